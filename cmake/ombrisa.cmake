@@ -1,0 +1,30 @@
+# ombrisa_add_test(nome SOURCES a.cpp b.cpp LIBS core [WIDGETS])
+# Registers one GoogleTest program with the environment every test shares:
+# the offscreen Qt platform, the template database made once per run, and a
+# writable scratch folder.
+function(ombrisa_add_test nome)
+  cmake_parse_arguments(T "WIDGETS;SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${nome}_test ${T_SOURCES})
+  target_link_libraries(${nome}_test PRIVATE ${T_LIBS} suporte_testes GTest::gtest)
+  add_test(NAME ${nome} COMMAND ${nome}_test)
+  set(env
+    "QT_QPA_PLATFORM=offscreen"
+    "OMBRISA_SCHEMA=${CMAKE_SOURCE_DIR}/schema"
+    "OMBRISA_TESTE_DIR=${CMAKE_BINARY_DIR}/teste-dados"
+    "OMBRISA_FONTES=${CMAKE_SOURCE_DIR}")
+  if(OMBRISA_SANITIZE)
+    # the embedded engine's threads outlive main(); leak reports there are noise
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  set_tests_properties(${nome} PROPERTIES
+    ENVIRONMENT "${env}"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    FIXTURES_REQUIRED banco_modelo
+    TIMEOUT 600)
+  if(T_SERIAL)
+    set_tests_properties(${nome} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(T_LABELS)
+    set_tests_properties(${nome} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()

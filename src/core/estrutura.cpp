@@ -1,0 +1,88 @@
+#include "core/estrutura.h"
+
+#include "db/conexao.h"
+
+namespace core {
+
+namespace {
+
+struct Campo {
+    const char* tabela;
+    const char* coluna;
+    const char* tipo;
+};
+
+// Order matters: databases in the field get the columns in this order.
+const Campo kCampos[] = {
+    {"C000001", "USA_CAIXA_PADRAO_USUARIO", "INTEGER"},
+    {"C000001", "TEXTO_PADRAO_VENDA", "VARCHAR(200)"},
+    {"C000001", "TEXTO_PADRAO_DEVOLUCAO", "VARCHAR(200)"},
+    {"C000001", "TEXTO_PADRAO_GARANTIA", "VARCHAR(200)"},
+    {"C000001", "VERSAOBD", "VARCHAR(20)"},
+    {"C000003", "COD_CAIXA", "VARCHAR(6)"},
+    {"C000025", "IND_CFOP_VENDA_DENTRO", "VARCHAR(6)"},
+    {"C000025", "CODCONTA", "VARCHAR(6)"},
+    {"C000025", "IND_CFOP_VENDA_FORA", "VARCHAR(6)"},
+    {"C000025", "IND_CFOP_DEVOLUCAO_DENTRO", "VARCHAR(6)"},
+    {"C000025", "IND_CFOP_DEVOLUCAO_FORA", "VARCHAR(6)"},
+    {"C000025", "IND_CFOP_GARANTIA_DENTRO", "VARCHAR(6)"},
+    {"C000025", "IND_CFOP_GARANTIA_FORA", "VARCHAR(6)"},
+    {"C000032", "CODFILIAL", "VARCHAR(6)"},
+    {"C000049", "EMAIL_ENVIADO", "INTEGER"},
+    {"C000061", "NATUREZA", "VARCHAR(20)"},
+    {"C000061", "HORA", "VARCHAR(20)"},
+    {"C000041", "contadig", "VARCHAR(20)"},
+    {"C000041", "agenciadig", "VARCHAR(20)"},
+    {"C000064", "contadig", "VARCHAR(20)"},
+    {"C000064", "codcontadig", "VARCHAR(20)"},
+    {"C000064", "agenciadig", "VARCHAR(20)"},
+    {"C000064", "convenio", "VARCHAR(20)"},
+    {"C000064", "CNPJ", "VARCHAR(25)"},
+    {"C000096", "FINALIZADO", "INTEGER"},
+    {"C000096", "CODFILIAL", "VARCHAR(6)"},
+    {"C999999", "EMAIL_FINANCEIRO", "VARCHAR(200)"},
+    {"AGENDA_PERSONALIZADA", "GROUPID", "INTEGER"},
+};
+
+}  // namespace
+
+bool GarantirCampo(db::Conexao& conexao, const QString& tabela, const QString& coluna, const QString& tipo) {
+    try {
+        {
+            db::Consulta q(conexao,
+                           QStringLiteral("select 1 from rdb$relation_fields where trim(rdb$relation_name) = :tabela "
+                                          "and trim(rdb$field_name) = :coluna"));
+            q.param(QStringLiteral("tabela"), tabela.toUpper()).param(QStringLiteral("coluna"), coluna.toUpper());
+            if (q.proxima())
+                return false;
+        }
+        // table, column and type come from the list above, never from input;
+        // the change commits on its own, apart from any pending work
+        db::Transacao t(conexao);
+        db::Consulta alterar(t, QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + coluna +
+                                    QLatin1Char(' ') + tipo);
+        alterar.executar();
+        t.confirmar();
+        return true;
+    } catch (const db::Erro&) {
+        return false;
+    }
+}
+
+QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
+    QStringList adicionados;
+    auto garantir = [&](const Campo& c) {
+        if (GarantirCampo(conexao, QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna),
+                          QString::fromLatin1(c.tipo)))
+            adicionados << QStringLiteral("%1.%2").arg(QLatin1String(c.tabela), QString::fromLatin1(c.coluna).toUpper());
+    };
+    garantir({"C000001", "VERSAOBD", "VARCHAR(20)"});
+    // compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
+    if (versao.compare(QLatin1String("7.3.9.5")) > 0)
+        return adicionados;
+    for (const Campo& c : kCampos)
+        garantir(c);
+    return adicionados;
+}
+
+}  // namespace core

@@ -1,0 +1,22 @@
+// Adds to a live database the single columns that later versions rely on.
+// Never changes or drops anything; the full structure update is elsewhere.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Conexao;
+}
+
+namespace core {
+
+// Adds the column when the catalogue lacks it; any failure (a missing table,
+// rights, a lock) is ignored. True when the column was added.
+bool GarantirCampo(db::Conexao& conexao, const QString& tabela, const QString& coluna, const QString& tipo);
+
+// Runs the fixed list for the program version `versao`; returns the
+// "TABLE.COLUMN" names it added.
+QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao);
+
+}  // namespace core

@@ -1,0 +1,160 @@
+#include "core/modulo.h"
+
+#include "core/dialogos.h"
+#include "core/estrutura.h"
+#include "core/formatos.h"
+#include "gerado/versao.h"
+#include "platform/caminhos.h"
+
+namespace core {
+
+namespace {
+std::unique_ptr<Tfrmmodulo>& moduloAtual() {
+    static std::unique_ptr<Tfrmmodulo> m;
+    return m;
+}
+}  // namespace
+
+Tfrmmodulo::Tfrmmodulo() = default;
+
+Tfrmmodulo::~Tfrmmodulo() { fecharConexoes(); }
+
+void Tfrmmodulo::fecharConexoes() {
+    for (db::Conexao* c : {&conn, &econexao2, &ConexaoLocal, &Conexao}) {
+        try {
+            c->fechar();
+        } catch (...) {
+        }
+    }
+}
+
+std::optional<QString> mascaraDecimais(int casas, bool quantidade) {
+    if (casas == 0 && quantidade)
+        return QStringLiteral("###,###,##0");
+    if (casas >= 2 && casas <= 7)
+        return QStringLiteral("###,###,##0.") + QString(casas, QLatin1Char('0'));
+    return std::nullopt;
+}
+
+void Tfrmmodulo::carregarConfiguracoes() {
+    db::Consulta q(Conexao, QStringLiteral(
+                                "select first 1 CASAS_DECIMAIS_QTDE, CASAS_DECIMAIS_VALOR, VENDA_PORTA_IMPRESSORA, "
+                                "ESTOQUE_NEGATIVO, ECF_MODELO, IMPRIME_DUPLICATA, RAMO_ATIVIDADE, IMPRIMI_ORCAMENTO_AUTO "
+                                "from C000001"));
+    if (!q.proxima())
+        throw db::Erro(QStringLiteral("A tabela de configurações (c000001) não tem nenhuma linha."));
+    const int qtde = static_cast<int>(q.inteiro(QStringLiteral("CASAS_DECIMAIS_QTDE")));
+    const int valor = static_cast<int>(q.inteiro(QStringLiteral("CASAS_DECIMAIS_VALOR")));
+    // a value outside the list leaves the mask and the count as they were
+    if (auto m = mascaraDecimais(qtde, true)) {
+        vmascara_qtde = *m;
+        vcasas_qtde = qtde;
+    }
+    if (auto m = mascaraDecimais(valor, false)) {
+        vmascara_valor = *m;
+        vcasas_valor = valor;
+        vexpoente_valor = -valor;
+    }
+    vporta_impressora = q.texto(QStringLiteral("VENDA_PORTA_IMPRESSORA"));
+    vestoque_negativo = q.inteiro(QStringLiteral("ESTOQUE_NEGATIVO")) == 1;
+    vecf_modelo = q.texto(QStringLiteral("ECF_MODELO"));
+    vimprime_duplicata = QString::number(q.inteiro(QStringLiteral("IMPRIME_DUPLICATA")));
+    vramo_atividade = static_cast<int>(q.inteiro(QStringLiteral("RAMO_ATIVIDADE")));
+    if (q.inteiro(QStringLiteral("IMPRIMI_ORCAMENTO_AUTO")) == 1)
+        imprimir_orcamento_auto = 1;
+}
+
+void Tfrmmodulo::carregarEmitente() {
+    db::Consulta q(Conexao, QStringLiteral("select first 1 CODIGO, NOME, FANTASIA, UF, CEP, TELEFONE, CNPJ, IE, "
+                                           "ENDERECO, BAIRRO, CIDADE from C999999"));
+    if (!q.proxima())
+        return;
+    auto t = [&](const char* c) { return q.texto(QString::fromLatin1(c)); };
+    vemp_codigo = t("CODIGO");
+    vemp_nome = t("NOME");
+    vemp_fantasia = t("FANTASIA");
+    vemp_uf = t("UF");
+    vemp_cep = t("CEP");
+    vemp_telefone = t("TELEFONE");
+    vemp_cnpj = t("CNPJ");
+    vemp_ie = t("IE");
+    vemp_endereco = t("ENDERECO") + QStringLiteral(" - ") + t("BAIRRO");
+    vemp_cidade = t("CIDADE") + QStringLiteral("/") + t("UF");
+}
+
+db::Parametros parametrosBanco(const QString& host, const QString& arquivo, const ConfigCom& config) {
+    db::Parametros p;
+    p.host = host.trimmed();
+    p.arquivo = p.host.isEmpty() ? platform::mapearCaminho(arquivo) : arquivo;
+    p.usuario = config.usuario;
+    p.senha = config.senha;
+    return p;
+}
+
+std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
+    auto m = std::make_unique<Tfrmmodulo>();
+    m->EMSincronizacaoMani = false;
+    ajustarFormatosProcesso(formatosProcesso());
+
+    const QString arquivoCom = opcoes.arquivoComIni.isEmpty()
+                                   ? platform::mapearCaminho(QStringLiteral("ini\\com.ini"))
+                                   : opcoes.arquivoComIni;
+    try {
+        m->config = lerComIni(arquivoCom);
+    } catch (const ErroConfiguracao& e) {
+        dialogos().Mensagem(QStringLiteral("Varlento"), e.texto(), {TMyButtons::mbOkmm},
+                            TMyIconeMensagemMemo::icErromm);
+        throw FimDoPrograma(e.texto());
+    }
+    if (m->config.host)
+        m->legendaPrincipal = legendaServidor(*m->config.host);
+    m->tipo_conexao = m->config.tipo_conexao;
+    m->oslibera = m->config.oslibera;
+
+    try {
+        m->Conexao.abrir(parametrosBanco(m->config.host.value_or(QString()), m->config.banco, m->config));
+    } catch (const db::Erro&) {
+        m->fecharConexoes();
+        dialogos().Mensagem(QStringLiteral("Varlento"), QStringLiteral("Não foi possível conectar no banco de dados."),
+                            {TMyButtons::mbOkmm}, TMyIconeMensagemMemo::icErromm);
+        throw FimDoPrograma(QStringLiteral("Não foi possível conectar no banco de dados."));
+    }
+
+    try {
+        m->ConexaoLocal.abrir(parametrosBanco(m->config.hostRelatorio, m->config.bancoRelatorio, m->config));
+        m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
+        AtualizarEstrutura(m->Conexao, m->VersaoBD);
+        Recomunicar(*m);
+        m->carregarConfiguracoes();
+        m->carregarEmitente();
+    } catch (const db::Erro& e) {
+        // the main database opened but the rest could not be prepared: say
+        // what failed rather than leave the program half-started
+        m->fecharConexoes();
+        dialogos().Mensagem(QStringLiteral("Varlento"), e.texto(), {TMyButtons::mbOkmm},
+                            TMyIconeMensagemMemo::icErromm);
+        throw FimDoPrograma(e.texto());
+    }
+    m->vsql_localizar.clear();
+    return m;
+}
+
+void Recomunicar(Tfrmmodulo& modulo) {
+    const db::Parametros p = modulo.Conexao.parametros();
+    modulo.econexao2.fechar();
+    modulo.econexao2.abrir(p);
+    modulo.conn.fechar();
+    modulo.conn.abrir(p);
+}
+
+Tfrmmodulo& frmmodulo() {
+    if (!moduloAtual())
+        throw std::logic_error("data module not created");
+    return *moduloAtual();
+}
+
+bool temModulo() { return moduloAtual() != nullptr; }
+
+void definirModulo(std::unique_ptr<Tfrmmodulo> modulo) { moduloAtual() = std::move(modulo); }
+
+}  // namespace core

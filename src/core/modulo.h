@@ -1,0 +1,110 @@
+// The data module: the connections every screen reaches the databases
+// through, the settings and emitter values kept in memory, and the public
+// values that screens hand to each other.
+#pragma once
+
+#include "core/configuracao_local.h"
+#include "db/conexao.h"
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+namespace core {
+
+// The program must end: a message has already been shown.
+class FimDoPrograma : public std::runtime_error {
+public:
+    explicit FimDoPrograma(const QString& motivo) : std::runtime_error(motivo.toStdString()) {}
+};
+
+class Tfrmmodulo {
+public:
+    Tfrmmodulo();
+    ~Tfrmmodulo();
+    Tfrmmodulo(const Tfrmmodulo&) = delete;
+    Tfrmmodulo& operator=(const Tfrmmodulo&) = delete;
+
+    // Connections and their roles.
+    db::Conexao Conexao{db::Modo::Explicito};     // the main work; one commit or rollback per posting
+    db::Conexao econexao2{db::Modo::AutoCommit};  // record codes, audit rows, contacts, scratch lists
+    db::Conexao ConexaoLocal{db::Modo::Explicito};  // the report work database
+    db::Conexao conn{db::Modo::Espera};           // user-control tables, the service-order dataset
+
+    ConfigCom config;  // ini/com.ini
+    // Set only while a 999-002 line was read; the main window shows it.
+    std::optional<QString> legendaPrincipal;
+
+    // Settings-derived values (refreshed by the settings screen's "Aplicar").
+    QString vmascara_qtde;
+    int vcasas_qtde = 0;
+    QString vmascara_valor;
+    int vcasas_valor = 0;
+    int vexpoente_valor = 0;
+    QString vporta_impressora;
+    bool vestoque_negativo = false;
+    QString vecf_modelo;
+    QString vimprime_duplicata;
+    int vramo_atividade = 0;
+
+    // The emitting company.
+    QString vemp_codigo, vemp_nome, vemp_fantasia, vemp_uf, vemp_cep, vemp_telefone, vemp_cnpj, vemp_ie;
+    QString vemp_endereco, vemp_cidade;
+
+    QString vsql_localizar;
+    QString vterminal;
+
+    // Public values that screens set and read.
+    int ecf_impressao = 0;
+    int tipo_msg = 0;
+    QString oslibera;
+    bool usou_produto = false;
+    QString cod_orcamento, cod_cli_orc, orc_cliente, vnossonumero;
+    int top_forms = 0, pgpdf = 0, importando_orcamento = 0, autentica_estoque_negativo = 0, gera_nf = 0,
+        gera_venda = 0, imprimir_orcamento_auto = 0;
+    QString VersaoBD, cod_usuario;
+    bool bSupervisor_autenticado = false, cancelou_venda_nf = false, bcontinua_venda = false,
+         finalizar_fechamento = false;
+    QString natoperacao;
+    QString NUMERO_CUPOM_FISCAL, codvenda_agenda;
+    bool finalizou_venda = false, lanca_mov_cartao_aut = false;
+    QString tipo_conexao, codconteiner, cod_produto, tipo_preco;
+    bool erro_gerarCte = false;
+    bool EMSincronizacaoMani = false;
+    QString sCNPJEmpresa;
+
+    // Re-reads the settings row into the values above.
+    void carregarConfiguracoes();
+    void carregarEmitente();
+
+    void fecharConexoes();
+};
+
+// Display mask for a number of decimals: "###,###,##0" for 0 (quantities
+// only), "###,###,##0." and that many zeros for 2 to 7; nullopt otherwise.
+std::optional<QString> mascaraDecimais(int casas, bool quantidade);
+
+// What the connection is given: with no host the file is this machine's,
+// so the Windows path is mapped; with a host it is the server's name for it.
+db::Parametros parametrosBanco(const QString& host, const QString& arquivo, const ConfigCom& config);
+
+struct OpcoesModulo {
+    QString arquivoComIni;  // empty: ini/com.ini under the program folder
+    QString versao;         // empty: the program's own version
+};
+
+// Creates the data module in the order the program has always followed.
+// A main connection that cannot be opened shows "Não foi possível conectar
+// no banco de dados." and raises FimDoPrograma; so does a bad com.ini.
+std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes = {});
+
+// Re-points econexao2 and conn at the current host and file of Conexao;
+// ConexaoLocal stays. Connection errors reach the caller.
+void Recomunicar(Tfrmmodulo& modulo);
+
+// The one data module of the program.
+Tfrmmodulo& frmmodulo();
+bool temModulo();
+void definirModulo(std::unique_ptr<Tfrmmodulo> modulo);
+
+}  // namespace core

@@ -1,0 +1,153 @@
+// Database creation, DDL scripts, backup and restore.
+#include "db/banco.h"
+#include "db/interno.h"
+
+#include <QRegularExpression>
+
+using namespace Firebird;
+
+namespace db {
+
+void criarBanco(const Parametros& p, int tamanhoPagina) {
+    const std::string nome = fb::utf8(p.nomeBanco());
+    const std::string buf = fb::dpb(p, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
+        b->insertInt(st, isc_dpb_page_size, tamanhoPagina);
+        b->insertInt(st, isc_dpb_sql_dialect, 3);
+        b->insertString(st, isc_dpb_set_db_charset, "UTF8");
+    });
+    fb::chamar(
+        [&](ThrowStatusWrapper* st) {
+            IAttachment* att = fb::provedor()->createDatabase(st, nome.c_str(), static_cast<unsigned>(buf.size()),
+                                                              reinterpret_cast<const unsigned char*>(buf.data()));
+            att->detach(st);
+        },
+        QStringLiteral("Criando o banco de dados ") + p.nomeBanco());
+}
+
+QStringList dividirScript(const QString& script) {
+    QStringList comandos;
+    QString terminador = QStringLiteral(";");
+    QString atual;
+    const int n = script.size();
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < n;) {
+        const QChar c = script[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            for (; j < n; ++j) {
+                if (script[j] == c) {
+                    if (j + 1 < n && script[j + 1] == c) {
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            atual += script.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
+            int j = script.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
+            int j = script.indexOf(QStringLiteral("*/"), i + 2);
+            i = j < 0 ? n : j + 2;
+        } else if (QStringView(script).mid(i).startsWith(terminador)) {
+            i += static_cast<int>(terminador.size());
+            const QString cmd = atual.trimmed();
+            atual.clear();
+            QRegularExpressionMatch m = setTerm.match(cmd);
+            if (m.hasMatch())
+                terminador = m.captured(1);
+            else if (!cmd.isEmpty())
+                comandos << cmd;
+        } else {
+            atual += c;
+            ++i;
+        }
+    }
+    const QString resto = atual.trimmed();
+    if (!resto.isEmpty())
+        comandos << resto;
+    return comandos;
+}
+
+void executarScript(Conexao& conexao, const QString& script) {
+    for (const QString& comando : dividirScript(script)) {
+        Transacao t(conexao);
+        try {
+            fb::executarDireto(conexao.impl().att, t.impl().tra, comando);
+        } catch (const Erro& e) {
+            throw Erro(e.texto() + QStringLiteral("\nComando: ") + comando.left(300), e.codigos());
+        }
+        t.confirmar();
+    }
+}
+
+namespace {
+
+QString servidorServicos(const Parametros& p) {
+    return p.host.trimmed().isEmpty() ? QStringLiteral("service_mgr") : p.host.trimmed() + QStringLiteral(":service_mgr");
+}
+
+// Starts a service action and reads its output to the end, so that the call
+// returns only when the engine has finished.
+void rodarServico(const Parametros& p, const std::string& acao, const QString& contexto) {
+    const std::string spb = fb::bufferParametros(IXpbBuilder::SPB_ATTACH, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
+        b->insertString(st, isc_spb_user_name, fb::utf8(p.usuario).c_str());
+        if (!p.senha.isEmpty())
+            b->insertString(st, isc_spb_password, fb::utf8(p.senha).c_str());
+    });
+    const std::string nome = fb::utf8(servidorServicos(p));
+    fb::chamar(
+        [&](ThrowStatusWrapper* st) {
+            IService* svc = fb::provedor()->attachServiceManager(st, nome.c_str(), static_cast<unsigned>(spb.size()),
+                                                                 reinterpret_cast<const unsigned char*>(spb.data()));
+            try {
+                svc->start(st, static_cast<unsigned>(acao.size()), reinterpret_cast<const unsigned char*>(acao.data()));
+                const unsigned char pedido[] = {isc_info_svc_line};
+                unsigned char resposta[8192];
+                for (;;) {
+                    svc->query(st, 0, nullptr, sizeof pedido, pedido, sizeof resposta, resposta);
+                    const unsigned char* q = resposta;
+                    if (*q != isc_info_svc_line)
+                        break;
+                    ++q;
+                    const auto len = static_cast<unsigned short>(q[0] | (q[1] << 8));
+                    if (len == 0)
+                        break;
+                }
+                svc->detach(st);
+            } catch (...) {
+                svc->release();
+                throw;
+            }
+        },
+        contexto);
+}
+
+}  // namespace
+
+void backup(const Parametros& banco, const QString& arquivoBackup) {
+    const std::string acao = fb::bufferParametros(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
+        b->insertTag(st, isc_action_svc_backup);
+        b->insertString(st, isc_spb_dbname, fb::utf8(banco.arquivo).c_str());
+        b->insertString(st, isc_spb_bkp_file, fb::utf8(arquivoBackup).c_str());
+        b->insertTag(st, isc_spb_verbose);
+    });
+    rodarServico(banco, acao, QStringLiteral("Backup de ") + banco.arquivo);
+}
+
+void restaurar(const QString& arquivoBackup, const Parametros& destino, int tamanhoPagina) {
+    const std::string acao = fb::bufferParametros(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
+        b->insertTag(st, isc_action_svc_restore);
+        b->insertString(st, isc_spb_bkp_file, fb::utf8(arquivoBackup).c_str());
+        b->insertString(st, isc_spb_dbname, fb::utf8(destino.arquivo).c_str());
+        b->insertInt(st, isc_spb_options, isc_spb_res_create);
+        b->insertInt(st, isc_spb_res_page_size, tamanhoPagina);
+        b->insertTag(st, isc_spb_verbose);
+    });
+    rodarServico(destino, acao, QStringLiteral("Restauração em ") + destino.arquivo);
+}
+
+}  // namespace db

@@ -1,0 +1,608 @@
+// Statements: :name parameters, typed values in and out, blobs.
+#include "db/interno.h"
+
+#include <QHash>
+#include <cstring>
+#include <map>
+#include <vector>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+constexpr unsigned CS_NONE = 0;
+constexpr unsigned CS_OCTETS = 1;
+constexpr unsigned CS_UTF8 = 4;
+
+struct SqlPosicional {
+    std::string texto;
+    std::vector<QString> nomes;  // one per '?', upper case
+};
+
+// Turns ":nome" into "?" outside quotes and comments; values never enter the text.
+SqlPosicional converter(const QString& sql) {
+    SqlPosicional r;
+    QString saida;
+    const int n = sql.size();
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            saida += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0) j = n;
+            saida += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            saida += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
+                ++j;
+            r.nomes.push_back(sql.mid(i + 1, j - i - 1).toUpper());
+            saida += QLatin1Char('?');
+            i = j;
+        } else {
+            saida += c;
+            ++i;
+        }
+    }
+    r.texto = fb::utf8(saida);
+    return r;
+}
+
+struct Metadados {
+    IMessageMetadata* m = nullptr;
+    Metadados() = default;
+    explicit Metadados(IMessageMetadata* x) : m(x) {}
+    ~Metadados() { if (m) m->release(); }
+    Metadados(const Metadados&) = delete;
+    Metadados& operator=(const Metadados&) = delete;
+    void trocar(IMessageMetadata* x) { if (m) m->release(); m = x; }
+};
+
+QByteArray lerBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
+    return fb::chamar([&](ThrowStatusWrapper* st) {
+        IBlob* blob = att->openBlob(st, tra, &id, 0, nullptr);
+        QByteArray dados;
+        char buf[32768];
+        try {
+            for (;;) {
+                unsigned lidos = 0;
+                const int r = blob->getSegment(st, sizeof buf, buf, &lidos);
+                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                    dados.append(buf, static_cast<int>(lidos));
+                else
+                    break;
+            }
+            blob->close(st);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+        return dados;
+    });
+}
+
+ISC_QUAD gravarBlob(IAttachment* att, ITransaction* tra, const QByteArray& dados) {
+    return fb::chamar([&](ThrowStatusWrapper* st) {
+        ISC_QUAD id{};
+        IBlob* blob = att->createBlob(st, tra, &id, 0, nullptr);
+        try {
+            for (qsizetype pos = 0; pos < dados.size(); pos += 32768) {
+                const auto pedaco = std::min<qsizetype>(32768, dados.size() - pos);
+                blob->putSegment(st, static_cast<unsigned>(pedaco), dados.constData() + pos);
+            }
+            blob->close(st);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+        return id;
+    });
+}
+
+QDate dataDe(ISC_DATE d) {
+    unsigned a = 0, m = 0, dia = 0;
+    fb::util()->decodeDate(d, &a, &m, &dia);
+    return QDate(static_cast<int>(a), static_cast<int>(m), static_cast<int>(dia));
+}
+
+QTime horaDe(ISC_TIME t) {
+    unsigned h = 0, mi = 0, s = 0, frac = 0;
+    fb::util()->decodeTime(t, &h, &mi, &s, &frac);
+    return QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(frac / 10));
+}
+
+ISC_DATE codificarData(const QDate& d) {
+    return fb::util()->encodeDate(static_cast<unsigned>(d.year()), static_cast<unsigned>(d.month()),
+                                  static_cast<unsigned>(d.day()));
+}
+
+ISC_TIME codificarHora(const QTime& t) {
+    return fb::util()->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
+                                  static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec() * 10));
+}
+
+double potencia10(int e) {
+    double r = 1;
+    for (int i = 0; i < e; ++i) r *= 10;
+    return r;
+}
+
+}  // namespace
+
+struct Consulta::Impl {
+    Conexao* con = nullptr;
+    Transacao* transacao = nullptr;
+    QString sql;
+    SqlPosicional pos;
+    std::map<QString, QVariant> valores;
+
+    IStatement* stmt = nullptr;
+    Metadados entrada;
+    Metadados saida;
+    std::vector<unsigned char> bufSaida;
+    IResultSet* cursor = nullptr;
+    ITransaction* propria = nullptr;  // auto-commit connections: the statement's own transaction
+
+    QHash<QString, int> indice;
+    std::vector<QString> nomes;
+    std::vector<QVariant> linha;
+    bool temLinha = false;
+
+    IAttachment* att() const { return con->impl().att; }
+
+    ITransaction* tra() {
+        if (transacao) {
+            if (!transacao->ativa())
+                throw Erro(QStringLiteral("Transação já encerrada."));
+            return transacao->impl().tra;
+        }
+        if (con->impl().tra)
+            return con->impl().tra;
+        if (!propria)
+            propria = fb::iniciarTransacao(att(), con->modo());
+        return propria;
+    }
+
+    void encerrarPropria(bool confirmar) {
+        if (!propria)
+            return;
+        ITransaction* t = propria;
+        propria = nullptr;
+        fb::chamar([&](ThrowStatusWrapper* st) {
+            if (confirmar)
+                t->commit(st);
+            else
+                t->rollback(st);
+        });
+    }
+
+    void preparar() {
+        if (stmt)
+            return;
+        if (!con->aberta())
+            throw Erro(QStringLiteral("Conexão fechada."));
+        ITransaction* t = tra();
+        stmt = fb::chamar(
+            [&](ThrowStatusWrapper* st) {
+                return att()->prepare(st, t, 0, pos.texto.c_str(), SQL_DIALECT_V6,
+                                      IStatement::PREPARE_PREFETCH_METADATA);
+            },
+            sql.left(200));
+        fb::chamar([&](ThrowStatusWrapper* st) {
+            entrada.trocar(stmt->getInputMetadata(st));
+            saida.trocar(stmt->getOutputMetadata(st));
+            bufSaida.assign(saida.m->getMessageLength(st), 0);
+            const unsigned n = saida.m->getCount(st);
+            nomes.clear();
+            indice.clear();
+            for (unsigned i = 0; i < n; ++i) {
+                QString nome = QString::fromUtf8(saida.m->getAlias(st, i));
+                if (nome.isEmpty())
+                    nome = QString::fromUtf8(saida.m->getField(st, i));
+                nomes.push_back(nome);
+                const QString chave = nome.toUpper();
+                if (!indice.contains(chave))
+                    indice.insert(chave, static_cast<int>(i));
+            }
+        });
+    }
+
+    // Builds the input message: every value travels as a parameter of its own type.
+    std::vector<unsigned char> montarEntrada(Metadados& meta) {
+        std::vector<unsigned char> buf;
+        fb::chamar([&](ThrowStatusWrapper* st) {
+            const unsigned n = entrada.m->getCount(st);
+            if (n != pos.nomes.size())
+                throw Erro(QStringLiteral("Parâmetros sem nome no comando SQL: ") + sql.left(200));
+            IMetadataBuilder* b = entrada.m->getBuilder(st);
+            std::vector<QByteArray> textos(n);
+            try {
+                for (unsigned i = 0; i < n; ++i) {
+                    const QString& nome = pos.nomes[i];
+                    auto it = valores.find(nome);
+                    if (it == valores.end())
+                        throw Erro(QStringLiteral("Parâmetro sem valor: ") + nome);
+                    const QVariant& v = it->second;
+                    const unsigned original = entrada.m->getType(st, i) & ~1u;
+                    if (v.isNull() || original == SQL_BLOB)
+                        continue;
+                    switch (v.typeId()) {
+                    case QMetaType::QString:
+                        textos[i] = v.toString().toUtf8();
+                        b->setType(st, i, SQL_VARYING);
+                        b->setCharSet(st, i, CS_UTF8);
+                        b->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(1, textos[i].size())));
+                        break;
+                    case QMetaType::QByteArray:
+                        textos[i] = v.toByteArray();
+                        b->setType(st, i, SQL_VARYING);
+                        b->setCharSet(st, i, CS_OCTETS);
+                        b->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(1, textos[i].size())));
+                        break;
+                    case QMetaType::Double:
+                    case QMetaType::Float:
+                        b->setType(st, i, SQL_DOUBLE);
+                        b->setLength(st, i, sizeof(double));
+                        b->setScale(st, i, 0);
+                        break;
+                    case QMetaType::QDate:
+                        b->setType(st, i, SQL_TYPE_DATE);
+                        b->setLength(st, i, sizeof(ISC_DATE));
+                        break;
+                    case QMetaType::QTime:
+                        b->setType(st, i, SQL_TYPE_TIME);
+                        b->setLength(st, i, sizeof(ISC_TIME));
+                        break;
+                    case QMetaType::QDateTime:
+                        b->setType(st, i, SQL_TIMESTAMP);
+                        b->setLength(st, i, sizeof(ISC_TIMESTAMP));
+                        break;
+                    case QMetaType::Bool:
+                        if (original == SQL_BOOLEAN) {
+                            b->setType(st, i, SQL_BOOLEAN);
+                            b->setLength(st, i, 1);
+                            break;
+                        }
+                        [[fallthrough]];
+                    default:
+                        if (!v.canConvert<qlonglong>())
+                            throw Erro(QStringLiteral("Tipo de valor não aceito no parâmetro ") + nome);
+                        b->setType(st, i, SQL_INT64);
+                        b->setLength(st, i, sizeof(ISC_INT64));
+                        b->setScale(st, i, 0);
+                        break;
+                    }
+                }
+                meta.trocar(b->getMetadata(st));
+                b->release();
+            } catch (...) {
+                b->release();
+                throw;
+            }
+            buf.assign(meta.m->getMessageLength(st), 0);
+            for (unsigned i = 0; i < n; ++i) {
+                const QVariant& v = valores.find(pos.nomes[i])->second;
+                unsigned char* campo = buf.data() + meta.m->getOffset(st, i);
+                auto* nulo = reinterpret_cast<short*>(buf.data() + meta.m->getNullOffset(st, i));
+                if (v.isNull()) {
+                    *nulo = -1;
+                    continue;
+                }
+                *nulo = 0;
+                switch (meta.m->getType(st, i) & ~1u) {
+                case SQL_BLOB: {
+                    const QByteArray dados =
+                        v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+                    const ISC_QUAD id = gravarBlob(att(), tra(), dados);
+                    std::memcpy(campo, &id, sizeof id);
+                    break;
+                }
+                case SQL_VARYING: {
+                    const auto len = static_cast<unsigned short>(textos[i].size());
+                    std::memcpy(campo, &len, sizeof len);
+                    std::memcpy(campo + sizeof len, textos[i].constData(), len);
+                    break;
+                }
+                case SQL_DOUBLE: {
+                    const double d = v.toDouble();
+                    std::memcpy(campo, &d, sizeof d);
+                    break;
+                }
+                case SQL_TYPE_DATE: {
+                    const ISC_DATE d = codificarData(v.toDate());
+                    std::memcpy(campo, &d, sizeof d);
+                    break;
+                }
+                case SQL_TYPE_TIME: {
+                    const ISC_TIME t = codificarHora(v.toTime());
+                    std::memcpy(campo, &t, sizeof t);
+                    break;
+                }
+                case SQL_TIMESTAMP: {
+                    const QDateTime dt = v.toDateTime();
+                    ISC_TIMESTAMP ts{codificarData(dt.date()), codificarHora(dt.time())};
+                    std::memcpy(campo, &ts, sizeof ts);
+                    break;
+                }
+                case SQL_BOOLEAN:
+                    *campo = v.toBool() ? 1 : 0;
+                    break;
+                default: {
+                    const ISC_INT64 x = v.toLongLong();
+                    std::memcpy(campo, &x, sizeof x);
+                    break;
+                }
+                }
+            }
+        });
+        return buf;
+    }
+
+    void lerLinha() {
+        fb::chamar([&](ThrowStatusWrapper* st) {
+            const unsigned n = saida.m->getCount(st);
+            linha.assign(n, QVariant());
+            for (unsigned i = 0; i < n; ++i) {
+                const unsigned char* campo = bufSaida.data() + saida.m->getOffset(st, i);
+                const short nulo = *reinterpret_cast<const short*>(bufSaida.data() + saida.m->getNullOffset(st, i));
+                if (nulo)
+                    continue;
+                const unsigned tipo = saida.m->getType(st, i) & ~1u;
+                const unsigned cs = saida.m->getCharSet(st, i);
+                const int escala = saida.m->getScale(st, i);
+                auto numero = [&](qint64 x) -> QVariant {
+                    if (escala < 0)
+                        return static_cast<double>(x) / potencia10(-escala);
+                    return x;
+                };
+                switch (tipo) {
+                case SQL_VARYING: {
+                    unsigned short len = 0;
+                    std::memcpy(&len, campo, sizeof len);
+                    const char* p = reinterpret_cast<const char*>(campo + sizeof len);
+                    if (cs == CS_OCTETS)
+                        linha[i] = QByteArray(p, len);
+                    else
+                        linha[i] = QString::fromUtf8(p, len);
+                    break;
+                }
+                case SQL_TEXT: {
+                    const unsigned len = saida.m->getLength(st, i);
+                    const char* p = reinterpret_cast<const char*>(campo);
+                    if (cs == CS_OCTETS) {
+                        linha[i] = QByteArray(p, static_cast<int>(len));
+                    } else {
+                        // CHAR columns come padded with blanks to their byte width
+                        QByteArray b(p, static_cast<int>(len));
+                        while (!b.isEmpty() && b.back() == ' ') b.chop(1);
+                        linha[i] = QString::fromUtf8(b);
+                    }
+                    break;
+                }
+                case SQL_SHORT: { ISC_SHORT x; std::memcpy(&x, campo, sizeof x); linha[i] = numero(x); break; }
+                case SQL_LONG: { ISC_LONG x; std::memcpy(&x, campo, sizeof x); linha[i] = numero(x); break; }
+                case SQL_INT64: { ISC_INT64 x; std::memcpy(&x, campo, sizeof x); linha[i] = numero(x); break; }
+                case SQL_FLOAT: { float x; std::memcpy(&x, campo, sizeof x); linha[i] = static_cast<double>(x); break; }
+                case SQL_DOUBLE:
+                case SQL_D_FLOAT: { double x; std::memcpy(&x, campo, sizeof x); linha[i] = x; break; }
+                case SQL_TYPE_DATE: { ISC_DATE d; std::memcpy(&d, campo, sizeof d); linha[i] = dataDe(d); break; }
+                case SQL_TYPE_TIME: { ISC_TIME t; std::memcpy(&t, campo, sizeof t); linha[i] = horaDe(t); break; }
+                case SQL_TIMESTAMP: {
+                    ISC_TIMESTAMP ts;
+                    std::memcpy(&ts, campo, sizeof ts);
+                    linha[i] = QDateTime(dataDe(ts.timestamp_date), horaDe(ts.timestamp_time));
+                    break;
+                }
+                case SQL_BOOLEAN: linha[i] = *campo != 0; break;
+                case SQL_BLOB: {
+                    ISC_QUAD id;
+                    std::memcpy(&id, campo, sizeof id);
+                    const QByteArray dados = lerBlob(att(), tra(), id);
+                    if (saida.m->getSubType(st, i) == 1 && cs != CS_OCTETS && cs != CS_NONE)
+                        linha[i] = QString::fromUtf8(dados);
+                    else if (saida.m->getSubType(st, i) == 1 && cs == CS_NONE)
+                        linha[i] = QString::fromUtf8(dados);
+                    else
+                        linha[i] = dados;
+                    break;
+                }
+                default:
+                    throw Erro(QStringLiteral("Tipo de coluna não suportado: ") + nomes[i]);
+                }
+            }
+        });
+        temLinha = true;
+    }
+
+    void fecharCursor() {
+        if (cursor) {
+            fb::Status st;
+            try {
+                cursor->close(&st);
+            } catch (const FbException&) {
+                cursor->release();
+            }
+            cursor = nullptr;
+        }
+    }
+
+    int posicao(const QString& coluna) const {
+        auto it = indice.constFind(coluna.toUpper());
+        if (it == indice.constEnd())
+            throw Erro(QStringLiteral("Coluna inexistente na consulta: ") + coluna);
+        return *it;
+    }
+
+    const QVariant& campo(const QString& coluna) const {
+        if (!temLinha)
+            throw Erro(QStringLiteral("Consulta sem linha corrente: ") + coluna);
+        return linha[static_cast<size_t>(posicao(coluna))];
+    }
+};
+
+Consulta::Consulta(Conexao& conexao, const QString& sql) : d_(std::make_unique<Impl>()) {
+    d_->con = &conexao;
+    d_->sql = sql;
+    d_->pos = converter(sql);
+}
+
+Consulta::Consulta(Transacao& transacao, const QString& sql) : d_(std::make_unique<Impl>()) {
+    d_->con = &transacao.conexao();
+    d_->transacao = &transacao;
+    d_->sql = sql;
+    d_->pos = converter(sql);
+}
+
+Consulta::~Consulta() {
+    d_->fecharCursor();
+    try {
+        d_->encerrarPropria(true);
+    } catch (...) {
+    }
+    if (d_->stmt) {
+        fb::Status st;
+        try {
+            d_->stmt->free(&st);
+        } catch (const FbException&) {
+            d_->stmt->release();
+        }
+    }
+}
+
+Consulta& Consulta::param(const QString& nome, const QVariant& valor) {
+    d_->valores[nome.toUpper()] = valor;
+    return *this;
+}
+
+int Consulta::executar() {
+    fechar();
+    d_->preparar();
+    try {
+        Metadados meta;
+        std::vector<unsigned char> entrada = d_->montarEntrada(meta);
+        ITransaction* t = d_->tra();
+        int afetadas = 0;
+        const bool temSaida = fb::chamar([&](ThrowStatusWrapper* st) { return d_->saida.m->getCount(st) > 0; });
+        fb::chamar(
+            [&](ThrowStatusWrapper* st) {
+                d_->stmt->execute(st, t, meta.m, entrada.data(), temSaida ? d_->saida.m : nullptr,
+                                  temSaida ? d_->bufSaida.data() : nullptr);
+                afetadas = static_cast<int>(d_->stmt->getAffectedRecords(st));
+            },
+            d_->sql.left(200));
+        if (temSaida)
+            d_->lerLinha();
+        d_->encerrarPropria(true);
+        return afetadas;
+    } catch (...) {
+        d_->temLinha = false;
+        try {
+            d_->encerrarPropria(false);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+bool Consulta::proxima() {
+    try {
+        if (!d_->cursor) {
+            d_->preparar();
+            Metadados meta;
+            std::vector<unsigned char> entrada = d_->montarEntrada(meta);
+            ITransaction* t = d_->tra();
+            d_->cursor = fb::chamar(
+                [&](ThrowStatusWrapper* st) {
+                    return d_->stmt->openCursor(st, t, meta.m, entrada.data(), d_->saida.m, 0);
+                },
+                d_->sql.left(200));
+        }
+        const int r = fb::chamar([&](ThrowStatusWrapper* st) { return d_->cursor->fetchNext(st, d_->bufSaida.data()); });
+        if (r == IStatus::RESULT_OK) {
+            d_->lerLinha();
+            return true;
+        }
+        d_->temLinha = false;
+        d_->fecharCursor();
+        d_->encerrarPropria(true);
+        return false;
+    } catch (...) {
+        d_->temLinha = false;
+        d_->fecharCursor();
+        try {
+            d_->encerrarPropria(false);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void Consulta::fechar() {
+    d_->temLinha = false;
+    d_->fecharCursor();
+    d_->encerrarPropria(true);
+}
+
+int Consulta::colunas() const { return static_cast<int>(d_->nomes.size()); }
+
+QString Consulta::nomeColuna(int i) const { return d_->nomes.at(static_cast<size_t>(i)); }
+
+QVariant Consulta::valor(int i) const {
+    if (!d_->temLinha)
+        throw Erro(QStringLiteral("Consulta sem linha corrente."));
+    return d_->linha.at(static_cast<size_t>(i));
+}
+
+QVariant Consulta::valor(const QString& coluna) const { return d_->campo(coluna); }
+
+bool Consulta::ehNulo(const QString& coluna) const { return d_->campo(coluna).isNull(); }
+
+QString Consulta::texto(const QString& coluna) const {
+    const QVariant& v = d_->campo(coluna);
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+qint64 Consulta::inteiro(const QString& coluna) const {
+    const QVariant& v = d_->campo(coluna);
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<qint64>(v.toDouble());
+    return v.toLongLong();
+}
+
+double Consulta::real(const QString& coluna) const { return d_->campo(coluna).toDouble(); }
+
+QDate Consulta::data(const QString& coluna) const {
+    const QVariant& v = d_->campo(coluna);
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+QDateTime Consulta::dataHora(const QString& coluna) const {
+    const QVariant& v = d_->campo(coluna);
+    return v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+}
+
+QByteArray Consulta::binario(const QString& coluna) const {
+    const QVariant& v = d_->campo(coluna);
+    return v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+}
+
+}  // namespace db

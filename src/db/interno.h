@@ -1,0 +1,57 @@
+// Shared by the db/*.cpp files only: the client API stays out of every header.
+#pragma once
+
+#include "db/conexao.h"
+
+#include <firebird/Interface.h>
+
+#include <string>
+
+namespace db::fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+Firebird::IProvider* provedor();
+
+Erro erroDe(Firebird::IStatus* status, const QString& contexto = {});
+
+// Owns a status object for one sequence of calls; FbException becomes db::Erro.
+class Status {
+public:
+    Status() : s_(master()->getStatus()) {}
+    ~Status() { s_.dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    Firebird::ThrowStatusWrapper* operator&() { return &s_; }
+
+private:
+    Firebird::ThrowStatusWrapper s_;
+};
+
+template <class F>
+auto chamar(F&& f, const QString& contexto = {}) {
+    Status st;
+    try {
+        return f(&st);
+    } catch (const Firebird::FbException& e) {
+        throw erroDe(e.getStatus(), contexto);
+    }
+}
+
+std::string utf8(const QString& s);
+std::string bufferParametros(int tipo, const std::function<void(Firebird::IXpbBuilder*, Firebird::ThrowStatusWrapper*)>& preencher);
+std::string dpb(const Parametros& p, const std::function<void(Firebird::IXpbBuilder*, Firebird::ThrowStatusWrapper*)>& extra = {});
+
+Firebird::ITransaction* iniciarTransacao(Firebird::IAttachment* att, Modo modo);
+void executarDireto(Firebird::IAttachment* att, Firebird::ITransaction* tra, const QString& sql);
+
+}  // namespace db::fb
+
+struct db::Conexao::Impl {
+    Firebird::IAttachment* att = nullptr;
+    Firebird::ITransaction* tra = nullptr;  // the standing transaction
+};
+
+struct db::Transacao::Impl {
+    Firebird::ITransaction* tra = nullptr;
+};

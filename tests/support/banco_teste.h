@@ -1,0 +1,30 @@
+// A database of one's own for each test: a copy of the template made from
+// the schema once per run.
+#pragma once
+
+#include "db/conexao.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace teste {
+
+// Folder for the run's shared files (template, engine configuration).
+QString pastaDados();
+
+// Makes the template database when there is none (also used by preparar_modelo).
+QString garantirModelo();
+
+class BancoTeste {
+public:
+    BancoTeste();
+    QString arquivo() const { return arquivo_; }
+    QString pasta() const { return dir_.path(); }
+    db::Parametros parametros() const;
+
+private:
+    QTemporaryDir dir_;
+    QString arquivo_;
+};
+
+}  // namespace teste
