@@ -1,11 +1,17 @@
 # ombrisa_add_test(nome SOURCES a.cpp b.cpp LIBS core [WIDGETS])
 # Registers one GoogleTest program with the environment every test shares:
 # the offscreen Qt platform, the template database made once per run, and a
-# writable scratch folder.
+# writable scratch folder. WIDGETS gives the program a QApplication, the
+# screens library and QtTest.
 function(ombrisa_add_test nome)
   cmake_parse_arguments(T "WIDGETS;SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${nome}_test ${T_SOURCES})
   target_link_libraries(${nome}_test PRIVATE ${T_LIBS} suporte_testes GTest::gtest)
+  if(T_WIDGETS)
+    target_link_libraries(${nome}_test PRIVATE principal_teste_ui ui Qt6::Widgets Qt6::Test)
+  else()
+    target_link_libraries(${nome}_test PRIVATE principal_teste)
+  endif()
   add_test(NAME ${nome} COMMAND ${nome}_test)
   set(env
     "QT_QPA_PLATFORM=offscreen"

@@ -1,0 +1,124 @@
+#include "core/codigo_pagina.h"
+
+#include <QList>
+#include <array>
+
+namespace core {
+
+namespace {
+
+// Windows-1252 bytes 80..9F; the undefined ones map to themselves.
+constexpr std::array<char16_t, 32> kFaixa80 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
+};
+
+struct LetraByte {
+    char16_t letra;
+    unsigned char byte;
+};
+
+// The printers' codes of the accented letters (PC code page; Â and ã differ
+// from code page 850 and are kept as the printers expect them).
+constexpr LetraByte kImpressora[] = {
+    {u'ª', 0xA6}, {u'º', 0xA7}, {u'Â', 0x8F}, {u'Ç', 0x80}, {u'É', 0x90}, {u'Ñ', 0xA5}, {u'Ü', 0x9A},
+    {u'à', 0x85}, {u'á', 0xA0}, {u'â', 0x83}, {u'ã', 0x86}, {u'ä', 0x84}, {u'ç', 0x87}, {u'é', 0x82},
+    {u'ê', 0x88}, {u'ë', 0x89}, {u'í', 0xA1}, {u'ï', 0x8B}, {u'ñ', 0xA4}, {u'ò', 0x95}, {u'ó', 0xA2},
+    {u'ô', 0x93}, {u'ö', 0x94}, {u'ú', 0xA3}, {u'ü', 0x81},
+};
+
+struct LetraSimples {
+    char16_t letra;
+    char16_t simples;
+};
+
+constexpr LetraSimples kSimples[] = {
+    {u'À', u'A'}, {u'Á', u'A'}, {u'Ã', u'A'}, {u'Ä', u'A'}, {u'È', u'E'}, {u'Ê', u'E'}, {u'Ë', u'E'},
+    {u'Ì', u'I'}, {u'Í', u'I'}, {u'Î', u'I'}, {u'Ï', u'I'}, {u'Ò', u'O'}, {u'Ó', u'O'}, {u'Ô', u'O'},
+    {u'Õ', u'O'}, {u'Ö', u'O'}, {u'Ù', u'U'}, {u'Ú', u'U'}, {u'Û', u'U'}, {u'è', u'e'}, {u'ì', u'i'},
+    {u'î', u'i'}, {u'õ', u'o'}, {u'ù', u'u'}, {u'û', u'u'},
+};
+
+int byteWindows1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<int>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kFaixa80[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+// Walks the text by code point, so a character outside the BMP becomes one "?".
+template <typename F>
+QByteArray codificar(const QString& texto, F byteDe) {
+    QByteArray r;
+    r.reserve(texto.size());
+    for (char32_t c : texto.toUcs4()) {
+        const int b = byteDe(c);
+        r.append(b < 0 ? '?' : static_cast<char>(b));
+    }
+    return r;
+}
+
+}  // namespace
+
+int byteImpressora(char16_t letra) {
+    for (const auto& p : kImpressora)
+        if (p.letra == letra)
+            return p.byte;
+    return -1;
+}
+
+char16_t letraSimples(char16_t letra) {
+    for (const auto& p : kSimples)
+        if (p.letra == letra)
+            return p.simples;
+    return 0;
+}
+
+QByteArray paraWindows1252(const QString& texto) { return codificar(texto, byteWindows1252); }
+
+QString deWindows1252(const QByteArray& bytes) {
+    QString r;
+    r.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        r.append(QChar(b >= 0x80 && b < 0xA0 ? kFaixa80[b - 0x80] : char16_t(b)));
+    }
+    return r;
+}
+
+QByteArray paraPaginaImpressora(const QString& texto) {
+    return codificar(texto, [](char32_t c) -> int {
+        if (c < 0x80)
+            return static_cast<int>(c);
+        if (c > 0xFFFF)
+            return -1;
+        const int b = byteImpressora(static_cast<char16_t>(c));
+        if (b >= 0)
+            return b;
+        const char16_t s = letraSimples(static_cast<char16_t>(c));
+        return s ? static_cast<int>(s) : -1;
+    });
+}
+
+QString dePaginaImpressora(const QByteArray& bytes) {
+    QString r;
+    r.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        QChar c = QLatin1Char('?');
+        if (b < 0x80)
+            c = QChar(b);
+        else
+            for (const auto& p : kImpressora)
+                if (p.byte == b)
+                    c = QChar(p.letra);
+        r.append(c);
+    }
+    return r;
+}
+
+}  // namespace core

@@ -1,0 +1,68 @@
+#include "core/codigos.h"
+
+#include <QRandomGenerator>
+#include <chrono>
+#include <thread>
+
+namespace core {
+
+namespace {
+
+// Another workstation drawing the same counter holds its row for the length
+// of one statement; a short random pause and another try get past it.
+template <typename F>
+auto repetirSeConflito(F sentenca) {
+    using namespace std::chrono;
+    const auto fim = steady_clock::now() + milliseconds(2000);
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            return sentenca();
+        } catch (const db::Erro& e) {
+            const bool passageiro = e.ehConflitoDeBloqueio() || e.ehChaveDuplicada();
+            if (!passageiro || steady_clock::now() >= fim)
+                throw;
+        }
+        const int teto = std::min(2 << std::min(tentativa, 5), 50);
+        std::this_thread::sleep_for(milliseconds(1 + QRandomGenerator::global()->bounded(teto)));
+    }
+}
+
+}  // namespace
+
+QString zerarcodigo(const QString& codigo, int Qtde) { return codigo.rightJustified(Qtde, QLatin1Char('0')); }
+
+QString codifica(db::Conexao& econexao2, const QString& TABELA) {
+    const qint64 valor = repetirSeConflito([&]() -> qint64 {
+        // Reading and raising the counter is one statement, so two draws
+        // never see the same value.
+        db::Consulta u(econexao2, QStringLiteral("update c000000 set SEQUENCIA = case when SEQUENCIA >= 1 "
+                                                 "then SEQUENCIA + 1 else 2 end where CODIGO = :CODIGO "
+                                                 "returning old.SEQUENCIA"));
+        u.param(QStringLiteral("CODIGO"), TABELA);
+        if (u.executar() > 0)
+            return u.ehNulo(QStringLiteral("SEQUENCIA")) ? 1 : std::max<qint64>(u.inteiro(QStringLiteral("SEQUENCIA")), 1);
+        // No counter yet; a first draw elsewhere at the same moment makes
+        // this a duplicate key, and the retry takes the update path.
+        db::Consulta i(econexao2, QStringLiteral("insert into c000000 (CODIGO, TABELA, SEQUENCIA) "
+                                                 "values (:CODIGO, 'Criado Automaticamente', 2)"));
+        i.param(QStringLiteral("CODIGO"), TABELA);
+        i.executar();
+        return 1;
+    });
+    return zerarcodigo(QString::number(valor), 6);
+}
+
+bool devolverCodigo(db::Conexao& econexao2, const QString& TABELA, const QString& codigo) {
+    bool ok = false;
+    const qint64 numero = codigo.toLongLong(&ok);
+    if (!ok)
+        return false;
+    return repetirSeConflito([&] {
+        db::Consulta u(econexao2, QStringLiteral("update c000000 set SEQUENCIA = SEQUENCIA - 1 "
+                                                 "where CODIGO = :CODIGO and SEQUENCIA = :SEGUINTE"));
+        u.param(QStringLiteral("CODIGO"), TABELA).param(QStringLiteral("SEGUINTE"), numero + 1);
+        return u.executar() > 0;
+    });
+}
+
+}  // namespace core

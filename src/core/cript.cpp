@@ -1,0 +1,156 @@
+#include "core/cript.h"
+
+#include "core/erro.h"
+#include "platform/caminhos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+namespace core {
+
+namespace {
+
+constexpr int kTamanhoChave = 94;
+
+QString& arquivoDefinido() {
+    static QString a;
+    return a;
+}
+
+bool chaveValida(const QString& chave) {
+    if (chave.size() != kTamanhoChave)
+        return false;
+    for (QChar c : chave)
+        if (c.unicode() < 1 || c.unicode() > 255)
+            return false;
+    return true;
+}
+
+void gravarChave(const QString& chave) {
+    const QString arquivo = arquivoChaveCript();
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    QSaveFile f(arquivo);
+    const mode_t antes = umask(077);
+    const bool aberto = f.open(QIODevice::WriteOnly);
+    umask(antes);
+    if (!aberto)
+        throw Erro(QStringLiteral("Não foi possível gravar a chave de senhas em ") + arquivo);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(chave.toLatin1() + '\n');
+    if (!f.commit())
+        throw Erro(QStringLiteral("Não foi possível gravar a chave de senhas em ") + arquivo);
+}
+
+// The composition of the installation keys: 67 letters, 26 digits, one space.
+QString gerarChave() {
+    QRandomGenerator* g = QRandomGenerator::system();
+    QString chave;
+    for (int i = 0; i < 67; ++i)
+        chave.append(QChar(u'A' + g->bounded(26)));
+    for (int i = 0; i < 26; ++i)
+        chave.append(QChar(u'0' + g->bounded(10)));
+    chave.append(QLatin1Char(' '));
+    for (qsizetype i = chave.size() - 1; i > 0; --i)
+        std::swap(chave[i], chave[g->bounded(static_cast<int>(i + 1))]);
+    return chave;
+}
+
+QString lerChave(bool criar) {
+    const QString arquivo = arquivoChaveCript();
+    QFile f(arquivo);
+    if (!f.exists()) {
+        if (!criar)
+            throw Erro(QStringLiteral("A chave de senhas não foi encontrada em ") + arquivo);
+        const QString chave = gerarChave();
+        gravarChave(chave);
+        return chave;
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erro(QStringLiteral("Não foi possível ler a chave de senhas em ") + arquivo);
+    QByteArray linha = f.readAll();
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);  // the key itself may hold a blank anywhere: nothing else is trimmed
+    const QString chave = QString::fromLatin1(linha);
+    if (!chaveValida(chave))
+        throw Erro(QStringLiteral("A chave de senhas em %1 não tem 94 caracteres válidos.").arg(arquivo));
+    return chave;
+}
+
+int lerByte(const QString& Src, qsizetype inicio) {
+    const QString par = Src.mid(inicio, 2);
+    int v = 0;
+    for (QChar c : par) {
+        const int d = QStringLiteral("0123456789ABCDEF").indexOf(c, 0, Qt::CaseInsensitive);
+        if (d < 0) {
+            v = -1;
+            break;
+        }
+        v = v * 16 + d;
+    }
+    if (par.isEmpty() || v < 0)
+        throw ErroConversao(QStringLiteral("'$%1' não é um valor inteiro válido.").arg(par));
+    return v;
+}
+
+QString hex2(int b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
+
+}  // namespace
+
+QString arquivoChaveCript() {
+    if (!arquivoDefinido().isEmpty())
+        return arquivoDefinido();
+    return platform::sDiretorioAplicacao() + QStringLiteral("/ini/cript.chave");
+}
+
+void definirArquivoChaveCript(const QString& arquivo) { arquivoDefinido() = arquivo; }
+
+void definirChaveCript(const QString& chave) {
+    if (!chaveValida(chave))
+        throw Erro(QStringLiteral("A chave de senhas deve ter 94 caracteres."));
+    gravarChave(chave);
+}
+
+QString Cript(const QString& Action, const QString& Src) {
+    if (Src.isEmpty())
+        return {};
+    const bool embaralhar = Action == QLatin1String("C");
+    if (!embaralhar && Action != QLatin1String("D"))
+        return {};
+    const QString chave = lerChave(embaralhar);
+    int posicao = 0;
+    auto proximaChave = [&] {
+        const int k = chave.at(posicao).unicode();
+        posicao = (posicao + 1) % kTamanhoChave;
+        return k;
+    };
+
+    QString r;
+    if (embaralhar) {
+        int b = static_cast<int>(QRandomGenerator::system()->bounded(256));
+        r = hex2(b);
+        for (QChar ch : Src) {
+            b = ((b + ch.unicode()) % 255) ^ proximaChave();
+            r += hex2(b);
+        }
+        return r;
+    }
+
+    int anterior = lerByte(Src, 0);
+    // The pair at the third character is always read (a lone digit counts);
+    // later pairs only when whole.
+    qsizetype i = 2;
+    do {
+        const int c = lerByte(Src, i);
+        const int d = c ^ proximaChave();
+        r.append(QChar(static_cast<char16_t>(anterior < d ? d - anterior : d - anterior + 255)));
+        anterior = c;
+        i += 2;
+    } while (i + 1 < Src.size());
+    return r;
+}
+
+}  // namespace core

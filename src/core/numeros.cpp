@@ -1,0 +1,56 @@
+#include "core/numeros.h"
+
+#include "core/erro.h"
+#include "core/formatos.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace core {
+
+double Arredondar(double Value, int Decimals) {
+    const double fator = std::pow(10.0, Decimals);
+    // 15 significant digits, as the value was always printed, remove the
+    // binary artefact of the product (267.49999999999997 becomes 267.5)
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", Value * fator);
+    const double produto = std::strtod(buf, nullptr);
+    double inteiro = std::trunc(produto);
+    const double fracao = produto - inteiro;
+    if (fracao >= 0.5)
+        inteiro += 1;
+    else if (fracao <= -0.5)
+        inteiro -= 1;
+    return inteiro / fator;
+}
+
+double isFloat(const QString& Str) {
+    const QChar sep = formatosProcesso().DecimalSeparator;
+    QString t = Str.trimmed();
+    if (sep != QLatin1Char('.')) {
+        if (t.contains(QLatin1Char('.')))
+            return 0;
+        t.replace(sep, QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString PreencherNumero(long long numero, int largura) {
+    const QString t = QString::number(numero);
+    if (t.size() > largura)
+        return QString(std::max(largura, 0), QLatin1Char('*'));
+    return t.rightJustified(largura, QLatin1Char('0'));
+}
+
+QString FormataValorProsoft(double fValor, int fQtde) {
+    const long long centavos = std::llround(std::fabs(Arredondar(fValor, 2)) * 100);
+    const QString digitos = QString::number(centavos).rightJustified(fQtde - 1, QLatin1Char('0'));
+    if (fQtde < 3 || digitos.size() > fQtde - 1)
+        throw ErroConversao(QStringLiteral("O valor %1 não cabe em %2 posições.").arg(fValor, 0, 'f', 2).arg(fQtde));
+    return digitos.left(fQtde - 3) + QLatin1Char('.') + digitos.right(2);
+}
+
+}  // namespace core

@@ -1,0 +1,24 @@
+// Number routines: rounding, number texts of fixed width.
+#pragma once
+
+#include <QString>
+
+namespace core {
+
+// Halves away from zero, after the product with 10^Decimals is taken back
+// through its 15-digit text (2.675 rounds to 2.68, not 2.67).
+double Arredondar(double Value, int Decimals);
+
+// Str read with the process's decimal separator; 0 when it is no number.
+double isFloat(const QString& Str);
+
+// The integer zero-filled on the left to the width; a longer number gives
+// the width's count of "*".
+QString PreencherNumero(long long numero, int largura);
+
+// fQtde characters for the accounting export: the value rounded to two
+// decimals, sign dropped, zero-filled, with "." before the cents (12.5 in 10
+// gives "0000012.50"). A value too large for the field raises ErroConversao.
+QString FormataValorProsoft(double fValor, int fQtde);
+
+}  // namespace core

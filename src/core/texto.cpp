@@ -1,0 +1,87 @@
+#include "core/texto.h"
+
+#include "core/codigo_pagina.h"
+
+#include <stdexcept>
+
+namespace core {
+
+QString tiraacento(const QString& Str) {
+    QString r = Str;
+    for (QChar& c : r) {
+        const int b = byteImpressora(c.unicode());
+        if (b >= 0) {
+            c = deWindows1252(QByteArray(1, static_cast<char>(b))).at(0);
+        } else if (const char16_t s = letraSimples(c.unicode())) {
+            c = QChar(s);
+        }
+    }
+    return r;
+}
+
+QString texto_justifica(const QString& Texto, int qtde_caracteres, const QString& caracter, const QString& tipo) {
+    QString t = tiraacento(Texto);
+    const bool esquerda = tipo == QLatin1String("E");
+    const bool direita = tipo == QLatin1String("D");
+    const bool centro = tipo == QLatin1String("C");
+    if (!esquerda && !direita && !centro)
+        return t;
+    int n = qtde_caracteres;
+    if (centro && n % 2 != 0)
+        --n;
+    if (caracter.isEmpty() && t.size() < n)
+        throw std::invalid_argument("texto_justifica: empty padding character");
+    while (t.size() < n) {
+        if (esquerda)
+            t.prepend(caracter);
+        else if (direita)
+            t.append(caracter);
+        else
+            t = caracter + t + caracter;  // an odd text overshoots: the cut below takes the extra from the right
+    }
+    return t.left(std::max(n, 0));
+}
+
+QString RemoveAcentos(const QString& Str) {
+    static const QString com = QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ");
+    static const QString sem = QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCU");
+    QString r = Str;
+    for (QChar& c : r) {
+        const qsizetype i = com.indexOf(c);
+        if (i >= 0)
+            c = sem.at(i);
+    }
+    return r;
+}
+
+QString Space(int Len) { return tbReplChar(QLatin1Char(' '), Len); }
+
+QString tbReplChar(QChar Ch, int Len) { return Len > 0 ? QString(Len, Ch) : QString(); }
+
+QString somenteNumero(const QString& sNum) {
+    QString r;
+    for (QChar c : sNum)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r.append(c);
+    return r;
+}
+
+QString tira_ponto(const QString& Texto) {
+    QString r = Texto;
+    r.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+    return r;
+}
+
+QString tira_aspa(const QString& Texto) {
+    QString r = Texto;
+    return r.remove(QLatin1Char('\''));
+}
+
+QString FormataCEP(const QString& CEP) {
+    const QString d = somenteNumero(CEP);
+    if (d.isEmpty())
+        return {};
+    return d.left(5) + QLatin1Char('-') + d.mid(5, 3);
+}
+
+}  // namespace core

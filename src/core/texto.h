@@ -1,0 +1,32 @@
+// Text routines for fixed-width printouts and files, accents and marks.
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace core {
+
+// Lays Texto into qtde_caracteres characters after tiraacento: tipo "E" pads
+// on the left, "D" on the right, "C" centres (an odd width loses one); any
+// other tipo only converts. The result holds the printer bytes as
+// Windows-1252 characters: write it with paraWindows1252. Padding with an
+// empty caracter is refused (std::invalid_argument): it would never end.
+QString texto_justifica(const QString& Texto, int qtde_caracteres, const QString& caracter, const QString& tipo);
+
+// Accented letters become the Windows-1252 character whose code is the
+// printers' code of the letter, or the plain letter (see codigo_pagina.cpp).
+QString tiraacento(const QString& Str);
+
+// Exactly "àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ" become "aaeouaoaeioucuAAEOUAOAEIOUCU".
+QString RemoveAcentos(const QString& Str);
+
+QString Space(int Len);
+QString tbReplChar(QChar Ch, int Len);
+
+QString somenteNumero(const QString& sNum);
+QString tira_ponto(const QString& Texto);   // without "." and ","
+QString tira_aspa(const QString& Texto);    // without "'"
+// First five digits, "-", up to three more; empty without digits.
+QString FormataCEP(const QString& CEP);
+
+}  // namespace core
