@@ -1,7 +1,7 @@
 // The document checks of a note: CNPJ (alphanumeric too), CPF, GTIN and its GS1 prefix, state registration.
 #include "nfe/documentos.h"
 
-#include "nfe/cnpj_cpf.h"
+#include "core/documentos.h"
 #include "nfe/textos.h"
 
 namespace nfe {
@@ -49,12 +49,12 @@ int DigitoVerificadorGS1(QStringView corpo) {
     return (10 - soma % 10) % 10;
 }
 
-bool CNPJValido(const QString& cnpj) { return CnpjComDigitosCorretos(cnpj); }
+bool CNPJValido(const QString& cnpj) { return core::TestaCnpj(cnpj); }
 
-bool CPFValido(const QString& cpf) { return CpfComDigitosCorretos(cpf); }
+bool CPFValido(const QString& cpf) { return core::validarCpf(cpf); }
 
 bool CNPJouCPFValido(const QString& documento) {
-    return CaracteresCNPJ(documento).size() > 11 ? CNPJValido(documento) : CPFValido(documento);
+    return core::caracteresCnpj(documento).size() > 11 ? CNPJValido(documento) : CPFValido(documento);
 }
 
 bool GTINValido(const QString& gtin) {

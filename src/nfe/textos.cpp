@@ -1,7 +1,7 @@
 // Text rules of the fiscal documents: XML field texts, entity decoding, fixed-width numbers and small text tests.
 #include "nfe/textos.h"
 
-#include "nfe/cp1252.h"
+#include "core/codigo_pagina.h"
 
 namespace nfe {
 
@@ -15,7 +15,7 @@ bool ehHex(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-QString passarPeloCodigoDePagina(const QString& texto) { return DeWindows1252(ParaWindows1252(texto)); }
+QString passarPeloCodigoDePagina(const QString& texto) { return core::deWindows1252(core::paraWindows1252(texto)); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ QString Aparar(const QString& texto) {
 }
 
 QString RetirarAcentos(const QString& texto) {
-    QByteArray b = ParaWindows1252(texto);
+    QByteArray b = core::paraWindows1252(texto);
     for (char& c : b) {
         const auto u = static_cast<unsigned char>(c);
         if (u >= 192)
@@ -108,7 +108,7 @@ QString DecodificarTextoXML(const QString& texto) {
             QByteArray bytes;
             for (qsizetype k = 0; k + 1 < digitos.size(); k += 2)
                 bytes.append(static_cast<char>(digitos.mid(k, 2).toInt(nullptr, 16)));
-            r += DeWindows1252(bytes);
+            r += core::deWindows1252(bytes);
         } else {
             r += digitos;
         }
