@@ -40,21 +40,25 @@ QString RetirarAcentos(const QString& texto) {
     return QString::fromLatin1(b);
 }
 
-QString TratarTextoXML(bool retirarEspacos, const QString& texto, bool retirarAcentos, bool substituirQuebrasLinha,
-                       const QString& quebraLinha) {
-    const QString base = passarPeloCodigoDePagina(retirarAcentos ? RetirarAcentos(texto) : texto);
+QString EscaparXML(const QString& texto) {
     QString r;
-    r.reserve(base.size() + 16);
-    for (QChar c : base) {
+    r.reserve(texto.size() + 16);
+    for (QChar c : texto) {
         switch (c.unicode()) {
         case u'&': r += u"&amp;"; break;
         case u'<': r += u"&lt;"; break;
         case u'>': r += u"&gt;"; break;
         case u'"': r += u"&quot;"; break;
         case u'\'': r += u"&#39;"; break;
-        default: r += c;
+        default: r += (c.unicode() < 32 && c != u'\t' && c != u'\n' && c != u'\r') ? QChar(u' ') : c;
         }
     }
+    return r;
+}
+
+QString TratarTextoXML(bool retirarEspacos, const QString& texto, bool retirarAcentos, bool substituirQuebrasLinha,
+                       const QString& quebraLinha) {
+    QString r = EscaparXML(passarPeloCodigoDePagina(retirarAcentos ? RetirarAcentos(texto) : texto));
     if (retirarEspacos)
         while (r.contains(QStringLiteral("  ")))
             r.replace(QStringLiteral("  "), QStringLiteral(" "));

@@ -14,6 +14,10 @@ QString Aparar(const QString& texto);
 // every other byte outside 8, 10, 13 and 32-126 to a blank.
 QString RetirarAcentos(const QString& texto);
 
+// "&", "<", ">", the double quote and the apostrophe as "&amp;", "&lt;", "&gt;", "&quot;", "&#39;"; the controls XML
+// cannot carry (all below the blank but tab, line feed and carriage return) become blanks.
+QString EscaparXML(const QString& texto);
+
 QString TratarTextoXML(bool retirarEspacos, const QString& texto, bool retirarAcentos = true,
                        bool substituirQuebrasLinha = true, const QString& quebraLinha = QStringLiteral(";"));
 QString DecodificarTextoXML(const QString& texto);

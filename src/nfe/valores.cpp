@@ -110,6 +110,8 @@ std::optional<Moeda> Moeda::deTexto(QStringView texto) {
     return deDecimilesimos(negativo ? -n : n);
 }
 
+Moeda::operator QVariant() const { return QVariant::fromValue(*this); }
+
 QString Moeda::texto(int casas, QChar separador) const {
     const std::uint64_t abs = v_ < 0 ? 0 - static_cast<std::uint64_t>(v_) : static_cast<std::uint64_t>(v_);
     std::string fixo = std::to_string(abs / 10000) + ".";
@@ -133,6 +135,8 @@ DataHora DataHora::de(const QDateTime& momento) {
     const QTime t = momento.time();
     return deMilissegundos(dataBase().daysTo(momento.date()) * kMsPorDia + t.msecsSinceStartOfDay());
 }
+
+DataHora::operator QVariant() const { return QVariant::fromValue(*this); }
 
 bool DataHora::dataZero() const { return ms_ >= 0 && ms_ < kMsPorDia; }
 

@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 #include <compare>
 #include <cstdint>
@@ -46,6 +47,8 @@ public:
     friend constexpr Moeda operator-(Moeda a, Moeda b) { return a -= b; }
     friend constexpr Moeda operator*(Moeda a, std::int64_t n) { return deDecimilesimos(a.v_ * n); }
     friend constexpr auto operator<=>(Moeda, Moeda) = default;
+    // So a field writer's value can be given as it is.
+    operator QVariant() const;
 
 private:
     std::int64_t v_ = 0;
@@ -72,6 +75,7 @@ public:
     QDateTime momento() const;
 
     friend constexpr auto operator<=>(DataHora, DataHora) = default;
+    operator QVariant() const;
 
 private:
     std::int64_t ms_ = 0;

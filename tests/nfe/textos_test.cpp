@@ -1,4 +1,5 @@
 #include "nfe/textos.h"
+#include "apoio.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -8,20 +9,6 @@ using namespace nfe;
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// Every "&" opens one of the five escapes and no markup character is left bare.
-bool escapadoCorretamente(const QString& s) {
-    static const QStringList escapes = {u("&amp;"), u("&lt;"), u("&gt;"), u("&quot;"), u("&#39;")};
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u'<' || s[i] == u'>' || s[i] == u'"' || s[i] == u'\'')
-            return false;
-        if (s[i] == u'&' && std::none_of(escapes.begin(), escapes.end(), [&](const QString& e) {
-                return QStringView(s).mid(i).startsWith(e);
-            }))
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -42,6 +29,8 @@ TEST(TratarTextoXML, TabelaDeCasos) {
         {true, "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß", true, "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbB"},
         {true, "àáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ", true, "aaaaaaaceeeeiiiionooooo/0uuuuyby"},
         {true, "a\tb", true, "a b"},
+        {false, "a\x01\x08" "b\tc", false, "a  b\tc"},  // controls XML cannot carry
+        {true, "a\x08" "b", true, "a b"},
         {true, "Nº 5 €", true, "N 5"},
         {true, "\r\n \r\n", true, ""},
         {true, "日本 😀 x", true, "?? ? x"},
@@ -68,7 +57,7 @@ TEST(TratarTextoXML, NuncaDeixaMarcacaoSemEscapeNemQuebra) {
             s += pool[rng->bounded(pool.size())];
         for (bool acentos : {true, false}) {
             const QString r = TratarTextoXML(true, s, acentos);
-            ASSERT_TRUE(escapadoCorretamente(r)) << s.toStdString() << " -> " << r.toStdString();
+            ASSERT_TRUE(teste::escapadoCorretamente(r)) << s.toStdString() << " -> " << r.toStdString();
             ASSERT_EQ(r, Aparar(r));
         }
     }
