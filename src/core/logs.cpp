@@ -22,6 +22,7 @@ QString linhaLog(const QString& texto) {
 
 // The application identifier the user-control log has always carried.
 const QString kAplicacao = QStringLiteral("Palvex");
+constexpr int kTamanhoMensagemUC = 250;  // UCLog.UCMsg
 
 }  // namespace
 
@@ -84,8 +85,10 @@ void logUC(db::Conexao& conexao, int idUsuario, const QString& xmsg, int xnivel)
     try {
         registrarLogUsuario(conexao, idUsuario, xmsg, xnivel);
     } catch (const std::exception& e) {
+        // the failure's own text names the statement and can be longer than the column
         const auto* erroBanco = dynamic_cast<const db::Erro*>(&e);
-        registrarLogUsuario(conexao, idUsuario, erroBanco ? erroBanco->texto() : QString::fromUtf8(e.what()), 3);
+        const QString texto = erroBanco ? erroBanco->texto() : QString::fromUtf8(e.what());
+        registrarLogUsuario(conexao, idUsuario, texto.left(kTamanhoMensagemUC), 3);
     }
 }
 

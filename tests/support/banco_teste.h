@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/conexao.h"
+#include "support/impressao_qt.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/dialogos.h"
+#include "support/impressao_qt.h"
 
 #include <deque>
 #include <memory>

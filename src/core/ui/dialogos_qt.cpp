@@ -1,5 +1,8 @@
 #include "core/ui/dialogos_qt.h"
 
+#include "core/ui/dialog.h"
+#include "core/ui/mensagem_memo.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -9,7 +12,7 @@
 namespace core {
 
 bool DialogosQt::pergunta(const QString& titulo, const QString& texto, bool padraoSim) {
-    QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox caixa(QMessageBox::Question, titulo, textoTela(texto), QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     caixa.setDefaultButton(padraoSim ? sim : nao);
@@ -19,15 +22,15 @@ bool DialogosQt::pergunta(const QString& titulo, const QString& texto, bool padr
 }
 
 void DialogosQt::aviso(const QString& titulo, const QString& texto) {
-    QMessageBox::warning(QApplication::activeWindow(), titulo, texto);
+    QMessageBox::warning(QApplication::activeWindow(), titulo, textoTela(texto));
 }
 
 void DialogosQt::erro(const QString& titulo, const QString& texto) {
-    QMessageBox::critical(QApplication::activeWindow(), titulo, texto);
+    QMessageBox::critical(QApplication::activeWindow(), titulo, textoTela(texto));
 }
 
 void DialogosQt::informacao(const QString& titulo, const QString& texto) {
-    QMessageBox::information(QApplication::activeWindow(), titulo, texto);
+    QMessageBox::information(QApplication::activeWindow(), titulo, textoTela(texto));
 }
 
 std::optional<QString> DialogosQt::pedirTexto(const QString& titulo, const QString& rotulo, const QString& proposto,
@@ -41,46 +44,12 @@ std::optional<QString> DialogosQt::pedirTexto(const QString& titulo, const QStri
 }
 
 bool DialogosQt::ExibirDialogo(const QString& mensagem, const QString& titulo, unsigned char tipo) {
-    QMessageBox caixa(tipo == 0 ? QMessageBox::Question : tipo == 1 ? QMessageBox::Critical : QMessageBox::Information,
-                      titulo, mensagem, QMessageBox::NoButton, nullptr);
-    QPushButton* confirmar = caixa.addButton(
-        QStringLiteral("(Enter)\r\n") + ((tipo == 1 || tipo == 2) ? QStringLiteral("Sair") : QStringLiteral("Confirmar")),
-        QMessageBox::AcceptRole);
-    QPushButton* cancelar = nullptr;
-    if (tipo == 0)
-        cancelar = caixa.addButton(QStringLiteral("(Esc)\r\nCancelar"), QMessageBox::RejectRole);
-    caixa.setDefaultButton(confirmar);
-    caixa.exec();
-    return caixa.clickedButton() == confirmar && caixa.clickedButton() != cancelar;
+    return core::ExibirDialogo(mensagem, titulo, tipo);
 }
 
 bool DialogosQt::Mensagem(const QString& Titulo, const QString& Texto, const std::vector<TMyButtons>& Botoes,
                           TMyIconeMensagemMemo Tipo) {
-    QString legenda;
-    QMessageBox::Icon icone = QMessageBox::Information;
-    switch (Tipo) {
-    case TMyIconeMensagemMemo::icInformacaomm: legenda = QStringLiteral("Informação"); break;
-    case TMyIconeMensagemMemo::icDeletarmm: legenda = QStringLiteral("Exclusão"); icone = QMessageBox::Warning; break;
-    case TMyIconeMensagemMemo::icQuestaomm: legenda = QStringLiteral("Pergunta"); icone = QMessageBox::Question; break;
-    case TMyIconeMensagemMemo::icCuidadomm: legenda = QStringLiteral("Atenção"); icone = QMessageBox::Warning; break;
-    case TMyIconeMensagemMemo::icErromm: legenda = QStringLiteral("Erro"); icone = QMessageBox::Critical; break;
-    }
-    QMessageBox caixa(icone, legenda, Titulo, QMessageBox::NoButton, nullptr);
-    caixa.setInformativeText(Texto);
-    QPushButton* sim = nullptr;
-    QPushButton* ok = nullptr;
-    for (TMyButtons b : Botoes) {
-        if (b == TMyButtons::mbSimNaomm) {
-            sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
-            caixa.setEscapeButton(caixa.addButton(QStringLiteral("Esc | Não"), QMessageBox::NoRole));
-        } else {
-            ok = caixa.addButton(QStringLiteral("&Ok"), QMessageBox::AcceptRole);
-        }
-    }
-    if (ok)
-        caixa.setDefaultButton(ok);
-    caixa.exec();
-    return caixa.clickedButton() && (caixa.clickedButton() == sim || caixa.clickedButton() == ok);
+    return TKernel_MensagemMemo::Mensagem(Titulo, Texto, Botoes, Tipo);
 }
 
 std::optional<QString> DialogosQt::escolherArquivo(const QString& titulo, const QString& filtro, bool salvar,

@@ -1,0 +1,212 @@
+#include "core/configuracao_local.h"
+#include "core/formatos.h"
+#include "core/modulo.h"
+#include "core/segredo.h"
+#include "core/terminal.h"
+#include "platform/caminhos.h"
+#include "platform/terminal.h"
+#include "support/dialogos_roteiro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using core::ConfigCom;
+
+ConfigCom ler(const QString& texto) { return core::lerComIniTexto(texto, QStringLiteral("ini/com.ini")); }
+
+TEST(ComIni, LeChavesPorColunaFixa) {
+    struct Caso {
+        const char* texto;
+        std::function<void(const ConfigCom&)> confere;
+    };
+    const Caso casos[] = {
+        {"999-002 LOCALHOST", [](const ConfigCom& c) { EXPECT_EQ(c.host, QStringLiteral("LOCALHOST")); }},
+        {"999-002  LOCALHOST", [](const ConfigCom& c) { EXPECT_EQ(c.host, QStringLiteral("LOCALHOST")); }},
+        {"999-002:LOCALHOST", [](const ConfigCom& c) { EXPECT_EQ(c.host, QStringLiteral("LOCALHOST")); }},
+        {"999-002 ", [](const ConfigCom& c) { EXPECT_EQ(c.host, QString()); }},
+        {"loc-001 x", [](const ConfigCom& c) { EXPECT_FALSE(c.host.has_value()); }},
+        {"aju-usu 35", [](const ConfigCom& c) { EXPECT_EQ(c.vnivel_autorizacao, 3); }},
+        {"USA-NFE 0", [](const ConfigCom& c) { EXPECT_EQ(c.vusa_nfe, QStringLiteral("1")); }},
+        {"usa-nfe 0", [](const ConfigCom& c) { EXPECT_EQ(c.vusa_nfe, QStringLiteral("0")); }},
+        {"tipo MySQL", [](const ConfigCom& c) { EXPECT_EQ(c.tipo_conexao, QStringLiteral("MySQL")); }},
+        {"tipo=MySQL", [](const ConfigCom& c) { EXPECT_EQ(c.tipo_conexao, QStringLiteral("MySQL")); }},
+        {"999-001 a.fdb\n999-001 b.fdb", [](const ConfigCom& c) { EXPECT_EQ(c.banco, QStringLiteral("b.fdb")); }},
+        {"999-001 a.fdb\r\nloc-002 srv\r\n",
+         [](const ConfigCom& c) {
+             EXPECT_EQ(c.banco, QStringLiteral("a.fdb"));
+             EXPECT_EQ(c.hostRelatorio, QStringLiteral("srv"));
+         }},
+        {"img-001   /fotos/produtos/abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ",
+         [](const ConfigCom& c) {
+             // 50 characters from column 9, then trimmed
+             EXPECT_EQ(c.vpasta_img_produto, QStringLiteral("/fotos/produtos/abcdefghijklmnopqrstuvwxyz012345"));
+         }},
+        {"usuario ombrisa\npdv-loj 17\nusa-002 S\nver_deb 1\nbtn-rec 1\ncod_nfi 2\nlan_tot 1\nimp-qnt 2\nalt_cus 1\ndes_cli 1",
+         [](const ConfigCom& c) {
+             EXPECT_EQ(c.usuario, QStringLiteral("ombrisa"));
+             EXPECT_EQ(c.vpdv_loj, QStringLiteral("1"));
+             EXPECT_EQ(c.oslibera, QStringLiteral("S"));
+             EXPECT_EQ(c.vver_deb, QStringLiteral("1"));
+             EXPECT_EQ(c.vbtn_rec, QStringLiteral("1"));
+             EXPECT_EQ(c.vcod_nfi, 2);
+             EXPECT_EQ(c.vlan_tot, 1);
+             EXPECT_EQ(c.vimp_qnt, 2);
+             EXPECT_EQ(c.valt_cus, 1);
+             EXPECT_EQ(c.vdes_cli, 1);
+         }},
+        {"[Email]\nHost=smtp\nFDINHEI Dinheiro",
+         [](const ConfigCom& c) {
+             EXPECT_EQ(c.banco, core::kBancoPadrao);
+             EXPECT_EQ(c.usuario, QStringLiteral("SYSDBA"));
+             EXPECT_EQ(c.vnivel_autorizacao, 4);
+             EXPECT_EQ(c.vpdv_loj, QStringLiteral("2"));
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        caso.confere(ler(QString::fromUtf8(caso.texto)));
+    }
+}
+
+TEST(ComIni, NumeroInvalidoNomeiaArquivoEChave) {
+    for (const char* linha : {"aju-usu x", "cod_nfi", "lan_tot -"}) {
+        try {
+            ler(QString::fromUtf8(linha));
+            ADD_FAILURE() << linha;
+        } catch (const core::ErroConfiguracao& e) {
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("ini/com.ini")));
+            EXPECT_TRUE(e.texto().contains(QString::fromUtf8(linha).left(7))) << e.texto().toStdString();
+        }
+    }
+}
+
+TEST(ComIni, ArquivoAusente) {
+    try {
+        core::lerComIni(QStringLiteral("/nao/existe/com.ini"));
+        FAIL();
+    } catch (const core::ErroConfiguracao& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("/nao/existe/com.ini")));
+    }
+}
+
+class ComPastaPropria : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    void SetUp() override {
+        platform::definirDiretorioAplicacao(pasta.path());
+        core::definirArquivoChaveInstalacao({});
+    }
+};
+
+TEST_F(ComPastaPropria, SenhaProtegidaSoSeLeDecifrada) {
+    const QString protegida = core::proteger(QStringLiteral("s3nh@ secreta"));
+    EXPECT_FALSE(protegida.contains(QStringLiteral("s3nh@")));
+    EXPECT_GT(protegida.size(), 50);
+    EXPECT_EQ(ler(QStringLiteral("senha ") + protegida).senha, QStringLiteral("s3nh@ secreta"));
+    // a value written before protection existed is read as it is
+    EXPECT_EQ(ler(QStringLiteral("senha masterkey")).senha, QStringLiteral("masterkey"));
+    // the key file is the program user's alone
+    EXPECT_EQ(QFile::permissions(core::arquivoChaveInstalacao()) & 0x0077, QFileDevice::Permissions());
+
+    QString adulterada = protegida;
+    adulterada[adulterada.size() - 3] = adulterada[adulterada.size() - 3] == QLatin1Char('A') ? QLatin1Char('B')
+                                                                                                : QLatin1Char('A');
+    try {
+        ler(QStringLiteral("senha ") + adulterada);
+        FAIL();
+    } catch (const core::ErroConfiguracao& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("senha")));
+        EXPECT_FALSE(e.texto().contains(QStringLiteral("s3nh@")));
+    }
+}
+
+TEST_F(ComPastaPropria, IniDoProgramaComPadroes) {
+    const QString arquivo = pasta.filePath(QStringLiteral("ombrisa.ini"));
+    core::ConfigExe semArquivo = core::lerConfigExe(arquivo);
+    EXPECT_EQ(semArquivo.uf, QStringLiteral("AL"));
+    EXPECT_TRUE(semArquivo.salvar);
+    EXPECT_FALSE(semArquivo.visualizar);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[WebService]\nUF=SP\n[Certificado]\nSenha=" + core::proteger(QStringLiteral("pfx")).toUtf8() + "\n");
+    f.close();
+    const core::ConfigExe c = core::lerConfigExe(arquivo);
+    EXPECT_EQ(c.uf, QStringLiteral("SP"));
+    EXPECT_EQ(c.certificadoSenha, QStringLiteral("pfx"));
+    EXPECT_EQ(core::LeInistr(arquivo, QStringLiteral("WebService"), QStringLiteral("UF"), QStringLiteral("x")),
+              QStringLiteral("SP"));
+    EXPECT_EQ(core::LeInistr(arquivo, QStringLiteral("Email"), QStringLiteral("Host"), QStringLiteral("x")),
+              QStringLiteral("x"));
+}
+
+TEST_F(ComPastaPropria, CaminhosDoWindowsSemDiferencaDeCaixa) {
+    QDir(pasta.path()).mkpath(QStringLiteral("C/Ombrisa/Server/BD"));
+    QFile(pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD/BASE.fdb"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Server\\BD\\BASE.FDB")),
+              pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD/BASE.fdb")));
+    EXPECT_EQ(platform::mapearCaminho(QStringLiteral("c:\\ombrisa\\server\\bd\\novo.fdb")),
+              pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD/novo.fdb")));
+    EXPECT_EQ(platform::mapearCaminho(QStringLiteral("ini\\com.ini")), pasta.filePath(QStringLiteral("ini/com.ini")));
+    EXPECT_EQ(platform::mapearCaminho(QStringLiteral("/var/x.fdb")), QStringLiteral("/var/x.fdb"));
+}
+
+TEST(Legenda, TextoExatoPorServidor) {
+    EXPECT_EQ(core::legendaServidor(QStringLiteral("LOCALHOST")),
+              QStringLiteral("SISTEMA VARLENTO | ENTERPRISE                 [ SERVIDOR LOCAL ]"));
+    EXPECT_EQ(core::legendaServidor(QStringLiteral("srv1")),
+              QStringLiteral("SISTEMA VARLENTO  | CLIENTE                 [ SERVIDOR: srv1 ]"));
+    EXPECT_EQ(core::legendaServidor(QStringLiteral("localhost")),
+              QStringLiteral("SISTEMA VARLENTO  | CLIENTE                 [ SERVIDOR: localhost ]"));
+    EXPECT_EQ(core::legendaServidor(QString()),
+              QStringLiteral("SISTEMA VARLENTO  | CLIENTE                 [ SERVIDOR:  ]"));
+}
+
+TEST(Mascaras, PorCasasDecimais) {
+    EXPECT_EQ(core::mascaraDecimais(0, true), QStringLiteral("###,###,##0"));
+    EXPECT_EQ(core::mascaraDecimais(2, false), QStringLiteral("###,###,##0.00"));
+    EXPECT_EQ(core::mascaraDecimais(7, true), QStringLiteral("###,###,##0.0000000"));
+    EXPECT_FALSE(core::mascaraDecimais(0, false));
+    EXPECT_FALSE(core::mascaraDecimais(1, true));
+    EXPECT_FALSE(core::mascaraDecimais(8, false));
+}
+
+TEST(Formatos, SoTrocaQuandoADataCurtaDifere) {
+    core::FormatosProcesso brasil{QStringLiteral("dd/MM/yyyy"), QLatin1Char(' '), QLatin1Char('.')};
+    core::ajustarFormatosProcesso(brasil);
+    EXPECT_EQ(brasil.ThousandSeparator, QLatin1Char(' '));
+    EXPECT_EQ(brasil.DecimalSeparator, QLatin1Char('.'));
+    core::FormatosProcesso eua{QStringLiteral("M/d/yy"), QLatin1Char(','), QLatin1Char('.')};
+    core::ajustarFormatosProcesso(eua);
+    EXPECT_EQ(eua.ShortDateFormat, QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(eua.ThousandSeparator, QLatin1Char('.'));
+    EXPECT_EQ(eua.DecimalSeparator, QLatin1Char(','));
+}
+
+TEST(Terminal, PerguntaQuandoFaltaEUsaComoGravado) {
+    QTemporaryDir pasta;
+    platform::ArmazemTerminalUsuario armazem(pasta.filePath(QStringLiteral("usuario.ini")));
+    teste::RoteiroInstalado d;
+
+    // no key: the box's caption has a final point; cancelled answers "001"
+    EXPECT_EQ(core::lerNumeroTerminal(armazem, *d), QStringLiteral("001"));
+    ASSERT_EQ(d->chamadas.size(), 1u);
+    EXPECT_EQ(d->chamadas[0].titulo, QStringLiteral("Config. Terminal."));
+    EXPECT_EQ(d->chamadas[0].texto, QStringLiteral("Nº Terminal (3 Digitos)"));
+
+    // key with an empty value: the caption without the point
+    armazem.gravar(QString());
+    d->textos.push_back(QStringLiteral("12"));
+    EXPECT_EQ(core::lerNumeroTerminal(armazem, *d), QStringLiteral("12"));
+    ASSERT_EQ(d->chamadas.size(), 2u);
+    EXPECT_EQ(d->chamadas[1].titulo, QStringLiteral("Config. Terminal"));
+
+    // a stored value is used as it is, with no question
+    EXPECT_EQ(core::lerNumeroTerminal(armazem, *d), QStringLiteral("12"));
+    EXPECT_EQ(d->chamadas.size(), 2u);
+}
+
+}  // namespace

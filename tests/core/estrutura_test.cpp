@@ -1,0 +1,70 @@
+#include "core/estrutura.h"
+#include "db/conexao.h"
+#include "support/banco_teste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kLista = {
+    QStringLiteral("C000001.USA_CAIXA_PADRAO_USUARIO"), QStringLiteral("C000001.TEXTO_PADRAO_VENDA"),
+    QStringLiteral("C000001.TEXTO_PADRAO_DEVOLUCAO"),   QStringLiteral("C000001.TEXTO_PADRAO_GARANTIA"),
+    QStringLiteral("C000003.COD_CAIXA"),                QStringLiteral("C000025.IND_CFOP_VENDA_DENTRO"),
+    QStringLiteral("C000025.CODCONTA"),                 QStringLiteral("C000025.IND_CFOP_VENDA_FORA"),
+    QStringLiteral("C000025.IND_CFOP_DEVOLUCAO_DENTRO"), QStringLiteral("C000025.IND_CFOP_DEVOLUCAO_FORA"),
+    QStringLiteral("C000025.IND_CFOP_GARANTIA_DENTRO"), QStringLiteral("C000025.IND_CFOP_GARANTIA_FORA"),
+    QStringLiteral("C000032.CODFILIAL"),                QStringLiteral("C000049.EMAIL_ENVIADO"),
+    QStringLiteral("C000061.NATUREZA"),                 QStringLiteral("C000061.HORA"),
+    QStringLiteral("C000041.CONTADIG"),                 QStringLiteral("C000041.AGENCIADIG"),
+    QStringLiteral("C000064.CONTADIG"),                 QStringLiteral("C000064.CODCONTADIG"),
+    QStringLiteral("C000064.AGENCIADIG"),               QStringLiteral("C000064.CONVENIO"),
+    QStringLiteral("C000064.CNPJ"),                     QStringLiteral("C000096.FINALIZADO"),
+    QStringLiteral("C000096.CODFILIAL"),                QStringLiteral("C999999.EMAIL_FINANCEIRO"),
+    QStringLiteral("AGENDA_PERSONALIZADA.GROUPID"),
+};
+
+class Estrutura : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    db::Conexao conexao{db::Modo::Explicito};
+
+    // An older database: the template without the columns the list adds.
+    void SetUp() override {
+        conexao.abrir(banco.parametros());
+        conexao.executar(QStringLiteral("alter table C000001 drop VERSAOBD"));
+        for (const QString& c : kLista) {
+            const QStringList partes = c.split(QLatin1Char('.'));
+            conexao.executar(QStringLiteral("alter table %1 drop %2").arg(partes[0], partes[1]));
+        }
+        conexao.confirmar();
+    }
+};
+
+TEST_F(Estrutura, VersoesComparadasComoTexto) {
+    const QStringList todas = QStringList{QStringLiteral("C000001.VERSAOBD")} + kLista;
+    EXPECT_EQ(core::AtualizarEstrutura(conexao, QStringLiteral("8.0")), QStringList{QStringLiteral("C000001.VERSAOBD")});
+    EXPECT_EQ(core::AtualizarEstrutura(conexao, QStringLiteral("7.3.9.5")), kLista);
+    // a second start changes nothing
+    EXPECT_TRUE(core::AtualizarEstrutura(conexao, QStringLiteral("10.0")).isEmpty());
+}
+
+TEST_F(Estrutura, DezPontoZeroRodaAListaInteiraEmOrdem) {
+    EXPECT_EQ(core::AtualizarEstrutura(conexao, QStringLiteral("10.0")),
+              QStringList{QStringLiteral("C000001.VERSAOBD")} + kLista);
+    db::Consulta q(conexao, QStringLiteral("select count(*) as N from rdb$relation_fields where "
+                                           "trim(rdb$relation_name) = 'C000064' and trim(rdb$field_name) = 'CONVENIO'"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.inteiro(QStringLiteral("N")), 1);
+}
+
+TEST_F(Estrutura, TabelaAusenteEColunaEmOutraCaixa) {
+    conexao.executar(QStringLiteral("drop table AGENDA_PERSONALIZADA"));
+    conexao.confirmar();
+    const QStringList r = core::AtualizarEstrutura(conexao, QStringLiteral("7.3.9.5"));
+    EXPECT_FALSE(r.contains(QStringLiteral("AGENDA_PERSONALIZADA.GROUPID")));
+    EXPECT_EQ(r.size(), kLista.size());
+    EXPECT_FALSE(core::GarantirCampo(conexao, QStringLiteral("c000064"), QStringLiteral("convenio"),
+                                     QStringLiteral("VARCHAR(20)")));
+}
+
+}  // namespace
