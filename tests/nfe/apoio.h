@@ -1,13 +1,12 @@
-// Helpers of the fiscal-document tests: readable QString failures and the safe-XML-content check.
+// Helpers of the fiscal-document tests: the safe-XML-content check (and readable QString failures).
 #pragma once
+
+#include "support/impressao_qt.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace teste {
 
