@@ -364,26 +364,26 @@ void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QStri
         wAlerta(ID1 + u'-' + ID2, QStringLiteral("CNPJ-CPF"), QStringLiteral("CNPJ/CPF"), kConteudoInvalido);
 }
 
-void TGerador::wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, bool obrigatorio) {
+// Brazil: the number's characters as digits of a fixed size, then its check digits; abroad an empty element.
+void TGerador::wCampoDocumentoNacional(const QString& ID, const QString& TAG, const QString& documento, int cPais,
+                                       bool obrigatorio, int tamanho, const QString& Descricao, bool (*valido)(const QString&)) {
     if (cPais != 1058) {
-        wCampo(tcStr, ID, QStringLiteral("CNPJ"), 0, 0, 1, QString());
+        wCampo(tcStr, ID, TAG, 0, 0, 1, QString());
         return;
     }
-    const QString documento = core::caracteresCnpj(CNPJ);
-    wCampo(tcEsp, ID, QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, documento, QStringLiteral("CNPJ(MF)"));
-    if (!documento.isEmpty() && !CNPJValido(documento))
-        wAlerta(ID, QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"), kConteudoInvalido);
+    const QString caracteres = core::caracteresCnpj(documento);
+    wCampo(tcEsp, ID, TAG, tamanho, tamanho, obrigatorio ? 1 : 0, caracteres, Descricao);
+    if (!caracteres.isEmpty() && !valido(caracteres))
+        wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+}
+
+void TGerador::wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, bool obrigatorio) {
+    wCampoDocumentoNacional(ID, QStringLiteral("CNPJ"), CNPJ, cPais, obrigatorio, 14, QStringLiteral("CNPJ(MF)"),
+                            CNPJValido);
 }
 
 void TGerador::wCampoCPF(const QString& ID, const QString& CPF, int cPais, bool obrigatorio) {
-    if (cPais != 1058) {
-        wCampo(tcStr, ID, QStringLiteral("CPF"), 0, 0, 1, QString());
-        return;
-    }
-    const QString documento = core::caracteresCnpj(CPF);
-    wCampo(tcEsp, ID, QStringLiteral("CPF"), 11, 11, obrigatorio ? 1 : 0, documento, QStringLiteral("CPF"));
-    if (!documento.isEmpty() && !CPFValido(documento))
-        wAlerta(ID, QStringLiteral("CPF"), QStringLiteral("CPF"), kConteudoInvalido);
+    wCampoDocumentoNacional(ID, QStringLiteral("CPF"), CPF, cPais, obrigatorio, 11, QStringLiteral("CPF"), CPFValido);
 }
 
 void TGerador::wCampoNFSe(TpcnTipoCampo Tipo, const QString& ID, const QString& TAG, int min, int max,

@@ -91,6 +91,9 @@ public:
 
 private:
     QString recuo() const;
+    void wCampoDocumentoNacional(const QString& ID, const QString& TAG, const QString& documento, int cPais,
+                                 bool obrigatorio, int tamanho, const QString& Descricao,
+                                 bool (*valido)(const QString&));
 };
 
 }  // namespace nfe
