@@ -1,10 +1,8 @@
 // Record-code draws per second next to the bare statement they rest on: one
 // update-and-return of the counter on the same auto-commit connection.
 #include "core/codigos.h"
-#include "db/motor.h"
 #include "support/banco_teste.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -37,11 +35,3 @@ void UpdateReturningDireto(benchmark::State& state) {
 BENCHMARK(UpdateReturningDireto)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    db::prepararMotorEmbutido(teste::pastaDados() + QStringLiteral("/firebird"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
