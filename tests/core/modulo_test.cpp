@@ -22,6 +22,7 @@ protected:
 
     void SetUp() override {
         platform::definirDiretorioAplicacao(pasta.path());
+        platform::definirRaizC(teste::pastaDados());
         core::definirArquivoChaveInstalacao({});
         QDir(pasta.path()).mkpath(QStringLiteral("ini"));
     }
@@ -32,8 +33,14 @@ protected:
         f.write(texto.toUtf8());
     }
 
+    // com.ini values are read up to 50 characters: the files are named in
+    // their Windows form, with drive C: standing for the run's data folder
+    QString comoWindows(const QString& arquivo) const {
+        return QStringLiteral("C:\\") + QDir(teste::pastaDados()).relativeFilePath(arquivo).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    }
+
     QString comIniLocal() const {
-        return QStringLiteral("999-001 %1\r\nloc-001 %2\r\n").arg(banco.arquivo(), relatorio.arquivo());
+        return QStringLiteral("999-001 %1\r\nloc-001 %2\r\n").arg(comoWindows(banco.arquivo()), comoWindows(relatorio.arquivo()));
     }
 
     void executar(const QString& sql) {
@@ -106,7 +113,7 @@ TEST_F(CriacaoModulo, RecomunicarSegueAPrincipalMenosORelatorio) {
 }
 
 TEST_F(CriacaoModulo, BancoInacessivelMostraAMensagemEEncerra) {
-    escreverComIni(QStringLiteral("999-001 %1\r\n").arg(pasta.filePath(QStringLiteral("nao_existe.fdb"))));
+    escreverComIni(QStringLiteral("999-001 C:\\nao_existe\\base.fdb\r\n"));
     EXPECT_THROW(core::criarModulo(), core::FimDoPrograma);
     ASSERT_EQ(dialogos->chamadas.size(), 1u);
     EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("Mensagem"));
@@ -128,12 +135,15 @@ TEST_F(CriacaoModulo, ComIniAusenteOuInvalidoNomeiaArquivoEChave) {
 TEST_F(CriacaoModulo, PeloServidorFirebird) {
     if (!teste::garantirServidorFirebird())
         GTEST_SKIP() << "no Firebird server here";
-    // the server opens the file itself; nothing here holds it embedded
+    // the server opens the files itself (nothing here holds them embedded);
+    // it is given the paths as it knows them, short enough for com.ini
+    teste::BancoTeste principal(QDir::tempPath());
+    teste::BancoTeste relatorioServidor(QDir::tempPath());
     escreverComIni(QStringLiteral("999-001 %1\r\n999-002 127.0.0.1\r\nloc-001 %2\r\nloc-002 127.0.0.1\r\nusuario SYSDBA\r\nsenha %3\r\n")
-                       .arg(banco.arquivo(), relatorio.arquivo(), core::proteger(teste::senhaServidor())));
+                       .arg(principal.arquivo(), relatorioServidor.arquivo(), core::proteger(teste::senhaServidor())));
     auto m = core::criarModulo();
-    EXPECT_EQ(m->Conexao.parametros().nomeBanco(), QStringLiteral("127.0.0.1:") + banco.arquivo());
-    EXPECT_EQ(m->conn.parametros().nomeBanco(), QStringLiteral("127.0.0.1:") + banco.arquivo());
+    EXPECT_EQ(m->Conexao.parametros().nomeBanco(), QStringLiteral("127.0.0.1:") + principal.arquivo());
+    EXPECT_EQ(m->conn.parametros().nomeBanco(), QStringLiteral("127.0.0.1:") + principal.arquivo());
     EXPECT_EQ(m->legendaPrincipal,
               QStringLiteral("SISTEMA VARLENTO  | CLIENTE                 [ SERVIDOR: 127.0.0.1 ]"));
     db::Consulta q(m->econexao2, QStringLiteral("select CODIGO from C000004"));

@@ -35,7 +35,8 @@ QString garantirModelo() {
     return modelo;
 }
 
-BancoTeste::BancoTeste() : dir_(pastaDados() + QStringLiteral("/banco-XXXXXX")) {
+BancoTeste::BancoTeste(const QString& pastaBase)
+    : dir_((pastaBase.isEmpty() ? pastaDados() : pastaBase) + QStringLiteral("/banco-XXXXXX")) {
     arquivo_ = dir_.path() + QStringLiteral("/base.fdb");
     if (!QFile::copy(garantirModelo(), arquivo_))
         throw std::runtime_error("cannot copy the template database");

@@ -18,7 +18,8 @@ QString garantirModelo();
 
 class BancoTeste {
 public:
-    BancoTeste();
+    // `pastaBase`: where the copy goes; by default the run's data folder.
+    explicit BancoTeste(const QString& pastaBase = {});
     QString arquivo() const { return arquivo_; }
     QString pasta() const { return dir_.path(); }
     db::Parametros parametros() const;
