@@ -1,5 +1,6 @@
 #include "core/cript.h"
 
+#include "core/arquivo_privado.h"
 #include "core/erro.h"
 #include "platform/caminhos.h"
 
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
-#include <sys/stat.h>
 
 namespace core {
 
@@ -32,16 +31,7 @@ bool chaveValida(const QString& chave) {
 
 void gravarChave(const QString& chave) {
     const QString arquivo = arquivoChaveCript();
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    QSaveFile f(arquivo);
-    const mode_t antes = umask(077);
-    const bool aberto = f.open(QIODevice::WriteOnly);
-    umask(antes);
-    if (!aberto)
-        throw Erro(QStringLiteral("Não foi possível gravar a chave de senhas em ") + arquivo);
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(chave.toLatin1() + '\n');
-    if (!f.commit())
+    if (!gravarArquivoPrivado(arquivo, chave.toLatin1() + '\n'))
         throw Erro(QStringLiteral("Não foi possível gravar a chave de senhas em ") + arquivo);
 }
 

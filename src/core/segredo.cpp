@@ -1,5 +1,6 @@
 #include "core/segredo.h"
 
+#include "core/arquivo_privado.h"
 #include "platform/caminhos.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
 
 namespace core {
 
@@ -41,14 +41,8 @@ QByteArray lerChave(bool criar) {
     QByteArray chave(kTamChave, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(chave.data()), kTamChave) != 1)
         throw ErroSegredo(QStringLiteral("Falha ao gerar a chave de instalação."));
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    const mode_t antes = umask(077);
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    umask(antes);
-    if (!ok)
+    if (!gravarArquivoPrivado(arquivo, chave.toBase64() + '\n'))
         throw ErroSegredo(QStringLiteral("Não foi possível gravar a chave de instalação em ") + arquivo);
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(chave.toBase64() + '\n');
     return chave;
 }
 
