@@ -4,6 +4,7 @@
 
 #include "core/codigo_pagina.h"
 #include "core/documentos.h"
+#include "core/texto.h"
 #include "nfe/codigos.h"
 #include "nfe/documentos.h"
 #include "nfe/textos.h"
@@ -18,13 +19,7 @@ namespace nfe {
 
 namespace {
 
-QString digitos(const QString& t) {
-    QString r;
-    for (QChar c : t)
-        if (c.unicode() >= u'0' && c.unicode() <= u'9')
-            r += c;
-    return r;
-}
+QString digitos(const QString& t) { return core::somenteNumero(t); }
 
 bool todosDigitos(const QString& t) { return !t.isEmpty() && digitos(t).size() == t.size(); }
 
