@@ -35,7 +35,11 @@ void TSignature::Assign(const TSignature& Source) {
 bool TSignature::GerarXML() {
     Gerador.ArquivoFormatoXML.clear();
     Gerador.ListaDeAlertas.clear();
+    Gerador.TagNivel.clear();
+    Gerador.Opcoes.NivelIdentacao = 0;
     Gerador.Opcoes.TagVaziaNoFormatoResumido = false;
+    Gerador.IgnorarTagNivel =
+        QStringLiteral("|CanonicalizationMethod|SignatureMethod|Transform |DigestMethod|Signature |Reference |");
     Gerador.IgnorarTagIdentacao = QStringLiteral("|Reference URI|SignatureMethod|Transform Algorithm=\"") +
                                   kUriW3CTR + QStringLiteral("|/Transforms|/Reference|");
     // NF-e is signed with RSA-SHA1 over SHA-1, so the block names them whatever else the certificate layer does.

@@ -171,8 +171,12 @@ bool TProcNFe::GerarXML() {
         return false;
     }
     // A protocol given as it came from the authority is kept byte for byte, but only for this note's key.
-    const QString chaveNota = entre(nfe, QStringLiteral("Id=\"NFe"), QStringLiteral("\""));
-    if (chaveDoProtocolo(XML_prot) != chaveNota) {
+    TLeitor leitor;
+    leitor.Grupo = nfe;
+    QString chaveNota = leitor.rAtributo(QStringLiteral("Id"), QStringLiteral("infNFe"));
+    if (chaveNota.startsWith(QStringLiteral("NFe")))
+        chaveNota.remove(0, 3);
+    if (chaveNota.isEmpty() || chaveDoProtocolo(XML_prot) != chaveNota) {
         Gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), QStringLiteral("Numero da chave da NFe"),
                         QString::fromUtf8("Conteúdo inválido"));
         return false;
