@@ -225,6 +225,7 @@ private:
     const Dados& d_;
     Documento doc_;
     double y_ = 0;
+    double inicioPagina_ = 0;
     const Banda* titulo_ = nullptr;
     const Banda* cabecalho_ = nullptr;
     const Banda* rodape_ = nullptr;
@@ -364,7 +365,9 @@ void Montagem::desenhar(const Banda* b, const Contexto& c, double y)
 void Montagem::fecharPagina(const Contexto& c)
 {
     if (!rodape_) return;
-    desenhar(rodape_, c, m_.pagina.height() - m_.margens.bottom() - rodape_->altura);
+    Contexto cp = c;
+    cp.pagina = int(doc_.paginas.size());
+    desenhar(rodape_, cp, m_.pagina.height() - m_.margens.bottom() - rodape_->altura);
 }
 
 void Montagem::novaPagina(const Contexto& c)
@@ -372,12 +375,18 @@ void Montagem::novaPagina(const Contexto& c)
     if (!doc_.paginas.empty()) fecharPagina(c);
     doc_.paginas.emplace_back();
     y_ = m_.margens.top();
+    // The title opens the report above the first page's header.
+    if (doc_.paginas.size() == 1 && titulo_) {
+        desenhar(titulo_, c, y_);
+        y_ += titulo_->altura;
+    }
     if (cabecalho_) {
-        Contexto cp = c;
+        Contexto cp = c;  // the header of the page being opened
         cp.pagina = int(doc_.paginas.size());
         desenhar(cabecalho_, cp, y_);
         y_ += cabecalho_->altura;
     }
+    inicioPagina_ = y_;
 }
 
 void Montagem::colocar(const Banda* b, const Contexto& c)
@@ -385,7 +394,7 @@ void Montagem::colocar(const Banda* b, const Contexto& c)
     if (!b) return;
     const double limite = m_.pagina.height() - m_.margens.bottom() - (rodape_ ? rodape_->altura : 0);
     // A band taller than the free page still goes on a fresh page rather than looping forever.
-    if (y_ + b->altura > limite + 1e-6 && y_ > m_.margens.top() + (cabecalho_ ? cabecalho_->altura : 0) + 1e-6)
+    if (y_ + b->altura > limite + 1e-6 && y_ > inicioPagina_ + 1e-6)
         novaPagina(c);
     Contexto cp = c;
     cp.pagina = int(doc_.paginas.size());
@@ -423,7 +432,6 @@ Documento Montagem::executar()
     doc_.pagina = m_.pagina;
     Contexto geral;
     novaPagina(geral);
-    colocar(titulo_, geral);
     for (const Secao& s : secoes_) {
         if (!s.dados) continue;
         const Dataset* ds = d_.achar(s.dados->dataset);
