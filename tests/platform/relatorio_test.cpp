@@ -85,7 +85,11 @@ TEST_F(RelatorioPdf, TresDatasetsComGrupoETotaisNaOrdem)
         pos = achou + e.size();
     }
     // Page size and margins come from the template: A5, left margin 15 mm.
-    EXPECT_TRUE(rodar(QStringLiteral("pdfinfo"), {pdf()}).contains(QStringLiteral("419.53 x 595.28 pts")));
+    const auto tamanho = QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts"))
+                             .match(rodar(QStringLiteral("pdfinfo"), {pdf()}));
+    ASSERT_TRUE(tamanho.hasMatch());
+    EXPECT_NEAR(tamanho.captured(1).toDouble(), 148 / 25.4 * 72, 0.5);
+    EXPECT_NEAR(tamanho.captured(2).toDouble(), 210 / 25.4 * 72, 0.5);
     const QString caixas = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf(), QStringLiteral("-")});
     const auto m = QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>MERCADO<")).match(caixas);
     ASSERT_TRUE(m.hasMatch());
