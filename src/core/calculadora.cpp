@@ -130,25 +130,20 @@ void Calculadora::operador(Operacao op)
     pendente_ = op;
 }
 
-void Calculadora::raiz()
+void Calculadora::imediata(Operacao op)
 {
+    // The square root and the reciprocal drop whatever was pending.
     if (!inicio_) {
-        pendente_ = Operacao::BtnRaiz;
+        pendente_ = op;
         calcular();
     }
     estado_ = 0;
     pendente_ = Operacao::Equal;
 }
 
-void Calculadora::reciproca()
-{
-    if (!inicio_) {
-        pendente_ = Operacao::BtnReciproca;
-        calcular();
-    }
-    estado_ = 0;
-    pendente_ = Operacao::Equal;
-}
+void Calculadora::raiz() { imediata(Operacao::BtnRaiz); }
+
+void Calculadora::reciproca() { imediata(Operacao::BtnReciproca); }
 
 void Calculadora::porcento()
 {

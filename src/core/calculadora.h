@@ -43,6 +43,7 @@ public:
 private:
     void entrar(QChar c);
     void calcular();
+    void imediata(Operacao op);
     void soar() const;
     long double valorVisor() const;
 
