@@ -1,0 +1,158 @@
+// The report work row, the shared report datasets, "Editar" and raw print text.
+#include "core/relatorios.h"
+
+#include "core/codigo_pagina.h"
+#include "core/dialogos.h"
+#include "core/indisponivel.h"
+#include "core/processos.h"
+#include "platform/impressora_bruta.h"
+
+#include <QFileInfo>
+
+namespace core {
+
+namespace {
+
+FuncaoAutentica& autentica()
+{
+    static FuncaoAutentica f;
+    return f;
+}
+
+QString& editor()
+{
+    static QString e;
+    return e;
+}
+
+}  // namespace
+
+void gravarLinhaRelatorio(db::Conexao& ConexaoLocal, const LinhaRelatorio& linha)
+{
+    QString colunas, valores;
+    for (int i = 1; i <= 10; ++i) {
+        colunas += QStringLiteral("LINHA%1, ").arg(i);
+        valores += QStringLiteral(":LINHA%1, ").arg(i);
+    }
+    for (int i = 1; i <= 42; ++i) {
+        colunas += QStringLiteral("VALOR%1, ").arg(i);
+        valores += QStringLiteral(":VALOR%1, ").arg(i);
+    }
+    colunas += QStringLiteral("TEXTO_GRANDE, TP");
+    valores += QStringLiteral(":TEXTO_GRANDE, :TP");
+    try {
+        db::Consulta(ConexaoLocal, QStringLiteral("DELETE FROM L000003")).executar();
+        db::Consulta q(ConexaoLocal, QStringLiteral("INSERT INTO L000003 (%1) VALUES (%2)").arg(colunas, valores));
+        for (int i = 0; i < 10; ++i) q.param(QStringLiteral("LINHA%1").arg(i + 1), linha.LINHA[size_t(i)]);
+        for (int i = 0; i < 42; ++i) {
+            const auto& v = linha.VALOR[size_t(i)];
+            q.param(QStringLiteral("VALOR%1").arg(i + 1), v ? QVariant(*v) : QVariant());
+        }
+        q.param(QStringLiteral("TEXTO_GRANDE"), linha.TEXTO_GRANDE);
+        q.param(QStringLiteral("TP"), linha.TP ? QVariant(*linha.TP) : QVariant());
+        q.executar();
+        ConexaoLocal.confirmar();
+    } catch (...) {
+        try {
+            ConexaoLocal.desfazer();  // never leave the row half-replaced
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+platform::Dataset datasetDeConsulta(const QString& nome, db::Consulta& consulta)
+{
+    platform::Dataset d;
+    d.nome = nome;
+    bool primeira = true;
+    while (consulta.proxima()) {
+        if (primeira) {
+            for (int i = 0; i < consulta.colunas(); ++i) d.campos << consulta.nomeColuna(i);
+            primeira = false;
+        }
+        QVector<QVariant> linha(consulta.colunas());
+        for (int i = 0; i < consulta.colunas(); ++i) linha[i] = consulta.valor(i);
+        d.linhas.push_back(std::move(linha));
+    }
+    if (primeira)
+        for (int i = 0; i < consulta.colunas(); ++i) d.campos << consulta.nomeColuna(i);
+    return d;
+}
+
+platform::Dataset datasetRelatorio(db::Conexao& ConexaoLocal)
+{
+    QString colunas;
+    for (int i = 1; i <= 10; ++i) colunas += QStringLiteral("LINHA%1, ").arg(i);
+    for (int i = 1; i <= 42; ++i) colunas += QStringLiteral("VALOR%1, ").arg(i);
+    colunas += QStringLiteral("TEXTO_GRANDE, TP");
+    db::Consulta q(ConexaoLocal, QStringLiteral("SELECT FIRST 1 %1 FROM L000003").arg(colunas));
+    return datasetDeConsulta(QStringLiteral("fxrelatorio"), q);
+}
+
+platform::Dataset datasetEmitente(db::Conexao& Conexao)
+{
+    db::Consulta q(Conexao, QStringLiteral(
+        "SELECT FIRST 1 CODIGO, NOME, FANTASIA, ENDERECO, BAIRRO, CIDADE, UF, CEP, TELEFONE, IE, CELULAR, FAX, "
+        "CPF, RG, INSC_MUNICIPAL, CNPJ, EMAIL, HOMEPAGE, RESPONSAVEL, LOGO, NUMERO, COMPLEMENTO, CONTRIBUINTE_IPI, "
+        "SUBSTITUTO_TRIBUTARIO, COMENTARIOS, DATAHORA_INICIAL, DATAHORA_FINAL, DATA_INVENTARIO, DATA_ABERTURA, "
+        "ESTOQUE, VALOR, CONHECIMENTO, COD_MUNICIPIO_IBGE, IBGE, EMAIL_FINANCEIRO FROM c999999 ORDER BY CODIGO"));
+    return datasetDeConsulta(QStringLiteral("fxemitente"), q);
+}
+
+void definirMascaras(platform::Dados& dados, const QString& mascaraValor, const QString& mascaraQtde)
+{
+    dados.variaveis.insert(QStringLiteral("mascara_valor"), mascaraValor);
+    dados.variaveis.insert(QStringLiteral("mascara_qtde"), mascaraQtde);
+}
+
+void definirAutentica(FuncaoAutentica f) { autentica() = std::move(f); }
+
+void definirEditorRelatorios(const QString& programa) { editor() = programa; }
+
+void editarRelatorio(const QString& nomeModelo)
+{
+    if (!autentica()) {
+        funcaoIndisponivel();
+        return;
+    }
+    if (!autentica()(QStringLiteral("Editar Relatórios"), 4)) {
+        dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
+        return;
+    }
+    const QString arquivo = platform::caminhoModelo(nomeModelo);
+    if (!QFileInfo::exists(arquivo)) {
+        dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Arquivo de relatório não encontrado: ") + arquivo);
+        return;
+    }
+    QString programa = editor();
+    if (programa.isEmpty()) programa = qEnvironmentVariable("VISUAL");
+    if (programa.isEmpty()) programa = qEnvironmentVariable("EDITOR");
+    if (programa.isEmpty()) programa = abridorArquivos();
+    if (!WinExecAndWait(programa, {arquivo}, false))
+        dialogos().erro(QStringLiteral("Erro!"),
+                        QStringLiteral("Não foi possível abrir o editor de relatórios (%1).").arg(programa));
+}
+
+TextoImpressora& TextoImpressora::linha(const QString& t)
+{
+    bytes_ += paraPaginaImpressora(t);
+    bytes_ += "\r\n";
+    return *this;
+}
+
+TextoImpressora& TextoImpressora::texto(const QString& t)
+{
+    bytes_ += paraPaginaImpressora(t);
+    return *this;
+}
+
+TextoImpressora& TextoImpressora::controle(const QByteArray& b)
+{
+    bytes_ += b;
+    return *this;
+}
+
+void TextoImpressora::enviar(const QString& porta) const { platform::imprimirBruto(porta, bytes_); }
+
+}  // namespace core

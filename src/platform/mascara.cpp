@@ -1,0 +1,52 @@
+// Number masks of the settings.
+#include "platform/mascara.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace platform {
+
+QString formatarMascara(double valor, const QString& mascara, QChar milhar, QChar decimal)
+{
+    if (mascara.isEmpty()) {
+        QString s = QString::number(valor, 'g', 15);
+        return s.replace(QLatin1Char('.'), decimal);
+    }
+    auto ehDigito = [](QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); };
+    int ini = -1, fim = -1;
+    for (int i = 0; i < mascara.size(); ++i) {
+        QChar c = mascara[i];
+        if (ehDigito(c) || ((c == QLatin1Char(',') || c == QLatin1Char('.')) && ini >= 0)) {
+            if (ini < 0) ini = i;
+            fim = i;
+        }
+    }
+    if (ini < 0) return mascara;
+    const QString prefixo = mascara.left(ini);
+    const QString sufixo = mascara.mid(fim + 1);
+    const QString nucleo = mascara.mid(ini, fim - ini + 1);
+    const int ponto = nucleo.indexOf(QLatin1Char('.'));
+    const QString inteira = ponto < 0 ? nucleo : nucleo.left(ponto);
+    const QString fracao = ponto < 0 ? QString() : nucleo.mid(ponto + 1);
+    const bool agrupa = inteira.contains(QLatin1Char(','));
+    const int minInteiros = int(inteira.count(QLatin1Char('0')));
+    const int maxDecimais = int(fracao.count(QLatin1Char('0')) + fracao.count(QLatin1Char('#')));
+    const int minDecimais = int(fracao.count(QLatin1Char('0')));
+
+    QString numero = QString::number(std::fabs(valor), 'f', maxDecimais);
+    QString parteInt = numero.section(QLatin1Char('.'), 0, 0);
+    QString parteDec = numero.section(QLatin1Char('.'), 1, 1);
+    while (parteDec.size() > minDecimais && parteDec.endsWith(QLatin1Char('0'))) parteDec.chop(1);
+    if (parteInt == QLatin1String("0") && minInteiros == 0) parteInt.clear();
+    while (parteInt.size() < minInteiros) parteInt.prepend(QLatin1Char('0'));
+    if (agrupa) {
+        for (int i = int(parteInt.size()) - 3; i > 0; i -= 3) parteInt.insert(i, milhar);
+    }
+    const bool negativo = valor < 0 && (parteInt.contains(QRegularExpression(QStringLiteral("[1-9]"))) ||
+                                        parteDec.contains(QRegularExpression(QStringLiteral("[1-9]"))));
+    QString r = parteInt;
+    if (!parteDec.isEmpty()) r += decimal + parteDec;
+    return prefixo + (negativo ? QStringLiteral("-") : QString()) + r + sufixo;
+}
+
+}  // namespace platform

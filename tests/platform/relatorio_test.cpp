@@ -1,0 +1,216 @@
+#include "platform/caminhos.h"
+#include "platform/mascara.h"
+#include "platform/relatorio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+QString rodar(const QString& programa, const QStringList& args)
+{
+    QProcess p;
+    p.start(programa, args);
+    if (!p.waitForFinished(60000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+Dataset tabela(const QString& nome, const QStringList& campos, std::vector<QVector<QVariant>> linhas)
+{
+    return Dataset{nome, campos, std::move(linhas)};
+}
+
+// Emitting company, heading row and the screen's own dataset, grouped by seller.
+Dados dadosVendas()
+{
+    Dados d;
+    d.agora = QDateTime(QDate(2025, 3, 14), QTime(10, 30));
+    d.definir(tabela(QStringLiteral("fxemitente"), {QStringLiteral("NOME")}, {{QStringLiteral("MERCADO BOA VISTA LTDA")}}));
+    d.definir(tabela(QStringLiteral("fxrelatorio"), {QStringLiteral("LINHA1"), QStringLiteral("LINHA3")},
+                     {{QStringLiteral("RELAÇÃO DE VENDAS"), QStringLiteral("PERÍODO: 01/03/2025 A 14/03/2025")}}));
+    d.definir(tabela(QStringLiteral("fsvenda"), {QStringLiteral("VENDEDOR"), QStringLiteral("CODIGO"), QStringLiteral("TOTAL")},
+                     {{QStringLiteral("ANA"), QStringLiteral("000001"), 10.5},
+                      {QStringLiteral("ANA"), QStringLiteral("000002"), 1234.5},
+                      {QStringLiteral("BRUNO"), QStringLiteral("000003"), 7.25}}));
+    d.variaveis.insert(QStringLiteral("mascara_valor"), QStringLiteral("###,###,##0.00"));
+    return d;
+}
+
+const char* modeloVendas = R"(<relatorio largura="148" altura="210" margem_esquerda="15" margem_superior="12" margem_direita="10" margem_inferior="10">
+  <banda tipo="titulo" altura="8"><texto x="0" y="0" largura="120" altura="8">[fxemitente.NOME]</texto></banda>
+  <banda tipo="cabecalho" altura="10">
+    <texto x="0" y="0" largura="120" altura="5">[fxrelatorio.LINHA1]</texto>
+    <texto x="0" y="5" largura="120" altura="5">[fxrelatorio.LINHA3]</texto>
+  </banda>
+  <banda tipo="grupo" condicao="[fsvenda.VENDEDOR]" altura="5"><texto x="0" y="0" largura="100" altura="5">Vendedor: [fsvenda.VENDEDOR]</texto></banda>
+  <banda tipo="dados" dataset="fsvenda" altura="5">
+    <texto x="0" y="0" largura="40" altura="5">Venda [fsvenda.CODIGO]</texto>
+    <texto x="60" y="0" largura="40" altura="5" alinhamento="direita" mascara="$mascara_valor">[fsvenda.TOTAL]</texto>
+  </banda>
+  <banda tipo="rodape_grupo" altura="5"><texto x="0" y="0" largura="100" altura="5" mascara="$mascara_valor">Total do vendedor: [SUM(fsvenda.TOTAL)] em [COUNT()] vendas</texto></banda>
+  <banda tipo="sumario" altura="5"><texto x="0" y="0" largura="100" altura="5" mascara="$mascara_valor">Total geral: [SUM(fsvenda.TOTAL)]</texto></banda>
+  <banda tipo="rodape" altura="5"><texto x="0" y="0" largura="120" altura="5">Emissão: [Date] Página [Page] de [Pages]</texto></banda>
+</relatorio>)";
+
+class RelatorioPdf : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString pdf() const { return dir.filePath(QStringLiteral("r.pdf")); }
+};
+
+}  // namespace
+
+TEST_F(RelatorioPdf, TresDatasetsComGrupoETotaisNaOrdem)
+{
+    const Documento doc = montar(lerModelo(modeloVendas), dadosVendas());
+    gravarPdf(doc, pdf());
+    const QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf(), QStringLiteral("-")});
+    const QStringList esperado{QStringLiteral("MERCADO BOA VISTA LTDA"), QStringLiteral("RELAÇÃO DE VENDAS"),
+                               QStringLiteral("PERÍODO: 01/03/2025 A 14/03/2025"), QStringLiteral("Vendedor: ANA"),
+                               QStringLiteral("Venda 000001"), QStringLiteral("10,50"), QStringLiteral("Venda 000002"),
+                               QStringLiteral("1.234,50"), QStringLiteral("Total do vendedor: 1.245,00 em 2 vendas"),
+                               QStringLiteral("Vendedor: BRUNO"), QStringLiteral("Venda 000003"), QStringLiteral("7,25"),
+                               QStringLiteral("Total do vendedor: 7,25 em 1 vendas"),
+                               QStringLiteral("Total geral: 1.252,25"), QStringLiteral("Emissão: 14/03/2025 Página 1 de 1")};
+    qsizetype pos = 0;
+    for (const QString& e : esperado) {
+        const qsizetype achou = texto.indexOf(e, pos);
+        ASSERT_GE(achou, 0) << e.toStdString() << " fora de ordem em:\n" << texto.toStdString();
+        pos = achou + e.size();
+    }
+    // Page size and margins come from the template: A5, left margin 15 mm.
+    const auto tamanho = QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts"))
+                             .match(rodar(QStringLiteral("pdfinfo"), {pdf()}));
+    ASSERT_TRUE(tamanho.hasMatch());
+    EXPECT_NEAR(tamanho.captured(1).toDouble(), 148 / 25.4 * 72, 0.5);
+    EXPECT_NEAR(tamanho.captured(2).toDouble(), 210 / 25.4 * 72, 0.5);
+    const QString caixas = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf(), QStringLiteral("-")});
+    const auto m = QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>MERCADO<")).match(caixas);
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_NEAR(m.captured(1).toDouble(), 15 / 25.4 * 72, 1.5);
+    // the title box starts at the top margin, 8 mm high, text centred in it
+    EXPECT_GT(m.captured(2).toDouble(), 12 / 25.4 * 72);
+    EXPECT_LT(m.captured(2).toDouble(), 20 / 25.4 * 72);
+}
+
+TEST_F(RelatorioPdf, PaginasQuebramComCabecalhoERodapeEmCadaUma)
+{
+    Dados d = dadosVendas();
+    Dataset muitos = *d.achar(QStringLiteral("fsvenda"));
+    muitos.linhas.clear();
+    for (int i = 0; i < 80; ++i) muitos.linhas.push_back({QStringLiteral("ANA"), QString::number(i), 1.0});
+    d.definir(muitos);
+    const Documento doc = montar(lerModelo(modeloVendas), d);
+    ASSERT_EQ(doc.paginas.size(), 3u);
+    gravarPdf(doc, pdf());
+    const QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf(), QStringLiteral("-")});
+    EXPECT_EQ(texto.count(QStringLiteral("RELAÇÃO DE VENDAS")), 3);
+    EXPECT_EQ(texto.count(QStringLiteral("MERCADO BOA VISTA")), 1);  // the title only opens the report
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página 3 de 3")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total geral: 80,00")));
+}
+
+TEST(Relatorio, ErrosDeModeloEDadosDizemOQueFalta)
+{
+    const struct {
+        const char* xml;
+        const char* trecho;
+    } casos[] = {
+        {"<outro/>", "não é um modelo"},
+        {"<relatorio><banda tipo=\"lateral\"/></relatorio>", "Tipo de banda desconhecido: lateral"},
+        {"<relatorio><banda tipo=\"dados\"/></relatorio>", "Banda de dados sem dataset"},
+        {"<relatorio><banda tipo=\"titulo\"><texto>x</relatorio>", "linha"},
+        {"<relatorio><banda tipo=\"titulo\"><texto>[fxemitente.NOME]</texto></banda></relatorio>",
+         "Dataset não informado ao relatório: fxemitente"},
+        {"<relatorio><banda tipo=\"dados\" dataset=\"fsvenda\"><texto>[fsvenda.PRECO]</texto></banda></relatorio>",
+         "Campo desconhecido no relatório: fsvenda.PRECO"},
+        {"<relatorio><banda tipo=\"titulo\"><barras tipo=\"i25\">12A4</barras></banda></relatorio>", "inválido"},
+    };
+    Dados d;
+    d.definir(tabela(QStringLiteral("fsvenda"), {QStringLiteral("TOTAL")}, {{1.0}}));
+    for (const auto& c : casos) {
+        try {
+            montar(lerModelo(c.xml), d);
+            ADD_FAILURE() << c.xml;
+        } catch (const ErroRelatorio& e) {
+            EXPECT_TRUE(e.texto().contains(QString::fromUtf8(c.trecho))) << e.texto().toStdString();
+        }
+    }
+}
+
+TEST(Relatorio, MascarasDasConfiguracoes)
+{
+    const struct {
+        double valor;
+        const char* mascara;
+        const char* esperado;
+    } casos[] = {
+        {1234567.891, "###,###,##0.00", "1.234.567,89"}, {0.5, "###,###,##0.00", "0,50"},
+        {-1234.5, "###,###,##0.00", "-1.234,50"},        {12, "###,###,##0", "12"},
+        {2.5, "0.###", "2,5"},                           {3, "R$ #,##0.00", "R$ 3,00"},
+        {0.001, "0.00", "0,00"},                          {1.5, "", "1,5"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(formatarMascara(c.valor, QString::fromUtf8(c.mascara)), QString::fromUtf8(c.esperado)) << c.mascara;
+}
+
+// The three answers of D10 when the template file is missing.
+class ModeloAusente : public ::testing::Test {
+protected:
+    void SetUp() override { definirDiretorioAplicacao(dir.path()); }
+    QTemporaryDir dir;
+};
+
+TEST_F(ModeloAusente, RelatorioVazioDaUmaPaginaEmBranco)
+{
+    const Documento doc = montar(abrirModelo(QStringLiteral("rel\\f000001.fr3"), SemModelo::RelatorioVazio), Dados{});
+    ASSERT_EQ(doc.paginas.size(), 1u);
+    EXPECT_TRUE(doc.paginas[0].empty());
+}
+
+TEST_F(ModeloAusente, LayoutProprioEntraNoLugarEArquivoPresenteTemPrecedencia)
+{
+    auto proprio = [] { return lerModelo("<relatorio largura=\"100\" altura=\"50\"/>"); };
+    EXPECT_EQ(abrirModelo(QStringLiteral("rel\\f000189.fr3"), SemModelo::LayoutProprio, proprio).pagina, QSizeF(100, 50));
+    QDir(dir.path()).mkpath(QStringLiteral("rel"));
+    QFile f(dir.filePath(QStringLiteral("rel/f000189.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<relatorio largura=\"85\" altura=\"210\"/>");
+    f.close();
+    EXPECT_EQ(abrirModelo(QStringLiteral("rel\\F000189.fr3"), SemModelo::LayoutProprio, proprio).pagina, QSizeF(85, 210));
+}
+
+TEST_F(ModeloAusente, ErroDizQualArquivoFalta)
+{
+    try {
+        abrirModelo(QStringLiteral("rel\\f000069_2.fr3"), SemModelo::Erro);
+        FAIL();
+    } catch (const ErroRelatorio& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Arquivo de relatório não encontrado: rel\\f000069_2.fr3"));
+    }
+}
+
+TEST_F(RelatorioPdf, CodigosDeBarrasVoltamAosDigitos)
+{
+    Dados d;
+    d.definir(tabela(QStringLiteral("fsboleto"), {QStringLiteral("LINHA"), QStringLiteral("CHAVE")},
+                     {{QStringLiteral("23790123456789012345678901234567890123456789"), QStringLiteral("35250312345678000190550010000012341000012345")}}));
+    const Documento doc = montar(lerModelo(R"(<relatorio>
+      <banda tipo="titulo" altura="80">
+        <barras tipo="i25" x="0" y="0" largura="110" altura="15">[fsboleto.LINHA]</barras>
+        <barras tipo="code128" x="0" y="40" largura="110" altura="15">[fsboleto.CHAVE]</barras>
+      </banda></relatorio>)"), d);
+    gravarPdf(doc, pdf());
+    const QString png = dir.filePath(QStringLiteral("r"));
+    rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                       QStringLiteral("-singlefile"), pdf(), png});
+    const QString lido = rodar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")});
+    EXPECT_TRUE(lido.contains(QStringLiteral("I2/5:23790123456789012345678901234567890123456789"))) << lido.toStdString();
+    EXPECT_TRUE(lido.contains(QStringLiteral("CODE-128:35250312345678000190550010000012341000012345"))) << lido.toStdString();
+}
