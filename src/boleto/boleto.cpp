@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -227,15 +226,26 @@ QString TDUVoBoleto::GerarRemessa(int numeroRemessa) {
     }
 
     QString texto;
+    qsizetype tamanho = 0;
+    for (const QString& item : remessa)
+        tamanho += item.size() + 2;
+    texto.reserve(tamanho);
     for (const QString& item : remessa)
         texto += item + QStringLiteral("\r\n");
     texto = RemoveAcentosArqRemessa ? RemoverDiacriticos(texto) : core::deWindows1252(core::paraWindows1252(texto));
-    QStringList linhas = texto.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    linhas.removeLast();  // the text ends with a line break
-
+    // Each record becomes one line, whether it was ended by CR LF, a lone CR or a lone LF.
     QByteArray bytes;
-    for (const QString& linha : linhas)
-        bytes += core::paraWindows1252(linha) + "\r\n";
+    bytes.reserve(tamanho);
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto[i] != u'\r' && texto[i] != u'\n')
+            continue;
+        bytes += core::paraWindows1252(QStringView(texto).mid(inicio, i - inicio).toString());
+        bytes += "\r\n";
+        if (texto[i] == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
 
     // Written beside the target and renamed at the end: an error leaves no file and an older file intact.
     QTemporaryFile temporario(pasta + QStringLiteral("/.remessa-XXXXXX"));
