@@ -1,4 +1,5 @@
 #include "boleto/boleto.h"
+#include "boleto/impressao.h"
 
 #include "boleto/erro.h"
 #include "core/codigo_pagina.h"
@@ -69,20 +70,6 @@ void TDUVoBoleto::setDUVoBoletoFC(TDUVoBoletoFCClass* impressora) {
             impressora_->boleto_->impressora_ = nullptr;
         impressora_->boleto_ = this;
     }
-}
-
-TDUVoBoletoFCClass::~TDUVoBoletoFCClass() {
-    if (boleto_)
-        boleto_->setDUVoBoletoFC(nullptr);
-}
-
-void TDUVoBoletoFCClass::setDUVoBoleto(TDUVoBoleto* boleto) {
-    if (boleto == boleto_)
-        return;
-    if (boleto_)
-        boleto_->setDUVoBoletoFC(nullptr);
-    if (boleto)
-        boleto->setDUVoBoletoFC(this);
 }
 
 TDUVoTitulo& TDUVoBoleto::CriarTituloNaLista() {

@@ -63,25 +63,4 @@ private:
     TDUVoBoletoFCClass* impressora_ = nullptr;
 };
 
-enum TDUVoBoletoFCLayout { lPadrao, lCarne, lFatura, lPadraoEntrega, lReciboTopo, lPadraoEntrega2, lFaturaDetal };
-
-// The engine-neutral slip printer: the link to the slip component and the layout the title checks read.
-class TDUVoBoletoFCClass {
-public:
-    TDUVoBoletoFCClass() = default;
-    virtual ~TDUVoBoletoFCClass();
-    TDUVoBoletoFCClass(const TDUVoBoletoFCClass&) = delete;
-    TDUVoBoletoFCClass& operator=(const TDUVoBoletoFCClass&) = delete;
-
-    TDUVoBoleto* DUVoBoleto() const { return boleto_; }
-    void setDUVoBoleto(TDUVoBoleto* boleto);
-    TDUVoBoletoFCLayout LayOut = lPadrao;
-
-    virtual void Imprimir() = 0;
-
-private:
-    friend class TDUVoBoleto;
-    TDUVoBoleto* boleto_ = nullptr;
-};
-
 }  // namespace boleto

@@ -1,6 +1,6 @@
 #include "boleto/modelo.h"
 
-#include "boleto/boleto.h"
+#include "boleto/impressao.h"
 #include "boleto/erro.h"
 #include "core/documentos.h"
 

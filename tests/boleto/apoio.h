@@ -1,7 +1,7 @@
 // A slip component with a Bradesco issuer, a fixed clock and a scratch folder, for the slip tests.
 #pragma once
 
-#include "boleto/boleto.h"
+#include "boleto/impressao.h"
 #include "support/impressao_qt.h"
 
 #include <QTemporaryDir>
