@@ -1,0 +1,177 @@
+#include "boleto/banco.h"
+
+#include "boleto/bancos/bradesco.h"
+#include "boleto/boleto.h"
+#include "boleto/erro.h"
+
+#include <QFileInfo>
+
+namespace boleto {
+
+namespace {
+
+const QDate kBaseFator(2000, 7, 3);
+const QString kEnderecoForum = QStringLiteral("https://forum.ombrisa.com.br");
+
+std::unique_ptr<TDUVoBancoClass> criarLayout(TDUVoTipoCobranca tipo, TDUVoBanco* banco) {
+    switch (tipo) {
+    case cobBradesco:
+        return std::make_unique<TDUVoBancoBradesco>(banco);
+    default:
+        // Kinds whose layout this version lacks work as the plain base: no bank, remittance refused.
+        return std::make_unique<TDUVoBancoClass>(banco);
+    }
+}
+
+}  // namespace
+
+TDUVoBancoClass::TDUVoBancoClass(TDUVoBanco* banco) : banco_(banco) {}
+
+TDUVoBoleto& TDUVoBancoClass::boleto() const { return *banco_->DUVoBoleto(); }
+
+QString TDUVoBancoClass::LocalPagamento() const {
+    return QStringLiteral("Pagar preferencialmente nas agencias do %1").arg(fNome);
+}
+
+QString TDUVoBancoClass::GerarFatorVencimento(const QDate& vencimento) const {
+    if (!vencimento.isValid())
+        return QStringLiteral("0000");
+    // The factor restarts at 1000 every 9000 days (first on 2025-02-22); mod keeps the sign of d.
+    const long long d = kBaseFator.daysTo(vencimento);
+    long long fator = d % 9000 + 1000;
+    if (fator < 0)
+        fator = 0;
+    return InteiroZeros(fator, 4);
+}
+
+QString TDUVoBancoClass::CalcularDVCodigoBarras(const QString& codigo) {
+    Modulo.CalculoPadrao();
+    Modulo.Documento = codigo;
+    Modulo.Calcular();
+    const int d = Modulo.DigitoFinal;
+    return (d >= 1 && d <= 9) ? QString::number(d) : QStringLiteral("1");
+}
+
+QString TDUVoBancoClass::FormatarValorMoraRemessa(int largura, const TDUVoTitulo& titulo) const {
+    bool ok = false;
+    long long fator = (QStringLiteral("1") + QString(std::max(CasasDecimaisMoraJuros, 0), u'0')).toLongLong(&ok);
+    if (!ok)
+        fator = 100;
+    int casas = 0;
+    for (long long f = fator; f > 1; f /= 10)
+        ++casas;
+    long long valor;
+    if (casas <= 4) {
+        valor = titulo.ValorMoraJuros.escalado(casas);
+    } else {
+        valor = titulo.ValorMoraJuros.dm;
+        for (int i = 4; i < casas; ++i)
+            valor *= 10;
+    }
+    return InteiroZeros(valor, largura);
+}
+
+QString TDUVoBancoClass::CalcularDigitoVerificador(const TDUVoTitulo&) { return {}; }
+
+int TDUVoBancoClass::CalcularTamMaximoNossoNumero(const QString&, const QString&, const QString&) {
+    return banco_->TamanhoMaximoNossoNum();
+}
+
+QString TDUVoBancoClass::TipoOcorrenciaToCodRemessa(TDUVoTipoOcorrencia) const { return QStringLiteral("01"); }
+
+QString TDUVoBancoClass::MontarCodigoBarras(const TDUVoTitulo&) { return {}; }
+
+QString TDUVoBancoClass::MontarCampoNossoNumero(const TDUVoTitulo& titulo) { return titulo.NossoNumero(); }
+
+QString TDUVoBancoClass::MontarLinhaDigitavel(const QString& b, const TDUVoTitulo&) {
+    // Weights 2, 1, 2, 1 … from the right; the calculator keeps these settings afterwards.
+    Modulo.FormulaDigito = TDUVoFormulaDigito::frModulo10;
+    Modulo.MultiplicadorInicial = 1;
+    Modulo.MultiplicadorFinal = 2;
+    Modulo.MultiplicadorAtual = 2;
+    auto campo = [this](const QString& c) {
+        Modulo.Documento = c;
+        Modulo.Calcular();
+        return c.left(5) + u'.' + c.mid(5) + QString::number(Modulo.DigitoFinal);
+    };
+    const QString campo1 = campo(b.mid(0, 3) + u'9' + b.mid(19, 5));
+    const QString campo2 = campo(b.mid(24, 10));
+    const QString campo3 = campo(b.mid(34, 10));
+    return campo1 + u' ' + campo2 + u' ' + campo3 + u' ' + b.mid(4, 1) + u' ' + b.mid(5, 14);
+}
+
+QString TDUVoBancoClass::MontarCampoCodigoCedente(const TDUVoTitulo&) { return {}; }
+
+QString TDUVoBancoClass::MontarCampoCarteira(const TDUVoTitulo& titulo) { return titulo.Carteira(); }
+
+void TDUVoBancoClass::GerarRegistroHeader400(int, QStringList&) {
+    RaiseFuncaoNaoImplementada(QStringLiteral("GerarRemessa400"));
+}
+
+QString TDUVoBancoClass::GerarRegistroHeader240(int) { RaiseFuncaoNaoImplementada(QStringLiteral("GerarRemessa240")); }
+
+void TDUVoBancoClass::GerarRegistroTransacao400(const TDUVoTitulo&, QStringList&) {}
+
+QString TDUVoBancoClass::GerarRegistroTransacao240(const TDUVoTitulo&) { return {}; }
+
+void TDUVoBancoClass::GerarRegistroTrailler400(QStringList&) {}
+
+QString TDUVoBancoClass::GerarRegistroTrailler240(const QStringList&) { return {}; }
+
+QString TDUVoBancoClass::CalcularNomeArquivoRemessa() const {
+    const TDUVoBoleto& b = boleto();
+    if (!b.NomeArqRemessa.isEmpty())
+        return b.caminhoRemessa(b.NomeArqRemessa);
+    const QString base = QStringLiteral("cb") + b.Relogio().date().toString(QStringLiteral("ddMM"));
+    // A two-digit sequence has 99 names a day; past them the name would loop forever, so stop.
+    for (int n = 1; n <= 99; ++n) {
+        const QString candidato = b.caminhoRemessa(base + InteiroZeros(n, 2) + QStringLiteral(".rem"));
+        if (!QFileInfo::exists(candidato))
+            return candidato;
+    }
+    throw Erro(QStringLiteral("Todos os nomes de arquivo de remessa do dia (%1 a %2) já existem em %3. "
+                              "Envie ou mova os arquivos anteriores, ou informe o nome do arquivo.")
+                   .arg(base + QStringLiteral("01.rem"), base + QStringLiteral("99.rem"), b.caminhoRemessa({})));
+}
+
+void TDUVoBancoClass::RaiseFuncaoNaoImplementada(const QString& funcao) const {
+    throw Erro(QStringLiteral("Função %1 não implementada  para o banco %2").arg(funcao, fNome) + u'\n' +
+               QStringLiteral("Ajude no desenvolvimento do DUVoECF. ") + u'\n' +
+               QStringLiteral("Acesse nosso Forum em: ") + kEnderecoForum);
+}
+
+QString TDUVoBancoClass::montarCodigoComDV(const TDUVoTitulo& titulo, const QString& campoLivre) {
+    const QString codigo = InteiroZeros(fNumero, 3) + u'9' + GerarFatorVencimento(titulo.Vencimento()) +
+                           InteiroZeros(titulo.ValorDocumento().centavos(), 10) + campoLivre;
+    return codigo.left(4) + CalcularDVCodigoBarras(codigo) + codigo.mid(4);
+}
+
+TDUVoBanco::TDUVoBanco(TDUVoBoleto* boleto) : boleto_(boleto) {
+    if (!boleto)
+        throw Erro(QStringLiteral("Aowner deve ser do tipo TDUVoBoleto"));
+    layout_ = criarLayout(cobNenhum, this);
+}
+
+void TDUVoBanco::setTipoCobranca(TDUVoTipoCobranca tipo) {
+    if (tipo == tipo_)
+        return;
+    if (localPagamento_ == layout_->LocalPagamento())
+        localPagamento_.clear();
+    layout_ = criarLayout(tipo, this);
+    tipo_ = tipo;
+}
+
+QString TDUVoBanco::LocalPagamento() {
+    if (localPagamento_.isEmpty())
+        localPagamento_ = layout_->LocalPagamento();
+    return localPagamento_;
+}
+
+void TDUVoBanco::setLocalPagamento(const QString& texto) {
+    qsizetype f = texto.size();
+    while (f > 0 && texto[f - 1].unicode() <= 32)
+        --f;
+    localPagamento_ = texto.left(f);
+}
+
+}  // namespace boleto

@@ -1,0 +1,113 @@
+#include "apoio.h"
+#include "boleto/erro.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace boleto;
+
+namespace {
+
+QByteArray ler(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(RemessaBoleto, ListaVaziaNaoCriaPasta) {
+    QTemporaryDir dir;
+    auto b = teste::boletoBradesco();
+    b->DirArqRemessa = dir.path() + QStringLiteral("/a/b");
+    try {
+        b->GerarRemessa(1);
+        FAIL();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Lista de Boletos está vazia"));
+    }
+    EXPECT_FALSE(QDir(dir.path() + QStringLiteral("/a")).exists());
+}
+
+TEST(RemessaBoleto, CriaPastasEGravaLinhasComCrLfEmWindows1252) {
+    QTemporaryDir dir;
+    auto b = teste::boletoBradesco();
+    teste::tituloPadrao(*b);
+    b->DirArqRemessa = dir.path() + QStringLiteral("/um/dois/tres");
+    const QString nome = b->GerarRemessa(1);
+    EXPECT_EQ(nome, dir.path() + QStringLiteral("/um/dois/tres/cb050301.rem"));
+    const QByteArray bytes = ler(nome);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QByteArray> linhas = bytes.split('\n');
+    ASSERT_EQ(linhas.size(), 4);  // header, detail, trailer and the empty rest after the last line break
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(linhas[i].size(), 401) << i;
+        EXPECT_TRUE(linhas[i].endsWith('\r'));
+    }
+    EXPECT_EQ(linhas[1].mid(234, 4), QByteArray("JOS\xC9"));  // É is one byte
+
+    b->RemoveAcentosArqRemessa = true;
+    const QString segundo = b->GerarRemessa(2);
+    EXPECT_EQ(segundo, dir.path() + QStringLiteral("/um/dois/tres/cb050302.rem"));  // the first file stays
+    EXPECT_EQ(ler(segundo).split('\n')[1].mid(234, 13), QByteArray("JOSE DA SILVA"));
+    EXPECT_FALSE(ler(nome).isEmpty());
+}
+
+TEST(RemessaBoleto, ErroNoSegundoTituloNaoDeixaArquivoNemEstragaOAnterior) {
+    QTemporaryDir dir;
+    auto b = teste::boletoBradesco();
+    teste::tituloPadrao(*b);
+    auto& segundo = teste::tituloPadrao(*b);
+    segundo.Sacado.Pessoa = pJuridica;
+    segundo.Sacado.CNPJCPF = QStringLiteral("12.ABC.345/01DE-35");
+    b->DirArqRemessa = dir.path();
+    b->NomeArqRemessa = QStringLiteral("REMESSA.REM");
+    QFile antigo(dir.path() + QStringLiteral("/REMESSA.REM"));
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("anterior");
+    antigo.close();
+    for (auto layout : {c400, c240}) {
+        b->LayoutRemessa = layout;
+        try {
+            b->GerarRemessa(1);
+            FAIL();
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("\"CNPJ/CPF do sacado\""))) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("12.ABC.345/01DE-35")));
+        }
+        EXPECT_EQ(ler(dir.path() + QStringLiteral("/REMESSA.REM")), QByteArray("anterior"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // The issuer's alphanumeric CNPJ cannot go into the numeric CNAB 240 header field either.
+    segundo.Sacado.CNPJCPF = QStringLiteral("12345678000195");
+    b->Cedente.setCNPJCPF(QStringLiteral("12ABC34501DE35"));
+    try {
+        b->GerarRemessa(1);
+        FAIL();
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("\"CNPJ/CPF do cedente\""))) << e.texto().toStdString();
+    }
+
+    // A name the caller gives replaces the file of that name.
+    b->Cedente.setCNPJCPF(QStringLiteral("12345678000195"));
+    EXPECT_EQ(b->GerarRemessa(1), dir.path() + QStringLiteral("/REMESSA.REM"));
+    EXPECT_EQ(ler(dir.path() + QStringLiteral("/REMESSA.REM")).size(), 10 * 242);
+}
+
+TEST(RemessaBoleto, PastaQueNaoPodeSerCriada) {
+    QTemporaryDir dir;
+    QFile arquivo(dir.path() + QStringLiteral("/ocupado"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    auto b = teste::boletoBradesco();
+    teste::tituloPadrao(*b);
+    b->DirArqRemessa = dir.path() + QStringLiteral("/ocupado/sub");
+    try {
+        b->GerarRemessa(1);
+        FAIL();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Diretório inválido:\r\n") + b->DirArqRemessa);
+    }
+}
