@@ -155,6 +155,7 @@ void TfrmPrincipal::showEvent(QShowEvent* e) {
 bool TfrmPrincipal::logado() const { return sessao_ && sessao_->usuario().has_value(); }
 
 void TfrmPrincipal::FormShow() {
+    mostrada_ = true;
     if (encerrado_)
         return;
     core::Tfrmmodulo& m = core::frmmodulo();
