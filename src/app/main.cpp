@@ -1,7 +1,9 @@
 // The program block: options for the set-up scripts, then the main window,
 // the data module and the message loop.
 #include "app/principal.h"
+#include "core/acesso.h"
 #include "core/configuracao_local.h"
+#include "core/lojas.h"
 #include "core/instalacao.h"
 #include "core/modulo.h"
 #include "core/segredo.h"
@@ -10,6 +12,7 @@
 #include "platform/caminhos.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +48,31 @@ int criarBancos() {
     return 0;
 }
 
+// The installation's "admin" password, set once on the first start: from
+// OMBRISA_ADMIN_PASSWORD when given, otherwise drawn and printed this once.
+int definirAdmin() {
+    const core::ConfigCom config = core::lerComIni(platform::mapearCaminho(QStringLiteral("ini\\com.ini")));
+    const db::Parametros p = core::parametrosBanco(config.host.value_or(QString()), core::kArquivoServidor, config);
+    db::Conexao conexao(db::Modo::Explicito);
+    db::Conexao econexao2(db::Modo::AutoCommit);
+    conexao.abrir(p);
+    econexao2.abrir(p);
+    core::garantirTabelasAcesso(conexao);
+    if (core::adminTemSenha(conexao))
+        return 0;
+    QString senha = qEnvironmentVariable("OMBRISA_ADMIN_PASSWORD");
+    const bool sorteada = senha.isEmpty();
+    if (sorteada) {
+        const QString digitos = QStringLiteral("0123456789");
+        for (int i = 0; i < 10; ++i)
+            senha += digitos.at(QRandomGenerator::system()->bounded(10));
+    }
+    core::definirAdmin(conexao, econexao2, senha);
+    if (sorteada)
+        std::cout << "Senha inicial do usuário admin: " << senha.toStdString() << std::endl;
+    return 0;
+}
+
 bool temOpcao(int argc, char** argv, const char* opcao) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], opcao) == 0)
@@ -55,10 +83,13 @@ bool temOpcao(int argc, char** argv, const char* opcao) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (temOpcao(argc, argv, "--proteger") || temOpcao(argc, argv, "--criar-bancos")) {
+    if (temOpcao(argc, argv, "--proteger") || temOpcao(argc, argv, "--criar-bancos")
+        || temOpcao(argc, argv, "--definir-admin")) {
         QCoreApplication app(argc, argv);
         try {
             prepararAmbiente();
+            if (temOpcao(argc, argv, "--definir-admin"))
+                return definirAdmin();
             return temOpcao(argc, argv, "--proteger") ? imprimirProtegido() : criarBancos();
         } catch (const std::exception& e) {
             std::cerr << e.what() << std::endl;
@@ -77,6 +108,8 @@ int main(int argc, char** argv) {
     }
 
     TfrmPrincipal principal;
+    if (principal.programaEncerrado())
+        return 0;
     QApplication::processEvents();
     try {
         core::definirModulo(core::criarModulo());
@@ -84,7 +117,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (core::frmmodulo().legendaPrincipal)
-        principal.setWindowTitle(*core::frmmodulo().legendaPrincipal);
+        principal.setWindowTitle(*core::frmmodulo().legendaPrincipal + QStringLiteral("    Terminal: "));
     principal.show();
     const int r = app.exec();
     core::definirModulo(nullptr);

@@ -1,10 +1,78 @@
-// The main window. Its start-up, login, ribbon and shutdown come with their own work.
+// The main window: its creation (program update), its showing (server file,
+// contingency notices, store choice, login, after-login steps), the
+// authorisations screens ask for, and its closing.
 #pragma once
 
+#include "core/acesso.h"
+#include "core/lojas.h"
+
 #include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+
+namespace platform {
+class ArmazemTerminal;
+}
+
+// Program-wide flags of the login windows.
+extern bool vautenticado;
+extern bool vlogin_inicial;
 
 class TfrmPrincipal : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmPrincipal(QWidget* pai = nullptr);
+    ~TfrmPrincipal() override;
+
+    void FormCreate();
+    // The showing; the first one runs once the window is on screen.
+    void FormShow();
+    void rgmultilojaClick(int indice);
+
+    // A supervisor's login of `nivel` or higher; the session stays as it is.
+    bool autentica(const QString& FUNCAO, int nivel);
+    bool autentica_caixa(const QString& FUNCAO, int nivel);
+    QString acesso(const QString& usuario, const QString& FUNCAO);
+
+    core::SessaoAcesso* sessao() { return sessao_.get(); }
+    bool programaEncerrado() const { return encerrado_; }
+    void definirArmazemTerminal(std::unique_ptr<platform::ArmazemTerminal> armazem);
+
+    bool multiloja = false;
+    QStringList multiloja_cnpjs;
+    int MultilojaIndexAtual = -1;
+    QString vfil_codigo, vfil_nome, vfil_cnpj, vfil_ie, vfil_cipi, vfil_cst, vfil_simples, vfil_ssimples, vfil_estadual;
+    QString caixaAtual;  // the desk of the last accepted desk login
+
+    QGroupBox* rgmultiloja;
+    QButtonGroup* grupoLojas;
+    QLabel *spnl47, *spnl2569, *spnlUsu, *spnl147;
+    QAction *Action76, *trocasenha, *trocausuario, *acUsuarios, *acLogUsuarios, *acSair;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void criarAcoes();
+    bool logado() const;
+    // The user-control login; true when a user is logged in afterwards.
+    bool StartLogin();
+    void aposLogin();
+    void preencherLoja(const core::Loja& loja);
+    void verificarInventario();
+    void aplicarDireitos();
+    void encerrarPrograma();
+    void trocarUsuario();
+    void abrirUsuarios();
+    void abrirLogUsuarios();
+
+    std::unique_ptr<core::SessaoAcesso> sessao_;
+    std::unique_ptr<platform::ArmazemTerminal> armazemTerminal_;
+    bool mostrada_ = false;
+    bool encerrado_ = false;
 };

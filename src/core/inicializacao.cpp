@@ -1,0 +1,104 @@
+// Start-up steps of the main window.
+#include "core/inicializacao.h"
+
+#include "core/erro.h"
+#include "core/modulo.h"
+#include "platform/caminhos.h"
+
+#include <QFile>
+
+namespace core {
+
+bool ehEstacaoCliente(const QString& host, const QString& nomeComputador, const QString& ip) {
+    return !host.isEmpty() && host.toUpper() != QStringLiteral("LOCALHOST") && host.toUpper() != nomeComputador.toUpper()
+           && host != ip;
+}
+
+int compararVersoes(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+    const QStringList pa = a.split(QLatin1Char('.')), pb = b.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        const qlonglong x = i < pa.size() ? pa[i].toLongLong() : 0, y = i < pb.size() ? pb[i].toLongLong() : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+QStringList avisosContingencia(db::Conexao& conexao) {
+    QStringList r;
+    db::Consulta q(conexao, QStringLiteral("select PDV, QUANTIDADE from c000134"));
+    while (q.proxima())
+        if (!q.ehNulo(QStringLiteral("QUANTIDADE")) && q.inteiro(QStringLiteral("QUANTIDADE")) > 0)
+            r.append(QStringLiteral("Atenção, o PDV ") + q.texto(QStringLiteral("PDV")) + QStringLiteral(" possui ")
+                     + QString::number(q.inteiro(QStringLiteral("QUANTIDADE"))) + QStringLiteral(" contingencias."));
+    return r;
+}
+
+void abrirBancoPrincipal(Tfrmmodulo& modulo, const QString& arquivo) {
+    const QString host = modulo.config.host.value_or(QString());
+    const db::Parametros p = parametrosBanco(host, arquivo, modulo.config);
+    if (host.isEmpty() && !QFile::exists(p.arquivo))
+        throw Erro(QStringLiteral("Banco de dados não encontrado: ") + arquivo);
+    modulo.Conexao.fechar();
+    modulo.Conexao.abrir(p);
+    Recomunicar(modulo);
+}
+
+bool inventarioGerado(db::Conexao& conexao, int ano) {
+    db::Consulta q(conexao, QStringLiteral("select first 1 1 from inventario where ano = :ANO"));
+    q.param(QStringLiteral("ANO"), ano);
+    return q.proxima();
+}
+
+QString perguntaInventario(int ano) {
+    return QStringLiteral("O Inventário de ") + QString::number(ano) + QStringLiteral(" Ainda Não foi Gerado.")
+           + QStringLiteral("\n        Deseja Criar o Inventário Agora?");
+}
+
+int gerarInventario(db::Conexao& conexao, int ano, const std::function<void(const QString&)>& progresso) {
+    const QDate data(ano, 12, 31);
+    db::Transacao t(conexao);
+    db::Consulta produtos(t, QStringLiteral("select prod.CODIGO, prod.PRODUTO, prod.TIPO, prod.UNIDADE, prod.CST, "
+                                            "prod.ALIQUOTA, prod.PRECOCUSTO, prod.PRECOVENDA, est.ESTOQUE_ATUAL "
+                                            "from c000025 prod, c000100 est where prod.codigo = est.codproduto "
+                                            "and situacao = 0 order by prod.produto"));
+    db::Consulta ins(t, QStringLiteral("insert into inventario (data, data_posterior, ano, mes, tipo, codproduto, produto, "
+                                       "unidade, cst, aliquota, estoque, custo, venda, total) values (:DATA, :POSTERIOR, "
+                                       ":ANO, 12, :TIPO, :COD, :PRODUTO, :UNIDADE, :CST, :ALIQUOTA, :ESTOQUE, :CUSTO, "
+                                       ":VENDA, :TOTAL)"));
+    int n = 0;
+    while (produtos.proxima()) {
+        const QString codigo = produtos.texto(QStringLiteral("CODIGO"));
+        const QString nome = produtos.texto(QStringLiteral("PRODUTO"));
+        if (progresso)
+            progresso(QString(9, QLatin1Char(' ')) + codigo + QLatin1Char(' ') + nome.left(30));
+        const double estoque = produtos.real(QStringLiteral("ESTOQUE_ATUAL"));
+        const double custo = produtos.real(QStringLiteral("PRECOCUSTO"));
+        ins.param(QStringLiteral("DATA"), data).param(QStringLiteral("POSTERIOR"), data.addDays(1))
+            .param(QStringLiteral("ANO"), ano).param(QStringLiteral("TIPO"), produtos.valor(QStringLiteral("TIPO")))
+            .param(QStringLiteral("COD"), codigo).param(QStringLiteral("PRODUTO"), nome)
+            .param(QStringLiteral("UNIDADE"), produtos.valor(QStringLiteral("UNIDADE")))
+            .param(QStringLiteral("CST"), produtos.valor(QStringLiteral("CST")))
+            .param(QStringLiteral("ALIQUOTA"), produtos.valor(QStringLiteral("ALIQUOTA")))
+            .param(QStringLiteral("ESTOQUE"), estoque).param(QStringLiteral("CUSTO"), custo)
+            .param(QStringLiteral("VENDA"), produtos.real(QStringLiteral("PRECOVENDA")))
+            .param(QStringLiteral("TOTAL"), estoque * custo);
+        ins.executar();
+        ++n;
+    }
+    t.confirmar();
+    return n;
+}
+
+bool datarCaixaGeral(db::Conexao& conexao, const QDate& hoje) {
+    db::Transacao t(conexao);
+    db::Consulta q(t, QStringLiteral("update c000045 set DATA = :HOJE where upper(CODIGO) = '000099'"));
+    q.param(QStringLiteral("HOJE"), QDateTime(hoje, QTime(0, 0)));
+    const int n = q.executar();
+    t.confirmar();
+    return n > 0;
+}
+
+}  // namespace core

@@ -1,0 +1,44 @@
+// The main window's start-up steps as plain routines: the client-workstation
+// test, the contingency notices, the move to a database file, the yearly
+// inventory and the dating of the general cash desk.
+#pragma once
+
+#include "db/conexao.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace core {
+
+class Tfrmmodulo;
+
+// A workstation whose com.ini host is not empty, not "LOCALHOST" (any case),
+// not the computer's name (upper case) and not exactly its IP address.
+bool ehEstacaoCliente(const QString& host, const QString& nomeComputador, const QString& ip);
+
+// Compares "a.b.c.d" version texts part by part as numbers: <0, 0, >0. An
+// empty text is smaller than any version.
+int compararVersoes(const QString& a, const QString& b);
+
+// One notice per point-of-sale terminal holding documents in contingency.
+QStringList avisosContingencia(db::Conexao& conexao);
+
+// Closes the main connection, opens `arquivo` (a Windows path) on the com.ini
+// host and re-points the secondary connections. On this machine a missing
+// file raises core::Erro naming it, before anything is closed.
+void abrirBancoPrincipal(Tfrmmodulo& modulo, const QString& arquivo);
+
+bool inventarioGerado(db::Conexao& conexao, int ano);
+// The question asked when the year's inventory is missing.
+QString perguntaInventario(int ano);
+// One row per active product with a stock balance, in one transaction of its
+// own: on any failure nothing is written and the error reaches the caller.
+// `progresso` receives the panel text of each product. Returns the rows.
+int gerarInventario(db::Conexao& conexao, int ano, const std::function<void(const QString&)>& progresso = {});
+
+// Sets the general desk's DATA to `hoje` and commits; false when there is no "000099".
+bool datarCaixaGeral(db::Conexao& conexao, const QDate& hoje = QDate::currentDate());
+
+}  // namespace core

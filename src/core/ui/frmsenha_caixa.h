@@ -1,0 +1,35 @@
+// Tfrmsenha_caixa, the cash-desk login window.
+#pragma once
+
+#include "db/conexao.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace core {
+
+class Tfrmsenha_caixa : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmsenha_caixa(db::Conexao& conexao, QWidget* pai = nullptr);
+
+    QLabel* lfuncao;
+    QLineEdit* ecaixa;
+    QLineEdit* esenha;
+    QPushButton* bok;
+    QPushButton* bcancelar;
+    bool vautenticado = false;
+    QString codigoCaixa;  // the accepted desk
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void confirmar();
+    db::Conexao& conexao_;
+};
+
+}  // namespace core

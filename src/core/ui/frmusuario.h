@@ -1,0 +1,46 @@
+// Tfrmusuario, "USUÁRIOS | Gerenciamento": users with level, salesman, default desk and function rights.
+#pragma once
+
+#include "core/usuarios.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace core {
+
+class Tfrmusuario : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmusuario(QWidget* pai = nullptr);
+
+    QTableWidget* lista;
+    QWidget* pficha;
+    QWidget* pgravar;
+    QLineEdit *ecodigo, *eusuario, *esenha, *enivel, *ecodvendedor, *evendedor, *ecod_caixa;
+    QTableWidget* direitos;
+    QPushButton *bincluir, *balterar, *bexcluir, *bsair, *bsimtodos, *bgravar, *bcancelar;
+
+    void incluir();
+    void alterar();
+    void gravar();
+    void cancelar();
+    void excluir();
+    void simTodos();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void carregarLista(const QString& manter = {});
+    void mostrarAtual();
+    void carregarDireitos();
+    void editar(bool sim);
+    bool editando_ = false;
+    bool novo_ = false;
+};
+
+}  // namespace core

@@ -1,0 +1,127 @@
+#include "app/principal.h"
+#include "core/acesso.h"
+#include "core/cript.h"
+#include "core/erro.h"
+#include "core/modulo.h"
+#include "core/segredo.h"
+#include "core/ui/frmsenha.h"
+#include "platform/caminhos.h"
+#include "platform/terminal.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Principal : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    teste::BancoTeste banco;
+    teste::BancoTeste relatorio;
+    teste::RoteiroInstalado dialogos;
+
+    void SetUp() override {
+        platform::definirDiretorioAplicacao(pasta.path());
+        platform::definirRaizC(pasta.filePath(QStringLiteral("C")));
+        core::definirArquivoChaveCript(pasta.filePath(QStringLiteral("cript.chave")));
+        core::definirArquivoChaveInstalacao(pasta.filePath(QStringLiteral("ombrisa.chave")));
+        QDir(pasta.path()).mkpath(QStringLiteral("atualizacao"));
+        QDir(pasta.path()).mkpath(QStringLiteral("ini"));
+        const QString bd = pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD"));
+        QDir().mkpath(bd);
+        ASSERT_TRUE(QFile::copy(banco.arquivo(), bd + QStringLiteral("/BASE.fdb")));
+        ASSERT_TRUE(QFile::copy(relatorio.arquivo(), bd + QStringLiteral("/RELATORIO.fdb")));
+        QFile com(pasta.filePath(QStringLiteral("ini/com.ini")));
+        ASSERT_TRUE(com.open(QIODevice::WriteOnly));
+        com.write("999-001 C:\\Ombrisa\\Server\\BD\\BASE.fdb\r\nloc-001 C:\\Ombrisa\\Server\\BD\\RELATORIO.fdb\r\n");
+        com.close();
+        core::definirModulo(core::criarModulo());
+        core::definirAdmin(core::frmmodulo().Conexao, core::frmmodulo().econexao2, QStringLiteral("1234"));
+    }
+    void TearDown() override {
+        core::definirModulo(nullptr);
+        core::definirArquivoChaveCript(QString());
+        core::definirArquivoChaveInstalacao(QString());
+    }
+
+    std::unique_ptr<TfrmPrincipal> janela() {
+        auto w = std::make_unique<TfrmPrincipal>();
+        w->definirArmazemTerminal(
+            std::make_unique<platform::ArmazemTerminalUsuario>(pasta.filePath(QStringLiteral("terminal.ini"))));
+        return w;
+    }
+
+    // Types into the login window once it is shown.
+    static void logarCom(const QString& login, const QString& senha) {
+        QTimer::singleShot(0, [login, senha] {
+            auto* j = qobject_cast<core::Tfrmsenha*>(QApplication::activeModalWidget());
+            ASSERT_NE(j, nullptr);
+            j->EditUsuario->setText(login);
+            j->EditSenha->setText(senha);
+            j->bentrar->click();
+        });
+    }
+};
+
+TEST_F(Principal, IniciaPedeLoginMostraAJanelaEFechaComConfirmacao) {
+    auto w = janela();
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->FormShow();
+    w->show();
+    EXPECT_FALSE(w->programaEncerrado());
+    EXPECT_EQ(w->spnlUsu->text(), QStringLiteral("admin"));
+    EXPECT_EQ(w->spnl47->text(), QStringLiteral("LOCALHOST"));
+    EXPECT_EQ(w->spnl147->text(), QStringLiteral("EMPRESA"));
+    EXPECT_TRUE(w->rgmultiloja->isHidden());
+    EXPECT_TRUE(w->acUsuarios->isEnabled());
+    EXPECT_TRUE(w->Action76->isEnabled());
+    EXPECT_EQ(core::frmmodulo().cod_usuario.isEmpty(), false);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("    Terminal: ")));
+
+    dialogos->respostas = {false};
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    dialogos->respostas = {true};
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Confirma o encerramento do Sistema?"));
+}
+
+TEST_F(Principal, SenhaErradaENaoEncerraOPrograma) {
+    auto w = janela();
+    dialogos->respostas = {false};
+    logarCom(QStringLiteral("admin"), QStringLiteral("errada"));
+    w->FormShow();
+    EXPECT_TRUE(w->programaEncerrado());
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogos->chamadas[0].texto,
+              QStringLiteral("Usuário ou Senha inválida, ou usuário não tem permissão!\rDeseja tentar outra vez?          "));
+}
+
+TEST_F(Principal, UsuarioSemDireitoTemAcoesDesabilitadas) {
+    db::Conexao& c = core::frmmodulo().Conexao;
+    core::gravarLogin(c, QStringLiteral("ze"), QStringLiteral("55"));
+    c.confirmar();
+    auto w = janela();
+    logarCom(QStringLiteral("ze"), QStringLiteral("55"));
+    w->FormShow();
+    EXPECT_FALSE(w->acUsuarios->isEnabled());
+    EXPECT_FALSE(w->Action76->isEnabled());
+    EXPECT_TRUE(w->trocausuario->isEnabled());
+    dialogos->respostas = {true};
+    w->close();
+}
+
+}  // namespace
