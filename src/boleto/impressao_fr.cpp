@@ -4,12 +4,10 @@
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -198,26 +196,18 @@ void TDUVoBoletoFCFR::Imprimir() {
 
 void TDUVoBoletoFCFR::gerarPdf(const platform::Documento& doc) {
     const QString arquivo = NomeArquivoCompleto();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(300);
-        pdf.setTitle(QStringLiteral("Boleto"));
-        pdf.setCreator(SoftwareHouse);
-        pdf.setPageLayout(QPageLayout(QPageSize(doc.pagina, QPageSize::Millimeter), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-        QPainter p;
-        if (!p.begin(&pdf))
-            throw Erro(QStringLiteral("Não foi possível gravar o PDF: ") + arquivo);
-        for (int i = 0; i < int(doc.paginas.size()); ++i) {
-            if (i > 0)
-                pdf.newPage();
-            platform::pintarPagina(p, doc, i, 300 / 25.4);
-        }
-        p.end();
+    QTemporaryFile rascunho;
+    if (!rascunho.open())
+        throw Erro(QStringLiteral("Não foi possível gravar o PDF: ") + rascunho.errorString());
+    rascunho.close();
+    try {
+        platform::gravarPdf(doc, rascunho.fileName(), QStringLiteral("Boleto"));
+    } catch (const platform::ErroRelatorio& e) {
+        throw Erro(e.texto());
     }
-    const QByteArray bytes = finalizarPdf(buffer.data(), SoftwareHouse, PdfSenha);
+    if (!rascunho.open())
+        throw Erro(QStringLiteral("Não foi possível gravar o PDF: ") + rascunho.errorString());
+    const QByteArray bytes = finalizarPdf(rascunho.readAll(), SoftwareHouse, PdfSenha);
     // Replaces an existing file of that name whole, or leaves it as it was.
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
