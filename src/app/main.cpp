@@ -1,6 +1,7 @@
 // The program block: options for the set-up scripts, then the main window,
 // the data module and the message loop.
 #include "app/principal.h"
+#include "boleto/ui/saida_tela.h"
 #include "core/acesso.h"
 #include "core/configuracao_local.h"
 #include "core/lojas.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Ombrisa Sistemas"));
     core::definirDialogos(std::make_unique<core::DialogosQt>());
+    boleto::instalarSaidaTela();
     try {
         prepararAmbiente();
     } catch (const std::exception& e) {

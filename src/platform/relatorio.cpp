@@ -103,6 +103,7 @@ Objeto lerObjeto(QXmlStreamReader& x)
     o.borda = sim(a, "borda");
     o.espessura = numero(a, "espessura", 0.2);
     o.arquivo = a.value(QLatin1String("arquivo")).toString();
+    o.nome = a.value(QLatin1String("nome")).toString();
     if (o.tipo == TipoObjeto::CodigoBarras)
         try {
             o.simbologia = simbologiaPorNome(a.value(QLatin1String("tipo")).toString());
@@ -341,7 +342,8 @@ void Montagem::desenhar(const Banda* b, const Contexto& c, double y)
         case TipoObjeto::Linha:
         case TipoObjeto::Retangulo: break;
         case TipoObjeto::Imagem:
-            if (!o.arquivo.isEmpty()) op.imagem.load(QDir(m_.pasta).filePath(o.arquivo));
+            if (!o.imagem.isNull()) op.imagem = o.imagem;
+            else if (!o.arquivo.isEmpty()) op.imagem.load(QDir(m_.pasta).filePath(o.arquivo));
             else if (!o.conteudo.trimmed().isEmpty()) {
                 const QString ref = o.conteudo.trimmed().remove(QLatin1Char('[')).remove(QLatin1Char(']'));
                 op.imagem.loadFromData(campo(ref, c).toByteArray());

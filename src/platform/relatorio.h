@@ -55,6 +55,8 @@ struct Objeto {
     double espessura = 0.2;   // lines, millimetres
     Simbologia simbologia = Simbologia::Code128;
     QString arquivo;          // a fixed image beside the template
+    QString nome;             // the object's name, for a caller that fills it
+    QImage imagem;            // a picture the caller put in; wins over arquivo
 };
 
 struct Banda {
