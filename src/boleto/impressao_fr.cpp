@@ -65,7 +65,8 @@ platform::Dados datasetsBoleto(const DadosBoleto& d) {
          "ValorAbatimento", "DataMoraJuros", "DataDesconto", "DataAbatimento", "DataProtesto", "PercentualMulta",
          "Mensagem", "OcorrenciaOriginal", "Instrucao1", "Instrucao2", "TextoLivre", "Asbace", "Sacado_NomeSacado",
          "Sacado_CNPJCPF", "Sacado_Logradouro", "Sacado_Complemento", "Sacado_Numero", "Sacado_Bairro",
-         "Sacado_Cidade", "Sacado_UF", "Sacado_CEP", "Sacado_Avalista", "Sacado_Avalista_CNPJCPF", "Sacado_Fone"});
+         "Sacado_Cidade", "Sacado_UF", "Sacado_CEP", "Sacado_Avalista", "Sacado_Avalista_CNPJCPF", "Sacado_Fone",
+         "AceiteTexto"});
     for (const LinhaTitulo& t : d.Titulo)
         titulo.linhas.push_back(
             {t.NossoNum, t.CodCedente, t.CodBarras, t.LinhaDigitavel, t.TipoDoc, data(t.Vencimento),
@@ -75,7 +76,9 @@ platform::Dados datasetsBoleto(const DadosBoleto& d) {
              data(t.DataAbatimento), data(t.DataProtesto), t.PercentualMulta, t.Mensagem, t.OcorrenciaOriginal,
              t.Instrucao1, t.Instrucao2, t.TextoLivre, t.Asbace, t.Sacado_NomeSacado, t.Sacado_CNPJCPF,
              t.Sacado_Logradouro, t.Sacado_Complemento, t.Sacado_Numero, t.Sacado_Bairro, t.Sacado_Cidade,
-             t.Sacado_UF, t.Sacado_CEP, t.Sacado_Avalista, t.Sacado_Avalista_CNPJCPF, t.Sacado_Fone});
+             t.Sacado_UF, t.Sacado_CEP, t.Sacado_Avalista, t.Sacado_Avalista_CNPJCPF, t.Sacado_Fone,
+             // the slip's box shows the letter; the template has no conditionals
+             t.Aceite == atSim ? QStringLiteral("S") : QStringLiteral("N")});
     dados.definir(std::move(titulo));
     return dados;
 }
