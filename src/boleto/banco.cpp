@@ -1,5 +1,6 @@
 #include "boleto/banco.h"
 
+#include "boleto/bancos/bancobrasil.h"
 #include "boleto/bancos/bradesco.h"
 #include "boleto/boleto.h"
 #include "boleto/erro.h"
@@ -15,6 +16,8 @@ const QString kEnderecoForum = QStringLiteral("https://forum.ombrisa.com.br");
 
 std::unique_ptr<TDUVoBancoClass> criarLayout(TDUVoTipoCobranca tipo, TDUVoBanco* banco) {
     switch (tipo) {
+    case cobBancoDoBrasil:
+        return std::make_unique<TDUVoBancoBrasil>(banco);
     case cobBradesco:
         return std::make_unique<TDUVoBancoBradesco>(banco);
     default:

@@ -3,42 +3,9 @@
 #include "boleto/bancos/campos.h"
 #include "boleto/boleto.h"
 
-#include <stdexcept>
-
 namespace boleto {
 
 namespace {
-
-// Builds a record field by field; each field names its first position, so a slip in the table is caught at once.
-class Registro {
-public:
-    Registro& em(int posicao, const QString& valor) {
-        if (texto_.size() != posicao - 1)
-            throw std::logic_error("campo fora de posição: " + std::to_string(posicao));
-        texto_ += valor;
-        return *this;
-    }
-    QString fechar(int tamanho) const {
-        if (texto_.size() != tamanho)
-            throw std::logic_error("registro com tamanho " + std::to_string(texto_.size()));
-        return texto_;
-    }
-
-private:
-    QString texto_;
-};
-
-QString zeros(int n) { return QString(n, u'0'); }
-
-long long inteiroOuZero(const QString& texto) {
-    bool ok = false;
-    const long long n = texto.toLongLong(&ok);
-    return ok ? n : 0;
-}
-
-void anexar(QStringList& remessa, const QString& texto) {
-    remessa.append(MaiusculasAZ(texto).split(QStringLiteral("\r\n")));
-}
 
 QString codigoOcorrencia400(TDUVoTipoOcorrencia tipo) {
     switch (tipo) {
@@ -480,9 +447,7 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     QString codMulta = QStringLiteral("0"), dataMulta = zeros(8), valorMulta = zeros(15);
     if (t.PercentualMulta > 0) {
         codMulta = QStringLiteral("2");
-        const QDate d = t.DataMulta.isValid() ? t.DataMulta
-                                              : (t.Vencimento().isValid() ? t.Vencimento().addDays(1) : QDate());
-        dataMulta = campoData(d, QStringLiteral("ddMMyyyy"));
+        dataMulta = campoData(dataDaMulta(t.DataMulta, t.Vencimento()), QStringLiteral("ddMMyyyy"));
         valorMulta = InteiroZeros(static_cast<long long>(std::nearbyint(t.PercentualMulta * 100.0)), 15);
     }
 
