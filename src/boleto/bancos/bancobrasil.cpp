@@ -630,22 +630,6 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
 
 QString TDUVoBancoBrasil::GerarRegistroTrailler240(const QStringList& remessa) {
     const long long titulos = remessa.size() - 1;
-    Registro l;
-    l.em(1, kBanco)
-        .em(4, QStringLiteral("0001"))
-        .em(8, QStringLiteral("5"))
-        .em(9, Espacos(9))
-        .em(18, InteiroZeros(3 * titulos + fQtMsg + 2, 6))
-        .em(24, zeros(6))
-        .em(30, zeros(17))
-        .em(47, zeros(6))
-        .em(53, zeros(17))
-        .em(70, zeros(6))
-        .em(76, zeros(17))
-        .em(93, zeros(6))
-        .em(99, zeros(17))
-        .em(116, Espacos(8))
-        .em(124, Espacos(117));
     Registro a;
     a.em(1, kBanco)
         .em(4, QStringLiteral("9999"))
@@ -655,9 +639,10 @@ QString TDUVoBancoBrasil::GerarRegistroTrailler240(const QStringList& remessa) {
         .em(24, InteiroZeros(3 * titulos + fQtMsg + 4, 6))
         .em(30, Espacos(6))
         .em(36, Espacos(205));
+    const QString texto = traillerLote240(kBanco, 3 * titulos + fQtMsg + 2) + QStringLiteral("\r\n") + a.fechar(240);
     fQtMsg = 0;
     fSequencia = 0;
-    return l.fechar(240) + QStringLiteral("\r\n") + a.fechar(240);
+    return texto;
 }
 
 }  // namespace boleto

@@ -481,22 +481,6 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
 
 QString TDUVoBancoBradesco::GerarRegistroTrailler240(const QStringList& remessa) {
     const long long n = remessa.size() - 1;
-    Registro l;
-    l.em(1, kBanco)
-        .em(4, QStringLiteral("0001"))
-        .em(8, QStringLiteral("5"))
-        .em(9, Espacos(9))
-        .em(18, InteiroZeros(3 * n + 2, 6))
-        .em(24, zeros(6))
-        .em(30, zeros(17))
-        .em(47, zeros(6))
-        .em(53, zeros(17))
-        .em(70, zeros(6))
-        .em(76, zeros(17))
-        .em(93, zeros(6))
-        .em(99, zeros(17))
-        .em(116, Espacos(8))
-        .em(124, Espacos(117));
     Registro a;
     a.em(1, kBanco)
         .em(4, QStringLiteral("9999"))
@@ -506,7 +490,7 @@ QString TDUVoBancoBradesco::GerarRegistroTrailler240(const QStringList& remessa)
         .em(24, InteiroZeros(3 * n + 4, 6))
         .em(30, zeros(6))
         .em(36, Espacos(205));
-    return l.fechar(240) + QStringLiteral("\r\n") + a.fechar(240);
+    return traillerLote240(kBanco, 3 * n + 2) + QStringLiteral("\r\n") + a.fechar(240);
 }
 
 }  // namespace boleto

@@ -62,4 +62,25 @@ inline void anexar(QStringList& remessa, const QString& texto) {
     remessa.append(MaiusculasAZ(texto).split(QStringLiteral("\r\n")));
 }
 
+// The CNAB 240 batch trailer of the one batch with no totals: the bank's number and the batch's record count.
+inline QString traillerLote240(const QString& banco, long long registros) {
+    Registro l;
+    l.em(1, banco)
+        .em(4, QStringLiteral("0001"))
+        .em(8, QStringLiteral("5"))
+        .em(9, Espacos(9))
+        .em(18, InteiroZeros(registros, 6))
+        .em(24, zeros(6))
+        .em(30, zeros(17))
+        .em(47, zeros(6))
+        .em(53, zeros(17))
+        .em(70, zeros(6))
+        .em(76, zeros(17))
+        .em(93, zeros(6))
+        .em(99, zeros(17))
+        .em(116, Espacos(8))
+        .em(124, Espacos(117));
+    return l.fechar(240);
+}
+
 }  // namespace boleto
