@@ -1,6 +1,8 @@
 #include "boleto/banco.h"
 
+#include "boleto/bancos/bancobrasil.h"
 #include "boleto/bancos/bradesco.h"
+#include "boleto/bancos/itau.h"
 #include "boleto/boleto.h"
 #include "boleto/erro.h"
 
@@ -15,8 +17,12 @@ const QString kEnderecoForum = QStringLiteral("https://forum.ombrisa.com.br");
 
 std::unique_ptr<TDUVoBancoClass> criarLayout(TDUVoTipoCobranca tipo, TDUVoBanco* banco) {
     switch (tipo) {
+    case cobBancoDoBrasil:
+        return std::make_unique<TDUVoBancoBrasil>(banco);
     case cobBradesco:
         return std::make_unique<TDUVoBancoBradesco>(banco);
+    case cobItau:
+        return std::make_unique<TDUVoBancoItau>(banco);
     default:
         // Kinds whose layout this version lacks work as the plain base: no bank, remittance refused.
         return std::make_unique<TDUVoBancoClass>(banco);

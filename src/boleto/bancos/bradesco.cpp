@@ -3,42 +3,9 @@
 #include "boleto/bancos/campos.h"
 #include "boleto/boleto.h"
 
-#include <stdexcept>
-
 namespace boleto {
 
 namespace {
-
-// Builds a record field by field; each field names its first position, so a slip in the table is caught at once.
-class Registro {
-public:
-    Registro& em(int posicao, const QString& valor) {
-        if (texto_.size() != posicao - 1)
-            throw std::logic_error("campo fora de posição: " + std::to_string(posicao));
-        texto_ += valor;
-        return *this;
-    }
-    QString fechar(int tamanho) const {
-        if (texto_.size() != tamanho)
-            throw std::logic_error("registro com tamanho " + std::to_string(texto_.size()));
-        return texto_;
-    }
-
-private:
-    QString texto_;
-};
-
-QString zeros(int n) { return QString(n, u'0'); }
-
-long long inteiroOuZero(const QString& texto) {
-    bool ok = false;
-    const long long n = texto.toLongLong(&ok);
-    return ok ? n : 0;
-}
-
-void anexar(QStringList& remessa, const QString& texto) {
-    remessa.append(MaiusculasAZ(texto).split(QStringLiteral("\r\n")));
-}
 
 QString codigoOcorrencia400(TDUVoTipoOcorrencia tipo) {
     switch (tipo) {
@@ -480,9 +447,7 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     QString codMulta = QStringLiteral("0"), dataMulta = zeros(8), valorMulta = zeros(15);
     if (t.PercentualMulta > 0) {
         codMulta = QStringLiteral("2");
-        const QDate d = t.DataMulta.isValid() ? t.DataMulta
-                                              : (t.Vencimento().isValid() ? t.Vencimento().addDays(1) : QDate());
-        dataMulta = campoData(d, QStringLiteral("ddMMyyyy"));
+        dataMulta = campoData(dataDaMulta(t.DataMulta, t.Vencimento()), QStringLiteral("ddMMyyyy"));
         valorMulta = InteiroZeros(static_cast<long long>(std::nearbyint(t.PercentualMulta * 100.0)), 15);
     }
 
@@ -516,22 +481,6 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
 
 QString TDUVoBancoBradesco::GerarRegistroTrailler240(const QStringList& remessa) {
     const long long n = remessa.size() - 1;
-    Registro l;
-    l.em(1, kBanco)
-        .em(4, QStringLiteral("0001"))
-        .em(8, QStringLiteral("5"))
-        .em(9, Espacos(9))
-        .em(18, InteiroZeros(3 * n + 2, 6))
-        .em(24, zeros(6))
-        .em(30, zeros(17))
-        .em(47, zeros(6))
-        .em(53, zeros(17))
-        .em(70, zeros(6))
-        .em(76, zeros(17))
-        .em(93, zeros(6))
-        .em(99, zeros(17))
-        .em(116, Espacos(8))
-        .em(124, Espacos(117));
     Registro a;
     a.em(1, kBanco)
         .em(4, QStringLiteral("9999"))
@@ -541,7 +490,7 @@ QString TDUVoBancoBradesco::GerarRegistroTrailler240(const QStringList& remessa)
         .em(24, InteiroZeros(3 * n + 4, 6))
         .em(30, zeros(6))
         .em(36, Espacos(205));
-    return l.fechar(240) + QStringLiteral("\r\n") + a.fechar(240);
+    return traillerLote240(kBanco, 3 * n + 2) + QStringLiteral("\r\n") + a.fechar(240);
 }
 
 }  // namespace boleto

@@ -6,6 +6,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <string>
 
 namespace boleto {
 
@@ -16,10 +19,68 @@ inline QString centavos(Dinheiro v, int largura) { return InteiroZeros(v.centavo
 inline QString campoData(const QDate& d, const QString& padrao) {
     return d.isValid() ? d.toString(padrao) : QString(padrao.size(), u'0');
 }
+inline QString zeros(int n) { return QString(n, u'0'); }
+inline long long inteiroOuZero(const QString& texto) {
+    bool ok = false;
+    const long long n = texto.toLongLong(&ok);
+    return ok ? n : 0;
+}
 inline long long diasEntre(const QDate& a, const QDate& b) { return std::llabs(a.daysTo(b)); }
+
+// The fine date of a title; a fine without a date starts the day after the due date (never a date from 1899).
+inline QDate dataDaMulta(const QDate& dataMulta, const QDate& vencimento) {
+    if (dataMulta.isValid())
+        return dataMulta;
+    return vencimento.isValid() ? vencimento.addDays(1) : QDate();
+}
 
 // The digits of a tax number for a numeric field; a CNPJ with letters cannot be written there without
 // losing them, so it is refused, naming the field.
 QString digitosInscricao(const QString& cnpjcpf, const QString& campo);
+
+// Builds a record field by field; each field names its first position, so a slip in the table is caught at once.
+class Registro {
+public:
+    Registro& em(int posicao, const QString& valor) {
+        if (texto_.size() != posicao - 1)
+            throw std::logic_error("campo fora de posição: " + std::to_string(posicao));
+        texto_ += valor;
+        return *this;
+    }
+    QString fechar(int tamanho) const {
+        if (texto_.size() != tamanho)
+            throw std::logic_error("registro com tamanho " + std::to_string(texto_.size()));
+        return texto_;
+    }
+
+private:
+    QString texto_;
+};
+
+// Appends upper-cased records (only a to z change); a text may hold several records joined by CR LF.
+inline void anexar(QStringList& remessa, const QString& texto) {
+    remessa.append(MaiusculasAZ(texto).split(QStringLiteral("\r\n")));
+}
+
+// The CNAB 240 batch trailer of the one batch with no totals: the bank's number and the batch's record count.
+inline QString traillerLote240(const QString& banco, long long registros) {
+    Registro l;
+    l.em(1, banco)
+        .em(4, QStringLiteral("0001"))
+        .em(8, QStringLiteral("5"))
+        .em(9, Espacos(9))
+        .em(18, InteiroZeros(registros, 6))
+        .em(24, zeros(6))
+        .em(30, zeros(17))
+        .em(47, zeros(6))
+        .em(53, zeros(17))
+        .em(70, zeros(6))
+        .em(76, zeros(17))
+        .em(93, zeros(6))
+        .em(99, zeros(17))
+        .em(116, Espacos(8))
+        .em(124, Espacos(117));
+    return l.fechar(240);
+}
 
 }  // namespace boleto
