@@ -160,7 +160,7 @@ TEST(Relatorio, MascarasDasConfiguracoes)
         EXPECT_EQ(formatarMascara(c.valor, QString::fromUtf8(c.mascara)), QString::fromUtf8(c.esperado)) << c.mascara;
 }
 
-// The three answers of D10 when the template file is missing.
+// The three answers a report gives when its template file is missing.
 class ModeloAusente : public ::testing::Test {
 protected:
     void SetUp() override { definirDiretorioAplicacao(dir.path()); }
