@@ -484,6 +484,39 @@ TEST_F(Escrita, ObservacoesEResponsavelTecnico) {
     EXPECT_FALSE(w.Gerador.ListaDeAlertas.join(u("")).contains(w.CSRT));
 }
 
+TEST_F(Escrita, DetalhesDoProduto) {
+    TNFe n;
+    cabecalho(n);
+    emitente(n);
+    auto& p = item(n).Prod;
+    for (int i = 0; i < 9; ++i)
+        p.NVE.New().NVE = u("AB1234");
+    p.NVE[8].NVE = u("AB123");
+    p.med.New().cProdANVISA = u("123456");
+    p.med.New().cProdANVISA = u("ISENTO");
+    p.comb.cProdANP = 210203001;
+    p.comb.pGLP = m(100);
+    p.comb.encerrante.nBico = 3;
+    p.veicProd.chassi = u("9BWZZZ377VT00425");
+    TNFeW* w = nullptr;
+    const QString xml = gerar(n, &w);
+    const QString alertas = w->Gerador.ListaDeAlertas.join(u("\n"));
+    EXPECT_EQ(xml.count(u("<NVE>")), 9);
+    EXPECT_TRUE(alertas.contains(u("Máximo 8")));
+    EXPECT_TRUE(alertas.contains(u("Tamanho menor que o mínimo permitido [AB123]")));
+    EXPECT_TRUE(alertas.contains(u("ID:I05a/NVE(Nomenclatura de Valor Aduaneiro e Estatística) - Conteúdo inválido")));
+    EXPECT_EQ(w->Gerador.ListaDeAlertas.filter(u("Valor inválido.")).size(), 1);
+    EXPECT_TRUE(alertas.contains(u("ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 1")));
+    EXPECT_TRUE(xml.contains(u("<cProdANP>210203001</cProdANP><descANP/><pGLP>100.00</pGLP><pGNn>0.0000</pGNn>"
+                               "<pGNi>0.0000</pGNi><UFCons/>")));
+    EXPECT_TRUE(xml.contains(u("<encerrante><nBico>3</nBico><nTanque>")));
+    EXPECT_TRUE(alertas.contains(u("ID:L120/UFcons")));
+    EXPECT_TRUE(xml.contains(u("<veicProd>")));
+    EXPECT_TRUE(alertas.contains(u("ID:J03/chassi")));
+    p.veicProd.chassi = u(" ");
+    EXPECT_FALSE(gerar(n).contains(u("<veicProd>")));
+}
+
 // Every kind of note the program issues passes the official 4.00 schema once signed.
 TEST_F(Escrita, NotasValidamNoSchema) {
     auto base = [](TNFe& n, int modelo) {
@@ -549,6 +582,52 @@ TEST_F(Escrita, NotasValidamNoSchema) {
                          totais(n);
                          n.exporta.UFSaidaPais = u("PR");
                          n.exporta.xLocExporta = u("FOZ DO IGUACU");
+                     }});
+    notas.push_back({"veiculo, medicamento e combustivel", [&](TNFe& n) {
+                         base(n, 55);
+                         auto& v = item(n).Prod.veicProd;
+                         v.tpOP = toVendaConcessionaria;
+                         v.chassi = u("9BWZZZ377VT004251");
+                         v.cCor = u("0001");
+                         v.xCor = u("BRANCO");
+                         v.pot = u("100");
+                         v.Cilin = u("1600");
+                         v.pesoL = u("1000");
+                         v.pesoB = u("1100");
+                         v.nSerie = u("123");
+                         v.tpComb = u("16");
+                         v.nMotor = u("ABC123");
+                         v.CMT = u("1500.0000");
+                         v.dist = u("2500");
+                         v.anoMod = 2019;
+                         v.anoFab = 2018;
+                         v.tpPint = u("S");
+                         v.tpVeic = 6;
+                         v.espVeic = 1;
+                         v.VIN = u("N");
+                         v.condVeic = cvAcabado;
+                         v.cMod = u("123456");
+                         v.cCorDENATRAN = u("01");
+                         v.lota = 5;
+                         v.tpRest = 0;
+                         auto& md = item(n).Prod.med.New();
+                         md.cProdANVISA = u("1234567890123");
+                         md.vPMC = m(50);
+                         n.Det[1].Prod.rastro.New().nLote = u("L1");
+                         item(n);
+                         n.Det[1].Prod.rastro[0].dFab = DataHora(2019, 1, 1);
+                         n.Det[1].Prod.rastro[0].dVal = DataHora(2021, 1, 1);
+                         n.Det[1].Prod.rastro[0].qLote = m(10);
+                         auto& c = n.Det[2].Prod.comb;
+                         c.cProdANP = 210203001;
+                         c.descANP = u("GLP");
+                         c.pGLP = m(100);
+                         c.UFcons = u("SP");
+                         c.encerrante.nBico = 3;
+                         c.encerrante.nTanque = 1;
+                         c.encerrante.vEncIni = m(100);
+                         c.encerrante.vEncFin = m(110);
+                         totais(n);
                      }});
     for (auto& [nome, montar] : notas) {
         TNFe n;
