@@ -2,6 +2,7 @@
 // the NFC-e supplement, the signature block and the protocol wrapper.
 #include "nfe/escrita.h"
 
+#include "core/texto.h"
 #include "nfe/chave.h"
 #include "nfe/codigos.h"
 #include "nfe/documentos.h"
@@ -17,15 +18,7 @@ const QString kNamespace = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.b
 const QString kConteudoInvalido = QString::fromUtf8("Conteúdo inválido");
 const QString kHomologacaoDest = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 
-QString digitos(const QString& t) {
-    QString r;
-    for (QChar c : t)
-        if (c >= u'0' && c <= u'9')
-            r += c;
-    return r;
-}
-
-QString inscricao(const QString& ie) { return ie.trimmed() == QLatin1String("ISENTO") ? ie.trimmed() : digitos(ie); }
+QString inscricao(const QString& ie) { return ie.trimmed() == QLatin1String("ISENTO") ? ie.trimmed() : core::somenteNumero(ie); }
 
 struct Lugar {
     int cMun;
@@ -39,7 +32,7 @@ TNFeW::TNFeW(TNFe& AOwner) : NFe(AOwner) {
     Gerador.IgnorarTagNivel = QStringLiteral("|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|");
 }
 
-QString TNFeW::ObterNomeArquivo() const { return digitos(NFe.infNFe.ID) + QStringLiteral("-nfe.xml"); }
+QString TNFeW::ObterNomeArquivo() const { return core::somenteNumero(NFe.infNFe.ID) + QStringLiteral("-nfe.xml"); }
 
 int TNFeW::forcado() const {
     switch (Opcoes.ForcarGerarTagRejeicao938) {
@@ -125,7 +118,7 @@ bool TNFeW::GerarXml() {
     const bool vazia = s.DigestValue.isEmpty() && s.SignatureValue.isEmpty() && s.X509Certificate.isEmpty();
     const auto modo = Opcoes.GerarTagAssinatura;
     if (modo == taSempre || (modo == taSomenteSeAssinada && cheia) || (modo == taSomenteParaNaoAssinada && vazia)) {
-        NFe.signature.URI = QStringLiteral("#NFe") + digitos(NFe.infNFe.ID);
+        NFe.signature.URI = QStringLiteral("#NFe") + core::somenteNumero(NFe.infNFe.ID);
         NFe.signature.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
         NFe.signature.GerarXML();
         Gerador.ArquivoFormatoXML += NFe.signature.Gerador.ArquivoFormatoXML;
@@ -182,7 +175,7 @@ void TNFeW::GerarIde() {
         g.wAlerta(QStringLiteral("B02"), QStringLiteral("cUF"), QString::fromUtf8("Código do UF (Unidade da Federação)"),
                   kConteudoInvalido);
     g.wCampo(tcStr, QStringLiteral("B03"), QStringLiteral("cNF"), 8, 8, 1,
-             NumeroComZeros(CodigoDaChave(digitos(NFe.infNFe.ID)), 8),
+             NumeroComZeros(CodigoDaChave(core::somenteNumero(NFe.infNFe.ID)), 8),
              QString::fromUtf8("Número da Nota Fiscal Eletrônica"));
     g.wCampo(tcStr, QStringLiteral("B04"), QStringLiteral("natOp"), 1, 60, 1, ide.natOp,
              QString::fromUtf8("Descrição da Natureza da Operação"));
@@ -269,7 +262,7 @@ void TNFeW::GerarRefs() {
         g.wGrupo(QStringLiteral("NFref"), QStringLiteral("B12a"));
         if (!r.refNFe.isEmpty()) {
             const QString d = QStringLiteral("Chave de acesso das NF-e referenciadas");
-            g.wCampo(tcEsp, QStringLiteral("B13"), QStringLiteral("refNFe"), 44, 44, 1, digitos(r.refNFe), d);
+            g.wCampo(tcEsp, QStringLiteral("B13"), QStringLiteral("refNFe"), 44, 44, 1, core::somenteNumero(r.refNFe), d);
             if (!ValidarChaveAcesso(r.refNFe))
                 g.wAlerta(QStringLiteral("B13"), QStringLiteral("refNFe"), d, kConteudoInvalido);
         }
@@ -314,7 +307,7 @@ void TNFeW::GerarRefs() {
         }
         if (!r.refCTe.isEmpty()) {
             const QString d = QStringLiteral("Chave de acesso do CT-e referenciado");
-            g.wCampo(tcEsp, QStringLiteral("B20i"), QStringLiteral("refCTe"), 44, 44, 1, digitos(r.refCTe), d);
+            g.wCampo(tcEsp, QStringLiteral("B20i"), QStringLiteral("refCTe"), 44, 44, 1, core::somenteNumero(r.refCTe), d);
             if (!ValidarChaveAcesso(r.refCTe))
                 g.wAlerta(QStringLiteral("B20i"), QStringLiteral("refCTe"), d, kConteudoInvalido);
         }
@@ -381,7 +374,7 @@ void TNFeW::GerarEmit() {
     g.wCampo(tcInt, QStringLiteral("C13"), QStringLiteral("CEP"), 8, 8, 1, end.CEP, QStringLiteral("CEP"));
     g.wCampo(tcInt, QStringLiteral("C14"), QStringLiteral("cPais"), 4, 4, 0, 1058, QString::fromUtf8("Código do País"));
     g.wCampo(tcStr, QStringLiteral("C15"), QStringLiteral("xPais"), 1, 60, 0, end.xPais, QString::fromUtf8("Nome do País"));
-    g.wCampo(tcStr, QStringLiteral("C16"), QStringLiteral("fone"), 6, 14, 0, digitos(end.fone), QStringLiteral("Telefone"));
+    g.wCampo(tcStr, QStringLiteral("C16"), QStringLiteral("fone"), 6, 14, 0, core::somenteNumero(end.fone), QStringLiteral("Telefone"));
     g.wGrupo(QStringLiteral("/enderEmit"));
     g.IDNivel = QStringLiteral("C01");
 
@@ -417,7 +410,7 @@ void TNFeW::GerarAvulsa() {
     g.wCampo(tcStr, QStringLiteral("D03"), QStringLiteral("xOrgao"), 1, 60, 1, a.xOrgao, QString::fromUtf8("Orgão emitente"));
     g.wCampo(tcStr, QStringLiteral("D04"), QStringLiteral("matr"), 1, 60, 1, a.matr, QString::fromUtf8("Matrícula do agente"));
     g.wCampo(tcStr, QStringLiteral("D05"), QStringLiteral("xAgente"), 1, 60, 1, a.xAgente, QStringLiteral("Nome do agente"));
-    g.wCampo(tcStr, QStringLiteral("D06"), QStringLiteral("fone"), 6, 14, 0, digitos(a.fone), QStringLiteral("Telefone"));
+    g.wCampo(tcStr, QStringLiteral("D06"), QStringLiteral("fone"), 6, 14, 0, core::somenteNumero(a.fone), QStringLiteral("Telefone"));
     g.wCampo(tcStr, QStringLiteral("D07"), QStringLiteral("UF"), 2, 2, 1, a.UF, QStringLiteral("Sigla da UF"));
     if (!UFValida(a.UF))
         g.wAlerta(QStringLiteral("D07"), QStringLiteral("UF"), QStringLiteral("Sigla da UF"), kConteudoInvalido);
@@ -477,7 +470,7 @@ void TNFeW::GerarDest() {
                       kConteudoInvalido);
         g.wCampo(tcStr, QStringLiteral("E15"), QStringLiteral("xPais"), 2, 60, 0, end.xPais,
                  QString::fromUtf8("Nome do País"));
-        g.wCampo(tcStr, QStringLiteral("E16"), QStringLiteral("fone"), 6, 14, 0, digitos(end.fone),
+        g.wCampo(tcStr, QStringLiteral("E16"), QStringLiteral("fone"), 6, 14, 0, core::somenteNumero(end.fone),
                  QStringLiteral("Telefone"));
         g.wGrupo(QStringLiteral("/enderDest"));
         g.IDNivel = QStringLiteral("E01");
@@ -532,12 +525,12 @@ void TNFeW::GerarLocal(const TLocal& x, bool retirada) {
     if (x.cPais > 0 && !ValidarCodigoPais(x.cPais))
         g.wAlerta(id("11"), QStringLiteral("cPais"), QString::fromUtf8("Código do País"), kConteudoInvalido);
     g.wCampo(tcStr, id("12"), QStringLiteral("xPais"), 2, 60, 0, x.xPais, QString::fromUtf8("Nome do País"));
-    g.wCampo(tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, digitos(x.fone), QStringLiteral("Telefone"));
+    g.wCampo(tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, core::somenteNumero(x.fone), QStringLiteral("Telefone"));
     g.wCampo(tcStr, id("14"), QStringLiteral("email"), 1, 60, 0, x.Email, QStringLiteral("Endereço de Email"));
     if (x.IE.trimmed() == QLatin1String("ISENTO"))
         g.wCampo(tcStr, id("15"), QStringLiteral("IE"), 0, 14, 1, x.IE.trimmed(), QString::fromUtf8("Inscrição Estadual"));
     else
-        g.wCampo(tcStr, id("15"), QStringLiteral("IE"), 2, 14, 0, digitos(x.IE), QString::fromUtf8("Inscrição Estadual"));
+        g.wCampo(tcStr, id("15"), QStringLiteral("IE"), 2, 14, 0, core::somenteNumero(x.IE), QString::fromUtf8("Inscrição Estadual"));
     g.wGrupo(u'/' + tag);
 }
 

@@ -138,6 +138,25 @@ public:
             campo(QStringLiteral("vICMSEfet"), 1);
         }
     }
+    // ICMS retained earlier (CST 60, CSOSN 500): the values for a non-final buyer of an NF-e, then, from
+    // layout 4.00, the retained FCP and the effective values.
+    void blocoRetido(bool contribuinte55, bool v400, const QString& idPST, const QString& idBCFCPRet, int forcado) {
+        if (contribuinte55) {
+            campo(QStringLiteral("vBCSTRet"), 1);
+            if (v400) {
+                campo(QStringLiteral("pST"), 1, idPST);
+                campo(QStringLiteral("vICMSSubstituto"), forcado);
+            }
+            campo(QStringLiteral("vICMSSTRet"), 1);
+        }
+        if (v400 && fcpRetido()) {
+            campo(QStringLiteral("vBCFCPSTRet"), 1, idBCFCPRet);
+            campo(QStringLiteral("pFCPSTRet"), 1);
+            campo(QStringLiteral("vFCPSTRet"), 1);
+        }
+        if (v400)
+            blocoEfetivo();
+    }
     bool fcpRetido() const {
         return positivo(icms_.vBCFCPSTRet) || positivo(icms_.pFCPSTRet) || positivo(icms_.vFCPSTRet);
     }
@@ -260,21 +279,8 @@ void TNFeW::GerarICMS(int i) {
         break;
     case cst60:
         if (v >= 200) {
-            if (NFe.Ide.indFinal != cfConsumidorFinal && NFe.Ide.modelo == 55) {
-                e.campo(QStringLiteral("vBCSTRet"), 1);
-                if (v400) {
-                    e.campo(QStringLiteral("pST"), 1);
-                    e.campo(QStringLiteral("vICMSSubstituto"), forcado());
-                }
-                e.campo(QStringLiteral("vICMSSTRet"), 1);
-            }
-            if (v400 && e.fcpRetido()) {
-                e.campo(QStringLiteral("vBCFCPSTRet"), 1, QStringLiteral("N23a"));
-                e.campo(QStringLiteral("pFCPSTRet"), 1);
-                e.campo(QStringLiteral("vFCPSTRet"), 1);
-            }
-            if (v400)
-                e.blocoEfetivo();
+            e.blocoRetido(NFe.Ide.indFinal != cfConsumidorFinal && NFe.Ide.modelo == 55, v400, {},
+                          QStringLiteral("N23a"), forcado());
         } else {
             e.campo(QStringLiteral("vBCST"), 1);
             e.campo(QStringLiteral("vICMSST"), 1);
@@ -361,21 +367,8 @@ void TNFeW::GerarICMSSN(int i) {
         e.blocoFCPST(1, v400);
         break;
     case csosn500:
-        if (NFe.Ide.indFinal != cfConsumidorFinal && NFe.Ide.modelo == 55) {
-            e.campo(QStringLiteral("vBCSTRet"), 1);
-            if (v400) {
-                e.campo(QStringLiteral("pST"), 1, QStringLiteral("N26.1"));
-                e.campo(QStringLiteral("vICMSSubstituto"), forcado());
-            }
-            e.campo(QStringLiteral("vICMSSTRet"), 1);
-        }
-        if (v400 && e.fcpRetido()) {
-            e.campo(QStringLiteral("vBCFCPSTRet"), 1);
-            e.campo(QStringLiteral("pFCPSTRet"), 1);
-            e.campo(QStringLiteral("vFCPSTRet"), 1);
-        }
-        if (v400)
-            e.blocoEfetivo();
+        e.blocoRetido(NFe.Ide.indFinal != cfConsumidorFinal && NFe.Ide.modelo == 55, v400,
+                      QStringLiteral("N26.1"), {}, forcado());
         break;
     case csosn900:
         if (positivo(icms.vBC) || positivo(icms.vICMS)) {

@@ -1,20 +1,13 @@
 // The NF-e writer's item lines: det with its product group and the frame of its tax block.
 #include "nfe/escrita.h"
 
+#include "core/texto.h"
 #include "nfe/chave.h"
 #include "nfe/documentos.h"
 
 namespace nfe {
 
 namespace {
-
-QString digitos(const QString& t) {
-    QString r;
-    for (QChar c : t)
-        if (c >= u'0' && c <= u'9')
-            r += c;
-    return r;
-}
 
 // The GTIN message for a value, or an empty text when it passes.
 QString mensagemGTIN(const QString& valor) {
@@ -81,7 +74,7 @@ void TNFeW::GerarProd(int i) {
              QString::fromUtf8("Descrição do Produto ou Serviço"));
     g.wCampo(tcStr, QStringLiteral("I05"), QStringLiteral("NCM"), 2, 8, v >= 200 ? 1 : 0, p.NCM, QStringLiteral("Código NCM"));
     GerarNVE(i);
-    const QString cest = digitos(p.CEST);
+    const QString cest = core::somenteNumero(p.CEST);
     const QString dCEST = QString::fromUtf8("Código Identificador da Substitução Tributária");
     if (v >= 400) {
         if (!cest.isEmpty()) {
@@ -97,7 +90,7 @@ void TNFeW::GerarProd(int i) {
         g.wCampo(tcStr, QStringLiteral("I05w"), QStringLiteral("CEST"), 7, 7, 0, cest, dCEST);
     }
     g.wCampo(tcStr, QStringLiteral("I06"), QStringLiteral("EXTIPI"), 2, 3, 0, p.EXTIPI, QStringLiteral("EX_TIPI"));
-    g.wCampo(tcEsp, QStringLiteral("I08"), QStringLiteral("CFOP"), 4, 4, 1, digitos(p.CFOP), QStringLiteral("CFOP"));
+    g.wCampo(tcEsp, QStringLiteral("I08"), QStringLiteral("CFOP"), 4, 4, 1, core::somenteNumero(p.CFOP), QStringLiteral("CFOP"));
     g.wCampo(tcStr, QStringLiteral("I09"), QStringLiteral("uCom"), 1, 6, 1, p.uCom, QStringLiteral("Unidade Comercial"));
     g.wCampo(tcDe4, QStringLiteral("I10"), QStringLiteral("qCom"), 0, 15, 1, p.qCom, QStringLiteral("Quantidade Comercial"));
     g.wCampo(v >= 200 ? tcDe10 : tcDe4, QStringLiteral("I10a"), QStringLiteral("vUnCom"), 0, 21, 1, p.vUnCom,
@@ -123,7 +116,7 @@ void TNFeW::GerarProd(int i) {
     GerarDI(i);
     GerarDetExport(i);
     g.wCampo(tcStr, QStringLiteral("I30"), QStringLiteral("xPed"), 1, 15, 0, p.xPed, QStringLiteral("Pedido"));
-    g.wCampo(tcStr, QStringLiteral("I31"), QStringLiteral("nItemPed"), 1, 6, 0, digitos(p.nItemPed),
+    g.wCampo(tcStr, QStringLiteral("I31"), QStringLiteral("nItemPed"), 1, 6, 0, core::somenteNumero(p.nItemPed),
              QString::fromUtf8("Item do Pedido de Compra da DI – adição"));
     g.wCampo(tcStr, QStringLiteral("I70"), QStringLiteral("nFCI"), 36, 36, 0, p.nFCI,
              QString::fromUtf8("Número de Controle da FCI"));

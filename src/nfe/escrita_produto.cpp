@@ -2,6 +2,7 @@
 // medicines, weapons and fuels.
 #include "nfe/escrita.h"
 
+#include "core/texto.h"
 #include "nfe/chave.h"
 #include "nfe/uf.h"
 
@@ -11,14 +12,6 @@ namespace {
 
 const QString kConteudoInvalido = QString::fromUtf8("Conteúdo inválido");
 const Moeda kZero;
-
-QString digitos(const QString& t) {
-    QString r;
-    for (QChar c : t)
-        if (c >= u'0' && c <= u'9')
-            r += c;
-    return r;
-}
 
 void alertaContagem(TGerador& g, int quantidade, int maximo, const QString& ID, const QString& TAG) {
     if (quantidade > maximo)
@@ -119,7 +112,7 @@ void TNFeW::GerarDetExport(int i) {
             if (!ValidarNumeroRE(e.nRE))
                 g.wAlerta(QStringLiteral("I53"), QStringLiteral("nRE"), dRE, kConteudoInvalido);
             const QString dCh = QStringLiteral("Chave de acesso das NF-e referenciadas");
-            g.wCampo(tcEsp, QStringLiteral("I54"), QStringLiteral("chNFe"), 44, 44, 1, digitos(e.chNFe), dCh);
+            g.wCampo(tcEsp, QStringLiteral("I54"), QStringLiteral("chNFe"), 44, 44, 1, core::somenteNumero(e.chNFe), dCh);
             if (!ValidarChaveAcesso(e.chNFe))
                 g.wAlerta(QStringLiteral("I54"), QStringLiteral("chNFe"), dCh, kConteudoInvalido);
             g.wCampo(tcDe4, QStringLiteral("I55"), QStringLiteral("qExport"), 0, 15, 1, e.qExport,

@@ -1,6 +1,7 @@
 // The NF-e writer's groups after the items: totals, transport, billing and payment.
 #include "nfe/escrita.h"
 
+#include "core/texto.h"
 #include "nfe/codigos.h"
 #include "nfe/documentos.h"
 #include "nfe/uf.h"
@@ -11,14 +12,6 @@ namespace {
 
 const Moeda kZero;
 const QString kConteudoInvalido = QString::fromUtf8("Conteúdo inválido");
-
-QString digitos(const QString& t) {
-    QString r;
-    for (QChar c : t)
-        if (c >= u'0' && c <= u'9')
-            r += c;
-    return r;
-}
 
 }  // namespace
 
@@ -122,7 +115,7 @@ void TNFeW::GerarTransp() {
         if (tr.IE.trimmed() == QLatin1String("ISENTO")) {
             g.wCampo(tcStr, QStringLiteral("X07"), QStringLiteral("IE"), 2, 14, 0, tr.IE, dIE);
         } else {
-            g.wCampo(tcStr, QStringLiteral("X07"), QStringLiteral("IE"), 2, 14, 0, digitos(tr.IE), dIE);
+            g.wCampo(tcStr, QStringLiteral("X07"), QStringLiteral("IE"), 2, 14, 0, core::somenteNumero(tr.IE), dIE);
             if (Opcoes.ValidarInscricoes && !tr.IE.isEmpty() && !IEValida(tr.IE, tr.UF))
                 g.wAlerta(QStringLiteral("X07"), QStringLiteral("IE"), dIE, kConteudoInvalido);
         }
@@ -151,7 +144,7 @@ void TNFeW::GerarTransp() {
                  QString::fromUtf8("Alíquota da Retenção"));
         g.wCampo(tcDe2, QStringLiteral("X15"), QStringLiteral("vICMSRet"), 1, 15, 1, rt.vICMSRet,
                  QStringLiteral("Valor do ICMS Retido"));
-        g.wCampo(tcEsp, QStringLiteral("X16"), QStringLiteral("CFOP"), 4, 4, 1, digitos(rt.CFOP), QStringLiteral("CFOP"));
+        g.wCampo(tcEsp, QStringLiteral("X16"), QStringLiteral("CFOP"), 4, 4, 1, core::somenteNumero(rt.CFOP), QStringLiteral("CFOP"));
         g.wCampo(tcStr, QStringLiteral("X17"), QStringLiteral("cMunFG"), 7, 7, 1, QString::number(rt.cMunFG),
                  QString::fromUtf8("Código do Município FG"));
         if (!ValidarCodigoMunicipio(rt.cMunFG))
