@@ -186,69 +186,68 @@ void TNFeW::GerarCOFINS(int i) {
     escreverContribuicao(Gerador, c, NFe.Ide.modelo, Usar_tcDe4);
 }
 
-void TNFeW::GerarPISST(int i) {
-    const TPISST& p = NFe.Det[i].Imposto.PISST;
-    if (p.vBc <= kZero && p.pPis <= kZero && p.qBCProd <= kZero && p.vAliqProd <= kZero && p.vPIS <= kZero)
+namespace {
+
+// PIS-ST and COFINS-ST: a rate group and a per-quantity group, each written when its pair of values is positive.
+struct Substituicao {
+    QString grupo, letra, tagAliquota, descAliquota, tagValor, descValor, descConflito, msgConflito;
+    Moeda vBC, aliquota, qBCProd, vAliqProd, valor;
+};
+
+void escreverSubstituicao(TGerador& g, const Substituicao& s, bool tcDe4) {
+    if (s.vBC <= kZero && s.aliquota <= kZero && s.qBCProd <= kZero && s.vAliqProd <= kZero && s.valor <= kZero)
         return;
-    auto& g = Gerador;
-    const bool aliq = p.vBc + p.pPis > kZero;
-    const bool qtde = p.qBCProd + p.vAliqProd > kZero;
+    const QString id = s.letra + QStringLiteral("01");
+    const bool aliq = s.vBC + s.aliquota > kZero;
+    const bool qtde = s.qBCProd + s.vAliqProd > kZero;
     if (aliq && qtde)
-        g.wAlerta(QStringLiteral("R01"), QStringLiteral("PISST"), QString::fromUtf8("Grupo PIS outras operações"),
-                  QString::fromUtf8("As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG "
-                                    "<qBCProd> e <vAliqProd>"));
-    auto valor = [&] {
-        g.wCampo(tcDe2, QStringLiteral("R06"), QStringLiteral("vPIS"), 1, 15, 1, p.vPIS, QStringLiteral("Valor do PIS"));
-    };
+        g.wAlerta(id, s.grupo, s.descConflito, s.msgConflito);
+    auto valor = [&] { g.wCampo(tcDe2, s.letra + QStringLiteral("06"), s.tagValor, 1, 15, 1, s.valor, s.descValor); };
     if (aliq) {
-        g.wGrupo(QStringLiteral("PISST"), QStringLiteral("R01"));
-        g.wCampo(tcDe2, QStringLiteral("R02"), QStringLiteral("vBC"), 1, 15, 1, p.vBc, QStringLiteral("Valor da BC do ICMS"));
-        wTaxa(QStringLiteral("R03"), QStringLiteral("pPIS"), 1, p.pPis, QString::fromUtf8("Alíquota do PIS (em percentual)"));
+        g.wGrupo(s.grupo, id);
+        g.wCampo(tcDe2, s.letra + QStringLiteral("02"), QStringLiteral("vBC"), 1, 15, 1, s.vBC,
+                 QStringLiteral("Valor da BC do ICMS"));
+        g.wCampo(tcDe4 ? nfe::tcDe4 : tcDe2, s.letra + QStringLiteral("03"), s.tagAliquota, 1, tcDe4 ? 7 : 5, 1,
+                 s.aliquota, s.descAliquota);
         valor();
-        g.wGrupo(QStringLiteral("/PISST"));
+        g.wGrupo(u'/' + s.grupo);
     }
     if (qtde) {
-        g.wGrupo(QStringLiteral("PISST"), QStringLiteral("R01"));
-        g.wCampo(tcDe4, QStringLiteral("R04"), QStringLiteral("qBCProd"), 1, 16, 1, p.qBCProd, QStringLiteral("BC da CIDE"));
-        g.wCampo(tcDe4, QStringLiteral("R05"), QStringLiteral("vAliqProd"), 1, 15, 1, p.vAliqProd,
+        g.wGrupo(s.grupo, id);
+        g.wCampo(nfe::tcDe4, s.letra + QStringLiteral("04"), QStringLiteral("qBCProd"), 1, 16, 1, s.qBCProd,
+                 QStringLiteral("BC da CIDE"));
+        g.wCampo(nfe::tcDe4, s.letra + QStringLiteral("05"), QStringLiteral("vAliqProd"), 1, 15, 1, s.vAliqProd,
                  QString::fromUtf8("Valor da alíquota (em reais)"));
         valor();
-        g.wGrupo(QStringLiteral("/PISST"));
+        g.wGrupo(u'/' + s.grupo);
     }
+}
+
+}  // namespace
+
+void TNFeW::GerarPISST(int i) {
+    const TPISST& p = NFe.Det[i].Imposto.PISST;
+    escreverSubstituicao(Gerador,
+                         {QStringLiteral("PISST"), QStringLiteral("R"), QStringLiteral("pPIS"),
+                          QString::fromUtf8("Alíquota do PIS (em percentual)"), QStringLiteral("vPIS"),
+                          QStringLiteral("Valor do PIS"), QString::fromUtf8("Grupo PIS outras operações"),
+                          QString::fromUtf8("As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG "
+                                            "<qBCProd> e <vAliqProd>"),
+                          p.vBc, p.pPis, p.qBCProd, p.vAliqProd, p.vPIS},
+                         Usar_tcDe4);
 }
 
 void TNFeW::GerarCOFINSST(int i) {
     const TCOFINSST& p = NFe.Det[i].Imposto.COFINSST;
-    if (p.vBC <= kZero && p.pCOFINS <= kZero && p.qBCProd <= kZero && p.vAliqProd <= kZero && p.vCOFINS <= kZero)
-        return;
-    auto& g = Gerador;
-    const bool aliq = p.vBC + p.pCOFINS > kZero;
-    const bool qtde = p.qBCProd + p.vAliqProd > kZero;
-    if (aliq && qtde)
-        g.wAlerta(QStringLiteral("T01"), QStringLiteral("COFINSST"),
-                  QString::fromUtf8("Grupo de COFINS Substituição Tributária"),
-                  QString::fromUtf8("As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG "
-                                    "<qBCProd> e <vAliqProd>"));
-    auto valor = [&] {
-        g.wCampo(tcDe2, QStringLiteral("T06"), QStringLiteral("vCOFINS"), 1, 15, 1, p.vCOFINS,
-                 QStringLiteral("Valor do COFINS"));
-    };
-    if (aliq) {
-        g.wGrupo(QStringLiteral("COFINSST"), QStringLiteral("T01"));
-        g.wCampo(tcDe2, QStringLiteral("T02"), QStringLiteral("vBC"), 1, 15, 1, p.vBC, QStringLiteral("Valor da BC do ICMS"));
-        wTaxa(QStringLiteral("T03"), QStringLiteral("pCOFINS"), 1, p.pCOFINS,
-              QString::fromUtf8("Alíquota da COFINS (em percentual)"));
-        valor();
-        g.wGrupo(QStringLiteral("/COFINSST"));
-    }
-    if (qtde) {
-        g.wGrupo(QStringLiteral("COFINSST"), QStringLiteral("T01"));
-        g.wCampo(tcDe4, QStringLiteral("T04"), QStringLiteral("qBCProd"), 1, 16, 1, p.qBCProd, QStringLiteral("BC da CIDE"));
-        g.wCampo(tcDe4, QStringLiteral("T05"), QStringLiteral("vAliqProd"), 1, 15, 1, p.vAliqProd,
-                 QString::fromUtf8("Valor da alíquota (em reais)"));
-        valor();
-        g.wGrupo(QStringLiteral("/COFINSST"));
-    }
+    escreverSubstituicao(Gerador,
+                         {QStringLiteral("COFINSST"), QStringLiteral("T"), QStringLiteral("pCOFINS"),
+                          QString::fromUtf8("Alíquota da COFINS (em percentual)"), QStringLiteral("vCOFINS"),
+                          QStringLiteral("Valor do COFINS"),
+                          QString::fromUtf8("Grupo de COFINS Substituição Tributária"),
+                          QString::fromUtf8("As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as "
+                                            "TAG <qBCProd> e <vAliqProd>"),
+                          p.vBC, p.pCOFINS, p.qBCProd, p.vAliqProd, p.vCOFINS},
+                         Usar_tcDe4);
 }
 
 void TNFeW::GerarISSQN(int i) {
