@@ -1,4 +1,4 @@
-// Itaú (341-7): our-number digit, barcode free field and slip boxes; its remittance files are not written yet.
+// Itaú (341-7): our-number digit, barcode free field, slip boxes and the CNAB 400 file.
 #pragma once
 
 #include "boleto/banco.h"
@@ -13,6 +13,9 @@ public:
     QString MontarCodigoBarras(const TDUVoTitulo& titulo) override;
     QString MontarCampoNossoNumero(const TDUVoTitulo& titulo) override;
     QString MontarCampoCodigoCedente(const TDUVoTitulo& titulo) override;
+    void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
+    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
+    void GerarRegistroTrailler400(QStringList& remessa) override;
 };
 
 }  // namespace boleto
