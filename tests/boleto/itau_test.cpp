@@ -135,3 +135,94 @@ TEST(ItauRemessa400, CarteiraDeDetalhe61ComMensagens) {
                             br(69), br(69), br(47), "000003"}));
     EXPECT_EQ(r[3], campos({"9", br(393), "000004"}));
 }
+
+TEST(ItauRemessa240, UmRegistroComCabecalhosSegmentosETotais) {
+    auto b = boletoItau();
+    auto& t = tituloItau(*b, QStringLiteral("109"));
+    t.EspecieDoc = QStringLiteral("dm");
+    t.Sacado.CEP = QStringLiteral("12345-678");
+    const QStringList r = remessa(*b, c240);
+    ASSERT_EQ(r.size(), 7);
+    for (const QString& l : r)
+        EXPECT_EQ(l.size(), 240);
+    EXPECT_EQ(r[0], campos({"341", "0000", "0", br(9), "2", "12345678000195", br(20), "0", "0057", " ", zs(7), "12345",
+                            " ", "6", esq("OMBRISA COMERCIO LTDA", 30), esq("BANCO ITAU SA", 30), br(10), "1",
+                            "05032025", "143015", "000000", "040", "00000", br(54), "000", br(12)}));
+    EXPECT_EQ(r[1], campos({"341", "0001", "1", "R", "01", "00", "030", " ", "2", "012345678000195", br(20), "0",
+                            "0057", " ", zs(7), "12345", " ", "6", esq("OMBRISA COMERCIO LTDA", 30), br(80), zs(8),
+                            "05032025", zs(8), br(33)}));
+    // Not upper-cased: the payer's name keeps its letters as typed.
+    EXPECT_EQ(r[2], campos({"341", "0001", "3", "00001", "P", " ", "01", "0", "0057", " ", zs(7), "12345", " ", "6",
+                            "109", "12345678", "0", br(8), "00000", esq("000123/01", 10), br(5), "10032025",
+                            "000000000015000", "00000", "0", "01", "A", "01032025", "0", "11032025",
+                            "000000000000005", "0", zs(8), zs(15), zs(15), zs(15), br(25), "0", "00", "0", "00",
+                            "0000000000000 "}));
+    EXPECT_EQ(r[3], campos({"341", "0001", "3", "00002", "Q", " ", "01", "1", "000012345678909",
+                            esq("JOSÉ DA SILVA", 30), br(10), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15),
+                            "12345678", esq("SÃO PAULO", 15), "SP", "0", zs(15), br(30), br(10), "000", br(28)}));
+    // A 2 % fine with no date starts the day after the due date.
+    EXPECT_EQ(r[4], campos({"341", "0001", "3", "00003", "R", " ", "01", "0", zs(8), zs(15), "0", zs(8), zs(15), "2",
+                            "11032025", "000000000000200", br(10), br(40), br(60), zs(8), zs(8), " ", zs(12), br(2),
+                            "0", br(9)}));
+    EXPECT_EQ(r[5], campos({"341", "0001", "5", br(9), "000005", "000003", "00000000000015000", "000000", zs(17),
+                            zs(46), zs(8), br(117)}));
+    EXPECT_EQ(r[6], campos({"341", "9999", "9", br(9), "000001", "000007", "000000", br(205)}));
+
+    // An empty account digit still fills its position; a wallet-and-number digit here would be 1, not 0.
+    b->Cedente.ContaDigito.clear();
+    const QStringList h = b->Banco.GerarRegistroHeader240(1).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(h[0].mid(71, 1), QStringLiteral("0"));
+    EXPECT_EQ(h[1].mid(72, 1), QStringLiteral("0"));
+    const QString p = b->Banco.GerarRegistroTransacao240(t).left(240);
+    EXPECT_EQ(p.mid(36, 1), QStringLiteral("0"));
+    EXPECT_EQ(p.mid(48, 1), QStringLiteral("0"));
+}
+
+TEST(ItauRemessa240, BaixaSemSegmentoRCodigosEArquivosSeguidos) {
+    auto b = boletoItau();
+    const struct {
+        const char* especie;
+        const char* codigo;
+    } especies[] = {{"BDP", "18"}, {"XX", "99"}, {"Dm", "01"}};
+    for (const auto& e : especies) {
+        auto& t = tituloItau(*b, QStringLiteral("109"));
+        t.EspecieDoc = QLatin1String(e.especie);
+    }
+    b->ListadeBoletos[1].OcorrenciaOriginal.Tipo = toRemessaBaixar;
+    b->ListadeBoletos[1].DataBaixa = QDate(2025, 4, 9);  // 30 days after the due date
+    b->ListadeBoletos[2].CodigoNegativacao = cnNegativar;
+    const QStringList r = remessa(*b, c240);
+    ASSERT_EQ(r.size(), 12);
+    const char* segmentos[] = {"00001P", "00002Q", "00003R", "00004P", "00005Q", "00006P", "00007Q", "00008R"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(r[2 + i].mid(8, 6), QLatin1String(segmentos[i])) << i;
+    EXPECT_EQ(r[2].mid(106, 2), QStringLiteral("18"));
+    EXPECT_EQ(r[5].mid(106, 2), QStringLiteral("99"));
+    EXPECT_EQ(r[5].mid(15, 2), QStringLiteral("02"));
+    EXPECT_EQ(r[5].mid(223, 3), QStringLiteral("130"));
+    EXPECT_EQ(r[7].mid(106, 2), QStringLiteral("01"));
+    EXPECT_EQ(r[7].mid(220, 3), QStringLiteral("700"));
+    EXPECT_EQ(r[10].mid(17, 29), QStringLiteral("000010000008") + QStringLiteral("00000000000045000"));
+    EXPECT_EQ(r[11].mid(23, 6), QStringLiteral("000012"));
+
+    // The next file starts again at 1 and a zero total.
+    b->ListadeBoletos.Clear();
+    tituloItau(*b, QStringLiteral("109"));
+    const QStringList s = remessa(*b, c240);
+    ASSERT_EQ(s.size(), 7);
+    EXPECT_EQ(s[2].mid(8, 6), QStringLiteral("00001P"));
+    EXPECT_EQ(s[5].mid(17, 29), QStringLiteral("000005000003") + QStringLiteral("00000000000015000"));
+}
+
+TEST(ItauRemessa240, ArquivoQueFalhouNaoDeixaContadores) {
+    auto b = boletoItau();
+    tituloItau(*b, QStringLiteral("109"));
+    auto& ruim = tituloItau(*b, QStringLiteral("109"));
+    ruim.Sacado.CNPJCPF = QStringLiteral("12ABC345000180");  // refused by the numeric field
+    EXPECT_THROW(remessa(*b, c240), Erro);
+    ruim.Sacado.CNPJCPF = QStringLiteral("12345678909");
+    const QStringList r = remessa(*b, c240);
+    ASSERT_EQ(r.size(), 10);
+    EXPECT_EQ(r[2].mid(8, 6), QStringLiteral("00001P"));
+    EXPECT_EQ(r[8].mid(17, 29), QStringLiteral("000008000006") + QStringLiteral("00000000000030000"));
+}

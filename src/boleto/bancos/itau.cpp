@@ -296,3 +296,259 @@ void TDUVoBancoItau::GerarRegistroTrailler400(QStringList& remessa) {
 }
 
 }  // namespace boleto
+
+namespace boleto {
+
+namespace {
+
+QString ocorrencia240(TDUVoTipoOcorrencia tipo) {
+    switch (tipo) {
+    case toRemessaBaixar: return QStringLiteral("02");
+    case toRemessaConcederAbatimento: return QStringLiteral("04");
+    case toRemessaCancelarAbatimento: return QStringLiteral("05");
+    case toRemessaAlterarVencimento: return QStringLiteral("06");
+    case toRemessaSustarProtesto: return QStringLiteral("18");
+    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("10");
+    default: return QStringLiteral("01");
+    }
+}
+
+// Compared without regard to case and untrimmed.
+QString especie240(const QString& especie) {
+    static const char* const pares[][2] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"},  {"ME", "04"}, {"RC", "05"},
+                                           {"CTR", "06"}, {"CSG", "07"}, {"DS", "08"}, {"LC", "09"}, {"ND", "13"},
+                                           {"DD", "15"}, {"EC", "16"}, {"CPS", "17"}, {"BDP", "18"}};
+    for (const auto& p : pares)
+        if (especie.compare(QLatin1String(p[0]), Qt::CaseInsensitive) == 0)
+            return QLatin1String(p[1]);
+    return QStringLiteral("99");
+}
+
+QString negativacao(TDUVoCodigoNegativacao c) {
+    switch (c) {
+    case cnProtestarCorrido: return QStringLiteral("1");
+    case cnProtestarUteis: return QStringLiteral("2");
+    case cnNaoProtestar: return QStringLiteral("3");
+    case cnNegativar: return QStringLiteral("7");
+    case cnNaoNegativar: return QStringLiteral("8");
+    default: return QStringLiteral("0");
+    }
+}
+
+// One digit; an issuer of another kind keeps the position blank.
+QString inscricaoCedente240(TDUVoPessoa p) {
+    return p == pFisica ? QStringLiteral("1") : p == pJuridica ? QStringLiteral("2") : QStringLiteral(" ");
+}
+QString inscricao240(TDUVoPessoa p) {
+    return p == pFisica ? QStringLiteral("1") : p == pJuridica ? QStringLiteral("2") : QStringLiteral("9");
+}
+QString dias2(long long dias) { return QString::number(dias).rightJustified(2, u'0').left(2); }
+QString ddmmaaaa(const QDate& d) { return campoData(d, QStringLiteral("ddMMyyyy")); }
+
+}  // namespace
+
+QString TDUVoBancoItau::GerarRegistroHeader240(int) {
+    const TDUVoCedente& c = boleto().Cedente;
+    const QDateTime agora = boleto().Relogio();
+    const QString inscricao = digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente"));
+    fQtRegLote = 0;
+    fValorTotalDocs = {};
+
+    Registro a;
+    a.em(1, kBanco)
+        .em(4, QStringLiteral("0000"))
+        .em(8, QStringLiteral("0"))
+        .em(9, Espacos(9))
+        .em(18, inscricaoCedente240(c.TipoInscricao))
+        .em(19, campoN(inscricao, 14))
+        .em(33, Espacos(20))
+        .em(53, QStringLiteral("0"))
+        .em(54, campoN(ApenasDigitos(c.Agencia()), 4))
+        .em(58, QStringLiteral(" "))
+        .em(59, zeros(7))
+        .em(66, campoN(ApenasDigitos(c.Conta()), 5))
+        .em(71, QStringLiteral(" "))
+        .em(72, campoN(c.ContaDigito, 1))
+        .em(73, campoA(c.Nome, 30))
+        .em(103, campoA(QStringLiteral("BANCO ITAU SA"), 30))
+        .em(133, Espacos(10))
+        .em(143, QStringLiteral("1"))
+        .em(144, agora.date().toString(QStringLiteral("ddMMyyyy")))
+        .em(152, agora.time().toString(QStringLiteral("HHmmss")))
+        .em(158, zeros(6))
+        .em(164, QStringLiteral("040"))
+        .em(167, zeros(5))
+        .em(172, Espacos(54))
+        .em(226, QStringLiteral("000"))
+        .em(229, Espacos(12));
+
+    Registro l;
+    l.em(1, kBanco)
+        .em(4, QStringLiteral("0001"))
+        .em(8, QStringLiteral("1"))
+        .em(9, QStringLiteral("R"))
+        .em(10, QStringLiteral("01"))
+        .em(12, QStringLiteral("00"))
+        .em(14, QStringLiteral("030"))
+        .em(17, QStringLiteral(" "))
+        .em(18, inscricaoCedente240(c.TipoInscricao))
+        .em(19, campoN(inscricao, 15))
+        .em(34, Espacos(20))
+        .em(54, QStringLiteral("0"))
+        .em(55, campoN(ApenasDigitos(c.Agencia()), 4))
+        .em(59, QStringLiteral(" "))
+        .em(60, zeros(7))
+        .em(67, campoN(ApenasDigitos(c.Conta()), 5))
+        .em(72, QStringLiteral(" "))
+        .em(73, campoN(c.ContaDigito, 1))
+        .em(74, campoA(c.Nome, 30))
+        .em(104, Espacos(80))
+        .em(184, zeros(8))
+        .em(192, agora.date().toString(QStringLiteral("ddMMyyyy")))
+        .em(200, zeros(8))
+        .em(208, Espacos(33));
+    return a.fechar(240) + QStringLiteral("\r\n") + l.fechar(240);
+}
+
+QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
+    const TDUVoCedente& c = boleto().Cedente;
+    const TDUVoSacadoAvalista& av = t.Sacado.SacadoAvalista;
+    const QString ocorrencia = ocorrencia240(t.OcorrenciaOriginal.Tipo);
+    const QString diasProtesto = (t.DataProtesto().isValid() && t.DataProtesto() > t.Vencimento())
+                                     ? dias2(t.DiasDeProtesto())
+                                     : QStringLiteral("00");
+    const bool baixa = t.DataBaixa.isValid() && t.DataBaixa > t.Vencimento();
+    const bool juros = t.ValorMoraJuros.dm > 0;
+    const bool desconto = t.ValorDesconto.dm > 0;
+    const bool multa = t.PercentualMulta > 0;
+    const QString inscricaoSacado = digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado"));
+    const QString inscricaoAvalista = digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do avalista"));
+    int seq = fQtRegLote;
+    auto inicio = [&](Registro& r, const char* segmento) {
+        r.em(1, kBanco)
+            .em(4, QStringLiteral("0001"))
+            .em(8, QStringLiteral("3"))
+            .em(9, InteiroZeros(++seq, 5))
+            .em(14, QLatin1String(segmento))
+            .em(15, QStringLiteral(" "))
+            .em(16, ocorrencia);
+    };
+
+    Registro p;
+    inicio(p, "P");
+    p.em(18, QStringLiteral("0"))
+        .em(19, campoN(ApenasDigitos(c.Agencia()), 4))
+        .em(23, QStringLiteral(" "))
+        .em(24, zeros(7))
+        .em(31, campoN(ApenasDigitos(c.Conta()), 5))
+        .em(36, QStringLiteral(" "))
+        .em(37, campoN(c.ContaDigito, 1))
+        .em(38, CompletarEsquerda(t.Carteira(), 3, u' '))
+        .em(41, campoN(t.NossoNumero(), 8))
+        .em(49, CalcularDigitoVerificador(t))
+        .em(50, Espacos(8))
+        .em(58, zeros(5))
+        .em(63, campoA(t.NumeroDocumento, 10))
+        .em(73, Espacos(5))
+        .em(78, ddmmaaaa(t.Vencimento()))
+        .em(86, centavos(t.ValorDocumento(), 15))
+        .em(101, zeros(5))
+        .em(106, QStringLiteral("0"))
+        .em(107, campoA(especie240(t.EspecieDoc), 2))
+        .em(109, t.Aceite == atSim ? QStringLiteral("A") : QStringLiteral("N"))
+        .em(110, ddmmaaaa(t.DataDocumento))
+        .em(118, QStringLiteral("0"))
+        .em(119, juros && t.DataMoraJuros.isValid() ? ddmmaaaa(t.DataMoraJuros) : zeros(8))
+        .em(127, juros ? centavos(t.ValorMoraJuros, 15) : zeros(15))
+        .em(142, QStringLiteral("0"))
+        .em(143, desconto && t.DataDesconto.isValid() ? ddmmaaaa(t.DataDesconto) : zeros(8))
+        .em(151, desconto ? centavos(t.ValorDesconto, 15) : zeros(15))
+        .em(166, centavos(t.ValorIOF, 15))
+        .em(181, centavos(t.ValorAbatimento, 15))
+        .em(196, campoA(t.SeuNumero, 25))
+        .em(221, negativacao(t.CodigoNegativacao))
+        .em(222, diasProtesto)
+        .em(224, baixa ? QStringLiteral("1") : QStringLiteral("0"))
+        .em(225, baixa ? dias2(diasEntre(t.Vencimento(), t.DataBaixa)) : QStringLiteral("00"))
+        .em(227, zeros(13) + u' ');
+    QString texto = p.fechar(240);
+
+    Registro q;
+    inicio(q, "Q");
+    q.em(18, inscricao240(t.Sacado.Pessoa))
+        .em(19, campoN(inscricaoSacado, 15))
+        .em(34, campoA(t.Sacado.NomeSacado, 30))
+        .em(64, Espacos(10))
+        .em(74, campoA(t.Sacado.Logradouro + u' ' + t.Sacado.Numero + u' ' + t.Sacado.Complemento, 40))
+        .em(114, campoA(t.Sacado.Bairro, 15))
+        .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8))
+        .em(137, campoA(t.Sacado.Cidade, 15))
+        .em(152, campoA(t.Sacado.UF, 2))
+        .em(154, inscricaoAvalista.isEmpty() ? QStringLiteral("0") : inscricao240(av.Pessoa))
+        .em(155, campoN(inscricaoAvalista, 15))
+        .em(170, campoA(av.NomeAvalista, 30))
+        .em(200, Espacos(10))
+        .em(210, QStringLiteral("000"))
+        .em(213, Espacos(28));
+    texto += QStringLiteral("\r\n") + q.fechar(240);
+
+    if (ocorrencia == QStringLiteral("01")) {
+        Registro r;
+        inicio(r, "R");
+        r.em(18, QStringLiteral("0"))
+            .em(19, zeros(8))
+            .em(27, zeros(15))
+            .em(42, QStringLiteral("0"))
+            .em(43, zeros(8))
+            .em(51, zeros(15))
+            .em(66, !multa ? QStringLiteral("0") : t.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2"))
+            .em(67, multa ? ddmmaaaa(dataDaMulta(t.DataMulta, t.Vencimento())) : zeros(8))
+            .em(75, multa ? InteiroZeros(static_cast<long long>(std::nearbyint(t.PercentualMulta * 100.0)), 15)
+                          : zeros(15))
+            .em(90, Espacos(10))
+            .em(100, Espacos(40))
+            .em(140, Espacos(60))
+            .em(200, zeros(8))
+            .em(208, zeros(8))
+            .em(216, QStringLiteral(" "))
+            .em(217, zeros(12))
+            .em(229, Espacos(2))
+            .em(231, QStringLiteral("0"))
+            .em(232, Espacos(9));
+        texto += QStringLiteral("\r\n") + r.fechar(240);
+    }
+    // Counted only once every segment is built: a title refused halfway leaves the batch as it was.
+    fQtRegLote = seq;
+    fValorTotalDocs.dm += t.ValorDocumento().dm;
+    return texto;
+}
+
+QString TDUVoBancoItau::GerarRegistroTrailler240(const QStringList&) {
+    Registro l;
+    l.em(1, kBanco)
+        .em(4, QStringLiteral("0001"))
+        .em(8, QStringLiteral("5"))
+        .em(9, Espacos(9))
+        .em(18, InteiroZeros(fQtRegLote + 2, 6))
+        .em(24, InteiroZeros(fQtRegLote, 6))
+        .em(30, centavos(fValorTotalDocs, 17))
+        .em(47, zeros(6))
+        .em(53, zeros(17))
+        .em(70, zeros(46))
+        .em(116, zeros(8))
+        .em(124, Espacos(117));
+    Registro a;
+    a.em(1, kBanco)
+        .em(4, QStringLiteral("9999"))
+        .em(8, QStringLiteral("9"))
+        .em(9, Espacos(9))
+        .em(18, QStringLiteral("000001"))
+        .em(24, InteiroZeros(fQtRegLote + 4, 6))
+        .em(30, zeros(6))
+        .em(36, Espacos(205));
+    fQtRegLote = 0;
+    fValorTotalDocs = {};
+    return l.fechar(240) + QStringLiteral("\r\n") + a.fechar(240);
+}
+
+}  // namespace boleto

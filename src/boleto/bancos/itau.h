@@ -1,4 +1,4 @@
-// Itaú (341-7): our-number digit, barcode free field, slip boxes and the CNAB 400 file.
+// Itaú (341-7): our-number digit, barcode free field, slip boxes, CNAB 400 and 240 files.
 #pragma once
 
 #include "boleto/banco.h"
@@ -16,6 +16,13 @@ public:
     void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
     void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
     void GerarRegistroTrailler400(QStringList& remessa) override;
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(const TDUVoTitulo& titulo) override;
+    QString GerarRegistroTrailler240(const QStringList& remessa) override;
+
+    // CNAB 240 batch state; restarted by the header and by the trailer, so a failed run never leaks into the next file.
+    Dinheiro fValorTotalDocs;
+    int fQtRegLote = 0;
 };
 
 }  // namespace boleto
