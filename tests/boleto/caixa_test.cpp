@@ -132,3 +132,81 @@ TEST(CaixaRemessa400, ConvenioLongoDescontoSemDataEProtesto) {
     EXPECT_EQ(r[1].mid(156, 4), QStringLiteral("0100"));
     EXPECT_EQ(r[1].mid(391, 2), QStringLiteral("05"));
 }
+
+namespace {
+
+QStringList remessa240(TDUVoBoleto& b) {
+    QTemporaryDir pasta;
+    b.DirArqRemessa = pasta.path();
+    b.LayoutRemessa = c240;
+    QFile f(b.GerarRemessa(7));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList r = core::deWindows1252(f.readAll()).split(QStringLiteral("\r\n"));
+    r.removeLast();
+    return r;
+}
+
+}  // namespace
+
+TEST(CaixaRemessa240, UmTituloSemMensagens) {
+    auto b = boletoCaixa();
+    b->Cedente.CodigoCedente = QStringLiteral("12345");
+    b->Homologacao = true;
+    auto& t = tituloCaixa(*b, QStringLiteral("RG"), QStringLiteral("123"));
+    t.setVencimento(QDate(2020, 5, 10));
+    t.DataMoraJuros = {};  // interest with no date: code "1", date zeros
+    const QStringList r = remessa240(*b);
+    ASSERT_EQ(r.size(), 7);
+    for (const QString& l : r)
+        EXPECT_EQ(l.size(), 240);
+    EXPECT_EQ(r[0], campos({"104", "0000", "0", br(9), "2", "12345678000195", zs(20), "01234", "5", "012345", zs(7), "0",
+                            esq("OMBRISA COMERCIO LTDA", 30), esq("CAIXA ECONOMICA FEDERAL", 30), br(10), "1",
+                            "05032025", "143015", "000007", "050", zs(5), br(20), esq("REMESSA-TESTE", 20), br(4),
+                            br(25)}));
+    EXPECT_EQ(r[1], campos({"104", "0001", "1", "R", "01", "00", "030", " ", "2", "012345678000195", "012345", zs(14),
+                            "01234", "5", "012345", zs(7), "0", esq("OMBRISA COMERCIO LTDA", 30), br(80), "00000007",
+                            "05032025", zs(8), br(33)}));
+    EXPECT_EQ(r[2], campos({"104", "0001", "3", "00001", "P", " ", "01", "01234", "5", "123450", zs(11), "14",
+                            "000000000000123", "112", "20", esq("000123/01", 11), br(4), "10052020",
+                            "000000000015000", zs(5), "0", "02", "A", "01032025", "1", zs(8), "000000000000005", "0",
+                            zs(8), zs(15), zs(15), zs(15), esq("000123/01", 25), "3", "00", "1", "000", "09", zs(10),
+                            " "}));
+    EXPECT_EQ(r[3], campos({"104", "0001", "3", "00002", "Q", " ", "01", "1", "000012345678909",
+                            esq("JOSÉ DA SILVA", 40), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310100",
+                            esq("SÃO PAULO", 15), "SP", "0", zs(15), br(40), br(3), br(20), br(8)}));
+    // A 2 % fine without a date: the day after the due date.
+    EXPECT_EQ(r[4], campos({"104", "0001", "3", "00003", "R", " ", "01", "0", zs(8), zs(15), "0", zs(8), zs(15), "2",
+                            "11052020", "000000000000200", br(10), br(40), br(40), br(50), br(11)}));
+    EXPECT_EQ(r[5], campos({"104", "0001", "5", br(9), "000005", "000001", "00000000000015000", zs(6), zs(17), zs(6),
+                            zs(17), br(31), br(117)}));
+    EXPECT_EQ(r[6], campos({"104", "9999", "9", br(9), "000001", "000007", br(6), br(205)}));
+}
+
+TEST(CaixaRemessa240, SegmentoSPelasLinhasEArquivosSeguidos) {
+    auto b = boletoCaixa();
+    auto& um = tituloCaixa(*b, QStringLiteral("RG"), QStringLiteral("1"));
+    um.Mensagem = {QStringLiteral("primeira"), QStringLiteral("segunda")};
+    auto& tres = tituloCaixa(*b, QStringLiteral("RG"), QStringLiteral("2"));
+    tres.Mensagem = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("terceira")};
+    tres.setDataProtesto(QDate(2025, 3, 20));
+    tres.setDiasDeProtesto(10);
+    const QStringList r = remessa240(*b);
+    ASSERT_EQ(r.size(), 12);
+    EXPECT_EQ(r[5], campos({"104", "0001", "3", "00004", "S", " ", "01", "2", "00", esq("primeira / segunda", 140),
+                            "00", br(78)}));
+    EXPECT_EQ(r[9], campos({"104", "0001", "3", "00008", "S", " ", "01", "3", esq("terceira", 200), br(22)}));
+    EXPECT_EQ(r[6].mid(220, 7), QStringLiteral("1102000"));  // protest: write-off code 2, no days
+    EXPECT_EQ(r[10].mid(17, 12), QStringLiteral("000010000002"));
+    EXPECT_EQ(r[11].mid(23, 6), QStringLiteral("000012"));
+
+    b->ListadeBoletos.Clear();
+    tituloCaixa(*b, QStringLiteral("RG"), QStringLiteral("3"));
+    auto& ruim = tituloCaixa(*b, QStringLiteral("rg"), QStringLiteral("4"));
+    EXPECT_THROW(remessa240(*b), Erro);
+    ruim.setCarteira(QStringLiteral("SR"));
+    const QStringList s = remessa240(*b);
+    ASSERT_EQ(s.size(), 10);
+    EXPECT_EQ(s[2].mid(8, 6), QStringLiteral("00001P"));
+    EXPECT_EQ(s[8].mid(17, 12), QStringLiteral("000008000002"));
+}

@@ -1,4 +1,4 @@
-// Caixa Econômica Federal (104-0): 17-digit our number, issuer-code digit, barcode free field, slip boxes, CNAB 400.
+// Caixa Econômica Federal (104-0): 17-digit our number, issuer-code digit, barcode free field, slip boxes, CNAB 400 and 240.
 #pragma once
 
 #include "boleto/banco.h"
@@ -17,6 +17,14 @@ public:
     void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
     void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
     void GerarRegistroTrailler400(QStringList& remessa) override;
+    QString TipoOcorrenciaToCodRemessa(TDUVoTipoOcorrencia tipo) const override;
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(const TDUVoTitulo& titulo) override;
+    QString GerarRegistroTrailler240(const QStringList& remessa) override;
+
+    // CNAB 240 batch state of the file being written; restarted by the header and by the trailer.
+    Dinheiro fValorTotalDocs;
+    int fQtRegLote = 0;
 
     // The issuer-code check digit.
     QString CalcularDVCedente(const TDUVoTitulo& titulo);
