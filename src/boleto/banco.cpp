@@ -2,7 +2,9 @@
 
 #include "boleto/bancos/bancobrasil.h"
 #include "boleto/bancos/bradesco.h"
+#include "boleto/bancos/caixa.h"
 #include "boleto/bancos/itau.h"
+#include "boleto/bancos/santander.h"
 #include "boleto/boleto.h"
 #include "boleto/erro.h"
 
@@ -23,6 +25,10 @@ std::unique_ptr<TDUVoBancoClass> criarLayout(TDUVoTipoCobranca tipo, TDUVoBanco*
         return std::make_unique<TDUVoBancoBradesco>(banco);
     case cobItau:
         return std::make_unique<TDUVoBancoItau>(banco);
+    case cobCaixaEconomica:
+        return std::make_unique<TDUVoCaixaEconomica>(banco);
+    case cobSantander:
+        return std::make_unique<TDUVoBancoSantander>(banco);
     default:
         // Kinds whose layout this version lacks work as the plain base: no bank, remittance refused.
         return std::make_unique<TDUVoBancoClass>(banco);

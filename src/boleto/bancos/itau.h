@@ -1,4 +1,4 @@
-// Itaú (341-7): our-number digit, barcode free field and slip boxes; its remittance files are not written yet.
+// Itaú (341-7): our-number digit, barcode free field, slip boxes, CNAB 400 and 240 files.
 #pragma once
 
 #include "boleto/banco.h"
@@ -13,6 +13,16 @@ public:
     QString MontarCodigoBarras(const TDUVoTitulo& titulo) override;
     QString MontarCampoNossoNumero(const TDUVoTitulo& titulo) override;
     QString MontarCampoCodigoCedente(const TDUVoTitulo& titulo) override;
+    void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
+    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
+    void GerarRegistroTrailler400(QStringList& remessa) override;
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(const TDUVoTitulo& titulo) override;
+    QString GerarRegistroTrailler240(const QStringList& remessa) override;
+
+    // CNAB 240 batch state; restarted by the header and by the trailer, so a failed run never leaks into the next file.
+    Dinheiro fValorTotalDocs;
+    int fQtRegLote = 0;
 };
 
 }  // namespace boleto

@@ -1,0 +1,24 @@
+// Santander (033-7): our-number digit, wallet mapping, barcode free field and slip boxes, CNAB 400.
+#pragma once
+
+#include "boleto/banco.h"
+
+namespace boleto {
+
+class TDUVoBancoSantander : public TDUVoBancoClass {
+public:
+    explicit TDUVoBancoSantander(TDUVoBanco* banco);
+
+    QString CalcularDigitoVerificador(const TDUVoTitulo& titulo) override;
+    QString MontarCodigoBarras(const TDUVoTitulo& titulo) override;
+    // Also maps the short wallets 4, 5 and 6 to 102, 101 and 201 in the title.
+    QString MontarCampoNossoNumero(const TDUVoTitulo& titulo) override;
+    QString MontarCampoCodigoCedente(const TDUVoTitulo& titulo) override;
+    void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
+    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
+    void GerarRegistroTrailler400(QStringList& remessa) override;
+
+    Dinheiro FvTotalTitulos;  // titles written to the current CNAB 400 file
+};
+
+}  // namespace boleto
