@@ -7,7 +7,9 @@
 #include "core/inicializacao.h"
 #include "core/modulo.h"
 #include "core/processos.h"
+#include "core/relatorios.h"
 #include "core/terminal.h"
+#include "core/ui/calc.h"
 #include "core/usuarios.h"
 #include "core/ui/frmgerenciamento.h"
 #include "core/ui/frmsenha.h"
@@ -71,10 +73,12 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     for (QLabel* p : {spnl47, spnl2569, spnlUsu, spnl147})
         statusBar()->addWidget(p);
     criarAcoes();
+    // the reports' "Editar" asks the same supervisor release as every screen
+    core::definirAutentica([this](const QString& operacao, int nivel) { return autentica(operacao, nivel); });
     FormCreate();
 }
 
-TfrmPrincipal::~TfrmPrincipal() = default;
+TfrmPrincipal::~TfrmPrincipal() { core::definirAutentica({}); }
 
 void TfrmPrincipal::definirArmazemTerminal(std::unique_ptr<platform::ArmazemTerminal> armazem) {
     armazemTerminal_ = std::move(armazem);
@@ -100,9 +104,10 @@ void TfrmPrincipal::criarAcoes() {
     });
     acUsuarios = criar("acUsuarios", QStringLiteral("Usuários"), QKeySequence(), [this] { abrirUsuarios(); });
     acLogUsuarios = criar("acLogUsuarios", QStringLiteral("Log de Usuários"), QKeySequence(), [this] { abrirLogUsuarios(); });
+    Action66 = criar("Action66", QStringLiteral("Calculadora"), QKeySequence(), [this] { core::abrirCalculadora(this); });
     acSair = criar("acSair", QStringLiteral("Sair"), QKeySequence(), [this] { close(); });
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Sistema"));
-    for (QAction* a : {Action76, acUsuarios, acLogUsuarios, trocasenha, trocausuario, acSair})
+    for (QAction* a : {Action76, acUsuarios, acLogUsuarios, Action66, trocasenha, trocausuario, acSair})
         menu->addAction(a);
 }
 
@@ -229,7 +234,7 @@ bool TfrmPrincipal::StartLogin() {
 }
 
 void TfrmPrincipal::aplicarDireitos() {
-    for (QAction* a : {Action76, acUsuarios, acLogUsuarios})
+    for (QAction* a : {Action76, acUsuarios, acLogUsuarios, Action66})
         a->setEnabled(sessao_->pode(a->objectName()));
 }
 
@@ -380,7 +385,7 @@ void TfrmPrincipal::abrirLogUsuarios() {
         core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
         return;
     }
-    core::Tfrmusuario_log(core::frmmodulo().Conexao, this).exec();
+    core::Tfrmusuario_log(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, this).exec();
 }
 
 void TfrmPrincipal::encerrarPrograma() {
