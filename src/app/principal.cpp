@@ -10,6 +10,7 @@
 #include "core/relatorios.h"
 #include "core/terminal.h"
 #include "core/ui/calc.h"
+#include "core/ui/direitos_controles.h"
 #include "core/usuarios.h"
 #include "core/ui/frmgerenciamento.h"
 #include "core/ui/frmsenha.h"
@@ -78,7 +79,11 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     FormCreate();
 }
 
-TfrmPrincipal::~TfrmPrincipal() { core::definirAutentica({}); }
+TfrmPrincipal::~TfrmPrincipal() {
+    core::definirAutentica({});
+    if (sessao_ && core::sessaoAtual() == sessao_.get())
+        core::definirSessaoAtual(nullptr);
+}
 
 void TfrmPrincipal::definirArmazemTerminal(std::unique_ptr<platform::ArmazemTerminal> armazem) {
     armazemTerminal_ = std::move(armazem);
@@ -164,8 +169,10 @@ void TfrmPrincipal::FormShow() {
     if (encerrado_)
         return;
     core::Tfrmmodulo& m = core::frmmodulo();
-    if (!sessao_)
+    if (!sessao_) {
         sessao_ = std::make_unique<core::SessaoAcesso>(m.conn);
+        core::definirSessaoAtual(sessao_.get());
+    }
     QList<core::Loja> lojas;
     if (!logado()) {
         try {
@@ -236,6 +243,7 @@ bool TfrmPrincipal::StartLogin() {
 void TfrmPrincipal::aplicarDireitos() {
     for (QAction* a : {Action76, acUsuarios, acLogUsuarios, Action66})
         a->setEnabled(sessao_->pode(a->objectName()));
+    core::aplicarDireitosControles(this, QStringLiteral("Atalhos Menu Principal"), sessao_.get());
 }
 
 void TfrmPrincipal::aposLogin() {
@@ -403,6 +411,7 @@ void TfrmPrincipal::closeEvent(QCloseEvent* e) {
     try {
         if (sessao_)
             sessao_->encerrar();
+        core::definirSessaoAtual(nullptr);
         sessao_.reset();
         if (core::temModulo())
             core::frmmodulo().fecharConexoes();

@@ -3,7 +3,10 @@
 #include "core/cript.h"
 #include "core/erro.h"
 #include "core/modulo.h"
+#include "core/controles_acesso.h"
 #include "core/segredo.h"
+#include "core/ui/direitos_controles.h"
+#include "core/ui/frmgerenciamento.h"
 #include "core/ui/frmsenha.h"
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
@@ -17,6 +20,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -122,6 +127,79 @@ TEST_F(Principal, UsuarioSemDireitoTemAcoesDesabilitadas) {
     EXPECT_TRUE(w->trocausuario->isEnabled());
     dialogos->respostas = {true};
     w->close();
+}
+
+TEST(ControlesAcesso, ListaInteiraEmGrupos) {
+    int total = 0, semDetentor = 0;
+    for (const core::GrupoControles& g : core::gruposControles()) {
+        total += int(g.componentes.size());
+        semDetentor += g.detentor ? 0 : 1;
+    }
+    EXPECT_EQ(total, 393);
+    EXPECT_EQ(semDetentor, 5);
+    const core::GrupoControles* c = core::grupoControles(QStringLiteral("Form.Clientes"));
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(c->form, "frmcliente");
+    EXPECT_EQ(c->componentes.size(), 14u);
+    EXPECT_STREQ(c->componentes.front(), "btExcluiPessoasautorizadas");
+    EXPECT_EQ(core::legendaControle(QStringLiteral("frmcliente"), QStringLiteral("bincluir")), QStringLiteral("F2 | Incluir"));
+    const core::GrupoControles* m = core::grupoControles(QStringLiteral("Form.Modelo de Documento Fiscal"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->componentes.empty());
+}
+
+TEST_F(Principal, GerenciamentoConcedeControlesEATelaDesabilitaOsDemais) {
+    db::Conexao& c = core::frmmodulo().conn;
+    core::gravarLogin(c, QStringLiteral("ze"), QStringLiteral("55"));
+    c.confirmar();
+    QWidget principal;
+    core::TfrmGerenciamento g(c, &principal);
+    const auto itens = g.logins->findItems(QStringLiteral("ze"), Qt::MatchExactly);
+    ASSERT_EQ(itens.size(), 1);
+    g.logins->setCurrentItem(itens.front());
+    const auto grupo = g.controles->findItems(QStringLiteral("Form.Clientes"), Qt::MatchExactly);
+    ASSERT_EQ(grupo.size(), 1);
+    for (int i = 0; i < grupo.front()->childCount(); ++i) {
+        QTreeWidgetItem* item = grupo.front()->child(i);
+        EXPECT_EQ(item->checkState(0), Qt::Unchecked);
+        if (item->data(0, Qt::UserRole + 1).toString() == QLatin1String("bincluir"))
+            item->setCheckState(0, Qt::Checked);
+    }
+    g.gravar();
+
+    core::SessaoAcesso ze(c);
+    ASSERT_EQ(ze.VerificaLogin(QStringLiteral("ze"), QStringLiteral("55")), core::ResultadoLogin::Aceito);
+    core::SessaoAcesso admin(c);
+    ASSERT_EQ(admin.VerificaLogin(QStringLiteral("admin"), QStringLiteral("1234")), core::ResultadoLogin::Aceito);
+
+    // A screen of the group: buttons and a menu action under the listed names.
+    auto montar = [](QWidget& tela) {
+        for (const char* n : {"bincluir", "bexcluir", "bsair"}) {
+            auto* b = new QPushButton(&tela);
+            b->setObjectName(QString::fromLatin1(n));
+        }
+        auto* a = new QAction(&tela);
+        a->setObjectName(QStringLiteral("Excluir1"));
+    };
+    QWidget telaZe, telaAdmin;
+    montar(telaZe);
+    montar(telaAdmin);
+    EXPECT_EQ(core::aplicarDireitosControles(&telaZe, QStringLiteral("Form.Clientes"), &ze), 2);
+    EXPECT_TRUE(telaZe.findChild<QPushButton*>(QStringLiteral("bincluir"))->isEnabled());
+    EXPECT_FALSE(telaZe.findChild<QPushButton*>(QStringLiteral("bexcluir"))->isEnabled());
+    EXPECT_TRUE(telaZe.findChild<QPushButton*>(QStringLiteral("bsair"))->isEnabled());
+    EXPECT_FALSE(telaZe.findChild<QAction*>(QStringLiteral("Excluir1"))->isEnabled());
+    EXPECT_EQ(core::aplicarDireitosControles(&telaAdmin, QStringLiteral("Form.Clientes"), &admin), 0);
+    EXPECT_EQ(core::aplicarDireitosControles(&telaZe, QStringLiteral("Form.Clientes"), nullptr), 0);
+
+    // Reopened, the screen shows the grant.
+    core::TfrmGerenciamento outra(c, &principal);
+    outra.logins->setCurrentItem(outra.logins->findItems(QStringLiteral("ze"), Qt::MatchExactly).front());
+    const auto g2 = outra.controles->findItems(QStringLiteral("Form.Clientes"), Qt::MatchExactly).front();
+    int marcados = 0;
+    for (int i = 0; i < g2->childCount(); ++i)
+        marcados += g2->child(i)->checkState(0) == Qt::Checked ? 1 : 0;
+    EXPECT_EQ(marcados, 1);
 }
 
 }  // namespace
