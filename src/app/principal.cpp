@@ -398,7 +398,8 @@ void TfrmPrincipal::abrirLogUsuarios() {
 
 void TfrmPrincipal::encerrarPrograma() {
     encerrado_ = true;
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // tied to the window, so an exit never outlives it into another event loop
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
     close();
 }
 

@@ -4,6 +4,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/controles_acesso.h"
+#include "core/lojas.h"
 #include "core/segredo.h"
 #include "core/ui/direitos_controles.h"
 #include "core/ui/frmgerenciamento.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -65,6 +67,34 @@ protected:
         w->definirArmazemTerminal(
             std::make_unique<platform::ArmazemTerminalUsuario>(pasta.filePath(QStringLiteral("terminal.ini"))));
         return w;
+    }
+
+    // The server's stores; `copiarBanco` gives a store its own database file.
+    void lojasNoServidor(const QStringList& cnpjs) {
+        db::Conexao& c = core::frmmodulo().Conexao;
+        db::Consulta(c, QStringLiteral("delete from c000004 where CODIGO <> '000001'")).executar();
+        if (cnpjs.isEmpty())
+            db::Consulta(c, QStringLiteral("delete from c000004")).executar();
+        for (int i = 0; i < cnpjs.size(); ++i) {
+            db::Consulta q(c, i == 0 ? QStringLiteral("update c000004 set CNPJ = :CNPJ where CODIGO = '000001'")
+                                     : QStringLiteral("insert into c000004 (CODIGO, FILIAL, CNPJ) values (:COD, :NOME, :CNPJ)"));
+            q.param(QStringLiteral("CNPJ"), cnpjs[i]);
+            if (i > 0)
+                q.param(QStringLiteral("COD"), QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')))
+                    .param(QStringLiteral("NOME"), QStringLiteral("LOJA %1").arg(i + 1));
+            q.executar();
+        }
+        c.confirmar();
+    }
+    void copiarBanco(const QString& cnpj) {
+        const QString arquivo = platform::mapearCaminho(core::arquivoBancoLoja(cnpj));
+        ASSERT_TRUE(QFile::copy(banco.arquivo(), arquivo));
+        db::Parametros p = banco.parametros();
+        p.arquivo = arquivo;
+        db::Conexao c{db::Modo::Explicito}, e{db::Modo::AutoCommit};
+        c.abrir(p);
+        e.abrir(p);
+        core::definirAdmin(c, e, QStringLiteral("1234"));
     }
 
     // Types into the login window once it is shown.
@@ -127,6 +157,62 @@ TEST_F(Principal, UsuarioSemDireitoTemAcoesDesabilitadas) {
     EXPECT_TRUE(w->trocausuario->isEnabled());
     dialogos->respostas = {true};
     w->close();
+}
+
+TEST_F(Principal, DuasLojasMostraAEscolhaELogaNaPrimeira) {
+    const QString a = QStringLiteral("11.222.333/0001-81"), b = QStringLiteral("12.ABC.345/01DE-35");
+    lojasNoServidor({a, b});
+    copiarBanco(a);
+    copiarBanco(b);
+    auto w = janela();
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->FormShow();
+    ASSERT_FALSE(w->programaEncerrado());
+    EXPECT_FALSE(w->rgmultiloja->isHidden());
+    ASSERT_EQ(w->grupoLojas->buttons().size(), 2);
+    EXPECT_EQ(w->grupoLojas->button(1)->text(), QStringLiteral("LOJA 2"));
+    EXPECT_EQ(w->MultilojaIndexAtual, 0);
+    EXPECT_EQ(core::frmmodulo().Conexao.parametros().arquivo, platform::mapearCaminho(core::arquivoBancoLoja(a)));
+    EXPECT_EQ(w->spnlUsu->text(), QStringLiteral("admin"));
+
+    // The second store: its own database and a new login.
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->grupoLojas->button(1)->click();
+    EXPECT_EQ(w->MultilojaIndexAtual, 1);
+    EXPECT_EQ(core::frmmodulo().Conexao.parametros().arquivo, platform::mapearCaminho(core::arquivoBancoLoja(b)));
+    dialogos->respostas = {true};
+    w->close();
+}
+
+TEST_F(Principal, LojaSemBancoDaErroEVoltaAPrimeira) {
+    const QString a = QStringLiteral("11.222.333/0001-81"), b = QStringLiteral("22.333.444/0001-90");
+    lojasNoServidor({a, b});
+    copiarBanco(a);
+    auto w = janela();
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->FormShow();
+    ASSERT_FALSE(w->programaEncerrado());
+    dialogos->chamadas.clear();
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->grupoLojas->button(1)->click();
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_TRUE(dialogos->chamadas[0].texto.startsWith(QStringLiteral("Não foi possível abrir o banco de dados da loja.")));
+    EXPECT_FALSE(w->programaEncerrado());
+    EXPECT_EQ(w->MultilojaIndexAtual, 0);
+    EXPECT_TRUE(w->grupoLojas->button(0)->isChecked());
+    EXPECT_EQ(core::frmmodulo().Conexao.parametros().arquivo, platform::mapearCaminho(core::arquivoBancoLoja(a)));
+    EXPECT_EQ(w->spnlUsu->text(), QStringLiteral("admin"));
+    dialogos->respostas = {true};
+    w->close();
+}
+
+TEST_F(Principal, SemLojaNaoPedeLoginEEncerra) {
+    lojasNoServidor({});
+    auto w = janela();
+    w->FormShow();
+    EXPECT_TRUE(w->programaEncerrado());
+    EXPECT_TRUE(w->grupoLojas->buttons().isEmpty());
+    EXPECT_FALSE(w->sessao() && w->sessao()->usuario());
 }
 
 TEST(ControlesAcesso, ListaInteiraEmGrupos) {
