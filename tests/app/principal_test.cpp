@@ -8,6 +8,7 @@
 #include "core/segredo.h"
 #include "core/ui/direitos_controles.h"
 #include "core/ui/frmgerenciamento.h"
+#include "core/ui/frmusuario.h"
 #include "core/ui/frmsenha.h"
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
@@ -26,6 +27,7 @@
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -213,6 +215,30 @@ TEST_F(Principal, SemLojaNaoPedeLoginEEncerra) {
     EXPECT_TRUE(w->programaEncerrado());
     EXPECT_TRUE(w->grupoLojas->buttons().isEmpty());
     EXPECT_FALSE(w->sessao() && w->sessao()->usuario());
+}
+
+TEST_F(Principal, TelaDeUsuariosPintaOFocoEEnterAvancaECaixaVemDaLista) {
+    core::Tfrmusuario tela;
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    tela.incluir();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    tela.eusuario->setFocus();
+    EXPECT_EQ(tela.eusuario->palette().color(QPalette::Base), QColor(248, 250, 160));
+    QTest::keyClick(tela.eusuario, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), tela.esenha);
+    EXPECT_EQ(tela.esenha->palette().color(QPalette::Base), QColor(248, 250, 160));
+    EXPECT_NE(tela.eusuario->palette().color(QPalette::Base), QColor(248, 250, 160));
+
+    QTimer::singleShot(0, [] {
+        auto* j = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(j, nullptr);
+        EXPECT_EQ(j->objectName(), QStringLiteral("frmloc_caixa"));
+        j->accept();
+    });
+    tela.bloccaixa->click();
+    EXPECT_EQ(tela.ecod_caixa->text(), QStringLiteral("000099"));
+    tela.cancelar();
 }
 
 TEST(ControlesAcesso, ListaInteiraEmGrupos) {
