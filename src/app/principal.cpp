@@ -7,7 +7,10 @@
 #include "core/inicializacao.h"
 #include "core/modulo.h"
 #include "core/processos.h"
+#include "core/relatorios.h"
 #include "core/terminal.h"
+#include "core/ui/calc.h"
+#include "core/ui/direitos_controles.h"
 #include "core/usuarios.h"
 #include "core/ui/frmgerenciamento.h"
 #include "core/ui/frmsenha.h"
@@ -71,10 +74,16 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     for (QLabel* p : {spnl47, spnl2569, spnlUsu, spnl147})
         statusBar()->addWidget(p);
     criarAcoes();
+    // the reports' "Editar" asks the same supervisor release as every screen
+    core::definirAutentica([this](const QString& operacao, int nivel) { return autentica(operacao, nivel); });
     FormCreate();
 }
 
-TfrmPrincipal::~TfrmPrincipal() = default;
+TfrmPrincipal::~TfrmPrincipal() {
+    core::definirAutentica({});
+    if (sessao_ && core::sessaoAtual() == sessao_.get())
+        core::definirSessaoAtual(nullptr);
+}
 
 void TfrmPrincipal::definirArmazemTerminal(std::unique_ptr<platform::ArmazemTerminal> armazem) {
     armazemTerminal_ = std::move(armazem);
@@ -100,9 +109,10 @@ void TfrmPrincipal::criarAcoes() {
     });
     acUsuarios = criar("acUsuarios", QStringLiteral("Usuários"), QKeySequence(), [this] { abrirUsuarios(); });
     acLogUsuarios = criar("acLogUsuarios", QStringLiteral("Log de Usuários"), QKeySequence(), [this] { abrirLogUsuarios(); });
+    Action66 = criar("Action66", QStringLiteral("Calculadora"), QKeySequence(), [this] { core::abrirCalculadora(this); });
     acSair = criar("acSair", QStringLiteral("Sair"), QKeySequence(), [this] { close(); });
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Sistema"));
-    for (QAction* a : {Action76, acUsuarios, acLogUsuarios, trocasenha, trocausuario, acSair})
+    for (QAction* a : {Action76, acUsuarios, acLogUsuarios, Action66, trocasenha, trocausuario, acSair})
         menu->addAction(a);
 }
 
@@ -159,8 +169,10 @@ void TfrmPrincipal::FormShow() {
     if (encerrado_)
         return;
     core::Tfrmmodulo& m = core::frmmodulo();
-    if (!sessao_)
+    if (!sessao_) {
         sessao_ = std::make_unique<core::SessaoAcesso>(m.conn);
+        core::definirSessaoAtual(sessao_.get());
+    }
     QList<core::Loja> lojas;
     if (!logado()) {
         try {
@@ -229,8 +241,9 @@ bool TfrmPrincipal::StartLogin() {
 }
 
 void TfrmPrincipal::aplicarDireitos() {
-    for (QAction* a : {Action76, acUsuarios, acLogUsuarios})
+    for (QAction* a : {Action76, acUsuarios, acLogUsuarios, Action66})
         a->setEnabled(sessao_->pode(a->objectName()));
+    core::aplicarDireitosControles(this, QStringLiteral("Atalhos Menu Principal"), sessao_.get());
 }
 
 void TfrmPrincipal::aposLogin() {
@@ -380,12 +393,13 @@ void TfrmPrincipal::abrirLogUsuarios() {
         core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
         return;
     }
-    core::Tfrmusuario_log(core::frmmodulo().Conexao, this).exec();
+    core::Tfrmusuario_log(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, this).exec();
 }
 
 void TfrmPrincipal::encerrarPrograma() {
     encerrado_ = true;
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // tied to the window, so an exit never outlives it into another event loop
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
     close();
 }
 
@@ -398,6 +412,7 @@ void TfrmPrincipal::closeEvent(QCloseEvent* e) {
     try {
         if (sessao_)
             sessao_->encerrar();
+        core::definirSessaoAtual(nullptr);
         sessao_.reset();
         if (core::temModulo())
             core::frmmodulo().fecharConexoes();

@@ -51,7 +51,7 @@ public:
     QGroupBox* rgmultiloja;
     QButtonGroup* grupoLojas;
     QLabel *spnl47, *spnl2569, *spnlUsu, *spnl147;
-    QAction *Action76, *trocasenha, *trocausuario, *acUsuarios, *acLogUsuarios, *acSair;
+    QAction *Action76, *Action66, *trocasenha, *trocausuario, *acUsuarios, *acLogUsuarios, *acSair;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -208,6 +208,30 @@ void gravarDireitosAcoes(db::Conexao& conexao, int idUsuario, const QSet<QString
     t.confirmar();
 }
 
+void gravarDireitosControles(db::Conexao& conexao, int idUsuario, const QList<QPair<QString, QString>>& controles) {
+    db::Transacao t(conexao);
+    {
+        db::Consulta q(t, QStringLiteral("delete from UCTabRightsEX where UCIdUser = :ID and UCModule = :MODULO"));
+        q.param(QStringLiteral("ID"), idUsuario).param(QStringLiteral("MODULO"), kAplicacaoAcesso);
+        q.executar();
+    }
+    for (const auto& [form, componente] : controles) {
+        db::Consulta q(t, QStringLiteral("insert into UCTabRightsEX (UCIdUser, UCModule, UCCompName, UCFormName) "
+                                         "values (:ID, :MODULO, :COMP, :FORM)"));
+        q.param(QStringLiteral("ID"), idUsuario).param(QStringLiteral("MODULO"), kAplicacaoAcesso)
+            .param(QStringLiteral("COMP"), componente).param(QStringLiteral("FORM"), form);
+        q.executar();
+    }
+    t.confirmar();
+}
+
+namespace {
+const SessaoAcesso* sessaoCorrente = nullptr;
+}
+
+void definirSessaoAtual(const SessaoAcesso* sessao) { sessaoCorrente = sessao; }
+const SessaoAcesso* sessaoAtual() { return sessaoCorrente; }
+
 QList<Login> listarLogins(db::Conexao& conexao) {
     QList<Login> r;
     db::Consulta q(conexao, QStringLiteral("select UCIdUser, UCLogin, UCPrivileged from UCTabUsers "

@@ -5,6 +5,8 @@
 
 #include "db/conexao.h"
 
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,8 @@ bool adminTemSenha(db::Conexao& conexao);
 QSet<QString> direitosAcoes(db::Conexao& conexao, int idUsuario);
 QSet<QString> direitosControles(db::Conexao& conexao, int idUsuario);  // "form.componente"
 void gravarDireitosAcoes(db::Conexao& conexao, int idUsuario, const QSet<QString>& acoes);
+// Replaces the login's control rights; each entry is a form and a component.
+void gravarDireitosControles(db::Conexao& conexao, int idUsuario, const QList<QPair<QString, QString>>& controles);
 
 struct Login {
     int id = 0;
@@ -77,6 +81,11 @@ private:
     QSet<QString> acoes_, controles_;
     QString idLogon_;
 };
+
+// The running program's session, which screens ask for their control rights;
+// none outside the program.
+void definirSessaoAtual(const SessaoAcesso* sessao);
+const SessaoAcesso* sessaoAtual();
 
 // A supervisor release: true when the login is accepted and its level is
 // `nivel` or higher. The session is never changed by it.

@@ -1,10 +1,16 @@
 #include "core/relatorio_log.h"
 #include "core/relatorios.h"
+#include "core/ui/frmusuario_log.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -46,6 +52,26 @@ protected:
     {
         db::Consulta(conexao, sql).executar();
     }
+    // Two users on 10/03, a deleted user's row on 11/03, a row after the period.
+    void gravarLogDeExemplo()
+    {
+        exec(QStringLiteral("INSERT INTO c000003 (CODIGO, USUARIO, NIVEL) VALUES ('000901', 'MARIA', 1)"));
+        exec(QStringLiteral("INSERT INTO c000003 (CODIGO, USUARIO, NIVEL) VALUES ('000902', 'JOSE', 1)"));
+        const char* linhas[][4] = {{"2025-03-10", "09:15:00", "000901", "ENTROU NO SISTEMA"},
+                                   {"2025-03-10", "08:05:00", "000902", "ABRIU O CAIXA"},
+                                   {"2025-03-11", "10:00:00", "000999", "USUARIO EXCLUIDO"},
+                                   {"2025-03-12", "07:00:00", "000901", "FORA DO PERIODO"}};
+        for (const auto& l : linhas) {
+            db::Consulta q(conexao, QStringLiteral("INSERT INTO c000101 (DATA, HORA, CODUSUARIO, TABELA, CODREGISTRO, FUNCAO, "
+                                                   "HISTORICO) VALUES (:D, :H, :U, 'c000044', '000123', 'INCLUSAO', :T)"));
+            q.param(QStringLiteral("D"), QDate::fromString(QString::fromUtf8(l[0]), Qt::ISODate))
+                .param(QStringLiteral("H"), QString::fromUtf8(l[1]))
+                .param(QStringLiteral("U"), QString::fromUtf8(l[2]))
+                .param(QStringLiteral("T"), QString::fromUtf8(l[3]))
+                .executar();
+        }
+        conexao.confirmar();
+    }
 
     QTemporaryDir pasta;
     teste::BancoTeste banco;
@@ -80,22 +106,7 @@ TEST_F(RelatorioBanco, LinhaDeTrabalhoEhUmaSoLinhaGravada)
 
 TEST_F(RelatorioBanco, LogDeAcessoComLayoutProprioEmOrdemSemUsuarioExcluido)
 {
-    exec(QStringLiteral("INSERT INTO c000003 (CODIGO, USUARIO, NIVEL) VALUES ('000901', 'MARIA', 1)"));
-    exec(QStringLiteral("INSERT INTO c000003 (CODIGO, USUARIO, NIVEL) VALUES ('000902', 'JOSE', 1)"));
-    const char* linhas[][4] = {{"2025-03-10", "09:15:00", "000901", "ENTROU NO SISTEMA"},
-                               {"2025-03-10", "08:05:00", "000902", "ABRIU O CAIXA"},
-                               {"2025-03-11", "10:00:00", "000999", "USUARIO EXCLUIDO"},
-                               {"2025-03-12", "07:00:00", "000901", "FORA DO PERIODO"}};
-    for (const auto& l : linhas) {
-        db::Consulta q(conexao, QStringLiteral("INSERT INTO c000101 (DATA, HORA, CODUSUARIO, TABELA, CODREGISTRO, FUNCAO, "
-                                               "HISTORICO) VALUES (:D, :H, :U, 'c000044', '000123', 'INCLUSAO', :T)"));
-        q.param(QStringLiteral("D"), QDate::fromString(QString::fromUtf8(l[0]), Qt::ISODate))
-            .param(QStringLiteral("H"), QString::fromUtf8(l[1]))
-            .param(QStringLiteral("U"), QString::fromUtf8(l[2]))
-            .param(QStringLiteral("T"), QString::fromUtf8(l[3]))
-            .executar();
-    }
-    conexao.confirmar();
+    gravarLogDeExemplo();
     core::LinhaRelatorio cab;
     cab.LINHA[1] = QStringLiteral("PERÍODO: 10/03/2025 A 11/03/2025");
     core::gravarLinhaRelatorio(local, cab);
@@ -118,6 +129,27 @@ TEST_F(RelatorioBanco, LogDeAcessoComLayoutProprioEmOrdemSemUsuarioExcluido)
     const QString vazio = textoPdf(core::montarLogAcesso(conexao, local, QDate(2025, 3, 11), QDate(2025, 3, 10)), pasta.path());
     EXPECT_TRUE(vazio.contains(QStringLiteral("LOG DE ACESSO DOS USUÁRIOS")));
     EXPECT_FALSE(vazio.contains(QStringLiteral("MARIA")));
+}
+
+TEST_F(RelatorioBanco, ImprimirDoLogMostraOPeriodoDaTelaNaVisualizacao)
+{
+    gravarLogDeExemplo();
+    core::Tfrmusuario_log tela(conexao, local);
+    tela.edata1->setDate(QDate(2025, 3, 10));
+    tela.edata2->setDate(QDate(2025, 3, 10));
+    const QString texto = textoPdf(tela.documentoImpressao(), pasta.path());
+    EXPECT_TRUE(texto.contains(QStringLiteral("ABRIU O CAIXA")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("ENTROU NO SISTEMA")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("USUARIO EXCLUIDO")));
+
+    bool visualizou = false;
+    QTimer::singleShot(0, [&] {
+        auto* v = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        visualizou = v != nullptr;
+        if (v) v->reject();
+    });
+    tela.bimprimir->click();
+    EXPECT_TRUE(visualizou);
 }
 
 TEST_F(RelatorioBanco, ModeloDoLogNaPastaDoProgramaTemPrecedencia)

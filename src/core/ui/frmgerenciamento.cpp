@@ -1,13 +1,16 @@
-// Management of the logins' action rights.
+// Management of the logins' action and control rights.
 #include "core/ui/frmgerenciamento.h"
 
 #include "core/acesso.h"
+#include "core/controles_acesso.h"
 #include "core/dialogos.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace core {
@@ -19,7 +22,10 @@ TfrmGerenciamento::TfrmGerenciamento(db::Conexao& conexao, QWidget* principal) :
     logins = new QListWidget;
     acoes = new QListWidget;
     listas->addWidget(logins);
+    controles = new QTreeWidget;
+    controles->setHeaderHidden(true);
     listas->addWidget(acoes, 2);
+    listas->addWidget(controles, 2);
     l->addLayout(listas);
     for (const Login& lg : listarLogins(conexao)) {
         auto* item = new QListWidgetItem(lg.login + (lg.privilegiado ? QStringLiteral(" *") : QString()), logins);
@@ -34,6 +40,20 @@ TfrmGerenciamento::TfrmGerenciamento(db::Conexao& conexao, QWidget* principal) :
         item->setData(Qt::UserRole, a->objectName());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+    }
+    for (const GrupoControles& g : gruposControles()) {
+        if (g.componentes.empty())
+            continue;
+        auto* grupo = new QTreeWidgetItem(controles, {QString::fromUtf8(g.grupo)});
+        const QString form = QString::fromUtf8(g.form);
+        for (const char* c : g.componentes) {
+            const QString nome = QString::fromUtf8(c);
+            auto* item = new QTreeWidgetItem(grupo, {legendaControle(form, nome)});
+            item->setData(0, Qt::UserRole, form);
+            item->setData(0, Qt::UserRole + 1, nome);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Unchecked);
+        }
     }
     auto* b = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Close);
     l->addWidget(b);
@@ -55,6 +75,17 @@ void TfrmGerenciamento::mostrarLogin() {
         a->setCheckState(privilegiado || tem.contains(a->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
     }
     acoes->setEnabled(!privilegiado);
+    const QSet<QString> temControles = direitosControles(conexao_, l->data(Qt::UserRole).toInt());
+    for (int i = 0; i < controles->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* g = controles->topLevelItem(i);
+        for (int j = 0; j < g->childCount(); ++j) {
+            QTreeWidgetItem* c = g->child(j);
+            const QString chave = c->data(0, Qt::UserRole).toString().toLower() + QLatin1Char('.')
+                                + c->data(0, Qt::UserRole + 1).toString().toLower();
+            c->setCheckState(0, privilegiado || temControles.contains(chave) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    controles->setEnabled(!privilegiado);
 }
 
 void TfrmGerenciamento::gravar() {
@@ -65,8 +96,17 @@ void TfrmGerenciamento::gravar() {
     for (int i = 0; i < acoes->count(); ++i)
         if (acoes->item(i)->checkState() == Qt::Checked)
             marcadas.insert(acoes->item(i)->data(Qt::UserRole).toString());
+    QList<QPair<QString, QString>> marcados;
+    for (int i = 0; i < controles->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* g = controles->topLevelItem(i);
+        for (int j = 0; j < g->childCount(); ++j)
+            if (g->child(j)->checkState(0) == Qt::Checked)
+                marcados.append({g->child(j)->data(0, Qt::UserRole).toString(),
+                                 g->child(j)->data(0, Qt::UserRole + 1).toString()});
+    }
     try {
         gravarDireitosAcoes(conexao_, l->data(Qt::UserRole).toInt(), marcadas);
+        gravarDireitosControles(conexao_, l->data(Qt::UserRole).toInt(), marcados);
     } catch (const db::Erro& e) {
         dialogos().erro(QStringLiteral("Erro"), e.texto());
     }

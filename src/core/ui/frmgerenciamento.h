@@ -1,4 +1,4 @@
-// The access-control management screen (F9): the action rights of each login.
+// The access-control management screen (F9): the action and control rights of each login.
 #pragma once
 
 #include "db/conexao.h"
@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QListWidget;
+class QTreeWidget;
 
 namespace core {
 
@@ -15,10 +16,12 @@ public:
     TfrmGerenciamento(db::Conexao& conexao, QWidget* principal);
     QListWidget* logins;
     QListWidget* acoes;
+    QTreeWidget* controles;  // groups with their controls
+
+    void gravar();
 
 private:
     void mostrarLogin();
-    void gravar();
     db::Conexao& conexao_;
 };
 

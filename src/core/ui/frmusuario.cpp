@@ -3,7 +3,9 @@
 
 #include "core/dialogos.h"
 #include "core/erro.h"
+#include "core/indisponivel.h"
 #include "core/modulo.h"
+#include "db/modelo_tabela.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +31,32 @@ QColor corAcesso(const QString& a) {
     return Qt::darkGreen;
 }
 
+// An edit being entered is painted light yellow (10550008 = red 248, green 250, blue 160).
+const QColor kCorFoco(248, 250, 160);
+
 }  // namespace
+
+std::optional<QString> escolherCaixa(db::Conexao& conexao, QWidget* pai) {
+    QDialog janela(pai);
+    janela.setObjectName(QStringLiteral("frmloc_caixa"));
+    janela.setWindowTitle(QStringLiteral("Caixas"));
+    auto* l = new QVBoxLayout(&janela);
+    auto* modelo = new db::ModeloTabela(&janela);
+    db::Consulta q(conexao, QStringLiteral("select CODIGO, DESCRICAO from c000045 order by CODIGO"));
+    modelo->carregar(q);
+    auto* grade = new QTableView;
+    grade->setModel(modelo);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    l->addWidget(grade);
+    if (modelo->rowCount() > 0)
+        grade->selectRow(0);
+    QObject::connect(grade, &QTableView::activated, &janela, &QDialog::accept);
+    if (janela.exec() != QDialog::Accepted || !grade->currentIndex().isValid())
+        return std::nullopt;
+    return modelo->index(grade->currentIndex().row(), 0).data().toString();
+}
 
 Tfrmusuario::Tfrmusuario(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("frmusuario"));
@@ -61,11 +89,34 @@ Tfrmusuario::Tfrmusuario(QWidget* pai) : QDialog(pai) {
     f->addRow(QStringLiteral("Usuário:"), eusuario);
     f->addRow(QStringLiteral("Senha:"), esenha);
     f->addRow(QStringLiteral("Nível:"), enivel);
+    blocvendedor = new QPushButton(QStringLiteral("..."));
+    bloccaixa = new QPushButton(QStringLiteral("..."));
     auto* vend = new QHBoxLayout;
     vend->addWidget(ecodvendedor);
+    vend->addWidget(blocvendedor);
     vend->addWidget(evendedor, 2);
     f->addRow(QStringLiteral("Vendedor:"), vend);
-    f->addRow(QStringLiteral("Caixa Pad:"), ecod_caixa);
+    auto* caixa = new QHBoxLayout;
+    caixa->addWidget(ecod_caixa);
+    caixa->addWidget(bloccaixa);
+    caixa->addStretch();
+    f->addRow(QStringLiteral("Caixa Pad:"), caixa);
+    for (QPushButton* b : {blocvendedor, bloccaixa}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QLineEdit* e : {ecodigo, eusuario, esenha, enivel, ecodvendedor, ecod_caixa})
+        e->installEventFilter(this);
+    // the employees' registration is not in this version
+    connect(blocvendedor, &QPushButton::clicked, this, [] { funcaoIndisponivel(); });
+    connect(bloccaixa, &QPushButton::clicked, this, [this] {
+        try {
+            if (const auto codigo = escolherCaixa(frmmodulo().Conexao, this))
+                ecod_caixa->setText(*codigo);
+        } catch (const db::Erro& e) {
+            dialogos().erro(QStringLiteral("Erro"), e.texto());
+        }
+    });
     direitos = new QTableWidget(0, 2);
     direitos->setHorizontalHeaderLabels({QStringLiteral("FUNÇÃO"), QStringLiteral("ACESSO")});
     direitos->horizontalHeader()->setStretchLastSection(true);
@@ -134,6 +185,24 @@ Tfrmusuario::Tfrmusuario(QWidget* pai) : QDialog(pai) {
     });
     editar(false);
     carregarLista();
+}
+
+bool Tfrmusuario::eventFilter(QObject* o, QEvent* e) {
+    auto* edit = qobject_cast<QLineEdit*>(o);
+    if (!edit)
+        return QDialog::eventFilter(o, e);
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Base, e->type() == QEvent::FocusIn ? kCorFoco : palette().color(QPalette::Base));
+        edit->setPalette(p);
+    } else if (e->type() == QEvent::KeyPress && edit != ecodigo) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void Tfrmusuario::keyPressEvent(QKeyEvent* e) {

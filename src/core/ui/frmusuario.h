@@ -4,6 +4,7 @@
 #include "core/usuarios.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -11,6 +12,9 @@ class QTableWidget;
 class QWidget;
 
 namespace core {
+
+// The desk lookup: the desks of c000045; the chosen code, none when closed.
+std::optional<QString> escolherCaixa(db::Conexao& conexao, QWidget* pai);
 
 class Tfrmusuario : public QDialog {
     Q_OBJECT
@@ -22,6 +26,7 @@ public:
     QWidget* pgravar;
     QLineEdit *ecodigo, *eusuario, *esenha, *enivel, *ecodvendedor, *evendedor, *ecod_caixa;
     QTableWidget* direitos;
+    QPushButton *blocvendedor, *bloccaixa;  // lookups beside "Vendedor:" and "Caixa Pad:"
     QPushButton *bincluir, *balterar, *bexcluir, *bsair, *bsimtodos, *bgravar, *bcancelar;
 
     void incluir();
@@ -33,6 +38,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void carregarLista(const QString& manter = {});

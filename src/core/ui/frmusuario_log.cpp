@@ -1,8 +1,10 @@
 // The user activity log viewer.
 #include "core/ui/frmusuario_log.h"
 
-#include "core/indisponivel.h"
+#include "core/dialogos.h"
 #include "core/log_usuarios.h"
+#include "core/relatorio_log.h"
+#include "platform/ui/visualizador.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -15,7 +17,8 @@
 
 namespace core {
 
-Tfrmusuario_log::Tfrmusuario_log(db::Conexao& conexao, QWidget* pai) : QDialog(pai), conexao_(conexao) {
+Tfrmusuario_log::Tfrmusuario_log(db::Conexao& conexao, db::Conexao& conexaoLocal, QWidget* pai)
+    : QDialog(pai), conexao_(conexao), conexaoLocal_(conexaoLocal) {
     setObjectName(QStringLiteral("frmusuario_log"));
     setWindowTitle(QStringLiteral("Log de Acessos"));
     resize(900, 500);
@@ -51,15 +54,14 @@ Tfrmusuario_log::Tfrmusuario_log(db::Conexao& conexao, QWidget* pai) : QDialog(p
     for (QPushButton* b : {bfiltrar, bimprimir, bsair})
         b->setAutoDefault(false);
     connect(bfiltrar, &QPushButton::clicked, this, &Tfrmusuario_log::Filtrar);
-    // printing comes with the report engine
-    connect(bimprimir, &QPushButton::clicked, this, [] { funcaoIndisponivel(); });
+    connect(bimprimir, &QPushButton::clicked, this, &Tfrmusuario_log::Imprimir);
     connect(bsair, &QPushButton::clicked, this, &QDialog::reject);
     Filtrar();
 }
 
 void Tfrmusuario_log::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F7) {
-        funcaoIndisponivel();
+        Imprimir();
         return;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == edata1) {
@@ -84,6 +86,24 @@ void Tfrmusuario_log::Filtrar() {
         modelo->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(titulos[i]));
         grade->setColumnWidth(i, larguras[i] * letra);
     }
+}
+
+platform::Documento Tfrmusuario_log::documentoImpressao() {
+    return montarLogAcesso(conexao_, conexaoLocal_, edata1->date(), edata2->date());
+}
+
+void Tfrmusuario_log::Imprimir() {
+    platform::Documento doc;
+    try {
+        doc = documentoImpressao();
+    } catch (const platform::ErroRelatorio& e) {
+        dialogos().erro(QStringLiteral("Erro!"), e.texto());
+        return;
+    } catch (const db::Erro& e) {
+        dialogos().erro(QStringLiteral("Erro!"), e.texto());
+        return;
+    }
+    platform::visualizarRelatorio(this, doc, windowTitle());
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 
 #include "db/conexao.h"
 #include "db/modelo_tabela.h"
+#include "platform/relatorio.h"
 
 #include <QDialog>
 
@@ -15,19 +16,23 @@ namespace core {
 class Tfrmusuario_log : public QDialog {
     Q_OBJECT
 public:
-    Tfrmusuario_log(db::Conexao& conexao, QWidget* pai = nullptr);
+    Tfrmusuario_log(db::Conexao& conexao, db::Conexao& conexaoLocal, QWidget* pai = nullptr);
     QDateEdit *edata1, *edata2;
     QPushButton *bfiltrar, *bimprimir, *bsair;
     QTableView* grade;
     db::ModeloTabela* modelo;
 
     void Filtrar();
+    // "F7 Imprimir": the pages of the period on screen, then their preview.
+    platform::Documento documentoImpressao();
+    void Imprimir();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     db::Conexao& conexao_;
+    db::Conexao& conexaoLocal_;
 };
 
 }  // namespace core
