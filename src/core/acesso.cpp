@@ -191,37 +191,38 @@ QSet<QString> direitosControles(db::Conexao& conexao, int idUsuario) {
     return lerDireitos(conexao, QStringLiteral("UCTabRightsEX"), idUsuario, true);
 }
 
-void gravarDireitosAcoes(db::Conexao& conexao, int idUsuario, const QSet<QString>& acoes) {
-    db::Transacao t(conexao);
+namespace {
+// Replaces one login's rows of a rights table by the given (component, form) pairs.
+void regravarDireitos(db::Transacao& t, const QString& tabela, int idUsuario,
+                      const QList<QPair<QString, QString>>& direitos) {
     {
-        db::Consulta q(t, QStringLiteral("delete from UCTabRights where UCIdUser = :ID and UCModule = :MODULO"));
+        db::Consulta q(t, QStringLiteral("delete from ") + tabela +
+                              QStringLiteral(" where UCIdUser = :ID and UCModule = :MODULO"));
         q.param(QStringLiteral("ID"), idUsuario).param(QStringLiteral("MODULO"), kAplicacaoAcesso);
         q.executar();
     }
-    for (const QString& acao : acoes) {
-        db::Consulta q(t, QStringLiteral("insert into UCTabRights (UCIdUser, UCModule, UCCompName, UCFormName) "
-                                         "values (:ID, :MODULO, :ACAO, 'frmPrincipal')"));
-        q.param(QStringLiteral("ID"), idUsuario).param(QStringLiteral("MODULO"), kAplicacaoAcesso)
-            .param(QStringLiteral("ACAO"), acao);
-        q.executar();
-    }
-    t.confirmar();
-}
-
-void gravarDireitosControles(db::Conexao& conexao, int idUsuario, const QList<QPair<QString, QString>>& controles) {
-    db::Transacao t(conexao);
-    {
-        db::Consulta q(t, QStringLiteral("delete from UCTabRightsEX where UCIdUser = :ID and UCModule = :MODULO"));
-        q.param(QStringLiteral("ID"), idUsuario).param(QStringLiteral("MODULO"), kAplicacaoAcesso);
-        q.executar();
-    }
-    for (const auto& [form, componente] : controles) {
-        db::Consulta q(t, QStringLiteral("insert into UCTabRightsEX (UCIdUser, UCModule, UCCompName, UCFormName) "
-                                         "values (:ID, :MODULO, :COMP, :FORM)"));
+    db::Consulta q(t, QStringLiteral("insert into ") + tabela +
+                          QStringLiteral(" (UCIdUser, UCModule, UCCompName, UCFormName) values (:ID, :MODULO, :COMP, :FORM)"));
+    for (const auto& [componente, form] : direitos) {
         q.param(QStringLiteral("ID"), idUsuario).param(QStringLiteral("MODULO"), kAplicacaoAcesso)
             .param(QStringLiteral("COMP"), componente).param(QStringLiteral("FORM"), form);
         q.executar();
     }
+}
+}  // namespace
+
+void gravarDireitos(db::Conexao& conexao, int idUsuario, const QSet<QString>& acoes,
+                    const QList<QPair<QString, QString>>& controles) {
+    QList<QPair<QString, QString>> linhasAcoes;
+    for (const QString& acao : acoes)
+        linhasAcoes.append({acao, QStringLiteral("frmPrincipal")});
+    QList<QPair<QString, QString>> linhasControles;
+    for (const auto& [form, componente] : controles)
+        linhasControles.append({componente, form});
+    // both lists in one transaction: a failure keeps the rights as they were
+    db::Transacao t(conexao);
+    regravarDireitos(t, QStringLiteral("UCTabRights"), idUsuario, linhasAcoes);
+    regravarDireitos(t, QStringLiteral("UCTabRightsEX"), idUsuario, linhasControles);
     t.confirmar();
 }
 

@@ -49,9 +49,10 @@ bool adminTemSenha(db::Conexao& conexao);
 // Right names granted to a login (its own rows and its profile's).
 QSet<QString> direitosAcoes(db::Conexao& conexao, int idUsuario);
 QSet<QString> direitosControles(db::Conexao& conexao, int idUsuario);  // "form.componente"
-void gravarDireitosAcoes(db::Conexao& conexao, int idUsuario, const QSet<QString>& acoes);
-// Replaces the login's control rights; each entry is a form and a component.
-void gravarDireitosControles(db::Conexao& conexao, int idUsuario, const QList<QPair<QString, QString>>& controles);
+// Replaces the login's action rights and control rights (each a form and a
+// component) together.
+void gravarDireitos(db::Conexao& conexao, int idUsuario, const QSet<QString>& acoes,
+                    const QList<QPair<QString, QString>>& controles);
 
 struct Login {
     int id = 0;

@@ -105,8 +105,7 @@ void TfrmGerenciamento::gravar() {
                                  g->child(j)->data(0, Qt::UserRole + 1).toString()});
     }
     try {
-        gravarDireitosAcoes(conexao_, l->data(Qt::UserRole).toInt(), marcadas);
-        gravarDireitosControles(conexao_, l->data(Qt::UserRole).toInt(), marcados);
+        gravarDireitos(conexao_, l->data(Qt::UserRole).toInt(), marcadas, marcados);
     } catch (const db::Erro& e) {
         dialogos().erro(QStringLiteral("Erro"), e.texto());
     }
