@@ -27,23 +27,6 @@ QString codigoOcorrencia400(TDUVoTipoOcorrencia tipo) {
     }
 }
 
-QString codigoMovimento240(TDUVoTipoOcorrencia tipo) {
-    switch (tipo) {
-    case toRemessaBaixar: return QStringLiteral("02");
-    case toRemessaConcederAbatimento: return QStringLiteral("04");
-    case toRemessaCancelarAbatimento: return QStringLiteral("05");
-    case toRemessaAlterarVencimento: return QStringLiteral("06");
-    case toRemessaConcederDesconto: return QStringLiteral("07");
-    case toRemessaCancelarDesconto: return QStringLiteral("08");
-    case toRemessaProtestar: return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa: return QStringLiteral("10");
-    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("11");
-    case toRemessaDispensarJuros: return QStringLiteral("13");
-    case toRemessaAlterarNomeEnderecoSacado: return QStringLiteral("31");
-    default: return QStringLiteral("01");
-    }
-}
-
 // CNAB 400: the kind trimmed and compared exactly; an unknown kind is written itself, untrimmed.
 QString especie400(const QString& especie) {
     static const std::pair<const char16_t*, const char16_t*> tabela[] = {
@@ -342,7 +325,7 @@ QString TDUVoBancoBradesco::GerarRegistroHeader240(int numeroRemessa) {
 QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     const TDUVoCedente& c = boleto().Cedente;
     const int indice = boleto().ListadeBoletos.indiceDe(t);
-    const QString movimento = codigoMovimento240(t.OcorrenciaOriginal.Tipo);
+    const QString movimento = codigoMovimento240Febraban(t.OcorrenciaOriginal.Tipo);
     auto inicio = [&](Registro& r, int segmento, const char* letra) {
         r.em(1, kBanco)
             .em(4, QStringLiteral("0001"))

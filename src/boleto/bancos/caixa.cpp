@@ -316,20 +316,7 @@ const QString kCaixa = QStringLiteral("104");
 }  // namespace
 
 QString TDUVoCaixaEconomica::TipoOcorrenciaToCodRemessa(TDUVoTipoOcorrencia tipo) const {
-    switch (tipo) {
-    case toRemessaBaixar: return QStringLiteral("02");
-    case toRemessaConcederAbatimento: return QStringLiteral("04");
-    case toRemessaCancelarAbatimento: return QStringLiteral("05");
-    case toRemessaAlterarVencimento: return QStringLiteral("06");
-    case toRemessaConcederDesconto: return QStringLiteral("07");
-    case toRemessaCancelarDesconto: return QStringLiteral("08");
-    case toRemessaProtestar: return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa: return QStringLiteral("10");
-    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("11");
-    case toRemessaDispensarJuros: return QStringLiteral("13");
-    case toRemessaAlterarNomeEnderecoSacado: return QStringLiteral("31");
-    default: return QStringLiteral("01");
-    }
+    return codigoMovimento240Febraban(tipo);
 }
 
 QString TDUVoCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {

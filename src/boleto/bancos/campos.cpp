@@ -15,4 +15,21 @@ QString digitosInscricao(const QString& cnpjcpf, const QString& campo) {
     return ApenasDigitos(cnpjcpf);
 }
 
+QString codigoMovimento240Febraban(TDUVoTipoOcorrencia tipo) {
+    switch (tipo) {
+    case toRemessaBaixar: return QStringLiteral("02");
+    case toRemessaConcederAbatimento: return QStringLiteral("04");
+    case toRemessaCancelarAbatimento: return QStringLiteral("05");
+    case toRemessaAlterarVencimento: return QStringLiteral("06");
+    case toRemessaConcederDesconto: return QStringLiteral("07");
+    case toRemessaCancelarDesconto: return QStringLiteral("08");
+    case toRemessaProtestar: return QStringLiteral("09");
+    case toRemessaCancelarInstrucaoProtestoBaixa: return QStringLiteral("10");
+    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("11");
+    case toRemessaDispensarJuros: return QStringLiteral("13");
+    case toRemessaAlterarNomeEnderecoSacado: return QStringLiteral("31");
+    default: return QStringLiteral("01");
+    }
+}
+
 }  // namespace boleto

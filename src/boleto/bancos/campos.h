@@ -2,6 +2,7 @@
 #pragma once
 
 #include "boleto/dinheiro.h"
+#include "boleto/modelo.h"
 #include "boleto/rotinas.h"
 
 #include <QDate>
@@ -37,6 +38,9 @@ inline QDate dataDaMulta(const QDate& dataMulta, const QDate& vencimento) {
 // The digits of a tax number for a numeric field; a CNPJ with letters cannot be written there without
 // losing them, so it is refused, naming the field.
 QString digitosInscricao(const QString& cnpjcpf, const QString& campo);
+
+// The movement code of a CNAB 240 segment P in the common FEBRABAN table.
+QString codigoMovimento240Febraban(TDUVoTipoOcorrencia tipo);
 
 // Builds a record field by field; each field names its first position, so a slip in the table is caught at once.
 class Registro {
