@@ -1,5 +1,6 @@
 // Start-up steps of the main window.
 #include "core/inicializacao.h"
+#include "core/lojas.h"
 
 #include "core/erro.h"
 #include "core/modulo.h"
@@ -36,9 +37,15 @@ QStringList avisosContingencia(db::Conexao& conexao) {
     return r;
 }
 
+QString nomeBancoNoServidor(const QString& host, const QString& arquivo) {
+    if (!host.trimmed().isEmpty() && arquivo.compare(kArquivoServidor, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("BASE");
+    return arquivo;
+}
+
 void abrirBancoPrincipal(Tfrmmodulo& modulo, const QString& arquivo) {
     const QString host = modulo.config.host.value_or(QString());
-    const db::Parametros p = parametrosBanco(host, arquivo, modulo.config);
+    const db::Parametros p = parametrosBanco(host, nomeBancoNoServidor(host, arquivo), modulo.config);
     if (host.isEmpty() && !QFile::exists(p.arquivo))
         throw Erro(QStringLiteral("Banco de dados não encontrado: ") + arquivo);
     modulo.Conexao.fechar();

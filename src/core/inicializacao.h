@@ -30,6 +30,10 @@ QStringList avisosContingencia(db::Conexao& conexao);
 // file raises core::Erro naming it, before anything is closed.
 void abrirBancoPrincipal(Tfrmmodulo& modulo, const QString& arquivo);
 
+// The name a file is opened by: with a server host the fixed main file is
+// the alias "BASE" that the server's set-up writes; anything else as given.
+QString nomeBancoNoServidor(const QString& host, const QString& arquivo);
+
 bool inventarioGerado(db::Conexao& conexao, int ano);
 // The question asked when the year's inventory is missing.
 QString perguntaInventario(int ano);

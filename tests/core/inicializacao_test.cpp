@@ -24,6 +24,13 @@ TEST(Inicializacao, EstacaoClientePeloHost) {
             << c.host;
 }
 
+TEST(Inicializacao, ArquivoFixoNoServidorPeloAlias) {
+    EXPECT_EQ(core::nomeBancoNoServidor(QStringLiteral("servidor"), core::kArquivoServidor), QStringLiteral("BASE"));
+    EXPECT_EQ(core::nomeBancoNoServidor(QString(), core::kArquivoServidor), core::kArquivoServidor);
+    EXPECT_EQ(core::nomeBancoNoServidor(QStringLiteral("servidor"), QStringLiteral("/dados/loja.fdb")),
+              QStringLiteral("/dados/loja.fdb"));
+}
+
 TEST(Inicializacao, VersoesComparadasComoNumeros) {
     EXPECT_LT(core::compararVersoes(QStringLiteral("7.3.9.9"), QStringLiteral("7.3.9.27")), 0);
     EXPECT_GT(core::compararVersoes(QStringLiteral("7.3.10.0"), QStringLiteral("7.3.9.5")), 0);
