@@ -37,6 +37,11 @@ bool garantirServidorFirebird() {
     env.remove(QStringLiteral("FIREBIRD"));  // the server reads the system's configuration
     p.setProcessEnvironment(env);
     p.setProgram(QStringLiteral("/usr/sbin/firebird"));
+    // the server outlives the test: it must not hold the test's output
+    // open, or whoever reads that output waits for it to end
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
     if (!p.startDetached())
         return false;
     for (int i = 0; i < 50; ++i) {
