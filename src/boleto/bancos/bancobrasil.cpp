@@ -576,7 +576,7 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     q.em(18, t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .em(19, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
         .em(34, campoA(t.Sacado.NomeSacado, 40))
-        .em(74, campoA(t.Sacado.Logradouro + u' ' + t.Sacado.Numero + u' ' + t.Sacado.Complemento, 40))
+        .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
         .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8))
         .em(137, campoA(t.Sacado.Cidade, 15))
@@ -630,16 +630,8 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
 
 QString TDUVoBancoBrasil::GerarRegistroTrailler240(const QStringList& remessa) {
     const long long titulos = remessa.size() - 1;
-    Registro a;
-    a.em(1, kBanco)
-        .em(4, QStringLiteral("9999"))
-        .em(8, QStringLiteral("9"))
-        .em(9, Espacos(9))
-        .em(18, QStringLiteral("000001"))
-        .em(24, InteiroZeros(3 * titulos + fQtMsg + 4, 6))
-        .em(30, Espacos(6))
-        .em(36, Espacos(205));
-    const QString texto = traillerLote240(kBanco, 3 * titulos + fQtMsg + 2) + QStringLiteral("\r\n") + a.fechar(240);
+    const QString texto = traillerLote240(kBanco, 3 * titulos + fQtMsg + 2) + QStringLiteral("\r\n") +
+                          traillerArquivo240(kBanco, 3 * titulos + fQtMsg + 4, u' ');
     fQtMsg = 0;
     fSequencia = 0;
     return texto;

@@ -49,14 +49,6 @@ QString especie240(const QString& especie) {
     return QStringLiteral("99");
 }
 
-QString tipoInscricao240(TDUVoPessoa p) {
-    switch (p) {
-    case pFisica: return QStringLiteral("1");
-    case pJuridica: return QStringLiteral("2");
-    default: return QStringLiteral("9");  // "others" in the banks' code list; the layout fixes none
-    }
-}
-
 QString codigoEmissao(TDUVoResponEmissao r) {
     switch (r) {
     case tbCliEmite: return QStringLiteral("2");
@@ -69,8 +61,6 @@ QString codigoEmissao(TDUVoResponEmissao r) {
 }
 
 QString caracTitulo(TDUVoCaracTitulo c) { return QString::number(static_cast<int>(c) + 1); }
-
-QString enderecoSacado(const TDUVoSacado& s) { return s.Logradouro + u' ' + s.Numero + u' ' + s.Complemento; }
 
 // The account check digit of the CNAB 240 headers: the next-to-last character, the only one when there is one.
 QString digitoConta240(const QString& contaDigito) {
@@ -177,11 +167,7 @@ void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QString
         percentual = t.ValorDocumento().dm > 0 ? t.PercentualMulta / t.ValorDocumento().real() * 100.0 : 0.0;
     const QString multa = InteiroZeros(static_cast<long long>(std::nearbyint(percentual * 100.0)), 4);
 
-    QString pessoa = QStringLiteral("99");
-    if (t.Sacado.Pessoa == pFisica)
-        pessoa = QStringLiteral("01");
-    else if (t.Sacado.Pessoa == pJuridica)
-        pessoa = QStringLiteral("02");
+    const QString pessoa = tipoInscricao400(t.Sacado.Pessoa);
 
     const QDate desconto = t.DataDesconto;
     const QString dataDesconto =
@@ -464,16 +450,7 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
 
 QString TDUVoBancoBradesco::GerarRegistroTrailler240(const QStringList& remessa) {
     const long long n = remessa.size() - 1;
-    Registro a;
-    a.em(1, kBanco)
-        .em(4, QStringLiteral("9999"))
-        .em(8, QStringLiteral("9"))
-        .em(9, Espacos(9))
-        .em(18, QStringLiteral("000001"))
-        .em(24, InteiroZeros(3 * n + 4, 6))
-        .em(30, zeros(6))
-        .em(36, Espacos(205));
-    return traillerLote240(kBanco, 3 * n + 2) + QStringLiteral("\r\n") + a.fechar(240);
+    return traillerLote240(kBanco, 3 * n + 2) + QStringLiteral("\r\n") + traillerArquivo240(kBanco, 3 * n + 4, u'0');
 }
 
 }  // namespace boleto

@@ -457,7 +457,7 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     q.em(18, t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .em(19, campoN(inscricaoSacado, 15))
         .em(34, campoA(t.Sacado.NomeSacado, 40))
-        .em(74, campoA(t.Sacado.Logradouro + u' ' + t.Sacado.Numero + u' ' + t.Sacado.Complemento, 40))
+        .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
         .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8))
         .em(137, campoA(t.Sacado.Cidade, 15))
@@ -531,18 +531,10 @@ QString TDUVoCaixaEconomica::GerarRegistroTrailler240(const QStringList& remessa
         .em(76, zeros(17))
         .em(93, Espacos(31))
         .em(124, Espacos(117));
-    Registro a;
-    a.em(1, kCaixa)
-        .em(4, QStringLiteral("9999"))
-        .em(8, QStringLiteral("9"))
-        .em(9, Espacos(9))
-        .em(18, QStringLiteral("000001"))
-        .em(24, InteiroZeros(fQtRegLote + 4, 6))
-        .em(30, Espacos(6))
-        .em(36, Espacos(205));
+    const QString arquivo = traillerArquivo240(kCaixa, fQtRegLote + 4, u' ');
     fQtRegLote = 0;
     fValorTotalDocs = {};
-    return l.fechar(240) + QStringLiteral("\r\n") + a.fechar(240);
+    return l.fechar(240) + QStringLiteral("\r\n") + arquivo;
 }
 
 }  // namespace boleto

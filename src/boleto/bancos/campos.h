@@ -42,6 +42,23 @@ QString digitosInscricao(const QString& cnpjcpf, const QString& campo);
 // The movement code of a CNAB 240 segment P in the common FEBRABAN table.
 QString codigoMovimento240Febraban(TDUVoTipoOcorrencia tipo);
 
+// The person kind of a CNAB 240 record: "1" a person, "2" a company, "9" any other.
+inline QString tipoInscricao240(TDUVoPessoa p) {
+    switch (p) {
+    case pFisica: return QStringLiteral("1");
+    case pJuridica: return QStringLiteral("2");
+    default: return QStringLiteral("9");
+    }
+}
+
+// The payer kind of a CNAB 400 detail: "01" a person, "02" a company, "99" any other.
+inline QString tipoInscricao400(TDUVoPessoa p) {
+    return p == pFisica ? QStringLiteral("01") : p == pJuridica ? QStringLiteral("02") : QStringLiteral("99");
+}
+
+// The payer's street, number and complement as one address field.
+inline QString enderecoSacado(const TDUVoSacado& s) { return s.Logradouro + u' ' + s.Numero + u' ' + s.Complemento; }
+
 // Builds a record field by field; each field names its first position, so a slip in the table is caught at once.
 class Registro {
 public:
@@ -85,6 +102,20 @@ inline QString traillerLote240(const QString& banco, long long registros) {
         .em(116, Espacos(8))
         .em(124, Espacos(117));
     return l.fechar(240);
+}
+
+// The CNAB 240 file trailer of a file with one batch; positions 30-35 (accounts) hold zeros or blanks by bank.
+inline QString traillerArquivo240(const QString& banco, long long registros, QChar contas) {
+    Registro a;
+    a.em(1, banco)
+        .em(4, QStringLiteral("9999"))
+        .em(8, QStringLiteral("9"))
+        .em(9, Espacos(9))
+        .em(18, QStringLiteral("000001"))
+        .em(24, InteiroZeros(registros, 6))
+        .em(30, QString(6, contas))
+        .em(36, Espacos(205));
+    return a.fechar(240);
 }
 
 }  // namespace boleto

@@ -115,9 +115,6 @@ bool carteiraDetalhe61(const QString& carteira) {
 QString inscricaoCedente(TDUVoPessoa p) {
     return p == pFisica ? QStringLiteral("01") : p == pJuridica ? QStringLiteral("02") : QStringLiteral("  ");
 }
-QString inscricaoSacado(TDUVoPessoa p) {
-    return p == pFisica ? QStringLiteral("01") : p == pJuridica ? QStringLiteral("02") : QStringLiteral("99");
-}
 QString aceite(TDUVoAceiteTitulo a) { return a == atSim ? QStringLiteral("A") : QStringLiteral("N"); }
 QString ddmmaa(const QDate& d) { return campoData(d, QStringLiteral("ddMMyy")); }
 
@@ -150,7 +147,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
     const QString agencia = campoN(ApenasDigitos(c.Agencia()), 4);
     const QString conta = campoN(ApenasDigitos(c.Conta()), 5);
     const QString especie = campoN(especie400(t.EspecieDoc), 2);
-    const QString endereco = t.Sacado.Logradouro + u' ' + t.Sacado.Numero + u' ' + t.Sacado.Complemento;
+    const QString endereco = enderecoSacado(t.Sacado);
     const int linhas = static_cast<int>(remessa.size());
     QString texto;
 
@@ -173,7 +170,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
             .em(61, especie)
             .em(63, aceite(t.Aceite))
             .em(64, ddmmaa(t.DataDocumento))
-            .em(70, inscricaoSacado(t.Sacado.Pessoa))
+            .em(70, tipoInscricao400(t.Sacado.Pessoa))
             .em(72, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
             .em(87, campoA(t.Sacado.NomeSacado, 30))
             .em(117, Espacos(9))
@@ -243,7 +240,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
         .em(180, comDesconto ? centavos(t.ValorDesconto, 13) : zeros(13))
         .em(193, centavos(t.ValorIOF, 13))
         .em(206, centavos(t.ValorAbatimento, 13))
-        .em(219, inscricaoSacado(t.Sacado.Pessoa))
+        .em(219, tipoInscricao400(t.Sacado.Pessoa))
         .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
         .em(235, campoA(t.Sacado.NomeSacado, 30))
         .em(265, Espacos(10))
@@ -275,7 +272,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
         Registro a;
         a.em(1, QStringLiteral("5"))
             .em(2, campoA(av.Email, 120))
-            .em(122, inscricaoSacado(t.Sacado.Pessoa))
+            .em(122, tipoInscricao400(t.Sacado.Pessoa))
             .em(124, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do avalista")), 14))
             .em(138, campoA(av.Logradouro + u' ' + av.Numero + u' ' + av.Complemento, 40))
             .em(178, campoA(av.Bairro, 12))
@@ -479,7 +476,7 @@ QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(19, campoN(inscricaoSacado, 15))
         .em(34, campoA(t.Sacado.NomeSacado, 30))
         .em(64, Espacos(10))
-        .em(74, campoA(t.Sacado.Logradouro + u' ' + t.Sacado.Numero + u' ' + t.Sacado.Complemento, 40))
+        .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
         .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8))
         .em(137, campoA(t.Sacado.Cidade, 15))
@@ -537,18 +534,10 @@ QString TDUVoBancoItau::GerarRegistroTrailler240(const QStringList&) {
         .em(70, zeros(46))
         .em(116, zeros(8))
         .em(124, Espacos(117));
-    Registro a;
-    a.em(1, kBanco)
-        .em(4, QStringLiteral("9999"))
-        .em(8, QStringLiteral("9"))
-        .em(9, Espacos(9))
-        .em(18, QStringLiteral("000001"))
-        .em(24, InteiroZeros(fQtRegLote + 4, 6))
-        .em(30, zeros(6))
-        .em(36, Espacos(205));
+    const QString arquivo = traillerArquivo240(kBanco, fQtRegLote + 4, u'0');
     fQtRegLote = 0;
     fValorTotalDocs = {};
-    return l.fechar(240) + QStringLiteral("\r\n") + a.fechar(240);
+    return l.fechar(240) + QStringLiteral("\r\n") + arquivo;
 }
 
 }  // namespace boleto
