@@ -1,7 +1,9 @@
 #include "apoio.h"
+#include "boleto/erro.h"
 #include "core/codigo_pagina.h"
 #include "febraban.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -80,4 +82,141 @@ TEST(SantanderRemessa400, DetalheMensagensProtestoETotal) {
     EXPECT_EQ(r[5].mid(142, 5), QStringLiteral("00000"));
     EXPECT_EQ(r[5].mid(147, 2), QStringLiteral(" X"));
     EXPECT_EQ(r[6], campos({"9", "000007", "0000000002550", zs(374), "000007"}));
+}
+
+namespace {
+
+std::unique_ptr<TDUVoBoleto> boletoSantander240() {
+    auto b = teste::boletoBradesco();
+    b->Banco.setTipoCobranca(cobSantander);
+    b->LayoutRemessa = c240;
+    auto& c = b->Cedente;
+    c.Nome = QStringLiteral("Ombrisa Comércio Ltda");
+    c.CodigoTransmissao = QStringLiteral("12345");
+    c.setAgencia(QStringLiteral("1234"));
+    c.AgenciaDigito = QStringLiteral("5");
+    c.setConta(QStringLiteral("1234567"));
+    c.ContaDigito = QStringLiteral("8");
+    return b;
+}
+
+QStringList linhas240(TDUVoBoleto& b) {
+    QTemporaryDir pasta;
+    b.DirArqRemessa = pasta.path();
+    QFile f(b.GerarRemessa(7));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList r = core::deWindows1252(f.readAll()).split(QStringLiteral("\r\n"));
+    r.removeLast();
+    return r;
+}
+
+}  // namespace
+
+TEST(SantanderRemessa240, RegistroEBaixaNumeradosNoLote) {
+    auto b = boletoSantander240();
+    auto& um = teste::tituloPadrao(*b);  // a 2 % fine without a date: segment R on the day after the due date
+    um.SeuNumero = QStringLiteral("SN-1");
+    um.Instrucao1 = QStringLiteral("7");
+    um.Mensagem = {QStringLiteral("linha um")};
+    um.Sacado.SacadoAvalista.Pessoa = pJuridica;
+    um.Sacado.SacadoAvalista.CNPJCPF = QStringLiteral("11.222.333/0001-81");
+    um.Sacado.SacadoAvalista.NomeAvalista = QStringLiteral("AVAL LTDA");
+    auto& dois = teste::tituloPadrao(*b);
+    dois.OcorrenciaOriginal.Tipo = toRemessaBaixar;
+    dois.setNossoNumero(QStringLiteral("10"));
+    dois.EspecieDoc = QStringLiteral("12");
+    dois.setDataProtesto(QDate(2025, 3, 20));
+    dois.Instrucao1 = QStringLiteral("9");
+    dois.Instrucao2 = QStringLiteral(" 3 ");
+    dois.DataBaixa = QDate(2025, 4, 9);
+    dois.setCodigoMora(QStringLiteral("2"));
+    dois.ValorMoraJuros = Dinheiro::de(1.5);
+    dois.DataMoraJuros = {};
+    dois.TipoDesconto = tdValorFixoAteDataInformada;
+    dois.ValorDesconto = Dinheiro::de(10);
+    dois.DataDesconto = QDate(2025, 3, 8);
+
+    const QStringList r = linhas240(*b);
+    ASSERT_EQ(r.size(), 9);
+    for (const QString& l : r)
+        EXPECT_EQ(l.size(), 240);
+    EXPECT_EQ(r[0], campos({"033", "0000", "0", br(8), "2", "012345678000195", br(10) + "12345", br(25),
+                            esq("OMBRISA COMéRCIO LTDA", 30), esq("BANCO SANTANDER", 30), br(10), "1", "05032025",
+                            br(6), "000007", "040", br(74)}));
+    EXPECT_EQ(r[1], campos({"033", "0001", "1", "R", "01", br(2), "030", " ", "2", "012345678000195", br(20),
+                            br(10) + "12345", br(5), esq("OMBRISA COMéRCIO LTDA", 30), br(40), br(40), "00000007",
+                            "05032025", br(41)}));
+    EXPECT_EQ(r[2], campos({"033", "0001", "3", "00001", "P", " ", "01", "1234", "5", "001234567", "8", "001234567",
+                            "8", br(2), "0000000001236", "1", "2", "1", br(2), esq("000123/01", 15), "10032025",
+                            "000000000015000", "0000", "0", " ", "02", "A", "01032025", "1", "11032025",
+                            "000000000000005", "0", zs(8), zs(15), zs(15), zs(15), esq("SN-1", 25), "0", "00", "2",
+                            "0", "00", "00", br(11)}));
+    EXPECT_EQ(um.Instrucao1, QStringLiteral("0"));
+    EXPECT_EQ(um.Instrucao2, QStringLiteral("2"));
+    EXPECT_EQ(r[3], campos({"033", "0001", "3", "00002", "Q", " ", "01", "1", "000012345678909",
+                            esq("JOSÉ DA SILVA", 40), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310",
+                            "100", esq("SÃO PAULO", 15), "SP", "2", "011222333000181", esq("AVAL LTDA", 40), "000",
+                            "000", "000", "000", br(19)}));
+    EXPECT_EQ(r[4], campos({"033", "0001", "3", "00003", "R", " ", "01", "0", zs(8), zs(15), br(24), "2", "11032025",
+                            "000000000000200", br(10), esq("linha um", 40), br(40), br(61)}));
+    EXPECT_EQ(r[5], campos({"033", "0001", "3", "00004", "S", " ", "01", "2", br(200), br(22)}));
+    // A write-off: segment P alone. Interest code 2 goes through the bank's interest places (2): 1.50 → 150.
+    EXPECT_EQ(r[6], campos({"033", "0001", "3", "00005", "P", " ", "02", "1234", "5", "001234567", "8", "001234567",
+                            "8", br(2), "0000000000108", "1", "2", "1", br(2), esq("000123/01", 15), "10032025",
+                            "000000000015000", "0000", "0", " ", "12", "A", "01032025", "2", zs(8),
+                            "000000000000150", "1", "08032025", "000000000001000", zs(15), zs(15), br(25), "9", "10",
+                            "3", "0", "30", "00", br(11)}));
+    EXPECT_EQ(dois.Instrucao2, QStringLiteral("3"));
+    EXPECT_EQ(r[7], campos({"033", "0001", "5", br(9), "000007", br(217)}));
+    EXPECT_EQ(r[8], campos({"033", "9999", "9", br(9), "000001", "000009", br(211)}));
+}
+
+TEST(SantanderRemessa240, MensagensEProtestoEmDiasUteis) {
+    auto b = boletoSantander240();
+    auto& t = teste::tituloPadrao(*b);
+    t.Instrucao1 = QStringLiteral("7");
+    t.setTipoDiasProtesto(diUteis);
+    t.setDiasDeProtesto(5);
+    for (int i = 1; i <= 8; ++i)
+        t.Mensagem.append(QStringLiteral("linha %1").arg(i));
+    const QStringList r = linhas240(*b);
+    ASSERT_EQ(r.size(), 8);
+    EXPECT_EQ(r[2].mid(220, 3), QStringLiteral("205"));
+    EXPECT_EQ(r[4].mid(99, 80), esq("linha 1", 40) + esq("linha 2", 40));
+    EXPECT_EQ(r[5].mid(18, 200), esq("linha 3", 40) + esq("linha 4", 40) + esq("linha 5", 40) + esq("linha 6", 40) +
+                                     esq("linha 7", 40));
+}
+
+TEST(SantanderRemessa240, RecusasNaoGravamENovoArquivoComecaDoUm) {
+    auto b = boletoSantander240();
+    teste::tituloPadrao(*b);
+    auto& ruim = teste::tituloPadrao(*b);
+    QTemporaryDir pasta;
+    b->DirArqRemessa = pasta.path();
+    const struct {
+        const char *especie, *baixa, *mensagem;
+    } casos[] = {
+        {"DMI", "", "Espécie de documento informada incorretamente!"},
+        {"dm", "", "Espécie de documento informada incorretamente!"},
+        {"DM", "4", "Código de Baixa/Devolução informado incorretamente!"},
+    };
+    for (const auto& c : casos) {
+        ruim.EspecieDoc = QLatin1String(c.especie);
+        ruim.Instrucao2 = QLatin1String(c.baixa);
+        try {
+            b->GerarRemessa(1);
+            ADD_FAILURE() << c.especie;
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(c.mensagem));
+        }
+        EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    ruim.Instrucao2 = QStringLiteral("1");
+    const QStringList r = linhas240(*b);
+    ASSERT_EQ(r.size(), 12);
+    EXPECT_EQ(r[2].mid(8, 6), QStringLiteral("00001P"));
+    EXPECT_EQ(r[6].mid(8, 6), QStringLiteral("00005P"));
+    EXPECT_EQ(r[10].mid(17, 6), QStringLiteral("000010"));
+    EXPECT_EQ(r[11].mid(23, 6), QStringLiteral("000012"));
 }

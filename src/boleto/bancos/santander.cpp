@@ -2,6 +2,7 @@
 
 #include "boleto/bancos/campos.h"
 #include "boleto/boleto.h"
+#include "boleto/erro.h"
 
 #include <cmath>
 
@@ -131,11 +132,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
                 t.Instrucao1 = QStringLiteral("06");
         }
     }
-    QString pessoa = QStringLiteral("99");
-    if (t.Sacado.Pessoa == pFisica)
-        pessoa = QStringLiteral("01");
-    else if (t.Sacado.Pessoa == pJuridica)
-        pessoa = QStringLiteral("02");
+    const QString pessoa = tipoInscricao400(t.Sacado.Pessoa);
     const QString fimConta = c.Conta().right(1);
     const QString digitoConta = c.ContaDigito.isEmpty() ? QStringLiteral(" ") : c.ContaDigito.left(1);
     const int sequencia = static_cast<int>(remessa.size()) + 1;
@@ -219,6 +216,271 @@ void TDUVoBancoSantander::GerarRegistroTrailler400(QStringList& remessa) {
         .em(21, zeros(374))
         .em(395, InteiroZeros(registros, 6));
     anexar(remessa, r.fechar(400));
+}
+
+}  // namespace boleto
+
+namespace boleto {
+
+namespace {
+
+const QString kSantander = QStringLiteral("033");
+
+// The CNAB 400 table with the discount and other-data codes the CNAB 240 file adds.
+QString ocorrencia240(TDUVoTipoOcorrencia tipo) {
+    switch (tipo) {
+    case toRemessaConcederDesconto: return QStringLiteral("10");
+    case toRemessaCancelarDesconto: return QStringLiteral("11");
+    case toRemessaAlterarOutrosDados: return QStringLiteral("31");
+    default: return ocorrencia400(tipo);
+    }
+}
+
+// Exact comparison; a value that is itself one of the codes is written as it is.
+QString especie240(const QString& especie) {
+    static const char* const pares[][2] = {{"DM", "02"}, {"DS", "04"}, {"NP", "12"}, {"NR", "13"},
+                                           {"RC", "17"}, {"AP", "20"}, {"CH", "97"}, {"ND", "98"}};
+    const QString e = SemBrancosNasPontas(especie);
+    for (const auto& p : pares)
+        if (e == QLatin1String(p[0]))
+            return QLatin1String(p[1]);
+    for (const auto& p : pares)
+        if (e == QLatin1String(p[1]))
+            return e;
+    throw Erro(QStringLiteral("Espécie de documento informada incorretamente!"));
+}
+
+QString inscricaoCedente240(TDUVoPessoa p) { return p == pFisica ? QStringLiteral("1") : QStringLiteral("2"); }
+QString ddmmaaaa(const QDate& d) { return campoData(d, QStringLiteral("ddMMyyyy")); }
+
+}  // namespace
+
+QString TDUVoBancoSantander::GerarRegistroHeader240(int numeroRemessa) {
+    const TDUVoCedente& c = boleto().Cedente;
+    const QString hoje = boleto().Relogio().date().toString(QStringLiteral("ddMMyyyy"));
+    const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 15);
+    const QString transmissao = CompletarEsquerda(c.CodigoTransmissao, 15, u' ');
+    fSegmentos240 = 0;
+
+    Registro a;
+    a.em(1, kSantander)
+        .em(4, QStringLiteral("0000"))
+        .em(8, QStringLiteral("0"))
+        .em(9, Espacos(8))
+        .em(17, inscricaoCedente240(c.TipoInscricao))
+        .em(18, inscricao)
+        .em(33, transmissao)
+        .em(48, Espacos(25))
+        .em(73, campoA(c.Nome, 30))
+        .em(103, campoA(QStringLiteral("BANCO SANTANDER"), 30))
+        .em(133, Espacos(10))
+        .em(143, QStringLiteral("1"))
+        .em(144, hoje)
+        .em(152, Espacos(6))
+        .em(158, InteiroZeros(numeroRemessa, 6))
+        .em(164, QStringLiteral("040"))
+        .em(167, Espacos(74));
+
+    Registro l;
+    l.em(1, kSantander)
+        .em(4, QStringLiteral("0001"))
+        .em(8, QStringLiteral("1"))
+        .em(9, QStringLiteral("R"))
+        .em(10, QStringLiteral("01"))
+        .em(12, Espacos(2))
+        .em(14, QStringLiteral("030"))
+        .em(17, QStringLiteral(" "))
+        .em(18, inscricaoCedente240(c.TipoInscricao))
+        .em(19, inscricao)
+        .em(34, Espacos(20))
+        .em(54, transmissao)
+        .em(69, Espacos(5))
+        .em(74, campoA(c.Nome, 30))
+        .em(104, Espacos(40))
+        .em(144, Espacos(40))
+        .em(184, InteiroZeros(numeroRemessa, 8))
+        .em(192, hoje)
+        .em(200, Espacos(41));
+    return MaiusculasAZ(a.fechar(240) + QStringLiteral("\r\n") + l.fechar(240));
+}
+
+QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
+    // The protest and write-off rules write their codes into the title itself.
+    TDUVoTitulo& t = const_cast<TDUVoTitulo&>(titulo);
+    const TDUVoCedente& c = boleto().Cedente;
+    const QString movimento = ocorrencia240(t.OcorrenciaOriginal.Tipo);
+    const bool registro = movimento == QLatin1String("01");
+
+    const QString agencia = CompletarEsquerda(ApenasDigitos(c.Agencia()) + c.AgenciaDigito, 5, u'0');
+    const QString conta = ApenasDigitos(c.Conta()).right(9) + ApenasDigitos(c.ContaDigito);
+    const QString contaCampos = campoN(conta.left(9), 9) + campoN(conta.mid(9, 1), 1);
+    const QString nosso = CompletarEsquerda(SemZerosEsquerda(t.NossoNumero() + CalcularDigitoVerificador(t)), 13, u'0');
+    // The layout has no code for the vendor characteristic nor for the other discount kinds: a blank keeps the width.
+    QString cobranca = QStringLiteral(" ");
+    switch (c.CaracTitulo) {
+    case tcSimples: cobranca = QStringLiteral("1"); break;
+    case tcVinculada: cobranca = QStringLiteral("5"); break;
+    case tcCaucionada: cobranca = QStringLiteral("3"); break;
+    case tcDescontada: cobranca = QStringLiteral("4"); break;
+    default: break;
+    }
+    const QString especie = especie240(t.EspecieDoc);
+
+    QString codJuros = QStringLiteral("3"), dataJuros = zeros(8);
+    if (t.ValorMoraJuros.dm > 0) {
+        codJuros = t.CodigoMora().isEmpty() ? QStringLiteral("1") : t.CodigoMora().left(1);
+        dataJuros = ddmmaaaa(t.DataMoraJuros);
+    }
+    const QString valorJuros =
+        codJuros == QLatin1String("2") ? FormatarValorMoraRemessa(15, t) : centavos(t.ValorMoraJuros, 15);
+
+    QString codDesconto = QStringLiteral(" ");
+    switch (t.TipoDesconto) {
+    case tdNaoConcederDesconto: codDesconto = QStringLiteral("0"); break;
+    case tdValorFixoAteDataInformada: codDesconto = QStringLiteral("1"); break;
+    case tdPercentualAteDataInformada: codDesconto = QStringLiteral("2"); break;
+    default: break;
+    }
+    const QString dataDesconto = t.ValorDesconto.dm > 0 ? ddmmaaaa(t.DataDesconto) : zeros(8);
+
+    t.Instrucao1 = SemBrancosNasPontas(t.Instrucao1);
+    t.Instrucao2 = SemBrancosNasPontas(t.Instrucao2);
+    QString diasProtesto = QStringLiteral("00");
+    if (t.DataProtesto().isValid() && t.DiasDeProtesto() > 0) {
+        static const QStringList codigos = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                            QStringLiteral("3"), QStringLiteral("9")};
+        if (!codigos.contains(t.Instrucao1))
+            t.Instrucao1 = t.TipoDiasProtesto() == diUteis ? QStringLiteral("2") : QStringLiteral("1");
+        diasProtesto = CompletarEsquerda(QString::number(t.DiasDeProtesto()), 2, u'0');
+    } else {
+        t.Instrucao1 = QStringLiteral("0");
+    }
+    if (t.Instrucao2.isEmpty())
+        t.Instrucao2 = QStringLiteral("2");
+    else if (t.Instrucao2 != QLatin1String("1") && t.Instrucao2 != QLatin1String("2") &&
+             t.Instrucao2 != QLatin1String("3"))
+        throw Erro(QStringLiteral("Código de Baixa/Devolução informado incorretamente!"));
+    const QString diasBaixa =
+        t.DataBaixa.isValid() ? InteiroZeros(diasEntre(t.Vencimento(), t.DataBaixa), 2) : QStringLiteral("00");
+
+    // Segments are numbered across the batch; the count is kept only once the title is whole.
+    int seq = fSegmentos240;
+    auto inicio = [&](Registro& r, const char* segmento) {
+        r.em(1, kSantander)
+            .em(4, QStringLiteral("0001"))
+            .em(8, QStringLiteral("3"))
+            .em(9, InteiroZeros(++seq, 5))
+            .em(14, QLatin1String(segmento))
+            .em(15, QStringLiteral(" "))
+            .em(16, movimento);
+    };
+
+    Registro p;
+    inicio(p, "P");
+    p.em(18, agencia.left(4))
+        .em(22, agencia.mid(4, 1))
+        .em(23, contaCampos)
+        .em(33, contaCampos)
+        .em(43, Espacos(2))
+        .em(45, nosso)
+        .em(58, cobranca)
+        .em(59, c.TipoCarteira == tctRegistrada ? QStringLiteral("1") : QStringLiteral("2"))
+        .em(60, c.TipoDocumento == 2 ? QStringLiteral("2") : QStringLiteral("1"))
+        .em(61, Espacos(2))
+        .em(63, campoA(t.NumeroDocumento, 15))
+        .em(78, ddmmaaaa(t.Vencimento()))
+        .em(86, centavos(t.ValorDocumento(), 15))
+        .em(101, QStringLiteral("0000"))
+        .em(105, QStringLiteral("0"))
+        .em(106, QStringLiteral(" "))
+        .em(107, especie)
+        .em(109, t.Aceite == atSim ? QStringLiteral("A") : QStringLiteral("N"))
+        .em(110, ddmmaaaa(t.DataDocumento))
+        .em(118, codJuros)
+        .em(119, dataJuros)
+        .em(127, valorJuros)
+        .em(142, codDesconto)
+        .em(143, dataDesconto)
+        .em(151, centavos(t.ValorDesconto, 15))
+        .em(166, centavos(t.ValorIOF, 15))
+        .em(181, centavos(t.ValorAbatimento, 15))
+        .em(196, campoA(t.SeuNumero, 25))
+        .em(221, campoA(t.Instrucao1, 1))
+        .em(222, diasProtesto)
+        .em(224, t.Instrucao2)
+        .em(225, QStringLiteral("0"))
+        .em(226, diasBaixa)
+        .em(228, QStringLiteral("00"))
+        .em(230, Espacos(11));
+    QString texto = p.fechar(240);
+
+    if (registro) {
+        const TDUVoSacado& s = t.Sacado;
+        const TDUVoSacadoAvalista& av = s.SacadoAvalista;
+        const QString cep = ApenasDigitos(s.CEP);
+        // The guarantor's number goes into a numeric field as digits: its punctuation would push the check
+        // digits out of the field.
+        const QString avalista =
+            av.CNPJCPF.isEmpty() ? QString() : digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do avalista"));
+        Registro q;
+        inicio(q, "Q");
+        q.em(18, tipoInscricao240(s.Pessoa))
+            .em(19, campoN(digitosInscricao(s.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
+            .em(34, campoA(SemBrancosNasPontas(s.NomeSacado), 40))
+            .em(74, campoA(enderecoSacado(s), 40))
+            .em(114, campoA(SemBrancosNasPontas(s.Bairro), 15))
+            .em(129, campoN(cep.left(5), 5))
+            .em(134, campoN(cep.mid(5, 3), 3))
+            .em(137, campoA(SemBrancosNasPontas(s.Cidade), 15))
+            .em(152, campoA(s.UF, 2))
+            .em(154, av.CNPJCPF.isEmpty() ? QStringLiteral("0") : tipoInscricao240(av.Pessoa))
+            .em(155, campoN(avalista, 15))
+            .em(170, campoA(av.NomeAvalista, 40))
+            .em(210, QStringLiteral("000000000000"))
+            .em(222, Espacos(19));
+        texto += QStringLiteral("\r\n") + q.fechar(240);
+
+        const bool multa = t.PercentualMulta > 0;
+        const QString mensagens = t.Mensagem.isEmpty() ? Espacos(80)
+                                                       : campoA(t.Mensagem[0], 40) + campoA(t.Mensagem.value(1), 40);
+        Registro r;
+        inicio(r, "R");
+        r.em(18, QStringLiteral("0"))
+            .em(19, zeros(8))
+            .em(27, zeros(15))
+            .em(42, Espacos(24))
+            .em(66, !multa ? QStringLiteral("0") : t.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2"))
+            .em(67, multa ? ddmmaaaa(dataDaMulta(t.DataMulta, t.Vencimento())) : zeros(8))
+            .em(75, multa ? InteiroZeros(static_cast<long long>(std::nearbyint(t.PercentualMulta * 100.0)), 15)
+                          : zeros(15))
+            .em(90, Espacos(10))
+            .em(100, mensagens)
+            .em(180, Espacos(61));
+        texto += QStringLiteral("\r\n") + r.fechar(240);
+
+        QString linhas;
+        for (int i = 2; i < 7 && i < t.Mensagem.size(); ++i)
+            linhas += campoA(t.Mensagem[i], 40);
+        Registro sg;
+        inicio(sg, "S");
+        sg.em(18, QStringLiteral("2")).em(19, campoA(linhas, 200)).em(219, Espacos(22));
+        texto += QStringLiteral("\r\n") + sg.fechar(240);
+    }
+    fSegmentos240 = seq;
+    return texto;
+}
+
+QString TDUVoBancoSantander::GerarRegistroTrailler240(const QStringList&) {
+    Registro l;
+    l.em(1, kSantander)
+        .em(4, QStringLiteral("0001"))
+        .em(8, QStringLiteral("5"))
+        .em(9, Espacos(9))
+        .em(18, InteiroZeros(fSegmentos240 + 2, 6))
+        .em(24, Espacos(217));
+    const QString texto = l.fechar(240) + QStringLiteral("\r\n") + traillerArquivo240(kSantander, fSegmentos240 + 4, u' ');
+    fSegmentos240 = 0;
+    return texto;
 }
 
 }  // namespace boleto

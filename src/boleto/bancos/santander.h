@@ -1,4 +1,4 @@
-// Santander (033-7): our-number digit, wallet mapping, barcode free field and slip boxes, CNAB 400.
+// Santander (033-7): our-number digit, wallet mapping, barcode free field and slip boxes, CNAB 400 and 240.
 #pragma once
 
 #include "boleto/banco.h"
@@ -17,8 +17,12 @@ public:
     void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
     void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
     void GerarRegistroTrailler400(QStringList& remessa) override;
+    QString GerarRegistroHeader240(int numeroRemessa) override;
+    QString GerarRegistroTransacao240(const TDUVoTitulo& titulo) override;
+    QString GerarRegistroTrailler240(const QStringList& remessa) override;
 
     Dinheiro FvTotalTitulos;  // titles written to the current CNAB 400 file
+    int fSegmentos240 = 0;    // segments of the current CNAB 240 batch; each header starts it afresh
 };
 
 }  // namespace boleto
