@@ -1,6 +1,7 @@
 #include "boleto/banco.h"
 
 #include "boleto/bancos/bancobrasil.h"
+#include "boleto/bancos/banrisul.h"
 #include "boleto/bancos/bradesco.h"
 #include "boleto/bancos/caixa.h"
 #include "boleto/bancos/itau.h"
@@ -29,6 +30,8 @@ std::unique_ptr<TDUVoBancoClass> criarLayout(TDUVoTipoCobranca tipo, TDUVoBanco*
         return std::make_unique<TDUVoCaixaEconomica>(banco);
     case cobSantander:
         return std::make_unique<TDUVoBancoSantander>(banco);
+    case cobBanrisul:
+        return std::make_unique<TDUVoBanrisul>(banco);
     default:
         // Kinds whose layout this version lacks work as the plain base: no bank, remittance refused.
         return std::make_unique<TDUVoBancoClass>(banco);
