@@ -42,9 +42,9 @@ struct DefinicaoBusca {
     Referencia referencia = Referencia::Inicio;
     // Empty: the list at showing and after an empty search has no rows;
     // otherwise every row ordered by this column.
-    QString ordemTudo;
+    QString ordemTudo{};
     // The column a preset in vsql_localizar is a prefix of; empty: no preset.
-    QString colunaPreset;
+    QString colunaPreset{};
     // Slot n+1 is the values of these columns joined by two blanks.
     std::vector<QStringList> retornos;
     std::vector<int> limpaAoFechar;  // slots Esc empties

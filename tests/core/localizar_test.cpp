@@ -15,10 +15,12 @@ core::DefinicaoBusca empresas(const QString& ordemTudo) {
                 {QStringLiteral("FILIAL"), QStringLiteral("NOME DA EMPRESA"), {}},
                 {QStringLiteral("CIDADE"), {}, {}},
                 {QStringLiteral("UF"), {}, {}}}};
-    d.opcoes = {{QStringLiteral("FILIAL"), QStringLiteral("FILIAL")}, {QStringLiteral("CÓDIGO"), QStringLiteral("CODIGO")}};
+    d.opcoes = {{QStringLiteral("FILIAL"), QStringLiteral("FILIAL")},
+                {QStringLiteral("CÓDIGO"), QStringLiteral("CODIGO")}};
     d.ordemTudo = ordemTudo;
     d.colunaPreset = QStringLiteral("FILIAL");
-    d.retornos = {{QStringLiteral("CODIGO")}, {QStringLiteral("FILIAL")}, {QStringLiteral("CIDADE"), QStringLiteral("UF")}};
+    d.retornos = {
+        {QStringLiteral("CODIGO")}, {QStringLiteral("FILIAL")}, {QStringLiteral("CIDADE"), QStringLiteral("UF")}};
     d.limpaAoFechar = {1, 3};
     return d;
 }
@@ -70,7 +72,10 @@ TEST_F(Localizar, PesquisaPorInicioOuParteComOTextoComoParametro) {
         {"FILIAL", Referencia::Parte, "%", {"100% PEÇAS"}},
         {"FILIAL", Referencia::Inicio, "_", {}},
         {"FILIAL", Referencia::Parte, "peç", {"100% PEÇAS"}},
-        {"CODIGO", Referencia::Inicio, "00000", {"EMPRESA", "SILVA & FILHOS", "O'BRIEN COMERCIO", "100% PEÇAS", "Alfa Silva"}},
+        {"CODIGO",
+         Referencia::Inicio,
+         "00000",
+         {"EMPRESA", "SILVA & FILHOS", "O'BRIEN COMERCIO", "100% PEÇAS", "Alfa Silva"}},
         {"CODIGO", Referencia::Parte, "3", {"O'BRIEN COMERCIO"}},
     };
     for (const Caso& c : casos) {

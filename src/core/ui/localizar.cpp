@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace core {
@@ -43,17 +44,18 @@ void ajustarGrade(QTableView* g, ModeloLocalizar* m, int linha) {
         g->setCurrentIndex(m->index(linha, 0));
 }
 
-// Text boxes of the lookups are upper case.
-void maiusculas(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString m = t.toUpper();
-        if (m != t) {
-            const int pos = e->cursorPosition();
-            e->setText(m);
-            e->setCursorPosition(pos);
-        }
-    });
-}
+// Text boxes of the lookups are upper case. The validator turns the text
+// before the box holds it, so every signal sees the upper-case text.
+class Maiusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int&) const override {
+        texto = texto.toUpper();
+        return Acceptable;
+    }
+};
+
+void maiusculas(QLineEdit* e) { e->setValidator(new Maiusculas(e)); }
 
 QPushButton* botao(const QString& legenda) {
     auto* b = new QPushButton(legenda);
