@@ -127,7 +127,8 @@ DialogoLocalizar::DialogoLocalizar(const DefinicaoBusca& def, const QString& tit
     meio->addLayout(lateral);
     l->addLayout(meio, 1);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{clocalizar, creferencia, epesquisa, grade, grade->viewport()})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{this, clocalizar, creferencia, epesquisa, grade, grade->viewport()})
         w->installEventFilter(this);
     if (opcoes_.naoEncontrado.isEmpty())
         connect(epesquisa, &QLineEdit::textChanged, this, &DialogoLocalizar::Pesquisar);
@@ -311,7 +312,7 @@ ListaLocalizar::ListaLocalizar(const DefinicaoLista& def, const QString& titulo,
     botoes_ = new QVBoxLayout;
     meio->addLayout(botoes_);
     l->addLayout(meio, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{epesquisa, grade, grade->viewport()})
+    for (QWidget* w : std::initializer_list<QWidget*>{this, epesquisa, grade, grade->viewport()})
         w->installEventFilter(this);
     connect(epesquisa, &QLineEdit::textChanged, this, [this](const QString& t) {
         const int linha = localizarParcial(*modelo, def_.chave, t);
