@@ -350,6 +350,106 @@ QString perguntaNomeDuplicado(const Cliente& outro) {
            outro.NOME + QStringLiteral("\nEndereço: ") + outro.ENDERECO + QStringLiteral("!\nDeseja prosseguir?");
 }
 
+QStringList codigosClientes(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select CODIGO from c000007 order by NOME, CODIGO"));
+    QStringList l;
+    while (q.proxima())
+        l << q.texto(QStringLiteral("CODIGO"));
+    return l;
+}
+
+namespace {
+QString primeiroTexto(db::Conexao& conexao, const QString& sql, const QString& codigo) {
+    if (codigo.isEmpty())
+        return {};
+    db::Consulta q(conexao, sql);
+    q.param(QStringLiteral("CODIGO"), codigo);
+    return q.proxima() ? q.texto(QStringLiteral("NOME")) : QString();
+}
+}  // namespace
+
+NomesCliente nomesCliente(db::Conexao& conexao, const Cliente& c) {
+    NomesCliente n;
+    n.vendedor = primeiroTexto(conexao, QStringLiteral("select NOME from c000008 where CODIGO = :CODIGO"), c.CODVENDEDOR);
+    n.convenio = primeiroTexto(conexao, QStringLiteral("select NOME from c000071 where CODIGO = :CODIGO"), c.CODCONVENIO);
+    n.usuario = primeiroTexto(conexao, QStringLiteral("select USUARIO as NOME from c000003 where CODIGO = :CODIGO"),
+                              c.CODUSUARIO);
+    n.regiao = primeiroTexto(conexao, QStringLiteral("select REGIAO as NOME from c000005 where CODIGO = :CODIGO"),
+                             c.CODREGIAO);
+    return n;
+}
+
+std::optional<QString> nomePorCodigo(db::Conexao& conexao, CodigoCliente tipo, const QString& codigo) {
+    if (codigo.size() > 6)
+        return std::nullopt;
+    QString sql;
+    switch (tipo) {
+    case CodigoCliente::Regiao:
+        sql = QStringLiteral("select REGIAO as NOME from c000005 where CODIGO = :CODIGO");
+        break;
+    case CodigoCliente::Vendedor:
+        sql = QStringLiteral("select NOME from c000008 where CODIGO = :CODIGO and upper(FUNCAO) = 'VENDEDOR'");
+        break;
+    case CodigoCliente::Convenio:
+        sql = QStringLiteral("select NOME from c000071 where CODIGO = :CODIGO");
+        break;
+    }
+    db::Consulta q(conexao, sql);
+    q.param(QStringLiteral("CODIGO"), codigo);
+    if (!q.proxima())
+        return std::nullopt;
+    return q.texto(QStringLiteral("NOME"));
+}
+
+QStringList condicoesPagamento(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select CONDPGTO from c000015 order by CODIGO"));
+    QStringList l;
+    while (q.proxima())
+        l << q.texto(QStringLiteral("CONDPGTO"));
+    return l;
+}
+
+ConfiguracaoCliente configuracaoCliente(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select first 1 CLIENTE_PEDE_CPF, CONTASRECEBER_CARENCIA, "
+                                           "CONTASRECEBER_TAXAJUROS, CONTASRECEBER_MULTA from c000001"));
+    ConfiguracaoCliente c;
+    if (!q.proxima())
+        return c;
+    // An empty setting is not "0": the start dialog is shown.
+    c.pedeCpf = q.ehNulo(QStringLiteral("CLIENTE_PEDE_CPF")) || q.inteiro(QStringLiteral("CLIENTE_PEDE_CPF")) != 0;
+    c.carencia = static_cast<int>(q.inteiro(QStringLiteral("CONTASRECEBER_CARENCIA")));
+    c.taxaJuros = q.real(QStringLiteral("CONTASRECEBER_TAXAJUROS"));
+    c.multa = q.real(QStringLiteral("CONTASRECEBER_MULTA"));
+    return c;
+}
+
+QList<ServicoPeriodico> servicosPeriodicos(db::Conexao& conexao, const QString& CODCLIENTE) {
+    db::Consulta q(conexao, QStringLiteral(
+                                "select p.STATUS, p.CODSERVICO, s.SERVICO, p.MARCA, p.MODELO, p.SERIE, "
+                                "p.ULTIMA_MANUTENCAO, p.PERIODO, f.NOME from servicos_periodicos p "
+                                "left join c000011 s on s.CODIGO = p.CODSERVICO "
+                                "left join c000008 f on f.CODIGO = p.CODTECNICO "
+                                "where p.CODCLIENTE = :CODCLIENTE order by p.ULTIMA_MANUTENCAO, p.ID"));
+    q.param(QStringLiteral("CODCLIENTE"), CODCLIENTE);
+    QList<ServicoPeriodico> l;
+    while (q.proxima()) {
+        ServicoPeriodico p;
+        p.status = q.texto(QStringLiteral("STATUS"));
+        p.codigoServico = q.texto(QStringLiteral("CODSERVICO"));
+        p.servico = q.texto(QStringLiteral("SERVICO"));
+        p.marca = q.texto(QStringLiteral("MARCA"));
+        p.modelo = q.texto(QStringLiteral("MODELO"));
+        p.serie = q.texto(QStringLiteral("SERIE"));
+        p.tecnico = q.texto(QStringLiteral("NOME"));
+        if (!q.ehNulo(QStringLiteral("ULTIMA_MANUTENCAO"))) {
+            p.ultima = q.data(QStringLiteral("ULTIMA_MANUTENCAO"));
+            p.proxima = p.ultima.addDays(q.inteiro(QStringLiteral("PERIODO")));
+        }
+        l << p;
+    }
+    return l;
+}
+
 QList<Autorizado> lerAutorizados(db::Conexao& conexao, const QString& CODCLIENTE) {
     db::Consulta q(conexao, QStringLiteral("select ID, CODCLIENTE, NOME, PARENTESCO, TELEFONE from c000070 "
                                            "where CODCLIENTE = :CODCLIENTE order by NOME, ID"));

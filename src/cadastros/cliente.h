@@ -127,6 +127,35 @@ std::optional<Cliente> clienteComMesmoNome(db::Conexao& conexao, const QString& 
 // The question asked about a client of the same name.
 QString perguntaNomeDuplicado(const Cliente& outro);
 
+// What the client screen shows beside a client and offers in its boxes.
+QStringList codigosClientes(db::Conexao& conexao);  // every client, ordered by NOME
+struct NomesCliente {
+    QString vendedor, convenio, usuario, regiao;
+};
+NomesCliente nomesCliente(db::Conexao& conexao, const Cliente& cliente);
+// A typed region, salesman (an employee whose job is "VENDEDOR") or agreement
+// code: the name when the code is one, nullopt otherwise.
+enum class CodigoCliente { Regiao, Vendedor, Convenio };
+std::optional<QString> nomePorCodigo(db::Conexao& conexao, CodigoCliente tipo, const QString& codigo);
+QStringList condicoesPagamento(db::Conexao& conexao);  // CONDPGTO of c000015, by code
+
+// The settings the client screens read (c000001): the start dialog is shown
+// unless CLIENTE_PEDE_CPF is 0, and the receivable interest settings.
+struct ConfiguracaoCliente {
+    bool pedeCpf = true;
+    int carencia = 0;
+    double taxaJuros = 0, multa = 0;
+};
+ConfiguracaoCliente configuracaoCliente(db::Conexao& conexao);
+
+// The client's periodic services; the next maintenance falls PERIODO days
+// after the last one.
+struct ServicoPeriodico {
+    QString status, codigoServico, servico, marca, modelo, serie, tecnico;
+    QDate ultima, proxima;
+};
+QList<ServicoPeriodico> servicosPeriodicos(db::Conexao& conexao, const QString& CODCLIENTE);
+
 // Persons authorised to buy on a client's account.
 struct Autorizado {
     int ID = 0;  // 0 for a row not yet stored

@@ -340,3 +340,55 @@ TEST_F(ClienteBanco, AutorizadosEmMaiusculasPorNome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClienteBanco, DadosQueATelaMostraAoLadoDoCliente) {
+    for (const char* sql :
+         {"insert into c000005 (CODIGO, REGIAO) values ('000001', 'CENTRO')",
+          "insert into c000008 (CODIGO, NOME, FUNCAO) values ('000001', 'PEDRO', 'vendedor')",
+          "insert into c000008 (CODIGO, NOME, FUNCAO) values ('000002', 'PAULO', 'TECNICO')",
+          "insert into c000071 (CODIGO, NOME) values ('000001', 'SINDICATO')",
+          "insert into c000015 (CODIGO, CONDPGTO, PARCELAS) values ('000002', '30/60', 2)",
+          "insert into c000015 (CODIGO, CONDPGTO, PARCELAS) values ('000001', 'A VISTA', 1)",
+          "insert into c000011 (CODIGO, SERVICO) values ('000001', 'REVISAO')",
+          "insert into servicos_periodicos (ID, CODCLIENTE, CODSERVICO, CODTECNICO, MARCA, ULTIMA_MANUTENCAO, PERIODO, "
+          "STATUS) values (1, '000002', '000001', '000002', 'ARNO', '2026-01-30', 30, 'A')",
+          "update c000001 set CLIENTE_PEDE_CPF = 0, CONTASRECEBER_CARENCIA = 5, CONTASRECEBER_TAXAJUROS = 1, "
+          "CONTASRECEBER_MULTA = 2"}) {
+        db::Consulta q(econexao2, QString::fromUtf8(sql));
+        q.executar();
+    }
+    Cliente b = clienteNovo(QStringLiteral("BRUNO"));
+    b.CODVENDEDOR = QStringLiteral("000001");
+    b.CODREGIAO = QStringLiteral("000001");
+    b.CODCONVENIO = QStringLiteral("000001");
+    cadastros::gravarCliente(conexoes(), b, true, false, operador);
+    Cliente a = clienteNovo(QStringLiteral("ALICE"));
+    cadastros::gravarCliente(conexoes(), a, true, false, operador);
+
+    EXPECT_EQ(cadastros::codigosClientes(principal), (QStringList{a.CODIGO, b.CODIGO}));
+    const cadastros::NomesCliente n = cadastros::nomesCliente(principal, b);
+    EXPECT_EQ(n.vendedor, QStringLiteral("PEDRO"));
+    EXPECT_EQ(n.regiao, QStringLiteral("CENTRO"));
+    EXPECT_EQ(n.convenio, QStringLiteral("SINDICATO"));
+    EXPECT_EQ(cadastros::nomePorCodigo(principal, cadastros::CodigoCliente::Vendedor, QStringLiteral("000001")),
+              QStringLiteral("PEDRO"));
+    EXPECT_FALSE(cadastros::nomePorCodigo(principal, cadastros::CodigoCliente::Vendedor, QStringLiteral("000002")));
+    EXPECT_FALSE(cadastros::nomePorCodigo(principal, cadastros::CodigoCliente::Regiao, QStringLiteral("0000001")));
+    EXPECT_EQ(cadastros::condicoesPagamento(principal), (QStringList{QStringLiteral("A VISTA"), QStringLiteral("30/60")}));
+
+    const cadastros::ConfiguracaoCliente cfg = cadastros::configuracaoCliente(principal);
+    EXPECT_FALSE(cfg.pedeCpf);
+    EXPECT_EQ(cfg.carencia, 5);
+    EXPECT_EQ(cfg.taxaJuros, 1.0);
+    EXPECT_EQ(cfg.multa, 2.0);
+
+    const auto servicos = cadastros::servicosPeriodicos(principal, QStringLiteral("000002"));
+    ASSERT_EQ(servicos.size(), 1);
+    EXPECT_EQ(servicos[0].servico, QStringLiteral("REVISAO"));
+    EXPECT_EQ(servicos[0].tecnico, QStringLiteral("PAULO"));
+    EXPECT_EQ(servicos[0].proxima, QDate(2026, 3, 1));
+}
+
+}  // namespace

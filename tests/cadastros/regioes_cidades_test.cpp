@@ -65,6 +65,10 @@ TEST_F(Apoio, NomeEmMaiusculasComCodigoDaSequenciaEConfirmado) {
         linha[d.colunas.indexOf(d.colunaNome)] = QString::fromUtf8(c.digitado);
         cadastros::gravarApoio(principal, econexao2, c.tabela, linha);
         EXPECT_EQ(linha[0], QStringLiteral("000002")) << c.digitado;
+        db::Consulta seq(econexao2, QStringLiteral("select SEQUENCIA from c000000 where CODIGO = :C"));
+        seq.param(QStringLiteral("C"), d.sequencia);
+        ASSERT_TRUE(seq.proxima()) << d.sequencia.toStdString();  // "000005", "CNAE", "000052"
+        EXPECT_EQ(seq.inteiro(QStringLiteral("SEQUENCIA")), 3);
         const auto lidas = comprometidas(c.tabela);
         ASSERT_EQ(lidas.size(), 2);
         EXPECT_TRUE(lidas.contains(linha)) << c.digitado;
