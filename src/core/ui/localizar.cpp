@@ -229,8 +229,13 @@ void DialogoLocalizar::FecharVoltar() {
         lesc->setText(QStringLiteral("FECHAR"));
         return;
     }
-    limparRetornos(frmmodulo(), def_);
     reject();
+}
+
+// Closing the window any other way than by a choice empties the same slots as Esc.
+void DialogoLocalizar::reject() {
+    limparRetornos(frmmodulo(), def_);
+    QDialog::reject();
 }
 
 void DialogoLocalizar::done(int r) {

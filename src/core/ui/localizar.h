@@ -61,6 +61,7 @@ public:
     const std::optional<QVariantMap>& escolhido() const { return escolhido_; }
 
     void done(int r) override;
+    void reject() override;
 
 protected:
     // A register button with its menu entry (F2) when the entry is given;
