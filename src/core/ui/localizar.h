@@ -43,6 +43,7 @@ class DialogoLocalizar : public QDialog {
 public:
     DialogoLocalizar(const DefinicaoBusca& def, const QString& titulo, QWidget* pai = nullptr,
                      const OpcoesDialogoLocalizar& opcoes = {});
+    ~DialogoLocalizar() override;
 
     QComboBox* clocalizar;
     QComboBox* creferencia;
