@@ -120,6 +120,24 @@ TEST_F(EmpresaTela, IncluirComRegrasDosCamposEGravarNoEmitente) {
     EXPECT_EQ(w.edit(QStringLiteral("FILIAL"))->text(), QStringLiteral("DEPOSITO CENTRAL"));
 }
 
+TEST_F(EmpresaTela, SegundaLojaComCnpjAvisaQueFoiCriada) {
+    direito(QStringLiteral("SIM"));
+    db::Consulta(core::frmmodulo().Conexao, QStringLiteral("update c000004 set CNPJ = '11.222.333/0001-81'")).executar();
+    core::frmmodulo().Conexao.confirmar();
+    core::Tfrmempresa w(core::frmmodulo(), false, {});
+    w.show();
+    w.bincluir->click();
+    w.edit(QStringLiteral("FILIAL"))->setText(QStringLiteral("SEGUNDA"));
+    w.edit(QStringLiteral("CNPJ"))->setText(QStringLiteral("11.444.777/0001-61"));
+    w.bgravar->click();
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Loja criada com sucesso."));
+    EXPECT_TRUE(w.multiloja);
+    EXPECT_EQ(core::frmmodulo().Conexao.parametros().arquivo,
+              platform::mapearCaminho(core::arquivoBancoLoja(QStringLiteral("11444777000161"))));
+    EXPECT_EQ(w.edit(QStringLiteral("FILIAL"))->text(), QStringLiteral("SEGUNDA"));  // the new database's only store
+}
+
 TEST_F(EmpresaTela, ExcluirPedeLiberacao) {
     direito(QStringLiteral("SIM"));
     core::gravarFilial(core::frmmodulo().Conexao, QStringLiteral("000002"), QStringLiteral("OUTRA"), QString(), true);

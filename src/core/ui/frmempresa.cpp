@@ -144,8 +144,15 @@ Tfrmempresa::Tfrmempresa(Tfrmmodulo& modulo, bool multilojaAtivo, FuncaoAutentic
     setWindowTitle(QStringLiteral("EMPRESAS/EMITENTES | Ficha de Cadastro"));
     montar();
     // In multi-store mode the store list lives in the main file.
-    if (multiloja)
-        abrirBancoPrincipal(modulo_, kArquivoServidor);
+    if (multiloja) {
+        try {
+            abrirBancoPrincipal(modulo_, kArquivoServidor);
+        } catch (const Erro& e) {
+            dialogos().erro(QStringLiteral("Erro"), e.texto());
+        } catch (const db::Erro& e) {
+            dialogos().erro(QStringLiteral("Erro"), e.texto());
+        }
+    }
     limitado = acesso(modulo_.Conexao, modulo_.cod_usuario, QStringLiteral("01.01")) == QStringLiteral("LIMITADO");
     pbotoes->setVisible(!limitado);
     if (limitado) {  // looking only: the one action left is "Sair"
