@@ -1,6 +1,7 @@
 #include "core/lojas.h"
 #include "core/modulo.h"
 #include "core/ui/frmempresa.h"
+#include "core/ui/localizar.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +138,39 @@ TEST_F(EmpresaTela, SegundaLojaComCnpjAvisaQueFoiCriada) {
     EXPECT_EQ(core::frmmodulo().Conexao.parametros().arquivo,
               platform::mapearCaminho(core::arquivoBancoLoja(QStringLiteral("11444777000161"))));
     EXPECT_EQ(w.edit(QStringLiteral("FILIAL"))->text(), QStringLiteral("SEGUNDA"));  // the new database's only store
+}
+
+// The city button fills the store's city fields, the accountant's button the accountant's.
+TEST_F(EmpresaTela, LocalizarCidadePreencheOsCamposDaLojaEDoContador) {
+    direito(QStringLiteral("SIM"));
+    db::Consulta(core::frmmodulo().Conexao, QStringLiteral("insert into c000006 (CODIGO, CIDADE, UF, MUNICIPIO, IBGE, ESTADO) "
+                                                          "values ('777777', 'CAMPINAS TESTE', 'SP', '3509502', '09502', '35')"))
+        .executar();
+    core::frmmodulo().Conexao.confirmar();
+    core::Tfrmempresa w(core::frmmodulo(), false, {});
+    w.show();
+    w.balterar->click();
+    auto escolher = [] {
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<core::DialogoLocalizar*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->epesquisa->setText(QStringLiteral("CAMPINAS T"));
+            d->Pesquisar();
+            d->Escolher();
+        });
+    };
+    escolher();
+    w.bcidade->click();
+    EXPECT_EQ(w.edit(QStringLiteral("CIDADE"))->text(), QStringLiteral("CAMPINAS TESTE"));
+    EXPECT_EQ(w.combo(QStringLiteral("UF"))->currentText(), QStringLiteral("SP"));
+    EXPECT_EQ(w.edit(QStringLiteral("COD_MUNICIPIO_IBGE"))->text(), QStringLiteral("3509502"));
+    EXPECT_EQ(w.edit(QStringLiteral("IBGE"))->text(), QStringLiteral("09502"));
+    escolher();
+    w.bcidade_contador->click();
+    EXPECT_EQ(w.edit(QStringLiteral("CONTADOR_CIDADE"))->text(), QStringLiteral("CAMPINAS TESTE"));
+    EXPECT_EQ(w.combo(QStringLiteral("CONTADOR_UF"))->currentText(), QStringLiteral("SP"));
+    EXPECT_EQ(w.edit(QStringLiteral("CONTADOR_COD_MUNICIPIO"))->text(), QStringLiteral("3509502"));
+    EXPECT_EQ(w.edit(QStringLiteral("CONTADOR_COD_MUNICIPIO_IBGE"))->text(), QStringLiteral("09502"));
 }
 
 TEST_F(EmpresaTela, ExcluirPedeLiberacao) {

@@ -1,10 +1,12 @@
 // The company registration screen, the branch screen and the store lookup.
 #include "core/ui/frmempresa.h"
 
+#include "cadastros/ui/xloc_cidade.h"
+#include "cadastros/ui/xloc_empresa.h"
+
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
-#include "core/indisponivel.h"
 #include "core/inicializacao.h"
 #include "core/modulo.h"
 #include "core/usuarios.h"
@@ -128,14 +130,24 @@ QPushButton* botao(const QString& texto, const QString& nome) {
 
 }  // namespace
 
-std::optional<CidadeEscolhida> localizarCidadeEmpresa(QWidget*) {
-    funcaoIndisponivel();
-    return std::nullopt;
+std::optional<CidadeEscolhida> localizarCidadeEmpresa(QWidget* pai) {
+    cadastros::Tfrmxloc_cidade janela(pai);
+    janela.exec();
+    const auto& linha = janela.escolhido();
+    if (!linha)
+        return std::nullopt;
+    return CidadeEscolhida{linha->value(QStringLiteral("CIDADE")).toString(), linha->value(QStringLiteral("UF")).toString(),
+                           linha->value(QStringLiteral("MUNICIPIO")).toString(),
+                           linha->value(QStringLiteral("IBGE")).toString()};
 }
 
-std::optional<QString> localizarEmpresa(QWidget*) {
-    funcaoIndisponivel();
-    return std::nullopt;
+std::optional<QString> localizarEmpresa(QWidget* pai) {
+    cadastros::Tfrmxloc_empresa janela(pai);
+    janela.exec();
+    const auto& linha = janela.escolhido();
+    if (!linha)
+        return std::nullopt;
+    return linha->value(QStringLiteral("CODIGO")).toString();
 }
 
 Tfrmempresa::Tfrmempresa(Tfrmmodulo& modulo, bool multilojaAtivo, FuncaoAutentica autentica, QWidget* pai)

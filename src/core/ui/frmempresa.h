@@ -21,10 +21,8 @@ namespace core {
 
 class Tfrmmodulo;
 
-// The city lookup of the company screen: fills city, UF, municipality and
-// IBGE codes of the store (or of the accountant) into the screen's fields.
-// Until the registration lookups join the program it answers that the
-// function is not available.
+// The city lookup as the company screen uses it: the chosen city, its UF,
+// municipality code and IBGE code; nullopt when nothing was chosen.
 struct CidadeEscolhida {
     QString cidade, uf, codMunicipio, ibge;
 };
