@@ -250,12 +250,10 @@ ResultadoLoja gravarLoja(Tfrmmodulo& m, const GravacaoLoja& g) {
         }
         criados << novo;
         // The second store: the first one takes everything recorded so far.
-        if (antes.size() == 1) {
-            const QString cnpj1 = antes.first().cnpj.trimmed();
-            if (caracteresCnpj(cnpj1).isEmpty())
-                throw Erro(QStringLiteral("Informe o CNPJ da primeira loja (") + antes.first().filial
-                           + QStringLiteral(") antes de criar a segunda: o banco de dados dela leva esse nome."));
-            const db::Parametros primeiro = parametrosArquivo(m, arquivoBancoLoja(cnpj1));
+        // A first store without a CNPJ names the main file itself, which it
+        // goes on using.
+        if (antes.size() == 1 && !caracteresCnpj(antes.first().cnpj).isEmpty()) {
+            const db::Parametros primeiro = parametrosArquivo(m, arquivoBancoLoja(antes.first().cnpj));
             if (!bancoExiste(primeiro)) {
                 try {
                     copiarBanco(m.Conexao.parametros(), primeiro);

@@ -192,17 +192,14 @@ TEST_F(Lojas, FalhasNaoGravamLinhaNemDeixamArquivo) {
     }
 }
 
-TEST_F(Lojas, SegundaLojaSemCnpjNaPrimeiraDizPorQue) {
+// Without a CNPJ the first store's database name is the main file itself.
+TEST_F(Lojas, SegundaLojaComAPrimeiraSemCnpjDeixaAPrimeiraNoArquivoPrincipal) {
     db::Consulta(m().Conexao, QStringLiteral("update c000004 set CNPJ = null")).executar();
     m().Conexao.confirmar();
-    try {
-        core::gravarLoja(m(), nova(QStringLiteral("SEGUNDA"), kCnpj2));
-        FAIL();
-    } catch (const core::Erro& e) {
-        EXPECT_TRUE(e.texto().contains(QStringLiteral("PRIMEIRA"))) << e.texto().toStdString();
-    }
-    EXPECT_FALSE(QFile::exists(arquivo(kCnpj2)));
-    EXPECT_EQ(lojas(bd + QStringLiteral("/BASE.fdb")).size(), 1);
+    EXPECT_TRUE(core::gravarLoja(m(), nova(QStringLiteral("SEGUNDA"), kCnpj2)).lojaCriada);
+    EXPECT_EQ(QDir(bd).entryList({QStringLiteral("*.fdb")}).size(), 4);
+    EXPECT_EQ(platform::mapearCaminho(core::arquivoBancoLoja(QString())), bd + QStringLiteral("/BASE.fdb"));
+    EXPECT_EQ(lojas(bd + QStringLiteral("/BASE.fdb")).size(), 2);
 }
 
 TEST_F(Lojas, NovaLojaSemCnpjFicaNoBancoAtual) {
