@@ -6,28 +6,44 @@
 -- Production kinds 11 to 14 are left alone: the production run writes the
 -- balance itself.
 
+CREATE EXCEPTION ESTOQUE_SALDO_OCUPADO
+  'O saldo deste produto está sendo criado em outro terminal. Tente novamente.';
+
 SET TERM ^ ;
 
 -- SINAL 1 adds a movement's signed quantity, -1 takes it back. Entries and
 -- exits are kept apart as the stock rebuild counts them (SAIDAS positive).
+-- A missing balance row is made and committed at once, in a transaction of
+-- its own, holding only the opening stock: the row is then there for every
+-- desk, and two desks that meet on it get the lock conflict of any held row
+-- (a duplicate key would not be retried).
 CREATE PROCEDURE ESTOQUE_MOVIMENTAR (PRODUTO VARCHAR(10), QTDE DOUBLE PRECISION, SINAL INTEGER)
 AS
 DECLARE VARIABLE INICIAL DOUBLE PRECISION;
 BEGIN
   IF (PRODUTO IS NULL OR QTDE IS NULL OR QTDE = 0) THEN
     EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM c000100 WHERE CODPRODUTO = :PRODUTO)) THEN
+  BEGIN
+    INICIAL = COALESCE((SELECT ESTOQUE FROM c000025 WHERE CODIGO = :PRODUTO), 0);
+    IN AUTONOMOUS TRANSACTION DO
+    BEGIN
+      INSERT INTO c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL)
+      VALUES (:PRODUTO, :INICIAL, 0, 0, :INICIAL);
+      WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO
+      BEGIN
+      END
+    END
+  END
   UPDATE c000100 SET
     ENTRADAS = COALESCE(ENTRADAS, 0) + :SINAL * IIF(:QTDE > 0, :QTDE, 0),
     SAIDAS = COALESCE(SAIDAS, 0) + :SINAL * IIF(:QTDE < 0, -:QTDE, 0),
     ESTOQUE_ATUAL = COALESCE(ESTOQUE_ATUAL, 0) + :SINAL * :QTDE
   WHERE CODPRODUTO = :PRODUTO;
+  -- the row exists but is not committed yet (a product being registered
+  -- on another desk): never let the movement pass without its balance
   IF (ROW_COUNT = 0) THEN
-  BEGIN
-    INICIAL = COALESCE((SELECT ESTOQUE FROM c000025 WHERE CODIGO = :PRODUTO), 0);
-    INSERT INTO c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL)
-    VALUES (:PRODUTO, :INICIAL, :SINAL * IIF(:QTDE > 0, :QTDE, 0), :SINAL * IIF(:QTDE < 0, -:QTDE, 0),
-            :INICIAL + :SINAL * :QTDE);
-  END
+    EXCEPTION ESTOQUE_SALDO_OCUPADO;
 END^
 
 CREATE TRIGGER C000032_SALDO FOR c000032

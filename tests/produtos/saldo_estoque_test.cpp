@@ -157,6 +157,41 @@ TEST_F(SaldoEstoque, SegundaPostagemSimultaneaFalhaSemNadaPelaMetadeEDepoisPassa
     confere(QStringLiteral("000001"), 10);
 }
 
+// A product with no balance row yet: the first movement makes it, and a
+// second desk at that moment meets it as a lock conflict, not as a
+// duplicate key.
+TEST_F(SaldoEstoque, SaldoCriadoPelaPrimeiraPostagemTambemEsperaAVez) {
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    mover(conexao, QStringLiteral("000050"), 1, 5);  // no such product: its balance row is new and held
+    produtos::MovimentoManual m;
+    m.codproduto = QStringLiteral("000050");
+    m.qtde = 2;
+    m.data = QDate(2026, 3, 10);
+    try {
+        produtos::gravarMovimentoManual(outra, econexao2, m);
+        FAIL() << "a segunda postagem passou com o saldo preso";
+    } catch (const db::Erro& e) {
+        EXPECT_TRUE(e.ehConflitoDeBloqueio()) << e.texto().toStdString();
+    }
+    conexao.confirmar();
+    produtos::gravarMovimentoManual(outra, econexao2, m);
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000050")).atual, 7);
+
+    // a product still being registered on another desk: refused, never posted without its balance
+    produto(QStringLiteral("000060"), 4);
+    m.codproduto = QStringLiteral("000060");
+    try {
+        produtos::gravarMovimentoManual(outra, econexao2, m);
+        FAIL() << "movimento sem saldo";
+    } catch (const db::Erro& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("outro terminal"))) << e.texto().toStdString();
+    }
+    conexao.confirmar();
+    produtos::gravarMovimentoManual(outra, econexao2, m);
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000060")).atual, 6);
+}
+
 // Within the retry window the second posting waits its turn instead of failing.
 TEST_F(SaldoEstoque, PostagemRepeteEnquantoAOutraTermina) {
     produto(QStringLiteral("000001"), 0);
