@@ -280,6 +280,7 @@ ResultadoLoja gravarLoja(Tfrmmodulo& m, const GravacaoLoja& g) {
         c.confirmar();
     }
     abrirBancoPrincipal(m, arquivoBancoLoja(cnpj));
+    m.carregarEmitente();
     r.lojaCriada = true;
     r.multiloja = antes.size() + 1 > 1;
     return r;
