@@ -127,7 +127,8 @@ DialogoLocalizar::DialogoLocalizar(const DefinicaoBusca& def, const QString& tit
     meio->addLayout(lateral);
     l->addLayout(meio, 1);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{clocalizar, creferencia, epesquisa, grade, grade->viewport()})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{this, clocalizar, creferencia, epesquisa, grade, grade->viewport()})
         w->installEventFilter(this);
     if (opcoes_.naoEncontrado.isEmpty())
         connect(epesquisa, &QLineEdit::textChanged, this, &DialogoLocalizar::Pesquisar);
@@ -140,6 +141,10 @@ DialogoLocalizar::DialogoLocalizar(const DefinicaoBusca& def, const QString& tit
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { linhaMudou(i.row()); });
 }
+
+// Focus moves while the window's children are destroyed, after this part
+// of the object is gone.
+DialogoLocalizar::~DialogoLocalizar() { disconnect(qApp, nullptr, this, nullptr); }
 
 QPushButton* DialogoLocalizar::adicionarCadastro(const QString& legenda, const QString& entradaMenu,
                                                  std::function<void()> abrir) {
@@ -228,8 +233,13 @@ void DialogoLocalizar::FecharVoltar() {
         lesc->setText(QStringLiteral("FECHAR"));
         return;
     }
-    limparRetornos(frmmodulo(), def_);
     reject();
+}
+
+// Closing the window any other way than by a choice empties the same slots as Esc.
+void DialogoLocalizar::reject() {
+    limparRetornos(frmmodulo(), def_);
+    QDialog::reject();
 }
 
 void DialogoLocalizar::done(int r) {
@@ -311,7 +321,7 @@ ListaLocalizar::ListaLocalizar(const DefinicaoLista& def, const QString& titulo,
     botoes_ = new QVBoxLayout;
     meio->addLayout(botoes_);
     l->addLayout(meio, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{epesquisa, grade, grade->viewport()})
+    for (QWidget* w : std::initializer_list<QWidget*>{this, epesquisa, grade, grade->viewport()})
         w->installEventFilter(this);
     connect(epesquisa, &QLineEdit::textChanged, this, [this](const QString& t) {
         const int linha = localizarParcial(*modelo, def_.chave, t);
