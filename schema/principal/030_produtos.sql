@@ -171,6 +171,34 @@ CREATE TABLE c000025 (
   CONSTRAINT PK_C000025 PRIMARY KEY (CODIGO)
 );
 
+-- Groups, their subgroups and each subgroup's size numbering.
+CREATE TABLE c000017 (
+  CODIGO                VARCHAR(6) NOT NULL,
+  GRUPO                 VARCHAR(30),
+  ALTERA_PRECO_ABCFARMA VARCHAR(1),
+  COMISSAO              DOUBLE PRECISION,
+  DESCONTO              DOUBLE PRECISION,
+  CONSTRAINT PK_C000017 PRIMARY KEY (CODIGO)
+);
+
+CREATE TABLE c000018 (
+  CODIGO                VARCHAR(6) NOT NULL,
+  SUBGRUPO              VARCHAR(30),
+  COMISSAO              DOUBLE PRECISION,
+  CODGRUPO              VARCHAR(6),
+  ALTERA_PRECO_ABCFARMA VARCHAR(1),
+  DESCONTO              DOUBLE PRECISION,
+  CONSTRAINT PK_C000018 PRIMARY KEY (CODIGO)
+);
+
+CREATE TABLE c000020 (
+  CODIGO      VARCHAR(6) NOT NULL,
+  NUMERACAO   VARCHAR(10),
+  ORDEM       INTEGER,
+  CODSUBGRUPO VARCHAR(6),
+  CONSTRAINT PK_C000020 PRIMARY KEY (CODIGO)
+);
+
 -- CODIGO is not unique: a write-off repeats its document code on every row
 -- and purchases and invoices reuse their item codes.
 -- MOVIMENTO_ESTOQUE is the signed quantity that the stock balance follows.

@@ -149,3 +149,26 @@ CREATE TABLE c000061 (
   ORIGEM              INTEGER,
   CONSTRAINT PK_C000061 PRIMARY KEY (CODIGO)
 );
+
+-- Tax tables the invoices and purchases read. Their writes commit on their
+-- own, apart from any posting the main connection holds.
+CREATE TABLE c000083 (
+  CODIGO   VARCHAR(3) NOT NULL,
+  SITUACAO VARCHAR(90),
+  CONSTRAINT PK_C000083 PRIMARY KEY (CODIGO)
+);
+
+CREATE TABLE c000082 (
+  CODIGO        VARCHAR(6) NOT NULL,
+  MODELO        VARCHAR(100),
+  SIGLA         VARCHAR(5),
+  SINTEGRA      VARCHAR(2),
+  TIPO_REGISTRO VARCHAR(10),
+  CONSTRAINT PK_C000082 PRIMARY KEY (CODIGO)
+);
+
+-- Fiscal printers: the company's three-character number and the printer's serial.
+CREATE TABLE c000081 (
+  SERIE_EMPRESA     VARCHAR(3),
+  SERIE_EQUIPAMENTO VARCHAR(20)
+);

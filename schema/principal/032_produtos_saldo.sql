@@ -1,0 +1,86 @@
+-- The stock balance follows the movements inside the database, so that no
+-- posting, screen or peer (the point-of-sale program writes movements too)
+-- has to remember it. A movement locks its product's balance row until its
+-- transaction ends: a second desk posting the same product at that moment
+-- gets the lock conflict, which the postings retry.
+-- Production kinds 11 to 14 are left alone: the production run writes the
+-- balance itself.
+
+CREATE EXCEPTION ESTOQUE_SALDO_OCUPADO
+  'O saldo deste produto está sendo criado em outro terminal. Tente novamente.';
+
+SET TERM ^ ;
+
+-- SINAL 1 adds a movement's signed quantity, -1 takes it back. Entries and
+-- exits are kept apart as the stock rebuild counts them (SAIDAS positive).
+-- A missing balance row is made and committed at once, in a transaction of
+-- its own, holding only the opening stock: the row is then there for every
+-- desk, and two desks that meet on it get the lock conflict of any held row
+-- (a duplicate key would not be retried).
+CREATE PROCEDURE ESTOQUE_MOVIMENTAR (PRODUTO VARCHAR(10), QTDE DOUBLE PRECISION, SINAL INTEGER)
+AS
+DECLARE VARIABLE INICIAL DOUBLE PRECISION;
+BEGIN
+  IF (PRODUTO IS NULL OR QTDE IS NULL OR QTDE = 0) THEN
+    EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM c000100 WHERE CODPRODUTO = :PRODUTO)) THEN
+  BEGIN
+    INICIAL = COALESCE((SELECT ESTOQUE FROM c000025 WHERE CODIGO = :PRODUTO), 0);
+    IN AUTONOMOUS TRANSACTION DO
+    BEGIN
+      INSERT INTO c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL)
+      VALUES (:PRODUTO, :INICIAL, 0, 0, :INICIAL);
+      WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO
+      BEGIN
+      END
+    END
+  END
+  UPDATE c000100 SET
+    ENTRADAS = COALESCE(ENTRADAS, 0) + :SINAL * IIF(:QTDE > 0, :QTDE, 0),
+    SAIDAS = COALESCE(SAIDAS, 0) + :SINAL * IIF(:QTDE < 0, -:QTDE, 0),
+    ESTOQUE_ATUAL = COALESCE(ESTOQUE_ATUAL, 0) + :SINAL * :QTDE
+  WHERE CODPRODUTO = :PRODUTO;
+  -- the row exists but is not committed yet (a product being registered
+  -- on another desk): never let the movement pass without its balance
+  IF (ROW_COUNT = 0) THEN
+    EXCEPTION ESTOQUE_SALDO_OCUPADO;
+END^
+
+CREATE TRIGGER C000032_SALDO FOR c000032
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+DECLARE VARIABLE VELHO SMALLINT = 0;
+DECLARE VARIABLE NOVO SMALLINT = 0;
+BEGIN
+  IF (NOT INSERTING) THEN
+    VELHO = IIF(COALESCE(OLD.MOVIMENTO, 0) BETWEEN 11 AND 14, 0, 1);
+  IF (NOT DELETING) THEN
+    NOVO = IIF(COALESCE(NEW.MOVIMENTO, 0) BETWEEN 11 AND 14, 0, 1);
+  -- an update that leaves the stock effect as it was touches no balance row
+  IF (UPDATING AND VELHO = NOVO AND OLD.CODPRODUTO IS NOT DISTINCT FROM NEW.CODPRODUTO
+      AND OLD.MOVIMENTO_ESTOQUE IS NOT DISTINCT FROM NEW.MOVIMENTO_ESTOQUE) THEN
+    EXIT;
+  IF (VELHO = 1) THEN
+    EXECUTE PROCEDURE ESTOQUE_MOVIMENTAR OLD.CODPRODUTO, OLD.MOVIMENTO_ESTOQUE, -1;
+  IF (NOVO = 1) THEN
+    EXECUTE PROCEDURE ESTOQUE_MOVIMENTAR NEW.CODPRODUTO, NEW.MOVIMENTO_ESTOQUE, 1;
+END^
+
+-- A new product starts its balance at the opening stock typed on it.
+CREATE TRIGGER C000025_SALDO_INCLUI FOR c000025
+ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM c000100 WHERE CODPRODUTO = NEW.CODIGO)) THEN
+    INSERT INTO c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL)
+    VALUES (NEW.CODIGO, COALESCE(NEW.ESTOQUE, 0), 0, 0, COALESCE(NEW.ESTOQUE, 0));
+END^
+
+CREATE TRIGGER C000025_SALDO_EXCLUI FOR c000025
+ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  DELETE FROM c000100 WHERE CODPRODUTO = OLD.CODIGO;
+END^
+
+SET TERM ; ^

@@ -1,0 +1,178 @@
+// Stock movements: the kind table, the signing rule and the writers of c000032.
+#include "produtos/movimento_estoque.h"
+
+#include "core/codigos.h"
+#include "core/erro.h"
+
+#include <QStringList>
+#include <array>
+
+namespace produtos {
+
+namespace {
+
+struct Tipo {
+    int codigo;
+    const char* nome;
+    Direcao direcao;
+};
+
+// The one table of kinds: names as every list shows them, and the direction
+// that both the signing rule and the entries/exits lists follow.
+const std::array<Tipo, 22> kTipos{{
+    {0, "IMPLANTAÇÃO DE SALDO", Direcao::Entrada},
+    {1, "COMPRA", Direcao::Entrada},
+    {2, "VENDA", Direcao::Saida},
+    {3, "DEVOLUÇÃO DE COMPRA", Direcao::Saida},
+    {4, "OUTRAS SAÍDAS", Direcao::Saida},
+    {5, "BAIXA DE SERIAL", Direcao::Saida},
+    {6, "EXCLUSÃO SERIAL", Direcao::Saida},
+    {7, "DEVOLUÇÃO DE VENDA", Direcao::Entrada},
+    {8, "RETORNO SERIAL", Direcao::Entrada},
+    {9, "VENDA EM O.S", Direcao::Saida},
+    {10, "ACERTO ESTOQUE", Direcao::Entrada},  // the quantity carries its own sign
+    {11, "BAIXA MATÉRIA-PRIMA", Direcao::Saida},
+    {12, "ESTORNA MATÉRIA-PRIMA", Direcao::Entrada},
+    {13, "ENTRADA PRODUTO ACABADO", Direcao::Entrada},
+    {14, "ESTORNA PRODUTO ACABADO", Direcao::Saida},
+    {15, "BAIXA PARA RENTABILIDADE", Direcao::Saida},
+    {16, "ENTRADA DA RENTABILIDADE", Direcao::Entrada},
+    {17, "INSTALAÇÃO", Direcao::Saida},
+    {18, "GARANTIA DE SERVIÇO", Direcao::Saida},
+    {19, "SAIDA PARA OFICINA", Direcao::Saida},
+    {20, "DOAÇÃO", Direcao::Saida},
+    {99, "SAÍDA SEM BAIXAR ESTOQUE", Direcao::Nenhuma},
+}};
+
+const Tipo* tipo(int movimento) {
+    for (const Tipo& t : kTipos)
+        if (t.codigo == movimento)
+            return &t;
+    return nullptr;
+}
+
+// Every column of c000032 a writer may name; the SQL is built from these only.
+const QStringList kColunas{
+    QStringLiteral("CODIGO"), QStringLiteral("CODNOTA"), QStringLiteral("CODPRODUTO"), QStringLiteral("UNITARIO"),
+    QStringLiteral("TOTAL"), QStringLiteral("ICMS"), QStringLiteral("IPI"), QStringLiteral("CFOP"),
+    QStringLiteral("DATA"), QStringLiteral("NUMERONOTA"), QStringLiteral("CODCLIENTE"), QStringLiteral("DESCONTO"),
+    QStringLiteral("ACRESCIMO"), QStringLiteral("MOVIMENTO"), QStringLiteral("CODVENDEDOR"), QStringLiteral("CODGRADE"),
+    QStringLiteral("SERIAL"), QStringLiteral("UNIDADE"), QStringLiteral("QTDE"), QStringLiteral("VALOR_ICMS"),
+    QStringLiteral("ICMS_REDUZIDO"), QStringLiteral("BASE_CALCULO"), QStringLiteral("VALOR_IPI"),
+    QStringLiteral("SITUACAO"), QStringLiteral("ECF_SERIE"), QStringLiteral("ECF_CAIXA"), QStringLiteral("CODALIQUOTA"),
+    QStringLiteral("CUPOM_NUMERO"), QStringLiteral("CUPOM_MODELO"), QStringLiteral("CUPOM_ITEM"),
+    QStringLiteral("ALIQUOTA"), QStringLiteral("CST"), QStringLiteral("LOTE_FABRICACAO"),
+    QStringLiteral("MOVIMENTO_ESTOQUE"), QStringLiteral("LANCADO"), QStringLiteral("VENCIMENTO"),
+    QStringLiteral("CODBARRA"), QStringLiteral("MARGEM_DESCONTO"), QStringLiteral("CREDITO_ICMS"), QStringLiteral("PIS"),
+    QStringLiteral("COFINS"), QStringLiteral("LOJA"), QStringLiteral("CODSUBGRUPO"), QStringLiteral("TIPO"),
+    QStringLiteral("CODUSUARIO"), QStringLiteral("ORIGEM"), QStringLiteral("DESTINO"), QStringLiteral("PRODUTO"),
+    QStringLiteral("CODFILIAL"), QStringLiteral("CODFORNECEDOR"), QStringLiteral("CONTROLE")};
+
+QList<int> movimentos(Direcao d) {
+    QList<int> r;
+    for (const Tipo& t : kTipos)
+        if (t.direcao == d || (d == Direcao::Saida && t.direcao == Direcao::Nenhuma))
+            r << t.codigo;
+    return r;
+}
+
+void inserir(db::Conexao& conexao, const Movimento& m) {
+    std::map<QString, QVariant> v = m.outros;
+    for (const auto& [coluna, valor] : v)
+        if (!kColunas.contains(coluna))
+            throw core::Erro(QStringLiteral("Coluna desconhecida no movimento de estoque: ") + coluna);
+    v[QStringLiteral("CODIGO")] = m.codigo;
+    v[QStringLiteral("CODNOTA")] = m.codnota;
+    v[QStringLiteral("CODPRODUTO")] = m.codproduto;
+    v[QStringLiteral("UNITARIO")] = m.unitario;
+    v[QStringLiteral("TOTAL")] = m.total;
+    v[QStringLiteral("DATA")] = m.data.isValid() ? QVariant(m.data) : QVariant();
+    v[QStringLiteral("NUMERONOTA")] = m.numeronota;
+    v[QStringLiteral("CODCLIENTE")] = m.codcliente;
+    v[QStringLiteral("MOVIMENTO")] = m.movimento;
+    v[QStringLiteral("CODVENDEDOR")] = m.codvendedor;
+    v[QStringLiteral("CODGRADE")] = m.codgrade;
+    v[QStringLiteral("SERIAL")] = m.serial;
+    v[QStringLiteral("UNIDADE")] = m.unidade;
+    v[QStringLiteral("QTDE")] = m.qtde;
+    v[QStringLiteral("MOVIMENTO_ESTOQUE")] = movimentoEstoque(m.movimento, m.qtde, m.movimentoEstoque);
+    v[QStringLiteral("CST")] = m.cst;
+    v[QStringLiteral("ALIQUOTA")] = m.aliquota;
+    v[QStringLiteral("CUPOM_NUMERO")] = m.cupomNumero;
+    v[QStringLiteral("CUPOM_MODELO")] = m.cupomModelo;
+    v[QStringLiteral("CUPOM_ITEM")] = m.cupomItem;
+    v[QStringLiteral("ECF_SERIE")] = m.ecfSerie;
+    v[QStringLiteral("ECF_CAIXA")] = m.ecfCaixa;
+    v[QStringLiteral("LOTE_FABRICACAO")] = m.loteFabricacao;
+    QStringList colunas, parametros;
+    for (const auto& [coluna, valor] : v) {
+        colunas << coluna;
+        parametros << QLatin1Char(':') + coluna;
+    }
+    db::Consulta q(conexao, QStringLiteral("insert into c000032 (%1) values (%2)")
+                                .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))));
+    for (const auto& [coluna, valor] : v)
+        q.param(coluna, valor);
+    q.executar();
+}
+
+}  // namespace
+
+std::optional<Direcao> direcaoMovimento(int movimento) {
+    if (const Tipo* t = tipo(movimento))
+        return t->direcao;
+    return std::nullopt;
+}
+
+QString nomeMovimento(int movimento) {
+    const Tipo* t = tipo(movimento);
+    return t ? QString::fromUtf8(t->nome) : QString();
+}
+
+QList<int> movimentosEntrada() { return movimentos(Direcao::Entrada); }
+QList<int> movimentosSaida() { return movimentos(Direcao::Saida); }
+
+double movimentoEstoque(int movimento, double qtde, double preenchido) {
+    const Tipo* t = tipo(movimento);
+    if (!t)
+        return preenchido;
+    switch (t->direcao) {
+    case Direcao::Entrada: return qtde;
+    case Direcao::Saida: return qtde * -1;
+    case Direcao::Nenhuma: return 0;
+    }
+    return preenchido;
+}
+
+QString gravarMovimento(db::Conexao& conexao, db::Conexao& econexao2, Movimento m) {
+    if (m.codigo.isEmpty())
+        m.codigo = core::codifica(econexao2, QStringLiteral("000032"));
+    inserir(conexao, m);
+    return m.codigo;
+}
+
+QString gravarMovimentoManual(db::Conexao& conexao, db::Conexao& econexao2, const MovimentoManual& mm) {
+    if (mm.qtde == 0)
+        throw core::Erro(QStringLiteral("Favor informar uma quantidade válida!"));
+    const double sinal = mm.saida ? -1 : 1;
+    Movimento m;
+    m.codigo = core::codifica(econexao2, QStringLiteral("000032"));  // spent even if the insert fails
+    m.codnota = m.serial = m.numeronota = m.cupomNumero = QStringLiteral("000000");
+    m.codproduto = mm.codproduto;
+    m.unidade = mm.unidade;
+    m.unitario = mm.unitario;
+    m.aliquota = 0;
+    m.cupomItem = QStringLiteral("001");
+    m.codcliente = QStringLiteral("000000");
+    m.codvendedor = QStringLiteral("S/VEND");
+    m.movimento = 10;
+    m.data = QDateTime(mm.data, QTime(0, 0));
+    m.cst = QStringLiteral("000");
+    m.qtde = mm.qtde * sinal;
+    m.total = mm.total * sinal;
+    db::repetirEmConflito(conexao, [&] { inserir(conexao, m); });
+    conexao.confirmar();
+    return m.codigo;
+}
+
+}  // namespace produtos

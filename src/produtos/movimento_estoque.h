@@ -1,0 +1,81 @@
+// Stock movements (c000032): the kinds with their names and direction, the
+// signing rule, the one writer every posting uses, and the manual movement.
+#pragma once
+
+#include "db/conexao.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <optional>
+
+namespace produtos {
+
+enum class Direcao { Entrada, Saida, Nenhuma };
+
+// Direction of a kind of the table (0 to 20 and 99); nullopt for any other.
+// Kind 3 (a return to the supplier) is an exit here and in every list.
+std::optional<Direcao> direcaoMovimento(int movimento);
+
+// The name shown in every list of movements; empty for a kind outside the table.
+QString nomeMovimento(int movimento);
+
+// The kinds a product's entries and exits lists show, in kind order.
+QList<int> movimentosEntrada();
+QList<int> movimentosSaida();
+
+// MOVIMENTO_ESTOQUE of a row: the quantity for entries, its negative for
+// exits, 0 for kind 99; any other kind keeps what the writer set.
+double movimentoEstoque(int movimento, double qtde, double preenchido = 0);
+
+// One row of c000032 as a posting fills it. Columns not named here go in
+// `outros` by their column name.
+struct Movimento {
+    QString codigo;  // empty: drawn on "000032"
+    QString codnota;
+    QString codproduto;
+    double unitario = 0;
+    double total = 0;
+    QDateTime data;
+    QString numeronota;
+    QString codcliente;
+    int movimento = 0;
+    QString codvendedor;
+    QString codgrade;
+    QString serial;
+    QString unidade;
+    double qtde = 0;
+    double movimentoEstoque = 0;  // kept only for kinds outside the table
+    QString cst;
+    double aliquota = 0;
+    QString cupomNumero, cupomModelo, cupomItem, ecfSerie, ecfCaixa;
+    QString loteFabricacao;
+    std::map<QString, QVariant> outros;
+};
+
+// Inserts the row in the connection's standing transaction (the caller's
+// posting commits it), with MOVIMENTO_ESTOQUE by the signing rule; a row
+// without a code draws one on econexao2. Returns the row's code.
+QString gravarMovimento(db::Conexao& conexao, db::Conexao& econexao2, Movimento m);
+
+// The manual movement screen's posting.
+struct MovimentoManual {
+    QString codproduto;
+    QString unidade;
+    double qtde = 0;
+    double unitario = 0;
+    double total = 0;
+    QDate data;
+    bool saida = false;  // "SAÍDA": quantity, total and signed quantity change sign
+};
+
+// Refuses a zero quantity with core::Erro "Favor informar uma quantidade
+// válida!" before anything is drawn or written. The row is written under the
+// lock-conflict retry and committed; on failure nothing of it stays in the
+// main transaction and the error reaches the caller.
+QString gravarMovimentoManual(db::Conexao& conexao, db::Conexao& econexao2, const MovimentoManual& m);
+
+}  // namespace produtos

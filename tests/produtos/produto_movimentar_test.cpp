@@ -1,0 +1,82 @@
+#include "core/formatos.h"
+#include "produtos/ui/produto_movimentar.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProdutoMovimentar : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    teste::RoteiroInstalado dialogos;
+    db::Conexao conexao{db::Modo::Explicito};
+    db::Conexao econexao2{db::Modo::AutoCommit};
+
+    void SetUp() override {
+        core::ajustarFormatosProcesso(core::formatosProcesso());
+        conexao.abrir(banco.parametros());
+        econexao2.abrir(banco.parametros());
+    }
+};
+
+TEST_F(ProdutoMovimentar, SaidaComTotalRecalculadoAoSairDoCampo) {
+    produtos::Tfrmproduto_movimentar w(conexao, econexao2);
+    w.preencher(QStringLiteral("000010"), QStringLiteral("PARAFUSO"), QStringLiteral("UN"), 1234.5, 5);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("PRODUTO | Movimentar Estoque"));
+    EXPECT_EQ(w.LESTOQUE->text(), QStringLiteral("1.234,500"));
+    EXPECT_EQ(w.rqtde->text(), QStringLiteral("1,000"));
+    EXPECT_EQ(w.rtotal->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(w.DateEdit1->date(), QDate::currentDate());
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("ENTRADA"));
+
+    w.ComboBox1->setCurrentIndex(1);
+    QFocusEvent saida(QEvent::FocusOut);
+    w.rqtde->setText(QStringLiteral("2,000"));
+    QApplication::sendEvent(w.rqtde, &saida);
+    EXPECT_EQ(w.rtotal->text(), QStringLiteral("10,00"));
+    w.rtotal->setText(QStringLiteral("99,00"));
+    QApplication::sendEvent(w.rtotal, &saida);  // a typed total does not stay
+    EXPECT_EQ(w.rtotal->text(), QStringLiteral("10,00"));
+    w.DateEdit1->setDate(QDate(2026, 3, 10));
+    w.bgravar->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    db::Consulta q(outra, QStringLiteral("select QTDE, TOTAL, MOVIMENTO_ESTOQUE, DATA, UNIDADE from c000032"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_DOUBLE_EQ(q.real(QStringLiteral("QTDE")), -2);
+    EXPECT_DOUBLE_EQ(q.real(QStringLiteral("TOTAL")), -10);
+    EXPECT_DOUBLE_EQ(q.real(QStringLiteral("MOVIMENTO_ESTOQUE")), -2);
+    EXPECT_EQ(q.dataHora(QStringLiteral("DATA")).date(), QDate(2026, 3, 10));
+    EXPECT_EQ(q.texto(QStringLiteral("UNIDADE")), QStringLiteral("UN"));
+    EXPECT_FALSE(q.proxima());
+}
+
+TEST_F(ProdutoMovimentar, QuantidadeZeroAvisaEFicaAberta) {
+    produtos::Tfrmproduto_movimentar w(conexao, econexao2);
+    w.preencher(QStringLiteral("000010"), QStringLiteral("PARAFUSO"), QStringLiteral("UN"), 0, 5);
+    w.show();
+    w.rqtde->setText(QStringLiteral("0,000"));
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("erro"));
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Favor informar uma quantidade válida!"));
+    EXPECT_TRUE(w.isVisible());
+    db::Consulta q(conexao, QStringLiteral("select count(*) as N from c000032"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.inteiro(QStringLiteral("N")), 0);
+}
+
+}  // namespace

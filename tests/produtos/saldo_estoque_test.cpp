@@ -1,0 +1,217 @@
+#include "produtos/movimento_estoque.h"
+#include "support/banco_teste.h"
+
+#include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SaldoEstoque : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    db::Conexao conexao{db::Modo::Explicito};
+    db::Conexao econexao2{db::Modo::AutoCommit};
+
+    void SetUp() override {
+        conexao.abrir(banco.parametros());
+        econexao2.abrir(banco.parametros());
+    }
+    void produto(const QString& codigo, const QVariant& estoque) {
+        db::Consulta(conexao, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, ESTOQUE) values (:C, 'P', :E)"))
+            .param(QStringLiteral("C"), codigo)
+            .param(QStringLiteral("E"), estoque)
+            .executar();
+    }
+    QString mover(db::Conexao& c, const QString& codproduto, int tipo, double qtde) {
+        produtos::Movimento m;
+        m.codproduto = codproduto;
+        m.movimento = tipo;
+        m.qtde = qtde;
+        return produtos::gravarMovimento(c, econexao2, m);
+    }
+    struct Saldo {
+        bool existe = false;
+        double inicial = 0, entradas = 0, saidas = 0, atual = 0;
+    };
+    Saldo saldo(db::Conexao& c, const QString& codproduto) {
+        db::Consulta q(c, QStringLiteral("select ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL from c000100 "
+                                         "where CODPRODUTO = :C"));
+        q.param(QStringLiteral("C"), codproduto);
+        if (!q.proxima())
+            return {};
+        return {true, q.real(QStringLiteral("ESTOQUE_INICIAL")), q.real(QStringLiteral("ENTRADAS")),
+                q.real(QStringLiteral("SAIDAS")), q.real(QStringLiteral("ESTOQUE_ATUAL"))};
+    }
+    // The stock rebuild's rule: entries are the positive signed quantities,
+    // exits the negative ones; production kinds are the run's own business.
+    void confere(const QString& codproduto, double inicial) {
+        db::Consulta q(conexao, QStringLiteral("select coalesce(sum(iif(MOVIMENTO_ESTOQUE > 0, MOVIMENTO_ESTOQUE, 0)), 0) as E, "
+                                               "coalesce(sum(iif(MOVIMENTO_ESTOQUE < 0, -MOVIMENTO_ESTOQUE, 0)), 0) as S "
+                                               "from c000032 where CODPRODUTO = :C and MOVIMENTO not between 11 and 14"));
+        q.param(QStringLiteral("C"), codproduto);
+        ASSERT_TRUE(q.proxima());
+        const double e = q.real(QStringLiteral("E")), s = q.real(QStringLiteral("S"));
+        const Saldo sd = saldo(conexao, codproduto);
+        ASSERT_TRUE(sd.existe) << codproduto.toStdString();
+        EXPECT_DOUBLE_EQ(sd.inicial, inicial);
+        EXPECT_DOUBLE_EQ(sd.entradas, e);
+        EXPECT_DOUBLE_EQ(sd.saidas, s);
+        EXPECT_DOUBLE_EQ(sd.atual, inicial + e - s);
+    }
+};
+
+TEST_F(SaldoEstoque, IncluirProdutoCriaOSaldoEExcluirRemove) {
+    produto(QStringLiteral("000001"), 7.5);
+    produto(QStringLiteral("000002"), QVariant());
+    const Saldo a = saldo(conexao, QStringLiteral("000001")), b = saldo(conexao, QStringLiteral("000002"));
+    EXPECT_TRUE(a.existe);
+    EXPECT_DOUBLE_EQ(a.inicial, 7.5);
+    EXPECT_DOUBLE_EQ(a.atual, 7.5);
+    EXPECT_DOUBLE_EQ(a.entradas, 0);
+    EXPECT_TRUE(b.existe);
+    EXPECT_DOUBLE_EQ(b.atual, 0);
+    db::Consulta(conexao, QStringLiteral("delete from c000025 where CODIGO = '000001'")).executar();
+    EXPECT_FALSE(saldo(conexao, QStringLiteral("000001")).existe);
+    EXPECT_TRUE(saldo(conexao, QStringLiteral("000002")).existe);
+}
+
+TEST_F(SaldoEstoque, SegueInclusoesAlteracoesEExclusoesDeTodosOsTipos) {
+    produto(QStringLiteral("000001"), 100);
+    produto(QStringLiteral("000002"), 10);
+    QList<int> tipos;
+    for (int t = 0; t <= 20; ++t)
+        tipos << t;
+    tipos << 99 << 50;
+    for (int t : tipos)
+        mover(conexao, QStringLiteral("000001"), t, 2 + t % 3);
+    mover(conexao, QStringLiteral("000001"), 10, -4);  // an adjustment that removes stock
+    confere(QStringLiteral("000001"), 100);
+
+    const struct {
+        const char* sql;
+    } passos[] = {
+        {"update c000032 set QTDE = 9, MOVIMENTO_ESTOQUE = -9 where MOVIMENTO = 2"},
+        {"update c000032 set MOVIMENTO_ESTOQUE = 6 where MOVIMENTO = 1"},
+        {"update c000032 set MOVIMENTO = 12 where MOVIMENTO = 7"},        // into a production kind
+        {"update c000032 set MOVIMENTO = 4 where MOVIMENTO = 11"},        // out of one
+        {"update c000032 set CODPRODUTO = '000002' where MOVIMENTO in (4, 16)"},
+        {"update c000032 set DATA = current_timestamp"},                 // no stock effect
+        {"delete from c000032 where MOVIMENTO in (0, 5, 10)"},
+        {"delete from c000032 where MOVIMENTO = 13"},
+        {"update c000032 set CODPRODUTO = '000003' where MOVIMENTO = 8"},  // a product with no balance row yet
+    };
+    for (const auto& p : passos) {
+        db::Consulta(conexao, QString::fromUtf8(p.sql)).executar();
+        confere(QStringLiteral("000001"), 100);
+        confere(QStringLiteral("000002"), 10);
+    }
+    confere(QStringLiteral("000003"), 0);
+
+    // production rows alone move nothing
+    const Saldo antes = saldo(conexao, QStringLiteral("000002"));
+    for (int t : {11, 12, 13, 14})
+        mover(conexao, QStringLiteral("000002"), t, 5);
+    db::Consulta(conexao, QStringLiteral("update c000032 set QTDE = 1, MOVIMENTO_ESTOQUE = 1 where MOVIMENTO = 14")).executar();
+    db::Consulta(conexao, QStringLiteral("delete from c000032 where MOVIMENTO = 12")).executar();
+    const Saldo depois = saldo(conexao, QStringLiteral("000002"));
+    EXPECT_DOUBLE_EQ(depois.atual, antes.atual);
+    EXPECT_DOUBLE_EQ(depois.entradas, antes.entradas);
+    EXPECT_DOUBLE_EQ(depois.saidas, antes.saidas);
+}
+
+// Two workstations post the same product: the second meets the first one's
+// uncommitted balance row.
+TEST_F(SaldoEstoque, SegundaPostagemSimultaneaFalhaSemNadaPelaMetadeEDepoisPassa) {
+    produto(QStringLiteral("000001"), 10);
+    conexao.confirmar();
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+
+    mover(conexao, QStringLiteral("000001"), 2, 3);  // held, not committed
+    produtos::MovimentoManual m;
+    m.codproduto = QStringLiteral("000001");
+    m.qtde = 1;
+    m.total = 1;
+    m.data = QDate(2026, 3, 10);
+    try {
+        produtos::gravarMovimentoManual(outra, econexao2, m);
+        FAIL() << "a segunda postagem passou com o saldo preso";
+    } catch (const db::Erro& e) {
+        EXPECT_TRUE(e.ehConflitoDeBloqueio()) << e.texto().toStdString();
+    }
+    {
+        db::Consulta q(outra, QStringLiteral("select count(*) as N from c000032"));
+        ASSERT_TRUE(q.proxima());
+        EXPECT_EQ(q.inteiro(QStringLiteral("N")), 0);
+    }
+    outra.confirmar();  // commits nothing of the failed posting
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000001")).atual, 7);
+
+    conexao.confirmar();
+    produtos::gravarMovimentoManual(outra, econexao2, m);
+    conexao.confirmar();
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000001")).atual, 8);
+    confere(QStringLiteral("000001"), 10);
+}
+
+// A product with no balance row yet: the first movement makes it, and a
+// second desk at that moment meets it as a lock conflict, not as a
+// duplicate key.
+TEST_F(SaldoEstoque, SaldoCriadoPelaPrimeiraPostagemTambemEsperaAVez) {
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    mover(conexao, QStringLiteral("000050"), 1, 5);  // no such product: its balance row is new and held
+    produtos::MovimentoManual m;
+    m.codproduto = QStringLiteral("000050");
+    m.qtde = 2;
+    m.data = QDate(2026, 3, 10);
+    try {
+        produtos::gravarMovimentoManual(outra, econexao2, m);
+        FAIL() << "a segunda postagem passou com o saldo preso";
+    } catch (const db::Erro& e) {
+        EXPECT_TRUE(e.ehConflitoDeBloqueio()) << e.texto().toStdString();
+    }
+    conexao.confirmar();
+    produtos::gravarMovimentoManual(outra, econexao2, m);
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000050")).atual, 7);
+
+    // a product still being registered on another desk: refused, never posted without its balance
+    produto(QStringLiteral("000060"), 4);
+    m.codproduto = QStringLiteral("000060");
+    try {
+        produtos::gravarMovimentoManual(outra, econexao2, m);
+        FAIL() << "movimento sem saldo";
+    } catch (const db::Erro& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("outro terminal"))) << e.texto().toStdString();
+    }
+    conexao.confirmar();
+    produtos::gravarMovimentoManual(outra, econexao2, m);
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000060")).atual, 6);
+}
+
+// Within the retry window the second posting waits its turn instead of failing.
+TEST_F(SaldoEstoque, PostagemRepeteEnquantoAOutraTermina) {
+    produto(QStringLiteral("000001"), 0);
+    conexao.confirmar();
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    mover(conexao, QStringLiteral("000001"), 1, 5);
+    std::thread t([&] {
+        std::this_thread::sleep_for(300ms);
+        conexao.confirmar();
+    });
+    produtos::MovimentoManual m;
+    m.codproduto = QStringLiteral("000001");
+    m.qtde = 2;
+    m.saida = true;
+    m.data = QDate(2026, 3, 10);
+    EXPECT_NO_THROW(produtos::gravarMovimentoManual(outra, econexao2, m));
+    t.join();
+    conexao.confirmar();
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000001")).atual, 3);
+}
+
+}  // namespace
