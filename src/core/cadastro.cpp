@@ -2,8 +2,6 @@
 #include "core/cadastro.h"
 
 #include "core/codigos.h"
-#include "core/documentos.h"
-#include "core/erro.h"
 
 #include <QStringList>
 
@@ -24,18 +22,6 @@ QString formatarMascara(const QString& texto, const QString& mascara) {
             saida += i < fonte.size() ? fonte.at(i++) : QLatin1Char(' ');
     }
     return saida;
-}
-
-QString conferirCnpj(const QString& texto) {
-    if (!TestaCnpj(texto))
-        throw Erro(QStringLiteral("CNPJ Inválido!"));
-    return texto.contains(QLatin1Char('/')) ? texto : formatarMascara(texto, QStringLiteral("99.999.999/9999-99"));
-}
-
-QString conferirCpf(const QString& texto) {
-    if (!validarCpf(texto))
-        throw Erro(QStringLiteral("CPF Inválido!"));
-    return texto.contains(QLatin1Char('-')) ? texto : formatarMascara(texto, QStringLiteral("999.999.999-99"));
 }
 
 bool devolveCodigoCancelado(const QString& chave) {

@@ -13,13 +13,6 @@ namespace core {
 // kept. Positions left over stay blank; characters left over are dropped.
 QString formatarMascara(const QString& texto, const QString& mascara);
 
-// A CNPJ (letters allowed, as the alphanumeric CNPJ has them) or a CPF
-// checked by its check digits. A valid text typed without its separator
-// ("/" in a CNPJ, "-" in a CPF) comes back laid into its mask, otherwise as
-// typed; a failing one raises core::Erro "CNPJ Inválido!" or "CPF Inválido!".
-QString conferirCnpj(const QString& texto);
-QString conferirCpf(const QString& texto);
-
 // True for the counters whose registration screen lowers the counter again
 // when a new record is cancelled (clients, carriers, services, product
 // groups, products, chart of accounts, bank-slip settings). Every other

@@ -104,34 +104,6 @@ TEST(FormatarMascara, PoeOsCaracteresNasPosicoesDaMascara) {
             << c.texto;
 }
 
-TEST(ConferirDocumento, FormataSoOQueVeioSemSeparador) {
-    const struct {
-        bool cnpj;
-        const char *texto, *esperado, *erro;
-    } casos[] = {
-        {true, "11222333000181", "11.222.333/0001-81", nullptr},
-        {true, "11.222.333/0001-81", "11.222.333/0001-81", nullptr},
-        {true, "12ABC34501DE35", "12.ABC.345/01DE-35", nullptr},
-        {true, "11222333000182", nullptr, "CNPJ Inválido!"},
-        {true, "52998224725", nullptr, "CNPJ Inválido!"},
-        {false, "52998224725", "529.982.247-25", nullptr},
-        {false, "529.982.247-25", "529.982.247-25", nullptr},
-        {false, "52998224726", nullptr, "CPF Inválido!"},
-        {false, "11222333000181", nullptr, "CPF Inválido!"},
-    };
-    for (const auto& c : casos) {
-        const QString texto = QString::fromUtf8(c.texto);
-        try {
-            const QString r = c.cnpj ? core::conferirCnpj(texto) : core::conferirCpf(texto);
-            EXPECT_EQ(c.erro, nullptr) << c.texto;
-            EXPECT_EQ(r, QString::fromUtf8(c.esperado)) << c.texto;
-        } catch (const core::Erro& e) {
-            ASSERT_NE(c.erro, nullptr) << c.texto;
-            EXPECT_EQ(e.texto(), QString::fromUtf8(c.erro)) << c.texto;
-        }
-    }
-}
-
 TEST_F(TelaCadastro, TeclasSeguemOEstado) {
     TelaTeste t(QStringLiteral("000999"));
     t.show();

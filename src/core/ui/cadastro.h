@@ -67,6 +67,8 @@ protected:
 
     // Draws the next code of the screen's counter and keeps it for a cancel.
     QString sortearCodigo();
+    // The code the insert in progress drew by other means, for a cancel.
+    void definirCodigoNovo(const QString& codigo) { codigoNovo_ = codigo; }
     // The release asked before every delete; no operation asks none.
     void definirExclusao(const QString& operacao, int nivel);
     // A supervisor's release; refused shows "Acesso não permitido!".
