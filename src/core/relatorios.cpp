@@ -13,7 +13,7 @@ namespace core {
 
 namespace {
 
-FuncaoAutentica& funcaoAutentica()
+FuncaoAutentica& autentica()
 {
     static FuncaoAutentica f;
     return f;
@@ -106,19 +106,19 @@ void definirMascaras(platform::Dados& dados, const QString& mascaraValor, const 
     dados.variaveis.insert(QStringLiteral("mascara_qtde"), mascaraQtde);
 }
 
-void definirAutentica(FuncaoAutentica f) { funcaoAutentica() = std::move(f); }
+void definirAutentica(FuncaoAutentica f) { autentica() = std::move(f); }
 
-bool autentica(const QString& operacao, int nivel) { return funcaoAutentica() && funcaoAutentica()(operacao, nivel); }
+const FuncaoAutentica& autenticaInstalada() { return autentica(); }
 
 void definirEditorRelatorios(const QString& programa) { editor() = programa; }
 
 void editarRelatorio(const QString& nomeModelo)
 {
-    if (!funcaoAutentica()) {
+    if (!autentica()) {
         funcaoIndisponivel();
         return;
     }
-    if (!autentica(QStringLiteral("Editar Relatórios"), 4)) {
+    if (!autentica()(QStringLiteral("Editar Relatórios"), 4)) {
         dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
         return;
     }

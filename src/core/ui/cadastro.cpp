@@ -111,7 +111,8 @@ void TelaCadastro::definirExclusao(const QString& operacao, int nivel) {
 }
 
 bool TelaCadastro::liberarSupervisor(const QString& operacao, int nivel) {
-    if (autentica(operacao, nivel))
+    // with no release installed nobody is released
+    if (const FuncaoAutentica& autentica = autenticaInstalada(); autentica && autentica(operacao, nivel))
         return true;
     dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
     return false;
