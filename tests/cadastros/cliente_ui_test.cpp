@@ -1,5 +1,6 @@
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cliente_inicio.h"
+#include "cadastros/ui/xloc_cliente.h"
 #include "core/codigos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -437,8 +439,11 @@ TEST_F(TelaCliente, AlterarTravaOCreditoAteOSupervisorLiberar) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007 where SITUACAO = 3 and LIMITE = 1500")), 1);
 }
 
-// The screen as a user drives it: F2, the start dialog, the fields, F2 to save.
-TEST_F(TelaCliente, TecladoIncluiClienteComCnpj) {
+// The screen as a user drives it: F2, the start dialog, the fields, F2 to
+// save; then F6 finds the new client through the client lookup.
+TEST_F(TelaCliente, TecladoIncluiClienteComCnpjEAchaPeloLocalizar) {
+    core::codifica(core::frmmodulo().econexao2, QStringLiteral("000007"));
+    cliente(QStringLiteral("000001"), QStringLiteral("ANA"));
     pedeCpf(1);
     cadastros::Tfrmcliente t;
     t.show();
@@ -474,6 +479,37 @@ TEST_F(TelaCliente, TecladoIncluiClienteComCnpj) {
                                     "TIPO = 2 and CPF = '11.222.333/0001-81' and CEP = '20040-020'")),
               1);
     EXPECT_EQ(t.enome->text(), QStringLiteral("MERCADO CENTRAL"));
+    const QString codigo = t.codigoAtual();
+    EXPECT_EQ(codigo, QStringLiteral("000002"));
+
+    t.bprimeiro->click();
+    EXPECT_EQ(t.enome->text(), QStringLiteral("ANA"));
+    quandoAbrir([](QWidget* w) {
+        auto* d = qobject_cast<cadastros::Tfrmxloc_cliente*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->bcadastrar->isEnabled());
+        QTest::keyClicks(d->epesquisa, QStringLiteral("central"));
+        QTest::keyClick(d->epesquisa, Qt::Key_Return);
+        QTest::keyClick(d->grade, Qt::Key_Return);
+    });
+    QTest::keyClick(&t, Qt::Key_F6);
+    EXPECT_EQ(t.codigoAtual(), codigo);
+    EXPECT_EQ(t.enome->text(), QStringLiteral("MERCADO CENTRAL"));
+    EXPECT_EQ(t.ecpf->text(), QStringLiteral("11.222.333/0001-81"));
+}
+
+TEST_F(TelaCliente, AbreNoClientePedidoPeloChamador) {
+    cliente(QStringLiteral("000001"), QStringLiteral("ANA"));
+    cliente(QStringLiteral("000002"), QStringLiteral("BRUNO"));
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.vsql_localizar = QStringLiteral("000002");
+    m.vposicionar = true;
+    cadastros::Tfrmcliente t;
+    t.show();
+    EXPECT_EQ(t.enome->text(), QStringLiteral("BRUNO"));
+    EXPECT_FALSE(m.vposicionar);
+    EXPECT_FALSE(t.bproximo->isEnabled());
+    EXPECT_TRUE(t.banterior->isEnabled());
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 #include "cadastros/ui/cliente.h"
 
 #include "cadastros/erro.h"
+#include "cadastros/ui/abrir_cadastro.h"
 #include "cadastros/ui/cliente_inicio.h"
+#include "cadastros/ui/loc_funci.h"
+#include "cadastros/ui/loc_regiao.h"
+#include "cadastros/ui/xloc_cidade.h"
+#include "cadastros/ui/xloc_cliente.h"
+#include "cadastros/ui/xloc_cnae.h"
 #include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
@@ -593,6 +599,12 @@ void Tfrmcliente::showEvent(QShowEvent* e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     }
     recarregar(codigoAtual());
+    // a caller that wants the screen on one client leaves its code in vsql_localizar
+    core::Tfrmmodulo& m = core::frmmodulo();
+    if (m.vposicionar) {
+        posicionar(m.vsql_localizar);
+        m.vposicionar = false;
+    }
 }
 
 QString Tfrmcliente::codigoAtual() const {
@@ -1045,33 +1057,55 @@ void Tfrmcliente::carregarFoto() {
         lfoto->setPixmap(foto.scaled(lfoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-// The lookups of other screens; each is wired here once that screen exists.
-std::optional<QString> localizarCliente(QWidget*) {
-    core::funcaoIndisponivel();
-    return std::nullopt;
+namespace {
+
+std::optional<QString> slot(const QString& valor) {
+    return valor.isEmpty() ? std::nullopt : std::optional<QString>(valor);
 }
 
-std::optional<CidadeEscolhida> localizarCidade(QWidget*) {
-    core::funcaoIndisponivel();
-    return std::nullopt;
+std::optional<QString> codigoEscolhido(core::ListaLocalizar& lista) {
+    lista.exec();
+    const auto linha = lista.escolhido();
+    return linha ? slot(linha->value(QStringLiteral("CODIGO")).toString()) : std::nullopt;
 }
 
-std::optional<QString> localizarCnae(QWidget*) {
-    core::funcaoIndisponivel();
-    return std::nullopt;
+}  // namespace
+
+std::optional<QString> localizarCliente(QWidget* pai) {
+    Tfrmxloc_cliente d(pai);
+    // the lookup opened from the client screen registers nothing itself
+    d.bcadastrar->setEnabled(false);
+    d.exec();
+    return slot(core::frmmodulo().vretorno1);
 }
 
-std::optional<QString> localizarRegiao(QWidget*) {
-    core::funcaoIndisponivel();
-    return std::nullopt;
+std::optional<CidadeEscolhida> localizarCidade(QWidget* pai) {
+    Tfrmxloc_cidade d(pai);
+    d.exec();
+    const core::Tfrmmodulo& m = core::frmmodulo();
+    if (m.vretorno1.isEmpty())
+        return std::nullopt;
+    return CidadeEscolhida{m.vretorno2, m.vretorno3, m.vretorno5, m.vretorno6};
 }
 
-std::optional<QString> localizarVendedor(QWidget*) {
-    core::funcaoIndisponivel();
-    return std::nullopt;
+std::optional<QString> localizarCnae(QWidget* pai) {
+    Tfrmxloc_cnae d(pai);
+    d.exec();
+    return slot(core::frmmodulo().vretorno2);
+}
+
+std::optional<QString> localizarRegiao(QWidget* pai) {
+    Tfrmloc_regiao d(pai);
+    return codigoEscolhido(d);
+}
+
+std::optional<QString> localizarVendedor(QWidget* pai) {
+    Tfrmloc_funci d(pai);
+    return codigoEscolhido(d);
 }
 
 std::optional<QString> localizarConvenio(QWidget*) {
+    // the agreement lookup comes with the receivables
     core::funcaoIndisponivel();
     return std::nullopt;
 }
