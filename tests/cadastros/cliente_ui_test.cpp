@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -129,7 +130,8 @@ TEST_F(TelaCliente, DocumentoExistenteLevaAoClienteSemCriarNada) {
     cliente(QStringLiteral("000001"), QStringLiteral("ANA"));
     cliente(QStringLiteral("000002"), QStringLiteral("BRUNO"), QStringLiteral("11.222.333/0001-81"));
     pedeCpf(1);
-    const qint64 sequencia = contar(QStringLiteral("select coalesce(max(SEQUENCIA), 0) from c000000 where CODIGO = '000007'"));
+    const qint64 sequencia =
+        contar(QStringLiteral("select coalesce(max(SEQUENCIA), 0) from c000000 where CODIGO = '000007'"));
     cadastros::Tfrmcliente t;
     t.show();
     EXPECT_EQ(t.codigoAtual(), QStringLiteral("000001"));
@@ -155,7 +157,25 @@ TEST_F(TelaCliente, DocumentoExistenteLevaAoClienteSemCriarNada) {
               QStringLiteral("Existe um cliente cadastrado com este CPF/CNPJ! Deseja cancelar esta ficha de cadastro "
                              "e ir até a ficha deste cliente?"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007")), 2);
-    EXPECT_EQ(contar(QStringLiteral("select coalesce(max(SEQUENCIA), 0) from c000000 where CODIGO = '000007'")), sequencia);
+    const QString contador = QStringLiteral("select coalesce(max(SEQUENCIA), 0) from c000000 where CODIGO = '000007'");
+    EXPECT_EQ(contar(contador), sequencia);
+    // Esc after a refused duplicate creates nothing either
+    roteiro->respostas = {false};
+    quandoAbrir([](QWidget* w) {
+        auto* d = qobject_cast<cadastros::Tfrmcliente_inicio*>(w);
+        ASSERT_NE(d, nullptr);
+        d->cbpessoa->setCurrentIndex(1);
+        d->edocumento->setText(QStringLiteral("11222333000181"));
+        d->confirmar();
+        QTest::keyClick(d->edocumento, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_FALSE(d->vinicio_aceito);
+    });
+    t.incluir();
+    EXPECT_EQ(t.estado(), core::EstadoCadastro::Navegando);
+    EXPECT_EQ(t.codigoAtual(), QStringLiteral("000002"));
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007")), 2);
+    EXPECT_EQ(contar(contador), sequencia);
 }
 
 
@@ -496,6 +516,34 @@ TEST_F(TelaCliente, TecladoIncluiClienteComCnpjEAchaPeloLocalizar) {
     EXPECT_EQ(t.codigoAtual(), codigo);
     EXPECT_EQ(t.enome->text(), QStringLiteral("MERCADO CENTRAL"));
     EXPECT_EQ(t.ecpf->text(), QStringLiteral("11.222.333/0001-81"));
+}
+
+TEST_F(TelaCliente, AutorizadosDigitadosNaGradeSaoGravadosEExcluidos) {
+    cliente(QStringLiteral("000001"), QStringLiteral("ANA"));
+    cadastros::Tfrmcliente t;
+    t.show();
+    t.alterar();
+    t.pcprincipal->setCurrentIndex(2);
+    QAbstractItemModel* m = t.gautorizados->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    const QString linha = QStringLiteral("select count(*) from c000070 where CODCLIENTE = '000001' and NOME = 'MARIA' "
+                                         "and coalesce(PARENTESCO, '') = '%1'");
+    m->setData(m->index(0, 0), QStringLiteral("maria"));
+    QApplication::processEvents();
+    EXPECT_EQ(contar(linha.arg(QString())), 1);
+    ASSERT_EQ(m->rowCount(), 2);  // the stored row and a new one to type in
+    m->setData(m->index(0, 1), QStringLiteral("MAE"));
+    QApplication::processEvents();
+    EXPECT_EQ(contar(linha.arg(QStringLiteral("MAE"))), 1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000070")), 1);
+
+    t.gautorizados->setCurrentCell(0, 0);
+    roteiro->respostas = {false, true};
+    t.bexcluir_autorizados->click();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000070")), 1);
+    t.bexcluir_autorizados->click();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000070")), 0);
+    EXPECT_EQ(textos(), QStringList(2, QStringLiteral("Atenção | Tem certeza que deseja excluir este registro?")));
 }
 
 TEST_F(TelaCliente, AbreNoClientePedidoPeloChamador) {

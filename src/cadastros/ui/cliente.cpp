@@ -6,6 +6,7 @@
 #include "cadastros/ui/cliente_inicio.h"
 #include "cadastros/ui/loc_funci.h"
 #include "cadastros/ui/loc_regiao.h"
+#include "cadastros/ui/regiao.h"
 #include "cadastros/ui/xloc_cidade.h"
 #include "cadastros/ui/xloc_cliente.h"
 #include "cadastros/ui/xloc_cnae.h"
@@ -498,8 +499,12 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     bmenu = new QPushButton(QStringLiteral("Menu"));
     auto* menu = new QMenu(bmenu);
     auto* atalhos = menu->addMenu(QStringLiteral("Atalhos"));
-    // the region, employee and agreement registrations are not in this version
-    for (const QString& t : {QStringLiteral("Regiões"), QStringLiteral("Vendedor"), QStringLiteral("Convênio")})
+    connect(atalhos->addAction(QStringLiteral("Regiões")), &QAction::triggered, this, [this] {
+        Tfrmregiao(this).exec();
+        sairCodigo(nullptr);  // the region's name may have changed
+    });
+    // the employee and agreement registrations are not in this version
+    for (const QString& t : {QStringLiteral("Vendedor"), QStringLiteral("Convênio")})
         connect(atalhos->addAction(t), &QAction::triggered, this, [] { core::funcaoIndisponivel(); });
     bmenu->setMenu(menu);
     bprimeiro = new QPushButton(QStringLiteral("|<"));
@@ -964,7 +969,7 @@ void Tfrmcliente::escolherCnae() {
 void Tfrmcliente::carregarAutorizados() {
     carregando_ = true;
     gautorizados->setRowCount(0);
-    const QString codigo = codigoAtual();
+    const QString codigo = ecodigo->text();
     if (!codigo.isEmpty()) {
         try {
             const QList<Autorizado> lista = lerAutorizados(core::frmmodulo().Conexao, codigo);
@@ -1007,7 +1012,7 @@ void Tfrmcliente::carregarPeriodicos() {
 }
 
 void Tfrmcliente::postarAutorizado(int linha) {
-    const QString codigo = codigoAtual();
+    const QString codigo = ecodigo->text();
     auto texto = [this, linha](int coluna) {
         const QTableWidgetItem* i = gautorizados->item(linha, coluna);
         return i ? i->text() : QString();
