@@ -544,6 +544,17 @@ TEST_F(TelaCliente, AutorizadosDigitadosNaGradeSaoGravadosEExcluidos) {
     t.bexcluir_autorizados->click();
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000070")), 0);
     EXPECT_EQ(textos(), QStringList(2, QStringLiteral("Atenção | Tem certeza que deseja excluir este registro?")));
+    t.cancelar();
+
+    // a cancelled new client takes its persons with it: its code goes back to the counter
+    t.incluir();
+    const QString codigo = t.ecodigo->text();
+    t.pcprincipal->setCurrentIndex(2);
+    m->setData(m->index(0, 0), QStringLiteral("joao"));
+    QApplication::processEvents();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000070 where CODCLIENTE = '%1'").arg(codigo)), 1);
+    t.cancelar();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000070")), 0);
 }
 
 TEST_F(TelaCliente, AbreNoClientePedidoPeloChamador) {

@@ -820,6 +820,13 @@ bool Tfrmcliente::aoGravar() {
 }
 
 void Tfrmcliente::aoCancelar() {
+    // Persons typed for a new client are stored at once under its code; the
+    // code goes back to the counter, so they would pass to the next client.
+    if (estado() == core::EstadoCadastro::Incluindo) {
+        db::Conexao& c = core::frmmodulo().Conexao;
+        for (const Autorizado& a : lerAutorizados(c, ecodigo->text()))
+            excluirAutorizado(c, a.ID);
+    }
     pcprincipal->setCurrentIndex(0);
     irPara(atual_);
 }
