@@ -512,8 +512,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     bproximo = new QPushButton(QStringLiteral(">"));
     bultimo = new QPushButton(QStringLiteral(">|"));
     brelatorios = new QPushButton(QStringLiteral("F7 | Relatórios"));
-    int pos = 0;
-    barraBotoes->insertWidget(pos++, bmenu);
+    barraBotoes->insertWidget(0, bmenu);
     for (QPushButton* b : {bprimeiro, banterior, bproximo, bultimo}) {
         b->setAutoDefault(false);
         barraBotoes->insertWidget(barraBotoes->count() - 2, b);
@@ -1122,9 +1121,6 @@ std::optional<QString> localizarConvenio(QWidget*) {
     return std::nullopt;
 }
 
-}  // namespace cadastros
-
-namespace cadastros {
 
 void Tfrmcliente::mostrar(const Cliente& c) {
     carregando_ = true;
