@@ -242,6 +242,18 @@ TEST_F(LookupsTela, CadastrarAbreATelaDeClienteERefazAPesquisa) {
     EXPECT_EQ(nomes(*d.modelo), (QStringList{"ANA SILVA", "SILVA JOSE", "SILVEIRA MARIA"}));
 }
 
+TEST_F(LookupsTela, DuploCliqueNaGradeVaziaFechaComRetornosVazios) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.vretorno1 = m.vretorno2 = m.vretorno3 = QStringLiteral("x");
+    cadastros::Tfrmxloc_servico d;
+    ativar(d);
+    ASSERT_EQ(d.modelo->rowCount(), 0);
+    QTest::mouseDClick(d.grade->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(QStringList({m.vretorno1, m.vretorno2, m.vretorno3}), QStringList({"", "", ""}));
+    EXPECT_FALSE(d.escolhido());
+}
+
 // A picker has no cancel: Esc on the third row hands that row back. The
 // search box moves to the first row that begins with the text, case and all.
 TEST_F(LookupsTela, SeletorDevolveALinhaEmQueFechou) {

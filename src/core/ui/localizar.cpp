@@ -142,6 +142,10 @@ DialogoLocalizar::DialogoLocalizar(const DefinicaoBusca& def, const QString& tit
             [this](const QModelIndex& i) { linhaMudou(i.row()); });
 }
 
+// Focus moves while the window's children are destroyed, after this part
+// of the object is gone.
+DialogoLocalizar::~DialogoLocalizar() { disconnect(qApp, nullptr, this, nullptr); }
+
 QPushButton* DialogoLocalizar::adicionarCadastro(const QString& legenda, const QString& entradaMenu,
                                                  std::function<void()> abrir) {
     abrirCadastro_ = std::move(abrir);
@@ -229,8 +233,13 @@ void DialogoLocalizar::FecharVoltar() {
         lesc->setText(QStringLiteral("FECHAR"));
         return;
     }
-    limparRetornos(frmmodulo(), def_);
     reject();
+}
+
+// Closing the window any other way than by a choice empties the same slots as Esc.
+void DialogoLocalizar::reject() {
+    limparRetornos(frmmodulo(), def_);
+    QDialog::reject();
 }
 
 void DialogoLocalizar::done(int r) {

@@ -43,6 +43,7 @@ class DialogoLocalizar : public QDialog {
 public:
     DialogoLocalizar(const DefinicaoBusca& def, const QString& titulo, QWidget* pai = nullptr,
                      const OpcoesDialogoLocalizar& opcoes = {});
+    ~DialogoLocalizar() override;
 
     QComboBox* clocalizar;
     QComboBox* creferencia;
@@ -61,6 +62,7 @@ public:
     const std::optional<QVariantMap>& escolhido() const { return escolhido_; }
 
     void done(int r) override;
+    void reject() override;
 
 protected:
     // A register button with its menu entry (F2) when the entry is given;
