@@ -557,6 +557,25 @@ TEST_F(TelaCliente, AutorizadosDigitadosNaGradeSaoGravadosEExcluidos) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000070")), 0);
 }
 
+TEST_F(TelaCliente, TeclasAbremAsPaginasSoNaNavegacao) {
+    cliente(QStringLiteral("000001"), QStringLiteral("ANA"));
+    cadastros::Tfrmcliente t;
+    t.show();
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("CLIENTES | Ficha de Cadastro"));
+    EXPECT_EQ(t.pcprincipal->tabText(0), QStringLiteral("    F10 | Informações Cadastrais   "));
+    const struct {
+        Qt::Key tecla;
+        int pagina;
+    } casos[] = {{Qt::Key_F11, 1}, {Qt::Key_F9, 2}, {Qt::Key_F4, 4}, {Qt::Key_F5, 5}, {Qt::Key_F10, 0}};
+    for (const auto& c : casos) {
+        QTest::keyClick(&t, c.tecla);
+        EXPECT_EQ(t.pcprincipal->currentIndex(), c.pagina) << c.pagina;
+    }
+    t.alterar();
+    QTest::keyClick(&t, Qt::Key_F5);
+    EXPECT_EQ(t.pcprincipal->currentIndex(), 0);
+}
+
 TEST_F(TelaCliente, AbreNoClientePedidoPeloChamador) {
     cliente(QStringLiteral("000001"), QStringLiteral("ANA"));
     cliente(QStringLiteral("000002"), QStringLiteral("BRUNO"));
