@@ -1,5 +1,6 @@
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cliente_inicio.h"
+#include "cadastros/ui/loc_regiao.h"
 #include "cadastros/ui/xloc_cliente.h"
 #include "core/codigos.h"
 #include "core/modulo.h"
@@ -555,6 +556,32 @@ TEST_F(TelaCliente, AutorizadosDigitadosNaGradeSaoGravadosEExcluidos) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000070 where CODCLIENTE = '%1'").arg(codigo)), 1);
     t.cancelar();
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000070")), 0);
+}
+
+// A typed region code is zero-filled and named; one that is not there is
+// told and the region list opens, whose row under the cursor is taken.
+TEST_F(TelaCliente, CodigoDeRegiaoDigitadoOuEscolhidoNaLista) {
+    sql(QStringLiteral("insert into c000005 (CODIGO, REGIAO) values ('000001', 'NORTE')"));
+    sql(QStringLiteral("insert into c000005 (CODIGO, REGIAO) values ('000002', 'SUL')"));
+    cadastros::Tfrmcliente t;
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    t.incluir();
+    sair(t.ecodregiao, QStringLiteral("1"));
+    EXPECT_EQ(t.ecodregiao->text(), QStringLiteral("000001"));
+    EXPECT_EQ(t.eregiao->text(), QStringLiteral("NORTE"));
+    EXPECT_TRUE(roteiro->chamadas.empty());
+
+    quandoAbrir([](QWidget* w) {
+        auto* p = qobject_cast<cadastros::Tfrmloc_regiao*>(w);
+        ASSERT_NE(p, nullptr);
+        QTest::keyClick(p->grade, Qt::Key_Down);
+        QTest::keyClick(p->grade, Qt::Key_Escape);
+    });
+    sair(t.ecodregiao, QStringLiteral("77"));
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Erro | Registro não encontrado!!")});
+    EXPECT_EQ(t.ecodregiao->text(), QStringLiteral("000002"));
+    EXPECT_EQ(t.eregiao->text(), QStringLiteral("SUL"));
 }
 
 TEST_F(TelaCliente, TeclasAbremAsPaginasSoNaNavegacao) {
