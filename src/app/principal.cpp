@@ -1,6 +1,8 @@
 // The main window's life cycle and the login and authorisation checks.
 #include "app/principal.h"
 
+#include "cadastros/ui/abrir_cadastro.h"
+#include "cadastros/ui/cliente.h"
 #include "core/atualizacao.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -76,11 +78,13 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     criarAcoes();
     // the reports' "Editar" asks the same supervisor release as every screen
     core::definirAutentica([this](const QString& operacao, int nivel) { return autentica(operacao, nivel); });
+    cadastros::definirAbrirCliente([](QWidget* pai) { cadastros::Tfrmcliente(pai).exec(); });
     FormCreate();
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
     core::definirAutentica({});
+    cadastros::definirAbrirCliente({});
     if (sessao_ && core::sessaoAtual() == sessao_.get())
         core::definirSessaoAtual(nullptr);
 }
