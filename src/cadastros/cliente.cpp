@@ -1,9 +1,12 @@
 // The client table c000007 and the authorised persons c000070.
 #include "cadastros/cliente.h"
 
+#include "core/cadastro.h"
+
 #include "cadastros/erro.h"
 #include "core/acesso.h"
 #include "core/agenda.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/documentos.h"
 #include "core/logs.h"
@@ -205,10 +208,6 @@ Cliente novoCliente(db::Conexao& econexao2, const Operador& operador, const QStr
     return c;
 }
 
-void cancelarNovoCliente(db::Conexao& econexao2, const QString& CODIGO) {
-    core::devolverCodigo(econexao2, QStringLiteral("000007"), CODIGO);
-}
-
 void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo, bool contato,
                    const Operador& operador) {
     const QString titulo = QStringLiteral("Atenção");
@@ -289,18 +288,6 @@ void excluirCliente(const ConexoesCliente& conexoes, const QString& CODIGO, cons
     t.confirmar();
 }
 
-QString aplicarMascara(const QString& texto, const QString& mascara) {
-    QString r;
-    int i = 0;
-    for (const QChar m : mascara) {
-        if (m == QLatin1Char('9'))
-            r += i < texto.size() ? texto[i++] : QLatin1Char(' ');
-        else
-            r += m;
-    }
-    return r;
-}
-
 QString documentoCliente(int TIPO, const QString& documento) {
     const QString doc = documento.trimmed();
     if (doc.isEmpty())
@@ -309,7 +296,7 @@ QString documentoCliente(int TIPO, const QString& documento) {
         if (!core::TestaCnpj(doc))
             throw ErroCadastro(QStringLiteral("CNPJ Inválido!"), QStringLiteral("Atenção"), QStringLiteral("CPF"));
         return doc.contains(QLatin1Char('/')) ? doc
-                                              : aplicarMascara(core::caracteresCnpj(doc), QStringLiteral("99.999.999/9999-99"));
+                                              : core::formatarMascara(core::caracteresCnpj(doc), QStringLiteral("99.999.999/9999-99"));
     }
     if (!core::validarCpf(doc))
         throw ErroCadastro(QStringLiteral("CPF Inválido!"), QStringLiteral("Atenção"), QStringLiteral("CPF"));
@@ -319,7 +306,7 @@ QString documentoCliente(int TIPO, const QString& documento) {
     for (const QChar ch : doc)
         if (ch.isDigit())
             digitos += ch;
-    return aplicarMascara(digitos, QStringLiteral("999.999.999-99"));
+    return core::formatarMascara(digitos, QStringLiteral("999.999.999-99"));
 }
 
 // A text longer than its column matches no row; the engine would refuse it as a parameter.

@@ -87,9 +87,6 @@ std::optional<Cliente> lerCliente(db::Conexao& conexao, const QString& CODIGO);
 // dialog. Nothing is written but the code's counter.
 Cliente novoCliente(db::Conexao& econexao2, const Operador& operador, const QString& documento = {});
 
-// A cancelled new client gives its code back (the counter of "000007" goes
-// down while it still stands right after that code).
-void cancelarNovoCliente(db::Conexao& econexao2, const QString& CODIGO);
 
 // "Gravar": refuses an empty UF ("Favor informar um Estado válido para este
 // cliente!") and then an empty name, titled "Atenção"; otherwise writes the
@@ -116,9 +113,6 @@ void excluirCliente(const ConexoesCliente& conexoes, const QString& CODIGO, cons
 // "CNPJ Inválido!" or "CPF Inválido!". An empty text stays empty.
 QString documentoCliente(int TIPO, const QString& documento);
 
-// The characters of `texto` placed into the "9" positions of the mask, in
-// order; positions left over stay blank.
-QString aplicarMascara(const QString& texto, const QString& mascara);
 
 // Duplicate checks, by the exact stored document, and by the name in upper
 // case among the other clients.

@@ -1,4 +1,5 @@
 #include "cadastros/cliente.h"
+#include "core/cadastro.h"
 #include "cadastros/erro.h"
 #include "support/banco_teste.h"
 
@@ -117,9 +118,6 @@ TEST(ClienteRegras, DocumentoValidadoEFormatado) {
             }
         }
     }
-    EXPECT_EQ(cadastros::aplicarMascara(QStringLiteral("12345678"), QStringLiteral("99999-999")), QStringLiteral("12345-678"));
-    EXPECT_EQ(cadastros::aplicarMascara(QStringLiteral("11987654321"), QStringLiteral("(99)99999-9999")),
-              QStringLiteral("(11)98765-4321"));
 }
 
 TEST_F(ClienteBanco, TabelaTemAsColunasNaOrdemDoRegistro) {
@@ -243,7 +241,7 @@ TEST_F(ClienteBanco, CancelarNovoDevolveOCodigo) {
     const Cliente c = cadastros::novoCliente(econexao2, operador, QStringLiteral("529.982.247-25"));
     EXPECT_EQ(c.CPF, QStringLiteral("529.982.247-25"));
     EXPECT_EQ(sequencia(), antes + 1);
-    cadastros::cancelarNovoCliente(econexao2, c.CODIGO);
+    EXPECT_TRUE(core::devolverCodigoCancelado(econexao2, QStringLiteral("000007"), c.CODIGO));
     EXPECT_EQ(sequencia(), antes);
 }
 
