@@ -621,4 +621,35 @@ TEST_F(Principal, PaginaEmpresaMostraALojaAtual) {
     fechar(*w);
 }
 
+TEST_F(Principal, AlterarDadosDaEmpresaRemontaAsLojasESegueLogado) {
+    const QString a = QStringLiteral("11.222.333/0001-81"), b = QStringLiteral("12.ABC.345/01DE-35");
+    lojasNoServidor({a, b});
+    copiarBanco(a);
+    copiarBanco(b);
+    auto w = janelaLogada();
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->grupoLojas->button(1)->click();
+    ASSERT_EQ(w->MultilojaIndexAtual, 1);
+    // the company screen adds a store to the server's main file
+    w->telas.insert(QStringLiteral("Tfrmempresa"), [this] {
+        db::Parametros p = banco.parametros();
+        p.arquivo = platform::mapearCaminho(core::kArquivoServidor);
+        db::Conexao c{db::Modo::Explicito};
+        c.abrir(p);
+        db::Consulta(c, QStringLiteral("insert into c000004 (CODIGO, FILIAL, CNPJ) values ('000003', 'LOJA 3', "
+                                       "'33.444.555/0001-81')"))
+            .executar();
+        c.confirmar();
+    });
+    w->acao(QStringLiteral("Action2"))->trigger();
+    ASSERT_EQ(w->grupoLojas->buttons().size(), 3);
+    EXPECT_EQ(w->grupoLojas->button(2)->text(), QStringLiteral("LOJA 3"));
+    EXPECT_TRUE(w->grupoLojas->button(1)->isChecked());
+    EXPECT_EQ(w->MultilojaIndexAtual, 1);
+    EXPECT_EQ(core::frmmodulo().Conexao.parametros().arquivo, platform::mapearCaminho(core::arquivoBancoLoja(b)));
+    EXPECT_TRUE(w->sessao()->usuario().has_value());
+    EXPECT_TRUE(vautenticado);
+    fechar(*w);
+}
+
 }  // namespace
