@@ -54,7 +54,13 @@ public:
     QString vemp_codigo, vemp_nome, vemp_fantasia, vemp_uf, vemp_cep, vemp_telefone, vemp_cnpj, vemp_ie;
     QString vemp_endereco, vemp_cidade;
 
+    // Lookups and the screens that open them: the chosen row's values
+    // (vretorno1 empty = nothing chosen), the search preset, and the flag
+    // that makes a registration screen open on the code in vsql_localizar.
+    QString vretorno1, vretorno2, vretorno3, vretorno4, vretorno5, vretorno6, vretorno7, vretorno8, vretorno9,
+        vretorno10;
     QString vsql_localizar;
+    bool vposicionar = false;
     QString vterminal;
 
     // Public values that screens set and read.

@@ -108,6 +108,8 @@ void definirMascaras(platform::Dados& dados, const QString& mascaraValor, const 
 
 void definirAutentica(FuncaoAutentica f) { autentica() = std::move(f); }
 
+const FuncaoAutentica& autenticaInstalada() { return autentica(); }
+
 void definirEditorRelatorios(const QString& programa) { editor() = programa; }
 
 void editarRelatorio(const QString& nomeModelo)

@@ -40,6 +40,8 @@ void definirMascaras(platform::Dados& dados, const QString& mascaraValor, const 
 // not available in this version.
 using FuncaoAutentica = std::function<bool(const QString& operacao, int nivel)>;
 void definirAutentica(FuncaoAutentica f);
+// The release installed, for screens that ask one themselves; empty outside the program.
+const FuncaoAutentica& autenticaInstalada();
 
 // "Editar": asks the release "Editar Relatórios" at level 4 ("Acesso não
 // permitido!" titled "Erro!" when refused), then opens the template file in

@@ -1,0 +1,27 @@
+-- Agreements: firms whose staff buy on the firm's account.
+
+CREATE TABLE c000071 (
+  CODIGO         VARCHAR(6) NOT NULL,
+  NOME           VARCHAR(80),
+  ENDERECO       VARCHAR(80),
+  BAIRRO         VARCHAR(30),
+  CIDADE         VARCHAR(40),
+  UF             VARCHAR(2),
+  CEP            VARCHAR(15),
+  TELEFONE1      VARCHAR(20),
+  TELEFONE2      VARCHAR(20),
+  CONTATO        VARCHAR(50),
+  CELULAR        VARCHAR(50),
+  DIA_PGTO       VARCHAR(5),
+  CNPJ           VARCHAR(30),
+  IE             VARCHAR(30),
+  DATA_CADASTRO  DATE,
+  FAX            VARCHAR(25),
+  EMAIL          VARCHAR(80),
+  DESCONTO       DOUBLE PRECISION,
+  DIA_FECHAMENTO INTEGER,
+  DIA_PAGAMENTO  INTEGER,
+  LIMITE         DOUBLE PRECISION,
+  NUMERO         VARCHAR(10),
+  CONSTRAINT PK_C000071 PRIMARY KEY (CODIGO)
+);

@@ -1,0 +1,140 @@
+// The client record c000007, the persons authorised to buy on a client's
+// account (c000070), and the rules the client screens keep.
+#pragma once
+
+#include "db/conexao.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace cadastros {
+
+// The birth date of a client registered without one.
+inline const QString kNascimentoVazio = QStringLiteral("  /  /    ");
+
+// One row of c000007; a NULL text reads as a null QString and is written back
+// as NULL, an empty date as an invalid QDateTime.
+struct Cliente {
+    QString CODIGO, NOME, APELIDO, ENDERECO, BAIRRO, CIDADE, UF, CEP, COMPLEMENTO;
+    int MORADIA = 0;
+    int TIPO = 1;      // 1 natural person, 2 legal person
+    int SITUACAO = 1;  // 1 to 5, see situacaoTela
+    QString TELEFONE1, TELEFONE2, TELEFONE3, CELULAR, EMAIL, RG, CPF, FILIACAO, ESTADOCIVIL, CONJUGE, PROFISSAO,
+        EMPRESA;
+    double RENDA = 0, LIMITE = 0;
+    QString REF1, REF2, CODVENDEDOR;
+    QDateTime DATA_CADASTRO, DATA_ULTIMACOMPRA;
+    QString OBS1, OBS2, OBS3, OBS4, OBS5, OBS6;
+    QString NASCIMENTO = kNascimentoVazio;
+    QString CODREGIAO, CODCONVENIO, CODUSUARIO, NUMERO, RG_ORGAO, RG_ESTADO;
+    QDateTime RG_EMISSAO;
+    QString SEXO, HISTORICO;
+    QDateTime PREVISAO;
+    QString CNAE, COD_MUNICIPIO_IBGE, IBGE, TAMANHO_CALCA, TAMANHO_BLUSA, TAMANHO_SAPATO;
+    QString CORRESP_ENDERECO, CORRESP_BAIRRO, CORRESP_CIDADE, CORRESP_UF, CORRESP_CEP, CORRESP_COMPLEMENTO;
+    QString RG_PRODUTOR;
+    QString RESP1_NOME, RESP1_CPF, RESP1_RG, RESP1_PROFISSAO, RESP1_ESTADO_CIVIL, RESP1_ENDERECO, RESP1_BAIRRO,
+        RESP1_CIDADE, RESP1_UF, RESP1_CEP;
+    QString RESP2_NOME, RESP2_CPF, RESP2_RG, RESP2_PROFISSAO, RESP2_ESTADO_CIVIL, RESP2_ENDERECO, RESP2_BAIRRO,
+        RESP2_CIDADE, RESP2_UF, RESP2_CEP;
+    QString FOTO, CONDPGTO;
+    double TAXA_ENTREGA = 0;
+    QString EMAIL2;
+};
+
+// The 85 columns of c000007 in table order.
+const QStringList& colunasCliente();
+
+// Situation texts: the screen's ("CADASTRO APROVADO" …) and the reports'
+// ("APROVADO" …); empty outside 1 to 5.
+QString situacaoTela(int SITUACAO);
+QString situacaoRelatorio(int SITUACAO);
+
+// Fixed value lists of the registration screen, in the screen's order.
+const QStringList& listaUF();              // 27 states and "EX"
+const QStringList& listaRgEstado();        // 27 states and "FN"
+const QStringList& listaUFResponsavel();   // 27 states, "FN" and "EX"
+const QStringList& listaRgOrgao();         // 45 entries, two repeated
+const QStringList& listaEstadoCivil();
+const QStringList& listaParentesco();
+
+// Who acts: the user's c000003 code (CODUSUARIO, audit rows) and login id
+// (the user-control log).
+struct Operador {
+    QString codigo;
+    int idUC = 0;
+};
+// The logged-in user of the running program; empty outside it.
+Operador operadorAtual();
+
+// The connections a client posting uses: the main one (the client row, one
+// commit), the auto-commit one (code, contact, audit row) and the
+// user-control one (UCLog).
+struct ConexoesCliente {
+    db::Conexao& Conexao;
+    db::Conexao& econexao2;
+    db::Conexao& conn;
+};
+
+std::optional<Cliente> lerCliente(db::Conexao& conexao, const QString& CODIGO);
+
+// A new client as "Incluir" starts it: code drawn from "000007", the user,
+// situation 1, today's registration date, the document accepted at the start
+// dialog. Nothing is written but the code's counter.
+Cliente novoCliente(db::Conexao& econexao2, const Operador& operador, const QString& documento = {});
+
+// A cancelled new client gives its code back (the counter of "000007" goes
+// down while it still stands right after that code).
+void cancelarNovoCliente(db::Conexao& econexao2, const QString& CODIGO);
+
+// "Gravar": refuses an empty UF ("Favor informar um Estado válido para este
+// cliente!") and then an empty name, titled "Atenção"; otherwise writes the
+// UCLog line ("Incluiu Cliente - " level 1 / "Alterou Cliente - " level 2),
+// the row, the contact of a new client accepted by the start dialog
+// (`contato`), the audit row ("INCLUIU" / "ALTEROU"), and commits the row
+// alone on the main connection. A failed write leaves no client, contact or
+// audit row and reaches the caller. The name is stored in upper case, the
+// e-mails in lower case, an empty birth date as kNascimentoVazio.
+void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo, bool contato,
+                   const Operador& operador);
+
+// "Excluir": the supervisor release "Excluir cliente" at level 4 (refused:
+// "Acesso não permitido!", titled "Erro!"), no receivable (c000049) and no
+// sale (c000048) of the client; then the audit row "EXCLUIU", the UCLog line
+// "Excluiu Cliente - " at level 3, the delete and the commit.
+using Autentica = std::function<bool(const QString& FUNCAO, int nivel)>;
+void excluirCliente(const ConexoesCliente& conexoes, const QString& CODIGO, const Operador& operador,
+                    const Autentica& autentica);
+
+// The document as stored: a legal person's CNPJ (alphanumeric accepted)
+// through "99.999.999/9999-99" unless typed with "/", a natural person's CPF
+// through "999.999.999-99" unless typed with "-". A failing check raises
+// "CNPJ Inválido!" or "CPF Inválido!". An empty text stays empty.
+QString documentoCliente(int TIPO, const QString& documento);
+
+// The characters of `texto` placed into the "9" positions of the mask, in
+// order; positions left over stay blank.
+QString aplicarMascara(const QString& texto, const QString& mascara);
+
+// Duplicate checks, by the exact stored document, and by the name in upper
+// case among the other clients.
+std::optional<Cliente> clientePorDocumento(db::Conexao& conexao, const QString& CPF);
+std::optional<Cliente> clienteComMesmoNome(db::Conexao& conexao, const QString& NOME, const QString& CODIGO);
+// The question asked about a client of the same name.
+QString perguntaNomeDuplicado(const Cliente& outro);
+
+// Persons authorised to buy on a client's account.
+struct Autorizado {
+    int ID = 0;  // 0 for a row not yet stored
+    QString CODCLIENTE, NOME, PARENTESCO, TELEFONE;
+};
+QList<Autorizado> lerAutorizados(db::Conexao& conexao, const QString& CODCLIENTE);  // ordered by NOME
+// Stores the row under the client's code with the name in upper case and commits.
+void gravarAutorizado(db::Conexao& conexao, const QString& CODCLIENTE, Autorizado& autorizado);
+void excluirAutorizado(db::Conexao& conexao, int ID);
+
+}  // namespace cadastros

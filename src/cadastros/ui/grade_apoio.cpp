@@ -1,0 +1,287 @@
+#include "cadastros/ui/grade_apoio.h"
+
+#include "cadastros/cliente.h"
+#include "cadastros/erro.h"
+#include "core/dialogos.h"
+#include "core/modulo.h"
+#include "core/relatorios.h"
+#include "core/ui/direitos_controles.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace cadastros {
+
+GradeApoio::GradeApoio(const Opcoes& opcoes, QWidget* pai) : QDialog(pai), opcoes_(opcoes) {
+    setWindowTitle(opcoes.titulo);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(640, 440);
+
+    auto* layout = new QVBoxLayout(this);
+    titulo = new QLabel(opcoes.titulo, this);
+    titulo->setObjectName(QStringLiteral("titulo"));
+    titulo->setStyleSheet(QStringLiteral("background:#1F3C66;color:white;font-weight:bold;padding:6px"));
+    titulo->installEventFilter(this);
+    layout->addWidget(titulo);
+
+    if (opcoes.localizar) {
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(new QLabel(QStringLiteral("LOCALIZAR :"), this));
+        elocalizar = new QLineEdit(this);
+        elocalizar->setObjectName(QStringLiteral("elocalizar"));
+        elocalizar->installEventFilter(this);
+        linha->addWidget(elocalizar);
+        layout->addLayout(linha);
+        connect(elocalizar, &QLineEdit::textEdited, this, &GradeApoio::localizar);
+    }
+
+    const DefinicaoApoio& d = definicaoApoio(opcoes.tabela);
+    grade = new QTableWidget(0, static_cast<int>(d.colunas.size()), this);
+    grade->setObjectName(QStringLiteral("grade"));
+    grade->setHorizontalHeaderLabels(opcoes.cabecalhos);
+    grade->horizontalHeader()->setStretchLastSection(true);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grade->installEventFilter(this);
+    layout->addWidget(grade);
+    connect(grade, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!carregando_)
+            alteradas_.insert(item->row());
+    });
+    connect(grade, &QTableWidget::currentCellChanged, this,
+            [this](int atual, int, int anterior, int) { linhaMudou(atual, anterior); });
+
+    if (opcoes.excluir) {
+        auto* botoes = new QHBoxLayout;
+        botoes->addStretch();
+        bexcluir = new QPushButton(QStringLiteral("F4 | Excluir"), this);
+        bexcluir->setObjectName(QStringLiteral("bexcluir"));
+        bexcluir->setAutoDefault(false);
+        botoes->addWidget(bexcluir);
+        layout->addLayout(botoes);
+        Excluir1 = new QAction(QStringLiteral("Excluir"), this);
+        Excluir1->setObjectName(QStringLiteral("Excluir1"));
+        Excluir1->setShortcut(Qt::Key_F4);
+        addAction(Excluir1);
+        connect(bexcluir, &QPushButton::clicked, this, &GradeApoio::excluir);
+        connect(Excluir1, &QAction::triggered, this, &GradeApoio::excluir);
+    }
+}
+
+void GradeApoio::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!direitosAplicados_ && !opcoes_.grupoControles.isEmpty())
+        core::aplicarDireitosControles(this, opcoes_.grupoControles);
+    direitosAplicados_ = true;
+    carregar();
+}
+
+void GradeApoio::carregar() {
+    carregando_ = true;
+    alteradas_.clear();
+    QList<LinhaApoio> linhas;
+    try {
+        linhas = lerApoio(core::frmmodulo().Conexao, opcoes_.tabela);
+    } catch (const db::Erro& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+    }
+    grade->setRowCount(0);
+    grade->setRowCount(static_cast<int>(linhas.size()));
+    for (int r = 0; r < linhas.size(); ++r)
+        for (int c = 0; c < grade->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(linhas[r].value(c));
+            if (c == 0)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            grade->setItem(r, c, item);
+        }
+    carregando_ = false;
+    if (grade->rowCount() > 0)
+        grade->setCurrentCell(0, 1);
+}
+
+LinhaApoio GradeApoio::linhaDaGrade(int linha) const {
+    LinhaApoio l;
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        const QTableWidgetItem* item = grade->item(linha, c);
+        l << (item ? item->text() : QString());
+    }
+    return l;
+}
+
+bool GradeApoio::gravarLinha(int linha) {
+    if (linha < 0 || linha >= grade->rowCount() || !alteradas_.contains(linha))
+        return true;
+    LinhaApoio l = linhaDaGrade(linha);
+    if (l[0].isEmpty() && l.join(QString()).isEmpty()) {
+        alteradas_.remove(linha);  // a new row nothing was typed into is not posted
+        return true;
+    }
+    try {
+        gravarApoio(core::frmmodulo().Conexao, core::frmmodulo().econexao2, opcoes_.tabela, l);
+    } catch (const ErroCadastro& e) {
+        core::dialogos().aviso(e.titulo(), e.texto());
+        // The refused row is discarded: a new one goes, a stored one gets its values back.
+        alteradas_.remove(linha);
+        if (l[0].isEmpty()) {
+            carregando_ = true;
+            grade->removeRow(linha);
+            carregando_ = false;
+        } else {
+            carregar();
+        }
+        return false;
+    } catch (const db::Erro& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+        return false;
+    }
+    carregando_ = true;
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        QTableWidgetItem* item = grade->item(linha, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            grade->setItem(linha, c, item);
+        }
+        item->setText(l.value(c));
+        if (c == 0)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    }
+    carregando_ = false;
+    alteradas_.remove(linha);
+    return true;
+}
+
+void GradeApoio::linhaMudou(int atual, int anterior) {
+    if (carregando_ || voltando_ || anterior < 0 || anterior == atual)
+        return;
+    const int total = grade->rowCount();
+    if (gravarLinha(anterior))
+        return;
+    voltando_ = true;
+    if (grade->rowCount() == total) {
+        grade->setCurrentCell(anterior, 1);  // a failed post keeps the row being edited
+    } else if (grade->rowCount() > 0) {
+        grade->setCurrentCell(std::max(0, anterior - 1), 1);
+    }
+    voltando_ = false;
+}
+
+void GradeApoio::acrescentarLinha() {
+    const int r = grade->rowCount();
+    carregando_ = true;
+    grade->insertRow(r);
+    auto* codigo = new QTableWidgetItem;
+    codigo->setFlags(codigo->flags() & ~Qt::ItemIsEditable);
+    grade->setItem(r, 0, codigo);
+    carregando_ = false;
+    grade->setCurrentCell(r, 1);
+}
+
+void GradeApoio::proximaCelula() {
+    int r = grade->currentRow(), c = grade->currentColumn() + 1;
+    if (c >= grade->columnCount()) {
+        c = 1;
+        ++r;
+    }
+    if (r >= grade->rowCount())
+        acrescentarLinha();
+    else
+        grade->setCurrentCell(r, c);
+}
+
+void GradeApoio::excluir() {
+    const int r = grade->currentRow();
+    if (r < 0)
+        return;
+    const LinhaApoio l = linhaDaGrade(r);
+    if (!opcoes_.perguntaExcluir.isEmpty() &&
+        !core::dialogos().pergunta(QStringLiteral("Aviso"), opcoes_.perguntaExcluir))
+        return;
+    try {
+        excluirApoio(core::frmmodulo().Conexao, core::frmmodulo().conn, opcoes_.tabela, l, operadorAtual().idUC,
+                     core::autenticaInstalada());
+    } catch (const ErroCadastro& e) {
+        core::dialogos().erro(e.titulo(), e.texto());
+        return;
+    } catch (const db::Erro& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+        return;
+    }
+    carregar();
+}
+
+void GradeApoio::localizar(const QString& texto) {
+    QList<LinhaApoio> linhas;
+    for (int r = 0; r < grade->rowCount(); ++r)
+        linhas << linhaDaGrade(r);
+    const DefinicaoApoio& d = definicaoApoio(opcoes_.tabela);
+    const int r = localizarInicio(linhas, static_cast<int>(d.colunas.indexOf(d.colunaNome)), texto);
+    if (r >= 0)
+        grade->setCurrentCell(r, grade->currentColumn() > 0 ? grade->currentColumn() : 1);
+}
+
+void GradeApoio::reject() {
+    if (!gravarLinha(grade->currentRow()) && grade->rowCount() > 0 && alteradas_.contains(grade->currentRow()))
+        return;  // a row that could not be posted stays on screen
+    QDialog::reject();
+}
+
+void GradeApoio::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;  // Enter never closes the screen
+    QDialog::keyPressEvent(e);
+}
+
+bool GradeApoio::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (o == elocalizar && k->key() == Qt::Key_Down) {
+            grade->setFocus();
+            return true;
+        }
+        if (o == grade) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                proximaCelula();
+                return true;
+            }
+            if (k->key() == Qt::Key_Insert) {
+                acrescentarLinha();
+                return true;
+            }
+            if (k->key() == Qt::Key_Down && grade->currentRow() == grade->rowCount() - 1) {
+                const bool vazia = [&] {
+                    const LinhaApoio l = linhaDaGrade(grade->currentRow());
+                    for (const QString& v : l)
+                        if (!v.trimmed().isEmpty())
+                            return false;
+                    return true;
+                }();
+                if (!vazia || grade->rowCount() == 0)
+                    acrescentarLinha();
+                return true;
+            }
+        }
+    }
+    if (o == titulo) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::LeftButton)
+                arrasto_ = m->globalPosition().toPoint() - frameGeometry().topLeft();
+        } else if (e->type() == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->buttons() & Qt::LeftButton)
+                move(m->globalPosition().toPoint() - arrasto_);
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+}  // namespace cadastros

@@ -1,0 +1,14 @@
+// Tfrmloc_funci, "FUNCIONÁRIO | Localizar...": the list of employees.
+#pragma once
+
+#include "core/ui/localizar.h"
+
+namespace cadastros {
+
+class Tfrmloc_funci : public core::ListaLocalizar {
+    Q_OBJECT
+public:
+    explicit Tfrmloc_funci(QWidget* pai = nullptr);
+};
+
+}  // namespace cadastros

@@ -1,0 +1,118 @@
+#include "core/localizar.h"
+
+#include "core/modulo.h"
+
+namespace core {
+
+namespace {
+
+QString selecao(const TabelaLista& t) {
+    QStringList itens;
+    for (const ColunaLista& c : t.colunas)
+        itens << (c.expressao.isEmpty() ? c.campo : c.expressao + QStringLiteral(" as ") + c.campo);
+    return QStringLiteral("select ") + itens.join(QStringLiteral(", ")) + QStringLiteral(" from ") + t.tabela;
+}
+
+// A statement that fails leaves the grid empty, as the lookups always did.
+void carregar(db::Conexao& conexao, const QString& sql, const QVariantMap& params, db::ModeloTabela& modelo) {
+    try {
+        db::Consulta q(conexao, sql);
+        for (auto i = params.cbegin(); i != params.cend(); ++i)
+            q.param(i.key(), i.value());
+        modelo.carregar(q);
+    } catch (const db::Erro&) {
+        modelo.limpar();
+    }
+}
+
+// The lists with no rows are a look for a code no record has.
+void listaVazia(db::Conexao& conexao, const DefinicaoBusca& def, const QString& codigo, db::ModeloTabela& modelo) {
+    carregar(conexao, selecao(def.lista) + QStringLiteral(" where CODIGO = :codigo"),
+             {{QStringLiteral("codigo"), codigo}}, modelo);
+}
+
+void listaTudo(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela& modelo) {
+    carregar(conexao, selecao(def.lista) + QStringLiteral(" order by ") + def.ordemTudo, {}, modelo);
+}
+
+}  // namespace
+
+void abrirListaInicial(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela& modelo) {
+    if (def.ordemTudo.isEmpty())
+        listaVazia(conexao, def, QStringLiteral("XXXXXX"), modelo);
+    else
+        listaTudo(conexao, def, modelo);
+}
+
+void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& coluna, Referencia referencia,
+               const QString& texto, db::ModeloTabela& modelo) {
+    if (texto.isEmpty()) {
+        if (def.ordemTudo.isEmpty())
+            listaVazia(conexao, def, QStringLiteral("xxxxxx"), modelo);
+        else
+            listaTudo(conexao, def, modelo);
+        return;
+    }
+    // The typed text is a parameter and no wildcard: STARTING WITH and
+    // CONTAINING take "%" and "_" as the characters they are.
+    const QString teste =
+        referencia == Referencia::Inicio ? QStringLiteral(" starting with ") : QStringLiteral(" containing ");
+    carregar(conexao,
+             selecao(def.lista) + QStringLiteral(" where upper(") + coluna + QStringLiteral(")") + teste +
+                 QStringLiteral(":texto order by ") + coluna,
+             {{QStringLiteral("texto"), texto.toUpper()}}, modelo);
+}
+
+void abrirPreset(db::Conexao& conexao, const DefinicaoBusca& def, const QString& preset, db::ModeloTabela& modelo) {
+    pesquisar(conexao, def, def.colunaPreset, Referencia::Inicio, preset, modelo);
+}
+
+QString& vretorno(Tfrmmodulo& m, int n) {
+    QString* campos[] = {&m.vretorno1, &m.vretorno2, &m.vretorno3, &m.vretorno4, &m.vretorno5,
+                         &m.vretorno6, &m.vretorno7, &m.vretorno8, &m.vretorno9, &m.vretorno10};
+    if (n < 1 || n > 10)
+        throw std::out_of_range("vretorno");
+    return *campos[n - 1];
+}
+
+void escreverRetornos(Tfrmmodulo& modulo, const DefinicaoBusca& def, const db::ModeloTabela& modelo, int linha) {
+    const bool temLinha = linha >= 0 && linha < modelo.rowCount();
+    for (size_t i = 0; i < def.retornos.size(); ++i) {
+        QStringList partes;
+        for (const QString& coluna : def.retornos[i])
+            partes << (temLinha ? modelo.valor(linha, coluna).toString() : QString());
+        vretorno(modulo, static_cast<int>(i) + 1) = partes.join(QStringLiteral("  "));
+    }
+}
+
+void limparRetornos(Tfrmmodulo& modulo, const DefinicaoBusca& def) {
+    for (int n : def.limpaAoFechar)
+        vretorno(modulo, n).clear();
+}
+
+void abrirLista(db::Conexao& conexao, const DefinicaoLista& def, db::ModeloTabela& modelo) {
+    try {
+        db::Consulta q(conexao, selecao(def.lista) + QStringLiteral(" order by ") + def.ordem);
+        modelo.carregar(q);
+    } catch (const db::Erro&) {
+        modelo.limpar();
+    }
+}
+
+int localizarParcial(const db::ModeloTabela& modelo, const QString& coluna, const QString& texto) {
+    for (int i = 0; i < modelo.rowCount(); ++i)
+        if (modelo.valor(i, coluna).toString().startsWith(texto, Qt::CaseSensitive))
+            return i;
+    return -1;
+}
+
+std::optional<QVariantMap> linhaModelo(const db::ModeloTabela& modelo, int linha) {
+    if (linha < 0 || linha >= modelo.rowCount())
+        return std::nullopt;
+    QVariantMap r;
+    for (const QString& c : modelo.nomesColunas())
+        r.insert(c, modelo.valor(linha, c));
+    return r;
+}
+
+}  // namespace core

@@ -1,0 +1,83 @@
+// Lookups over a registration table: what a search dialog searches and hands
+// back in the result slots, and the list a picker shows. The screens in
+// core/ui lay these out; each lookup is a table of its own columns.
+#pragma once
+
+#include "db/conexao.h"
+#include "db/modelo_tabela.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+namespace core {
+
+class Tfrmmodulo;
+
+// "INÍCIO" matches from the first character, "PARTE" anywhere.
+enum class Referencia { Inicio, Parte };
+
+struct ColunaLista {
+    QString campo;      // result column the grid and the slots read
+    QString titulo;     // grid heading; empty: read, not shown
+    QString expressao;  // select expression when it is not the column itself
+};
+
+// Columns and table of a lookup; every name comes from the code.
+struct TabelaLista {
+    QString tabela;
+    std::vector<ColunaLista> colunas;  // shown ones first, in grid order
+};
+
+struct OpcaoBusca {
+    QString rotulo;  // entry of "Localizar por"
+    QString coluna;  // the column it searches
+};
+
+struct DefinicaoBusca {
+    TabelaLista lista;
+    std::vector<OpcaoBusca> opcoes;
+    Referencia referencia = Referencia::Inicio;
+    // Empty: the list at showing and after an empty search has no rows;
+    // otherwise every row ordered by this column.
+    QString ordemTudo{};
+    // The column a preset in vsql_localizar is a prefix of; empty: no preset.
+    QString colunaPreset{};
+    // Slot n+1 is the values of these columns joined by two blanks.
+    std::vector<QStringList> retornos;
+    std::vector<int> limpaAoFechar;  // slots Esc empties
+};
+
+struct DefinicaoLista {
+    TabelaLista lista;
+    QString chave;  // column of the incremental search
+    QString ordem;
+};
+
+// Lists of a search dialog. A failing statement leaves the model empty.
+void abrirListaInicial(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela& modelo);
+// Rows whose column, upper-cased, begins with (INÍCIO) or contains (PARTE)
+// the text upper-cased, ordered by that column. An empty text gives the
+// empty-search list.
+void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& coluna, Referencia referencia,
+               const QString& texto, db::ModeloTabela& modelo);
+// The preset's rows: its column begins with the preset.
+void abrirPreset(db::Conexao& conexao, const DefinicaoBusca& def, const QString& preset, db::ModeloTabela& modelo);
+
+// Result slot 1..10 of the data module.
+QString& vretorno(Tfrmmodulo& modulo, int n);
+// Writes the dialog's slots from row `linha`; no row writes them empty.
+void escreverRetornos(Tfrmmodulo& modulo, const DefinicaoBusca& def, const db::ModeloTabela& modelo, int linha);
+void limparRetornos(Tfrmmodulo& modulo, const DefinicaoBusca& def);
+
+// Every row of a picker's table.
+void abrirLista(db::Conexao& conexao, const DefinicaoLista& def, db::ModeloTabela& modelo);
+// First row whose column begins with the text, comparing case; -1 when none.
+int localizarParcial(const db::ModeloTabela& modelo, const QString& coluna, const QString& texto);
+
+// Row `linha` as column name -> value; nullopt outside the rows.
+std::optional<QVariantMap> linhaModelo(const db::ModeloTabela& modelo, int linha);
+
+}  // namespace core

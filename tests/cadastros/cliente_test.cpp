@@ -1,0 +1,342 @@
+#include "cadastros/cliente.h"
+#include "cadastros/erro.h"
+#include "support/banco_teste.h"
+
+#include <gtest/gtest.h>
+
+using cadastros::Cliente;
+
+namespace {
+
+class ClienteBanco : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    db::Conexao principal{db::Modo::Explicito};
+    db::Conexao econexao2{db::Modo::AutoCommit};
+    db::Conexao conn{db::Modo::Espera};
+    cadastros::Operador operador{QStringLiteral("000002"), 7};
+    void SetUp() override {
+        principal.abrir(banco.parametros());
+        econexao2.abrir(banco.parametros());
+        conn.abrir(banco.parametros());
+    }
+    cadastros::ConexoesCliente conexoes() { return {principal, econexao2, conn}; }
+
+    // Reads through a fresh connection, so only committed rows are seen.
+    QList<QStringList> linhas(const QString& sql) {
+        db::Conexao outra;
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, sql);
+        QList<QStringList> r;
+        while (q.proxima()) {
+            QStringList l;
+            for (int i = 0; i < q.colunas(); ++i)
+                l << q.valor(i).toString();
+            r << l;
+        }
+        return r;
+    }
+    qint64 sequencia() {
+        db::Consulta q(econexao2, QStringLiteral("select SEQUENCIA from c000000 where CODIGO = '000007'"));
+        return q.proxima() ? q.inteiro(QStringLiteral("SEQUENCIA")) : 0;
+    }
+    Cliente clienteNovo(const QString& nome) {
+        Cliente c = cadastros::novoCliente(econexao2, operador);
+        c.NOME = nome;
+        c.UF = QStringLiteral("SP");
+        c.TELEFONE1 = QStringLiteral("(11)3333-4444");
+        c.CELULAR = QStringLiteral("(11)98888-7777");
+        c.EMAIL = QStringLiteral("Joao@Exemplo.com");
+        return c;
+    }
+};
+
+TEST(ClienteRegras, TextosDaSituacao) {
+    const struct {
+        int situacao;
+        const char* tela;
+        const char* relatorio;
+    } casos[] = {{1, "CADASTRO APROVADO", "APROVADO"},
+                 {2, "CADASTRO EM OBSERVAÇÃO", "EM OBERVAÇÃO"},
+                 {3, "CADASTRO BLOQUEADO", "BLOQUEADO"},
+                 {4, "INATIVO", "INATIVO"},
+                 {5, "SPC", "SPC"},
+                 {0, "", ""},
+                 {6, "", ""}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(cadastros::situacaoTela(c.situacao), QString::fromUtf8(c.tela)) << c.situacao;
+        EXPECT_EQ(cadastros::situacaoRelatorio(c.situacao), QString::fromUtf8(c.relatorio)) << c.situacao;
+    }
+}
+
+TEST(ClienteRegras, ListasFixas) {
+    EXPECT_EQ(cadastros::listaUF().size(), 28);
+    EXPECT_EQ(cadastros::listaUF().indexOf(QStringLiteral("EX")), 8);
+    EXPECT_EQ(cadastros::listaUF().last(), QStringLiteral("TO"));
+    EXPECT_EQ(cadastros::listaRgEstado().size(), 28);
+    EXPECT_EQ(cadastros::listaRgEstado().last(), QStringLiteral("FN"));
+    EXPECT_EQ(cadastros::listaUFResponsavel().mid(27), (QStringList{QStringLiteral("FN"), QStringLiteral("EX")}));
+    const QStringList& orgaos = cadastros::listaRgOrgao();
+    EXPECT_EQ(orgaos.size(), 45);
+    EXPECT_EQ(orgaos.count(QStringLiteral("SSP")), 2);
+    EXPECT_EQ(orgaos.count(QStringLiteral("IFP")), 2);
+    EXPECT_EQ(orgaos.last(), QStringLiteral("OUT"));
+    EXPECT_EQ(cadastros::listaEstadoCivil().size(), 5);
+    EXPECT_EQ(cadastros::listaParentesco().size(), 14);
+}
+
+TEST(ClienteRegras, DocumentoValidadoEFormatado) {
+    const struct {
+        int tipo;
+        const char* digitado;
+        const char* gravado;  // nullptr: refused with `erro`
+        const char* erro;
+    } casos[] = {
+        {2, "11222333000181", "11.222.333/0001-81", nullptr},
+        {2, "11.222.333/0001-81", "11.222.333/0001-81", nullptr},
+        {2, "11222333/000181", "11222333/000181", nullptr},  // typed with "/" stays as typed
+        {2, "12ABC34501DE35", "12.ABC.345/01DE-35", nullptr},
+        {2, "11222333000182", nullptr, "CNPJ Inválido!"},
+        {1, "52998224725", "529.982.247-25", nullptr},
+        {1, "529982247-25", "529982247-25", nullptr},
+        {1, "52998224726", nullptr, "CPF Inválido!"},
+        {1, "11222333000181", nullptr, "CPF Inválido!"},
+        {1, "", "", nullptr},
+    };
+    for (const auto& c : casos) {
+        if (c.gravado) {
+            EXPECT_EQ(cadastros::documentoCliente(c.tipo, QString::fromUtf8(c.digitado)), QString::fromUtf8(c.gravado))
+                << c.digitado;
+        } else {
+            try {
+                cadastros::documentoCliente(c.tipo, QString::fromUtf8(c.digitado));
+                ADD_FAILURE() << c.digitado;
+            } catch (const cadastros::ErroCadastro& e) {
+                EXPECT_EQ(e.texto(), QString::fromUtf8(c.erro)) << c.digitado;
+                EXPECT_EQ(e.campo(), QStringLiteral("CPF"));
+            }
+        }
+    }
+    EXPECT_EQ(cadastros::aplicarMascara(QStringLiteral("12345678"), QStringLiteral("99999-999")), QStringLiteral("12345-678"));
+    EXPECT_EQ(cadastros::aplicarMascara(QStringLiteral("11987654321"), QStringLiteral("(99)99999-9999")),
+              QStringLiteral("(11)98765-4321"));
+}
+
+TEST_F(ClienteBanco, TabelaTemAsColunasNaOrdemDoRegistro) {
+    const QList<QStringList> l = linhas(QStringLiteral(
+        "select trim(rf.RDB$FIELD_NAME), f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf join RDB$FIELDS f on "
+        "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = 'C000007' order by rf.RDB$FIELD_POSITION"));
+    QStringList nomes;
+    QMap<QString, int> largura;
+    for (const QStringList& c : l) {
+        nomes << c[0];
+        largura[c[0]] = c[1].toInt();
+    }
+    EXPECT_EQ(nomes, cadastros::colunasCliente());
+    ASSERT_EQ(nomes.size(), 85);
+    const QList<QPair<const char*, int>> larguras{{"CODIGO", 6},   {"NOME", 80},    {"CPF", 18},       {"TELEFONE1", 20},
+                                                  {"NASCIMENTO", 10}, {"IBGE", 5},  {"RESP2_CEP", 15}, {"CONDPGTO", 100},
+                                                  {"EMAIL2", 200}, {"CORRESP_COMPLEMENTO", 40}};
+    for (const auto& [coluna, n] : larguras)
+        EXPECT_EQ(largura.value(QLatin1String(coluna)), n) << coluna;
+}
+
+TEST_F(ClienteBanco, IncluirGravaClienteContatoAuditoriaELogNumaSoConfirmacao) {
+    Cliente c = clienteNovo(QStringLiteral("joão da silva"));
+    EXPECT_EQ(c.CODIGO, QStringLiteral("000001"));
+    c.TIPO = 2;
+    c.NASCIMENTO = QString();
+    cadastros::gravarCliente(conexoes(), c, true, true, operador);
+
+    const auto lido = cadastros::lerCliente(econexao2, QStringLiteral("000001"));
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->NOME, QStringLiteral("JOÃO DA SILVA"));
+    EXPECT_EQ(lido->EMAIL, QStringLiteral("joao@exemplo.com"));
+    EXPECT_EQ(lido->TIPO, 2);
+    EXPECT_EQ(lido->SITUACAO, 1);
+    EXPECT_EQ(lido->NASCIMENTO, QStringLiteral("  /  /    "));
+    EXPECT_EQ(lido->CODUSUARIO, QStringLiteral("000002"));
+    EXPECT_EQ(lido->DATA_CADASTRO.date(), QDate::currentDate());
+    EXPECT_TRUE(lido->OBS5.isNull());
+
+    EXPECT_EQ(linhas(QStringLiteral("select NOME, TELEFONE1, TELEFONE2, CELULAR, EMAIL, TIPO, TIPOI from c000034")),
+              (QList<QStringList>{{QStringLiteral("JOÃO DA SILVA"), QStringLiteral("(11)3333-4444"), QString(),
+                                   QStringLiteral("(11)98888-7777"), QStringLiteral("joao@exemplo.com"),
+                                   QStringLiteral("CLIENTE"), QStringLiteral("1")}}));
+    EXPECT_EQ(linhas(QStringLiteral("select CODUSUARIO, TABELA, CODREGISTRO, FUNCAO, HISTORICO from c000101")),
+              (QList<QStringList>{{QStringLiteral("000002"), QStringLiteral("CLIENTE"), QStringLiteral("000001"),
+                                   QStringLiteral("INCLUIU"), QStringLiteral("JOÃO DA SILVA")}}));
+    EXPECT_EQ(linhas(QStringLiteral("select UCIdUser, UCMsg, UCNivel from UCLog")),
+              (QList<QStringList>{{QStringLiteral("7"), QStringLiteral("Incluiu Cliente - JOÃO DA SILVA"),
+                                   QStringLiteral("1")}}));
+}
+
+TEST_F(ClienteBanco, AlterarGuardaColunasNaoEditadasENaoCriaContato) {
+    Cliente c = clienteNovo(QStringLiteral("ANA"));
+    c.TAXA_ENTREGA = 7.5;
+    c.OBS6 = QStringLiteral("GUARDADA");
+    c.HISTORICO = QStringLiteral("linha 1\nlinha 2");
+    cadastros::gravarCliente(conexoes(), c, true, false, operador);
+    EXPECT_TRUE(linhas(QStringLiteral("select CODIGO from c000034")).isEmpty());
+
+    Cliente a = *cadastros::lerCliente(principal, c.CODIGO);
+    a.ENDERECO = QStringLiteral("RUA NOVA");
+    a.SITUACAO = 3;
+    cadastros::gravarCliente(conexoes(), a, false, true, operador);
+
+    const auto lido = cadastros::lerCliente(econexao2, c.CODIGO);
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->ENDERECO, QStringLiteral("RUA NOVA"));
+    EXPECT_EQ(lido->SITUACAO, 3);
+    EXPECT_EQ(lido->TAXA_ENTREGA, 7.5);
+    EXPECT_EQ(lido->OBS6, QStringLiteral("GUARDADA"));
+    EXPECT_EQ(lido->HISTORICO, QStringLiteral("linha 1\nlinha 2"));
+    EXPECT_TRUE(linhas(QStringLiteral("select CODIGO from c000034")).isEmpty());
+    EXPECT_EQ(linhas(QStringLiteral("select FUNCAO from c000101 order by FUNCAO")),
+              (QList<QStringList>{{QStringLiteral("ALTEROU")}, {QStringLiteral("INCLUIU")}}));
+    EXPECT_EQ(linhas(QStringLiteral("select UCMsg, UCNivel from UCLog where UCMsg starting with 'Alterou'")),
+              (QList<QStringList>{{QStringLiteral("Alterou Cliente - ANA"), QStringLiteral("2")}}));
+}
+
+TEST_F(ClienteBanco, GravarRecusaEstadoAntesDoNomeSemEscreverNada) {
+    const struct {
+        const char* uf;
+        const char* nome;
+        const char* texto;
+        const char* campo;
+    } casos[] = {{"", "", "Favor informar um Estado válido para este cliente!", "UF"},
+                 {"SS", "X", "Unidade de Federação Inválida...", "UF"},
+                 {"SP", "  ", "Favor informar um nome válido para este cliente!", "NOME"}};
+    for (const auto& caso : casos) {
+        Cliente c = cadastros::novoCliente(econexao2, operador);
+        c.UF = QString::fromUtf8(caso.uf);
+        c.NOME = QString::fromUtf8(caso.nome);
+        try {
+            cadastros::gravarCliente(conexoes(), c, true, true, operador);
+            ADD_FAILURE() << caso.texto;
+        } catch (const cadastros::ErroCadastro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(caso.texto));
+            EXPECT_EQ(e.titulo(), QStringLiteral("Atenção"));
+            EXPECT_EQ(e.campo(), QLatin1String(caso.campo));
+        }
+    }
+    for (const char* tabela : {"c000007", "c000034", "c000101", "UCLog"})
+        EXPECT_TRUE(linhas(QStringLiteral("select 1 from %1").arg(QLatin1String(tabela))).isEmpty()) << tabela;
+}
+
+TEST_F(ClienteBanco, GravacaoQueFalhaNaoDeixaClienteContatoNemAuditoria) {
+    Cliente c = clienteNovo(QStringLiteral("PRIMEIRO"));
+    cadastros::gravarCliente(conexoes(), c, true, false, operador);
+    Cliente repetido = clienteNovo(QStringLiteral("SEGUNDO"));
+    repetido.CODIGO = c.CODIGO;  // the key is taken
+    EXPECT_THROW(cadastros::gravarCliente(conexoes(), repetido, true, true, operador), db::Erro);
+    EXPECT_EQ(linhas(QStringLiteral("select NOME from c000007")), (QList<QStringList>{{QStringLiteral("PRIMEIRO")}}));
+    EXPECT_TRUE(linhas(QStringLiteral("select 1 from c000034")).isEmpty());
+    EXPECT_EQ(linhas(QStringLiteral("select HISTORICO from c000101")), (QList<QStringList>{{QStringLiteral("PRIMEIRO")}}));
+    // The main connection is left usable.
+    EXPECT_TRUE(cadastros::lerCliente(principal, c.CODIGO));
+}
+
+TEST_F(ClienteBanco, CancelarNovoDevolveOCodigo) {
+    cadastros::novoCliente(econexao2, operador);
+    const qint64 antes = sequencia();
+    const Cliente c = cadastros::novoCliente(econexao2, operador, QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(c.CPF, QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(sequencia(), antes + 1);
+    cadastros::cancelarNovoCliente(econexao2, c.CODIGO);
+    EXPECT_EQ(sequencia(), antes);
+}
+
+TEST_F(ClienteBanco, ExcluirPedeLiberacaoERecusaClienteComMovimento) {
+    Cliente comParcela = clienteNovo(QStringLiteral("COM PARCELA"));
+    cadastros::gravarCliente(conexoes(), comParcela, true, false, operador);
+    Cliente comVenda = clienteNovo(QStringLiteral("COM VENDA"));
+    cadastros::gravarCliente(conexoes(), comVenda, true, false, operador);
+    Cliente livre = clienteNovo(QStringLiteral("LIVRE"));
+    cadastros::gravarCliente(conexoes(), livre, true, false, operador);
+    {
+        db::Consulta p(econexao2, QStringLiteral("insert into c000049 (CODIGO, CODCLIENTE, SITUACAO) values "
+                                                 "('000001/01', :C, 2)"));
+        p.param(QStringLiteral("C"), comParcela.CODIGO).executar();
+        db::Consulta v(econexao2, QStringLiteral("insert into c000048 (CODIGO, CODCLIENTE) values ('000001', :C)"));
+        v.param(QStringLiteral("C"), comVenda.CODIGO).executar();
+    }
+    QStringList pedidos;
+    auto libera = [&](const QString& f, int n) {
+        pedidos << f + QString::number(n);
+        return true;
+    };
+    const struct {
+        QString codigo;
+        bool liberado;
+        const char* texto;
+        const char* titulo;
+    } recusas[] = {
+        {livre.CODIGO, false, "Acesso não permitido!", "Erro!"},
+        {comParcela.CODIGO, true,
+         "Este cliente possue movimento de parcelas (contas a receber/recebidas) em seu nome! Impossível excluir!", "Erro"},
+        {comVenda.CODIGO, true, "Este cliente possue movimento de vendas em seu nome! Impossível excluir!", "Erro"},
+    };
+    for (const auto& r : recusas) {
+        try {
+            cadastros::excluirCliente(conexoes(), r.codigo, operador,
+                                      r.liberado ? cadastros::Autentica(libera) : [](const QString&, int) { return false; });
+            ADD_FAILURE() << r.texto;
+        } catch (const cadastros::ErroCadastro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(r.texto));
+            EXPECT_EQ(e.titulo(), QString::fromUtf8(r.titulo));
+        }
+    }
+    cadastros::excluirCliente(conexoes(), livre.CODIGO, operador, libera);
+    EXPECT_EQ(pedidos.last(), QStringLiteral("Excluir cliente4"));
+    EXPECT_EQ(linhas(QStringLiteral("select NOME from c000007 order by CODIGO")),
+              (QList<QStringList>{{QStringLiteral("COM PARCELA")}, {QStringLiteral("COM VENDA")}}));
+    EXPECT_EQ(linhas(QStringLiteral("select CODREGISTRO, HISTORICO from c000101 where FUNCAO = 'EXCLUIU'")),
+              (QList<QStringList>{{livre.CODIGO, QStringLiteral("LIVRE")}}));
+    EXPECT_EQ(linhas(QStringLiteral("select UCMsg, UCNivel from UCLog where UCNivel = 3")),
+              (QList<QStringList>{{QStringLiteral("Excluiu Cliente - LIVRE"), QStringLiteral("3")}}));
+}
+
+TEST_F(ClienteBanco, DuplicadosPorDocumentoExatoEPorNome) {
+    Cliente c = clienteNovo(QStringLiteral("MARIA SOUZA"));
+    c.ENDERECO = QStringLiteral("RUA A");
+    c.CPF = QStringLiteral("529.982.247-25");
+    cadastros::gravarCliente(conexoes(), c, true, false, operador);
+
+    EXPECT_EQ(cadastros::clientePorDocumento(principal, QStringLiteral("529.982.247-25"))->CODIGO, c.CODIGO);
+    EXPECT_FALSE(cadastros::clientePorDocumento(principal, QStringLiteral("52998224725")));
+    EXPECT_FALSE(cadastros::clientePorDocumento(principal, QStringLiteral("529.982.247-25' or ''='")));
+
+    const auto outro = cadastros::clienteComMesmoNome(principal, QStringLiteral("maria souza"), QStringLiteral("000099"));
+    ASSERT_TRUE(outro);
+    EXPECT_EQ(cadastros::perguntaNomeDuplicado(*outro),
+              QStringLiteral("Existe um cliente cadastrado com este nome!\n%1 - MARIA SOUZA\nEndereço: RUA A!\n"
+                             "Deseja prosseguir?")
+                  .arg(c.CODIGO));
+    EXPECT_FALSE(cadastros::clienteComMesmoNome(principal, QStringLiteral("MARIA SOUZA"), c.CODIGO));
+}
+
+TEST_F(ClienteBanco, AutorizadosEmMaiusculasPorNome) {
+    cadastros::Autorizado b{0, {}, QStringLiteral("beatriz"), QStringLiteral("FILHO(A)"), QStringLiteral("1234")};
+    cadastros::Autorizado a{0, {}, QStringLiteral("antônio"), QStringLiteral("PAI"), {}};
+    cadastros::gravarAutorizado(principal, QStringLiteral("000001"), b);
+    cadastros::gravarAutorizado(principal, QStringLiteral("000001"), a);
+    cadastros::Autorizado outro{0, {}, QStringLiteral("OUTRO"), {}, {}};
+    cadastros::gravarAutorizado(principal, QStringLiteral("000002"), outro);
+    EXPECT_NE(a.ID, b.ID);
+
+    QList<cadastros::Autorizado> l = cadastros::lerAutorizados(econexao2, QStringLiteral("000001"));
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].NOME, QStringLiteral("ANTÔNIO"));
+    EXPECT_EQ(l[1].NOME, QStringLiteral("BEATRIZ"));
+    EXPECT_EQ(l[1].PARENTESCO, QStringLiteral("FILHO(A)"));
+
+    b.TELEFONE = QStringLiteral("9999");
+    cadastros::gravarAutorizado(principal, QStringLiteral("000001"), b);
+    cadastros::excluirAutorizado(principal, a.ID);
+    l = cadastros::lerAutorizados(econexao2, QStringLiteral("000001"));
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].TELEFONE, QStringLiteral("9999"));
+}
+
+}  // namespace
