@@ -1,6 +1,8 @@
 // The main window's life cycle and the login and authorisation checks.
 #include "app/principal.h"
 
+#include "cadastros/ui/cidade.h"
+#include "cadastros/ui/cnae.h"
 #include "core/atualizacao.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -275,6 +277,8 @@ void TfrmPrincipal::criarAcoes() {
     // Screens of this version.
     telas.insert(QStringLiteral("TfrmGerenciamento"), [this] { core::TfrmGerenciamento(core::frmmodulo().conn, this).exec(); });
     telas.insert(QStringLiteral("Tfrmcalc"), [this] { core::abrirCalculadora(this); });
+    telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
+    telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmconfig"), [this] {
         try {
             core::Tfrmconfig(this).exec();

@@ -2,11 +2,13 @@
 #include "core/modulo.h"
 #include "core/segredo.h"
 #include "core/ui/config.h"
+#include "core/ui/localizar.h"
 #include "platform/caminhos.h"
 #include "platform/mascara.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +169,39 @@ TEST_F(TelaConfig, EmitenteGravadoNaAbaSoFicaComAGravacaoDaTela) {
     tela.alterarEmitente();
     ASSERT_TRUE(tela.gravar());
     EXPECT_EQ(emitenteGravado(), QStringLiteral("NOVA RAZAO"));
+}
+
+// Answers the next search dialog with the first row found for `texto`.
+void escolherNaBusca(const QString& texto) {
+    QTimer::singleShot(0, [texto] {
+        auto* d = qobject_cast<core::DialogoLocalizar*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->epesquisa->setText(texto);
+        d->Pesquisar();
+        d->Escolher();
+    });
+}
+
+TEST_F(TelaConfig, BuscasDeCidadeEDeClientePreenchemOsCampos) {
+    executar(QStringLiteral("insert into c000007 (CODIGO, NOME) values ('000042', 'JOAQUIM DA SILVA')"));
+    core::Tfrmconfig tela;
+    escolherNaBusca(QStringLiteral("JOAQUIM"));
+    tela.findChild<QPushButton*>(QStringLiteral("bloc_IND_CLIE_SAIDA"))->click();
+    EXPECT_EQ(static_cast<QLineEdit*>(tela.campo(QStringLiteral("IND_CLIE_SAIDA")))->text(), QStringLiteral("000042"));
+    EXPECT_EQ(static_cast<QLineEdit*>(tela.campo(QStringLiteral("IND_CLIE_SAIDA_DESC")))->text(),
+              QStringLiteral("JOAQUIM DA SILVA"));
+
+    tela.alterarEmitente();
+    escolherNaBusca(QStringLiteral("MACEIÓ"));
+    tela.bcidade->click();
+    EXPECT_EQ(tela.emitente.value(QStringLiteral("CIDADE"))->text(), QStringLiteral("MACEIÓ"));
+    EXPECT_EQ(tela.emitente.value(QStringLiteral("COD_MUNICIPIO_IBGE"))->text(), QStringLiteral("2704302"));
+    EXPECT_EQ(tela.emitente.value(QStringLiteral("IBGE"))->text(), QStringLiteral("04302"));
+    EXPECT_EQ(tela.emitenteUf->currentText(), QStringLiteral("AL"));
+    tela.alterarEmitente();
+    ASSERT_TRUE(tela.gravar());
+    EXPECT_EQ(lido(QStringLiteral("IND_CLIE_SAIDA_DESC")).toString(), QStringLiteral("JOAQUIM DA SILVA"));
+    EXPECT_EQ(core::frmmodulo().vemp_cidade, QStringLiteral("MACEIÓ/AL"));
 }
 
 }  // namespace

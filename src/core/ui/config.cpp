@@ -1,6 +1,9 @@
 // The settings screen.
 #include "core/ui/config.h"
 
+#include "cadastros/ui/xloc_cidade.h"
+#include "cadastros/ui/xloc_cliente.h"
+
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/indisponivel.h"
@@ -60,11 +63,19 @@ QWidget* coluna(std::initializer_list<QWidget*> filhos) {
     return w;
 }
 
-// The lookups of other screens that this version does not have yet.
+// The chart-of-accounts and CFOP lookups come with their own tables.
 void abrirLocalizarConta() { funcaoIndisponivel(); }
 void abrirLocalizarCfop() { funcaoIndisponivel(); }
-void abrirLocalizarCliente() { funcaoIndisponivel(); }
-void abrirLocalizarCidade() { funcaoIndisponivel(); }
+
+// A search dialog: true when a row was chosen (its slots are then set).
+template <typename Dialogo>
+bool localizar(QWidget* pai) {
+    Tfrmmodulo& m = frmmodulo();
+    m.vretorno1.clear();
+    Dialogo d(pai);
+    d.exec();
+    return !m.vretorno1.isEmpty();
+}
 
 }  // namespace
 
@@ -908,14 +919,22 @@ void Tfrmconfig::cancelarEmitente() {
 }
 
 void Tfrmconfig::escolherCidade() {
-    frmmodulo().vsql_localizar.clear();
-    abrirLocalizarCidade();
+    Tfrmmodulo& m = frmmodulo();
+    m.vsql_localizar.clear();
+    if (!localizar<cadastros::Tfrmxloc_cidade>(this))
+        return;
+    emitente.value(QStringLiteral("COD_MUNICIPIO_IBGE"))->setText(m.vretorno6);
+    emitente.value(QStringLiteral("IBGE"))->setText(m.vretorno5);
+    emitente.value(QStringLiteral("CIDADE"))->setText(m.vretorno2);
+    emitenteUf->setCurrentIndex(emitenteUf->findText(m.vretorno3));
+    emitente.value(QStringLiteral("CIDADE"))->setFocus();
 }
 
 void Tfrmconfig::escolherCliente(const char* codigo, const char* nome) {
-    Q_UNUSED(codigo);
-    Q_UNUSED(nome);
-    abrirLocalizarCliente();
+    if (!localizar<cadastros::Tfrmxloc_cliente>(this))
+        return;
+    static_cast<QLineEdit*>(campos_.value(QString::fromLatin1(codigo)))->setText(frmmodulo().vretorno1);
+    static_cast<QLineEdit*>(campos_.value(QString::fromLatin1(nome)))->setText(frmmodulo().vretorno2);
 }
 
 bool Tfrmconfig::gravarLinha() {
@@ -996,8 +1015,16 @@ bool Tfrmconfig::eventFilter(QObject* o, QEvent* e) {
             l->setPalette(p);
         } else if (e->type() == QEvent::FocusOut) {
             l->setPalette(QPalette());
-            if (l == emitente.value(QStringLiteral("CIDADE")) && editandoEmitente_ && l->text().isEmpty())
+            const auto motivo = static_cast<QFocusEvent*>(e)->reason();
+            const bool saiu = motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason
+                              || motivo == Qt::MouseFocusReason;
+            if (saiu && l->text().isEmpty() && l == emitente.value(QStringLiteral("CIDADE")) && editandoEmitente_)
                 escolherCidade();
+            for (const auto& [codigo, nome] : {std::pair{"IND_CLIE_ENTRADA", "IND_CLIE_ENTRADA_DESC"},
+                                               std::pair{"IND_CLIE_SAIDA", "IND_CLIE_SAIDA_DESC"},
+                                               std::pair{"IND_CLIE_PERDA", "IND_CLIE_PERDA_DESC"}})
+                if (saiu && l->text().isEmpty() && l == campos_.value(QString::fromLatin1(codigo)))
+                    escolherCliente(codigo, nome);
         }
     }
     return QDialog::eventFilter(o, e);
