@@ -11,6 +11,7 @@
 #include "core/segredo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +75,10 @@ bool localizar(QWidget* pai) {
     m.vretorno1.clear();
     Dialogo d(pai);
     d.exec();
+    // the dialog follows the application's focus changes until it is gone:
+    // no focus may be left inside it to move while it is being destroyed
+    if (QWidget* f = QApplication::focusWidget(); f && d.isAncestorOf(f))
+        f->clearFocus();
     return !m.vretorno1.isEmpty();
 }
 
