@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -202,6 +204,25 @@ TEST_F(TelaConfig, BuscasDeCidadeEDeClientePreenchemOsCampos) {
     ASSERT_TRUE(tela.gravar());
     EXPECT_EQ(lido(QStringLiteral("IND_CLIE_SAIDA_DESC")).toString(), QStringLiteral("JOAQUIM DA SILVA"));
     EXPECT_EQ(core::frmmodulo().vemp_cidade, QStringLiteral("MACEIÓ/AL"));
+}
+
+TEST_F(TelaConfig, SairDoTipoDeProxyAplica) {
+    core::Tfrmconfig tela;
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    for (int i = 0; i < tela.paginas->count(); ++i)
+        if (tela.paginas->tabText(i) == QLatin1String("FTP"))
+            tela.paginas->setCurrentIndex(i);
+    tela.eproxySenha->setText(QStringLiteral("senha-do-proxy"));
+    tela.cproxyTipo->setCurrentText(QStringLiteral("fpcmUserPass"));
+    tela.cproxyTipo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(tela.cproxyTipo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tela.bgravar);
+    const core::ConfigFtp c = core::lerConfigFtp(core::arquivoConfigFtp());
+    EXPECT_EQ(c.proxyTipo, QStringLiteral("fpcmUserPass"));
+    EXPECT_EQ(c.proxyPassword, QStringLiteral("senha-do-proxy"));
+    tela.cancelar();
 }
 
 }  // namespace
