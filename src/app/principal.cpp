@@ -3,15 +3,23 @@
 
 #include "cadastros/ui/abrir_cadastro.h"
 #include "cadastros/ui/cliente.h"
+#include "cadastros/ui/cidade.h"
+#include "cadastros/ui/cnae.h"
+#include "core/ui/frmempresa.h"
 #include "core/atualizacao.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
+#include "core/configuracoes.h"
+#include "core/ficha_empresa.h"
+#include "core/indisponivel.h"
 #include "core/inicializacao.h"
+#include "core/senha_caixa.h"
 #include "core/modulo.h"
 #include "core/processos.h"
 #include "core/relatorios.h"
 #include "core/terminal.h"
 #include "core/ui/calc.h"
+#include "core/ui/config.h"
 #include "core/ui/direitos_controles.h"
 #include "core/usuarios.h"
 #include "core/ui/frmgerenciamento.h"
@@ -25,13 +33,20 @@
 #include "platform/terminal.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenuBar>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -60,6 +75,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     resize(1024, 700);
     auto* centro = new QWidget;
     auto* l = new QVBoxLayout(centro);
+    criarAcoes();
+    criarFaixa();
+    criarMenuControle();
+    l->addWidget(dxRibbon1);
     rgmultiloja = new QGroupBox(QStringLiteral("Lojas"));
     rgmultiloja->setObjectName(QStringLiteral("rgmultiloja"));
     new QVBoxLayout(rgmultiloja);
@@ -75,7 +94,6 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     spnl147 = new QLabel;
     for (QLabel* p : {spnl47, spnl2569, spnlUsu, spnl147})
         statusBar()->addWidget(p);
-    criarAcoes();
     // the reports' "Editar" asks the same supervisor release as every screen
     core::definirAutentica([this](const QString& operacao, int nivel) { return autentica(operacao, nivel); });
     cadastros::definirAbrirCliente([](QWidget* pai) { cadastros::Tfrmcliente(pai).exec(); });
@@ -93,31 +111,358 @@ void TfrmPrincipal::definirArmazemTerminal(std::unique_ptr<platform::ArmazemTerm
     armazemTerminal_ = std::move(armazem);
 }
 
+namespace {
+
+// Actions created disabled: their commands are not offered.
+const char* const kCriadasDesabilitadas[] = {"Action7", "Action15", "Action38", "Action51", "Action52", "Action73"};
+
+// Actions every user keeps: logging off and changing one's own password.
+const char* const kSempreHabilitadas[] = {"trocausuario", "trocasenha"};
+
+}  // namespace
+
+QAction* TfrmPrincipal::acao(const QString& nome) const {
+    return findChild<QAction*>(nome);
+}
+
+void TfrmPrincipal::abrir(const QString& classe) {
+    const auto it = telas.constFind(classe);
+    if (it == telas.constEnd() || !*it) {
+        core::funcaoIndisponivel();
+        return;
+    }
+    (*it)();
+}
+
 void TfrmPrincipal::criarAcoes() {
-    auto criar = [this](const char* nome, const QString& texto, const QKeySequence& atalho, auto slot) {
+    // Every action of the window is a right, stored under its object name.
+    auto criar = [this](const char* nome, const char* categoria, const QString& texto, const QKeySequence& atalho,
+                        std::function<void()> comando) {
         auto* a = new QAction(texto, this);
         a->setObjectName(QString::fromLatin1(nome));
+        a->setProperty("categoria", QString::fromUtf8(categoria));
         a->setShortcut(atalho);
-        connect(a, &QAction::triggered, this, slot);
+        if (comando)
+            connect(a, &QAction::triggered, this, [comando = std::move(comando)] { comando(); });
         addAction(a);
         return a;
     };
-    Action76 = criar("Action76", QStringLiteral("Gerenciamento"), QKeySequence(Qt::Key_F9), [this] {
-        core::TfrmGerenciamento(core::frmmodulo().conn, this).exec();
-    });
-    trocausuario = criar("trocausuario", QStringLiteral("Trocar Usuário"), QKeySequence(Qt::Key_F10),
-                         [this] { trocarUsuario(); });
-    trocasenha = criar("trocasenha", QStringLiteral("Alterar Senha"), QKeySequence(Qt::Key_F11), [this] {
+    auto tela = [this](const char* classe) { return [this, classe] { abrir(QString::fromLatin1(classe)); }; };
+    const QKeySequence nenhuma;
+
+    // "Principal"
+    criar("Action9", "Cadastros", QStringLiteral("Clientes"), QKeySequence(Qt::Key_F1), tela("Tfrmcliente"));
+    criar("Action10", "Cadastros", QStringLiteral("Fornecedores"), QKeySequence(Qt::ALT | Qt::Key_F), tela("Tfrmfornecedor"));
+    criar("Action12", "Cadastros", QStringLiteral("Funcionários"), QKeySequence(Qt::ALT | Qt::Key_U), tela("Tfrmfuncionario"));
+    criar("Action11", "Cadastros", QStringLiteral("Transportadoras"), nenhuma, tela("Tfrmtransportador"));
+    criar("Action1", "Cadastros", QStringLiteral("Serviços"), QKeySequence(Qt::ALT | Qt::Key_S), tela("Tfrmservico"));
+    criar("Action14", "Cadastros", QStringLiteral("Plano de Contas"), nenhuma, tela("Tfrmplano"));
+    criar("Action13", "Cadastros", QStringLiteral("Bancos e Financeiras"), QKeySequence(Qt::ALT | Qt::Key_B), tela("Tfrmbanco"));
+    criar("Action86", "Cadastros", QStringLiteral("Formas de PGTO"), nenhuma, [this] { formasPagamento(); });
+    criar("Action68", "Outros Cadastros", QStringLiteral("Operadores de Caixa"), nenhuma, tela("TfrmCaixa_operador"));
+    criar("Action18", "Outros Cadastros", QStringLiteral("Condições de Pagamento"), QKeySequence(Qt::ALT | Qt::Key_C),
+          tela("Tfrmcondpgto"));
+    criar("Action22", "Outros Cadastros", QStringLiteral("Tamanho"), nenhuma, tela("Tfrmtamanho"));
+    criar("Action19", "Outros Cadastros", QStringLiteral("Cidades"), nenhuma, tela("TfrmCidade"));
+    criar("Action21", "Outros Cadastros", QStringLiteral("Cores"), nenhuma, tela("Tfrmcor"));
+    criar("Action20", "Outros Cadastros", QStringLiteral("CNAE"), nenhuma, tela("TfrmCnae"));
+    // "Estoque"
+    criar("Action4", "Estoque", QStringLiteral("Produtos"), nenhuma, [this] { produtos(); });
+    criar("Action25", "Estoque", QStringLiteral("Grupos e Subgrupos"), nenhuma, tela("Tfrmgrupo"));
+    criar("Action28", "Estoque", QStringLiteral("Consulta Serial"), nenhuma, tela("TfrmProduto_consultaserial"));
+    criar("Action27", "Estoque", QStringLiteral("Consulta de Preço"), nenhuma, [this] { consultaPreco(); });
+    criar("Action32", "Estoque", QStringLiteral("Industrialização"), nenhuma, tela("Tfrmindustrializacao"));
+    criar("Action30", "Estoque", QStringLiteral("Baixa de Estoque"), nenhuma, tela("Tfrmbaixa_estoque"));
+    criar("Action84", "Estoque", QStringLiteral("Composição"), nenhuma, tela("Tfrmcomposicao"));
+    criar("Action33", "Estoque", QStringLiteral("Exportar Produtos Para a Balança"), nenhuma, tela("Tfrmbalanca"));
+    criar("Action31", "Estoque", QStringLiteral("Pedido de Compra"), nenhuma, tela("Tfrmproduto_pedido"));
+    criar("Action26", "Estoque", QStringLiteral("Nota Fiscal de Entrada"), nenhuma, tela("Tfrmcompra_menu"));
+    criar("Action29", "Estoque", QStringLiteral("Produtos - Vendas/Faltas"), nenhuma, tela("Tfrmproduto_falta"));
+    // "Financeiro"
+    criar("Action5", "Financeiro", QStringLiteral("Caixa"), nenhuma, [this] { caixa(); });
+    criar("Action38", "Financeiro", QStringLiteral("Clientes"), nenhuma, tela("Tfrmcliente_financeiro"));
+    criar("Action36", "Financeiro", QStringLiteral("Cheques"), nenhuma, tela("Tfrmcheque_menu"));
+    criar("Action35", "Financeiro", QStringLiteral("Financeiras"), nenhuma, tela("TfrmFinanceira"));
+    criar("Action37", "Financeiro", QStringLiteral("Contas Correntes"), nenhuma, tela("Tfrmcontacorrente"));
+    criar("Action41", "Financeiro", QStringLiteral("Convênios"), nenhuma, tela("Tfrmconvenio_receber"));
+    criar("Action40", "Financeiro", QStringLiteral("Cartão de Crédito"), nenhuma, tela("TfrmCartao"));
+    criar("Action34", "Financeiro", QStringLiteral("Contas a Pagar"), nenhuma, tela("Tfrmcontaspagar"));
+    criar("Action23", "Financeiro", QStringLiteral("Contas a Receber"), nenhuma, tela("Tfrmcontasreceber"));
+    // "Movimento"
+    criar("Action45", "Movimento", QStringLiteral("Vendas"), nenhuma, [this] { vendas(); });
+    criar("Action49", "Movimento", QStringLiteral("Orçamentos"), nenhuma, tela("TfrmOrcamento"));
+    criar("Action83", "Movimento", QStringLiteral("Agenda"), nenhuma, tela("Tfrmagendav2"));
+    criar("Action50", "Movimento", QStringLiteral("Ordem de Serviço"), nenhuma, tela("TfrmOs_menu"));
+    criar("Action42", "Movimento", QStringLiteral("Notas de Vendas"), nenhuma, tela("Tfrmnotas_venda"));
+    criar("Action6", "Movimento", QStringLiteral("Controle de Entrega"), nenhuma, tela("Tfrmentrega"));
+    criar("Action44", "Movimento", QStringLiteral("Memorando de Exportação"), nenhuma, tela("Tfrmmemorando_menu"));
+    criar("Action43", "Movimento", QStringLiteral("NF-e"), nenhuma, tela("Tfrmnotafiscal_menu"));
+    criar("Action85", "Movimento", QStringLiteral("NFSe (Nota Carioca)"), nenhuma, tela("TfrmNotaFiscalServico"));
+    criar("actManifesto", "Movimento", QStringLiteral("Manifesto"), nenhuma, tela("TfrmManifestacao"));
+    // "Fiscal"
+    criar("Action72", "Tabelas Fiscais", QStringLiteral("Modelos de Documentos Fiscais"), nenhuma, tela("Tfrmmodelo_fiscal"));
+    criar("Action73", "Tabelas Fiscais", QStringLiteral("ECF - Cadastro de Equipamentos"), nenhuma, {});
+    criar("Action71", "Tabelas Fiscais", QStringLiteral("CST - Código da Situação Tributária"), nenhuma, tela("Tfrmcst"));
+    criar("Action3", "Tabelas Fiscais", QStringLiteral("CFOP / Natureza de Operação"), nenhuma, tela("Tfrmcfop"));
+    criar("Action74", "Tabelas Fiscais", QStringLiteral("NCM - Nomeclatura Comun ao Mercosul"), nenhuma, tela("TfrmNcm"));
+    criar("Action75", "Tabelas Fiscais", QStringLiteral("CSOSN - Cód. de Situação da Op. Simples Nacional"), nenhuma,
+          tela("Tfrmxloc_csosn"));
+    // "Relatórios"
+    criar("Action8", "Relatórios", QStringLiteral("Clientes"), nenhuma, tela("Tfrmlista_cliente2"));
+    criar("Action54", "Relatórios", QStringLiteral("Produtos"), nenhuma, tela("Tfrmlista_produto2"));
+    criar("Action53", "Relatórios", QStringLiteral("Fornecedores"), nenhuma, tela("Tfrmlista_fornecedor2"));
+    criar("Action55", "Relatórios", QStringLiteral("Etiquetas de Produtos"), nenhuma, tela("Tfrmetiquetador"));
+    criar("Action65", "Relatórios", QStringLiteral("DRE / Demonst. Resultados"), nenhuma, tela("TfrmDRE"));
+    criar("Action56", "Relatórios", QStringLiteral("Vendas"), nenhuma, tela("Tfrmlista_venda2"));
+    criar("Action60", "Relatórios", QStringLiteral("Caixa"), nenhuma, tela("Tfrmlista_caixa2"));
+    criar("Action58", "Relatórios", QStringLiteral("Contas a Pagar"), nenhuma, tela("Tfrmlista_pagar2"));
+    criar("Action59", "Relatórios", QStringLiteral("Contas a Receber"), nenhuma, tela("Tfrmlista_receber2"));
+    criar("Action61", "Relatórios", QStringLiteral("Fluxo de Caixa"), nenhuma, tela("TfrmFluxo_Caixa"));
+    criar("Action57", "Relatórios", QStringLiteral("Percentual / Vendas (Grupo/Marca)"), nenhuma,
+          tela("TfrmLista_ABC_Marca_Grupo"));
+    criar("Action62", "Relatórios", QStringLiteral("Ordens de Serviços"), nenhuma, tela("Tfrmlista_os"));
+    criar("Action82", "Relatórios", QStringLiteral("Extrato de Abastecimento"), nenhuma, tela("Tfrmextratoabastecimento"));
+    // "Configurações"
+    Action76 = criar("Action76", "Usuários", QStringLiteral("Gerenciamento"), QKeySequence(Qt::Key_F9),
+                     tela("TfrmGerenciamento"));
+    trocasenha = criar("trocasenha", "Usuários", QStringLiteral("Trocar Senha"), QKeySequence(Qt::Key_F11), [this] {
         if (sessao_)
             core::TfrmTrocaSenha(*sessao_, this).exec();
     });
-    acUsuarios = criar("acUsuarios", QStringLiteral("Usuários"), QKeySequence(), [this] { abrirUsuarios(); });
-    acLogUsuarios = criar("acLogUsuarios", QStringLiteral("Log de Usuários"), QKeySequence(), [this] { abrirLogUsuarios(); });
-    Action66 = criar("Action66", QStringLiteral("Calculadora"), QKeySequence(), [this] { core::abrirCalculadora(this); });
-    acSair = criar("acSair", QStringLiteral("Sair"), QKeySequence(), [this] { close(); });
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("Sistema"));
-    for (QAction* a : {Action76, acUsuarios, acLogUsuarios, Action66, trocasenha, trocausuario, acSair})
-        menu->addAction(a);
+    trocausuario = criar("trocausuario", "Usuários", QStringLiteral("Trocar Usuário"), QKeySequence(Qt::Key_F10),
+                         [this] { trocarUsuario(); });
+    criar("Action24", "Configurações", QStringLiteral("Configurações"), nenhuma, [this] { configuracoes(); });
+    criar("mensagensinternas", "Usuários", QStringLiteral("Mensagens Internas"), QKeySequence(Qt::Key_F12), {});
+    acUsuarios = criar("acUsuarios", "Usuários", QStringLiteral("Usuários"), nenhuma, [this] { abrirUsuarios(); });
+    acLogUsuarios = criar("acLogUsuarios", "Usuários", QStringLiteral("Log de Usuários"), nenhuma,
+                          [this] { abrirLogUsuarios(); });
+    // The application menu's company page.
+    criar("Action2", "Cadastros", QStringLiteral("Empresa"), nenhuma, [this] { alterarDadosEmpresa(); });
+    // Rights only: no button or key shows them.
+    criar("Action15", "Cadastros", QStringLiteral("Convênios"), nenhuma, {});
+    criar("Action79", "Cadastros", QStringLiteral("Empresas"), nenhuma, {});
+    criar("Action16", "Outros Cadastros", QStringLiteral("Setor"), nenhuma, {});
+    criar("Action17", "Outros Cadastros", QStringLiteral("Veículos de Terceiros"), nenhuma, {});
+    criar("Action39", "Financeiro", QStringLiteral("Boleto Bancário"), nenhuma, {});
+    criar("Action46", "Movimento", QStringLiteral("Devolução"), nenhuma, {});
+    criar("Action47", "Movimento", QStringLiteral("Garantia"), nenhuma, {});
+    criar("Action48", "Movimento", QStringLiteral("Atendimento Pré-Venda"), nenhuma, {});
+    criar("Action77", "Movimento", QStringLiteral("CTe"), nenhuma, {});
+    criar("Action7", "Fiscal", QStringLiteral("Sintegra - Registro Fiscal"), nenhuma, {});
+    criar("Action51", "Fiscal", QStringLiteral("ECF - Sped Fiscal"), nenhuma, {});
+    criar("Action52", "Fiscal", QStringLiteral("ECF - Movimento Diário"), nenhuma, {});
+    criar("Action63", "Relatórios", QStringLiteral("Serviços Periódicos"), nenhuma, {});
+    criar("Action64", "Relatórios", QStringLiteral("CTe - Fretes"), nenhuma, {});
+    Action66 = criar("Action66", "Configurações", QStringLiteral("Calculadora"), nenhuma, tela("Tfrmcalc"));
+    criar("Action67", "Configurações", QStringLiteral("Agendamentos"), nenhuma, {});
+    criar("Action70", "Configurações", QStringLiteral("Sobre o Sistema Palvex"), nenhuma, {});
+    criar("Action78", "Configurações", QStringLiteral("Suporte Remoto"), nenhuma, {});
+    for (const char* nome : kCriadasDesabilitadas)
+        acao(QString::fromLatin1(nome))->setEnabled(false);
+
+    // Keyboard-only actions; they are not rights, so they live apart.
+    auto* ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    auto teclado = [this, ActionList1](const char* nome, const QString& texto, const QKeySequence& atalho,
+                                       std::function<void()> comando) {
+        auto* a = new QAction(texto, ActionList1);
+        a->setObjectName(QString::fromLatin1(nome));
+        a->setShortcut(atalho);
+        connect(a, &QAction::triggered, this, [comando = std::move(comando)] { comando(); });
+        addAction(a);
+        return a;
+    };
+    acSair = teclado("Action80", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), [this] { close(); });
+    // F5 is the "Vendas" command, and no way around the right that guards it
+    teclado("Action81", QStringLiteral("Vendas"), QKeySequence(Qt::Key_F5), [this] {
+        if (QAction* v = acao(QStringLiteral("Action45")); v && v->isEnabled())
+            vendas();
+    });
+
+    // Screens of this version.
+    telas.insert(QStringLiteral("TfrmGerenciamento"), [this] { core::TfrmGerenciamento(core::frmmodulo().conn, this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcalc"), [this] { core::abrirCalculadora(this); });
+    telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
+    telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmempresa"), [this] {
+        core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
+        tela.exec();
+        // a second store made here turns multi-store mode on before the
+        // store list is built again
+        multiloja = multiloja || tela.multiloja;
+    });
+    telas.insert(QStringLiteral("Tfrmconfig"), [this] {
+        try {
+            core::Tfrmconfig(this).exec();
+        } catch (const std::exception& e) {
+            core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+        }
+    });
+}
+
+void TfrmPrincipal::criarFaixa() {
+    dxRibbon1 = new QTabWidget;
+    dxRibbon1->setObjectName(QStringLiteral("dxRibbon1"));
+    dxRibbon1->setDocumentMode(true);
+    dxRibbon1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QWidget* pagina = nullptr;
+    QGroupBox* grupo = nullptr;
+    auto novaPagina = [&](const QString& titulo) {
+        pagina = new QWidget;
+        auto* l = new QHBoxLayout(pagina);
+        l->setContentsMargins(4, 4, 4, 4);
+        l->addStretch();
+        dxRibbon1->addTab(pagina, titulo);
+    };
+    auto novoGrupo = [&](const QString& titulo) {
+        grupo = new QGroupBox(titulo);
+        new QHBoxLayout(grupo);
+        auto* l = static_cast<QHBoxLayout*>(pagina->layout());
+        l->insertWidget(l->count() - 1, grupo);
+    };
+    auto botao = [&](const QString& nomeAcao, const QString& texto = QString()) {
+        QAction* a = acao(nomeAcao);
+        auto* b = new QToolButton;
+        b->setObjectName(QStringLiteral("bt") + nomeAcao);
+        b->setText(texto.isEmpty() ? a->text() : texto);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setEnabled(a->isEnabled());
+        connect(b, &QToolButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::enabledChanged, b, &QWidget::setEnabled);
+        grupo->layout()->addWidget(b);
+        return b;
+    };
+    auto botaoSemAcao = [&](const char* nome, const QString& texto, std::function<void()> comando) {
+        auto* b = new QToolButton;
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(texto);
+        connect(b, &QToolButton::clicked, this, [comando = std::move(comando)] { comando(); });
+        grupo->layout()->addWidget(b);
+        return b;
+    };
+    auto botoes = [&](std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes)
+            botao(QString::fromLatin1(n));
+    };
+
+    novaPagina(QStringLiteral("Principal"));
+    novoGrupo(QStringLiteral("Cadastros"));
+    botoes({"Action9", "Action10", "Action12", "Action11", "Action1", "Action14", "Action13", "Action86"});
+    novoGrupo(QStringLiteral("Outros Cadastros"));
+    botoes({"Action68", "Action18", "Action22", "Action19"});
+    auto* separador = new QFrame;
+    separador->setFrameShape(QFrame::VLine);
+    grupo->layout()->addWidget(separador);
+    botoes({"Action21", "Action20"});
+
+    novaPagina(QStringLiteral("Estoque"));
+    novoGrupo(QStringLiteral("Controles"));
+    botoes({"Action4", "Action25", "Action28", "Action27"});
+    novoGrupo(QStringLiteral("Funções"));
+    botoes({"Action32", "Action30", "Action84"});
+    botao(QStringLiteral("Action33"), QStringLiteral("Exportar para Balança"));
+    novoGrupo(QStringLiteral("Compras"));
+    botoes({"Action31", "Action26", "Action29"});
+
+    novaPagina(QStringLiteral("Financeiro"));
+    novoGrupo(QStringLiteral("Finanças"));
+    botoes({"Action5", "Action38", "Action36", "Action35", "Action37", "Action41", "Action40"});
+    novoGrupo(QStringLiteral("Pagar e Receber"));
+    botoes({"Action34", "Action23"});
+
+    novaPagina(QStringLiteral("Movimento"));
+    novoGrupo(QStringLiteral("Financeiro"));
+    botoes({"Action45", "Action49", "Action83", "Action50", "Action42", "Action6", "Action44"});
+    novoGrupo(QStringLiteral("Movimentos"));
+    botoes({"Action43", "Action85", "actManifesto"});
+
+    novaPagina(QStringLiteral("Fiscal"));
+    novoGrupo(QStringLiteral("Tabelas Fiscais"));
+    botoes({"Action72", "Action73", "Action71", "Action3", "Action74", "Action75"});
+
+    novaPagina(QStringLiteral("Relatórios"));
+    novoGrupo(QStringLiteral("Gerenciais"));
+    botoes({"Action8", "Action54", "Action53", "Action55", "Action65"});
+    novoGrupo(QStringLiteral("Financeiros"));
+    botoes({"Action56", "Action60", "Action58", "Action59", "Action61", "Action57", "Action62", "Action82"});
+
+    novaPagina(QStringLiteral("Configurações"));
+    novoGrupo(QStringLiteral("Controle de Usuários"));
+    botoes({"Action76", "trocasenha", "trocausuario", "acUsuarios", "acLogUsuarios"});
+    novoGrupo(QStringLiteral("Configurações"));
+    botoes({"Action24"});
+    botaoSemAcao("Btn_XML1", QStringLiteral("Extrair XML"), [this] { abrir(QStringLiteral("Trelvado")); });
+    botaoSemAcao("dxBarLargeButton31", QStringLiteral("Atualização"), [this] { atualizacao(); })
+        ->setToolTip(QStringLiteral("Atualização do sistema"));
+    botaoSemAcao("dxBarLargeButton35", QStringLiteral("Backup"), [this] { abrir(QStringLiteral("Backup")); });
+
+    botaoControle = new QToolButton;
+    botaoControle->setObjectName(QStringLiteral("botaoControle"));
+    botaoControle->setText(QStringLiteral("Controle"));
+    connect(botaoControle, &QToolButton::clicked, this, [this] {
+        preencherEmpresa();
+        menuControle->exec();
+    });
+    dxRibbon1->setCornerWidget(botaoControle, Qt::TopLeftCorner);
+}
+
+void TfrmPrincipal::criarMenuControle() {
+    menuControle = new QDialog(this);
+    menuControle->setObjectName(QStringLiteral("menuControle"));
+    menuControle->setWindowTitle(QStringLiteral("Controle"));
+    auto* l = new QVBoxLayout(menuControle);
+    auto* paginas = new QTabWidget;
+    l->addWidget(paginas);
+
+    auto* empresa = new QWidget;
+    auto* le = new QVBoxLayout(empresa);
+    auto* titulo = new QLabel(QStringLiteral("INFORMAÇÕES DA EMPRESA"));
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    le->addWidget(titulo);
+    empresaNome = new QLabel;
+    empresaNome->setObjectName(QStringLiteral("empresaNome"));
+    le->addWidget(empresaNome);
+    auto* AdvGlowButton1 = new QPushButton(QStringLiteral("Alterar Dados da Empresa"));
+    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
+    QAction* a2 = acao(QStringLiteral("Action2"));
+    connect(AdvGlowButton1, &QPushButton::clicked, a2, &QAction::trigger);
+    connect(a2, &QAction::enabledChanged, AdvGlowButton1, &QWidget::setEnabled);
+    le->addWidget(AdvGlowButton1, 0, Qt::AlignLeft);
+    auto* linhas = new QFormLayout;
+    for (const char* rotulo : {"EMPRESA", "ENDEREÇO", "BAIRRO", "CIDADE", "CEP", "TELEFONE", "RESPONSÁVEL", "IE", "IM",
+                               "CNPJ", "E-MAIL", "RAMO ATIVIDADE"}) {
+        auto* r = new QLabel(QString::fromUtf8(rotulo));
+        auto* v = new QLabel;
+        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        linhas->addRow(r, v);
+        empresaLinhas.append(qMakePair(r, v));
+    }
+    le->addLayout(linhas);
+    le->addStretch();
+    paginas->addTab(empresa, QStringLiteral("Empresa"));
+
+    auto* sobre = new QWidget;
+    auto* ls = new QVBoxLayout(sobre);
+    ls->addWidget(new QLabel(QStringLiteral("Ombrisa - Sistema de Gestão")));
+    ls->addWidget(new QLabel(QStringLiteral("Versão ") + QCoreApplication::applicationVersion()));
+    ls->addStretch();
+    paginas->addTab(sobre, QStringLiteral("Sobre"));
+}
+
+void TfrmPrincipal::preencherEmpresa() {
+    empresaNome->setText(vfil_nome);
+    QList<QPair<QString, QString>> ficha;
+    try {
+        if (core::temModulo() && core::frmmodulo().Conexao.aberta())
+            ficha = core::fichaEmpresa(core::frmmodulo().Conexao, vfil_codigo);
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+    }
+    for (int i = 0; i < empresaLinhas.size(); ++i)
+        empresaLinhas[i].second->setText(i < ficha.size() ? ficha[i].second : QString());
 }
 
 // Creation: the update folder, the client test and a newer program file.
@@ -197,17 +542,7 @@ void TfrmPrincipal::FormShow() {
     if (!logado()) {
         if (lojas.size() != 1) {
             multiloja = true;
-            for (QAbstractButton* b : grupoLojas->buttons())
-                delete b;
-            multiloja_cnpjs.clear();
-            rgmultiloja->setFixedHeight(0);
-            for (int i = 0; i < lojas.size(); ++i) {
-                multiloja_cnpjs << lojas[i].cnpj;
-                auto* b = new QRadioButton(lojas[i].filial);
-                grupoLojas->addButton(b, i);
-                rgmultiloja->layout()->addWidget(b);
-                rgmultiloja->setFixedHeight(rgmultiloja->height() + 50);
-            }
+            montarListaLojas(lojas);
             rgmultiloja->setVisible(true);
             if (!lojas.isEmpty() && grupoLojas->checkedId() < 0) {
                 grupoLojas->button(0)->setChecked(true);
@@ -228,6 +563,20 @@ void TfrmPrincipal::FormShow() {
     aposLogin();
 }
 
+void TfrmPrincipal::montarListaLojas(const QList<core::Loja>& lojas) {
+    for (QAbstractButton* b : grupoLojas->buttons())
+        delete b;
+    multiloja_cnpjs.clear();
+    rgmultiloja->setFixedHeight(0);
+    for (int i = 0; i < lojas.size(); ++i) {
+        multiloja_cnpjs << lojas[i].cnpj;
+        auto* b = new QRadioButton(lojas[i].filial);
+        grupoLojas->addButton(b, i);
+        rgmultiloja->layout()->addWidget(b);
+        rgmultiloja->setFixedHeight(rgmultiloja->height() + 50);
+    }
+}
+
 bool TfrmPrincipal::StartLogin() {
     sessao_->encerrar();
     core::Tfrmsenha janela([this](const QString& l, const QString& s) { return sessao_->VerificaLogin(l, s); }, this);
@@ -245,8 +594,17 @@ bool TfrmPrincipal::StartLogin() {
 }
 
 void TfrmPrincipal::aplicarDireitos() {
-    for (QAction* a : {Action76, acUsuarios, acLogUsuarios, Action66})
-        a->setEnabled(sessao_->pode(a->objectName()));
+    QSet<QString> fixas, desabilitadas;
+    for (const char* n : kSempreHabilitadas)
+        fixas.insert(QString::fromLatin1(n));
+    for (const char* n : kCriadasDesabilitadas)
+        desabilitadas.insert(QString::fromLatin1(n));
+    for (QAction* a : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString nome = a->objectName();
+        if (nome.isEmpty() || fixas.contains(nome))
+            continue;
+        a->setEnabled(!desabilitadas.contains(nome) && sessao_->pode(nome));
+    }
     core::aplicarDireitosControles(this, QStringLiteral("Atalhos Menu Principal"), sessao_.get());
 }
 
@@ -398,6 +756,145 @@ void TfrmPrincipal::abrirLogUsuarios() {
         return;
     }
     core::Tfrmusuario_log(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, this).exec();
+}
+
+void TfrmPrincipal::vendas() {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    try {
+        m.bcontinua_venda = true;
+        m.natoperacao = QStringLiteral("venda");
+        QString caixa;
+        if (core::configInteiro(m.Conexao, QStringLiteral("USA_CAIXA_PADRAO_USUARIO")) == 1) {
+            const auto u = sessao_ && sessao_->usuario() && !sessao_->usuario()->codigo.isEmpty()
+                               ? core::lerUsuario(m.Conexao, sessao_->usuario()->codigo)
+                               : std::nullopt;
+            caixa = u ? u->cod_caixa.trimmed() : QString();
+            if (caixa.isEmpty()) {
+                core::dialogos().aviso(QStringLiteral("Atenção"),
+                                       QStringLiteral("Voce não possui um caixa padrão! Favor verificar com o Administrador!"));
+                return;
+            }
+        } else {
+            if (!autentica_caixa(QStringLiteral("Pedido de Venda"), 0))
+                return;
+            caixa = caixaAtual;
+        }
+        // the desk whose state is checked is the one the sale will post on
+        if (!core::caixaAberto(m.Conexao, caixa)) {
+            core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Este caixa está fechado! Favor verificar..."));
+            return;
+        }
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+        return;
+    }
+    abrir(QStringLiteral("Tfrmvenda_inicio"));
+}
+
+namespace {
+
+// The product screen variant of the settings row; compared exactly.
+QString telaPorCadastroProduto(const QString& tipo, bool consultaPreco) {
+    if (tipo == QLatin1String("PECAS"))
+        return consultaPreco ? QStringLiteral("Tfrmloc_produto_auto") : QStringLiteral("Tfrmproduto_auto");
+    if (consultaPreco)
+        return tipo == QLatin1String("NORMAL") || tipo == QLatin1String("LIGHT") || tipo == QLatin1String("FARMA")
+                   ? QStringLiteral("Tfrmproduto_consultapreco")
+                   : QString();
+    if (tipo == QLatin1String("NORMAL"))
+        return QStringLiteral("Tfrmproduto");
+    if (tipo == QLatin1String("LIGHT"))
+        return QStringLiteral("Tfrmproduto_ligth");
+    if (tipo == QLatin1String("FARMA"))
+        return QStringLiteral("Tfrmproduto_farma");
+    return {};
+}
+
+}  // namespace
+
+void TfrmPrincipal::produtos() {
+    QString classe;
+    try {
+        classe = telaPorCadastroProduto(core::configTexto(core::frmmodulo().Conexao, QStringLiteral("CADASTRO_PRODUTO")), false);
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+        return;
+    }
+    // any other value opens nothing and says nothing
+    if (!classe.isEmpty())
+        abrir(classe);
+}
+
+void TfrmPrincipal::consultaPreco() {
+    QString classe;
+    try {
+        classe = telaPorCadastroProduto(core::configTexto(core::frmmodulo().Conexao, QStringLiteral("CADASTRO_PRODUTO")), true);
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+        return;
+    }
+    if (!classe.isEmpty())
+        abrir(classe);
+}
+
+void TfrmPrincipal::formasPagamento() {
+    const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
+    if (acesso(usuario, QStringLiteral("01.07")) == QLatin1String("NAO")) {
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+        return;
+    }
+    abrir(QStringLiteral("TfrmFormaPgto"));
+}
+
+void TfrmPrincipal::caixa() {
+    if (!autentica_caixa(QStringLiteral("Acesso ao Caixa"), 0)) {
+        core::dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Não autorizado!"));
+        return;
+    }
+    abrir(QStringLiteral("Tfrmcaixa"));
+}
+
+void TfrmPrincipal::configuracoes() {
+    if (!autentica(QStringLiteral("Configurações"), 4)) {
+        core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
+        return;
+    }
+    abrir(QStringLiteral("Tfrmconfig"));
+}
+
+void TfrmPrincipal::atualizacao() {
+    if (!autentica(QStringLiteral("Configurações"), 4)) {
+        core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
+        return;
+    }
+    abrir(QStringLiteral("TFrmUpdater"));
+}
+
+void TfrmPrincipal::alterarDadosEmpresa() {
+    abrir(QStringLiteral("Tfrmempresa"));
+    if (!multiloja)
+        return;
+    // stores may have been added or removed: the list is built again from
+    // the server's main file and the current store's file is opened again
+    core::Tfrmmodulo& m = core::frmmodulo();
+    try {
+        core::abrirBancoPrincipal(m, core::kArquivoServidor);
+        const QList<core::Loja> lojas = core::lerLojas(m.Conexao);
+        {
+            const QSignalBlocker bloqueio(grupoLojas);
+            montarListaLojas(lojas);
+            if (MultilojaIndexAtual >= 0 && MultilojaIndexAtual < lojas.size())
+                grupoLojas->button(MultilojaIndexAtual)->setChecked(true);
+        }
+        if (MultilojaIndexAtual >= 0 && MultilojaIndexAtual < lojas.size())
+            core::abrirBancoPrincipal(m, core::arquivoBancoLoja(lojas[MultilojaIndexAtual].cnpj));
+        rgmultiloja->show();
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+    }
+    // the session is kept as it was: the user stays logged in without the
+    // program holding the typed password to log in again
+    vautenticado = logado();
 }
 
 void TfrmPrincipal::encerrarPrograma() {

@@ -1,15 +1,23 @@
 // The main window: its creation (program update), its showing (server file,
-// contingency notices, store choice, login, after-login steps), the
-// authorisations screens ask for, and its closing.
+// contingency notices, store choice, login, after-login steps), the ribbon
+// with its commands, the application menu, the authorisations screens ask
+// for, and its closing.
 #pragma once
 
 #include "core/acesso.h"
 #include "core/lojas.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QAction;
+class QDialog;
+class QTabWidget;
+class QToolButton;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -53,12 +61,40 @@ public:
     QLabel *spnl47, *spnl2569, *spnlUsu, *spnl147;
     QAction *Action76, *Action66, *trocasenha, *trocausuario, *acUsuarios, *acLogUsuarios, *acSair;
 
+    // The ribbon: seven tabs of groups of buttons bound to the actions.
+    QTabWidget* dxRibbon1;
+    QToolButton* botaoControle;  // the application button "Controle"
+    QDialog* menuControle;       // its pages "Empresa" and "Sobre"
+    QLabel* empresaNome;
+    QList<QPair<QLabel*, QLabel*>> empresaLinhas;
+    // An action of the window by its name (the key its right is stored under).
+    QAction* acao(const QString& nome) const;
+
+    // The screens the commands open, by class name. A class that is not
+    // here answers that the function is not available in this version.
+    QHash<QString, std::function<void()>> telas;
+    void abrir(const QString& classe);
+
+    // Commands with more to them than opening a screen.
+    void vendas();
+    void produtos();
+    void consultaPreco();
+    void formasPagamento();
+    void caixa();
+    void configuracoes();
+    void atualizacao();
+    void alterarDadosEmpresa();
+    void preencherEmpresa();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void criarAcoes();
+    void criarFaixa();
+    void criarMenuControle();
+    void montarListaLojas(const QList<core::Loja>& lojas);
     bool logado() const;
     // The user-control login; true when a user is logged in afterwards.
     bool StartLogin();

@@ -204,7 +204,7 @@ CamposRegistro lerLoja(db::Conexao& conexao, const QString& codigo) {
     return lerPrimeiro(conexao, kTabelaLoja, QStringLiteral("where CODIGO = :CODIGO"), codigo);
 }
 
-CamposRegistro lerEmitente(db::Conexao& conexao) { return lerPrimeiro(conexao, kTabelaEmitente, {}, {}); }
+CamposRegistro lerRegistroEmitente(db::Conexao& conexao) { return lerPrimeiro(conexao, kTabelaEmitente, {}, {}); }
 
 CamposRegistro novaLoja(db::Conexao& econexao2) {
     CamposRegistro r;

@@ -37,7 +37,8 @@ QStringList colunasTabela(db::Conexao& conexao, const QString& tabela);
 
 QStringList codigosLojas(db::Conexao& conexao);
 CamposRegistro lerLoja(db::Conexao& conexao, const QString& codigo);
-CamposRegistro lerEmitente(db::Conexao& conexao);
+// Every column of the emitting company's row, by name (empty: no row).
+CamposRegistro lerRegistroEmitente(db::Conexao& conexao);
 
 // A new store as "Incluir" fills it: the next code of "000004", TIPO 1, the
 // yes/no flags "N" and IPI, ISS 0.

@@ -36,10 +36,11 @@ std::optional<QString> mascaraDecimais(int casas, bool quantidade) {
     return std::nullopt;
 }
 
-void Tfrmmodulo::carregarConfiguracoes() {
+void Tfrmmodulo::aplicarConfiguracoes() {
     db::Consulta q(Conexao, QStringLiteral(
                                 "select first 1 CASAS_DECIMAIS_QTDE, CASAS_DECIMAIS_VALOR, VENDA_PORTA_IMPRESSORA, "
-                                "ESTOQUE_NEGATIVO, ECF_MODELO, IMPRIME_DUPLICATA, RAMO_ATIVIDADE, IMPRIMI_ORCAMENTO_AUTO "
+                                "ESTOQUE_NEGATIVO, ECF_MODELO, ECF_PORTA, IMPRIME_DUPLICATA, IMPRIME_CUPOM_VINCULADO, "
+                                "IMPRIME_PRODUTOS_VINCULADOS, IMPRIME_COMPROVANTE_DEBITO, RAMO_ATIVIDADE "
                                 "from C000001"));
     if (!q.proxima())
         throw db::Erro(QStringLiteral("A tabela de configurações (c000001) não tem nenhuma linha."));
@@ -58,9 +59,18 @@ void Tfrmmodulo::carregarConfiguracoes() {
     vporta_impressora = q.texto(QStringLiteral("VENDA_PORTA_IMPRESSORA"));
     vestoque_negativo = q.inteiro(QStringLiteral("ESTOQUE_NEGATIVO")) == 1;
     vecf_modelo = q.texto(QStringLiteral("ECF_MODELO"));
+    vecf_porta = q.texto(QStringLiteral("ECF_PORTA"));
     vimprime_duplicata = QString::number(q.inteiro(QStringLiteral("IMPRIME_DUPLICATA")));
+    vimprime_cupom_vinculado = QString::number(q.inteiro(QStringLiteral("IMPRIME_CUPOM_VINCULADO")));
+    vimprime_produtos_vinculados = QString::number(q.inteiro(QStringLiteral("IMPRIME_PRODUTOS_VINCULADOS")));
+    vimprime_comprovante_debito = QString::number(q.inteiro(QStringLiteral("IMPRIME_COMPROVANTE_DEBITO")));
     vramo_atividade = static_cast<int>(q.inteiro(QStringLiteral("RAMO_ATIVIDADE")));
-    if (q.inteiro(QStringLiteral("IMPRIMI_ORCAMENTO_AUTO")) == 1)
+}
+
+void Tfrmmodulo::carregarConfiguracoes() {
+    aplicarConfiguracoes();
+    db::Consulta q(Conexao, QStringLiteral("select first 1 IMPRIMI_ORCAMENTO_AUTO from C000001"));
+    if (q.proxima() && q.inteiro(QStringLiteral("IMPRIMI_ORCAMENTO_AUTO")) == 1)
         imprimir_orcamento_auto = 1;
 }
 

@@ -44,7 +44,10 @@ public:
     QString vporta_impressora;
     bool vestoque_negativo = false;
     QString vecf_modelo;
+    QString vecf_porta;
     QString vimprime_duplicata;
+    // the fiscal printer's print switches, as the texts "0" or "1"
+    QString vimprime_cupom_vinculado, vimprime_produtos_vinculados, vimprime_comprovante_debito;
     int vramo_atividade = 0;
 
     // The emitting company.
@@ -81,6 +84,9 @@ public:
 
     // Re-reads the settings row into the values above.
     void carregarConfiguracoes();
+    // The settings screen's "Aplicar": the same copies but the automatic
+    // print of simple sales, which waits for the next start.
+    void aplicarConfiguracoes();
     void carregarEmitente();
 
     void fecharConexoes();

@@ -37,4 +37,10 @@ ResultadoCaixa verificarCaixa(db::Conexao& conexao, const QString& codigoDigitad
     return conferirSenhaCaixa(armazenada, senha) ? ResultadoCaixa::Aceito : ResultadoCaixa::SenhaInvalida;
 }
 
+bool caixaAberto(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta q(conexao, QStringLiteral("select SITUACAO from c000045 where CODIGO = :C"));
+    q.param(QStringLiteral("C"), codigo);
+    return q.proxima() && !q.ehNulo(QStringLiteral("SITUACAO")) && q.inteiro(QStringLiteral("SITUACAO")) == 1;
+}
+
 }  // namespace core

@@ -19,4 +19,7 @@ bool conferirSenhaCaixa(const QString& armazenada, const QString& digitada);
 // "000099" is open (SITUACAO 1) and the password matches.
 ResultadoCaixa verificarCaixa(db::Conexao& conexao, const QString& codigoDigitado, const QString& senha);
 
+// True when the desk exists and is open (SITUACAO 1).
+bool caixaAberto(db::Conexao& conexao, const QString& codigo);
+
 }  // namespace core

@@ -6,6 +6,7 @@
 #include "core/controles_acesso.h"
 #include "core/lojas.h"
 #include "core/segredo.h"
+#include "core/ui/frmsenha_caixa.h"
 #include "core/ui/direitos_controles.h"
 #include "core/ui/frmgerenciamento.h"
 #include "core/ui/frmusuario.h"
@@ -19,11 +20,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -97,6 +101,41 @@ protected:
         c.abrir(p);
         e.abrir(p);
         core::definirAdmin(c, e, QStringLiteral("1234"));
+    }
+
+    // A logged-in window: admin, or the given login.
+    std::unique_ptr<TfrmPrincipal> janelaLogada(const QString& login = QStringLiteral("admin"),
+                                                const QString& senha = QStringLiteral("1234")) {
+        auto w = janela();
+        logarCom(login, senha);
+        w->FormShow();
+        EXPECT_FALSE(w->programaEncerrado());
+        return w;
+    }
+    // The screens opened, by class name, instead of the real ones.
+    QStringList abertas;
+    void registrarTelas(TfrmPrincipal& w, const QStringList& classes) {
+        for (const QString& c : classes)
+            w.telas.insert(c, [this, c] { abertas << c; });
+    }
+    void executarSql(const QString& sql) {
+        db::Conexao& c = core::frmmodulo().Conexao;
+        db::Consulta(c, sql).executar();
+        c.confirmar();
+    }
+    // Closes the next modal window without accepting it; records its class.
+    QString modalFechada;
+    void fecharProximaModal() {
+        QTimer::singleShot(0, [this] {
+            QWidget* j = QApplication::activeModalWidget();
+            modalFechada = j ? QString::fromLatin1(j->metaObject()->className()) : QStringLiteral("nenhuma");
+            if (auto* d = qobject_cast<QDialog*>(j))
+                d->reject();
+        });
+    }
+    void fechar(TfrmPrincipal& w) {
+        dialogos->respostas = {true};
+        w.close();
     }
 
     // Types into the login window once it is shown.
@@ -312,6 +351,305 @@ TEST_F(Principal, GerenciamentoConcedeControlesEATelaDesabilitaOsDemais) {
     for (int i = 0; i < g2->childCount(); ++i)
         marcados += g2->child(i)->checkState(0) == Qt::Checked ? 1 : 0;
     EXPECT_EQ(marcados, 1);
+}
+
+// The rights keys of the window's actions, as they are stored.
+const char* const kAcoes[] = {
+    "Action9",  "Action10", "Action12", "Action11", "Action1",  "Action14", "Action13", "Action86",     "Action68",
+    "Action18", "Action22", "Action19", "Action21", "Action20", "Action4",  "Action25", "Action28",     "Action27",
+    "Action32", "Action30", "Action84", "Action33", "Action31", "Action26", "Action29", "Action5",      "Action38",
+    "Action36", "Action35", "Action37", "Action41", "Action40", "Action34", "Action23", "Action45",     "Action49",
+    "Action83", "Action50", "Action42", "Action6",  "Action44", "Action43", "Action85", "actManifesto", "Action72",
+    "Action73", "Action71", "Action3",  "Action74", "Action75", "Action8",  "Action54", "Action53",     "Action55",
+    "Action65", "Action56", "Action60", "Action58", "Action59", "Action61", "Action57", "Action62",     "Action82",
+    "Action76", "trocasenha", "trocausuario", "Action24", "mensagensinternas", "Action2", "Action15", "Action79",
+    "Action16", "Action17", "Action39", "Action46", "Action47", "Action48", "Action77", "Action7",  "Action51",
+    "Action52", "Action63", "Action64", "Action66", "Action67", "Action70", "Action78", "acUsuarios", "acLogUsuarios"};
+
+TEST_F(Principal, FaixaDeSeteAbasFotografada) {
+    auto w = janelaLogada();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QStringList abas;
+    for (int i = 0; i < w->dxRibbon1->count(); ++i)
+        abas << w->dxRibbon1->tabText(i);
+    EXPECT_EQ(abas, (QStringList{QStringLiteral("Principal"), QStringLiteral("Estoque"), QStringLiteral("Financeiro"),
+                                 QStringLiteral("Movimento"), QStringLiteral("Fiscal"), QStringLiteral("Relatórios"),
+                                 QStringLiteral("Configurações")}));
+    EXPECT_EQ(w->botaoControle->text(), QStringLiteral("Controle"));
+    const QImage foto = w->grab().toImage();
+    ASSERT_FALSE(foto.isNull());
+    // saved in the build folder (the test's working folder) for a look
+    const QString arquivo = QDir::current().filePath(QStringLiteral("faixa_principal.png"));
+    ASSERT_TRUE(foto.save(arquivo));
+    EXPECT_GT(QFileInfo(arquivo).size(), 0);
+    // the ribbon is painted: its part of the picture is not one flat colour
+    const QRect faixa = w->dxRibbon1->geometry().translated(w->centralWidget()->pos());
+    QSet<QRgb> cores;
+    for (int x = faixa.left(); x < faixa.right(); x += 3)
+        cores.insert(foto.pixel(x, faixa.top() + 10));
+    EXPECT_GT(cores.size(), 1);
+    fechar(*w);
+}
+
+TEST_F(Principal, AcoesSaoDireitosPeloNomeEOsDireitosHabilitam) {
+    QSet<QString> esperadas;
+    for (const char* n : kAcoes)
+        esperadas.insert(QString::fromLatin1(n));
+    {
+        auto w = janela();
+        QSet<QString> nomes;
+        for (QAction* a : w->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!a->objectName().isEmpty())
+                nomes.insert(a->objectName());
+        EXPECT_EQ(nomes, esperadas);
+        // the keyboard-only actions are no rights
+        EXPECT_NE(w->findChild<QAction*>(QStringLiteral("Action81")), nullptr);
+        EXPECT_FALSE(nomes.contains(QStringLiteral("Action80")));
+        for (const char* n : {"Action7", "Action15", "Action38", "Action51", "Action52", "Action73"})
+            EXPECT_FALSE(w->acao(QString::fromLatin1(n))->isEnabled()) << n;
+        EXPECT_EQ(w->acao(QStringLiteral("Action9"))->shortcut(), QKeySequence(Qt::Key_F1));
+        EXPECT_EQ(w->acao(QStringLiteral("Action10"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F));
+        EXPECT_EQ(w->acao(QStringLiteral("Action18"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+        EXPECT_EQ(w->acao(QStringLiteral("mensagensinternas"))->shortcut(), QKeySequence(Qt::Key_F12));
+        EXPECT_EQ(w->acao(QStringLiteral("Action9"))->property("categoria").toString(), QStringLiteral("Cadastros"));
+        // the management screen offers them under their names
+        core::TfrmGerenciamento g(core::frmmodulo().conn, w.get());
+        QSet<QString> oferecidas;
+        for (int i = 0; i < g.acoes->count(); ++i)
+            oferecidas.insert(g.acoes->item(i)->data(Qt::UserRole).toString());
+        EXPECT_EQ(oferecidas, esperadas);
+    }
+
+    // A user granted "Clientes" alone.
+    db::Conexao& c = core::frmmodulo().conn;
+    core::gravarLogin(c, QStringLiteral("ze"), QStringLiteral("55"));
+    c.confirmar();
+    core::SessaoAcesso s(c);
+    ASSERT_EQ(s.VerificaLogin(QStringLiteral("ze"), QStringLiteral("55")), core::ResultadoLogin::Aceito);
+    core::gravarDireitos(c, s.usuario()->id, {QStringLiteral("Action9"), QStringLiteral("Action7")}, {});
+    auto w = janelaLogada(QStringLiteral("ze"), QStringLiteral("55"));
+    EXPECT_TRUE(w->acao(QStringLiteral("Action9"))->isEnabled());
+    EXPECT_FALSE(w->acao(QStringLiteral("Action10"))->isEnabled());
+    EXPECT_FALSE(w->acao(QStringLiteral("Action45"))->isEnabled());
+    EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("btAction45"))->isEnabled());
+    EXPECT_TRUE(w->findChild<QToolButton*>(QStringLiteral("btAction9"))->isEnabled());
+    // granted or not, the actions created disabled stay so
+    EXPECT_FALSE(w->acao(QStringLiteral("Action7"))->isEnabled());
+    EXPECT_TRUE(w->trocausuario->isEnabled());
+    // F5 does not go round the withheld "Vendas"
+    registrarTelas(*w, {QStringLiteral("Tfrmvenda_inicio")});
+    dialogos->chamadas.clear();
+    w->findChild<QAction*>(QStringLiteral("Action81"))->trigger();
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    fechar(*w);
+}
+
+TEST_F(Principal, ProdutosEConsultaDePrecoSeguemOCadastroDeProdutos) {
+    struct Caso {
+        const char* cadastro;
+        const char* produtos;
+        const char* consulta;
+    };
+    const Caso casos[] = {
+        {"NORMAL", "Tfrmproduto", "Tfrmproduto_consultapreco"},
+        {"LIGHT", "Tfrmproduto_ligth", "Tfrmproduto_consultapreco"},
+        {"FARMA", "Tfrmproduto_farma", "Tfrmproduto_consultapreco"},
+        {"PECAS", "Tfrmproduto_auto", "Tfrmloc_produto_auto"},
+        {"", "", ""},
+        {"pecas", "", ""},
+    };
+    auto w = janelaLogada();
+    registrarTelas(*w, {QStringLiteral("Tfrmproduto"), QStringLiteral("Tfrmproduto_ligth"), QStringLiteral("Tfrmproduto_farma"),
+                        QStringLiteral("Tfrmproduto_auto"), QStringLiteral("Tfrmproduto_consultapreco"),
+                        QStringLiteral("Tfrmloc_produto_auto")});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cadastro);
+        db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("update c000001 set CADASTRO_PRODUTO = :C"));
+        q.param(QStringLiteral("C"), QString::fromLatin1(c.cadastro));
+        q.executar();
+        core::frmmodulo().Conexao.confirmar();
+        abertas.clear();
+        dialogos->chamadas.clear();
+        w->acao(QStringLiteral("Action4"))->trigger();
+        w->acao(QStringLiteral("Action27"))->trigger();
+        QStringList esperadas;
+        for (const char* e : {c.produtos, c.consulta})
+            if (*e)
+                esperadas << QString::fromLatin1(e);
+        EXPECT_EQ(abertas, esperadas);
+        // any other value opens nothing and shows nothing
+        EXPECT_TRUE(dialogos->chamadas.empty());
+    }
+    // a screen of another part of the program answers that it is not available
+    w->acao(QStringLiteral("Action10"))->trigger();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
+    fechar(*w);
+}
+
+TEST_F(Principal, F5TomaOCaminhoDoCaixaDaVenda) {
+    auto w = janelaLogada();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    registrarTelas(*w, {QStringLiteral("Tfrmvenda_inicio")});
+    const QString codigo = w->sessao()->usuario()->codigo;
+    auto f5 = [&] {
+        abertas.clear();
+        dialogos->chamadas.clear();
+        core::frmmodulo().natoperacao.clear();
+        core::frmmodulo().bcontinua_venda = false;
+        QTest::keyClick(w.get(), Qt::Key_F5);
+    };
+
+    // Default desks, the user has none.
+    executarSql(QStringLiteral("update c000001 set USA_CAIXA_PADRAO_USUARIO = 1"));
+    f5();
+    EXPECT_EQ(core::frmmodulo().natoperacao, QStringLiteral("venda"));
+    EXPECT_TRUE(core::frmmodulo().bcontinua_venda);
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("aviso"));
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Voce não possui um caixa padrão! Favor verificar com o Administrador!"));
+    EXPECT_TRUE(abertas.isEmpty());
+
+    // A default desk that is closed, then open: no desk login is asked.
+    executarSql(QStringLiteral("update c000003 set COD_CAIXA = '000099' where CODIGO = '%1'").arg(codigo));
+    executarSql(QStringLiteral("update c000045 set SITUACAO = 2 where CODIGO = '000099'"));
+    fecharProximaModal();
+    f5();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Este caixa está fechado! Favor verificar..."));
+    executarSql(QStringLiteral("update c000045 set SITUACAO = 1 where CODIGO = '000099'"));
+    f5();
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    EXPECT_EQ(abertas, QStringList{QStringLiteral("Tfrmvenda_inicio")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modalFechada, QStringLiteral("nenhuma"));
+
+    // Without default desks F5 asks the desk login; cancelled, it stops silently.
+    executarSql(QStringLiteral("update c000001 set USA_CAIXA_PADRAO_USUARIO = 0"));
+    fecharProximaModal();
+    f5();
+    EXPECT_EQ(modalFechada, QStringLiteral("core::Tfrmsenha_caixa"));
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_EQ(core::frmmodulo().natoperacao, QStringLiteral("venda"));
+
+    // Esc asks before closing; "no" keeps the window.
+    dialogos->chamadas.clear();
+    dialogos->respostas = {false};
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Confirma o encerramento do Sistema?"));
+    EXPECT_TRUE(w->isVisible());
+    fechar(*w);
+}
+
+TEST_F(Principal, AutorizacoesDosComandos) {
+    auto w = janelaLogada();
+    registrarTelas(*w, {QStringLiteral("TfrmFormaPgto"), QStringLiteral("Tfrmconfig"), QStringLiteral("TFrmUpdater"),
+                        QStringLiteral("Tfrmcaixa")});
+    const QString codigo = w->sessao()->usuario()->codigo;
+    struct Caso {
+        const char* acesso;
+        bool abre;
+    };
+    for (const Caso& c : {Caso{"NAO", false}, Caso{"LIMITADO", true}, Caso{"SIM", true}}) {
+        SCOPED_TRACE(c.acesso);
+        executarSql(QStringLiteral("update c000067 set ACESSO = '%1' where CODUSUARIO = '%2' and FUNCAO starting with '01.07'")
+                        .arg(QString::fromLatin1(c.acesso), codigo));
+        abertas.clear();
+        dialogos->chamadas.clear();
+        w->acao(QStringLiteral("Action86"))->trigger();
+        EXPECT_EQ(abertas.contains(QStringLiteral("TfrmFormaPgto")), c.abre);
+        if (!c.abre) {
+            ASSERT_EQ(dialogos->chamadas.size(), 1u);
+            EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("erro"));
+            EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Atenção"));
+            EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Acesso não permitido!"));
+        }
+    }
+
+    // A refused supervisor release: "Configurações" and "Atualização".
+    for (const QString& botao : {QStringLiteral("btAction24"), QStringLiteral("dxBarLargeButton31")}) {
+        SCOPED_TRACE(botao.toStdString());
+        abertas.clear();
+        dialogos->chamadas.clear();
+        fecharProximaModal();
+        w->findChild<QToolButton*>(botao)->click();
+        EXPECT_EQ(modalFechada, QStringLiteral("core::Tfrmsenha"));
+        EXPECT_TRUE(abertas.isEmpty());
+        ASSERT_FALSE(dialogos->chamadas.empty());
+        EXPECT_EQ(dialogos->chamadas.back().titulo, QStringLiteral("Erro!"));
+        EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Acesso não permitido!"));
+    }
+    // a level-4 supervisor opens the settings
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->acao(QStringLiteral("Action24"))->trigger();
+    EXPECT_EQ(abertas, QStringList{QStringLiteral("Tfrmconfig")});
+
+    // "Caixa" with the desk login cancelled.
+    abertas.clear();
+    dialogos->chamadas.clear();
+    fecharProximaModal();
+    w->acao(QStringLiteral("Action5"))->trigger();
+    EXPECT_EQ(modalFechada, QStringLiteral("core::Tfrmsenha_caixa"));
+    EXPECT_TRUE(abertas.isEmpty());
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Aviso"));
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Não autorizado!"));
+    fechar(*w);
+}
+
+TEST_F(Principal, PaginaEmpresaMostraALojaAtual) {
+    executarSql(QStringLiteral("update c000004 set ENDERECO = 'RUA A', CIDADE = 'MACEIO', CNPJ = '11.222.333/0001-81', "
+                               "ATIVIDADE = 'COMERCIO' where CODIGO = '000001'"));
+    auto w = janelaLogada();
+    w->preencherEmpresa();
+    EXPECT_EQ(w->empresaNome->text(), QStringLiteral("EMPRESA"));
+    ASSERT_EQ(w->empresaLinhas.size(), 12);
+    EXPECT_EQ(w->empresaLinhas[1].first->text(), QStringLiteral("ENDEREÇO"));
+    EXPECT_EQ(w->empresaLinhas[1].second->text(), QStringLiteral("RUA A"));
+    EXPECT_EQ(w->empresaLinhas[9].second->text(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(w->empresaLinhas[11].first->text(), QStringLiteral("RAMO ATIVIDADE"));
+    EXPECT_EQ(w->empresaLinhas[11].second->text(), QStringLiteral("COMERCIO"));
+    fechar(*w);
+}
+
+TEST_F(Principal, AlterarDadosDaEmpresaRemontaAsLojasESegueLogado) {
+    const QString a = QStringLiteral("11.222.333/0001-81"), b = QStringLiteral("12.ABC.345/01DE-35");
+    lojasNoServidor({a, b});
+    copiarBanco(a);
+    copiarBanco(b);
+    auto w = janelaLogada();
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->grupoLojas->button(1)->click();
+    ASSERT_EQ(w->MultilojaIndexAtual, 1);
+    // the company screen adds a store to the server's main file
+    w->telas.insert(QStringLiteral("Tfrmempresa"), [this] {
+        db::Parametros p = banco.parametros();
+        p.arquivo = platform::mapearCaminho(core::kArquivoServidor);
+        db::Conexao c{db::Modo::Explicito};
+        c.abrir(p);
+        db::Consulta(c, QStringLiteral("insert into c000004 (CODIGO, FILIAL, CNPJ) values ('000003', 'LOJA 3', "
+                                       "'33.444.555/0001-81')"))
+            .executar();
+        c.confirmar();
+    });
+    w->acao(QStringLiteral("Action2"))->trigger();
+    ASSERT_EQ(w->grupoLojas->buttons().size(), 3);
+    EXPECT_EQ(w->grupoLojas->button(2)->text(), QStringLiteral("LOJA 3"));
+    EXPECT_TRUE(w->grupoLojas->button(1)->isChecked());
+    EXPECT_EQ(w->MultilojaIndexAtual, 1);
+    EXPECT_EQ(core::frmmodulo().Conexao.parametros().arquivo, platform::mapearCaminho(core::arquivoBancoLoja(b)));
+    EXPECT_TRUE(w->sessao()->usuario().has_value());
+    EXPECT_TRUE(vautenticado);
+    fechar(*w);
 }
 
 }  // namespace

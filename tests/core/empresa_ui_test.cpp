@@ -118,7 +118,7 @@ TEST_F(EmpresaTela, IncluirComRegrasDosCamposEGravarNoEmitente) {
     EXPECT_EQ(loja.value(QStringLiteral("CRT")).toString(), QStringLiteral("3"));
     EXPECT_EQ(loja.value(QStringLiteral("OPTANTE_SIMPLES")).toString(), QStringLiteral("N"));
     EXPECT_EQ(loja.value(QStringLiteral("TIPO")).toInt(), 1);
-    EXPECT_EQ(core::lerEmitente(outra).value(QStringLiteral("NOME")).toString(), QStringLiteral("DEPOSITO CENTRAL"));
+    EXPECT_EQ(core::lerRegistroEmitente(outra).value(QStringLiteral("NOME")).toString(), QStringLiteral("DEPOSITO CENTRAL"));
     EXPECT_EQ(w.edit(QStringLiteral("FILIAL"))->text(), QStringLiteral("DEPOSITO CENTRAL"));
 }
 

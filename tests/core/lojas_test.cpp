@@ -110,7 +110,7 @@ TEST_F(Lojas, AlterarALojaCopiaParaOEmitenteEGuardaOQueSoEleTem) {
 
     db::Conexao outra(db::Modo::Explicito);  // committed
     outra.abrir(m().Conexao.parametros());
-    const core::CamposRegistro e = core::lerEmitente(outra);
+    const core::CamposRegistro e = core::lerRegistroEmitente(outra);
     EXPECT_EQ(e.value(QStringLiteral("NOME")).toString(), QStringLiteral("MERCADO CENTRAL LTDA"));
     EXPECT_EQ(e.value(QStringLiteral("FANTASIA")).toString(), QStringLiteral("CENTRAL"));
     EXPECT_EQ(e.value(QStringLiteral("CIDADE")).toString(), QStringLiteral("CAMPINAS"));
@@ -127,7 +127,7 @@ TEST_F(Lojas, AlterarALojaCopiaParaOEmitenteEGuardaOQueSoEleTem) {
 
     g.logo = core::Logo::Apagar;
     core::gravarLoja(m(), g);
-    EXPECT_TRUE(core::lerEmitente(m().Conexao).value(QStringLiteral("LOGO")).isNull());
+    EXPECT_TRUE(core::lerRegistroEmitente(m().Conexao).value(QStringLiteral("LOGO")).isNull());
 }
 
 TEST_F(Lojas, SegundaLojaCriaOsDoisBancosETerceiraSoODaReferencia) {
@@ -142,7 +142,7 @@ TEST_F(Lojas, SegundaLojaCriaOsDoisBancosETerceiraSoODaReferencia) {
     EXPECT_EQ(lojas(bd + QStringLiteral("/BASE.fdb")), (QStringList{QStringLiteral("PRIMEIRA"), QStringLiteral("SEGUNDA")}));
     EXPECT_EQ(m().Conexao.parametros().arquivo, arquivo(kCnpj2));
     // the new database's company stays the reference's until the store is saved there
-    EXPECT_EQ(core::lerEmitente(m().Conexao).value(QStringLiteral("NOME")).toString(), QStringLiteral("EMPRESA"));
+    EXPECT_EQ(core::lerRegistroEmitente(m().Conexao).value(QStringLiteral("NOME")).toString(), QStringLiteral("EMPRESA"));
 
     ASSERT_TRUE(QFile::remove(arquivo(kCnpj1)));
     core::abrirBancoPrincipal(m(), core::kArquivoServidor);
@@ -209,7 +209,7 @@ TEST_F(Lojas, NovaLojaSemCnpjFicaNoBancoAtual) {
     EXPECT_EQ(g.loja.value(QStringLiteral("OPTANTE_SIMPLES")).toString(), QStringLiteral("N"));
     EXPECT_TRUE(core::gravarLoja(m(), g).multiloja);
     EXPECT_EQ(QDir(bd).entryList({QStringLiteral("*.fdb")}).size(), 3);
-    EXPECT_EQ(core::lerEmitente(m().Conexao).value(QStringLiteral("NOME")).toString(), QStringLiteral("DEPOSITO"));
+    EXPECT_EQ(core::lerRegistroEmitente(m().Conexao).value(QStringLiteral("NOME")).toString(), QStringLiteral("DEPOSITO"));
 }
 
 TEST(LojasCampos, RegrasAoSairDoCampo) {

@@ -1,0 +1,228 @@
+#include "core/config_ftp.h"
+#include "core/modulo.h"
+#include "core/segredo.h"
+#include "core/ui/config.h"
+#include "core/ui/localizar.h"
+#include "platform/caminhos.h"
+#include "platform/mascara.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TelaConfig : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    teste::BancoTeste banco;
+    teste::RoteiroInstalado dialogos;
+
+    void SetUp() override {
+        platform::definirDiretorioAplicacao(pasta.path());
+        core::definirArquivoChaveInstalacao(pasta.filePath(QStringLiteral("ombrisa.chave")));
+        auto m = std::make_unique<core::Tfrmmodulo>();
+        m->Conexao.abrir(banco.parametros());
+        m->carregarConfiguracoes();
+        m->carregarEmitente();
+        core::definirModulo(std::move(m));
+    }
+    void TearDown() override {
+        core::definirModulo(nullptr);
+        core::definirArquivoChaveInstalacao({});
+    }
+    void executar(const QString& sql) {
+        db::Conexao& c = core::frmmodulo().Conexao;
+        db::Consulta(c, sql).executar();
+        c.confirmar();
+    }
+    QVariant lido(const QString& coluna) {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, QStringLiteral("select %1 from c000001").arg(coluna));
+        q.proxima();
+        return q.valor(0);
+    }
+    QString emitenteGravado() {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, QStringLiteral("select NOME from c999999"));
+        q.proxima();
+        return q.texto(QStringLiteral("NOME"));
+    }
+};
+
+TEST_F(TelaConfig, ListasGuardamPosicoesEColunasGuardadasSobrevivem) {
+    executar(QStringLiteral("update c000001 set RAMO_ATIVIDADE = 4, VENDA_TIPONOTA = 7, ENTREGA_IMPRESSAO = 0, "
+                            "DESCONTO_AVISTA = 1.23456, CASAS_DECIMAIS_QTDE = 0, VS_CLIENTE_VISTA = '000123', "
+                            "ULTNSU = '000000000000042', EMAIL_MENSAGEM = 'corpo', NF_TIPO = 9"));
+    {
+        core::Tfrmconfig tela;
+        EXPECT_EQ(tela.windowTitle(), QStringLiteral("CONFIGURAÇÕES | Painel"));
+        QComboBox* venda = tela.lista(QStringLiteral("VENDA_TIPONOTA"));
+        ASSERT_NE(venda, nullptr);
+        EXPECT_EQ(venda->count(), 5);
+        EXPECT_EQ(venda->currentIndex(), -1);
+        EXPECT_EQ(tela.grupo(QStringLiteral("RAMO_ATIVIDADE"))->checkedId(), 4);
+        EXPECT_EQ(tela.grupo(QStringLiteral("NF_TIPO"))->checkedId(), -1);
+        tela.lista(QStringLiteral("ENTREGA_IMPRESSAO"))->setCurrentText(QStringLiteral("4 - CARTA MATRICIAL"));
+        ASSERT_TRUE(tela.gravar());
+    }
+    EXPECT_EQ(lido(QStringLiteral("VENDA_TIPONOTA")).toInt(), -1);
+    EXPECT_EQ(lido(QStringLiteral("ENTREGA_IMPRESSAO")).toInt(), 2);
+    EXPECT_EQ(lido(QStringLiteral("RAMO_ATIVIDADE")).toInt(), 4);
+    // none of the invoice kinds checked: the value stays
+    EXPECT_EQ(lido(QStringLiteral("NF_TIPO")).toInt(), 9);
+    // untouched values the controls round or stored-only columns are kept
+    EXPECT_DOUBLE_EQ(lido(QStringLiteral("DESCONTO_AVISTA")).toDouble(), 1.23456);
+    EXPECT_EQ(lido(QStringLiteral("CASAS_DECIMAIS_QTDE")).toInt(), 0);
+    EXPECT_EQ(lido(QStringLiteral("VS_CLIENTE_VISTA")).toString(), QStringLiteral("000123"));
+    EXPECT_EQ(lido(QStringLiteral("ULTNSU")).toString(), QStringLiteral("000000000000042"));
+    EXPECT_EQ(lido(QStringLiteral("EMAIL_MENSAGEM")).toString(), QStringLiteral("corpo"));
+}
+
+TEST_F(TelaConfig, AplicarValeNaHoraECancelarDepoisNadaDesfaz) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    EXPECT_EQ(platform::formatarMascara(1234.5, m.vmascara_valor), QStringLiteral("1.234,50"));
+    const QString arquivo = core::arquivoConfigFtp();
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[CONEXAO]\r\nFTP=127.0.0.1\r\nUSUARIO=loja\r\n");
+    }
+    core::Tfrmconfig tela;
+    EXPECT_EQ(tela.eporta->text(), QStringLiteral("21"));
+    EXPECT_EQ(tela.cproxyTipo->currentText(), QStringLiteral("fpcmNone"));
+    EXPECT_EQ(tela.esenha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(tela.eproxySenha->echoMode(), QLineEdit::Password);
+    tela.esenha->setText(QStringLiteral("senha-do-ftp"));
+    tela.eproxySenha->setText(QStringLiteral("senha-do-proxy"));
+    static_cast<QSpinBox*>(tela.campo(QStringLiteral("CASAS_DECIMAIS_VALOR")))->setValue(3);
+    ASSERT_TRUE(tela.aplicar());
+    EXPECT_EQ(m.vmascara_valor, QStringLiteral("###,###,##0.000"));
+    EXPECT_EQ(platform::formatarMascara(1234.5, m.vmascara_valor), QStringLiteral("1.234,500"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("Port=21"));
+    EXPECT_FALSE(bytes.contains("senha-do-ftp"));
+    EXPECT_FALSE(bytes.contains("senha-do-proxy"));
+    EXPECT_EQ(core::lerConfigFtp(arquivo).senha, QStringLiteral("senha-do-ftp"));
+
+    tela.cancelar();
+    EXPECT_EQ(lido(QStringLiteral("CASAS_DECIMAIS_VALOR")).toInt(), 3);
+    EXPECT_EQ(m.vmascara_valor, QStringLiteral("###,###,##0.000"));
+}
+
+TEST_F(TelaConfig, PadraoDaNotaEConsultasQueAindaNaoExistem) {
+    core::Tfrmconfig tela;
+    tela.bpadrao->click();
+    const auto valor = [&](const char* c) { return static_cast<QSpinBox*>(tela.campo(QString::fromLatin1(c)))->value(); };
+    EXPECT_EQ(valor("NF_ITENS_PAGINA"), 16);
+    EXPECT_EQ(valor("NF_LINHA_TRANSPORTE"), 19);
+    EXPECT_EQ(valor("NF_SALTO_PAGINA"), 41);
+    // the chart-of-accounts and CFOP lookups come with their own screens
+    for (const char* b : {"bloc_PLANO_VENDA_AV", "bloc_IND_CFOP_VENDA_DENTRO", "bloc_IND_CFOP_PERDA"}) {
+        dialogos->chamadas.clear();
+        tela.findChild<QPushButton*>(QString::fromLatin1(b))->click();
+        ASSERT_EQ(dialogos->chamadas.size(), 1u) << b;
+        EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
+    }
+    EXPECT_TRUE(static_cast<QLineEdit*>(tela.campo(QStringLiteral("PLANO_VENDA_AV")))->isReadOnly());
+    ASSERT_TRUE(tela.gravar());
+    EXPECT_EQ(lido(QStringLiteral("NF_SALTO_PAGINA")).toInt(), 41);
+}
+
+TEST_F(TelaConfig, EmitenteGravadoNaAbaSoFicaComAGravacaoDaTela) {
+    {
+        core::Tfrmconfig tela;
+        EXPECT_FALSE(tela.painelEmitente->isEnabled());
+        tela.alterarEmitente();
+        EXPECT_TRUE(tela.painelEmitente->isEnabled());
+        EXPECT_EQ(tela.balterarEmitente->text(), QStringLiteral("Gravar"));
+        tela.emitente.value(QStringLiteral("NOME"))->setText(QStringLiteral("NOVA RAZAO"));
+        tela.emitente.value(QStringLiteral("ENDERECO"))->setText(QStringLiteral("RUA B"));
+        tela.emitente.value(QStringLiteral("BAIRRO"))->setText(QStringLiteral("CENTRO"));
+        tela.alterarEmitente();
+        EXPECT_EQ(tela.balterarEmitente->text(), QStringLiteral("Alterar"));
+        EXPECT_EQ(core::frmmodulo().vemp_nome, QStringLiteral("NOVA RAZAO"));
+        EXPECT_EQ(core::frmmodulo().vemp_endereco, QStringLiteral("RUA B - CENTRO"));
+        tela.cancelar();
+    }
+    EXPECT_EQ(emitenteGravado(), QStringLiteral("EMPRESA"));
+    EXPECT_EQ(core::frmmodulo().vemp_nome, QStringLiteral("EMPRESA"));
+
+    core::Tfrmconfig tela;
+    tela.alterarEmitente();
+    tela.emitente.value(QStringLiteral("NOME"))->setText(QStringLiteral("NOVA RAZAO"));
+    tela.alterarEmitente();
+    ASSERT_TRUE(tela.gravar());
+    EXPECT_EQ(emitenteGravado(), QStringLiteral("NOVA RAZAO"));
+}
+
+// Answers the next search dialog with the first row found for `texto`.
+void escolherNaBusca(const QString& texto) {
+    QTimer::singleShot(0, [texto] {
+        auto* d = qobject_cast<core::DialogoLocalizar*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->epesquisa->setText(texto);
+        d->Pesquisar();
+        d->Escolher();
+    });
+}
+
+TEST_F(TelaConfig, BuscasDeCidadeEDeClientePreenchemOsCampos) {
+    executar(QStringLiteral("insert into c000007 (CODIGO, NOME) values ('000042', 'JOAQUIM DA SILVA')"));
+    core::Tfrmconfig tela;
+    escolherNaBusca(QStringLiteral("JOAQUIM"));
+    tela.findChild<QPushButton*>(QStringLiteral("bloc_IND_CLIE_SAIDA"))->click();
+    EXPECT_EQ(static_cast<QLineEdit*>(tela.campo(QStringLiteral("IND_CLIE_SAIDA")))->text(), QStringLiteral("000042"));
+    EXPECT_EQ(static_cast<QLineEdit*>(tela.campo(QStringLiteral("IND_CLIE_SAIDA_DESC")))->text(),
+              QStringLiteral("JOAQUIM DA SILVA"));
+
+    tela.alterarEmitente();
+    escolherNaBusca(QStringLiteral("MACEIÓ"));
+    tela.bcidade->click();
+    EXPECT_EQ(tela.emitente.value(QStringLiteral("CIDADE"))->text(), QStringLiteral("MACEIÓ"));
+    EXPECT_EQ(tela.emitente.value(QStringLiteral("COD_MUNICIPIO_IBGE"))->text(), QStringLiteral("2704302"));
+    EXPECT_EQ(tela.emitente.value(QStringLiteral("IBGE"))->text(), QStringLiteral("04302"));
+    EXPECT_EQ(tela.emitenteUf->currentText(), QStringLiteral("AL"));
+    tela.alterarEmitente();
+    ASSERT_TRUE(tela.gravar());
+    EXPECT_EQ(lido(QStringLiteral("IND_CLIE_SAIDA_DESC")).toString(), QStringLiteral("JOAQUIM DA SILVA"));
+    EXPECT_EQ(core::frmmodulo().vemp_cidade, QStringLiteral("MACEIÓ/AL"));
+}
+
+TEST_F(TelaConfig, SairDoTipoDeProxyAplica) {
+    core::Tfrmconfig tela;
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    for (int i = 0; i < tela.paginas->count(); ++i)
+        if (tela.paginas->tabText(i) == QLatin1String("FTP"))
+            tela.paginas->setCurrentIndex(i);
+    tela.eproxySenha->setText(QStringLiteral("senha-do-proxy"));
+    tela.cproxyTipo->setCurrentText(QStringLiteral("fpcmUserPass"));
+    tela.cproxyTipo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(tela.cproxyTipo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tela.bgravar);
+    const core::ConfigFtp c = core::lerConfigFtp(core::arquivoConfigFtp());
+    EXPECT_EQ(c.proxyTipo, QStringLiteral("fpcmUserPass"));
+    EXPECT_EQ(c.proxyPassword, QStringLiteral("senha-do-proxy"));
+    tela.cancelar();
+}
+
+}  // namespace
