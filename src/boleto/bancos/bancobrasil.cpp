@@ -460,14 +460,8 @@ QString TDUVoBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
         .em(59, CompletarDireita(c.AgenciaDigito, 1, u'0'))
         .em(60, conta)
         .em(72, CompletarDireita(c.ContaDigito, 1, u'0'))
-        .em(73, QStringLiteral(" "))
-        .em(74, campoA(c.Nome, 30))
-        .em(104, Espacos(40))
-        .em(144, Espacos(40))
-        .em(184, campoN(QString::number(numeroRemessa), 8))
-        .em(192, agora.date().toString(QStringLiteral("ddMMyyyy")))
-        .em(200, zeros(8))
-        .em(208, Espacos(33));
+        .em(73, QStringLiteral(" "));
+    fimHeaderLote240(l, c.Nome, numeroRemessa, agora.date());
     return a.fechar(240) + QStringLiteral("\r\n") + l.fechar(240);
 }
 

@@ -297,14 +297,8 @@ QString TDUVoBancoBradesco::GerarRegistroHeader240(int numeroRemessa) {
         .em(59, campoN(ApenasDigitos(c.AgenciaDigito).left(1), 1))
         .em(60, campoN(c.Conta(), 12))
         .em(72, campoN(digitoConta, 1))
-        .em(73, c.ContaDigito.size() >= 2 ? c.ContaDigito.right(1) : QStringLiteral(" "))
-        .em(74, campoA(c.Nome, 30))
-        .em(104, Espacos(40))
-        .em(144, Espacos(40))
-        .em(184, campoN(QString::number(numeroRemessa), 8))
-        .em(192, agora.date().toString(QStringLiteral("ddMMyyyy")))
-        .em(200, zeros(8))
-        .em(208, Espacos(33));
+        .em(73, c.ContaDigito.size() >= 2 ? c.ContaDigito.right(1) : QStringLiteral(" "));
+    fimHeaderLote240(l, c.Nome, numeroRemessa, agora.date());
     return a.fechar(240) + QStringLiteral("\r\n") + l.fechar(240);
 }
 

@@ -104,6 +104,19 @@ inline QString traillerLote240(const QString& banco, long long registros) {
     return l.fechar(240);
 }
 
+// Positions 74-240 of a FEBRABAN CNAB 240 batch header, the same for the banks
+// that keep to the standard: the company's name, two blank message lines, the
+// remittance number, the recording date and no credit date.
+inline Registro& fimHeaderLote240(Registro& l, const QString& nome, int numeroRemessa, const QDate& gravacao) {
+    return l.em(74, campoA(nome, 30))
+        .em(104, Espacos(40))
+        .em(144, Espacos(40))
+        .em(184, campoN(QString::number(numeroRemessa), 8))
+        .em(192, gravacao.toString(QStringLiteral("ddMMyyyy")))
+        .em(200, zeros(8))
+        .em(208, Espacos(33));
+}
+
 // The CNAB 240 file trailer of a file with one batch; positions 30-35 (accounts) hold zeros or blanks by bank.
 inline QString traillerArquivo240(const QString& banco, long long registros, QChar contas) {
     Registro a;
