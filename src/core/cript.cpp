@@ -104,6 +104,39 @@ void definirChaveCript(const QString& chave) {
     gravarChave(chave);
 }
 
+namespace {
+
+QString embaralharCom(int b, const QString& Src, const QString& chave) {
+    int posicao = 0;
+    QString r = hex2(b);
+    for (QChar ch : Src) {
+        b = ((b + ch.unicode()) % 255) ^ chave.at(posicao).unicode();
+        posicao = (posicao + 1) % kTamanhoChave;
+        r += hex2(b);
+    }
+    return r;
+}
+
+QString desembaralharCom(const QString& Src, const QString& chave) {
+    int posicao = 0;
+    QString r;
+    int anterior = lerByte(Src, 0);
+    // The pair at the third character is always read (a lone digit counts);
+    // later pairs only when whole.
+    qsizetype i = 2;
+    do {
+        const int c = lerByte(Src, i);
+        const int d = c ^ chave.at(posicao).unicode();
+        posicao = (posicao + 1) % kTamanhoChave;
+        r.append(QChar(static_cast<char16_t>(anterior < d ? d - anterior : d - anterior + 255)));
+        anterior = c;
+        i += 2;
+    } while (i + 1 < Src.size());
+    return r;
+}
+
+}  // namespace
+
 QString Cript(const QString& Action, const QString& Src) {
     if (Src.isEmpty())
         return {};
@@ -111,36 +144,19 @@ QString Cript(const QString& Action, const QString& Src) {
     if (!embaralhar && Action != QLatin1String("D"))
         return {};
     const QString chave = lerChave(embaralhar);
-    int posicao = 0;
-    auto proximaChave = [&] {
-        const int k = chave.at(posicao).unicode();
-        posicao = (posicao + 1) % kTamanhoChave;
-        return k;
-    };
+    if (!embaralhar)
+        return desembaralharCom(Src, chave);
 
-    QString r;
-    if (embaralhar) {
-        int b = static_cast<int>(QRandomGenerator::system()->bounded(256));
-        r = hex2(b);
-        for (QChar ch : Src) {
-            b = ((b + ch.unicode()) % 255) ^ proximaChave();
-            r += hex2(b);
-        }
-        return r;
+    // The reader works modulo 255: a character 255 that meets a byte 255
+    // reads back as 0, and characters beyond 255 never read back. The first
+    // byte is free, so another one is tried until the text reads back.
+    const int inicio = static_cast<int>(QRandomGenerator::system()->bounded(256));
+    for (int n = 0; n < 256; ++n) {
+        const QString r = embaralharCom((inicio + n) % 256, Src, chave);
+        if (desembaralharCom(r, chave) == Src)
+            return r;
     }
-
-    int anterior = lerByte(Src, 0);
-    // The pair at the third character is always read (a lone digit counts);
-    // later pairs only when whole.
-    qsizetype i = 2;
-    do {
-        const int c = lerByte(Src, i);
-        const int d = c ^ proximaChave();
-        r.append(QChar(static_cast<char16_t>(anterior < d ? d - anterior : d - anterior + 255)));
-        anterior = c;
-        i += 2;
-    } while (i + 1 < Src.size());
-    return r;
+    throw Erro(QStringLiteral("A senha tem caracteres que não podem ser guardados."));
 }
 
 }  // namespace core

@@ -39,6 +39,15 @@ TEST_F(Cript, EmbaralhaEDesembaralha) {
     EXPECT_EQ(D(C(QStringLiteral("a\u00FFb"))), QStringLiteral("a\u00FFb"));
 }
 
+TEST_F(Cript, TodoTextoGuardadoVoltaIgual) {
+    // modulo 255, a "ÿ" meeting a byte 255 would read back as a NUL
+    core::definirChaveCript(kChave);
+    const QString texto(40, QChar(0xFF));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(D(C(texto)), texto);
+    EXPECT_THROW(C(QStringLiteral("1\u20AC")), core::Erro);  // beyond one byte: refused, not garbled
+}
+
 TEST_F(Cript, DuasVezesDaoTextosDiferentes) {
     core::definirChaveCript(kChave);
     const QString primeiro = C(QStringLiteral("senha"));
