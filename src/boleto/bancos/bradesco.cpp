@@ -244,9 +244,7 @@ void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QString
 }
 
 void TDUVoBancoBradesco::GerarRegistroTrailler400(QStringList& remessa) {
-    Registro r;
-    r.em(1, QStringLiteral("9")).em(2, Espacos(393)).em(395, InteiroZeros(remessa.size() + 1, 6));
-    anexar(remessa, r.fechar(400));
+    anexar(remessa, traillerArquivo400(remessa.size()));
 }
 
 QString TDUVoBancoBradesco::GerarRegistroHeader240(int numeroRemessa) {

@@ -272,9 +272,7 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
 }
 
 void TDUVoCaixaEconomica::GerarRegistroTrailler400(QStringList& remessa) {
-    Registro r;
-    r.em(1, QStringLiteral("9")).em(2, Espacos(393)).em(395, InteiroZeros(remessa.size() + 1, 6));
-    anexar(remessa, r.fechar(400));
+    anexar(remessa, traillerArquivo400(remessa.size()));
 }
 
 }  // namespace boleto
@@ -397,15 +395,7 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     const TDUVoSacadoAvalista& av = t.Sacado.SacadoAvalista;
     const QString inscricaoAvalista = digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do avalista"));
     int seq = fQtRegLote;
-    auto inicio = [&](Registro& r, const char* segmento) {
-        r.em(1, kCaixa)
-            .em(4, QStringLiteral("0001"))
-            .em(8, QStringLiteral("3"))
-            .em(9, InteiroZeros(++seq, 5))
-            .em(14, QLatin1String(segmento))
-            .em(15, QStringLiteral(" "))
-            .em(16, ocorrencia);
-    };
+    auto inicio = [&](Registro& r, const char* segmento) { inicioSegmento240(r, kCaixa, ++seq, segmento, ocorrencia); };
 
     Registro p;
     inicio(p, "P");

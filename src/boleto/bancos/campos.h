@@ -83,6 +83,27 @@ inline void anexar(QStringList& remessa, const QString& texto) {
     remessa.append(MaiusculasAZ(texto).split(QStringLiteral("\r\n")));
 }
 
+// The CNAB 400 file trailer: "9", blanks, and its own sequence number.
+inline QString traillerArquivo400(qsizetype registrosAntes) {
+    Registro r;
+    r.em(1, QStringLiteral("9")).em(2, Espacos(393)).em(395, InteiroZeros(registrosAntes + 1, 6));
+    return r.fechar(400);
+}
+
+// Positions 1-17 of a CNAB 240 detail segment of the one batch: bank, batch
+// "0001", kind "3", the segment's number in the batch, its letter, a blank,
+// and the movement code.
+inline Registro& inicioSegmento240(Registro& r, const QString& banco, int numero, const char* segmento,
+                                    const QString& movimento) {
+    return r.em(1, banco)
+        .em(4, QStringLiteral("0001"))
+        .em(8, QStringLiteral("3"))
+        .em(9, InteiroZeros(numero, 5))
+        .em(14, QLatin1String(segmento))
+        .em(15, QStringLiteral(" "))
+        .em(16, movimento);
+}
+
 // The CNAB 240 batch trailer of the one batch with no totals: the bank's number and the batch's record count.
 inline QString traillerLote240(const QString& banco, long long registros) {
     Registro l;

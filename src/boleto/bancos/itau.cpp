@@ -287,9 +287,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
 }
 
 void TDUVoBancoItau::GerarRegistroTrailler400(QStringList& remessa) {
-    Registro r;
-    r.em(1, QStringLiteral("9")).em(2, Espacos(393)).em(395, InteiroZeros(remessa.size() + 1, 6));
-    anexar(remessa, r.fechar(400));
+    anexar(remessa, traillerArquivo400(remessa.size()));
 }
 
 }  // namespace boleto
@@ -421,15 +419,7 @@ QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     const QString inscricaoSacado = digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado"));
     const QString inscricaoAvalista = digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do avalista"));
     int seq = fQtRegLote;
-    auto inicio = [&](Registro& r, const char* segmento) {
-        r.em(1, kBanco)
-            .em(4, QStringLiteral("0001"))
-            .em(8, QStringLiteral("3"))
-            .em(9, InteiroZeros(++seq, 5))
-            .em(14, QLatin1String(segmento))
-            .em(15, QStringLiteral(" "))
-            .em(16, ocorrencia);
-    };
+    auto inicio = [&](Registro& r, const char* segmento) { inicioSegmento240(r, kBanco, ++seq, segmento, ocorrencia); };
 
     Registro p;
     inicio(p, "P");

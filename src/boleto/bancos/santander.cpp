@@ -365,15 +365,7 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
 
     // Segments are numbered across the batch; the count is kept only once the title is whole.
     int seq = fSegmentos240;
-    auto inicio = [&](Registro& r, const char* segmento) {
-        r.em(1, kSantander)
-            .em(4, QStringLiteral("0001"))
-            .em(8, QStringLiteral("3"))
-            .em(9, InteiroZeros(++seq, 5))
-            .em(14, QLatin1String(segmento))
-            .em(15, QStringLiteral(" "))
-            .em(16, movimento);
-    };
+    auto inicio = [&](Registro& r, const char* segmento) { inicioSegmento240(r, kSantander, ++seq, segmento, movimento); };
 
     Registro p;
     inicio(p, "P");
