@@ -51,6 +51,11 @@ QString TDUVoBancoClass::LocalPagamento() const {
 QString TDUVoBancoClass::GerarFatorVencimento(const QDate& vencimento) const {
     if (!vencimento.isValid())
         return QStringLiteral("0000");
+    // The factor counts from 07/10/1997; an earlier date would read as "no due date" (0000) or, further back,
+    // as a date of the next cycle.
+    if (vencimento < QDate(1997, 10, 7))
+        throw Erro(QStringLiteral("Data de vencimento %1 anterior a 07/10/1997, a data base do fator de vencimento.")
+                       .arg(vencimento.toString(QStringLiteral("dd/MM/yyyy"))));
     // The factor restarts at 1000 every 9000 days (first on 2025-02-22); mod keeps the sign of d.
     const long long d = kBaseFator.daysTo(vencimento);
     long long fator = d % 9000 + 1000;

@@ -3,6 +3,7 @@
 
 #include "boleto/erro.h"
 #include "core/codigo_pagina.h"
+#include "core/documentos.h"
 #include "core/formatos.h"
 #include "platform/caminhos.h"
 
@@ -92,6 +93,15 @@ void TDUVoBoleto::ChecarDadosObrigatorios() const {
     if (Cedente.AgenciaDigito.trimmed().isEmpty() && tipo != cobCaixaEconomica && tipo != cobItau &&
         tipo != cobBanrisul)
         throw Erro(QStringLiteral("Dígito da agência não informado"));
+    // A registered title names its payer: the banks refuse a slip without name or CPF/CNPJ.
+    for (int i = 0; i < ListadeBoletos.Count(); ++i) {
+        const TDUVoTitulo& t = ListadeBoletos[i];
+        const QString titulo = t.NumeroDocumento.trimmed().isEmpty() ? QString::number(i + 1) : t.NumeroDocumento.trimmed();
+        if (t.Sacado.NomeSacado.trimmed().isEmpty())
+            throw Erro(QStringLiteral("Nome do sacado não informado no título %1").arg(titulo));
+        if (core::caracteresCnpj(t.Sacado.CNPJCPF).isEmpty())
+            throw Erro(QStringLiteral("CNPJ/CPF do sacado não informado no título %1").arg(titulo));
+    }
 }
 
 void TDUVoBoleto::Imprimir() {
@@ -198,6 +208,14 @@ QString TDUVoBoleto::GerarRemessa(int numeroRemessa) {
 
     QString nome =
         NomeArqRemessa.isEmpty() ? Banco.CalcularNomeArquivoRemessa() : caminhoRemessa(NomeArqRemessa);
+
+    for (int i = 0; i < ListadeBoletos.Count(); ++i) {
+        const TDUVoTitulo& t = ListadeBoletos[i];
+        if (t.OcorrenciaOriginal.Tipo == toRemessaRegistrar && t.ValorDocumento().dm <= 0)
+            throw Erro(QStringLiteral("O título %1 não tem valor: o banco não registra um título de valor zero.")
+                           .arg(t.NumeroDocumento.trimmed().isEmpty() ? QString::number(i + 1)
+                                                                      : t.NumeroDocumento.trimmed()));
+    }
 
     QStringList remessa;
     if (LayoutRemessa == c240) {

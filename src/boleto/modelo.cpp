@@ -10,12 +10,18 @@ namespace boleto {
 
 namespace {
 
-// "123" with width 4 gives "0123"; a text that is no whole number, or is 0, stays as given.
-QString completarSeNumero(const QString& valor, int largura, bool aceitaZero) {
+// "123" with width 4 gives "0123"; a text that is no whole number, or is 0, stays as given. A number with
+// more digits than the bank's field is refused, naming the field: cutting it would be another account.
+QString completarSeNumero(const QString& valor, int largura, bool aceitaZero, const QString& campo) {
     bool ok = false;
     const long long n = SemBrancosNasPontas(valor).toLongLong(&ok);
-    if (ok && (aceitaZero ? n > 0 : n != 0))
+    if (ok && (aceitaZero ? n > 0 : n != 0)) {
+        if (largura > 0 && QString::number(n).size() > largura)
+            throw Erro(QStringLiteral("%1 \"%2\" tem mais de %3 dígitos, o tamanho deste banco.")
+                           .arg(campo, SemBrancosNasPontas(valor))
+                           .arg(largura));
         return InteiroZeros(n, largura);
+    }
     return valor;
 }
 
@@ -31,12 +37,12 @@ bool ehDiaUtil(const QDate& d) { return d.dayOfWeek() <= 5; }
 
 void TDUVoCedente::setAgencia(const QString& valor) {
     if (valor != agencia_)
-        agencia_ = completarSeNumero(valor, DUVoBoleto->Banco.TamanhoAgencia(), false);
+        agencia_ = completarSeNumero(valor, DUVoBoleto->Banco.TamanhoAgencia(), false, QStringLiteral("Agência"));
 }
 
 void TDUVoCedente::setConta(const QString& valor) {
     if (valor != conta_)
-        conta_ = completarSeNumero(valor, DUVoBoleto->Banco.TamanhoConta(), false);
+        conta_ = completarSeNumero(valor, DUVoBoleto->Banco.TamanhoConta(), false, QStringLiteral("Conta"));
 }
 
 void TDUVoCedente::setCNPJCPF(const QString& valor) {
@@ -85,10 +91,18 @@ void TDUVoTitulo::setNossoNumero(const QString& valor) {
 
 void TDUVoTitulo::setCarteira(const QString& valor) {
     if (valor != carteira_)
-        carteira_ = completarSeNumero(valor, boleto_->Banco.TamanhoCarteira(), true);
+        carteira_ = completarSeNumero(valor, boleto_->Banco.TamanhoCarteira(), true, QStringLiteral("Carteira"));
 }
 
-void TDUVoTitulo::setValorDocumento(Dinheiro valor) { valorDocumento_ = Dinheiro::de(ArredondarABNT(valor.real(), 2)); }
+void TDUVoTitulo::setValorDocumento(Dinheiro valor) {
+    const Dinheiro arredondado = Dinheiro::de(ArredondarABNT(valor.real(), 2));
+    // The barcode carries the value in ten digits of cents; a sign or an eleventh digit would be another value.
+    if (arredondado.dm < 0)
+        throw Erro(QStringLiteral("O valor do título não pode ser negativo."));
+    if (arredondado.centavos() > 9999999999LL)
+        throw Erro(QStringLiteral("O valor do título não pode passar de R$ 99.999.999,99."));
+    valorDocumento_ = arredondado;
+}
 
 void TDUVoTitulo::setCodigoMora(const QString& valor) {
     if (valor == codigoMora_)

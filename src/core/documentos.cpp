@@ -62,6 +62,9 @@ bool TestaCnpj(const QString& xCNPJ) {
     const QString t = semMarcas(xCNPJ);
     if (t.size() != 14 || !ehDigito(t.at(12)) || !ehDigito(t.at(13)))
         return false;
+    // All zeros passes the check digits but is no CNPJ the Receita issues.
+    if (t == QLatin1String("00000000000000"))
+        return false;
     std::vector<int> valores;
     for (int i = 0; i < 12; ++i) {
         const QChar c = t.at(i);
@@ -85,6 +88,9 @@ bool validarCpf(const QString& cpf) {
             return false;
         valores.push_back(c.unicode() - u'0');
     }
+    // Eleven equal digits pass the check digits but are no CPF the Receita issues.
+    if (t.count(t.at(0)) == t.size())
+        return false;
     const int d1 = [&] {
         int soma = 0;
         for (int i = 0; i < 9; ++i)

@@ -54,6 +54,27 @@ QString RemoveAcentos(const QString& Str) {
     return r;
 }
 
+QString maiusculas(const QString& texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            r.append(QChar::fromUcs4(QChar::toUpper(QChar::surrogateToUcs4(c, texto.at(i + 1)))));
+            ++i;
+            continue;
+        }
+        // ß and µ have no single-byte capital; ÿ's capital Ÿ is in Windows-1252.
+        if (c == u'\u00DF' || c == u'\u00B5') {
+            r.append(c);
+            continue;
+        }
+        const char32_t u = QChar::toUpper(c.unicode());
+        r.append(u <= 0xFFFF ? QChar(static_cast<char16_t>(u)) : c);
+    }
+    return r;
+}
+
 QString Space(int Len) { return tbReplChar(QLatin1Char(' '), Len); }
 
 QString tbReplChar(QChar Ch, int Len) { return Len > 0 ? QString(Len, Ch) : QString(); }

@@ -20,6 +20,11 @@ QString tiraacento(const QString& Str);
 // Exactly "àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ" become "aaeouaoaeioucuAAEOUAOAEIOUCU".
 QString RemoveAcentos(const QString& Str);
 
+// Upper case letter by letter, accents kept ("josé" gives "JOSÉ"). A letter
+// whose capital would change the text's length or leave Windows-1252 (ß, µ)
+// stays as it is, so fixed-width columns keep their places.
+QString maiusculas(const QString& texto);
+
 QString Space(int Len);
 QString tbReplChar(QChar Ch, int Len);
 

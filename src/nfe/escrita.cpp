@@ -465,7 +465,7 @@ void TNFeW::GerarDest() {
         g.wCampo(tcInt, QStringLiteral("E13"), QStringLiteral("CEP"), 8, 8, 0, end.CEP, QStringLiteral("CEP"));
         g.wCampo(tcInt, QStringLiteral("E14"), QStringLiteral("cPais"), 2, 4, 0, end.cPais,
                  QString::fromUtf8("Código do País"));
-        if (end.cPais > 0 && !ValidarCodigoPais(end.cPais))
+        if (end.cPais > 0 && ValidarCodigoPais(end.cPais) != 1)
             g.wAlerta(QStringLiteral("E14"), QStringLiteral("cPais"), QString::fromUtf8("Código do País"),
                       kConteudoInvalido);
         g.wCampo(tcStr, QStringLiteral("E15"), QStringLiteral("xPais"), 2, 60, 0, end.xPais,
@@ -522,7 +522,7 @@ void TNFeW::GerarLocal(const TLocal& x, bool retirada) {
         g.wAlerta(id("09"), QStringLiteral("UF"), QStringLiteral("Sigla da UF"), kConteudoInvalido);
     g.wCampo(tcInt, id("10"), QStringLiteral("CEP"), 8, 8, 0, x.CEP, QStringLiteral("CEP"));
     g.wCampo(tcInt, id("11"), QStringLiteral("cPais"), 2, 4, 0, x.cPais, QString::fromUtf8("Código do País"));
-    if (x.cPais > 0 && !ValidarCodigoPais(x.cPais))
+    if (x.cPais > 0 && ValidarCodigoPais(x.cPais) != 1)
         g.wAlerta(id("11"), QStringLiteral("cPais"), QString::fromUtf8("Código do País"), kConteudoInvalido);
     g.wCampo(tcStr, id("12"), QStringLiteral("xPais"), 2, 60, 0, x.xPais, QString::fromUtf8("Nome do País"));
     g.wCampo(tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, core::somenteNumero(x.fone), QStringLiteral("Telefone"));

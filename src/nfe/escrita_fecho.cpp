@@ -14,15 +14,16 @@ const QString kMaximo10 = QString::fromUtf8("Número de ocorrências maior que o
 
 template <class Colecao>
 void observacoes(TGerador& g, const Colecao& lista, const QString& tag, const QString& idGrupo,
-                 const QString& idCampo, const QString& idTexto, const QString& descLista, bool aparar) {
+                 const QString& idCampo, const QString& idTexto, const QString& descLista) {
     if (lista.Count() > 10)
         g.wAlerta(idGrupo, tag, descLista, kMaximo10);
     for (int i = 0; i < lista.Count(); ++i) {
         const auto& o = lista[i];
-        const QString xCampo = aparar ? o.xCampo.trimmed() : o.xCampo;
-        // The attribute bypasses the field writer, so its text is escaped here.
-        g.wGrupo(tag + QStringLiteral(" xCampo=\"") + EscaparXML(xCampo) + u'"', idGrupo);
-        const QString limpo = o.xCampo.trimmed();
+        // The attribute bypasses the field writer: its text gets the same filter, trimming and escaping here.
+        const QString xCampo =
+            TratarTextoXML(g.Opcoes.RetirarEspacos, o.xCampo, g.Opcoes.RetirarAcentos, true, QStringLiteral(";"));
+        g.wGrupo(tag + QStringLiteral(" xCampo=\"") + xCampo + u'"', idGrupo);
+        const QString limpo = DecodificarTextoXML(xCampo);
         if (limpo.size() > 20)
             g.wAlerta(idCampo, QStringLiteral("xCampo"), QString::fromUtf8("Identificação do Campo"),
                       QString::fromUtf8("Tamanho maior que o máximo permitido"));
@@ -48,9 +49,9 @@ void TNFeW::GerarInfAdic() {
     g.wCampo(tcStr, QStringLiteral("Z03"), QStringLiteral("infCpl"), 1, 5000, 0, a.infCpl,
              QString::fromUtf8("Informações complementares de interesse do contribuinte"));
     observacoes(g, a.obsCont, QStringLiteral("obsCont"), QStringLiteral("Z04"), QStringLiteral("ZO5"),
-                QStringLiteral("Z06"), QString::fromUtf8("Observações de interesse do contribuite"), false);
+                QStringLiteral("Z06"), QString::fromUtf8("Observações de interesse do contribuite"));
     observacoes(g, a.obsFisco, QStringLiteral("obsFisco"), QStringLiteral("Z07"), QStringLiteral("ZO8"),
-                QStringLiteral("Z09"), QString::fromUtf8("Observações de interesse do fisco"), true);
+                QStringLiteral("Z09"), QString::fromUtf8("Observações de interesse do fisco"));
     for (int i = 0; i < a.procRef.Count(); ++i) {
         g.wGrupo(QStringLiteral("procRef"), QStringLiteral("Z10"));
         g.wCampo(tcStr, QStringLiteral("Z11"), QStringLiteral("nProc"), 1, 60, 1, a.procRef[i].nProc,

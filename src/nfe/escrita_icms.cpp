@@ -298,22 +298,31 @@ void TNFeW::GerarICMS(int i) {
         e.blocoDesoneracao(v >= 300);
         break;
     case cst90:
-    case cstPart90:
-        if (positivo(icms.vBC) || positivo(icms.vICMS)) {
+    case cstPart90: {
+        // The schema's ICMSPart requires the own ICMS and the ST fields, even at zero, before pBCOp; it has
+        // no own FCP group. The FCP groups are written whole: a group with one value alone is rejected.
+        const bool part = icms.CST == cstPart90;
+        if (part || positivo(icms.vBC) || positivo(icms.vICMS)) {
             e.modBC();
             e.campo(QStringLiteral("vBC"), 1);
             e.campo(QStringLiteral("pRedBC"), 0);
             e.campo(QStringLiteral("pICMS"), 1);
             e.campo(QStringLiteral("vICMS"), 1);
         }
-        e.blocoFCP(0, v400);
-        if (positivo(icms.vBCST) || positivo(icms.vICMSST))
+        if (!part)
+            e.blocoFCP(1, v400);
+        else if (v400 && (positivo(icms.vBCFCP) || positivo(icms.pFCP) || positivo(icms.vFCP)))
+            g.wAlerta(QStringLiteral("N17a"), QStringLiteral("vBCFCP"),
+                      QString::fromUtf8("Valor da Base de Cálculo do FCP"),
+                      QString::fromUtf8("O grupo ICMSPart não tem FCP próprio: o FCP informado não foi gerado"));
+        if (part || positivo(icms.vBCST) || positivo(icms.vICMSST))
             e.blocoST(true);
-        e.blocoFCPST(0, v400);
+        e.blocoFCPST(1, v400);
         if (icms.CST == cst90)
             e.blocoDesoneracao(v >= 310);
-        e.blocoPartilha(partilha || icms.CST == cstPart90);
+        e.blocoPartilha(partilha || part);
         break;
+    }
     case cstRep41:
     case cstRep60:
         e.campo(QStringLiteral("vBCSTRet"), 1, {}, "BC do ICMS ST retido");
@@ -358,7 +367,7 @@ void TNFeW::GerarICMSSN(int i) {
     case csosn101: credito(); break;
     case csosn201:
         e.blocoST();
-        e.blocoFCPST(0, v400);
+        e.blocoFCPST(1, v400);  // whole or not at all: the schema's group has all three
         credito();
         break;
     case csosn202:

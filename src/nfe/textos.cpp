@@ -17,6 +17,33 @@ bool ehHex(QChar c) {
 
 QString passarPeloCodigoDePagina(const QString& texto) { return core::deWindows1252(core::paraWindows1252(texto)); }
 
+// º and ° are no accents, and the schema's texts take them: the accent rule leaves them as they are.
+QString retirarAcentosGuardandoOrdinais(const QString& texto) {
+    QString r, trecho;
+    for (QChar c : texto) {
+        if (c == u'\u00BA' || c == u'\u00B0') {
+            r += RetirarAcentos(trecho) + c;
+            trecho.clear();
+        } else {
+            trecho += c;
+        }
+    }
+    return r + RetirarAcentos(trecho);
+}
+
+// The schema's texts hold only the blank and the characters from "!" to "ÿ": a tab, another control, a
+// character Windows-1252 adds to Latin-1 (€, curly quotes, the ellipsis) or one outside both becomes a
+// blank. Line breaks stay for the caller's line rule.
+QString somenteLatin1(const QString& texto) {
+    QString r = texto;
+    for (QChar& c : r) {
+        const char16_t u = c.unicode();
+        if ((u < 32 && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F) || u > 0xFF)
+            c = u' ';
+    }
+    return r;
+}
+
 }  // namespace
 
 QString Aparar(const QString& texto) {
@@ -58,7 +85,8 @@ QString EscaparXML(const QString& texto) {
 
 QString TratarTextoXML(bool retirarEspacos, const QString& texto, bool retirarAcentos, bool substituirQuebrasLinha,
                        const QString& quebraLinha) {
-    QString r = EscaparXML(passarPeloCodigoDePagina(retirarAcentos ? RetirarAcentos(texto) : texto));
+    QString r = EscaparXML(
+        somenteLatin1(passarPeloCodigoDePagina(retirarAcentos ? retirarAcentosGuardandoOrdinais(texto) : texto)));
     if (retirarEspacos)
         while (r.contains(QStringLiteral("  ")))
             r.replace(QStringLiteral("  "), QStringLiteral(" "));

@@ -16,11 +16,13 @@ TEST(BancoBoleto, FatorDeVencimentoComReinicioDe2025) {
     } casos[] = {
         {QDate(), "0000"},           {QDate(2000, 7, 3), "1000"},  {QDate(2019, 11, 5), "8064"},
         {QDate(2025, 2, 21), "9999"}, {QDate(2025, 2, 22), "1000"}, {QDate(2025, 3, 10), "1016"},
-        {QDate(1997, 10, 8), "0001"}, {QDate(1997, 10, 7), "0000"}, {QDate(1990, 1, 1), "0000"},
-        {QDate(2000, 7, 3).addDays(-9000), "1000"},
+        {QDate(1997, 10, 8), "0001"}, {QDate(1997, 10, 7), "0000"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(b.Banco.BancoClass()->GerarFatorVencimento(c.data), QString::fromLatin1(c.fator)) << c.data.toString(Qt::ISODate).toStdString();
+    // Before the base date the factor would read as "no due date" or as a date of the next cycle.
+    for (const QDate& d : {QDate(1997, 10, 6), QDate(1990, 1, 1), QDate(2000, 7, 3).addDays(-9000)})
+        EXPECT_THROW(b.Banco.BancoClass()->GerarFatorVencimento(d), boleto::Erro) << d.toString(Qt::ISODate).toStdString();
 }
 
 TEST(BancoBoleto, DigitoDoCodigoDeBarrasNuncaZero) {

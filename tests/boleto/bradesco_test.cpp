@@ -105,7 +105,7 @@ TEST(BradescoBoleto, ArquivoCnab400ByteAByte) {
                              "0000000015000", zs(8), "01", "N", "010325", "0000", "0000000000005", "000000", zs(13),
                              zs(13), zs(13), "01", "00012345678909", esq("JOSÉ DA SILVA", 40),
                              esq("RUA DAS FLORES 100 AP 2", 40), br(12), "01310100",
-                             esq(QStringLiteral("PAGáVEL EM QUALQUER BANCO"), 60), "000002"}),
+                             esq(QStringLiteral("PAGÁVEL EM QUALQUER BANCO"), 60), "000002"}),
                      400, "detail 1");
     compararRegistro(l[2],
                      campos({"2", esq("SEGUNDA LINHA", 80), esq("TERCEIRA LINHA", 80), br(80), br(80), zs(6), zs(13),
@@ -117,7 +117,7 @@ TEST(BradescoBoleto, ArquivoCnab400ByteAByte) {
                              "00000000124", "7", zs(10), "2", " ", br(10), " ", "2", "  ", "01", "000123/02 ", "100425",
                              "0000000015000", zs(8), "DM", "N", "010325", "0610", zs(13), "050425",
                              "0000000001050", zs(13), zs(13), "02", "12345678000195",
-                             esq(QStringLiteral("MERCADO BOM PREçO LTDA"), 40), esq("RUA DAS FLORES 100 AP 2", 40),
+                             esq(QStringLiteral("MERCADO BOM PREÇO LTDA"), 40), esq("RUA DAS FLORES 100 AP 2", 40),
                              br(12), "01310100", br(60), "000004"}),
                      400, "detail 2");
     compararRegistro(l[4], campos({"9", br(393), "000005"}), 400, "trailer");

@@ -107,7 +107,7 @@ TEST(CaixaRemessa400, CabecalhoDetalheMensagemETrailer) {
                             "01310100", esq("SÃO PAULO", 15), "SP", "110325", "0000000300", esq("JOSÉ DA SILVA", 22),
                             "00", "99", "1", "000002"}));
     EXPECT_EQ(r[2], campos({"2", "02", "12345678000195", "1234", "654321", br(4), br(25), "14", "000000000000123",
-                            br(33), "01", "01", br(29), "104", esq("NãO RECEBER APóS O VENCIMENTO", 40),
+                            br(33), "01", "01", br(29), "104", esq("NÃO RECEBER APÓS O VENCIMENTO", 40),
                             esq("LINHA 2", 40), esq("3", 40), br(120), br(12), "000003"}));
     EXPECT_EQ(t.Instrucao1, QStringLiteral("02"));
     EXPECT_EQ(t.Instrucao2, QStringLiteral("00"));

@@ -45,6 +45,37 @@ QStringList remessa(TDUVoBoleto& b, TDUVoLayoutRemessa tipo) {
 
 }  // namespace
 
+TEST(ItauBoleto, DigitoPelaRegraDoBanco) {
+    // Only wallets 126, 131, 146, 150 and 168 take the digit over wallet and number alone.
+    const struct {
+        const char *agencia, *conta, *carteira, *numero, *digito;
+    } casos[] = {
+        {"1575", "17976", "146", "00007416", "2"},
+        {"0649", "32895", "104", "00225241", "4"},
+    };
+    for (const auto& c : casos) {
+        auto b = boletoItau();
+        b->Cedente.setAgencia(QLatin1String(c.agencia));
+        b->Cedente.setConta(QLatin1String(c.conta));
+        auto& t = teste::tituloPadrao(*b);
+        t.setCarteira(QLatin1String(c.carteira));
+        t.setNossoNumero(QLatin1String(c.numero));
+        EXPECT_EQ(b->Banco.BancoClass()->CalcularDigitoVerificador(t), QLatin1String(c.digito)) << c.carteira;
+    }
+}
+
+TEST(ItauBoleto, CarteirasDeCampoLivreEspecialRecusadas) {
+    auto b = boletoItau();
+    auto& t = teste::tituloPadrao(*b);
+    t.setNossoNumero(QStringLiteral("12345678"));
+    for (const char* carteira : {"106", "107", "122", "142", "143", "195", "196", "198"}) {
+        t.setCarteira(QLatin1String(carteira));
+        EXPECT_THROW(b->Banco.MontarCodigoBarras(t), Erro) << carteira;
+    }
+    t.setCarteira(QStringLiteral("109"));
+    EXPECT_EQ(b->Banco.MontarCodigoBarras(t).size(), 44);
+}
+
 TEST(ItauBoleto, DigitoCurtoOuLongoPelaCarteira) {
     auto b = boletoItau();
     auto& t = teste::tituloPadrao(*b);
@@ -52,8 +83,8 @@ TEST(ItauBoleto, DigitoCurtoOuLongoPelaCarteira) {
     t.setNossoNumero(QStringLiteral("12345678"));
     // Over 0057 12345 109 12345678: a digit taken over the wallet and number alone would be 1.
     EXPECT_EQ(b->Banco.MontarCampoNossoNumero(t), QStringLiteral("109/12345678-0"));
-    t.setCarteira(QStringLiteral("112"));  // a short-list wallet: over 112 12345678 only
-    EXPECT_EQ(b->Banco.MontarCampoNossoNumero(t), QStringLiteral("112/12345678-5"));
+    t.setCarteira(QStringLiteral("112"));  // not one of the bank's five short wallets: branch and account count
+    EXPECT_EQ(b->Banco.MontarCampoNossoNumero(t), QStringLiteral("112/12345678-4"));
     EXPECT_EQ(b->Banco.MontarCampoCodigoCedente(t), QStringLiteral("0057/12345-6"));
     EXPECT_EQ(b->Banco.MontarCampoCarteira(t), QStringLiteral("112"));
     EXPECT_THROW(t.setNossoNumero(QStringLiteral("123456789")), Erro);
@@ -131,7 +162,7 @@ TEST(ItauRemessa400, CarteiraDeDetalhe61ComMensagens) {
                             "000012345678909", esq("JOSÉ DA SILVA", 30), br(9), esq("RUA DAS FLORES 100 AP 2", 40),
                             esq("CENTRO", 12), "01310100", esq("SÃO PAULO", 15), "SP", br(30), br(4),
                             esq("PAGAVEL EM QUALQUER AGENCIA", 55), br(55), "01", zs(15), br(31), "000002"}));
-    EXPECT_EQ(r[2], campos({"62", esq("NãO RECEBER APóS O VENCIMENTO", 69), QString(69, u'X'), esq("FIM", 69),
+    EXPECT_EQ(r[2], campos({"62", esq("NÃO RECEBER APÓS O VENCIMENTO", 69), QString(69, u'X'), esq("FIM", 69),
                             br(69), br(69), br(47), "000003"}));
     EXPECT_EQ(r[3], campos({"9", br(393), "000004"}));
 }
@@ -164,7 +195,7 @@ TEST(ItauRemessa240, UmRegistroComCabecalhosSegmentosETotais) {
     EXPECT_EQ(r[4], campos({"341", "0001", "3", "00003", "R", " ", "01", "0", zs(8), zs(15), "0", zs(8), zs(15), "2",
                             "11032025", "000000000000200", br(10), br(40), br(60), zs(8), zs(8), " ", zs(12), br(2),
                             "0", br(9)}));
-    EXPECT_EQ(r[5], campos({"341", "0001", "5", br(9), "000005", "000003", "00000000000015000", "000000", zs(17),
+    EXPECT_EQ(r[5], campos({"341", "0001", "5", br(9), "000005", "000001", "00000000000015000", "000000", zs(17),
                             zs(46), zs(8), br(117)}));
     EXPECT_EQ(r[6], campos({"341", "9999", "9", br(9), "000001", "000007", "000000", br(205)}));
 
@@ -202,7 +233,7 @@ TEST(ItauRemessa240, BaixaSemSegmentoRCodigosEArquivosSeguidos) {
     EXPECT_EQ(r[5].mid(223, 3), QStringLiteral("130"));
     EXPECT_EQ(r[7].mid(106, 2), QStringLiteral("01"));
     EXPECT_EQ(r[7].mid(220, 3), QStringLiteral("700"));
-    EXPECT_EQ(r[10].mid(17, 29), QStringLiteral("000010000008") + QStringLiteral("00000000000045000"));
+    EXPECT_EQ(r[10].mid(17, 29), QStringLiteral("000010000003") + QStringLiteral("00000000000045000"));
     EXPECT_EQ(r[11].mid(23, 6), QStringLiteral("000012"));
 
     // The next file starts again at 1 and a zero total.
@@ -211,7 +242,7 @@ TEST(ItauRemessa240, BaixaSemSegmentoRCodigosEArquivosSeguidos) {
     const QStringList s = remessa(*b, c240);
     ASSERT_EQ(s.size(), 7);
     EXPECT_EQ(s[2].mid(8, 6), QStringLiteral("00001P"));
-    EXPECT_EQ(s[5].mid(17, 29), QStringLiteral("000005000003") + QStringLiteral("00000000000015000"));
+    EXPECT_EQ(s[5].mid(17, 29), QStringLiteral("000005000001") + QStringLiteral("00000000000015000"));
 }
 
 TEST(ItauRemessa240, ArquivoQueFalhouNaoDeixaContadores) {
@@ -224,5 +255,5 @@ TEST(ItauRemessa240, ArquivoQueFalhouNaoDeixaContadores) {
     const QStringList r = remessa(*b, c240);
     ASSERT_EQ(r.size(), 10);
     EXPECT_EQ(r[2].mid(8, 6), QStringLiteral("00001P"));
-    EXPECT_EQ(r[8].mid(17, 29), QStringLiteral("000008000006") + QStringLiteral("00000000000030000"));
+    EXPECT_EQ(r[8].mid(17, 29), QStringLiteral("000008000002") + QStringLiteral("00000000000030000"));
 }

@@ -39,19 +39,29 @@ TEST(TituloBoleto, NossoNumeroCarteiraEValor) {
     const struct {
         const char* dado;
         const char* guardado;
-    } carteiras[] = {{"1", "01"}, {"123", "12"}, {"AB", "AB"}, {"0", "0"}};
+    } carteiras[] = {{"1", "01"}, {"AB", "AB"}, {"0", "0"}};
     for (const auto& c : carteiras) {
         t.setCarteira(QString::fromLatin1(c.dado));
         EXPECT_EQ(t.Carteira(), QString::fromLatin1(c.guardado)) << c.dado;
     }
+    // A wallet of more digits than the bank's is refused, never cut to "12".
+    EXPECT_EQ(erroDe([&] { t.setCarteira(QStringLiteral("123")); }),
+              QString::fromUtf8("Carteira \"123\" tem mais de 2 dígitos, o tamanho deste banco."));
+    EXPECT_EQ(t.Carteira(), QStringLiteral("0"));
 
     const struct {
         double dado, guardado;
-    } valores[] = {{10.125, 10.12}, {10.135, 10.14}, {10.1251, 10.13}, {150, 150}};
+    } valores[] = {{10.125, 10.12}, {10.135, 10.14}, {10.1251, 10.13}, {150, 150}, {99999999.99, 99999999.99}};
     for (const auto& v : valores) {
         t.setValorDocumento(Dinheiro::de(v.dado));
         EXPECT_EQ(t.ValorDocumento(), Dinheiro::de(v.guardado)) << v.dado;
     }
+    // The barcode has ten digits of cents and no sign: such values are refused and the old one kept.
+    EXPECT_EQ(erroDe([&] { t.setValorDocumento(Dinheiro::de(-10)); }),
+              QString::fromUtf8("O valor do título não pode ser negativo."));
+    EXPECT_EQ(erroDe([&] { t.setValorDocumento(Dinheiro::de(100000000)); }),
+              QString::fromUtf8("O valor do título não pode passar de R$ 99.999.999,99."));
+    EXPECT_EQ(t.ValorDocumento(), Dinheiro::de(99999999.99));
 }
 
 TEST(TituloBoleto, CodigosAceitosPeloBanco) {
@@ -72,6 +82,10 @@ TEST(CedenteBoleto, AgenciaContaECnpjNasRegrasDoBanco) {
     auto& c = b->Cedente;
     c.setAgencia(QStringLiteral("123"));
     EXPECT_EQ(c.Agencia(), QStringLiteral("0123"));
+    c.setConta(QStringLiteral("1234567"));
+    EXPECT_EQ(erroDe([&] { c.setConta(QStringLiteral("12345678")); }),
+              QString::fromUtf8("Conta \"12345678\" tem mais de 7 dígitos, o tamanho deste banco."));
+    EXPECT_EQ(c.Conta(), QStringLiteral("1234567"));
     c.setAgencia(QStringLiteral("12A3"));
     EXPECT_EQ(c.Agencia(), QStringLiteral("12A3"));
     c.setConta(QStringLiteral("12345"));
@@ -174,11 +188,18 @@ TEST(TituloBoleto, MensagensPadroes) {
 
 TEST(BoletoComponente, DadosObrigatoriosEImpressao) {
     auto b = teste::boletoBradesco();
-    b->CriarTituloNaLista();
+    TDUVoTitulo& titulo = b->CriarTituloNaLista();
+    titulo.NumeroDocumento = QStringLiteral("000123/01");
     EXPECT_EQ(erroDe([&] { b->Imprimir(); }), QStringLiteral("Nenhum componente \"DUVoBoletoFC\" associado"));
     ImpressoraFalsa fc;
     fc.setDUVoBoleto(b.get());
     EXPECT_EQ(b->DUVoBoletoFC(), &fc);
+    // The payer's name and document are mandatory: a slip or a record is never written with them blank.
+    EXPECT_EQ(erroDe([&] { b->Imprimir(); }), QString::fromUtf8("Nome do sacado não informado no título 000123/01"));
+    titulo.Sacado.NomeSacado = QStringLiteral("Loja Azul Ltda");
+    EXPECT_EQ(erroDe([&] { b->GerarRemessa(1); }),
+              QString::fromUtf8("CNPJ/CPF do sacado não informado no título 000123/01"));
+    titulo.Sacado.CNPJCPF = QStringLiteral("11.222.333/0001-81");
     b->Imprimir();
     EXPECT_EQ(fc.impressoes, 1);
 

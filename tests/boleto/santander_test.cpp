@@ -142,10 +142,10 @@ TEST(SantanderRemessa240, RegistroEBaixaNumeradosNoLote) {
     for (const QString& l : r)
         EXPECT_EQ(l.size(), 240);
     EXPECT_EQ(r[0], campos({"033", "0000", "0", br(8), "2", "012345678000195", br(10) + "12345", br(25),
-                            esq("OMBRISA COMéRCIO LTDA", 30), esq("BANCO SANTANDER", 30), br(10), "1", "05032025",
+                            esq("OMBRISA COMÉRCIO LTDA", 30), esq("BANCO SANTANDER", 30), br(10), "1", "05032025",
                             br(6), "000007", "040", br(74)}));
     EXPECT_EQ(r[1], campos({"033", "0001", "1", "R", "01", br(2), "030", " ", "2", "012345678000195", br(20),
-                            br(10) + "12345", br(5), esq("OMBRISA COMéRCIO LTDA", 30), br(40), br(40), "00000007",
+                            br(10) + "12345", br(5), esq("OMBRISA COMÉRCIO LTDA", 30), br(40), br(40), "00000007",
                             "05032025", br(41)}));
     EXPECT_EQ(r[2], campos({"033", "0001", "3", "00001", "P", " ", "01", "1234", "5", "001234567", "8", "001234567",
                             "8", br(2), "0000000001236", "1", "2", "1", br(2), esq("000123/01", 15), "10032025",

@@ -35,6 +35,8 @@ TEST(TestaCnpj, NumericoEAlfanumerico) {
         {"112223330001810", false},
         {"11 222 333 0001 81", false},
         {"11.222.333/0001-8A", false},
+        {"00000000000000", false},  // check digits fit, but no such CNPJ is issued
+        {"00.000.000/0000-00", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(core::TestaCnpj(QString::fromUtf8(c.cnpj)), c.valido) << c.cnpj;
@@ -54,6 +56,15 @@ TEST(ValidarCpf, DigitosDeControle) {
     EXPECT_FALSE(core::validarCpf(QStringLiteral("5299822472")));
     EXPECT_FALSE(core::validarCpf(QStringLiteral("529.982.247-2X")));
     EXPECT_FALSE(core::validarCpf(QString()));
+}
+
+TEST(ValidarCpf, OnzeDigitosIguaisNaoSaoCpf) {
+    // Every one of them has matching check digits.
+    for (char d = '0'; d <= '9'; ++d) {
+        const QString cpf = QString(3, QLatin1Char(d)) + u'.' + QString(3, QLatin1Char(d)) + u'.' +
+                            QString(3, QLatin1Char(d)) + u'-' + QString(2, QLatin1Char(d));
+        EXPECT_FALSE(core::validarCpf(cpf)) << cpf.toStdString();
+    }
 }
 
 TEST(ChecaEstado, SiglasEmPosicaoImpar) {

@@ -77,6 +77,27 @@ TEST(RemoveAcentos, SoOsVinteEOitoListados) {
     }
 }
 
+TEST(Maiusculas, LetraALetraComAcentos) {
+    const struct {
+        const char* de;
+        const char* para;
+    } casos[] = {
+        {"josé conceição", "JOSÉ CONCEIÇÃO"},
+        {"àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿ", "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸ"},
+        {"straße", "STRAßE"},  // no single-byte capital: the column keeps one character
+        {"µg", "µG"},
+        {"rua 7, nº 12-a/b", "RUA 7, Nº 12-A/B"},
+        {"JÁ MAIÚSCULO 0123", "JÁ MAIÚSCULO 0123"},
+        {"", ""},
+    };
+    for (const auto& c : casos) {
+        const QString de = QString::fromUtf8(c.de);
+        const QString r = core::maiusculas(de);
+        EXPECT_EQ(r, QString::fromUtf8(c.para)) << c.de;
+        EXPECT_EQ(r.size(), de.size()) << c.de;
+    }
+}
+
 TEST(CodigoPagina, Windows1252IdaEVoltaDeTodosOsBytes) {
     QByteArray todos;
     for (int b = 0; b < 256; ++b)

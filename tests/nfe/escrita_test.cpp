@@ -465,7 +465,7 @@ TEST_F(Escrita, ObservacoesEResponsavelTecnico) {
     o.xCampo = u(" a\"<b>&");
     o.xTexto = u("T");
     auto& f = n.InfAdic.obsFisco.New();
-    f.xCampo = u(" X");
+    f.xCampo = u(" X\t€ ");  // filtered and trimmed like every field text
     f.xTexto = u("Y");
     n.infRespTec.CNPJ = u("11222333000181");
     n.infRespTec.xContato = u("FULANO");
@@ -476,7 +476,7 @@ TEST_F(Escrita, ObservacoesEResponsavelTecnico) {
     w.CSRT = u("SEGREDO-CSRT-123");
     w.GerarXml();
     const QString xml = w.Gerador.ArquivoFormatoXML;
-    EXPECT_TRUE(xml.contains(u("<obsCont xCampo=\" a&quot;&lt;b&gt;&amp;\"><xTexto>T</xTexto></obsCont>")));
+    EXPECT_TRUE(xml.contains(u("<obsCont xCampo=\"a&quot;&lt;b&gt;&amp;\"><xTexto>T</xTexto></obsCont>")));
     EXPECT_TRUE(xml.contains(u("<obsFisco xCampo=\"X\"><xTexto>Y</xTexto></obsFisco>")));
     EXPECT_TRUE(xml.contains(u("<idCSRT>01</idCSRT><hashCSRT>") + CalcularHashCSRT(w.CSRT, w.ChaveNFe) +
                              u("</hashCSRT>")));

@@ -252,7 +252,7 @@ TEST_F(Gerador, CnpjOuCpfPeloNumeroDeCaracteres) {
         {"123.456.789-09", true, true, "<CPF>12345678909</CPF>", {}},
         {"1234567809", true, true, "<CPF>01234567809</CPF>", {alerta("", "E03", "CPF", "CPF", "Conteúdo inválido")}},
         {"11.222.333/0001-81", true, true, "<CNPJ>11222333000181</CNPJ>", {}},
-        {"", true, true, "<CNPJ>00000000000000</CNPJ>", {}},
+        {"", true, true, "<CNPJ>00000000000000</CNPJ>", {alerta("", "E02", "CNPJ", "CNPJ", "Conteúdo inválido")}},
         {"", false, false, "", {}},
         {"1122233300018199", true, true, "<CNPJ>11222333000181</CNPJ>", {}},
         {"112223330001", true, false, "<CNPJ>112223330001</CNPJ>",

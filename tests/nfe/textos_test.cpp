@@ -29,13 +29,16 @@ TEST(TratarTextoXML, TabelaDeCasos) {
         {true, "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß", true, "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbB"},
         {true, "àáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ", true, "aaaaaaaceeeeiiiionooooo/0uuuuyby"},
         {true, "a\tb", true, "a b"},
-        {false, "a\x01\x08" "b\tc", false, "a  b\tc"},  // controls XML cannot carry
+        {false, "a\x01\x08" "b\tc", false, "a  b c"},  // controls and the tab: the schema's texts have none
         {true, "a\x08" "b", true, "a b"},
-        {true, "Nº 5 €", true, "N 5"},
+        {true, "Nº 5 €", true, "Nº 5"},  // º and ° are no accents and the schema takes them
+        {true, "10° C", true, "10° C"},
         {true, "\r\n \r\n", true, ""},
         {true, "日本 😀 x", true, "?? ? x"},
         {true, "日本 😀 x", false, "?? ? x"},
-        {true, "Œuvre “aspas”", false, "Œuvre “aspas”"},
+        // Also with accents kept, nothing outside Latin-1 reaches the XML.
+        {true, "Œuvre “aspas” fim… 5€", false, "uvre aspas fim 5"},
+        {true, "Conceição nº 5", false, "Conceição nº 5"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(TratarTextoXML(c.espacos, u(c.texto), c.acentos), u(c.esperado)) << c.texto;

@@ -3,6 +3,7 @@
 #include "boleto/bancos/campos.h"
 #include "boleto/boleto.h"
 #include "boleto/erro.h"
+#include "core/texto.h"
 
 namespace boleto {
 
@@ -169,8 +170,14 @@ QString TDUVoBancoBrasil::NossoNumeroComConvenio(const TDUVoTitulo& t) {
                            .arg(n, a));
         return CompletarEsquerda(a, 6, u'0') + CompletarEsquerda(n.right(5), 5, u'0');
     }
-    if (c == 7)
-        return CompletarEsquerda(a, 7, u'0') + n.right(10);
+    if (c == 7) {
+        // Ten positions follow a 7-digit agreement; a longer number is refused, never cut from the left.
+        if (SemZerosEsquerda(n).size() > 10)
+            throw Erro(QStringLiteral("O Nosso Número %1 não cabe nas 10 posições que o convênio %2 do Banco do Brasil "
+                                      "deixa para ele. Use um número de até 10 dígitos.")
+                           .arg(SemZerosEsquerda(n), a));
+        return CompletarEsquerda(a, 7, u'0') + CompletarEsquerda(n.right(10), 10, u'0');
+    }
     return n;
 }
 
@@ -229,7 +236,7 @@ void TDUVoBancoBrasil::GerarRegistroHeader400(int numeroRemessa, QStringList& re
         .em(32, campoN(c.Conta().right(8), 8))
         .em(40, campoA(c.ContaDigito, 1))
         .em(41, curto ? CompletarEsquerda(convenio, 6, u'0') : zeros(6))
-        .em(47, campoA(c.Nome, 30))
+        .em(47, campoA(nome(c.Nome), 30))
         .em(77, kBanco)
         .em(80, campoA(QStringLiteral("BANCO DO BRASIL"), 15))
         .em(95, boleto().Relogio().date().toString(QStringLiteral("ddMMyy")))
@@ -277,7 +284,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
     QString instrucao1, instrucao2 = pad2(t.Instrucao2), diasProtesto;
     if (t.Instrucao1 == u"88" || t.Instrucao2 == u"88") {
         instrucao1 = pad2(t.Instrucao1);
-        diasProtesto = QString::number(t.DiasDeProtesto());
+        diasProtesto = campoDias(t.DiasDeProtesto(), 2, QStringLiteral("Dias de protesto"));
     } else if (!t.DataProtesto().isValid() || t.DataProtesto() <= t.Vencimento()) {
         tituloDaLista(t).Instrucao1 = QStringLiteral("07");  // no protest: the title keeps the instruction
         instrucao1 = QStringLiteral("07");
@@ -287,7 +294,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
         const QString k = (d >= 3 && d <= 5) ? InteiroZeros(d, 2) : QStringLiteral("06");
         const QString i1 = SemBrancosNasPontas(t.Instrucao1);
         instrucao1 = (i1.isEmpty() || i1 == k) ? k : pad2(t.Instrucao1);
-        diasProtesto = k == u"06" ? QString::number(d) : Espacos(2);
+        diasProtesto = k == u"06" ? campoDias(d, 2, QStringLiteral("Dias de protesto")) : Espacos(2);
     }
 
     const TDUVoSacadoAvalista& avalista = t.Sacado.SacadoAvalista;
@@ -362,7 +369,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, pessoa)
         .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
-        .em(235, campoA(t.Sacado.NomeSacado, 37))
+        .em(235, campoA(nome(t.Sacado.NomeSacado), 37))
         .em(272, Espacos(3))
         .em(275, campoA(endereco, 40))
         .em(315, campoA(SemBrancosNasPontas(t.Sacado.Bairro), 12))
@@ -421,7 +428,7 @@ QString TDUVoBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
         .em(59, conta)
         .em(71, CompletarDireita(c.ContaDigito, 1, u'0'))
         .em(72, QStringLiteral(" "))
-        .em(73, RemoverDiacriticos(MaiusculasAZ(campoA(c.Nome, 30))))
+        .em(73, RemoverDiacriticos(core::maiusculas(campoA(nome(c.Nome), 30))))
         .em(103, campoA(QStringLiteral("BANCO DO BRASIL"), 30))
         .em(133, Espacos(10))
         .em(143, QStringLiteral("1"))
@@ -459,7 +466,7 @@ QString TDUVoBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
         .em(60, conta)
         .em(72, CompletarDireita(c.ContaDigito, 1, u'0'))
         .em(73, QStringLiteral(" "));
-    fimHeaderLote240(l, c.Nome, numeroRemessa, agora.date());
+    fimHeaderLote240(l, nome(c.Nome), numeroRemessa, agora.date());
     return a.fechar(240) + QStringLiteral("\r\n") + l.fechar(240);
 }
 
@@ -519,7 +526,7 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     QString codProtesto = QStringLiteral("3"), diasProtesto = QStringLiteral("00");
     if (t.DataProtesto().isValid() && t.DiasDeProtesto() > 0) {
         codProtesto = t.TipoDiasProtesto() == diUteis ? QStringLiteral("2") : QStringLiteral("1");
-        diasProtesto = campoN(QString::number(t.DiasDeProtesto()), 2);
+        diasProtesto = campoDias(t.DiasDeProtesto(), 2, QStringLiteral("Dias de protesto"));
     }
 
     Registro p;
@@ -532,7 +539,7 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(38, campoA(nosso, 20))
         .em(58, codCarteira)
         .em(59, QStringLiteral("1"))
-        .em(60, campoN(QString::number(c.TipoDocumento), 1))
+        .em(60, c.TipoDocumento == 2 ? QStringLiteral("2") : QStringLiteral("1"))  // 1 traditional, 2 book-entry; 0 is no kind
         .em(61, emissao240(c.ResponEmissao))
         .em(63, campoA(t.NumeroDocumento, 15))
         .em(78, campoData(t.Vencimento(), QStringLiteral("ddMMyyyy")))
@@ -567,7 +574,7 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     inicio(q, "Q");
     q.em(18, t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .em(19, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
-        .em(34, campoA(t.Sacado.NomeSacado, 40))
+        .em(34, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
         .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8))
@@ -575,7 +582,7 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(152, campoA(t.Sacado.UF, 2))
         .em(154, tipoAvalista)
         .em(155, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do sacador avalista")), 15))
-        .em(170, campoA(av.NomeAvalista, 40))
+        .em(170, campoA(nome(av.NomeAvalista), 40))
         .em(210, QStringLiteral("000"))
         .em(213, Espacos(20))
         .em(233, Espacos(8));

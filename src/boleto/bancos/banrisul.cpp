@@ -44,10 +44,10 @@ QString ddmmaa(const QDate& d) { return campoData(d, QStringLiteral("ddMMyy")); 
 QString ddmmaaaa(const QDate& d) { return campoData(d, QStringLiteral("ddMMyyyy")); }
 
 // Days from the due date to a later date, two digits; a date not later gives nothing.
-QString diasAposVencimento(const QDate& data, const QDate& vencimento) {
+QString diasAposVencimento(const QDate& data, const QDate& vencimento, const QString& campo) {
     if (!data.isValid() || data <= vencimento)
         return {};
-    return CompletarEsquerda(QString::number(diasEntre(vencimento, data)), 2, u'0');
+    return campoDias(diasEntre(vencimento, data), 2, campo);
 }
 
 // Branch and issuer code as the CNAB 400 records carry them.
@@ -131,7 +131,7 @@ void TDUVoBanrisul::GerarRegistroHeader400(int, QStringList& remessa) {
         .em(10, Espacos(17))
         .em(27, agenciaCodigo400(c))
         .em(40, Espacos(7))
-        .em(47, campoA(c.Nome, 30))
+        .em(47, campoA(nome(c.Nome), 30))
         .em(77, QStringLiteral("041BANRISUL"))
         .em(88, Espacos(7))
         .em(95, boleto().Relogio().date().toString(QStringLiteral("ddMMyy")))
@@ -146,7 +146,7 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QString
     const TDUVoCedente& c = boleto().Cedente;
     if (t.CodigoMora().isEmpty())
         t.setCodigoMora(QStringLiteral("0"));
-    const QString diasProtesto = diasAposVencimento(t.DataProtesto(), t.Vencimento());
+    const QString diasProtesto = diasAposVencimento(t.DataProtesto(), t.Vencimento(), QStringLiteral("Dias de protesto"));
     if (!diasProtesto.isEmpty()) {
         if (t.Instrucao1.isEmpty())
             t.Instrucao1 = QStringLiteral("09");
@@ -167,7 +167,7 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QString
     else if (c.ResponEmissao == tbBancoReemite)
         especie = QStringLiteral("04");
     auto centavosOuBrancos = [](Dinheiro v) { return v.dm > 0 ? centavos(v, 13) : Espacos(13); };
-    const QString diasJuros = diasAposVencimento(t.DataMoraJuros, t.Vencimento());
+    const QString diasJuros = diasAposVencimento(t.DataMoraJuros, t.Vencimento(), QStringLiteral("Dias de juros"));
 
     Registro r;
     r.em(1, QStringLiteral("1"))
@@ -199,12 +199,12 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QString
         .em(206, centavosOuBrancos(t.ValorAbatimento))
         .em(219, tipoInscricao400(t.Sacado.Pessoa))
         .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
-        .em(235, campoA(t.Sacado.NomeSacado, 35))
+        .em(235, campoA(nome(t.Sacado.NomeSacado), 35))
         .em(270, Espacos(5))
         .em(275, campoA(enderecoSacado(t.Sacado), 40))
         .em(315, Espacos(7))
         .em(322, t.PercentualMulta > 0
-                     ? InteiroZeros(static_cast<long long>(std::nearbyint(t.PercentualMulta * 10.0)), 3)
+                     ? InteiroZeros(multaEmPercentual(t, 1, 3), 3)
                      : Espacos(3))
         .em(325, diasJuros.isEmpty() ? QStringLiteral("00") : diasJuros)
         .em(327, CompletarDireita(ApenasDigitos(t.Sacado.CEP), 8, u'0'))
@@ -252,7 +252,7 @@ QString TDUVoBanrisul::GerarRegistroHeader240(int numeroRemessa) {
         .em(59, campoN(ApenasDigitos(c.Conta()), 12))
         .em(71, campoA(c.ContaDigito, 1))
         .em(72, QStringLiteral(" "))
-        .em(73, campoA(c.Nome, 30))
+        .em(73, campoA(nome(c.Nome), 30))
         .em(103, campoA(MaiusculasAZ(fNome), 30))
         .em(133, Espacos(10))
         .em(143, QStringLiteral("1"))
@@ -324,7 +324,7 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
     const bool desconto = t.ValorDesconto.dm > 0;
     QString protesto = QStringLiteral("000");
     if (t.DataProtesto().isValid()) {
-        const QString dias = CompletarEsquerda(QString::number(diasEntre(t.Vencimento(), t.DataProtesto())), 2, u'0');
+        const QString dias = campoDias(diasEntre(t.Vencimento(), t.DataProtesto()), 2, QStringLiteral("Dias de protesto"));
         if (dias != QLatin1String("00"))
             protesto = QStringLiteral("1") + dias;
     }
@@ -359,8 +359,10 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
         .em(196, campoA(t.NumeroDocumento, 15))
         .em(211, Espacos(10))
         .em(221, protesto)
-        .em(224, t.Instrucao2)
-        .em(225, t.DataBaixa.isValid() ? InteiroZeros(diasEntre(t.Vencimento(), t.DataBaixa), 3) : Espacos(3))
+        // The bank reads 224-227 as numbers: no write-off is "0000", never blanks.
+        .em(224, t.Instrucao2 == QLatin1String(" ") ? QStringLiteral("0") : t.Instrucao2)
+        .em(225, t.DataBaixa.isValid() ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 3, QStringLiteral("Dias para baixa"))
+                                       : zeros(3))
         .em(228, QStringLiteral("09"))
         .em(230, zeros(10))
         .em(240, QStringLiteral(" "));
@@ -370,7 +372,7 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
     inicio(q, "Q ");
     q.em(18, tipoInscricao240(t.Sacado.Pessoa))
         .em(19, campoN(inscricaoSacado, 15))
-        .em(34, campoA(t.Sacado.NomeSacado, 40))
+        .em(34, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(74, campoA(t.Sacado.Logradouro, 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
         .em(129, campoA(QString(t.Sacado.CEP).remove(u'-'), 8))
@@ -384,8 +386,7 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
 
     int segmentosR = FiQtdSegmentoR;
     if (t.PercentualMulta > 0) {
-        const long long multa = static_cast<long long>(
-            std::nearbyint(t.PercentualMulta * static_cast<double>(t.ValorDocumento().centavos()) / 100.0));
+        const long long multa = multaEmCentavos(t);
         Registro r;
         inicio(r, "R ");
         r.em(18, zeros(48))

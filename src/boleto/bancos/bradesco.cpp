@@ -118,7 +118,7 @@ void TDUVoBancoBradesco::GerarRegistroHeader400(int numeroRemessa, QStringList& 
         .em(10, QStringLiteral("01"))
         .em(12, campoA(QStringLiteral("COBRANCA"), 15))
         .em(27, campoN(c.CodigoCedente, 20))
-        .em(47, campoA(c.Nome, 30))
+        .em(47, campoA(nome(c.Nome), 30))
         .em(77, kBanco)
         .em(80, campoA(QStringLiteral("BRADESCO"), 15))
         .em(95, boleto().Relogio().date().toString(QStringLiteral("ddMMyy")))
@@ -153,19 +153,16 @@ void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QString
         QString primeira = dois(t.Instrucao1);
         if (primeira == QStringLiteral("00"))
             primeira = QStringLiteral("06");
-        instrucao = primeira + InteiroZeros(diasEntre(t.Vencimento(), t.DataProtesto()), 2);
+        instrucao = primeira + campoDias(diasEntre(t.Vencimento(), t.DataProtesto()), 2, QStringLiteral("Dias de protesto"));
     } else if (ocorrencia == QStringLiteral("31")) {
         instrucao = QStringLiteral("9999");
     } else if (t.DataBaixa.isValid() && t.DataBaixa > t.Vencimento()) {
-        instrucao = dois(t.Instrucao2) + InteiroZeros(diasEntre(t.Vencimento(), t.DataBaixa), 2);
+        instrucao = dois(t.Instrucao2) + campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa"));
     } else {
         instrucao = dois(t.Instrucao1) + dois(t.Instrucao2);
     }
 
-    double percentual = t.PercentualMulta;
-    if (t.MultaValorFixo)
-        percentual = t.ValorDocumento().dm > 0 ? t.PercentualMulta / t.ValorDocumento().real() * 100.0 : 0.0;
-    const QString multa = InteiroZeros(static_cast<long long>(std::nearbyint(percentual * 100.0)), 4);
+    const QString multa = t.PercentualMulta > 0 ? InteiroZeros(multaEmPercentual(t, 2, 4), 4) : zeros(4);
 
     const QString pessoa = tipoInscricao400(t.Sacado.Pessoa);
 
@@ -211,10 +208,10 @@ void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QString
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, pessoa)
         .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
-        .em(235, campoA(t.Sacado.NomeSacado, 40))
+        .em(235, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(275, campoA(enderecoSacado(t.Sacado), 40))
         .em(315, Espacos(12))
-        .em(327, campoA(t.Sacado.CEP, 8))
+        .em(327, campoN(ApenasDigitos(t.Sacado.CEP), 8, QStringLiteral("CEP do sacado")))
         .em(335, campoA(t.Mensagem.value(0), 60))
         .em(395, InteiroZeros(sequencia, 6));
     QString texto = r.fechar(400);
@@ -266,7 +263,7 @@ QString TDUVoBancoBradesco::GerarRegistroHeader240(int numeroRemessa) {
         .em(59, campoN(c.Conta(), 12))
         .em(71, campoA(digitoConta, 1))
         .em(72, QStringLiteral(" "))
-        .em(73, campoA(c.Nome, 30))
+        .em(73, campoA(nome(c.Nome), 30))
         .em(103, campoA(QStringLiteral("BRADESCO"), 30))
         .em(133, Espacos(10))
         .em(143, QStringLiteral("1"))
@@ -296,7 +293,7 @@ QString TDUVoBancoBradesco::GerarRegistroHeader240(int numeroRemessa) {
         .em(60, campoN(c.Conta(), 12))
         .em(72, campoN(digitoConta, 1))
         .em(73, c.ContaDigito.size() >= 2 ? c.ContaDigito.right(1) : QStringLiteral(" "));
-    fimHeaderLote240(l, c.Nome, numeroRemessa, agora.date());
+    fimHeaderLote240(l, nome(c.Nome), numeroRemessa, agora.date());
     return a.fechar(240) + QStringLiteral("\r\n") + l.fechar(240);
 }
 
@@ -336,13 +333,13 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     QString codProtesto = QStringLiteral("3"), diasProtesto = QStringLiteral("00");
     if (t.DataProtesto().isValid() && t.DiasDeProtesto() > 0) {
         codProtesto = t.TipoDiasProtesto() == diUteis ? QStringLiteral("2") : QStringLiteral("1");
-        diasProtesto = campoN(QString::number(t.DiasDeProtesto()), 2);
+        diasProtesto = campoDias(t.DiasDeProtesto(), 2, QStringLiteral("Dias de protesto"));
     }
 
     QString codBaixa = QStringLiteral("2"), diasBaixa = QStringLiteral("000");
     if (t.DataBaixa.isValid() && t.DataBaixa > t.Vencimento()) {
         codBaixa = QStringLiteral("1");
-        diasBaixa = campoN(QString::number(diasEntre(t.Vencimento(), t.DataBaixa)), 3);
+        diasBaixa = campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 3, QStringLiteral("Dias para baixa"));
     }
 
     Registro p;
@@ -391,7 +388,7 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     inicio(q, 2, "Q");
     q.em(18, t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .em(19, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
-        .em(34, campoA(t.Sacado.NomeSacado, 40))
+        .em(34, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
         .em(129, campoN(cep.left(5), 5))
@@ -407,7 +404,7 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
 
     QString codMulta = QStringLiteral("0"), dataMulta = zeros(8), valorMulta = zeros(15);
     if (t.PercentualMulta > 0) {
-        codMulta = QStringLiteral("2");
+        codMulta = t.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2");
         dataMulta = campoData(dataDaMulta(t.DataMulta, t.Vencimento()), QStringLiteral("ddMMyyyy"));
         valorMulta = InteiroZeros(static_cast<long long>(std::nearbyint(t.PercentualMulta * 100.0)), 15);
     }

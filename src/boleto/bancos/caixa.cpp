@@ -112,8 +112,9 @@ QString TDUVoCaixaEconomica::CalcularDigitoVerificador(const TDUVoTitulo& t) {
     return modulo11(doc);
 }
 
+// The digit covers the six positions the barcode carries, also for a code typed with seven.
 QString TDUVoCaixaEconomica::CalcularDVCedente(const TDUVoTitulo& t) {
-    return modulo11(ultimos(t.DUVoBoleto()->Cedente.CodigoCedente, 6));
+    return modulo11(CompletarEsquerda(t.DUVoBoleto()->Cedente.CodigoCedente, 6, u'0'));
 }
 
 QString TDUVoCaixaEconomica::MontarCampoNossoNumero(const TDUVoTitulo& t) {
@@ -141,7 +142,7 @@ void TDUVoCaixaEconomica::GerarRegistroHeader400(int numeroRemessa, QStringList&
         .em(27, campoN(ultimos(c.Agencia(), 4), 4))
         .em(31, campoN(c.CodigoCedente, 6))
         .em(37, Espacos(10))
-        .em(47, campoA(c.Nome, 30))
+        .em(47, campoA(nome(c.Nome), 30))
         .em(77, QStringLiteral("104"))
         .em(80, campoA(QStringLiteral("C ECON FEDERAL"), 15))
         .em(95, boleto().Relogio().date().toString(QStringLiteral("ddMMyy")))
@@ -172,14 +173,11 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         const int kind = static_cast<int>(t.TipoDesconto);
         codigoDesconto = (kind >= 1 && kind <= 6) ? QString::number(kind) : QStringLiteral("1");
     }
-    auto dias = [&](const QDate& d) {
-        return QString::number(diasEntre(t.Vencimento(), d)).rightJustified(2, u'0').left(2);
-    };
     QString diasCampo = QStringLiteral("99");
     if (protesto)
-        diasCampo = dias(t.DataProtesto());
+        diasCampo = campoDias(diasEntre(t.Vencimento(), t.DataProtesto()), 2, QStringLiteral("Dias de protesto"));
     else if (t.DataBaixa.isValid() && t.DataBaixa > t.Vencimento())
-        diasCampo = dias(t.DataBaixa);
+        diasCampo = campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa"));
 
     const QString tipoInscricao = inscricaoCedente(c.TipoInscricao);
     const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14);
@@ -190,8 +188,7 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
     const QString ocorrencia = ocorrencia400(t.OcorrenciaOriginal.Tipo);
     const QString endereco = SemBrancosNasPontas(t.Sacado.Logradouro) + QStringLiteral(", ") +
                              SemBrancosNasPontas(t.Sacado.Numero) + u' ' + SemBrancosNasPontas(t.Sacado.Complemento);
-    const long long multa =
-        static_cast<long long>(std::nearbyint(t.ValorDocumento().real() * t.PercentualMulta));  // cents
+    const long long multa = t.PercentualMulta > 0 ? multaEmCentavos(t) : 0;
     const int linhas = static_cast<int>(remessa.size());
 
     Registro r;
@@ -229,7 +226,7 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, t.Sacado.Pessoa == pFisica ? QStringLiteral("01") : QStringLiteral("02"))
         .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
-        .em(235, campoA(t.Sacado.NomeSacado, 40))
+        .em(235, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(275, campoA(endereco, 40))
         .em(315, campoA(t.Sacado.Bairro, 12))
         .em(327, campoN(ApenasDigitos(t.Sacado.CEP), 8))
@@ -237,7 +234,7 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         .em(350, campoA(t.Sacado.UF, 2))
         .em(352, dataMulta)
         .em(358, InteiroZeros(multa, 10))
-        .em(368, campoA(t.Sacado.NomeSacado, 22))
+        .em(368, campoA(nome(t.Sacado.NomeSacado), 22))
         .em(390, QStringLiteral("00"))
         .em(392, diasCampo)
         .em(394, QStringLiteral("1"))
@@ -340,7 +337,7 @@ QString TDUVoCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {
         .em(59, codigo)
         .em(65, zeros(7))
         .em(72, QStringLiteral("0"))
-        .em(73, campoA(c.Nome, 30))
+        .em(73, campoA(nome(c.Nome), 30))
         .em(103, campoA(QStringLiteral("CAIXA ECONOMICA FEDERAL"), 30))
         .em(133, Espacos(10))
         .em(143, QStringLiteral("1"))
@@ -372,7 +369,7 @@ QString TDUVoCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {
         .em(60, codigo)
         .em(66, zeros(7))
         .em(73, QStringLiteral("0"));
-    fimHeaderLote240(l, c.Nome, numeroRemessa, agora.date());
+    fimHeaderLote240(l, nome(c.Nome), numeroRemessa, agora.date());
     return a.fechar(240) + QStringLiteral("\r\n") + l.fechar(240);
 }
 
@@ -428,9 +425,9 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(181, centavos(t.ValorAbatimento, 15))
         .em(196, campoA(t.SeuNumero.isEmpty() ? t.NumeroDocumento : t.SeuNumero, 25))
         .em(221, protesto ? QStringLiteral("1") : QStringLiteral("3"))
-        .em(222, protesto ? campoN(QString::number(t.DiasDeProtesto()), 2) : QStringLiteral("00"))
+        .em(222, protesto ? campoDias(t.DiasDeProtesto(), 2, QStringLiteral("Dias de protesto")) : QStringLiteral("00"))
         .em(224, codigoBaixa1 ? QStringLiteral("1") : QStringLiteral("2"))
-        .em(225, baixa ? campoN(QString::number(diasEntre(t.Vencimento(), t.DataBaixa)), 3) : zeros(3))
+        .em(225, baixa ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 3, QStringLiteral("Dias para baixa")) : zeros(3))
         .em(228, QStringLiteral("09"))
         .em(230, zeros(10))
         .em(240, QStringLiteral(" "));
@@ -440,7 +437,7 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     inicio(q, "Q");
     q.em(18, t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
         .em(19, campoN(inscricaoSacado, 15))
-        .em(34, campoA(t.Sacado.NomeSacado, 40))
+        .em(34, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
         .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8))
@@ -450,7 +447,7 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
                  : av.Pessoa == pJuridica ? QStringLiteral("2")
                                           : QStringLiteral("1"))
         .em(155, campoN(inscricaoAvalista, 15))
-        .em(170, campoA(av.NomeAvalista, 40))
+        .em(170, campoA(nome(av.NomeAvalista), 40))
         .em(210, LayoutVersaoArquivo == 50 ? Espacos(3) : QStringLiteral("000"))
         .em(213, Espacos(20))
         .em(233, Espacos(8));

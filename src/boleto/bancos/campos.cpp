@@ -2,6 +2,9 @@
 
 #include "boleto/erro.h"
 #include "core/documentos.h"
+#include "core/texto.h"
+
+#include <cmath>
 
 namespace boleto {
 
@@ -13,6 +16,45 @@ QString digitosInscricao(const QString& cnpjcpf, const QString& campo) {
                                       "%2. Este banco ainda não recebe CNPJ alfanumérico neste arquivo.")
                            .arg(campo, cnpjcpf));
     return ApenasDigitos(cnpjcpf);
+}
+
+QString campoN(const QString& v, int largura, const QString& campo) {
+    if (v.size() <= largura)
+        return CompletarEsquerda(v, largura, u'0');
+    if (campo.isEmpty())
+        throw Erro(QStringLiteral("O valor \"%1\" não cabe no campo numérico de %2 posições do arquivo de remessa.")
+                       .arg(v)
+                       .arg(largura));
+    throw Erro(QStringLiteral("O campo \"%1\" do arquivo de remessa tem %2 posições e não comporta \"%3\".")
+                   .arg(campo)
+                   .arg(largura)
+                   .arg(v));
+}
+
+void anexar(QStringList& remessa, const QString& texto) {
+    remessa.append(core::maiusculas(texto).split(QStringLiteral("\r\n")));
+}
+
+long long multaEmCentavos(const TDUVoTitulo& t) {
+    if (t.MultaValorFixo)
+        return Dinheiro::de(t.PercentualMulta).centavos();
+    return static_cast<long long>(
+        std::nearbyint(t.PercentualMulta * static_cast<double>(t.ValorDocumento().centavos()) / 100.0));
+}
+
+long long multaEmPercentual(const TDUVoTitulo& t, int casas, int largura) {
+    double percentual = t.PercentualMulta;
+    if (t.MultaValorFixo) {
+        if (t.ValorDocumento().dm <= 0)
+            throw Erro(QStringLiteral("A multa de valor fixo não pode ser convertida em percentual: o título não "
+                                      "tem valor."));
+        percentual = t.PercentualMulta / t.ValorDocumento().real() * 100.0;
+    }
+    const long long n = static_cast<long long>(std::nearbyint(percentual * std::pow(10.0, casas)));
+    if (QString::number(n).size() > largura)
+        throw Erro(QStringLiteral("A multa de %1% não cabe no campo de percentual de multa do arquivo de remessa.")
+                       .arg(QString::number(percentual, 'f', casas)));
+    return n;
 }
 
 QString codigoMovimento240Febraban(TDUVoTipoOcorrencia tipo) {

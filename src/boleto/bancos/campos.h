@@ -4,6 +4,7 @@
 #include "boleto/dinheiro.h"
 #include "boleto/modelo.h"
 #include "boleto/rotinas.h"
+#include "core/texto.h"
 
 #include <QDate>
 #include <QString>
@@ -13,8 +14,17 @@
 
 namespace boleto {
 
-inline QString campoN(const QString& v, int largura) { return CompletarEsquerda(v, largura, u'0'); }
+// A numeric field, zeros in front. A longer value is refused, naming the field: cutting it would hand the
+// bank another number.
+QString campoN(const QString& v, int largura, const QString& campo = {});
+// A count of days in a numeric field (protest, write-off), refused when it does not fit.
+inline QString campoDias(long long dias, int largura, const QString& campo) {
+    return campoN(QString::number(dias), largura, campo);
+}
 inline QString campoA(const QString& v, int largura) { return CompletarDireita(v, largura, u' '); }
+// A person's or company's name, upper-cased whole with its accents (the file's accent rule comes later);
+// CNAB 240 records get the same names as the CNAB 400 ones, which anexar upper-cases.
+inline QString nome(const QString& texto) { return core::maiusculas(texto); }
 inline QString centavos(Dinheiro v, int largura) { return InteiroZeros(v.centavos(), largura); }
 // A date with the pattern ("ddMMyy", "ddMMyyyy"); no date gives zeros.
 inline QString campoData(const QDate& d, const QString& padrao) {
@@ -78,10 +88,16 @@ private:
     QString texto_;
 };
 
-// Appends upper-cased records (only a to z change); a text may hold several records joined by CR LF.
-inline void anexar(QStringList& remessa, const QString& texto) {
-    remessa.append(MaiusculasAZ(texto).split(QStringLiteral("\r\n")));
-}
+// Appends upper-cased records; a text may hold several records joined by CR LF.
+void anexar(QStringList& remessa, const QString& texto);
+
+// The fine of a title as cents, for layouts whose fine field holds a value: a fixed fine is its own value,
+// a percentage is taken of the title's value.
+long long multaEmCentavos(const TDUVoTitulo& t);
+// The fine as a percentage with `casas` decimals, for layouts whose field holds only a percentage: a fixed
+// fine becomes its share of the title's value, rounded to the nearest unit of the field; a fine that cannot
+// be written so (no title value, or over `largura` digits) is refused.
+long long multaEmPercentual(const TDUVoTitulo& t, int casas, int largura);
 
 // The CNAB 400 file trailer: "9", blanks, and its own sequence number.
 inline QString traillerArquivo400(qsizetype registrosAntes) {

@@ -2,6 +2,7 @@
 
 #include "boleto/bancos/campos.h"
 #include "boleto/boleto.h"
+#include "boleto/erro.h"
 
 #include <cmath>
 
@@ -9,14 +10,20 @@ namespace boleto {
 
 namespace {
 
-// Wallets whose digit covers only wallet and number; the others add branch and account in front.
-bool carteiraDigitoCurto(const QString& carteira) {
-    static const char* const lista[] = {"116", "117", "119", "134", "135", "136", "104", "147", "105",
-                                        "112", "212", "166", "113", "126", "131", "145", "150", "168"};
+bool umaDe(const QString& carteira, std::initializer_list<const char*> lista) {
     for (const char* c : lista)
         if (carteira == QLatin1String(c))
             return true;
     return false;
+}
+
+// The bank's rule: for these wallets the digit covers wallet and number only; for every other wallet
+// branch and account come in front.
+bool carteiraDigitoCurto(const QString& carteira) { return umaDe(carteira, {"126", "131", "146", "150", "168"}); }
+
+// Wallets whose barcode carries a free field of another form (with the slip's own number and the client code).
+bool carteiraCampoLivreEspecial(const QString& carteira) {
+    return umaDe(carteira, {"106", "107", "122", "142", "143", "195", "196", "198"});
 }
 
 QString nossoNumero8(const TDUVoTitulo& t) { return CompletarEsquerda(t.NossoNumero(), 8, u'0'); }
@@ -57,6 +64,10 @@ QString TDUVoBancoItau::MontarCampoCodigoCedente(const TDUVoTitulo& t) {
 
 QString TDUVoBancoItau::MontarCodigoBarras(const TDUVoTitulo& t) {
     const TDUVoCedente& c = boleto().Cedente;
+    if (carteiraCampoLivreEspecial(t.Carteira()))
+        throw Erro(QStringLiteral("A carteira %1 do Itaú usa um código de barras de outra forma, que este sistema não "
+                                  "emite. Use outra carteira.")
+                       .arg(t.Carteira()));
     const QString campoLivre = t.Carteira() + nossoNumero8(t) + CalcularDigitoVerificador(t) +
                                ApenasDigitos(c.Agencia() + c.Conta() + c.ContaDigito) + QStringLiteral("000");
     return montarCodigoComDV(t, campoLivre);
@@ -132,7 +143,7 @@ void TDUVoBancoItau::GerarRegistroHeader400(int, QStringList& remessa) {
         .em(33, campoN(c.Conta(), 5))
         .em(38, campoN(c.ContaDigito, 1))
         .em(39, Espacos(8))
-        .em(47, campoA(c.Nome, 30))
+        .em(47, campoA(nome(c.Nome), 30))
         .em(77, kBanco)
         .em(80, campoA(QStringLiteral("BANCO ITAU SA"), 15))
         .em(95, boleto().Relogio().date().toString(QStringLiteral("ddMMyy")))
@@ -172,14 +183,14 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
             .em(64, ddmmaa(t.DataDocumento))
             .em(70, tipoInscricao400(t.Sacado.Pessoa))
             .em(72, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
-            .em(87, campoA(t.Sacado.NomeSacado, 30))
+            .em(87, campoA(nome(t.Sacado.NomeSacado), 30))
             .em(117, Espacos(9))
             .em(126, campoA(endereco, 40))
             .em(166, campoA(t.Sacado.Bairro, 12))
             .em(178, campoN(ApenasDigitos(t.Sacado.CEP), 8))
             .em(186, campoA(t.Sacado.Cidade, 15))
             .em(201, campoA(t.Sacado.UF, 2))
-            .em(203, campoA(av.NomeAvalista, 30))
+            .em(203, campoA(nome(av.NomeAvalista), 30))
             .em(233, Espacos(4))
             .em(237, campoA(RemoverDiacriticos(t.LocalPagamento), 55))
             .em(292, Espacos(55))
@@ -206,7 +217,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
     const QString dataDesconto = (comDesconto && t.DataDesconto.isValid()) ? ddmmaa(t.DataDesconto) : zeros(6);
     QString diasProtesto = QStringLiteral("00");
     if (t.DataProtesto().isValid() && t.DataProtesto() > t.Vencimento())
-        diasProtesto = QString::number(diasEntre(t.Vencimento(), t.DataProtesto())).rightJustified(2, u'0').left(2);
+        diasProtesto = campoDias(diasEntre(t.Vencimento(), t.DataProtesto()), 2, QStringLiteral("Dias de protesto"));
 
     Registro r;
     r.em(1, QStringLiteral("1"))
@@ -242,14 +253,14 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, tipoInscricao400(t.Sacado.Pessoa))
         .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
-        .em(235, campoA(t.Sacado.NomeSacado, 30))
+        .em(235, campoA(nome(t.Sacado.NomeSacado), 30))
         .em(265, Espacos(10))
         .em(275, campoA(endereco, 40))
         .em(315, campoA(t.Sacado.Bairro, 12))
         .em(327, campoN(ApenasDigitos(t.Sacado.CEP), 8))
         .em(335, campoA(t.Sacado.Cidade, 15))
         .em(350, campoA(t.Sacado.UF, 2))
-        .em(352, campoA(av.NomeAvalista, 30))
+        .em(352, campoA(nome(av.NomeAvalista), 30))
         .em(382, Espacos(4))
         .em(386, dataJuros)
         .em(392, diasProtesto)
@@ -337,7 +348,6 @@ QString inscricaoCedente240(TDUVoPessoa p) {
 QString inscricao240(TDUVoPessoa p) {
     return p == pFisica ? QStringLiteral("1") : p == pJuridica ? QStringLiteral("2") : QStringLiteral("9");
 }
-QString dias2(long long dias) { return QString::number(dias).rightJustified(2, u'0').left(2); }
 QString ddmmaaaa(const QDate& d) { return campoData(d, QStringLiteral("ddMMyyyy")); }
 
 }  // namespace
@@ -347,6 +357,7 @@ QString TDUVoBancoItau::GerarRegistroHeader240(int) {
     const QDateTime agora = boleto().Relogio();
     const QString inscricao = digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente"));
     fQtRegLote = 0;
+    fQtTitulos = 0;
     fValorTotalDocs = {};
 
     Registro a;
@@ -364,7 +375,7 @@ QString TDUVoBancoItau::GerarRegistroHeader240(int) {
         .em(66, campoN(ApenasDigitos(c.Conta()), 5))
         .em(71, QStringLiteral(" "))
         .em(72, campoN(c.ContaDigito, 1))
-        .em(73, campoA(c.Nome, 30))
+        .em(73, campoA(nome(c.Nome), 30))
         .em(103, campoA(QStringLiteral("BANCO ITAU SA"), 30))
         .em(133, Espacos(10))
         .em(143, QStringLiteral("1"))
@@ -396,7 +407,7 @@ QString TDUVoBancoItau::GerarRegistroHeader240(int) {
         .em(67, campoN(ApenasDigitos(c.Conta()), 5))
         .em(72, QStringLiteral(" "))
         .em(73, campoN(c.ContaDigito, 1))
-        .em(74, campoA(c.Nome, 30))
+        .em(74, campoA(nome(c.Nome), 30))
         .em(104, Espacos(80))
         .em(184, zeros(8))
         .em(192, agora.date().toString(QStringLiteral("ddMMyyyy")))
@@ -410,7 +421,7 @@ QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     const TDUVoSacadoAvalista& av = t.Sacado.SacadoAvalista;
     const QString ocorrencia = ocorrencia240(t.OcorrenciaOriginal.Tipo);
     const QString diasProtesto = (t.DataProtesto().isValid() && t.DataProtesto() > t.Vencimento())
-                                     ? dias2(t.DiasDeProtesto())
+                                     ? campoDias(t.DiasDeProtesto(), 2, QStringLiteral("Dias de protesto"))
                                      : QStringLiteral("00");
     const bool baixa = t.DataBaixa.isValid() && t.DataBaixa > t.Vencimento();
     const bool juros = t.ValorMoraJuros.dm > 0;
@@ -456,7 +467,7 @@ QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(221, negativacao(t.CodigoNegativacao))
         .em(222, diasProtesto)
         .em(224, baixa ? QStringLiteral("1") : QStringLiteral("0"))
-        .em(225, baixa ? dias2(diasEntre(t.Vencimento(), t.DataBaixa)) : QStringLiteral("00"))
+        .em(225, baixa ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa")) : QStringLiteral("00"))
         .em(227, zeros(13) + u' ');
     QString texto = p.fechar(240);
 
@@ -464,7 +475,7 @@ QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     inicio(q, "Q");
     q.em(18, inscricao240(t.Sacado.Pessoa))
         .em(19, campoN(inscricaoSacado, 15))
-        .em(34, campoA(t.Sacado.NomeSacado, 30))
+        .em(34, campoA(nome(t.Sacado.NomeSacado), 30))
         .em(64, Espacos(10))
         .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
@@ -473,7 +484,7 @@ QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(152, campoA(t.Sacado.UF, 2))
         .em(154, inscricaoAvalista.isEmpty() ? QStringLiteral("0") : inscricao240(av.Pessoa))
         .em(155, campoN(inscricaoAvalista, 15))
-        .em(170, campoA(av.NomeAvalista, 30))
+        .em(170, campoA(nome(av.NomeAvalista), 30))
         .em(200, Espacos(10))
         .em(210, QStringLiteral("000"))
         .em(213, Espacos(28));
@@ -506,6 +517,7 @@ QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     }
     // Counted only once every segment is built: a title refused halfway leaves the batch as it was.
     fQtRegLote = seq;
+    ++fQtTitulos;
     fValorTotalDocs.dm += t.ValorDocumento().dm;
     return texto;
 }
@@ -517,7 +529,7 @@ QString TDUVoBancoItau::GerarRegistroTrailler240(const QStringList&) {
         .em(8, QStringLiteral("5"))
         .em(9, Espacos(9))
         .em(18, InteiroZeros(fQtRegLote + 2, 6))
-        .em(24, InteiroZeros(fQtRegLote, 6))
+        .em(24, InteiroZeros(fQtTitulos, 6))  // titles, not segments
         .em(30, centavos(fValorTotalDocs, 17))
         .em(47, zeros(6))
         .em(53, zeros(17))
@@ -526,6 +538,7 @@ QString TDUVoBancoItau::GerarRegistroTrailler240(const QStringList&) {
         .em(124, Espacos(117));
     const QString arquivo = traillerArquivo240(kBanco, fQtRegLote + 4, u'0');
     fQtRegLote = 0;
+    fQtTitulos = 0;
     fValorTotalDocs = {};
     return l.fechar(240) + QStringLiteral("\r\n") + arquivo;
 }

@@ -23,6 +23,7 @@ public:
     // CNAB 240 batch state; restarted by the header and by the trailer, so a failed run never leaks into the next file.
     Dinheiro fValorTotalDocs;
     int fQtRegLote = 0;
+    int fQtTitulos = 0;
 };
 
 }  // namespace boleto

@@ -43,9 +43,19 @@ QString TDUVoBancoSantander::MontarCampoCodigoCedente(const TDUVoTitulo& t) {
 
 QString TDUVoBancoSantander::MontarCodigoBarras(const TDUVoTitulo& t) {
     const TDUVoCedente& c = boleto().Cedente;
+    // Positions 42-44 carry the title's wallet (101, 102, 201), with the short codes the remittance uses.
+    QString carteira = SemBrancosNasPontas(t.Carteira());
+    switch (inteiroOuZero(carteira)) {
+    case 4: carteira = QStringLiteral("102"); break;
+    case 5: carteira = QStringLiteral("101"); break;
+    case 6: carteira = QStringLiteral("201"); break;
+    default: break;
+    }
+    if (carteira.isEmpty())
+        carteira = SemBrancosNasPontas(c.Modalidade);
     const QString livre = QStringLiteral("9") + CompletarEsquerda(SemBrancosNasPontas(c.CodigoCedente), 7, u'0') +
                           CompletarEsquerda(t.NossoNumero() + CalcularDigitoVerificador(t), 13, u'0') +
-                          QStringLiteral("0") + CompletarEsquerda(SemBrancosNasPontas(c.Modalidade), 3, u'0');
+                          QStringLiteral("0") + CompletarEsquerda(carteira, 3, u'0');
     return montarCodigoComDV(t, livre);
 }
 
@@ -95,7 +105,7 @@ void TDUVoBancoSantander::GerarRegistroHeader400(int, QStringList& remessa) {
     r.em(1, QStringLiteral("01REMESSA01"))
         .em(12, campoA(QStringLiteral("COBRANCA"), 15))
         .em(27, campoN(c.CodigoTransmissao, 20))
-        .em(47, campoA(c.Nome, 30))
+        .em(47, campoA(nome(c.Nome), 30))
         .em(77, QStringLiteral("033"))
         .em(80, campoA(QStringLiteral("SANTANDER"), 15))
         .em(95, boleto().Relogio().date().toString(QStringLiteral("ddMMyy")))
@@ -123,7 +133,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
     const QString digito = CalcularDigitoVerificador(t);
     QString diasProtesto = QStringLiteral("00");
     if (t.DataProtesto().isValid() && t.DataProtesto() > t.Vencimento()) {
-        diasProtesto = InteiroZeros(diasEntre(t.Vencimento(), t.DataProtesto()), 2);
+        diasProtesto = campoDias(diasEntre(t.Vencimento(), t.DataProtesto()), 2, QStringLiteral("Dias de protesto"));
         const QString i1 = SemBrancosNasPontas(t.Instrucao1), i2 = SemBrancosNasPontas(t.Instrucao2);
         if (i1 != QLatin1String("06") && i2 != QLatin1String("06")) {
             if (!i1.isEmpty())
@@ -143,12 +153,12 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         .em(4, campoN(SemBrancosNasPontas(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente"))), 14))
         .em(18, CompletarDireita(SemBrancosNasPontas(c.CodigoTransmissao), 20, u'0'))
         .em(38, campoA(t.SeuNumero, 25))
-        .em(63, campoN(t.NossoNumero().right(7), 7))
+        .em(63, campoN(SemZerosEsquerda(t.NossoNumero()), 7, QStringLiteral("Nosso número")))
         .em(70, digito)
         .em(71, data2000(t.DataAbatimento))
         .em(77, QStringLiteral(" "))
         .em(78, t.PercentualMulta > 0 ? QStringLiteral("4") : QStringLiteral("0"))
-        .em(79, InteiroZeros(static_cast<long long>(std::nearbyint(t.PercentualMulta * 100.0)), 4))
+        .em(79, t.PercentualMulta > 0 ? InteiroZeros(multaEmPercentual(t, 2, 4), 4) : zeros(4))
         .em(83, QStringLiteral("00"))
         .em(85, zeros(13))
         .em(98, Espacos(4))
@@ -172,7 +182,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, pessoa)
         .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
-        .em(235, campoA(t.Sacado.NomeSacado, 40))
+        .em(235, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(275, campoA(t.Sacado.Logradouro + u' ' + t.Sacado.Numero, 40))
         .em(315, campoA(t.Sacado.Bairro, 12))
         .em(327, campoA(ApenasDigitos(t.Sacado.CEP), 8))
@@ -271,7 +281,7 @@ QString TDUVoBancoSantander::GerarRegistroHeader240(int numeroRemessa) {
         .em(18, inscricao)
         .em(33, transmissao)
         .em(48, Espacos(25))
-        .em(73, campoA(c.Nome, 30))
+        .em(73, campoA(nome(c.Nome), 30))
         .em(103, campoA(QStringLiteral("BANCO SANTANDER"), 30))
         .em(133, Espacos(10))
         .em(143, QStringLiteral("1"))
@@ -295,13 +305,13 @@ QString TDUVoBancoSantander::GerarRegistroHeader240(int numeroRemessa) {
         .em(34, Espacos(20))
         .em(54, transmissao)
         .em(69, Espacos(5))
-        .em(74, campoA(c.Nome, 30))
+        .em(74, campoA(nome(c.Nome), 30))
         .em(104, Espacos(40))
         .em(144, Espacos(40))
         .em(184, InteiroZeros(numeroRemessa, 8))
         .em(192, hoje)
         .em(200, Espacos(41));
-    return MaiusculasAZ(a.fechar(240) + QStringLiteral("\r\n") + l.fechar(240));
+    return core::maiusculas(a.fechar(240) + QStringLiteral("\r\n") + l.fechar(240));
 }
 
 QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
@@ -351,7 +361,7 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
                                             QStringLiteral("3"), QStringLiteral("9")};
         if (!codigos.contains(t.Instrucao1))
             t.Instrucao1 = t.TipoDiasProtesto() == diUteis ? QStringLiteral("2") : QStringLiteral("1");
-        diasProtesto = CompletarEsquerda(QString::number(t.DiasDeProtesto()), 2, u'0');
+        diasProtesto = campoDias(t.DiasDeProtesto(), 2, QStringLiteral("Dias de protesto"));
     } else {
         t.Instrucao1 = QStringLiteral("0");
     }
@@ -361,7 +371,7 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
              t.Instrucao2 != QLatin1String("3"))
         throw Erro(QStringLiteral("Código de Baixa/Devolução informado incorretamente!"));
     const QString diasBaixa =
-        t.DataBaixa.isValid() ? InteiroZeros(diasEntre(t.Vencimento(), t.DataBaixa), 2) : QStringLiteral("00");
+        t.DataBaixa.isValid() ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa")) : QStringLiteral("00");
 
     // Segments are numbered across the batch; the count is kept only once the title is whole.
     int seq = fSegmentos240;
@@ -418,7 +428,7 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
         inicio(q, "Q");
         q.em(18, tipoInscricao240(s.Pessoa))
             .em(19, campoN(digitosInscricao(s.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
-            .em(34, campoA(SemBrancosNasPontas(s.NomeSacado), 40))
+            .em(34, campoA(nome(SemBrancosNasPontas(s.NomeSacado)), 40))
             .em(74, campoA(enderecoSacado(s), 40))
             .em(114, campoA(SemBrancosNasPontas(s.Bairro), 15))
             .em(129, campoN(cep.left(5), 5))
@@ -427,7 +437,7 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
             .em(152, campoA(s.UF, 2))
             .em(154, av.CNPJCPF.isEmpty() ? QStringLiteral("0") : tipoInscricao240(av.Pessoa))
             .em(155, campoN(avalista, 15))
-            .em(170, campoA(av.NomeAvalista, 40))
+            .em(170, campoA(nome(av.NomeAvalista), 40))
             .em(210, QStringLiteral("000000000000"))
             .em(222, Espacos(19));
         texto += QStringLiteral("\r\n") + q.fechar(240);
