@@ -1,0 +1,187 @@
+// What every layout refuses or writes alike: fields that do not fit, fines, names and payer data.
+#include "apoio.h"
+#include "boleto/erro.h"
+#include "core/codigo_pagina.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace boleto;
+
+namespace {
+
+struct Banco {
+    TDUVoTipoCobranca tipo;
+    const char* carteira;
+    const char* nome;
+};
+
+const Banco kBancos[] = {
+    {cobBradesco, "09", "Bradesco"}, {cobBancoDoBrasil, "17", "Banco do Brasil"}, {cobItau, "109", "Itau"},
+    {cobCaixaEconomica, "RG", "Caixa"}, {cobSantander, "101", "Santander"},     {cobBanrisul, "1", "Banrisul"},
+};
+
+std::unique_ptr<TDUVoBoleto> boletoDo(TDUVoTipoCobranca tipo) {
+    auto b = teste::boletoBradesco();
+    b->Banco.setTipoCobranca(tipo);
+    auto& c = b->Cedente;
+    c.setAgencia(QStringLiteral("1234"));
+    c.setConta(QStringLiteral("12345"));
+    c.CodigoCedente = QStringLiteral("123456");
+    c.CodigoTransmissao = QStringLiteral("1234567890");
+    c.Convenio = QStringLiteral("1234567");
+    return b;
+}
+
+TDUVoTitulo& tituloDo(TDUVoBoleto& b, const char* carteira) {
+    auto& t = teste::tituloPadrao(b);
+    t.setCarteira(QLatin1String(carteira));
+    t.setNossoNumero(QStringLiteral("123"));
+    return t;
+}
+
+QString erroDe(TDUVoBoleto& b, TDUVoLayoutRemessa tipo, const QString& pasta) {
+    b.LayoutRemessa = tipo;
+    b.DirArqRemessa = pasta;
+    try {
+        b.GerarRemessa(1);
+    } catch (const Erro& e) {
+        return e.texto();
+    }
+    return {};
+}
+
+QStringList linhas(TDUVoBoleto& b, TDUVoLayoutRemessa tipo, const QString& pasta) {
+    b.LayoutRemessa = tipo;
+    b.DirArqRemessa = pasta;
+    QFile f(b.GerarRemessa(1));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList r = core::deWindows1252(f.readAll()).split(QStringLiteral("\r\n"));
+    r.removeLast();
+    return r;
+}
+
+TEST(RegrasRemessa, DiasDeProtestoQueNaoCabemSaoRecusadosEmTodoLayout) {
+    QTemporaryDir dir;
+    for (const auto& banco : kBancos)
+        for (TDUVoLayoutRemessa layout : {c400, c240}) {
+            auto b = boletoDo(banco.tipo);
+            auto& t = tituloDo(*b, banco.carteira);
+            t.setDiasDeProtesto(120);
+            const QString erro = erroDe(*b, layout, dir.path());
+            EXPECT_TRUE(erro.contains(QStringLiteral("\"Dias de protesto\"")) && erro.contains(QStringLiteral("\"120\"")))
+                << banco.nome << (layout == c400 ? " 400: " : " 240: ") << erro.toStdString();
+            t.setDiasDeProtesto(30);
+            EXPECT_EQ(erroDe(*b, layout, dir.path()), QString()) << banco.nome;
+        }
+}
+
+TEST(RegrasRemessa, TituloDeValorZeroNaoERegistrado) {
+    QTemporaryDir dir;
+    auto b = boletoDo(cobBradesco);
+    auto& t = tituloDo(*b, "09");
+    t.setValorDocumento(Dinheiro());
+    EXPECT_EQ(erroDe(*b, c400, dir.path()),
+              QString::fromUtf8("O título 000123/01 não tem valor: o banco não registra um título de valor zero."));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(RegrasRemessa, NossoNumeroQueNaoCabeNoCampo) {
+    QTemporaryDir dir;
+    // Santander CNAB 400 has 7 positions and the digit for our number.
+    auto s = boletoDo(cobSantander);
+    auto& t = tituloDo(*s, "101");
+    t.setNossoNumero(QStringLiteral("123456789012"));
+    EXPECT_TRUE(erroDe(*s, c400, dir.path()).contains(QStringLiteral("\"Nosso número\"")));
+    t.setNossoNumero(QStringLiteral("1234567"));
+    EXPECT_EQ(linhas(*s, c400, dir.path()).at(1).mid(62, 7), QStringLiteral("1234567"));
+
+    // Banco do Brasil, 7-digit agreement, wallet 18: ten positions after the agreement.
+    auto bb = boletoDo(cobBancoDoBrasil);
+    auto& u = tituloDo(*bb, "18");
+    u.setNossoNumero(QStringLiteral("12345678901"));
+    EXPECT_THROW(bb->Banco.MontarCampoNossoNumero(u), Erro);
+    u.setNossoNumero(QStringLiteral("1234567890"));
+    EXPECT_EQ(bb->Banco.MontarCampoNossoNumero(u), QStringLiteral("12345671234567890"));
+}
+
+TEST(RegrasRemessa, MultaDeValorFixo) {
+    // R$ 5,00 on a R$ 1.000,00 title: a value where the layout has one, else 0,50 %.
+    QTemporaryDir dir;
+    const struct {
+        TDUVoTipoCobranca tipo;
+        const char* carteira;
+        TDUVoLayoutRemessa layout;
+        int linha, posicao;
+        const char* esperado;
+    } casos[] = {
+        {cobBradesco, "09", c240, 4, 66, "1" "11032025" "000000000000500"},  // segment R: code 1, value
+        {cobBradesco, "09", c400, 1, 66, "2" "0050"},                        // percentage only
+        {cobCaixaEconomica, "RG", c400, 1, 358, "0000000500"},
+        {cobSantander, "101", c400, 1, 78, "4" "0050"},
+        {cobBanrisul, "1", c400, 1, 322, "005"},
+        {cobBanrisul, "1", c240, 4, 66, "1" "11032025" "000000000000500"},
+    };
+    for (const auto& c : casos) {
+        auto b = boletoDo(c.tipo);
+        auto& t = tituloDo(*b, c.carteira);
+        t.setValorDocumento(Dinheiro::de(1000));
+        t.MultaValorFixo = true;
+        t.PercentualMulta = 5;
+        const QStringList l = linhas(*b, c.layout, dir.path());
+        const QString esperado = QLatin1String(c.esperado);
+        ASSERT_GT(l.size(), c.linha);
+        EXPECT_EQ(l[c.linha].mid(c.posicao - 1, esperado.size()), esperado) << c.tipo << " " << c.layout;
+    }
+    // A fixed fine of the whole value does not fit a percentage field of two integer digits.
+    auto b = boletoDo(cobSantander);
+    auto& t = tituloDo(*b, "101");
+    t.MultaValorFixo = true;
+    t.PercentualMulta = 150;
+    EXPECT_TRUE(erroDe(*b, c400, dir.path()).contains(QStringLiteral("multa")));
+}
+
+TEST(RegrasRemessa, NomesEmMaiusculasComOuSemAcentos) {
+    QTemporaryDir dir;
+    for (bool retirar : {true, false})
+        for (TDUVoLayoutRemessa layout : {c400, c240}) {
+            auto b = boletoDo(cobBradesco);
+            b->RemoveAcentosArqRemessa = retirar;
+            auto& t = tituloDo(*b, "09");
+            t.Sacado.NomeSacado = QStringLiteral("João Conceição");
+            const QString esperado = retirar ? QStringLiteral("JOAO CONCEICAO") : QStringLiteral("JOÃO CONCEIÇÃO");
+            const QStringList l = linhas(*b, layout, dir.path());
+            const QString registro = layout == c400 ? l.at(1) : l.at(3);
+            EXPECT_TRUE(registro.contains(esperado)) << retirar << " " << registro.toStdString();
+        }
+}
+
+TEST(RegrasRemessa, CepDoSacadoSoComDigitosNoBradesco400) {
+    QTemporaryDir dir;
+    auto b = boletoDo(cobBradesco);
+    auto& t = tituloDo(*b, "09");
+    t.Sacado.CEP = QStringLiteral("90160-093");
+    EXPECT_EQ(linhas(*b, c400, dir.path()).at(1).mid(326, 8), QStringLiteral("90160093"));
+}
+
+TEST(RegrasRemessa, CodigoDoCedenteDaCaixaComSeteDigitos) {
+    // The digit printed beside the code is the one the barcode's six positions carry.
+    auto b = boletoDo(cobCaixaEconomica);
+    b->Cedente.CodigoCedente = QStringLiteral("1234567");
+    auto& t = tituloDo(*b, "RG");
+    const QString codigo = b->Banco.MontarCodigoBarras(t);
+    const QString campo = b->Banco.MontarCampoCodigoCedente(t);
+    EXPECT_EQ(codigo.mid(19, 6), QStringLiteral("123456"));
+    EXPECT_EQ(campo.right(1), codigo.mid(25, 1));
+}
+
+TEST(RegrasRemessa, CarteiraDoTituloNoCodigoDeBarrasDoSantander) {
+    auto b = boletoDo(cobSantander);
+    b->Cedente.Modalidade = QStringLiteral("102");
+    auto& t = tituloDo(*b, "201");
+    EXPECT_EQ(b->Banco.MontarCodigoBarras(t).right(3), QStringLiteral("201"));
+}
+
+}  // namespace
