@@ -151,6 +151,17 @@ bool ValidarChaveAcesso(const QString& AChave) {
     return CNPJValido(d.mid(6, 14));
 }
 
+bool ValidarChaveNFe(const QString& AChave) {
+    const QString d = digitos(AChave);
+    if (!ValidarChaveAcesso(d))
+        return false;
+    const QString modelo = d.mid(20, 2);
+    if (modelo != u"55" && modelo != u"65")
+        return false;
+    // The schema's emission kinds: 8 (SVC-SP) was never one of them.
+    return QStringLiteral("12345679").contains(d[34]);
+}
+
 QString ModeloDaChave(const QString& AChave) {
     const QString d = digitos(AChave);
     return ValidarChaveAcesso(d) ? d.mid(20, 2) : QString();

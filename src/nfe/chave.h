@@ -46,6 +46,9 @@ bool GerarDigitoChave(const QString& AChave, int& Digito);
 // The modulo-11 digit with weights pesoInicial..pesoFinal counted from the rightmost digit, wrapping around.
 int Modulo11(const QString& digitos, int pesoInicial = 2, int pesoFinal = 9);
 bool ValidarChaveAcesso(const QString& AChave);
+// A key that must be of an NF-e or NFC-e: a valid key of model 55 or 65 whose emission kind (position 35) is
+// one the layout has. ValidarChaveAcesso alone also passes CT-e and model-59 keys.
+bool ValidarChaveNFe(const QString& AChave);
 QString ModeloDaChave(const QString& AChave);
 int CodigoUFDaChave(const QString& AChave);
 QString CNPJDaChave(const QString& AChave);

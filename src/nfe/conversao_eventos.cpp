@@ -101,7 +101,7 @@ constexpr ParCodigo<TpcnFormaPagamento> kFormaPagamentoDescricao[] = {
 
 constexpr ParCodigo<TpcnBandeiraCartao> kBandeiraCartao[] = {
     {"01", bcVisa}, {"02", bcMasterCard}, {"03", bcAmericanExpress}, {"04", bcSorocred}, {"05", bcDinersClub},
-    {"06", bcElo},  {"07", bcHipercard},  {"08", bcAura},            {"09", bcCabal},    {"99", bcOutros}};
+    {"06", bcElo},  {"07", bcHipercard},  {"08", bcAura},            {"09", bcCabal},    {"99", bcOutros}, {"", bcNenhum}};
 
 constexpr ParCodigo<TtpIntegra> kTpIntegra[] = {{"", tiNaoInformado}, {"1", tiPagIntegrado}, {"2", tiPagNaoIntegrado}};
 
@@ -161,6 +161,7 @@ QString BandeiraCartaoToDescricao(TpcnBandeiraCartao v) {
     case bcAura: return QStringLiteral("Aura");
     case bcCabal: return QStringLiteral("Cabal");
     case bcOutros: return QStringLiteral("Outros");
+    case bcNenhum: return {};
     }
     return {};
 }

@@ -91,7 +91,8 @@ enum TpcnBandeiraCartao {
     bcHipercard,
     bcAura,
     bcCabal,
-    bcOutros
+    bcOutros,
+    bcNenhum  // not informed: empty code
 };
 enum TtpIntegra { tiNaoInformado, tiPagIntegrado, tiPagNaoIntegrado };
 

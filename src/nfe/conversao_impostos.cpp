@@ -107,7 +107,7 @@ constexpr ParCodigo<TpcnindISS> kIndISS[] = {{"1", iiExigivel},   {"2", iiNaoInc
                                              {"5", iiImunidade},  {"6", iiExigSuspDecisaoJudicial},
                                              {"7", iiExigSuspProcessoAdm}};
 
-constexpr ParCodigo<TpcnindIncentivo> kIndIncentivo[] = {{"1", iiSim}, {"2", iiNao}};
+constexpr ParCodigo<TpcnindIncentivo> kIndIncentivo[] = {{"1", iiSim}, {"2", iiNao}, {"", iiNenhum}};
 
 }  // namespace
 

@@ -114,7 +114,8 @@ enum TpcnindISS {
     iiExigSuspDecisaoJudicial,
     iiExigSuspProcessoAdm
 };
-enum TpcnindIncentivo { iiSim, iiNao };
+// iiNenhum: not informed (empty code); the schema requires the field, so the writer alerts it.
+enum TpcnindIncentivo { iiSim, iiNao, iiNenhum };
 // Copied with its group only; it has no code conversion.
 enum TpcnindISSRet { iirSim, iirNao };
 

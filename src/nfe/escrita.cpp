@@ -58,6 +58,13 @@ bool TNFeW::GerarXml() {
     Versao = NFe.infNFe.VersaoStr().mid(8, 4);
 
     const QString doc = NFe.Avulsa.CNPJ.trimmed().isEmpty() ? NFe.Emit.CNPJCPF : NFe.Avulsa.CNPJ;
+    // A code the caller gives (0 and -1 ask for a drawn one) must be one the authority accepts: not one of the
+    // forbidden sequences, not the note's number, not negative (it would enter the key as 00000000).
+    const int cNF = NFe.Ide.cNF;
+    if (cNF != 0 && cNF != -1 && (cNF < 0 || cNF > 99999999 || !ValidarCodigoDFe(cNF, NFe.Ide.nNF)))
+        Gerador.wAlerta(QStringLiteral("B03"), QStringLiteral("cNF"),
+                        QString::fromUtf8("Código numérico que compõe a Chave de Acesso"),
+                        kConteudoInvalido + QStringLiteral(" [") + QString::number(cNF) + u']');
     bool okEmis = false;
     const int tpEmis = TipoEmissaoToStr(NFe.Ide.tpEmis).toInt(&okEmis);
     try {
@@ -263,7 +270,7 @@ void TNFeW::GerarRefs() {
         if (!r.refNFe.isEmpty()) {
             const QString d = QStringLiteral("Chave de acesso das NF-e referenciadas");
             g.wCampo(tcEsp, QStringLiteral("B13"), QStringLiteral("refNFe"), 44, 44, 1, core::somenteNumero(r.refNFe), d);
-            if (!ValidarChaveAcesso(r.refNFe))
+            if (!ValidarChaveNFe(r.refNFe))
                 g.wAlerta(QStringLiteral("B13"), QStringLiteral("refNFe"), d, kConteudoInvalido);
         }
         if (r.RefNF.nNF > 0) {
@@ -433,11 +440,18 @@ void TNFeW::GerarDest() {
     const int v = versao();
     const bool m55 = NFe.Ide.modelo == 55;
     g.wGrupo(QStringLiteral("dest"), QStringLiteral("E01"));
-    if (v >= 300 && (!d.idEstrangeiro.isEmpty() || (end.cPais != 0 && end.cPais != 1058)))
+    if (v >= 300 && (!d.idEstrangeiro.isEmpty() || (end.cPais != 0 && end.cPais != 1058))) {
         g.wCampo(tcStr, QStringLiteral("E03a"), QStringLiteral("idEstrangeiro"), 0, 20, 1, d.idEstrangeiro,
                  QString::fromUtf8("Documento de Identificação do Estrangeiro"));
-    else
+        // The schema takes it empty or with 5 to 20 characters.
+        const qsizetype n = Aparar(d.idEstrangeiro).size();
+        if (n > 0 && n < 5)
+            g.wAlerta(QStringLiteral("E03a"), QStringLiteral("idEstrangeiro"),
+                      QString::fromUtf8("Documento de Identificação do Estrangeiro"),
+                      QString::fromUtf8("Tamanho menor que o mínimo permitido [") + Aparar(d.idEstrangeiro) + u']');
+    } else {
         g.wCampoCNPJCPF(QStringLiteral("E02"), QStringLiteral("E03"), d.CNPJCPF, m55);
+    }
     g.wCampo(tcStr, QStringLiteral("E04"), QStringLiteral("xNome"), 2, 60, m55 ? 1 : 0,
              NFe.Ide.tpAmb == taHomologacao ? kHomologacaoDest : d.xNome, QString::fromUtf8("Razão Social ou Nome"));
 

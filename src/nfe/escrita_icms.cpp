@@ -300,9 +300,12 @@ void TNFeW::GerarICMS(int i) {
     case cst90:
     case cstPart90: {
         // The schema's ICMSPart requires the own ICMS and the ST fields, even at zero, before pBCOp; it has
-        // no own FCP group. The FCP groups are written whole: a group with one value alone is rejected.
+        // no own FCP group. In ICMS90 an FCP group sits inside the ICMS (or ST) fields, so its values bring
+        // them along; and the FCP groups are written whole: a group with one value alone is rejected.
         const bool part = icms.CST == cstPart90;
-        if (part || positivo(icms.vBC) || positivo(icms.vICMS)) {
+        const bool fcp = v400 && !part && (positivo(icms.vBCFCP) || positivo(icms.pFCP) || positivo(icms.vFCP));
+        const bool fcpST = v400 && (positivo(icms.vBCFCPST) || positivo(icms.pFCPST) || positivo(icms.vFCPST));
+        if (part || fcp || positivo(icms.vBC) || positivo(icms.vICMS)) {
             e.modBC();
             e.campo(QStringLiteral("vBC"), 1);
             e.campo(QStringLiteral("pRedBC"), 0);
@@ -315,9 +318,10 @@ void TNFeW::GerarICMS(int i) {
             g.wAlerta(QStringLiteral("N17a"), QStringLiteral("vBCFCP"),
                       QString::fromUtf8("Valor da Base de Cálculo do FCP"),
                       QString::fromUtf8("O grupo ICMSPart não tem FCP próprio: o FCP informado não foi gerado"));
-        if (part || positivo(icms.vBCST) || positivo(icms.vICMSST))
+        if (part || fcpST || positivo(icms.vBCST) || positivo(icms.vICMSST)) {
             e.blocoST(true);
-        e.blocoFCPST(1, v400);
+            e.blocoFCPST(1, v400);
+        }
         if (icms.CST == cst90)
             e.blocoDesoneracao(v >= 310);
         e.blocoPartilha(partilha || part);
@@ -387,9 +391,12 @@ void TNFeW::GerarICMSSN(int i) {
             e.campo(QStringLiteral("pICMS"), 1);
             e.campo(QStringLiteral("vICMS"), 1);
         }
-        if (positivo(icms.vBCST) || positivo(icms.vICMSST))
+        // As in ICMS90, the FCP-ST group exists only inside the ST fields.
+        if (positivo(icms.vBCST) || positivo(icms.vICMSST) ||
+            (v400 && (positivo(icms.vBCFCPST) || positivo(icms.pFCPST) || positivo(icms.vFCPST)))) {
             e.blocoST();
-        e.blocoFCPST(1, v400);
+            e.blocoFCPST(1, v400);
+        }
         if (positivo(icms.pCredSN))
             credito();
         break;

@@ -113,7 +113,7 @@ void TNFeW::GerarDetExport(int i) {
                 g.wAlerta(QStringLiteral("I53"), QStringLiteral("nRE"), dRE, kConteudoInvalido);
             const QString dCh = QStringLiteral("Chave de acesso das NF-e referenciadas");
             g.wCampo(tcEsp, QStringLiteral("I54"), QStringLiteral("chNFe"), 44, 44, 1, core::somenteNumero(e.chNFe), dCh);
-            if (!ValidarChaveAcesso(e.chNFe))
+            if (!ValidarChaveNFe(e.chNFe))
                 g.wAlerta(QStringLiteral("I54"), QStringLiteral("chNFe"), dCh, kConteudoInvalido);
             g.wCampo(tcDe4, QStringLiteral("I55"), QStringLiteral("qExport"), 0, 15, 1, e.qExport,
                      QStringLiteral("Qtde Exportada"));

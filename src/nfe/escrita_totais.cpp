@@ -13,6 +13,48 @@ namespace {
 const Moeda kZero;
 const QString kConteudoInvalido = QString::fromUtf8("Conteúdo inválido");
 
+// The note's total as the authority recomputes it from the items (its rejection 610): the items that count
+// in the total add their goods, ST, freight, insurance, other costs, import tax, IPI, services, FCP-ST and
+// returned IPI, less discount and relieved ICMS; direct billing of vehicles leaves out ST, FCP-ST and
+// returned IPI. The total may also keep the relieved ICMS in; an import item (CFOP 3xxx) is not checked.
+struct TotalCalculado {
+    Moeda vNF, vICMSDeson;
+    bool importacao = false;
+};
+
+TotalCalculado calcularTotal(const TNFe& nfe) {
+    Moeda prod, st, frete, seg, outro, ii, ipi, serv, fcpst, ipiDevol, desc, deson;
+    bool faturamentoDireto = false;
+    TotalCalculado r;
+    for (int i = 0; i < nfe.Det.Count(); ++i) {
+        const auto& d = nfe.Det[i];
+        const auto& p = d.Prod;
+        const auto& imp = d.Imposto;
+        faturamentoDireto = faturamentoDireto || p.veicProd.tpOP == toFaturamentoDireto;
+        r.importacao = r.importacao || core::somenteNumero(p.CFOP).startsWith(u'3');
+        if (p.IndTot != itSomaTotalNFe)
+            continue;
+        if (p.NCM != QLatin1String("00") || nfe.Ide.finNFe == fnAjuste)
+            prod += p.vProd;
+        st += imp.ICMS.vICMSST;
+        fcpst += imp.ICMS.vFCPST;
+        deson += imp.ICMS.vICMSDeson;
+        frete += p.vFrete;
+        seg += p.vSeg;
+        desc += p.vDesc;
+        outro += p.vOutro;
+        ii += imp.II.vII;
+        ipi += imp.IPI.vIPI;
+        serv += imp.ISSQN.vBC;
+        ipiDevol += d.vIPIDevol;
+    }
+    r.vNF = prod + frete + seg + outro + ii + ipi + serv - (desc + deson);
+    if (!faturamentoDireto)
+        r.vNF += st + fcpst + ipiDevol;
+    r.vICMSDeson = deson;
+    return r;
+}
+
 }  // namespace
 
 void TNFeW::GerarTotal() {
@@ -52,6 +94,13 @@ void TNFeW::GerarTotal() {
     de2("W14", "vCOFINS", 1, t.vCOFINS, "Valor do COFINS");
     de2("W15", "vOutro", 1, t.vOutro, "Outras Despesas Acessórias");
     de2("W16", "vNF", 1, t.vNF, "Valor Total do DF-e");
+    if (const TotalCalculado c = calcularTotal(NFe); !c.importacao) {
+        const QString escrito = t.vNF.texto(2);
+        if (escrito != c.vNF.texto(2) && escrito != (c.vNF + c.vICMSDeson).texto(2))
+            g.wAlerta(QStringLiteral("W16"), QStringLiteral("vNF"), QStringLiteral("Valor Total do DF-e"),
+                      QString::fromUtf8("Total da NF difere do somatório dos valores que o compõem [calculado: %1]")
+                          .arg(c.vNF.texto(2)));
+    }
     de2("W16a", "vTotTrib", 0, t.vTotTrib, "Valor Aproximado Total de Tributos");
     g.wGrupo(QStringLiteral("/ICMSTot"));
 

@@ -218,10 +218,17 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString& ID_, const QString& TAG
 
     QString texto;
     bool vazio = false;
+    bool apagadoPeloFiltro = false;  // a text whose every character the filter removed
     switch (Tipo) {
     case tcStr:
     case tcNumStr:
         texto = Aparar(textoDoValor(valor));
+        // Emptiness and sizes count what reaches the XML: the text filter may blank characters out.
+        if (Tipo == tcStr && ParseTextoXML && !texto.isEmpty()) {
+            texto = DecodificarTextoXML(
+                TratarTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true, QStringLiteral(";")));
+            apagadoPeloFiltro = texto.isEmpty();
+        }
         vazio = texto.isEmpty();
         if (Tipo == tcNumStr && texto.size() < min)
             texto = texto.rightJustified(min, u'0');
@@ -305,6 +312,8 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString& ID_, const QString& TAG
         alerta = kMaiorQueMaximo;
     if (!alerta.isEmpty() && alerta != kNenhumValor && !vazio)
         alerta += QStringLiteral(" [") + textoDoValor(valor) + u']';
+    if (alerta.isEmpty() && apagadoPeloFiltro)
+        alerta = kConteudoInvalido + QStringLiteral(" [") + textoDoValor(valor) + u']';
     wAlerta(ID, TAG, Descricao, alerta);
 
     if (Opcoes.SomenteValidar)

@@ -224,7 +224,7 @@ struct TISSQN : Atribuivel<TISSQN> {
     int cMun = 0;
     int cPais = 0;
     QString nProcesso;
-    TpcnindIncentivo indIncentivo{};
+    TpcnindIncentivo indIncentivo = iiNenhum;  // unset is no declaration: the writer alerts it
 };
 
 struct TICMSUFDest : Atribuivel<TICMSUFDest> {

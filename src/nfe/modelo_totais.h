@@ -22,7 +22,7 @@ struct TISSQNtot : Atribuivel<TISSQNtot> {
     Moeda vServ, vBC, vISS, vPIS, vCOFINS;
     DataHora dCompet;
     Moeda vDeducao, vOutro, vDescIncond, vDescCond, vISSRet;
-    TpcnRegTribISSQN cRegTrib{};
+    TpcnRegTribISSQN cRegTrib = RTISSNenhum;  // unset is no special regime
 };
 
 struct TretTrib : Atribuivel<TretTrib> {
@@ -101,7 +101,7 @@ struct TpagCollectionItem : Atribuivel<TpagCollectionItem> {
     Moeda vPag;
     TtpIntegra tpIntegra{};
     QString CNPJ;
-    TpcnBandeiraCartao tBand{};
+    TpcnBandeiraCartao tBand = bcNenhum;  // unset is no brand, and the optional tag stays out
     QString cAut;
     TpcnIndicadorPagamento indPag = ipNenhum;
 };

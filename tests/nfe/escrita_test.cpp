@@ -629,13 +629,161 @@ TEST_F(Escrita, NotasValidamNoSchema) {
                          c.encerrante.vEncFin = m(110);
                          totais(n);
                      }});
-    for (auto& [nome, montar] : notas) {
+    notas.push_back({"ICMS 90 de partilha sem ST", [&](TNFe& n) {
+                         base(n, 55);
+                         auto& icms = item(n).Imposto.ICMS;
+                         icms.CST = cstPart90;
+                         icms.pBCOp = m(100);
+                         icms.UFST = u("SP");
+                         totais(n);
+                     }});
+    notas.push_back({"FCP e FCP-ST com so o percentual", [&](TNFe& n) {
+                         base(n, 55);
+                         auto& a = item(n).Imposto.ICMS;
+                         a.CST = cst90;
+                         a.pFCP = m(2);
+                         a.pFCPST = m(2);
+                         auto& b = item(n).Imposto.ICMS;
+                         b.CST = cstPart90;
+                         b.UFST = u("SP");
+                         b.pFCPST = m(2);
+                         totais(n);
+                     }});
+    notas.push_back({"simples 201 e 900 com FCP-ST so o percentual", [&](TNFe& n) {
+                         base(n, 55);
+                         n.Emit.CRT = crtSimplesNacional;
+                         auto& a = item(n).Imposto.ICMS;
+                         a.CSOSN = csosn201;
+                         a.pFCPST = m(2);
+                         auto& b = item(n).Imposto.ICMS;
+                         b.CSOSN = csosn900;
+                         b.pFCPST = m(2);
+                         totais(n);
+                     }});
+    notas.push_back({"textos com tab, controles e caracteres fora do Latin-1", [&](TNFe& n) {
+                         base(n, 55);
+                         n.Emit.xFant = u("€“”…");
+                         auto& i = item(n);
+                         i.Prod.xProd = u("CAFÉ\tMOÍDO “EXTRA”… 500 g nº 2 10° €");
+                         i.infAdProd = u("linha\x01" "um\x7F" "dois");
+                         totais(n);
+                         n.InfAdic.infCpl = u("Obs.:\tnão tributado — ver “anexo”");
+                         auto& o = n.InfAdic.obsCont.New();
+                         o.xCampo = u("\tCampo€ ");
+                         o.xTexto = u("Texto");
+                     }});
+    for (bool retirarAcentos : {true, false})
+        for (auto& [nome, montar] : notas) {
+            TNFe n;
+            montar(n);
+            assinar(n);
+            TNFeW w(n);
+            w.Gerador.Opcoes.RetirarAcentos = retirarAcentos;
+            w.GerarXml();
+            const QString xml = w.Gerador.ArquivoFormatoXML;
+            EXPECT_EQ(errosDoSchema(xml), QString()) << nome << " " << retirarAcentos << "\n" << xml.toStdString();
+        }
+}
+
+TEST_F(Escrita, IcmsDePartilhaEGruposDeFcpInteiros) {
+    TNFe n;
+    cabecalho(n);
+    emitente(n);
+    auto& icms = item(n).Imposto.ICMS;
+    icms.CST = cstPart90;
+    icms.UFST = u("SP");
+    icms.pFCPST = m(2);
+    TNFeW* w = nullptr;
+    QString xml = gerar(n, &w);
+    EXPECT_TRUE(xml.contains(u("<vICMS>0.00</vICMS><modBCST>0</modBCST><vBCST>0.00</vBCST><pICMSST>0.0000</pICMSST>"
+                               "<vICMSST>0.00</vICMSST><vBCFCPST>0.00</vBCFCPST><pFCPST>2.0000</pFCPST>"
+                               "<vFCPST>0.00</vFCPST><pBCOp>0.0000</pBCOp><UFST>SP</UFST>")))
+        << xml.toStdString();
+    // ICMSPart has no FCP of its own: a value there is not written and the writer says so.
+    icms.pFCP = m(2);
+    xml = gerar(n, &w);
+    EXPECT_FALSE(xml.contains(u("pFCP>")));
+    EXPECT_EQ(w->Gerador.ListaDeAlertas.filter(u("ID:N17a/vBCFCP")).size(), 1);
+}
+
+TEST_F(Escrita, AlertasDeDadosQueOSchemaOuOFiscoRecusam) {
+    const struct {
+        const char* caso;
+        std::function<void(TNFe&)> mudar;
+        const char* alerta;
+    } casos[] = {
+        {"país com dígito errado", [](TNFe& n) { n.Dest.EnderDest.cPais = 5861; }, "ID:E14/cPais"},
+        {"cNF proibido", [](TNFe& n) { n.Ide.cNF = 12345678; }, "ID:B03/cNF"},
+        {"cNF igual ao número", [](TNFe& n) { n.Ide.cNF = 123; }, "ID:B03/cNF"},
+        {"cNF negativo", [](TNFe& n) { n.Ide.cNF = -5; }, "ID:B03/cNF"},
+        {"nome fantasia vazio depois do filtro", [](TNFe& n) { n.Emit.xFant = u("€ “”"); }, "ID:C04/xFant"},
+        {"estrangeiro curto",
+         [](TNFe& n) {
+             n.Dest.CNPJCPF.clear();
+             n.Dest.idEstrangeiro = u("AB");
+         },
+         "ID:E03a/idEstrangeiro"},
+        {"total que não fecha", [](TNFe& n) { n.Total.ICMSTot.vNF = m(10.01); }, "ID:W16/vNF"},
+        {"referência a CT-e",
+         [](TNFe& n) { n.Ide.NFref.New().refNFe = u("35190311222333000181570010000001231876543210"); },
+         "ID:B13/refNFe"},
+        {"referência com tpEmis 8",
+         [](TNFe& n) { n.Ide.NFref.New().refNFe = u("35190311222333000181550010000001238876543214"); },
+         "ID:B13/refNFe"},
+        {"incentivo do ISSQN não informado",
+         [](TNFe& n) {
+             auto& s = n.Det[0].Imposto.ISSQN;
+             s.vBC = m(10);
+             s.vAliq = m(5);
+             s.vISSQN = m(0.5);
+             s.cListServ = u("14.01");
+             s.cMunFG = 3550308;
+         },
+         "ID:U18/indIncentivo"},
+    };
+    for (const auto& c : casos) {
         TNFe n;
-        montar(n);
-        assinar(n);
-        const QString xml = gerar(n);
-        EXPECT_EQ(errosDoSchema(xml), QString()) << nome << "\n" << xml.toStdString();
+        cabecalho(n);
+        emitente(n);
+        destinatario(n);
+        item(n);
+        totais(n);
+        c.mudar(n);
+        TNFeW* w = nullptr;
+        gerar(n, &w);
+        EXPECT_EQ(w->Gerador.ListaDeAlertas.filter(u(c.alerta)).size(), 1)
+            << c.caso << "\n" << w->Gerador.ListaDeAlertas.join(u("\n")).toStdString();
     }
+    // The same note unchanged has none of them.
+    TNFe n;
+    cabecalho(n);
+    emitente(n);
+    destinatario(n);
+    item(n);
+    totais(n);
+    n.Ide.NFref.New().refNFe = u("35190311222333000181550010000001231876543212");
+    TNFeW* w = nullptr;
+    gerar(n, &w);
+    for (const auto& c : casos)
+        EXPECT_TRUE(w->Gerador.ListaDeAlertas.filter(u(c.alerta)).isEmpty()) << c.caso;
+}
+
+TEST_F(Escrita, ValoresNaoInformadosNaoViramDeclaracao) {
+    TNFe n;
+    cabecalho(n);
+    emitente(n);
+    destinatario(n);
+    item(n);
+    totais(n);
+    n.Total.ISSQNtot.vServ = m(10);
+    n.pag[0].tPag = fpCartaoCredito;
+    n.pag[0].tpIntegra = tiPagNaoIntegrado;
+    n.pag[0].CNPJ = u("11222333000181");
+    const QString xml = gerar(n);
+    EXPECT_FALSE(xml.contains(u("<cRegTrib>")));
+    EXPECT_FALSE(xml.contains(u("<tBand>")));
+    EXPECT_TRUE(xml.contains(u("<card><tpIntegra>2</tpIntegra><CNPJ>11222333000181</CNPJ></card>")));
+    EXPECT_EQ(TISSQN().indIncentivo, iiNenhum);
 }
 
 }  // namespace
