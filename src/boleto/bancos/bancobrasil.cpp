@@ -231,9 +231,9 @@ void TDUVoBancoBrasil::GerarRegistroHeader400(int numeroRemessa, QStringList& re
     Registro r;
     r.em(1, QStringLiteral("01REMESSA01"))
         .em(12, campoA(QStringLiteral("COBRANCA"), 15))
-        .em(27, campoN(c.Agencia().right(4), 4))
+        .em(27, campoN(c.Agencia().right(4), 4, QStringLiteral("Agência")))
         .em(31, campoA(c.AgenciaDigito, 1))
-        .em(32, campoN(c.Conta().right(8), 8))
+        .em(32, campoN(c.Conta().right(8), 8, QStringLiteral("Conta")))
         .em(40, campoA(c.ContaDigito, 1))
         .em(41, curto ? CompletarEsquerda(convenio, 6, u'0') : zeros(6))
         .em(47, campoA(nome(c.Nome), 30))
@@ -322,10 +322,10 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
     Registro r;
     r.em(1, curto ? QStringLiteral("1") : QStringLiteral("7"))
         .em(2, c.TipoInscricao == pFisica ? QStringLiteral("01") : QStringLiteral("02"))
-        .em(4, campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14))
-        .em(18, campoN(c.Agencia(), 4))
+        .em(4, campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14, QStringLiteral("CNPJ/CPF do cedente")))
+        .em(18, campoN(c.Agencia(), 4, QStringLiteral("Agência")))
         .em(22, campoA(c.AgenciaDigito, 1))
-        .em(23, campoN(c.Conta().right(8), 8))
+        .em(23, campoN(c.Conta().right(8), 8, QStringLiteral("Conta")))
         .em(31, campoA(c.ContaDigito, 1));
     if (curto)
         r.em(32, CompletarEsquerda(convenio, 6, u' '))
@@ -341,7 +341,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
     else
         r.em(32, CompletarEsquerda(convenio, 7, u' '))
             .em(39, campoA(t.SeuNumero, 25))
-            .em(64, campoN(nosso, 17))
+            .em(64, campoN(nosso, 17, QStringLiteral("Nosso número")))
             .em(81, zeros(4))
             .em(85, Espacos(3))
             .em(88, marcaAvalista)
@@ -349,7 +349,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
             .em(92, modalidade)
             .em(95, zeros(7));
     r.em(102, variacao)
-        .em(107, campoN(t.Carteira(), 2))
+        .em(107, campoN(t.Carteira(), 2, QStringLiteral("Carteira")))
         .em(109, codigoMovimento400(t.OcorrenciaOriginal.Tipo))
         .em(111, campoA(t.NumeroDocumento, 10))
         .em(121, campoData(t.Vencimento(), QStringLiteral("ddMMyy")))
@@ -357,7 +357,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
         .em(140, kBanco)
         .em(143, zeros(4))
         .em(147, QStringLiteral(" "))
-        .em(148, campoN(especie400(t.EspecieDoc), 2))
+        .em(148, campoN(especie400(t.EspecieDoc), 2, QStringLiteral("Espécie do documento")))
         .em(150, t.Aceite == atSim ? QStringLiteral("A") : QStringLiteral("N"))
         .em(151, campoData(t.DataDocumento, QStringLiteral("ddMMyy")))
         .em(157, instrucao1)
@@ -368,7 +368,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
         .em(193, centavos(t.ValorIOF, 13))
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, pessoa)
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 37))
         .em(272, Espacos(3))
         .em(275, campoA(endereco, 40))
@@ -406,10 +406,10 @@ QString TDUVoBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
     const QString inscricao = digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente"));
     const QString tipo = c.TipoInscricao == pJuridica ? QStringLiteral("2") : QStringLiteral("1");
     const TListadeBoletos& lista = boleto().ListadeBoletos;
-    const QString carteira = campoN(lista.Count() > 0 ? lista[0].Carteira() : QString(), 2);
+    const QString carteira = campoN(lista.Count() > 0 ? lista[0].Carteira() : QString(), 2, QStringLiteral("Carteira"));
     const QString variacao = CompletarEsquerda(SemBrancosNasPontas(c.Modalidade), 3, u'0');
-    const QString agencia = campoN(ApenasDigitos(c.Agencia()), 5);
-    const QString conta = campoN(ApenasDigitos(c.Conta()), 12);
+    const QString agencia = campoN(ApenasDigitos(c.Agencia()), 5, QStringLiteral("Agência"));
+    const QString conta = campoN(ApenasDigitos(c.Conta()), 12, QStringLiteral("Conta"));
 
     Registro a;
     a.em(1, kBanco)
@@ -417,8 +417,8 @@ QString TDUVoBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
         .em(8, QStringLiteral("0"))
         .em(9, Espacos(9))
         .em(18, tipo)
-        .em(19, campoN(inscricao, 14))
-        .em(33, campoN(c.Convenio, 9))
+        .em(19, campoN(inscricao, 14, QStringLiteral("CNPJ/CPF do cedente")))
+        .em(33, campoN(c.Convenio, 9, QStringLiteral("Convênio")))
         .em(42, QStringLiteral("0014"))
         .em(46, carteira)
         .em(48, variacao)
@@ -434,7 +434,7 @@ QString TDUVoBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
         .em(143, QStringLiteral("1"))
         .em(144, agora.date().toString(QStringLiteral("ddMMyyyy")))
         .em(152, agora.time().toString(QStringLiteral("HHmmss")))
-        .em(158, campoN(QString::number(numeroRemessa), 6))
+        .em(158, campoN(QString::number(numeroRemessa), 6, QStringLiteral("Número da remessa")))
         .em(164, QStringLiteral("030"))
         .em(167, zeros(5))
         .em(172, Espacos(20))
@@ -455,8 +455,8 @@ QString TDUVoBancoBrasil::GerarRegistroHeader240(int numeroRemessa) {
         .em(14, QStringLiteral("020"))
         .em(17, QStringLiteral(" "))
         .em(18, tipo)
-        .em(19, campoN(inscricao, 15))
-        .em(34, campoN(c.Convenio, 9))
+        .em(19, campoN(inscricao, 15, QStringLiteral("CNPJ/CPF do cedente")))
+        .em(34, campoN(c.Convenio, 9, QStringLiteral("Convênio")))
         .em(43, QStringLiteral("0014"))
         .em(47, carteira)
         .em(49, variacao)
@@ -531,9 +531,9 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
 
     Registro p;
     inicio(p, "P");
-    p.em(18, campoN(c.Agencia(), 5))
+    p.em(18, campoN(c.Agencia(), 5, QStringLiteral("Agência")))
         .em(23, CompletarDireita(c.AgenciaDigito, 1, u'0'))
-        .em(24, campoN(c.Conta(), 12))
+        .em(24, campoN(c.Conta(), 12, QStringLiteral("Conta")))
         .em(36, CompletarDireita(c.ContaDigito, 1, u'0'))
         .em(37, QStringLiteral(" "))
         .em(38, campoA(nosso, 20))
@@ -573,15 +573,15 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     Registro q;
     inicio(q, "Q");
     q.em(18, t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
-        .em(19, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
+        .em(19, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15, QStringLiteral("CNPJ/CPF do sacado")))
         .em(34, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
-        .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8))
+        .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8, QStringLiteral("CEP")))
         .em(137, campoA(t.Sacado.Cidade, 15))
         .em(152, campoA(t.Sacado.UF, 2))
         .em(154, tipoAvalista)
-        .em(155, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do sacador avalista")), 15))
+        .em(155, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do sacador avalista")), 15, QStringLiteral("CNPJ/CPF do avalista")))
         .em(170, campoA(nome(av.NomeAvalista), 40))
         .em(210, QStringLiteral("000"))
         .em(213, Espacos(20))

@@ -52,7 +52,7 @@ QString diasAposVencimento(const QDate& data, const QDate& vencimento, const QSt
 
 // Branch and issuer code as the CNAB 400 records carry them.
 QString agenciaCodigo400(const TDUVoCedente& c) {
-    return campoN(SemBrancosNasPontas(c.Agencia()).left(4) + ApenasDigitos(c.CodigoCedente), 13);
+    return campoN(SemBrancosNasPontas(c.Agencia()).left(4) + ApenasDigitos(c.CodigoCedente), 13, QStringLiteral("Agência"));
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QString
         .em(193, centavosOuBrancos(t.ValorIOF))
         .em(206, centavosOuBrancos(t.ValorAbatimento))
         .em(219, tipoInscricao400(t.Sacado.Pessoa))
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 35))
         .em(270, Espacos(5))
         .em(275, campoA(enderecoSacado(t.Sacado), 40))
@@ -243,13 +243,13 @@ QString TDUVoBanrisul::GerarRegistroHeader240(int numeroRemessa) {
         .em(8, QStringLiteral("0"))
         .em(9, Espacos(9))
         .em(18, tipoInscricao240(c.TipoInscricao))
-        .em(19, campoN(inscricao, 14))
-        .em(33, campoN(ApenasDigitos(c.Convenio), 13))
+        .em(19, campoN(inscricao, 14, QStringLiteral("CNPJ/CPF do cedente")))
+        .em(33, campoN(ApenasDigitos(c.Convenio), 13, QStringLiteral("Convênio")))
         .em(46, Espacos(7))
         .em(53, QStringLiteral("0"))
-        .em(54, campoN(ApenasDigitos(c.Agencia()), 4))
+        .em(54, campoN(ApenasDigitos(c.Agencia()), 4, QStringLiteral("Agência")))
         .em(58, QStringLiteral(" "))
-        .em(59, campoN(ApenasDigitos(c.Conta()), 12))
+        .em(59, campoN(ApenasDigitos(c.Conta()), 12, QStringLiteral("Conta")))
         .em(71, campoA(c.ContaDigito, 1))
         .em(72, QStringLiteral(" "))
         .em(73, campoA(nome(c.Nome), 30))
@@ -272,12 +272,12 @@ QString TDUVoBanrisul::GerarRegistroHeader240(int numeroRemessa) {
         .em(14, QStringLiteral("020"))
         .em(17, QStringLiteral(" "))
         .em(18, tipoInscricao240(c.TipoInscricao))
-        .em(19, campoN(inscricao, 15))
-        .em(34, campoN(ApenasDigitos(c.Convenio), 13))
+        .em(19, campoN(inscricao, 15, QStringLiteral("CNPJ/CPF do cedente")))
+        .em(34, campoN(ApenasDigitos(c.Convenio), 13, QStringLiteral("Convênio")))
         .em(47, Espacos(7))
-        .em(54, campoN(ApenasDigitos(c.Agencia()), 5))
+        .em(54, campoN(ApenasDigitos(c.Agencia()), 5, QStringLiteral("Agência")))
         .em(59, campoA(c.AgenciaDigito, 1))
-        .em(60, campoN(ApenasDigitos(c.Conta()), 12))
+        .em(60, campoN(ApenasDigitos(c.Conta()), 12, QStringLiteral("Conta")))
         .em(72, campoA(c.ContaDigito, 1))
         .em(73, QStringLiteral(" "))
         .em(74, CompletarEsquerda(c.Nome, 30, u' '))  // right-aligned here, unlike the file header
@@ -331,12 +331,12 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
 
     Registro p;
     inicio(p, "P ");
-    p.em(18, campoN(ApenasDigitos(c.Agencia()), 5))
+    p.em(18, campoN(ApenasDigitos(c.Agencia()), 5, QStringLiteral("Agência")))
         .em(23, campoA(c.AgenciaDigito, 1))
-        .em(24, campoN(ApenasDigitos(c.Conta()), 12))
+        .em(24, campoN(ApenasDigitos(c.Conta()), 12, QStringLiteral("Conta")))
         .em(36, campoA(c.ContaDigito, 1))
         .em(37, QStringLiteral(" "))
-        .em(38, campoN(ApenasDigitos(MontarCampoNossoNumero(t)), 10))
+        .em(38, campoN(ApenasDigitos(MontarCampoNossoNumero(t)), 10, QStringLiteral("Nosso número")))
         .em(48, Espacos(10))
         .em(58, carteira)
         .em(59, QStringLiteral("1020"))
@@ -371,7 +371,7 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
     Registro q;
     inicio(q, "Q ");
     q.em(18, tipoInscricao240(t.Sacado.Pessoa))
-        .em(19, campoN(inscricaoSacado, 15))
+        .em(19, campoN(inscricaoSacado, 15, QStringLiteral("CNPJ/CPF do sacado")))
         .em(34, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(74, campoA(t.Sacado.Logradouro, 40))
         .em(114, campoA(t.Sacado.Bairro, 15))

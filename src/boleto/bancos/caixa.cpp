@@ -139,8 +139,8 @@ void TDUVoCaixaEconomica::GerarRegistroHeader400(int numeroRemessa, QStringList&
     Registro r;
     r.em(1, QStringLiteral("01REMESSA01"))
         .em(12, campoA(QStringLiteral("COBRANCA"), 15))
-        .em(27, campoN(ultimos(c.Agencia(), 4), 4))
-        .em(31, campoN(c.CodigoCedente, 6))
+        .em(27, campoN(ultimos(c.Agencia(), 4), 4, QStringLiteral("Agência")))
+        .em(31, campoN(c.CodigoCedente, 6, QStringLiteral("Código do cedente")))
         .em(37, Espacos(10))
         .em(47, campoA(nome(c.Nome), 30))
         .em(77, QStringLiteral("104"))
@@ -180,11 +180,11 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         diasCampo = campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa"));
 
     const QString tipoInscricao = inscricaoCedente(c.TipoInscricao);
-    const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14);
+    const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14, QStringLiteral("CNPJ/CPF do cedente"));
     const QString agencia = ultimos(ApenasDigitos(c.Agencia()), 4);
-    const QString codigo = campoN(ApenasDigitos(c.CodigoCedente), 6);
+    const QString codigo = campoN(ApenasDigitos(c.CodigoCedente), 6, QStringLiteral("Código do cedente"));
     const QString modalidade = CompletarDireita(prefixo.left(2), 2, u'0');
-    const QString nosso = campoN(k.mid(2, 15), 15);
+    const QString nosso = campoN(k.mid(2, 15), 15, QStringLiteral("Nosso número"));
     const QString ocorrencia = ocorrencia400(t.OcorrenciaOriginal.Tipo);
     const QString endereco = SemBrancosNasPontas(t.Sacado.Logradouro) + QStringLiteral(", ") +
                              SemBrancosNasPontas(t.Sacado.Numero) + u' ' + SemBrancosNasPontas(t.Sacado.Complemento);
@@ -195,7 +195,7 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
     r.em(1, SemBrancosNasPontas(c.Convenio).size() > 6 ? QStringLiteral("7") : QStringLiteral("1"))
         .em(2, tipoInscricao)
         .em(4, inscricao)
-        .em(18, campoN(agencia, 4))
+        .em(18, campoN(agencia, 4, QStringLiteral("Agência")))
         .em(22, codigo)
         .em(28, emissao(c.ResponEmissao))
         .em(30, QStringLiteral("00"))
@@ -225,11 +225,11 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         .em(193, centavos(t.ValorIOF, 13))
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, t.Sacado.Pessoa == pFisica ? QStringLiteral("01") : QStringLiteral("02"))
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(275, campoA(endereco, 40))
         .em(315, campoA(t.Sacado.Bairro, 12))
-        .em(327, campoN(ApenasDigitos(t.Sacado.CEP), 8))
+        .em(327, campoN(ApenasDigitos(t.Sacado.CEP), 8, QStringLiteral("CEP")))
         .em(335, campoA(SemBrancosNasPontas(t.Sacado.Cidade), 15))
         .em(350, campoA(t.Sacado.UF, 2))
         .em(352, dataMulta)
@@ -249,7 +249,7 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         m.em(1, QStringLiteral("2"))
             .em(2, tipoInscricao)
             .em(4, inscricao)
-            .em(18, campoN(agencia, 4))
+            .em(18, campoN(agencia, 4, QStringLiteral("Agência")))
             .em(22, codigo)
             .em(28, Espacos(4))
             .em(32, Espacos(25))
@@ -318,9 +318,9 @@ QString TDUVoCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {
     const TDUVoCedente& c = boleto().Cedente;
     const QDateTime agora = boleto().Relogio();
     const QString inscricao = digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente"));
-    const QString agencia = campoN(ApenasDigitos(c.Agencia()), 5);
+    const QString agencia = campoN(ApenasDigitos(c.Agencia()), 5, QStringLiteral("Agência"));
     const QString digitoAgencia = CompletarDireita(c.AgenciaDigito, 1, u'0');
-    const QString codigo = campoN(c.CodigoCedente, 6);
+    const QString codigo = campoN(c.CodigoCedente, 6, QStringLiteral("Código do cedente"));
     fQtRegLote = 0;
     fValorTotalDocs = {};
 
@@ -330,7 +330,7 @@ QString TDUVoCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {
         .em(8, QStringLiteral("0"))
         .em(9, Espacos(9))
         .em(18, inscricao240(c.TipoInscricao))
-        .em(19, campoN(inscricao, 14))
+        .em(19, campoN(inscricao, 14, QStringLiteral("CNPJ/CPF do cedente")))
         .em(33, zeros(20))
         .em(53, agencia)
         .em(58, digitoAgencia)
@@ -343,8 +343,8 @@ QString TDUVoCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {
         .em(143, QStringLiteral("1"))
         .em(144, agora.date().toString(QStringLiteral("ddMMyyyy")))
         .em(152, agora.time().toString(QStringLiteral("HHmmss")))
-        .em(158, campoN(QString::number(numeroRemessa), 6))
-        .em(164, campoN(QString::number(LayoutVersaoArquivo), 3))
+        .em(158, campoN(QString::number(numeroRemessa), 6, QStringLiteral("Número da remessa")))
+        .em(164, campoN(QString::number(LayoutVersaoArquivo), 3, QStringLiteral("Versão do layout do arquivo")))
         .em(167, zeros(5))
         .em(172, Espacos(20))
         .em(192, campoA(boleto().Homologacao ? QStringLiteral("REMESSA-TESTE") : QStringLiteral("REMESSA-PRODUCAO"), 20))
@@ -358,10 +358,10 @@ QString TDUVoCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {
         .em(9, QStringLiteral("R"))
         .em(10, QStringLiteral("01"))
         .em(12, QStringLiteral("00"))
-        .em(14, campoN(QString::number(LayoutVersaoLote), 3))
+        .em(14, campoN(QString::number(LayoutVersaoLote), 3, QStringLiteral("Versão do layout do lote")))
         .em(17, QStringLiteral(" "))
         .em(18, inscricao240(c.TipoInscricao))
-        .em(19, campoN(inscricao, 15))
+        .em(19, campoN(inscricao, 15, QStringLiteral("CNPJ/CPF do cedente")))
         .em(34, codigo)
         .em(40, zeros(14))
         .em(54, agencia)
@@ -377,7 +377,7 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     const TDUVoCedente& c = boleto().Cedente;
     const QString prefixo = PrefixoNossoNumero(t);
     const bool semNumero = SemBrancosNasPontas(t.NossoNumero()).isEmpty();
-    const QString nosso = semNumero ? zeros(15) : campoN(NossoNumeroCompleto(t).mid(2, 15), 15);
+    const QString nosso = semNumero ? zeros(15) : campoN(NossoNumeroCompleto(t).mid(2, 15), 15, QStringLiteral("Nosso número"));
     const QString ocorrencia = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
     const bool juros = t.ValorMoraJuros.dm > 0;
     const bool desconto = t.ValorDesconto.dm > 0;
@@ -396,7 +396,7 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
 
     Registro p;
     inicio(p, "P");
-    p.em(18, campoN(ApenasDigitos(c.Agencia()), 5))
+    p.em(18, campoN(ApenasDigitos(c.Agencia()), 5, QStringLiteral("Agência")))
         .em(23, CompletarDireita(c.AgenciaDigito, 1, u'0'))
         .em(24, CompletarDireita(c.CodigoCedente, 6, u'0'))  // zeros on the right here, unlike the headers
         .em(30, zeros(11))
@@ -436,17 +436,17 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     Registro q;
     inicio(q, "Q");
     q.em(18, t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
-        .em(19, campoN(inscricaoSacado, 15))
+        .em(19, campoN(inscricaoSacado, 15, QStringLiteral("CNPJ/CPF do sacado")))
         .em(34, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
-        .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8))
+        .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8, QStringLiteral("CEP")))
         .em(137, campoA(t.Sacado.Cidade, 15))
         .em(152, campoA(t.Sacado.UF, 2))
         .em(154, av.NomeAvalista.isEmpty()    ? QStringLiteral("0")
                  : av.Pessoa == pJuridica ? QStringLiteral("2")
                                           : QStringLiteral("1"))
-        .em(155, campoN(inscricaoAvalista, 15))
+        .em(155, campoN(inscricaoAvalista, 15, QStringLiteral("CNPJ/CPF do avalista")))
         .em(170, campoA(nome(av.NomeAvalista), 40))
         .em(210, LayoutVersaoArquivo == 50 ? Espacos(3) : QStringLiteral("000"))
         .em(213, Espacos(20))

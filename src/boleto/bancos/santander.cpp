@@ -104,7 +104,7 @@ void TDUVoBancoSantander::GerarRegistroHeader400(int, QStringList& remessa) {
     Registro r;
     r.em(1, QStringLiteral("01REMESSA01"))
         .em(12, campoA(QStringLiteral("COBRANCA"), 15))
-        .em(27, campoN(c.CodigoTransmissao, 20))
+        .em(27, campoN(c.CodigoTransmissao, 20, QStringLiteral("Código de transmissão")))
         .em(47, campoA(nome(c.Nome), 30))
         .em(77, QStringLiteral("033"))
         .em(80, campoA(QStringLiteral("SANTANDER"), 15))
@@ -128,7 +128,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
     else if (carteira == 102)
         carteira = 4;
     const QString agenciaCobradora =
-        carteira == 5 ? campoN(ApenasDigitos(c.Agencia()) + c.AgenciaDigito, 5) : zeros(5);
+        carteira == 5 ? campoN(ApenasDigitos(c.Agencia()) + c.AgenciaDigito, 5, QStringLiteral("Dígito da agência")) : zeros(5);
     FvTotalTitulos.dm += t.ValorDocumento().dm;
     const QString digito = CalcularDigitoVerificador(t);
     QString diasProtesto = QStringLiteral("00");
@@ -150,7 +150,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
     Registro r;
     r.em(1, QStringLiteral("1"))
         .em(2, c.TipoInscricao == pJuridica ? QStringLiteral("02") : QStringLiteral("01"))
-        .em(4, campoN(SemBrancosNasPontas(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente"))), 14))
+        .em(4, campoN(SemBrancosNasPontas(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente"))), 14, QStringLiteral("CNPJ/CPF do cedente")))
         .em(18, CompletarDireita(SemBrancosNasPontas(c.CodigoTransmissao), 20, u'0'))
         .em(38, campoA(t.SeuNumero, 25))
         .em(63, campoN(SemZerosEsquerda(t.NossoNumero()), 7, QStringLiteral("Nosso número")))
@@ -173,15 +173,15 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         .em(148, especie400(t.EspecieDoc))
         .em(150, QStringLiteral("N"))
         .em(151, campoData(t.DataDocumento, QStringLiteral("ddMMyy")))
-        .em(157, campoN(SemBrancosNasPontas(t.Instrucao1), 2))
-        .em(159, campoN(SemBrancosNasPontas(t.Instrucao2), 2))
+        .em(157, campoN(SemBrancosNasPontas(t.Instrucao1), 2, QStringLiteral("Instrução 1")))
+        .em(159, campoN(SemBrancosNasPontas(t.Instrucao2), 2, QStringLiteral("Instrução 2")))
         .em(161, centavos(t.ValorMoraJuros, 13))
         .em(174, data2000(t.DataDesconto))
         .em(180, centavos(t.ValorDesconto, 13))
         .em(193, centavos(t.ValorIOF, 13))
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, pessoa)
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(275, campoA(t.Sacado.Logradouro + u' ' + t.Sacado.Numero, 40))
         .em(315, campoA(t.Sacado.Bairro, 12))
@@ -202,7 +202,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         Registro m;
         m.em(1, QStringLiteral("2"))
             .em(2, Espacos(16))
-            .em(18, campoN(c.CodigoTransmissao, 20))
+            .em(18, campoN(c.CodigoTransmissao, 20, QStringLiteral("Código de transmissão")))
             .em(38, Espacos(10))
             .em(48, QStringLiteral("01"))
             .em(50, campoA(t.Mensagem[i], 50))
@@ -268,7 +268,7 @@ QString ddmmaaaa(const QDate& d) { return campoData(d, QStringLiteral("ddMMyyyy"
 QString TDUVoBancoSantander::GerarRegistroHeader240(int numeroRemessa) {
     const TDUVoCedente& c = boleto().Cedente;
     const QString hoje = boleto().Relogio().date().toString(QStringLiteral("ddMMyyyy"));
-    const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 15);
+    const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 15, QStringLiteral("CNPJ/CPF do cedente"));
     const QString transmissao = CompletarEsquerda(c.CodigoTransmissao, 15, u' ');
     fSegmentos240 = 0;
 
@@ -323,7 +323,7 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
 
     const QString agencia = CompletarEsquerda(ApenasDigitos(c.Agencia()) + c.AgenciaDigito, 5, u'0');
     const QString conta = ApenasDigitos(c.Conta()).right(9) + ApenasDigitos(c.ContaDigito);
-    const QString contaCampos = campoN(conta.left(9), 9) + campoN(conta.mid(9, 1), 1);
+    const QString contaCampos = campoN(conta.left(9), 9, QStringLiteral("Conta")) + campoN(conta.mid(9, 1), 1, QStringLiteral("Conta"));
     const QString nosso = CompletarEsquerda(SemZerosEsquerda(t.NossoNumero() + CalcularDigitoVerificador(t)), 13, u'0');
     // The layout has no code for the vendor characteristic nor for the other discount kinds: a blank keeps the width.
     QString cobranca = QStringLiteral(" ");
@@ -427,16 +427,16 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
         Registro q;
         inicio(q, "Q");
         q.em(18, tipoInscricao240(s.Pessoa))
-            .em(19, campoN(digitosInscricao(s.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
+            .em(19, campoN(digitosInscricao(s.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15, QStringLiteral("CNPJ/CPF do sacado")))
             .em(34, campoA(nome(SemBrancosNasPontas(s.NomeSacado)), 40))
             .em(74, campoA(enderecoSacado(s), 40))
             .em(114, campoA(SemBrancosNasPontas(s.Bairro), 15))
-            .em(129, campoN(cep.left(5), 5))
-            .em(134, campoN(cep.mid(5, 3), 3))
+            .em(129, campoN(cep.left(5), 5, QStringLiteral("CEP")))
+            .em(134, campoN(cep.mid(5, 3), 3, QStringLiteral("CEP")))
             .em(137, campoA(SemBrancosNasPontas(s.Cidade), 15))
             .em(152, campoA(s.UF, 2))
             .em(154, av.CNPJCPF.isEmpty() ? QStringLiteral("0") : tipoInscricao240(av.Pessoa))
-            .em(155, campoN(avalista, 15))
+            .em(155, campoN(avalista, 15, QStringLiteral("CNPJ/CPF do avalista")))
             .em(170, campoA(nome(av.NomeAvalista), 40))
             .em(210, QStringLiteral("000000000000"))
             .em(222, Espacos(19));
