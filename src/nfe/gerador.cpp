@@ -217,19 +217,23 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString& ID_, const QString& TAG
     QString Atributo = Aparar(Atributo_);
 
     QString texto;
+    QString medido;  // what the size checks count
+    bool filtrado = false;
     bool vazio = false;
     bool apagadoPeloFiltro = false;  // a text whose every character the filter removed
     switch (Tipo) {
     case tcStr:
     case tcNumStr:
         texto = Aparar(textoDoValor(valor));
-        // Emptiness and sizes count what reaches the XML: the text filter may blank characters out.
-        if (Tipo == tcStr && ParseTextoXML && !texto.isEmpty()) {
-            texto = DecodificarTextoXML(
-                TratarTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true, QStringLiteral(";")));
-            apagadoPeloFiltro = texto.isEmpty();
-        }
         vazio = texto.isEmpty();
+        // Emptiness and sizes count what reaches the XML: the text filter may blank characters out.
+        if (Tipo == tcStr && ParseTextoXML && !vazio) {
+            medido = DecodificarTextoXML(
+                TratarTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true, QStringLiteral(";")));
+            filtrado = true;
+            apagadoPeloFiltro = medido.isEmpty();
+            vazio = apagadoPeloFiltro;
+        }
         if (Tipo == tcNumStr && texto.size() < min)
             texto = texto.rightJustified(min, u'0');
         break;
@@ -303,12 +307,14 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString& ID_, const QString& TAG
         break;
     }
 
+    if (!filtrado)
+        medido = texto;
     QString alerta;
     if (ocorrencias == 1 && vazio && min > 0)
         alerta = kNenhumValor;
-    else if (!texto.isEmpty() && texto.size() < min)
+    else if (!medido.isEmpty() && medido.size() < min)
         alerta = kMenorQueMinimo;
-    if (texto.size() > max)
+    if (medido.size() > max)
         alerta = kMaiorQueMaximo;
     if (!alerta.isEmpty() && alerta != kNenhumValor && !vazio)
         alerta += QStringLiteral(" [") + textoDoValor(valor) + u']';
