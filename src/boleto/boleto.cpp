@@ -1,21 +1,21 @@
 #include "boleto/boleto.h"
-#include "boleto/impressao.h"
 
-#include "boleto/erro.h"
-#include "core/codigo_pagina.h"
-#include "core/documentos.h"
-#include "core/formatos.h"
-#include "platform/caminhos.h"
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryFile>
-
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
+
+#include "boleto/erro.h"
+#include "boleto/impressao.h"
+#include "core/codigo_pagina.h"
+#include "core/documentos.h"
+#include "core/formatos.h"
+#include "platform/caminhos.h"
 
 namespace boleto {
 
@@ -96,7 +96,8 @@ void TDUVoBoleto::ChecarDadosObrigatorios() const {
     // A registered title names its payer: the banks refuse a slip without name or CPF/CNPJ.
     for (int i = 0; i < ListadeBoletos.Count(); ++i) {
         const TDUVoTitulo& t = ListadeBoletos[i];
-        const QString titulo = t.NumeroDocumento.trimmed().isEmpty() ? QString::number(i + 1) : t.NumeroDocumento.trimmed();
+        const QString titulo =
+            t.NumeroDocumento.trimmed().isEmpty() ? QString::number(i + 1) : t.NumeroDocumento.trimmed();
         if (t.Sacado.NomeSacado.trimmed().isEmpty())
             throw Erro(QStringLiteral("Nome do sacado não informado no título %1").arg(titulo));
         if (core::caracteresCnpj(t.Sacado.CNPJCPF).isEmpty())
@@ -212,9 +213,9 @@ QString TDUVoBoleto::GerarRemessa(int numeroRemessa) {
     for (int i = 0; i < ListadeBoletos.Count(); ++i) {
         const TDUVoTitulo& t = ListadeBoletos[i];
         if (t.OcorrenciaOriginal.Tipo == toRemessaRegistrar && t.ValorDocumento().dm <= 0)
-            throw Erro(QStringLiteral("O título %1 não tem valor: o banco não registra um título de valor zero.")
-                           .arg(t.NumeroDocumento.trimmed().isEmpty() ? QString::number(i + 1)
-                                                                      : t.NumeroDocumento.trimmed()));
+            throw Erro(
+                QStringLiteral("O título %1 não tem valor: o banco não registra um título de valor zero.")
+                    .arg(t.NumeroDocumento.trimmed().isEmpty() ? QString::number(i + 1) : t.NumeroDocumento.trimmed()));
     }
 
     QStringList remessa;

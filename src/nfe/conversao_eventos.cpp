@@ -100,8 +100,10 @@ constexpr ParCodigo<TpcnFormaPagamento> kFormaPagamentoDescricao[] = {
     {"Outro", fpOutro}};
 
 constexpr ParCodigo<TpcnBandeiraCartao> kBandeiraCartao[] = {
-    {"01", bcVisa}, {"02", bcMasterCard}, {"03", bcAmericanExpress}, {"04", bcSorocred}, {"05", bcDinersClub},
-    {"06", bcElo},  {"07", bcHipercard},  {"08", bcAura},            {"09", bcCabal},    {"99", bcOutros}, {"", bcNenhum}};
+    {"01", bcVisa},      {"02", bcMasterCard}, {"03", bcAmericanExpress},
+    {"04", bcSorocred},  {"05", bcDinersClub}, {"06", bcElo},
+    {"07", bcHipercard}, {"08", bcAura},       {"09", bcCabal},
+    {"99", bcOutros},    {"", bcNenhum}};
 
 constexpr ParCodigo<TtpIntegra> kTpIntegra[] = {{"", tiNaoInformado}, {"1", tiPagIntegrado}, {"2", tiPagNaoIntegrado}};
 

@@ -13,8 +13,8 @@ namespace {
 const QString kMaximo10 = QString::fromUtf8("Número de ocorrências maior que o máximo permitido - Máximo 10");
 
 template <class Colecao>
-void observacoes(TGerador& g, const Colecao& lista, const QString& tag, const QString& idGrupo,
-                 const QString& idCampo, const QString& idTexto, const QString& descLista) {
+void observacoes(TGerador& g, const Colecao& lista, const QString& tag, const QString& idGrupo, const QString& idCampo,
+                 const QString& idTexto, const QString& descLista) {
     if (lista.Count() > 10)
         g.wAlerta(idGrupo, tag, descLista, kMaximo10);
     for (int i = 0; i < lista.Count(); ++i) {

@@ -105,6 +105,8 @@ TEST(RegrasRemessa, NossoNumeroQueNaoCabeNoCampo) {
     EXPECT_THROW(bb->Banco.MontarCampoNossoNumero(u), Erro);
     u.setNossoNumero(QStringLiteral("1234567890"));
     EXPECT_EQ(bb->Banco.MontarCampoNossoNumero(u), QStringLiteral("12345671234567890"));
+    u.setNossoNumero(QStringLiteral("12345670000000123"));  // the whole form, agreement first
+    EXPECT_EQ(bb->Banco.MontarCampoNossoNumero(u), QStringLiteral("12345670000000123"));
 }
 
 TEST(RegrasRemessa, MultaDeValorFixo) {

@@ -171,8 +171,9 @@ QString TDUVoBancoBrasil::NossoNumeroComConvenio(const TDUVoTitulo& t) {
         return CompletarEsquerda(a, 6, u'0') + CompletarEsquerda(n.right(5), 5, u'0');
     }
     if (c == 7) {
-        // Ten positions follow a 7-digit agreement; a longer number is refused, never cut from the left.
-        if (SemZerosEsquerda(n).size() > 10)
+        // Ten positions follow a 7-digit agreement. A longer number is the whole 17-digit form only when it
+        // starts with the agreement; any other is refused, never cut from the left.
+        if (SemZerosEsquerda(n).size() > 10 && CompletarEsquerda(n, 17, u'0').left(7) != CompletarEsquerda(a, 7, u'0'))
             throw Erro(QStringLiteral("O Nosso Número %1 não cabe nas 10 posições que o convênio %2 do Banco do Brasil "
                                       "deixa para ele. Use um número de até 10 dígitos.")
                            .arg(SemZerosEsquerda(n), a));
@@ -322,7 +323,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
     Registro r;
     r.em(1, curto ? QStringLiteral("1") : QStringLiteral("7"))
         .em(2, c.TipoInscricao == pFisica ? QStringLiteral("01") : QStringLiteral("02"))
-        .em(4, campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14, QStringLiteral("CNPJ/CPF do cedente")))
+        .em(4, campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14))
         .em(18, campoN(c.Agencia(), 4, QStringLiteral("Agência")))
         .em(22, campoA(c.AgenciaDigito, 1))
         .em(23, campoN(c.Conta().right(8), 8, QStringLiteral("Conta")))
@@ -368,7 +369,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
         .em(193, centavos(t.ValorIOF, 13))
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, pessoa)
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 37))
         .em(272, Espacos(3))
         .em(275, campoA(endereco, 40))
@@ -539,7 +540,8 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(38, campoA(nosso, 20))
         .em(58, codCarteira)
         .em(59, QStringLiteral("1"))
-        .em(60, c.TipoDocumento == 2 ? QStringLiteral("2") : QStringLiteral("1"))  // 1 traditional, 2 book-entry; 0 is no kind
+        // Kind of document: 1 traditional, 2 book-entry; the bank has no kind 0.
+        .em(60, c.TipoDocumento == 2 ? QStringLiteral("2") : QStringLiteral("1"))
         .em(61, emissao240(c.ResponEmissao))
         .em(63, campoA(t.NumeroDocumento, 15))
         .em(78, campoData(t.Vencimento(), QStringLiteral("ddMMyyyy")))
@@ -573,7 +575,7 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     Registro q;
     inicio(q, "Q");
     q.em(18, t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
-        .em(19, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15, QStringLiteral("CNPJ/CPF do sacado")))
+        .em(19, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
         .em(34, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))
@@ -581,7 +583,7 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(137, campoA(t.Sacado.Cidade, 15))
         .em(152, campoA(t.Sacado.UF, 2))
         .em(154, tipoAvalista)
-        .em(155, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do sacador avalista")), 15, QStringLiteral("CNPJ/CPF do avalista")))
+        .em(155, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do sacador avalista")), 15))
         .em(170, campoA(nome(av.NomeAvalista), 40))
         .em(210, QStringLiteral("000"))
         .em(213, Espacos(20))

@@ -52,7 +52,8 @@ QString diasAposVencimento(const QDate& data, const QDate& vencimento, const QSt
 
 // Branch and issuer code as the CNAB 400 records carry them.
 QString agenciaCodigo400(const TDUVoCedente& c) {
-    return campoN(SemBrancosNasPontas(c.Agencia()).left(4) + ApenasDigitos(c.CodigoCedente), 13, QStringLiteral("Agência"));
+    return campoN(SemBrancosNasPontas(c.Agencia()).left(4) + ApenasDigitos(c.CodigoCedente), 13,
+                  QStringLiteral("Agência"));
 }
 
 }  // namespace
@@ -146,7 +147,8 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QString
     const TDUVoCedente& c = boleto().Cedente;
     if (t.CodigoMora().isEmpty())
         t.setCodigoMora(QStringLiteral("0"));
-    const QString diasProtesto = diasAposVencimento(t.DataProtesto(), t.Vencimento(), QStringLiteral("Dias de protesto"));
+    const QString diasProtesto =
+        diasAposVencimento(t.DataProtesto(), t.Vencimento(), QStringLiteral("Dias de protesto"));
     if (!diasProtesto.isEmpty()) {
         if (t.Instrucao1.isEmpty())
             t.Instrucao1 = QStringLiteral("09");
@@ -198,14 +200,12 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QString
         .em(193, centavosOuBrancos(t.ValorIOF))
         .em(206, centavosOuBrancos(t.ValorAbatimento))
         .em(219, tipoInscricao400(t.Sacado.Pessoa))
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 35))
         .em(270, Espacos(5))
         .em(275, campoA(enderecoSacado(t.Sacado), 40))
         .em(315, Espacos(7))
-        .em(322, t.PercentualMulta > 0
-                     ? InteiroZeros(multaEmPercentual(t, 1, 3), 3)
-                     : Espacos(3))
+        .em(322, t.PercentualMulta > 0 ? InteiroZeros(multaEmPercentual(t, 1, 3), 3) : Espacos(3))
         .em(325, diasJuros.isEmpty() ? QStringLiteral("00") : diasJuros)
         .em(327, CompletarDireita(ApenasDigitos(t.Sacado.CEP), 8, u'0'))
         .em(335, campoA(t.Sacado.Cidade, 15))
@@ -324,7 +324,8 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
     const bool desconto = t.ValorDesconto.dm > 0;
     QString protesto = QStringLiteral("000");
     if (t.DataProtesto().isValid()) {
-        const QString dias = campoDias(diasEntre(t.Vencimento(), t.DataProtesto()), 2, QStringLiteral("Dias de protesto"));
+        const QString dias =
+            campoDias(diasEntre(t.Vencimento(), t.DataProtesto()), 2, QStringLiteral("Dias de protesto"));
         if (dias != QLatin1String("00"))
             protesto = QStringLiteral("1") + dias;
     }
@@ -349,7 +350,7 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
         .em(118, t.DataMoraJuros.isValid()
                      ? QStringLiteral("1") + ddmmaaaa(t.DataMoraJuros) + centavos(t.ValorMoraJuros, 15)
                      : zeros(24))
-        .em(142, !desconto                   ? QStringLiteral("0")
+        .em(142, !desconto                  ? QStringLiteral("0")
                  : t.DataDesconto.isValid() ? QStringLiteral("1")
                                             : QStringLiteral("3"))
         .em(143, desconto && t.DataDesconto.isValid() ? ddmmaaaa(t.DataDesconto) : zeros(8))
@@ -361,8 +362,9 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
         .em(221, protesto)
         // The bank reads 224-227 as numbers: no write-off is "0000", never blanks.
         .em(224, t.Instrucao2 == QLatin1String(" ") ? QStringLiteral("0") : t.Instrucao2)
-        .em(225, t.DataBaixa.isValid() ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 3, QStringLiteral("Dias para baixa"))
-                                       : zeros(3))
+        .em(225, t.DataBaixa.isValid()
+                     ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 3, QStringLiteral("Dias para baixa"))
+                     : zeros(3))
         .em(228, QStringLiteral("09"))
         .em(230, zeros(10))
         .em(240, QStringLiteral(" "));

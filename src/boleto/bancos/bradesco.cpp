@@ -153,11 +153,13 @@ void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QString
         QString primeira = dois(t.Instrucao1);
         if (primeira == QStringLiteral("00"))
             primeira = QStringLiteral("06");
-        instrucao = primeira + campoDias(diasEntre(t.Vencimento(), t.DataProtesto()), 2, QStringLiteral("Dias de protesto"));
+        instrucao =
+            primeira + campoDias(diasEntre(t.Vencimento(), t.DataProtesto()), 2, QStringLiteral("Dias de protesto"));
     } else if (ocorrencia == QStringLiteral("31")) {
         instrucao = QStringLiteral("9999");
     } else if (t.DataBaixa.isValid() && t.DataBaixa > t.Vencimento()) {
-        instrucao = dois(t.Instrucao2) + campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa"));
+        instrucao = dois(t.Instrucao2) +
+                    campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa"));
     } else {
         instrucao = dois(t.Instrucao1) + dois(t.Instrucao2);
     }
@@ -207,7 +209,7 @@ void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QString
         .em(193, centavos(t.ValorIOF, 13))
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, pessoa)
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(275, campoA(enderecoSacado(t.Sacado), 40))
         .em(315, Espacos(12))
@@ -387,7 +389,7 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     Registro q;
     inicio(q, 2, "Q");
     q.em(18, t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1"))
-        .em(19, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15, QStringLiteral("CNPJ/CPF do sacado")))
+        .em(19, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
         .em(34, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(74, campoA(enderecoSacado(t.Sacado), 40))
         .em(114, campoA(t.Sacado.Bairro, 15))

@@ -180,7 +180,7 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         diasCampo = campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa"));
 
     const QString tipoInscricao = inscricaoCedente(c.TipoInscricao);
-    const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14, QStringLiteral("CNPJ/CPF do cedente"));
+    const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14);
     const QString agencia = ultimos(ApenasDigitos(c.Agencia()), 4);
     const QString codigo = campoN(ApenasDigitos(c.CodigoCedente), 6, QStringLiteral("Código do cedente"));
     const QString modalidade = CompletarDireita(prefixo.left(2), 2, u'0');
@@ -225,7 +225,7 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         .em(193, centavos(t.ValorIOF, 13))
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, t.Sacado.Pessoa == pFisica ? QStringLiteral("01") : QStringLiteral("02"))
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(275, campoA(endereco, 40))
         .em(315, campoA(t.Sacado.Bairro, 12))
@@ -347,7 +347,8 @@ QString TDUVoCaixaEconomica::GerarRegistroHeader240(int numeroRemessa) {
         .em(164, campoN(QString::number(LayoutVersaoArquivo), 3, QStringLiteral("Versão do layout do arquivo")))
         .em(167, zeros(5))
         .em(172, Espacos(20))
-        .em(192, campoA(boleto().Homologacao ? QStringLiteral("REMESSA-TESTE") : QStringLiteral("REMESSA-PRODUCAO"), 20))
+        .em(192,
+            campoA(boleto().Homologacao ? QStringLiteral("REMESSA-TESTE") : QStringLiteral("REMESSA-PRODUCAO"), 20))
         .em(212, Espacos(4))
         .em(216, Espacos(25));
 
@@ -377,7 +378,8 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     const TDUVoCedente& c = boleto().Cedente;
     const QString prefixo = PrefixoNossoNumero(t);
     const bool semNumero = SemBrancosNasPontas(t.NossoNumero()).isEmpty();
-    const QString nosso = semNumero ? zeros(15) : campoN(NossoNumeroCompleto(t).mid(2, 15), 15, QStringLiteral("Nosso número"));
+    const QString nosso =
+        semNumero ? zeros(15) : campoN(NossoNumeroCompleto(t).mid(2, 15), 15, QStringLiteral("Nosso número"));
     const QString ocorrencia = TipoOcorrenciaToCodRemessa(t.OcorrenciaOriginal.Tipo);
     const bool juros = t.ValorMoraJuros.dm > 0;
     const bool desconto = t.ValorDesconto.dm > 0;
@@ -416,9 +418,9 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(118, codigoJuros)
         .em(119, juros && t.DataMoraJuros.isValid() ? ddmmaaaa(t.DataMoraJuros) : zeros(8))
         .em(127, juros ? centavos(t.ValorMoraJuros, 15) : zeros(15))
-        .em(142, !desconto                                          ? QStringLiteral("0")
+        .em(142, !desconto                                        ? QStringLiteral("0")
                  : t.TipoDesconto == tdPercentualAteDataInformada ? QStringLiteral("2")
-                                                                   : QStringLiteral("1"))
+                                                                  : QStringLiteral("1"))
         .em(143, desconto && t.DataDesconto.isValid() ? ddmmaaaa(t.DataDesconto) : zeros(8))
         .em(151, desconto ? centavos(t.ValorDesconto, 15) : zeros(15))
         .em(166, centavos(t.ValorIOF, 15))
@@ -427,7 +429,8 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(221, protesto ? QStringLiteral("1") : QStringLiteral("3"))
         .em(222, protesto ? campoDias(t.DiasDeProtesto(), 2, QStringLiteral("Dias de protesto")) : QStringLiteral("00"))
         .em(224, codigoBaixa1 ? QStringLiteral("1") : QStringLiteral("2"))
-        .em(225, baixa ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 3, QStringLiteral("Dias para baixa")) : zeros(3))
+        .em(225,
+            baixa ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 3, QStringLiteral("Dias para baixa")) : zeros(3))
         .em(228, QStringLiteral("09"))
         .em(230, zeros(10))
         .em(240, QStringLiteral(" "));
@@ -443,9 +446,9 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(129, campoN(ApenasDigitos(t.Sacado.CEP), 8, QStringLiteral("CEP")))
         .em(137, campoA(t.Sacado.Cidade, 15))
         .em(152, campoA(t.Sacado.UF, 2))
-        .em(154, av.NomeAvalista.isEmpty()    ? QStringLiteral("0")
-                 : av.Pessoa == pJuridica ? QStringLiteral("2")
-                                          : QStringLiteral("1"))
+        .em(154, av.NomeAvalista.isEmpty() ? QStringLiteral("0")
+                 : av.Pessoa == pJuridica  ? QStringLiteral("2")
+                                           : QStringLiteral("1"))
         .em(155, campoN(inscricaoAvalista, 15, QStringLiteral("CNPJ/CPF do avalista")))
         .em(170, campoA(nome(av.NomeAvalista), 40))
         .em(210, LayoutVersaoArquivo == 50 ? Espacos(3) : QStringLiteral("000"))

@@ -1,10 +1,10 @@
 #include "boleto/bancos/campos.h"
 
+#include <cmath>
+
 #include "boleto/erro.h"
 #include "core/documentos.h"
 #include "core/texto.h"
-
-#include <cmath>
 
 namespace boleto {
 
@@ -46,8 +46,9 @@ long long multaEmPercentual(const TDUVoTitulo& t, int casas, int largura) {
     double percentual = t.PercentualMulta;
     if (t.MultaValorFixo) {
         if (t.ValorDocumento().dm <= 0)
-            throw Erro(QStringLiteral("A multa de valor fixo não pode ser convertida em percentual: o título não "
-                                      "tem valor."));
+            throw Erro(
+                QStringLiteral("A multa de valor fixo não pode ser convertida em percentual: o título não "
+                               "tem valor."));
         percentual = t.PercentualMulta / t.ValorDocumento().real() * 100.0;
     }
     const long long n = static_cast<long long>(std::nearbyint(percentual * std::pow(10.0, casas)));

@@ -1,16 +1,16 @@
 // Field kinds of the remittance records and the checks numeric fields need.
 #pragma once
 
-#include "boleto/dinheiro.h"
-#include "boleto/modelo.h"
-#include "boleto/rotinas.h"
-#include "core/texto.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
 #include <string>
+
+#include "boleto/dinheiro.h"
+#include "boleto/modelo.h"
+#include "boleto/rotinas.h"
+#include "core/texto.h"
 
 namespace boleto {
 

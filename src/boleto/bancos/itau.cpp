@@ -1,10 +1,10 @@
 #include "boleto/bancos/itau.h"
 
+#include <cmath>
+
 #include "boleto/bancos/campos.h"
 #include "boleto/boleto.h"
 #include "boleto/erro.h"
-
-#include <cmath>
 
 namespace boleto {
 
@@ -182,7 +182,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
             .em(63, aceite(t.Aceite))
             .em(64, ddmmaa(t.DataDocumento))
             .em(70, tipoInscricao400(t.Sacado.Pessoa))
-            .em(72, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15, QStringLiteral("CNPJ/CPF do sacado")))
+            .em(72, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
             .em(87, campoA(nome(t.Sacado.NomeSacado), 30))
             .em(117, Espacos(9))
             .em(126, campoA(endereco, 40))
@@ -195,7 +195,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
             .em(237, campoA(RemoverDiacriticos(t.LocalPagamento), 55))
             .em(292, Espacos(55))
             .em(347, QStringLiteral("01"))
-            .em(349, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do avalista")), 15, QStringLiteral("CNPJ/CPF do avalista")))
+            .em(349, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do avalista")), 15))
             .em(364, Espacos(31))
             .em(395, InteiroZeros(linhas + 1, 6));
         texto = r.fechar(400);
@@ -222,7 +222,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
     Registro r;
     r.em(1, QStringLiteral("1"))
         .em(2, inscricaoCedente(c.TipoInscricao))
-        .em(4, campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14, QStringLiteral("CNPJ/CPF do cedente")))
+        .em(4, campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 14))
         .em(18, agencia)
         .em(22, QStringLiteral("00"))
         .em(24, conta)
@@ -252,7 +252,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
         .em(193, centavos(t.ValorIOF, 13))
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, tipoInscricao400(t.Sacado.Pessoa))
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 30))
         .em(265, Espacos(10))
         .em(275, campoA(endereco, 40))
@@ -284,7 +284,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
         a.em(1, QStringLiteral("5"))
             .em(2, campoA(av.Email, 120))
             .em(122, tipoInscricao400(t.Sacado.Pessoa))
-            .em(124, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do avalista")), 14, QStringLiteral("CNPJ/CPF do avalista")))
+            .em(124, campoN(digitosInscricao(av.CNPJCPF, QStringLiteral("CNPJ/CPF do avalista")), 14))
             .em(138, campoA(av.Logradouro + u' ' + av.Numero + u' ' + av.Complemento, 40))
             .em(178, campoA(av.Bairro, 12))
             .em(190, campoN(ApenasDigitos(av.CEP), 8, QStringLiteral("CEP")))
@@ -467,7 +467,8 @@ QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         .em(221, negativacao(t.CodigoNegativacao))
         .em(222, diasProtesto)
         .em(224, baixa ? QStringLiteral("1") : QStringLiteral("0"))
-        .em(225, baixa ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa")) : QStringLiteral("00"))
+        .em(225, baixa ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa"))
+                       : QStringLiteral("00"))
         .em(227, zeros(13) + u' ');
     QString texto = p.fechar(240);
 

@@ -46,10 +46,10 @@ QString TDUVoBancoSantander::MontarCodigoBarras(const TDUVoTitulo& t) {
     // Positions 42-44 carry the title's wallet (101, 102, 201), with the short codes the remittance uses.
     QString carteira = SemBrancosNasPontas(t.Carteira());
     switch (inteiroOuZero(carteira)) {
-    case 4: carteira = QStringLiteral("102"); break;
-    case 5: carteira = QStringLiteral("101"); break;
-    case 6: carteira = QStringLiteral("201"); break;
-    default: break;
+        case 4: carteira = QStringLiteral("102"); break;
+        case 5: carteira = QStringLiteral("101"); break;
+        case 6: carteira = QStringLiteral("201"); break;
+        default: break;
     }
     if (carteira.isEmpty())
         carteira = SemBrancosNasPontas(c.Modalidade);
@@ -128,7 +128,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
     else if (carteira == 102)
         carteira = 4;
     const QString agenciaCobradora =
-        carteira == 5 ? campoN(ApenasDigitos(c.Agencia()) + c.AgenciaDigito, 5, QStringLiteral("Dígito da agência")) : zeros(5);
+        carteira == 5 ? campoN(ApenasDigitos(c.Agencia()) + c.AgenciaDigito, 5, QStringLiteral("Agência")) : zeros(5);
     FvTotalTitulos.dm += t.ValorDocumento().dm;
     const QString digito = CalcularDigitoVerificador(t);
     QString diasProtesto = QStringLiteral("00");
@@ -150,7 +150,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
     Registro r;
     r.em(1, QStringLiteral("1"))
         .em(2, c.TipoInscricao == pJuridica ? QStringLiteral("02") : QStringLiteral("01"))
-        .em(4, campoN(SemBrancosNasPontas(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente"))), 14, QStringLiteral("CNPJ/CPF do cedente")))
+        .em(4, campoN(SemBrancosNasPontas(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente"))), 14))
         .em(18, CompletarDireita(SemBrancosNasPontas(c.CodigoTransmissao), 20, u'0'))
         .em(38, campoA(t.SeuNumero, 25))
         .em(63, campoN(SemZerosEsquerda(t.NossoNumero()), 7, QStringLiteral("Nosso número")))
@@ -181,7 +181,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
         .em(193, centavos(t.ValorIOF, 13))
         .em(206, centavos(t.ValorAbatimento, 13))
         .em(219, pessoa)
-        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14, QStringLiteral("CNPJ/CPF do sacado")))
+        .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 40))
         .em(275, campoA(t.Sacado.Logradouro + u' ' + t.Sacado.Numero, 40))
         .em(315, campoA(t.Sacado.Bairro, 12))
@@ -268,7 +268,7 @@ QString ddmmaaaa(const QDate& d) { return campoData(d, QStringLiteral("ddMMyyyy"
 QString TDUVoBancoSantander::GerarRegistroHeader240(int numeroRemessa) {
     const TDUVoCedente& c = boleto().Cedente;
     const QString hoje = boleto().Relogio().date().toString(QStringLiteral("ddMMyyyy"));
-    const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 15, QStringLiteral("CNPJ/CPF do cedente"));
+    const QString inscricao = campoN(digitosInscricao(c.CNPJCPF(), QStringLiteral("CNPJ/CPF do cedente")), 15);
     const QString transmissao = CompletarEsquerda(c.CodigoTransmissao, 15, u' ');
     fSegmentos240 = 0;
 
@@ -323,7 +323,8 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
 
     const QString agencia = CompletarEsquerda(ApenasDigitos(c.Agencia()) + c.AgenciaDigito, 5, u'0');
     const QString conta = ApenasDigitos(c.Conta()).right(9) + ApenasDigitos(c.ContaDigito);
-    const QString contaCampos = campoN(conta.left(9), 9, QStringLiteral("Conta")) + campoN(conta.mid(9, 1), 1, QStringLiteral("Conta"));
+    const QString contaCampos =
+        campoN(conta.left(9), 9, QStringLiteral("Conta")) + campoN(conta.mid(9, 1), 1, QStringLiteral("Conta"));
     const QString nosso = CompletarEsquerda(SemZerosEsquerda(t.NossoNumero() + CalcularDigitoVerificador(t)), 13, u'0');
     // The layout has no code for the vendor characteristic nor for the other discount kinds: a blank keeps the width.
     QString cobranca = QStringLiteral(" ");
@@ -371,7 +372,8 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
              t.Instrucao2 != QLatin1String("3"))
         throw Erro(QStringLiteral("Código de Baixa/Devolução informado incorretamente!"));
     const QString diasBaixa =
-        t.DataBaixa.isValid() ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa")) : QStringLiteral("00");
+        t.DataBaixa.isValid() ? campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa"))
+                              : QStringLiteral("00");
 
     // Segments are numbered across the batch; the count is kept only once the title is whole.
     int seq = fSegmentos240;
@@ -427,7 +429,7 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
         Registro q;
         inicio(q, "Q");
         q.em(18, tipoInscricao240(s.Pessoa))
-            .em(19, campoN(digitosInscricao(s.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15, QStringLiteral("CNPJ/CPF do sacado")))
+            .em(19, campoN(digitosInscricao(s.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 15))
             .em(34, campoA(nome(SemBrancosNasPontas(s.NomeSacado)), 40))
             .em(74, campoA(enderecoSacado(s), 40))
             .em(114, campoA(SemBrancosNasPontas(s.Bairro), 15))
