@@ -221,7 +221,8 @@ QString TDUVoBancoBrasil::MontarCodigoBarras(const TDUVoTitulo& t) {
         campoLivre = QStringLiteral("000000") + s + t.Carteira();
     else
         campoLivre = s + CompletarEsquerda(ApenasDigitos(c.Agencia()), 4, u'0') +
-                     InteiroZeros(inteiroOuZero(ApenasDigitos(c.Conta())), 8) + t.Carteira();
+                     campoN(QString::number(inteiroOuZero(ApenasDigitos(c.Conta()))), 8, QStringLiteral("Conta")) +
+                     t.Carteira();
     return montarCodigoComDV(t, campoLivre);
 }
 
