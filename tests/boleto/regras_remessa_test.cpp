@@ -107,6 +107,15 @@ TEST(RegrasRemessa, NossoNumeroQueNaoCabeNoCampo) {
     EXPECT_EQ(bb->Banco.MontarCampoNossoNumero(u), QStringLiteral("12345671234567890"));
     u.setNossoNumero(QStringLiteral("12345670000000123"));  // the whole form, agreement first
     EXPECT_EQ(bb->Banco.MontarCampoNossoNumero(u), QStringLiteral("12345670000000123"));
+
+    // A 6-digit agreement puts the account in eight positions of the barcode.
+    bb->Cedente.Convenio = QStringLiteral("123456");
+    u.setCarteira(QStringLiteral("17"));
+    u.setNossoNumero(QStringLiteral("123"));
+    bb->Cedente.setConta(QStringLiteral("12345678"));
+    EXPECT_EQ(bb->Banco.MontarCodigoBarras(u).mid(34, 8), QStringLiteral("12345678"));
+    bb->Cedente.setConta(QStringLiteral("123456789"));
+    EXPECT_THROW(bb->Banco.MontarCodigoBarras(u), Erro);
 }
 
 TEST(RegrasRemessa, MultaDeValorFixo) {
