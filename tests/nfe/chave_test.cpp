@@ -67,6 +67,27 @@ TEST(ChaveAcesso, PartesDaChave) {
     EXPECT_EQ(TipoEmissaoDaChave(sat), 0);
 }
 
+TEST(ChaveAcesso, ChaveDeNFeOuNFCe) {
+    const struct {
+        const char* modelo;
+        const char* tpEmis;
+        bool nfe;
+    } casos[] = {
+        {"55", "1", true},  {"65", "9", true},  {"55", "6", true},
+        {"57", "1", false},  // CT-e: a valid key, but not of an NF-e
+        {"55", "8", false},  // emission kind 8 is none of the schema's
+        {"55", "0", false},
+    };
+    for (const auto& c : casos) {
+        const QString k = completar(u("3519031122233300018") + u("1") + u(c.modelo) + u("001000000123") + u(c.tpEmis) +
+                                    u("87654321"));
+        ASSERT_TRUE(ValidarChaveAcesso(k)) << c.modelo << c.tpEmis;
+        EXPECT_EQ(ValidarChaveNFe(k), c.nfe) << c.modelo << c.tpEmis;
+    }
+    EXPECT_FALSE(ValidarChaveNFe(completar(u("3519031122233300018159900004321123456123456"))));
+    EXPECT_FALSE(ValidarChaveNFe(kChave.left(43) + u("0")));
+}
+
 TEST(ChaveAcesso, CodigoNumericoSorteadoOuDado) {
     for (int codigo : {0, -1}) {
         const QString k = chave(u("11222333000181"), 1, 123, codigo);

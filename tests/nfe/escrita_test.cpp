@@ -14,6 +14,12 @@ using namespace nfe;
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+// A key from its first 43 digits and the check digit they give.
+QString comDigito(const char* corpo) {
+    int dv = 0;
+    GerarDigitoChave(u(corpo), dv);
+    return u(corpo) + QString::number(dv);
+}
 Moeda m(double v) { return Moeda::deDouble(v); }
 
 // Schema errors of a document, one per line; empty when it validates.
@@ -725,10 +731,10 @@ TEST_F(Escrita, AlertasDeDadosQueOSchemaOuOFiscoRecusam) {
          "ID:E03a/idEstrangeiro"},
         {"total que não fecha", [](TNFe& n) { n.Total.ICMSTot.vNF = m(10.01); }, "ID:W16/vNF"},
         {"referência a CT-e",
-         [](TNFe& n) { n.Ide.NFref.New().refNFe = u("35190311222333000181570010000001231876543210"); },
+         [](TNFe& n) { n.Ide.NFref.New().refNFe = comDigito("3519031122233300018157001000000123187654321"); },
          "ID:B13/refNFe"},
         {"referência com tpEmis 8",
-         [](TNFe& n) { n.Ide.NFref.New().refNFe = u("35190311222333000181550010000001238876543214"); },
+         [](TNFe& n) { n.Ide.NFref.New().refNFe = comDigito("3519031122233300018155001000000123887654321"); },
          "ID:B13/refNFe"},
         {"incentivo do ISSQN não informado",
          [](TNFe& n) {
