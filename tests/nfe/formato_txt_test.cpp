@@ -297,7 +297,10 @@ TEST_F(FormatoTXT, NotaDeCadaVersao) {
         const QStringList l = linhas(txt);
         for (const char* linha : c.contidas)
             EXPECT_TRUE(l.contains(u(linha))) << c.versao << ": " << linha;
-        EXPECT_FALSE(l.contains(u("C02a|"))) << c.versao;
+        // C02a holds only the CPF, and the payment's level YA is no group's ID: neither yields a record.
+        for (const QString& linha : l)
+            EXPECT_FALSE(linha.startsWith(u("C02a")) || linha.startsWith(u("YA")))
+                << c.versao << ": " << linha.toStdString();
         EXPECT_EQ(txt.count(u("NOTA FISCAL")), c.versao < 3 ? 1 : 0) << c.versao;
         EXPECT_TRUE(w.Gerador.ListaDeAlertas.isEmpty()) << w.Gerador.ListaDeAlertas.join(u'\n').toStdString();
         EXPECT_TRUE(w.Gerador.ArquivoFormatoXML.contains(u("<xNome>Acougue &amp; Cia Ltda</xNome>")));
