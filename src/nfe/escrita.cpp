@@ -6,6 +6,7 @@
 #include "nfe/chave.h"
 #include "nfe/codigos.h"
 #include "nfe/documentos.h"
+#include "nfe/formato_txt.h"
 #include "nfe/fuso_horario.h"
 #include "nfe/textos.h"
 #include "nfe/uf.h"
@@ -84,6 +85,9 @@ bool TNFeW::GerarXml() {
     Gerador.LayoutArquivoTXT.clear();
     Gerador.ArquivoFormatoXML.clear();
     Gerador.ArquivoFormatoTXT.clear();
+    RegistroTXT registro(Gerador);
+    if (Opcoes.GerarTXTSimultaneamente)
+        registro.Carregar(Versao);
 
     const bool comProtocolo = !NFe.procNFe.nProt.isEmpty();
     if (comProtocolo)
@@ -135,6 +139,7 @@ bool TNFeW::GerarXml() {
         Gerador.wTexto(protocolo());
         Gerador.wGrupo(QStringLiteral("/nfeProc"));
     }
+    registro.gtAjustarRegistros(NFe.infNFe.ID);
     return Gerador.ListaDeAlertas.isEmpty();
 }
 

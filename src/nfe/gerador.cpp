@@ -171,19 +171,21 @@ void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Des
 void TGerador::wTexto(const QString& Texto) { ArquivoFormatoXML += Texto; }
 
 void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar) {
+    const bool fechamento = TAG.startsWith(u'/');
     if (Registrador) {
-        Registrador->gtNivel(ID);
+        Registrador->gtNivel(ID, fechamento);
         static const QRegularExpression atributo(QStringLiteral("= ?\""));
         if (TAG.contains(atributo)) {
             const qsizetype branco = TAG.indexOf(u' ');
             const qsizetype igual = TAG.indexOf(u'=', branco + 1);
             const qsizetype aspas1 = TAG.indexOf(u'"');
             const qsizetype aspas2 = TAG.indexOf(u'"', aspas1 + 1);
+            // The attribute is already XML text; the recorder takes the value itself.
             if (branco >= 0 && igual > branco && aspas2 > aspas1)
-                Registrador->gtCampo(TAG.mid(branco + 1, igual - branco - 1), TAG.mid(aspas1 + 1, aspas2 - aspas1 - 1));
+                Registrador->gtCampo(TAG.mid(branco + 1, igual - branco - 1),
+                                     DecodificarTextoXML(TAG.mid(aspas1 + 1, aspas2 - aspas1 - 1)));
         }
     }
-    const bool fechamento = TAG.startsWith(u'/');
     if (!TagIniciaComItem(TAG, IgnorarTagNivel)) {
         if (!fechamento) {
             TagNivel += u'<' + TAG + u'>';

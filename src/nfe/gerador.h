@@ -49,7 +49,8 @@ struct TGeradorOpcoes {
 class RegistradorTXT {
 public:
     virtual ~RegistradorTXT() = default;
-    virtual void gtNivel(const QString& ID) = 0;
+    // Every opening and closing tag, with the group's ID (the closing tag's is not used).
+    virtual void gtNivel(const QString& ID, bool fechamento) = 0;
     virtual void gtCampo(const QString& tag, const QString& conteudo) = 0;
 };
 

@@ -290,7 +290,9 @@ namespace {
 
 struct RegistroTXT : RegistradorTXT {
     QStringList chamadas;
-    void gtNivel(const QString& ID) override { chamadas << u("nivel ") + ID; }
+    void gtNivel(const QString& ID, bool fechamento) override {
+        chamadas << (fechamento ? u("fecha ") : u("nivel ")) + ID;
+    }
     void gtCampo(const QString& tag, const QString& conteudo) override { chamadas << tag + u'=' + conteudo; }
 };
 
@@ -305,8 +307,8 @@ TEST_F(Gerador, SomenteValidarERegistroTXT) {
     g.Prefixo = u("ns2:");
     g.wGrupoNFSe(u("/det"), u("H01"));
     g.wGrupo(u("/det"), u("H01"));
-    EXPECT_EQ(txt.chamadas, (QStringList{u("nivel H01"), u("nItem=1"), u("cProd=A1"), u("vProd="), u("nivel H01"),
-                                         u("nivel H01")}));
+    EXPECT_EQ(txt.chamadas, (QStringList{u("nivel H01"), u("nItem=1"), u("cProd=A1"), u("vProd="), u("fecha H01"),
+                                         u("fecha H01")}));
     EXPECT_EQ(g.ArquivoFormatoXML, u("<det nItem=\"1\"><cProd>A1</cProd></ns2:det></det>"));
 
     g.Opcoes.SomenteValidar = true;
