@@ -24,6 +24,7 @@
 #include <openssl/x509v3.h>
 #include <xmlsec/base64.h>
 #include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
 #include <xmlsec/openssl/evp.h>
 #include <xmlsec/openssl/x509.h>
 #include <xmlsec/xmldsig.h>
@@ -83,6 +84,12 @@ xmlParserInputPtr carregadorLocal(const char* url, const char* id, xmlParserCtxt
     return xmlNoNetExternalEntityLoader(url, id, ctxt);
 }
 
+thread_local QString ultimoErroXmlSec;
+
+void erroXmlSec(const char*, int, const char* func, const char*, const char*, int, const char* msg) {
+    ultimoErroXmlSec = QString::fromUtf8(func ? func : "") + QStringLiteral(": ") + QString::fromUtf8(msg ? msg : "");
+}
+
 void iniciarBibliotecas() {
     static std::once_flag uma;
     std::call_once(uma, [] {
@@ -93,7 +100,7 @@ void iniciarBibliotecas() {
         OSSL_PROVIDER_load(nullptr, "default");
         if (xmlSecInit() < 0 || xmlSecCryptoAppInit(nullptr) < 0 || xmlSecCryptoInit() < 0)
             throw EDUVoDFeException(QStringLiteral("Erro ao inicializar a biblioteca de assinatura XML"));
-        xmlSecBase64SetDefaultLineSize(0);
+        xmlSecErrorsSetCallback(erroXmlSec);
     });
 }
 
@@ -295,10 +302,10 @@ void TDFeSSL::CarregarCertificado() {
             throw EDUVoDFeException(QStringLiteral("Não foi possível abrir o certificado ") + arquivo +
                                     (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
         }
-        if (!r->cert)
-            throw EDUVoDFeException(QStringLiteral("O arquivo não contém um certificado: ") + arquivo);
         if (!r->chave)
             throw EDUVoDFeException(QStringLiteral("O certificado não contém a chave privada: ") + arquivo);
+        if (!r->cert)
+            throw EDUVoDFeException(QStringLiteral("O arquivo não contém o certificado da chave: ") + arquivo);
         if (X509_check_private_key(r->cert, r->chave) != 1) {
             ERR_clear_error();
             throw EDUVoDFeException(QStringLiteral("A chave privada não pertence ao certificado: ") + arquivo);
@@ -481,6 +488,7 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
     } else
         ok = false;
     QString digest, assinatura;
+    ultimoErroXmlSec.clear();
     if (ok) {
         digest = conteudo(primeiroElemento(sig, "DigestValue"));
         assinatura = conteudo(primeiroElemento(sig, "SignatureValue"));
@@ -489,7 +497,9 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
         xmlSecDSigCtxDestroy(ctx);
     if (chave)
         xmlSecKeyDestroy(chave);
-    const QString causa = erroOpenSSL();
+    QString causa = erroOpenSSL();
+    if (causa.isEmpty())
+        causa = ultimoErroXmlSec;
     if (!ok || digest.isEmpty() || assinatura.isEmpty())
         throw EDUVoDFeException(QStringLiteral("Erro ao assinar o documento") +
                                 (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
