@@ -241,6 +241,21 @@ TEST_F(Notas, AssinadaSalvaELidaGeraOMesmoXml) {
     EXPECT_TRUE(lida.VerificarAssinatura());
 }
 
+TEST_F(Notas, AssinaturaGravaSoQuandoAsOpcoesPedem) {
+    struct Caso {
+        bool salvar, apenasProcessadas, grava;
+    } casos[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const auto& c : casos) {
+        nfe.Configuracoes().Arquivos.Salvar = c.salvar;
+        nfe.Configuracoes().Arquivos.SalvarApenasNFeProcessadas = c.apenasProcessadas;
+        auto& n = nova(1);
+        n.NFe().Ide.nNF = 300 + nfe.NotasFiscais().Count();
+        n.NomeArq = dir.filePath(u("assinada-%1.xml").arg(n.NFe().Ide.nNF));
+        n.Assinar();
+        EXPECT_EQ(QFile::exists(n.NomeArq), c.grava) << n.NomeArq.toStdString();
+    }
+}
+
 TEST_F(Notas, UmByteAlteradoNaNotaDerrubaAAssinatura) {
     auto& n = nova();
     EXPECT_FALSE(n.VerificarAssinatura());
