@@ -627,7 +627,8 @@ bool TDFeSSL::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, 
                 n = n->next;
         }
     }
-    if (!alvo || (!nomeAlvo.isEmpty() && QString::fromUtf8(reinterpret_cast<const char*>(alvo->name)) != nomeAlvo)) {
+    // Readers take the first element of that name: the signature must cover that one, not another put beside it.
+    if (!alvo || (!nomeAlvo.isEmpty() && alvo != primeiroElemento(raiz, nomeAlvo.toUtf8().constData()))) {
         MsgErro = QStringLiteral("Elemento assinado não encontrado: ") + (uri.isEmpty() ? nomeAlvo : uri);
         return false;
     }

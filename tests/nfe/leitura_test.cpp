@@ -142,6 +142,36 @@ TEST_F(Leitura, TextoDoFornecedorNuncaViraMarcacao) {
     EXPECT_EQ(n.Det[0].Prod.xProd, u("A</xProd><vProd>999</vProd>"));
     EXPECT_EQ(n.Det[0].Prod.vProd, teste::m(1));
     EXPECT_EQ(n.InfAdic.infCpl, u("&lt;b&gt; água é Ç"));
+
+    // Declared entities are never expanded: the reference stays as text.
+    TNFe x;
+    ler(x, u("<!DOCTYPE NFe [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>") +
+               documento(u("<emit><xNome>&e;</xNome></emit>")));
+    EXPECT_EQ(x.Emit.xNome, u("&e;"));
+}
+
+TEST_F(Leitura, GruposFinaisEReferencias) {
+    TNFe n;
+    n.Cobr.Fat.nFat = u("MANTIDA");
+    ler(n, documento(u("<ide><NFref><refNFP><cUF>35</cUF><AAMM>1903</AAMM><CPF>12345678909</CPF><IE>ISENTO</IE>"
+                       "<mod>04</mod><serie>1</serie><nNF>9</nNF></refNFP></NFref><NFref><refNFe>351</refNFe>"
+                       "</NFref></ide><total/><cobr><dup><nDup>1</nDup><dVenc>2019-04-15</dVenc><vDup>5.00</vDup>"
+                       "</dup><dup><nDup>2</nDup><vDup>6.00</vDup></dup></cobr>"
+                       "<infAdic><obsCont xCampo='PEDIDO'><xTexto>42</xTexto></obsCont></infAdic>"
+                       "<exporta><UFSaidaPais>PR</UFSaidaPais><xLocExporta>FOZ</xLocExporta></exporta>")));
+    ASSERT_EQ(n.Ide.NFref.Count(), 2);
+    EXPECT_EQ(n.Ide.NFref[0].RefNFP.modelo, u("4"));
+    EXPECT_EQ(n.Ide.NFref[0].RefNFP.CNPJCPF, u("12345678909"));
+    EXPECT_EQ(n.Ide.NFref[0].RefECF.modelo, ECFModRefVazio);
+    EXPECT_EQ(n.Ide.NFref[1].refNFe, u("351"));
+    EXPECT_EQ(n.Ide.NFref[1].RefNFP.nNF, 0);
+    EXPECT_EQ(n.Cobr.Fat.nFat, u("MANTIDA"));
+    ASSERT_EQ(n.Cobr.Dup.Count(), 2);
+    EXPECT_EQ(n.Cobr.Dup[0].dVenc, DataHora(2019, 4, 15));
+    ASSERT_EQ(n.InfAdic.obsCont.Count(), 1);
+    EXPECT_EQ(n.InfAdic.obsCont[0].xCampo, u("PEDIDO"));
+    EXPECT_TRUE(n.exporta.UFembarq.isEmpty());
+    EXPECT_EQ(n.exporta.UFSaidaPais, u("PR"));
 }
 
 TEST_F(Leitura, ItensNumeradosPelaPosicaoETextoEm8Bits) {

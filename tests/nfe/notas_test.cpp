@@ -264,14 +264,17 @@ TEST_F(Notas, UmByteAlteradoNaNotaDerrubaAAssinatura) {
     const QString assinado = n.XMLAssinado();
     for (const auto& [de, para] : {std::pair{u("<xProd>PRODUTO"), u("<xProd>PRODUTX")},
                                    std::pair{u("<vNF>21.00</vNF>"), u("<vNF>21.01</vNF>")},
-                                   std::pair{u("<SignatureValue>"), u("<SignatureValue>AB")}}) {
+                                   std::pair{u("<SignatureValue>"), u("<SignatureValue>AB")},
+                                   // Another infNFe put before the signed one: readers would take it.
+                                   std::pair{u("<infNFe "), u("<infNFe versao=\"4.00\"><x/></infNFe><infNFe ")}}) {
         SCOPED_TRACE(de.toStdString());
         ASSERT_TRUE(assinado.contains(de));
         QString alterado = assinado;
         alterado.replace(alterado.indexOf(de), de.size(), para);
         n.setXMLAssinado(alterado);
         EXPECT_FALSE(n.VerificarAssinatura());
-        EXPECT_TRUE(n.ErroValidacao().startsWith(u("Falha na validação da assinatura da nota: 123\r\nAssinatura")))
+        EXPECT_TRUE(n.ErroValidacao().startsWith(u("Falha na validação da assinatura da nota: 123\r\n")) &&
+                    n.ErroValidacao().size() > 50)
             << n.ErroValidacao().toStdString();
     }
 }
