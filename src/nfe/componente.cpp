@@ -127,7 +127,12 @@ QString TDUVoDFeDANFeReport::PathPDF() const {
     return comBarra(PathPDFConfig);
 }
 
-TDUVoNFe::TDUVoNFe() : notas_(std::make_unique<TNotasFiscais>(this)) {}
+TDUVoNFe::TDUVoNFe() : notas_(std::make_unique<TNotasFiscais>(this)) {
+    SSL.OnAviso = [this](const QString& aviso) {
+        bool tratado = false;
+        GerarLog(QStringLiteral("AVISO: ") + aviso, tratado);
+    };
+}
 
 TDUVoNFe::~TDUVoNFe() = default;
 

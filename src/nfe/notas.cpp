@@ -67,7 +67,6 @@ std::pair<qsizetype, qsizetype> trecho(const QString& t, const QString& abre, co
 
 NotaFiscal::NotaFiscal(TNotasFiscais& lista) : lista_(lista) {
     auto& c = Configuracoes();
-    bool ok = false;
     nfe_.Ide.modelo = ModeloDFToStr(c.Geral.ModeloDF).toInt();
     nfe_.infNFe.setVersao(VersaoDFToDbl(c.Geral.VersaoDF));
     nfe_.Ide.tpNF = tnSaida;
@@ -82,7 +81,6 @@ NotaFiscal::NotaFiscal(TNotasFiscais& lista) : lista_(lista) {
     nfe_.Emit.EnderEmit.nro = QStringLiteral("SEM NUMERO");
     nfe_.Dest.EnderDest.xPais = QStringLiteral("BRASIL");
     nfe_.Dest.EnderDest.cPais = 1058;
-    Q_UNUSED(ok);
 }
 
 TConfiguracoesNFe& NotaFiscal::Configuracoes() { return lista_.Configuracoes(); }
@@ -317,7 +315,6 @@ bool NotaFiscal::ValidarConcatChave() {
     const QString chave = QStringLiteral("NFe") + NumID();
     const auto& i = nfe_.Ide;
     const QDate d = i.dEmi.data();
-    bool ok = false;
     const QString partes[][2] = {
         {chave.mid(3, 2), QStringLiteral("%1").arg(i.cUF, 2, 10, QChar(u'0'))},
         {chave.mid(5, 2), QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar(u'0'))},
@@ -328,7 +325,6 @@ bool NotaFiscal::ValidarConcatChave() {
         {chave.mid(28, 9), QStringLiteral("%1").arg(i.nNF, 9, 10, QChar(u'0'))},
         {chave.mid(37, 1), TipoEmissaoToStr(i.tpEmis)},
         {chave.mid(38, 8), QStringLiteral("%1").arg(i.cNF < 0 ? 0 : i.cNF, 8, 10, QChar(u'0'))}};
-    Q_UNUSED(ok);
     for (const auto& p : partes)
         if (p[0] != p[1])
             return false;
