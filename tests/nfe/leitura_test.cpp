@@ -56,6 +56,13 @@ TEST_F(Leitura, NotaEscritaLidaEEscritaDeNovoDaOMesmoXml) {
         a.procNFe.chNFe = kId.mid(3);
         a.procNFe.dhRecbto = DataHora(2019, 3, 15, 10, 5, 0);
         const QString primeiro = escrever(a);
+        for (const char* grupo : {"<NFref>", "<retirada>", "<entrega>", "<autXML>", "<NVE>", "<DI>", "<adi>",
+                                  "<detExport>", "<rastro>", "<med>", "<arma>", "<comb>", "<encerrante>", "<II>",
+                                  "<ICMSUFDest>", "<ISSQN>", "<impostoDevol>", "<ISSQNtot>", "<retTrib>",
+                                  "<retTransp>", "<reboque>", "<lacres>", "<dup>", "<obsFisco", "<procRef>",
+                                  "<exporta>", "<compra>", "<cana>", "<forDia", "<deduc>", "<infRespTec>",
+                                  "<Signature", "<protNFe"})
+            EXPECT_TRUE(primeiro.contains(u(grupo)) || versao < 4) << grupo;
         TNFe b;
         ler(b, primeiro);
         EXPECT_EQ(escrever(b), primeiro);
