@@ -275,7 +275,12 @@ void TDFeSSL::CarregarCertificado() {
     } catch (const core::ErroSegredo& e) {
         throw EDUVoDFeException(QStringLiteral("Senha do certificado ilegível: ") + e.texto());
     }
-    const QByteArray senhaBytes = senha.toUtf8();
+    QByteArray senhaBytes = senha.toUtf8();
+    senha.fill(u' ');
+    struct Apagar {
+        QByteArray& b;
+        ~Apagar() { OPENSSL_cleanse(b.data(), static_cast<size_t>(b.size())); }
+    } apagar{senhaBytes};
     auto abrir = [&](const QString& arquivo, bool exigirSenhaCerta) -> std::unique_ptr<Dados> {
         QFile f(arquivo);
         if (!f.open(QIODevice::ReadOnly))
