@@ -315,6 +315,16 @@ TEST_F(Notas, EmitenteConfereComOTitularDoCertificado) {
     }
     usarCertificado(u("cnpj"));
     EXPECT_EQ(nfe.SSL.CertCNPJ(), u("11222333000181"));
+    // A signing handler of the caller's: the certificate in its result must still be the issuer's.
+    nfe.OnAntesDeAssinar = [this](const QString& xml, const QString& doc, const QString& inf) {
+        return nfe.SSL.Assinar(xml, doc, inf);
+    };
+    auto& deFora = nova(1);
+    EXPECT_NO_THROW(deFora.Assinar());
+    EXPECT_TRUE(deFora.VerificarAssinatura());
+    deFora.NFe().Emit.CNPJCPF = u("11444777000161");
+    EXPECT_THROW(deFora.Assinar(), EDUVoDFeException);
+    nfe.OnAntesDeAssinar = nullptr;
     usarCertificado(u("cpf"));
     EXPECT_EQ(nfe.SSL.CertCPF(), u("12345678909"));
 }
