@@ -32,6 +32,7 @@
 #include <xmlsec/xmltree.h>
 
 #include <map>
+#include <vector>
 #include <mutex>
 
 namespace nfe {
@@ -207,6 +208,16 @@ bool dentroDe(xmlNodePtr n, xmlNodePtr ancestral) {
         if (n == ancestral)
             return true;
     return false;
+}
+
+void elementosComId(xmlNodePtr n, const QString& id, std::vector<xmlNodePtr>& achados) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (atributo(n, "Id") == id)
+            achados.push_back(n);
+        elementosComId(n->children, id, achados);
+    }
 }
 
 struct Conjunto {
@@ -600,38 +611,28 @@ bool TDFeSSL::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, 
         MsgErro = QStringLiteral("Algoritmos de assinatura não aceitos (esperados C14N, RSA-SHA1 e SHA-1)");
         return false;
     }
-    QStringList transformacoes;
-    for (xmlNodePtr t = primeiroElemento(ref->children, "Transforms", ds); t; t = nullptr)
-        for (xmlNodePtr x = t->children; x; x = x->next)
-            if (x->type == XML_ELEMENT_NODE)
-                transformacoes << atributo(x, "Algorithm");
-    for (const QString& t : transformacoes)
-        if (t != kUriEnvelopada && t != kUriC14N) {
-            MsgErro = QStringLiteral("Transformação não aceita na assinatura: ") + t;
-            return false;
+    if (xmlNodePtr transforms = primeiroElemento(ref->children, "Transforms", ds))
+        for (xmlNodePtr x = transforms->children; x; x = x->next) {
+            if (x->type != XML_ELEMENT_NODE)
+                continue;
+            const QString t = atributo(x, "Algorithm");
+            if (t != kUriEnvelopada && t != kUriC14N) {
+                MsgErro = QStringLiteral("Transformação não aceita na assinatura: ") + t;
+                return false;
+            }
         }
 
     // The reference must name the signed element by its Id, and that element must be the one asked for.
     const QString uri = atributo(ref, "URI");
-    xmlNodePtr alvo = nullptr;
-    const QString nomeAlvo = infElement.isEmpty() ? QString() : infElement;
-    for (xmlNodePtr n = raiz; n;) {
-        if (n->type == XML_ELEMENT_NODE && u'#' + atributo(n, "Id") == uri && !uri.isEmpty()) {
-            if (alvo) {
-                MsgErro = QStringLiteral("Id repetido no documento: ") + uri.mid(1);
-                return false;
-            }
-            alvo = n;
-        }
-        if (n->children && n->type == XML_ELEMENT_NODE)
-            n = n->children;
-        else {
-            while (n && !n->next)
-                n = n->parent == reinterpret_cast<xmlNodePtr>(doc.get()) ? nullptr : n->parent;
-            if (n)
-                n = n->next;
-        }
+    std::vector<xmlNodePtr> alvos;
+    if (uri.startsWith(u'#') && uri.size() > 1)
+        elementosComId(raiz, uri.mid(1), alvos);
+    if (alvos.size() > 1) {
+        MsgErro = QStringLiteral("Id repetido no documento: ") + uri.mid(1);
+        return false;
     }
+    xmlNodePtr alvo = alvos.empty() ? nullptr : alvos.front();
+    const QString& nomeAlvo = infElement;
     // Readers take the first element of that name: the signature must cover that one, not another put beside it.
     if (!alvo || (!nomeAlvo.isEmpty() && alvo != primeiroElemento(raiz, nomeAlvo.toUtf8().constData()))) {
         MsgErro = QStringLiteral("Elemento assinado não encontrado: ") + (uri.isEmpty() ? nomeAlvo : uri);
