@@ -195,6 +195,8 @@ public:
 
     // The whole note, signature and protocol included; the signature's and protocol's writers stay this note's.
     void Assign(const TNFe& Source);
+    // Reads the given NF-e XML into this note (the reader is in leitura.cpp).
+    void SetXMLString(const QString& AValue);
 };
 
 }  // namespace nfe

@@ -1,0 +1,126 @@
+// Time to generate, sign and schema-validate a note of fifty items, in process, with a throwaway A1 certificate.
+#include "core/segredo.h"
+#include "nfe/notas.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+namespace {
+
+void openssl(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("openssl"), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        throw std::runtime_error("openssl " + args.join(u' ').toStdString());
+}
+
+void preencher(nfe::TNFe& n, int itens) {
+    using namespace nfe;
+    n.infNFe.setVersao(4.0);
+    auto& i = n.Ide;
+    i.cUF = 35;
+    i.cNF = 87654321;
+    i.natOp = QStringLiteral("VENDA");
+    i.modelo = 55;
+    i.serie = 1;
+    i.nNF = 123;
+    i.dEmi = DataHora(2019, 3, 15, 10, 0, 0);
+    i.tpNF = tnSaida;
+    i.cMunFG = 3550308;
+    i.tpImp = tiRetrato;
+    i.tpAmb = taHomologacao;
+    i.indFinal = cfConsumidorFinal;
+    i.indPres = pcPresencial;
+    i.procEmi = peAplicativoContribuinte;
+    n.Emit.CNPJCPF = QStringLiteral("11222333000181");
+    n.Emit.xNome = QStringLiteral("EMPRESA TESTE LTDA");
+    n.Emit.EnderEmit.xLgr = QStringLiteral("RUA DAS FLORES");
+    n.Emit.EnderEmit.nro = QStringLiteral("5");
+    n.Emit.EnderEmit.xBairro = QStringLiteral("CENTRO");
+    n.Emit.EnderEmit.cMun = 3550308;
+    n.Emit.EnderEmit.xMun = QStringLiteral("SAO PAULO");
+    n.Emit.EnderEmit.UF = QStringLiteral("SP");
+    n.Emit.EnderEmit.CEP = 1001000;
+    n.Emit.IE = QStringLiteral("123456789110");
+    n.Dest.CNPJCPF = QStringLiteral("11444777000161");
+    n.Dest.xNome = QStringLiteral("CLIENTE");
+    n.Dest.EnderDest.xLgr = QStringLiteral("AV BRASIL");
+    n.Dest.EnderDest.nro = QStringLiteral("100");
+    n.Dest.EnderDest.xBairro = QStringLiteral("JARDIM");
+    n.Dest.EnderDest.cMun = 3304557;
+    n.Dest.EnderDest.xMun = QStringLiteral("RIO DE JANEIRO");
+    n.Dest.EnderDest.UF = QStringLiteral("RJ");
+    n.Dest.indIEDest = inNaoContribuinte;
+    Moeda total, icms;
+    for (int k = 1; k <= itens; ++k) {
+        auto& d = n.Det.New();
+        d.Prod.nItem = k;
+        d.Prod.cProd = QString::number(k);
+        d.Prod.cEAN = QStringLiteral("SEM GTIN");
+        d.Prod.xProd = QStringLiteral("PRODUTO DE TESTE %1").arg(k);
+        d.Prod.NCM = QStringLiteral("84713012");
+        d.Prod.CFOP = QStringLiteral("5102");
+        d.Prod.uCom = QStringLiteral("UN");
+        d.Prod.qCom = Moeda::deDouble(2);
+        d.Prod.vUnCom = 12.5;
+        d.Prod.vProd = Moeda::deDouble(25);
+        d.Prod.cEANTrib = QStringLiteral("SEM GTIN");
+        d.Prod.uTrib = QStringLiteral("UN");
+        d.Prod.qTrib = Moeda::deDouble(2);
+        d.Prod.vUnTrib = 12.5;
+        d.Prod.IndTot = itSomaTotalNFe;
+        d.Imposto.ICMS.CST = cst00;
+        d.Imposto.ICMS.vBC = Moeda::deDouble(25);
+        d.Imposto.ICMS.pICMS = Moeda::deDouble(18);
+        d.Imposto.ICMS.vICMS = Moeda::deDouble(4.5);
+        d.Imposto.PIS.CST = pis07;
+        d.Imposto.COFINS.CST = cof07;
+        d.Imposto.IPI.CST = ipi53;
+        d.Imposto.IPI.cEnq = QStringLiteral("999");
+        total += d.Prod.vProd;
+        icms += d.Imposto.ICMS.vICMS;
+    }
+    n.Total.ICMSTot.vBC = total;
+    n.Total.ICMSTot.vICMS = icms;
+    n.Total.ICMSTot.vProd = total;
+    n.Total.ICMSTot.vNF = total;
+    auto& p = n.pag.New();
+    p.tPag = fpDinheiro;
+    p.vPag = total;
+}
+
+void BM_GerarAssinarValidar(benchmark::State& estado) {
+    QTemporaryDir dir;
+    const QString chave = dir.filePath(QStringLiteral("chave.pem")), cert = dir.filePath(QStringLiteral("c.pem"));
+    const QString pfx = dir.filePath(QStringLiteral("c.pfx"));
+    openssl({"genrsa", "-out", chave, "2048"});
+    openssl({"req", "-new", "-x509", "-key", chave, "-out", cert, "-days", "30", "-subj", "/CN=EMPRESA TESTE LTDA",
+             "-addext", "subjectAltName=otherName:2.16.76.1.3.3;UTF8:11222333000181"});
+    openssl({"pkcs12", "-export", "-inkey", chave, "-in", cert, "-out", pfx, "-passout", "pass:bench"});
+    core::definirArquivoChaveInstalacao(dir.filePath(QStringLiteral("instalacao.chave")));
+
+    nfe::TDUVoNFe componente;
+    componente.Configuracoes().Arquivos.Salvar = false;
+    componente.Configuracoes().Arquivos.PathSchemas = QDir(QStringLiteral(OMBRISA_FONTES_DIR)).filePath("schemas");
+    componente.SSL.ArquivoPFX = pfx;
+    componente.SSL.DefinirSenha(QStringLiteral("bench"));
+    auto& nota = componente.NotasFiscais().Add();
+    preencher(nota.NFe(), static_cast<int>(estado.range(0)));
+    nota.Assinar();
+    nota.Validar();
+    for (auto _ : estado) {
+        nota.Assinar();
+        nota.Validar();
+        benchmark::DoNotOptimize(nota.XMLOriginal());
+    }
+}
+BENCHMARK(BM_GerarAssinarValidar)->Arg(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

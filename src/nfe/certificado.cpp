@@ -1,0 +1,680 @@
+// The certificate layer of the NF-e component: A1 certificates from PKCS#12 files, enveloped XML signatures,
+// schema validation and an own check of a signature by the public XML-DSig rules.
+#include "nfe/certificado.h"
+
+#include "core/documentos.h"
+#include "core/segredo.h"
+#include "nfe/assinatura.h"
+#include "nfe/documentos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/provider.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <xmlsec/base64.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
+#include <xmlsec/openssl/evp.h>
+#include <xmlsec/openssl/x509.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlsec.h>
+#include <xmlsec/xmltree.h>
+
+#include <map>
+#include <vector>
+#include <mutex>
+
+namespace nfe {
+
+namespace {
+
+const char* const kOidCnpj = "2.16.76.1.3.3";
+const char* const kOidPessoaFisica = "2.16.76.1.3.1";
+
+template <class T, void (*F)(T*)>
+struct Liberar {
+    void operator()(T* p) const { F(p); }
+};
+using Doc = std::unique_ptr<xmlDoc, Liberar<xmlDoc, xmlFreeDoc>>;
+
+QString erroOpenSSL() {
+    const unsigned long e = ERR_get_error();
+    ERR_clear_error();
+    if (e == 0)
+        return {};
+    char buf[256];
+    ERR_error_string_n(e, buf, sizeof buf);
+    return QString::fromLatin1(buf);
+}
+
+// Documents are read without network, DTD or entity substitution; one carrying a DTD is refused outright, so
+// no outside file or entity expansion can enter what is validated or verified.
+Doc lerDocumento(const QByteArray& dados, QString& erro) {
+    Doc doc(xmlReadMemory(dados.constData(), static_cast<int>(dados.size()), "nfe.xml", "UTF-8",
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc) {
+        const xmlError* e = xmlGetLastError();
+        erro = QStringLiteral("XML mal formado") +
+               (e && e->message ? QStringLiteral(": linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed())
+                                : QString());
+        return nullptr;
+    }
+    if (doc->intSubset || doc->extSubset) {
+        erro = QStringLiteral("O XML não pode conter DTD");
+        return nullptr;
+    }
+    return doc;
+}
+
+// Schemas load their includes from the local folder only.
+xmlParserInputPtr carregadorLocal(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
+    const QString u = QString::fromUtf8(url ? url : "");
+    if (u.contains(QStringLiteral("://")) && !u.startsWith(QStringLiteral("file://")))
+        return nullptr;
+    return xmlNoNetExternalEntityLoader(url, id, ctxt);
+}
+
+thread_local QString ultimoErroXmlSec;
+
+void erroXmlSec(const char*, int, const char* func, const char*, const char*, int, const char* msg) {
+    ultimoErroXmlSec = QString::fromUtf8(func ? func : "") + QStringLiteral(": ") + QString::fromUtf8(msg ? msg : "");
+}
+
+void iniciarBibliotecas() {
+    static std::once_flag uma;
+    std::call_once(uma, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(carregadorLocal);
+        // PKCS#12 files of older tools use RC2-40 and 3DES, which OpenSSL 3 keeps in its legacy provider.
+        OSSL_PROVIDER_load(nullptr, "legacy");
+        OSSL_PROVIDER_load(nullptr, "default");
+        if (xmlSecInit() < 0 || xmlSecCryptoAppInit(nullptr) < 0 || xmlSecCryptoInit() < 0)
+            throw EDUVoDFeException(QStringLiteral("Erro ao inicializar a biblioteca de assinatura XML"));
+        xmlSecErrorsSetCallback(erroXmlSec);
+    });
+}
+
+QString textoAsn1(const ASN1_TYPE* v) {
+    if (!v)
+        return {};
+    switch (v->type) {
+    case V_ASN1_OCTET_STRING:
+    case V_ASN1_UTF8STRING:
+    case V_ASN1_PRINTABLESTRING:
+    case V_ASN1_IA5STRING:
+    case V_ASN1_T61STRING:
+        return QString::fromUtf8(reinterpret_cast<const char*>(ASN1_STRING_get0_data(v->value.asn1_string)),
+                                 ASN1_STRING_length(v->value.asn1_string));
+    default: return {};
+    }
+}
+
+QString digitos(const QString& t) {
+    QString r;
+    for (QChar c : t)
+        if (c.isDigit())
+            r += c;
+    return r;
+}
+
+void documentosDe(X509* cert, QString& cnpj, QString& cpf) {
+    cnpj.clear();
+    cpf.clear();
+    auto* nomes = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
+    for (int i = 0; nomes && i < sk_GENERAL_NAME_num(nomes); ++i) {
+        const GENERAL_NAME* g = sk_GENERAL_NAME_value(nomes, i);
+        if (g->type != GEN_OTHERNAME)
+            continue;
+        char oid[64];
+        OBJ_obj2txt(oid, sizeof oid, g->d.otherName->type_id, 1);
+        const QString valor = textoAsn1(g->d.otherName->value);
+        if (qstrcmp(oid, kOidCnpj) == 0 && cnpj.isEmpty())
+            cnpj = core::caracteresCnpj(valor);
+        // Birth date (8), then the CPF (11).
+        else if (qstrcmp(oid, kOidPessoaFisica) == 0 && cpf.isEmpty() && valor.size() >= 19)
+            cpf = digitos(valor.mid(8, 11));
+    }
+    GENERAL_NAMES_free(nomes);
+    if (cnpj.size() != 14)
+        cnpj.clear();
+    if (cpf.size() != 11 || cpf == QStringLiteral("00000000000"))
+        cpf.clear();
+    if (!cnpj.isEmpty() || !cpf.isEmpty())
+        return;
+    // ICP-Brasil common names end with ":" and the holder's document.
+    char cn[256] = {};
+    X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, cn, sizeof cn);
+    const QString nome = QString::fromUtf8(cn);
+    const qsizetype p = nome.lastIndexOf(u':');
+    if (p < 0)
+        return;
+    const QString doc = core::caracteresCnpj(nome.mid(p + 1));
+    if (doc.size() == 14)
+        cnpj = doc;
+    else if (doc.size() == 11 && digitos(doc) == doc)
+        cpf = doc;
+}
+
+QDateTime paraQDateTime(const ASN1_TIME* t) {
+    struct tm tm = {};
+    if (!ASN1_TIME_to_tm(t, &tm))
+        return {};
+    return QDateTime(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QTime(tm.tm_hour, tm.tm_min, tm.tm_sec),
+                     Qt::UTC);
+}
+
+xmlNodePtr primeiroElemento(xmlNodePtr n, const char* nome, const char* ns = nullptr) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(n->name, BAD_CAST nome) && (!ns || (n->ns && xmlStrEqual(n->ns->href, BAD_CAST ns))))
+            return n;
+        if (xmlNodePtr r = primeiroElemento(n->children, nome, ns))
+            return r;
+    }
+    return nullptr;
+}
+
+QString conteudo(xmlNodePtr n) {
+    if (!n)
+        return {};
+    xmlChar* c = xmlNodeGetContent(n);
+    QString r = QString::fromUtf8(reinterpret_cast<const char*>(c));
+    xmlFree(c);
+    r.remove(u' ').remove(u'\n').remove(u'\r').remove(u'\t');
+    return r;
+}
+
+QString atributo(xmlNodePtr n, const char* nome) {
+    xmlChar* v = xmlGetProp(n, BAD_CAST nome);
+    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return r;
+}
+
+bool dentroDe(xmlNodePtr n, xmlNodePtr ancestral) {
+    for (; n; n = n->parent)
+        if (n == ancestral)
+            return true;
+    return false;
+}
+
+void elementosComId(xmlNodePtr n, const QString& id, std::vector<xmlNodePtr>& achados) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (atributo(n, "Id") == id)
+            achados.push_back(n);
+        elementosComId(n->children, id, achados);
+    }
+}
+
+struct Conjunto {
+    xmlNodePtr raiz;
+    xmlNodePtr excluido;
+};
+
+// The node set of a same-document reference after the enveloped-signature transform: the referenced element
+// and its descendants, less the Signature element.
+int visivel(void* dados, xmlNodePtr no, xmlNodePtr pai) {
+    const auto* c = static_cast<const Conjunto*>(dados);
+    xmlNodePtr alvo = (no == nullptr || no->type == XML_NAMESPACE_DECL || no->type == XML_ATTRIBUTE_NODE) ? pai : no;
+    if (!alvo)
+        return 0;
+    return dentroDe(alvo, c->raiz) && !(c->excluido && dentroDe(alvo, c->excluido)) ? 1 : 0;
+}
+
+QByteArray canonico(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluido) {
+    Conjunto c{raiz, excluido};
+    xmlOutputBufferPtr buf = xmlAllocOutputBuffer(nullptr);
+    if (xmlC14NExecute(doc, visivel, &c, XML_C14N_1_0, nullptr, 0, buf) < 0) {
+        xmlOutputBufferClose(buf);
+        return {};
+    }
+    const QByteArray r(reinterpret_cast<const char*>(xmlBufContent(buf->buffer)),
+                       static_cast<qsizetype>(xmlBufUse(buf->buffer)));
+    xmlOutputBufferClose(buf);
+    return r;
+}
+
+struct Esquemas {
+    std::mutex trava;
+    std::map<QString, xmlSchemaPtr> porArquivo;
+};
+Esquemas& esquemas() {
+    static Esquemas e;
+    return e;
+}
+
+}  // namespace
+
+struct TDFeSSL::Dados {
+    EVP_PKEY* chave = nullptr;
+    X509* cert = nullptr;
+    ~Dados() {
+        EVP_PKEY_free(chave);
+        X509_free(cert);
+    }
+};
+
+TDFeSSL::TDFeSSL() = default;
+TDFeSSL::~TDFeSSL() = default;
+
+void TDFeSSL::DefinirSenha(const QString& clara) { Senha = core::proteger(clara); }
+
+bool TDFeSSL::Carregado() const { return d_ != nullptr; }
+
+void TDFeSSL::DescarregarCertificado() { d_.reset(); }
+
+void TDFeSSL::CarregarCertificado() {
+    iniciarBibliotecas();
+    d_.reset();
+    QString senha;
+    try {
+        senha = core::desproteger(Senha);
+    } catch (const core::ErroSegredo& e) {
+        throw EDUVoDFeException(QStringLiteral("Senha do certificado ilegível: ") + e.texto());
+    }
+    QByteArray senhaBytes = senha.toUtf8();
+    senha.fill(u' ');
+    struct Apagar {
+        QByteArray& b;
+        ~Apagar() { OPENSSL_cleanse(b.data(), static_cast<size_t>(b.size())); }
+    } apagar{senhaBytes};
+    auto abrir = [&](const QString& arquivo, bool exigirSenhaCerta) -> std::unique_ptr<Dados> {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EDUVoDFeException(QStringLiteral("Arquivo do certificado não encontrado ou ilegível: ") + arquivo);
+        const QByteArray dados = f.readAll();
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.constData());
+        PKCS12* p12 = d2i_PKCS12(nullptr, &p, dados.size());
+        if (!p12) {
+            ERR_clear_error();
+            throw EDUVoDFeException(QStringLiteral("O arquivo não é um certificado PKCS#12 (.pfx): ") + arquivo);
+        }
+        if (!PKCS12_verify_mac(p12, senhaBytes.constData(), static_cast<int>(senhaBytes.size()))) {
+            PKCS12_free(p12);
+            ERR_clear_error();
+            if (!exigirSenhaCerta)
+                return nullptr;
+            throw EDUVoDFeException(QStringLiteral("Senha do certificado digital incorreta: ") + arquivo);
+        }
+        auto r = std::make_unique<Dados>();
+        const bool ok = PKCS12_parse(p12, senhaBytes.constData(), &r->chave, &r->cert, nullptr) == 1;
+        PKCS12_free(p12);
+        if (!ok) {
+            const QString causa = erroOpenSSL();
+            throw EDUVoDFeException(QStringLiteral("Não foi possível abrir o certificado ") + arquivo +
+                                    (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
+        }
+        if (!r->chave)
+            throw EDUVoDFeException(QStringLiteral("O certificado não contém a chave privada: ") + arquivo);
+        if (!r->cert)
+            throw EDUVoDFeException(QStringLiteral("O arquivo não contém o certificado da chave: ") + arquivo);
+        if (X509_check_private_key(r->cert, r->chave) != 1) {
+            ERR_clear_error();
+            throw EDUVoDFeException(QStringLiteral("A chave privada não pertence ao certificado: ") + arquivo);
+        }
+        return r;
+    };
+    if (!ArquivoPFX.trimmed().isEmpty()) {
+        d_ = abrir(ArquivoPFX.trimmed(), true);
+        return;
+    }
+    if (PastaCertificados.trimmed().isEmpty())
+        throw EDUVoDFeException(QStringLiteral("Certificado digital não informado"));
+    const auto normalizar = [](QString s) { return s.remove(u':').remove(u' ').remove(u'-').toUpper(); };
+    const QString procurado = normalizar(NumeroSerie);
+    if (procurado.isEmpty())
+        throw EDUVoDFeException(QStringLiteral("Número de série do certificado digital não informado"));
+    const QDir pasta(PastaCertificados.trimmed());
+    const QStringList arquivos = pasta.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
+                                                  QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
+                                                 QDir::Files, QDir::Name);
+    for (const QString& a : arquivos) {
+        std::unique_ptr<Dados> c;
+        try {
+            c = abrir(pasta.filePath(a), false);
+        } catch (const EDUVoDFeException&) {
+            continue;
+        }
+        if (!c)
+            continue;
+        std::swap(d_, c);
+        if (normalizar(CertNumeroSerie()) == procurado)
+            return;
+        d_.reset();
+    }
+    throw EDUVoDFeException(QStringLiteral("Certificado digital de número de série ") + NumeroSerie.trimmed() +
+                            QStringLiteral(" não encontrado em ") + pasta.path());
+}
+
+void TDFeSSL::exigirCarregado() {
+    if (!d_)
+        CarregarCertificado();
+}
+
+QString TDFeSSL::CertCNPJ() {
+    exigirCarregado();
+    QString cnpj, cpf;
+    documentosDe(d_->cert, cnpj, cpf);
+    return cnpj;
+}
+
+QString TDFeSSL::CertCPF() {
+    exigirCarregado();
+    QString cnpj, cpf;
+    documentosDe(d_->cert, cnpj, cpf);
+    return cpf;
+}
+
+QString TDFeSSL::CertNumeroSerie() {
+    exigirCarregado();
+    BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(d_->cert), nullptr);
+    char* hex = BN_bn2hex(bn);
+    const QString r = QString::fromLatin1(hex);
+    OPENSSL_free(hex);
+    BN_free(bn);
+    return r;
+}
+
+QDateTime TDFeSSL::CertDataVenc() {
+    exigirCarregado();
+    return paraQDateTime(X509_get0_notAfter(d_->cert));
+}
+
+QString TDFeSSL::CertSubjectName() {
+    exigirCarregado();
+    char* s = X509_NAME_oneline(X509_get_subject_name(d_->cert), nullptr, 0);
+    const QString r = QString::fromUtf8(s);
+    OPENSSL_free(s);
+    return r;
+}
+
+void TDFeSSL::DocumentosDoCertificado(const QString& base64Der, QString& cnpj, QString& cpf) {
+    cnpj.clear();
+    cpf.clear();
+    const QByteArray der = QByteArray::fromBase64(base64Der.toLatin1());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    X509* cert = d2i_X509(nullptr, &p, der.size());
+    if (!cert) {
+        ERR_clear_error();
+        return;
+    }
+    documentosDe(cert, cnpj, cpf);
+    X509_free(cert);
+}
+
+void TDFeSSL::ConferirEmitente(const QString& CNPJCPF, const QString& certCNPJ, const QString& certCPF) {
+    const QString doc = core::caracteresCnpj(CNPJCPF);
+    if (certCNPJ.isEmpty() && certCPF.isEmpty())
+        throw EDUVoDFeException(
+            QStringLiteral("O Certificado Digital não identifica o CNPJ nem o CPF do titular; assinatura recusada"));
+    if (doc.size() == 14) {
+        if (!CNPJValido(doc))
+            throw EDUVoDFeException(QStringLiteral("Erro CNPJ Documento: CNPJ ") + doc + QStringLiteral(" inválido"));
+        // Branches share the company root, so the first 8 characters decide.
+        if (certCNPJ.left(8) != doc.left(8))
+            throw EDUVoDFeException(QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));
+        return;
+    }
+    if (doc.size() == 11) {
+        if (certCPF != doc)
+            throw EDUVoDFeException(QStringLiteral("O CPF do Documento é diferente do CPF do Certificado Digital"));
+        return;
+    }
+    throw EDUVoDFeException(QStringLiteral("Documento do emitente inválido: ") + CNPJCPF);
+}
+
+void TDFeSSL::ValidarCNPJCertificado(const QString& CNPJCPF) {
+    exigirCarregado();
+    QString cnpj, cpf;
+    documentosDe(d_->cert, cnpj, cpf);
+    ConferirEmitente(CNPJCPF, cnpj, cpf);
+}
+
+void TDFeSSL::conferirValidade() {
+    const QDateTime agora = DataReferencia.isValid() ? DataReferencia : QDateTime::currentDateTimeUtc();
+    const QDateTime inicio = paraQDateTime(X509_get0_notBefore(d_->cert));
+    const QDateTime fim = paraQDateTime(X509_get0_notAfter(d_->cert));
+    const QString dataFim = fim.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+    if (agora > fim)
+        throw EDUVoDFeException(QStringLiteral("Certificado Digital vencido em ") + dataFim);
+    if (agora < inicio)
+        throw EDUVoDFeException(QStringLiteral("Certificado Digital válido somente a partir de ") +
+                                inicio.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")));
+    if (agora.daysTo(fim) <= DiasAvisoVencimento && OnAviso)
+        OnAviso(QStringLiteral("O Certificado Digital vence em ") + dataFim);
+}
+
+QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement) {
+    exigirCarregado();
+    conferirValidade();
+
+    const QString fechaDoc = QStringLiteral("</") + docElement + u'>';
+    const qsizetype posFecha = ConteudoXML.lastIndexOf(fechaDoc);
+    if (posFecha < 0)
+        throw EDUVoDFeException(QStringLiteral("Elemento ") + docElement + QStringLiteral(" não encontrado no XML"));
+    const QString uri = ExtrairURI(ConteudoXML, infElement);
+    // The block as the note's writer writes it again from the values, so a note written anew after loading
+    // gives the same text.
+    TSignature bloco;
+    bloco.URI = u'#' + uri;
+    bloco.GerarXML();
+    QString modelo = bloco.Gerador.ArquivoFormatoXML;
+    const QString comModelo = ConteudoXML.left(posFecha) + modelo + ConteudoXML.mid(posFecha);
+
+    QString erro;
+    Doc doc = lerDocumento(comModelo.toUtf8(), erro);
+    if (!doc)
+        throw EDUVoDFeException(QStringLiteral("Erro ao assinar: ") + erro);
+    xmlNodePtr inf = primeiroElemento(xmlDocGetRootElement(doc.get()), infElement.toUtf8().constData());
+    xmlAttrPtr id = inf ? xmlHasProp(inf, BAD_CAST "Id") : nullptr;
+    if (!id)
+        throw EDUVoDFeException(QStringLiteral("Atributo Id de ") + infElement + QStringLiteral(" não encontrado"));
+    xmlChar* valorId = xmlNodeListGetString(doc.get(), id->children, 1);
+    xmlAddID(nullptr, doc.get(), valorId, id);
+    xmlFree(valorId);
+    xmlNodePtr sig = primeiroElemento(xmlDocGetRootElement(doc.get()), "Signature",
+                                      reinterpret_cast<const char*>(xmlSecDSigNs));
+
+    xmlSecKeyPtr chave = xmlSecKeyCreate();
+    EVP_PKEY_up_ref(d_->chave);
+    xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(d_->chave);
+    xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(chave, xmlSecOpenSSLKeyDataX509Id);
+    bool ok = chave && valor && xmlSecKeySetValue(chave, valor) == 0 && x509 &&
+              xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, X509_dup(d_->cert)) == 0 &&
+              xmlSecOpenSSLKeyDataX509AdoptCert(x509, X509_dup(d_->cert)) == 0;
+    xmlSecDSigCtxPtr ctx = ok ? xmlSecDSigCtxCreate(nullptr) : nullptr;
+    if (ctx) {
+        ctx->signKey = chave;
+        chave = nullptr;
+        ok = xmlSecDSigCtxSign(ctx, sig) == 0;
+    } else
+        ok = false;
+    QString digest, assinatura;
+    ultimoErroXmlSec.clear();
+    if (ok) {
+        digest = conteudo(primeiroElemento(sig, "DigestValue"));
+        assinatura = conteudo(primeiroElemento(sig, "SignatureValue"));
+    }
+    if (ctx)
+        xmlSecDSigCtxDestroy(ctx);
+    if (chave)
+        xmlSecKeyDestroy(chave);
+    QString causa = erroOpenSSL();
+    if (causa.isEmpty())
+        causa = ultimoErroXmlSec;
+    if (!ok || digest.isEmpty() || assinatura.isEmpty())
+        throw EDUVoDFeException(QStringLiteral("Erro ao assinar o documento") +
+                                (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
+
+    unsigned char* der = nullptr;
+    const int n = i2d_X509(d_->cert, &der);
+    const QString certificado = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(der), n).toBase64());
+    OPENSSL_free(der);
+
+    // The values go into the template as it stands in the text, so the signed element keeps its bytes.
+    modelo.replace(QStringLiteral("<DigestValue></DigestValue>"),
+                   QStringLiteral("<DigestValue>") + digest + QStringLiteral("</DigestValue>"));
+    modelo.replace(QStringLiteral("<SignatureValue></SignatureValue>"),
+                   QStringLiteral("<SignatureValue>") + assinatura + QStringLiteral("</SignatureValue>"));
+    modelo.replace(QStringLiteral("<X509Certificate></X509Certificate>"),
+                   QStringLiteral("<X509Certificate>") + certificado + QStringLiteral("</X509Certificate>"));
+    return ConteudoXML.left(posFecha) + modelo + ConteudoXML.mid(posFecha);
+}
+
+bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) {
+    iniciarBibliotecas();
+    MsgErro.clear();
+    if (ArqSchema.trimmed().isEmpty())
+        throw EDUVoDFeException(QStringLiteral("Arquivo de Schema não especificado"));
+    if (!QFileInfo::exists(ArqSchema))
+        throw EDUVoDFeException(QStringLiteral("Arquivo \n") + ArqSchema + QStringLiteral("\nNão encontrado"));
+    xmlSchemaPtr schema = nullptr;
+    {
+        auto& e = esquemas();
+        std::lock_guard<std::mutex> t(e.trava);
+        auto it = e.porArquivo.find(ArqSchema);
+        if (it == e.porArquivo.end()) {
+            xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(ArqSchema).constData());
+            xmlSchemaSetParserStructuredErrors(pc, [](void*, xmlErrorPtr) {}, nullptr);
+            schema = xmlSchemaParse(pc);
+            xmlSchemaFreeParserCtxt(pc);
+            if (!schema)
+                throw EDUVoDFeException(QStringLiteral("Arquivo de Schema inválido: ") + ArqSchema);
+            e.porArquivo.emplace(ArqSchema, schema);
+        } else
+            schema = it->second;
+    }
+    QString erro;
+    Doc doc = lerDocumento(ConteudoXML.toUtf8(), erro);
+    if (!doc) {
+        MsgErro = erro;
+        return false;
+    }
+    QStringList mensagens;
+    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(
+        vc,
+        [](void* dados, xmlErrorPtr e) {
+            static_cast<QStringList*>(dados)->append(
+                QStringLiteral("Linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));
+        },
+        &mensagens);
+    const int r = xmlSchemaValidateDoc(vc, doc.get());
+    xmlSchemaFreeValidCtxt(vc);
+    MsgErro = mensagens.join(QStringLiteral("\r\n"));
+    if (r != 0 && MsgErro.isEmpty())
+        MsgErro = QStringLiteral("Erro na validação do schema");
+    return r == 0;
+}
+
+bool TDFeSSL::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement) {
+    iniciarBibliotecas();
+    MsgErro.clear();
+    QString erro;
+    Doc doc = lerDocumento(ConteudoXML.toUtf8(), erro);
+    if (!doc) {
+        MsgErro = erro;
+        return false;
+    }
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+    const char* ds = "http://www.w3.org/2000/09/xmldsig#";
+    xmlNodePtr sig = primeiroElemento(raiz, "Signature", ds);
+    if (!sig) {
+        MsgErro = QStringLiteral("Assinatura não encontrada no documento");
+        return false;
+    }
+    xmlNodePtr info = primeiroElemento(sig->children, "SignedInfo", ds);
+    xmlNodePtr ref = info ? primeiroElemento(info->children, "Reference", ds) : nullptr;
+    xmlNodePtr c14n = info ? primeiroElemento(info->children, "CanonicalizationMethod", ds) : nullptr;
+    xmlNodePtr metodo = info ? primeiroElemento(info->children, "SignatureMethod", ds) : nullptr;
+    xmlNodePtr digestMetodo = ref ? primeiroElemento(ref->children, "DigestMethod", ds) : nullptr;
+    if (!ref || !c14n || !metodo || !digestMetodo) {
+        MsgErro = QStringLiteral("Assinatura incompleta: SignedInfo, Reference ou métodos ausentes");
+        return false;
+    }
+    if (atributo(c14n, "Algorithm") != kUriC14N || atributo(metodo, "Algorithm") != kUriRsaSha1 ||
+        atributo(digestMetodo, "Algorithm") != kUriSha1) {
+        MsgErro = QStringLiteral("Algoritmos de assinatura não aceitos (esperados C14N, RSA-SHA1 e SHA-1)");
+        return false;
+    }
+    if (xmlNodePtr transforms = primeiroElemento(ref->children, "Transforms", ds))
+        for (xmlNodePtr x = transforms->children; x; x = x->next) {
+            if (x->type != XML_ELEMENT_NODE)
+                continue;
+            const QString t = atributo(x, "Algorithm");
+            if (t != kUriEnvelopada && t != kUriC14N) {
+                MsgErro = QStringLiteral("Transformação não aceita na assinatura: ") + t;
+                return false;
+            }
+        }
+
+    // The reference must name the signed element by its Id, and that element must be the one asked for.
+    const QString uri = atributo(ref, "URI");
+    std::vector<xmlNodePtr> alvos;
+    if (uri.startsWith(u'#') && uri.size() > 1)
+        elementosComId(raiz, uri.mid(1), alvos);
+    if (alvos.size() > 1) {
+        MsgErro = QStringLiteral("Id repetido no documento: ") + uri.mid(1);
+        return false;
+    }
+    xmlNodePtr alvo = alvos.empty() ? nullptr : alvos.front();
+    const QString& nomeAlvo = infElement;
+    // Readers take the first element of that name: the signature must cover that one, not another put beside it.
+    if (!alvo || (!nomeAlvo.isEmpty() && alvo != primeiroElemento(raiz, nomeAlvo.toUtf8().constData()))) {
+        MsgErro = QStringLiteral("Elemento assinado não encontrado: ") + (uri.isEmpty() ? nomeAlvo : uri);
+        return false;
+    }
+
+    const QByteArray referencia = canonico(doc.get(), alvo, sig);
+    unsigned char sha[EVP_MAX_MD_SIZE];
+    unsigned int tam = 0;
+    EVP_Digest(referencia.constData(), static_cast<size_t>(referencia.size()), sha, &tam, EVP_sha1(), nullptr);
+    const QString calculado = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(sha), tam).toBase64());
+    if (referencia.isEmpty() || calculado != conteudo(primeiroElemento(ref->children, "DigestValue", ds))) {
+        MsgErro = QStringLiteral("Assinatura inválida: o resumo (DigestValue) não confere com o conteúdo de ") +
+                  QString::fromUtf8(reinterpret_cast<const char*>(alvo->name));
+        return false;
+    }
+
+    const QByteArray der =
+        QByteArray::fromBase64(conteudo(primeiroElemento(sig->children, "X509Certificate", ds)).toLatin1());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    X509* cert = d2i_X509(nullptr, &p, der.size());
+    if (!cert) {
+        ERR_clear_error();
+        MsgErro = QStringLiteral("Certificado da assinatura ausente ou ilegível");
+        return false;
+    }
+    EVP_PKEY* chave = X509_get0_pubkey(cert);
+    const QByteArray assinado = canonico(doc.get(), info, nullptr);
+    const QByteArray valor =
+        QByteArray::fromBase64(conteudo(primeiroElemento(sig->children, "SignatureValue", ds)).toLatin1());
+    EVP_MD_CTX* md = EVP_MD_CTX_new();
+    const bool ok = chave && EVP_DigestVerifyInit(md, nullptr, EVP_sha1(), nullptr, chave) == 1 &&
+                    EVP_DigestVerify(md, reinterpret_cast<const unsigned char*>(valor.constData()),
+                                     static_cast<size_t>(valor.size()),
+                                     reinterpret_cast<const unsigned char*>(assinado.constData()),
+                                     static_cast<size_t>(assinado.size())) == 1;
+    EVP_MD_CTX_free(md);
+    X509_free(cert);
+    ERR_clear_error();
+    if (!ok)
+        MsgErro = QStringLiteral("Assinatura inválida: o valor da assinatura (SignatureValue) não confere");
+    return ok;
+}
+
+}  // namespace nfe

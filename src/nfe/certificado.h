@@ -1,0 +1,73 @@
+// The certificate layer of the NF-e component: A1 certificates from PKCS#12 files, enveloped XML signatures,
+// schema validation and an own check of a signature by the public XML-DSig rules.
+#pragma once
+
+#include "nfe/chave.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace nfe {
+
+class TDFeSSL {
+public:
+    TDFeSSL();
+    ~TDFeSSL();
+    TDFeSSL(const TDFeSSL&) = delete;
+    TDFeSSL& operator=(const TDFeSSL&) = delete;
+
+    // One PKCS#12 file, or a folder of them of which the one with NumeroSerie (hexadecimal, any case and
+    // separators) is taken.
+    QString ArquivoPFX;
+    QString PastaCertificados;
+    QString NumeroSerie;
+    // The password as the settings keep it: protected (core::proteger), or a legacy plain value.
+    QString Senha;
+    void DefinirSenha(const QString& clara);
+    // The moment the validity is judged at; invalid means now.
+    QDateTime DataReferencia;
+    // A certificate that ends within this many days signs with a warning.
+    int DiasAvisoVencimento = 30;
+    std::function<void(const QString&)> OnAviso;
+
+    // Loads the certificate the settings name; raises EDUVoDFeException with a text for the user (never
+    // the password) when it cannot be read, the password is wrong or the key is missing.
+    void CarregarCertificado();
+    void DescarregarCertificado();
+    bool Carregado() const;
+    // The holder's CNPJ from subjectAltName otherName 2.16.76.1.3.3, else from the subject's common name
+    // ("NAME:CNPJ"); its CPF likewise from 2.16.76.1.3.1 or the common name. Empty when it names none.
+    QString CertCNPJ();
+    QString CertCPF();
+    QString CertNumeroSerie();
+    QDateTime CertDataVenc();
+    QString CertSubjectName();
+
+    // Raises unless the issuer's document belongs to the certificate's holder: the CNPJ root (8 characters)
+    // or the whole CPF. A certificate that names neither is refused.
+    void ValidarCNPJCertificado(const QString& CNPJCPF);
+    // Signs the element infElement (by its Id) of the document element docElement: enveloped, C14N 1.0,
+    // RSA-SHA1, SHA-1. Only the Signature element is added to the text: the signed element's bytes stay.
+    QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement);
+    // Schema validation; raises for an empty or missing schema file. Messages one per line, with the line.
+    bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
+    // Checks the signature of infElement apart from the signing code: the digest of the canonical element,
+    // then the certificate's key over the canonical SignedInfo.
+    bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement = {});
+
+    // The holder's documents of a Base64 DER certificate (as X509Certificate carries it).
+    static void DocumentosDoCertificado(const QString& base64Der, QString& cnpj, QString& cpf);
+    // The issuer check of ValidarCNPJCertificado over given holder documents.
+    static void ConferirEmitente(const QString& CNPJCPF, const QString& certCNPJ, const QString& certCPF);
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d_;
+    void exigirCarregado();
+    void conferirValidade();
+};
+
+}  // namespace nfe

@@ -1,0 +1,132 @@
+// The invoice container: NotaFiscal (one note with its XML texts, signing, validation and files) and the list
+// TNotasFiscais of the NF-e component.
+#pragma once
+
+#include "nfe/componente.h"
+#include "nfe/escrita.h"
+#include "nfe/leitura.h"
+#include "nfe/modelo.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace nfe {
+
+class TNotasFiscais;
+
+class NotaFiscal {
+public:
+    explicit NotaFiscal(TNotasFiscais& lista);
+    NotaFiscal(const NotaFiscal&) = delete;
+    NotaFiscal& operator=(const NotaFiscal&) = delete;
+
+    TNFe& NFe() { return nfe_; }
+    TNFeW& NFeW() { return nfeW_; }
+    TNFeR& NFeR() { return nfeR_; }
+    TConfiguracoesNFe& Configuracoes();
+
+    QString NomeArq;
+    const QString& XML() const { return xmlOriginal_; }
+    void setXML(const QString& texto) { LerXML(texto); }
+    const QString& XMLOriginal() const { return xmlOriginal_; }
+    // A text declaring UTF-8 is kept as it is; any other gets the UTF-8 declaration in place of its own.
+    void setXMLOriginal(const QString& texto);
+    // Signs first when there is no signed text yet.
+    const QString& XMLAssinado();
+    void setXMLAssinado(const QString& texto) { xmlAssinado_ = texto; }
+
+    int cStat() const { return nfe_.procNFe.cStat; }
+    QString Msg() const { return nfe_.procNFe.xMotivo; }
+    bool Confirmada() const { return TDUVoNFe::CstatConfirmada(cStat()); }
+    bool Processada() const { return TDUVoNFe::CstatProcessado(cStat()); }
+    bool Cancelada() const { return TDUVoNFe::CstatCancelada(cStat()); }
+    QString NumID() const;
+    const QString& Alertas() const { return alertas_; }
+    const QString& ErroValidacao() const { return erroValidacao_; }
+    const QString& ErroValidacaoCompleto() const { return erroValidacaoCompleto_; }
+    const QString& ErroRegrasdeNegocios() const { return erroRegras_; }
+
+    QString GerarXML();
+    void Assinar();
+    void Validar();
+    bool VerificarAssinatura();
+    bool LerXML(const QString& AXML);
+    bool GravarXML(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
+    bool GravarStream(QByteArray& destino);
+    void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem, bool EnviaPDF,
+                     const QStringList& sCC = {}, const QStringList& Anexos = {},
+                     const QStringList& sReplyTo = {});
+    void Imprimir();
+    void ImprimirPDF();
+    QString CalcularNomeArquivoCompleto(QString NomeArquivo = {}, QString PathArquivo = {});
+    bool ValidarConcatChave();
+
+private:
+    TNotasFiscais& lista_;
+    TNFe nfe_;
+    TNFeW nfeW_{nfe_};
+    TNFeR nfeR_{nfe_};
+    QString xmlOriginal_;
+    QString xmlAssinado_;
+    QString alertas_;
+    QString erroValidacao_;
+    QString erroValidacaoCompleto_;
+    QString erroRegras_;
+
+    TDUVoNFe& componente();
+    QString textoDaNota() const;
+    QString gerarPelasConfiguracoes();
+};
+
+class TNotasFiscais {
+public:
+    // The list belongs to one NF-e component; without one it cannot exist.
+    explicit TNotasFiscais(TDUVoNFe* AOwner);
+
+    TDUVoNFe& DUVoNFe() { return *dono_; }
+    TConfiguracoesNFe& Configuracoes() { return dono_->Configuracoes(); }
+
+    NotaFiscal& Add();
+    NotaFiscal& Insert(int Index);
+    // An index outside the list raises std::out_of_range.
+    NotaFiscal& Items(int Index);
+    NotaFiscal& operator[](int Index) { return Items(Index); }
+    int Count() const { return static_cast<int>(notas_.size()); }
+    void Clear() { notas_.clear(); }
+    void Delete(int Index);
+    // Notes cannot be assigned to one another: always raises.
+    [[noreturn]] void SetItem(int Index, const NotaFiscal& Value);
+
+    void GerarNFe();
+    void Assinar();
+    void Validar();
+    bool VerificarAssinatura(QString& Erros);
+    void Imprimir();
+    void ImprimirCancelado();
+    void ImprimirResumido();
+    void ImprimirPDF();
+    void ImprimirResumidoPDF();
+
+    // True when the call added at least one note (a text holding no note answers false).
+    bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);
+    bool LoadFromStream(QIODevice& AStream, bool AGerarNFe = false);
+    bool LoadFromString(const QString& AXMLString, bool AGerarNFe = false);
+    // One file name with several notes is refused: they would overwrite one another.
+    bool GravarXML(const QString& PathNomeArquivo = {});
+
+    // Text of XML bytes: the encoding the declaration names; without one, UTF-8 when the bytes are valid
+    // UTF-8, else Windows-1252.
+    static QString DecodificarXML(const QByteArray& bytes);
+
+private:
+    TDUVoNFe* dono_;
+    std::vector<std::unique_ptr<NotaFiscal>> notas_;
+    TDUVoDFeDANFeReport& danfe();
+};
+
+}  // namespace nfe
