@@ -102,7 +102,7 @@ const QString& NotaFiscal::XMLAssinado() {
     return xmlAssinado_;
 }
 
-QString NotaFiscal::gerarPelasConfiguracoes() {
+void NotaFiscal::configurarEscritor() {
     auto& c = Configuracoes();
     auto& g = nfeW_.Gerador.Opcoes;
     g.FormatoAlerta = c.Geral.FormatoAlerta();
@@ -114,6 +114,11 @@ QString NotaFiscal::gerarPelasConfiguracoes() {
     nfeW_.Opcoes.CamposFatObrigatorios = c.Geral.CamposFatObrigatorios;
     nfeW_.Opcoes.ForcarGerarTagRejeicao938 = c.Geral.ForcarGerarTagRejeicao938;
     nfeW_.Opcoes.GerarTXTSimultaneamente = false;
+}
+
+QString NotaFiscal::gerarPelasConfiguracoes() {
+    configurarEscritor();
+    auto& c = Configuracoes();
     nfeW_.IdCSRT = c.RespTec.IdCSRT;
     nfeW_.CSRT = c.RespTec.CSRTClaro();
     ObterTimeZoneConf().Assign(c.WebServices.TimeZoneConf);
@@ -122,15 +127,38 @@ QString NotaFiscal::gerarPelasConfiguracoes() {
     return nfeW_.Gerador.ArquivoFormatoXML;
 }
 
-QString NotaFiscal::GerarXML() {
-    const QString idAnterior = nfe_.infNFe.ID;
-    setXMLOriginal(gerarPelasConfiguracoes());
+// After a generation: the XML text, the file name when the key changed, and the writer's alerts.
+void NotaFiscal::guardarGerado(const QString& idAnterior) {
+    setXMLOriginal(nfeW_.Gerador.ArquivoFormatoXML);
     if (!NomeArq.isEmpty() && idAnterior != nfe_.infNFe.ID)
         NomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(NomeArq).path());
     alertas_.clear();
     for (const QString& a : nfeW_.Gerador.ListaDeAlertas)
         alertas_ += a + kQuebra;
+}
+
+QString NotaFiscal::GerarXML() {
+    const QString idAnterior = nfe_.infNFe.ID;
+    gerarPelasConfiguracoes();
+    guardarGerado(idAnterior);
     return xmlOriginal_;
+}
+
+QString NotaFiscal::GerarTXT() {
+    const QString idAnterior = nfe_.infNFe.ID;
+    // Unlike GerarXML, the CSRT and the time-zone settings are left as they are.
+    configurarEscritor();
+    const QString txt = nfe::GerarTXT(nfeW_);
+    guardarGerado(idAnterior);
+    return txt;
+}
+
+bool NotaFiscal::GravarTXT(const QString& NomeArquivo, const QString& PathArquivo) {
+    NomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+    const QString txt = GerarTXT();
+    TDUVoNFe& comp = componente();
+    return nfe::GravarTXT(txt, NomeArquivoTXT(NomeArq, comp.Configuracoes().Arquivos.PathSalvar()),
+                          erroAoSalvarDoComponente(comp));
 }
 
 void NotaFiscal::Assinar() {
@@ -484,6 +512,21 @@ bool TNotasFiscais::GravarXML(const QString& PathNomeArquivo) {
             break;
     }
     return ok;
+}
+
+bool TNotasFiscais::GravarTXT(const QString& PathNomeArquivo) {
+    QStringList textos;
+    for (auto& n : notas_)
+        textos << n->GerarTXT();
+    return GravarTXTDaLista(textos, PathNomeArquivo, Configuracoes().Arquivos.PathSalvar(),
+                            erroAoSalvarDoComponente(*dono_));
+}
+
+ErroAoSalvar erroAoSalvarDoComponente(TDUVoNFe& componente) {
+    return [&componente](const QString& mensagem, const QString& causa) {
+        const Erro e(causa);
+        componente.GerarException(mensagem, &e);
+    };
 }
 
 }  // namespace nfe

@@ -4,6 +4,7 @@
 
 #include "nfe/componente.h"
 #include "nfe/escrita.h"
+#include "nfe/formato_txt.h"
 #include "nfe/leitura.h"
 #include "nfe/modelo.h"
 
@@ -57,6 +58,9 @@ public:
     bool VerificarAssinatura();
     bool LerXML(const QString& AXML);
     bool GravarXML(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
+    // The note's TXT form (its XML and alerts are generated with it); saved beside the XML name with ".txt".
+    QString GerarTXT();
+    bool GravarTXT(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
     bool GravarStream(QByteArray& destino);
     void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem, bool EnviaPDF,
                      const QStringList& sCC = {}, const QStringList& Anexos = {},
@@ -80,7 +84,9 @@ private:
 
     TDUVoNFe& componente();
     QString textoDaNota() const;
+    void configurarEscritor();
     QString gerarPelasConfiguracoes();
+    void guardarGerado(const QString& idAnterior);
 };
 
 class TNotasFiscais {
@@ -118,6 +124,9 @@ public:
     bool LoadFromString(const QString& AXMLString, bool AGerarNFe = false);
     // One file name with several notes is refused: they would overwrite one another.
     bool GravarXML(const QString& PathNomeArquivo = {});
+    // Every note's TXT in one file (NFe.TXT in the save folder when no name is given); false, and no file, when
+    // no note yields TXT.
+    bool GravarTXT(const QString& PathNomeArquivo = {});
 
     // Text of XML bytes: the encoding the declaration names; without one, UTF-8 when the bytes are valid
     // UTF-8, else Windows-1252.
@@ -128,5 +137,8 @@ private:
     std::vector<std::unique_ptr<NotaFiscal>> notas_;
     TDUVoDFeDANFeReport& danfe();
 };
+
+// The component's error path for a failed TXT save: "Erro ao salvar." with the cause, through GerarException.
+ErroAoSalvar erroAoSalvarDoComponente(TDUVoNFe& componente);
 
 }  // namespace nfe

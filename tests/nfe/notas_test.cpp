@@ -143,6 +143,41 @@ TEST_F(Notas, GeraGravaENomeiaOsArquivos) {
     }
 }
 
+TEST_F(Notas, TxtDaNotaEDaListaPeloComponente) {
+    auto& n = nova();
+    try {
+        n.GravarTXT();
+        FAIL();
+    } catch (const EDUVoNFeException& e) {
+        EXPECT_EQ(e.mensagem(), u("ID Inválido. Impossível Salvar XML"));
+    }
+
+    n.GerarXML();
+    const QString chave = n.NumID();
+    ASSERT_TRUE(n.GravarTXT());
+    const QString arquivo = nfe.Configuracoes().Arquivos.PathNFe + u("/") + chave + u("-nfe.txt");
+    EXPECT_EQ(QString::fromLatin1(lerArquivo(arquivo)), n.GerarTXT());
+    EXPECT_TRUE(n.GerarTXT().startsWith(u("A|4.00|NFe") + chave));
+    EXPECT_EQ(n.XMLOriginal(), n.GerarXML());
+
+    nfe.Configuracoes().Arquivos.PathSalvarConfig = dir.filePath(u("salvar"));
+    nova().GerarXML();
+    ASSERT_TRUE(nfe.NotasFiscais().GravarTXT());
+    const QByteArray lista = lerArquivo(dir.filePath(u("salvar/NFe.TXT")));
+    EXPECT_TRUE(lista.startsWith("NOTA FISCAL|2\r\n")) << lista.left(40).toStdString();
+
+    // A save that fails goes through the component's error path; a handled error answers false.
+    gravarArquivo(dir.filePath(u("bloqueio")), "x");
+    QStringList log;
+    nfe.OnGerarLog = [&log](const QString& texto, bool& tratado) {
+        log << texto;
+        tratado = true;
+    };
+    EXPECT_FALSE(n.GravarTXT({}, dir.filePath(u("bloqueio/sub"))));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(u("ERRO: Erro ao salvar.\r\n"))) << log[0].toStdString();
+}
+
 TEST_F(Notas, TextoGuardadoComUmaSoDeclaracao) {
     auto& n = nfe.NotasFiscais().Add();
     const QString utf8 = u("<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe/>");
