@@ -84,8 +84,8 @@ TEST_F(MovimentoManual, SaidaGravaUmaLinhaComOsValoresFixosEConfirma) {
     m.codproduto = QStringLiteral("000010");
     m.unidade = QStringLiteral("UN");
     m.qtde = 2;
-    m.unitario = 5;
-    m.total = 10;
+    m.unitario = core::Moeda::deDouble(5);
+    m.total = core::Moeda::deDouble(10);
     m.data = QDate(2026, 3, 10);
     m.saida = true;
     const QString codigo = produtos::gravarMovimentoManual(conexao, econexao2, m);
@@ -122,7 +122,7 @@ TEST_F(MovimentoManual, EntradaNegativaTiraDoEstoqueEQuantidadeZeroNaoGravaNada)
     produtos::MovimentoManual m;
     m.codproduto = QStringLiteral("000010");
     m.qtde = -2;
-    m.total = -2;
+    m.total = core::Moeda::deDouble(-2);
     m.data = QDate(2026, 3, 10);
     produtos::gravarMovimentoManual(conexao, econexao2, m);
     db::Consulta q(conexao, QStringLiteral("select QTDE, TOTAL, MOVIMENTO_ESTOQUE from c000032"));

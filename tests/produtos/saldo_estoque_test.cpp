@@ -134,7 +134,7 @@ TEST_F(SaldoEstoque, SegundaPostagemSimultaneaFalhaSemNadaPelaMetadeEDepoisPassa
     produtos::MovimentoManual m;
     m.codproduto = QStringLiteral("000001");
     m.qtde = 1;
-    m.total = 1;
+    m.total = core::Moeda::deDouble(1);
     m.data = QDate(2026, 3, 10);
     try {
         produtos::gravarMovimentoManual(outra, econexao2, m);
