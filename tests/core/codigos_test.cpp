@@ -55,6 +55,20 @@ TEST_F(Codigos, PrimeiroSorteioCriaOContador) {
     EXPECT_EQ(core::codifica(econexao2, QStringLiteral("AGENDA")), QStringLiteral("000001"));
 }
 
+// A posting's many rows take one update of the counter.
+TEST_F(Codigos, BlocoDeCodigosNumSoComando) {
+    EXPECT_EQ(core::codificaBloco(econexao2, QStringLiteral("000998"), 3),
+              (QStringList{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003")}));
+    EXPECT_EQ(linha(econexao2, QStringLiteral("000998"))->tabela, QStringLiteral("Criado Automaticamente"));
+    EXPECT_EQ(core::codifica(econexao2, QStringLiteral("000998")), QStringLiteral("000004"));
+    definirSequencia(QStringLiteral("000007"), 0);
+    EXPECT_EQ(core::codificaBloco(econexao2, QStringLiteral("000007"), 2),
+              (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
+    EXPECT_EQ(linha(econexao2, QStringLiteral("000007"))->sequencia, 3);
+    EXPECT_TRUE(core::codificaBloco(econexao2, QStringLiteral("000007"), 0).isEmpty());
+    EXPECT_EQ(linha(econexao2, QStringLiteral("000007"))->sequencia, 3);
+}
+
 TEST_F(Codigos, ContadorZeradoNegativoOuNuloRecomeca) {
     for (const QVariant& v : {QVariant(0), QVariant(-5), QVariant()}) {
         definirSequencia(QStringLiteral("000007"), v);
