@@ -11,7 +11,9 @@ namespace core {
 namespace {
 
 // Another workstation drawing the same counter holds its row for the length
-// of one statement; a short random pause and another try get past it.
+// of one statement; a short random pause and another try get past it. The
+// two seconds stay above the engine's DeadlockTimeout (db/motor.cpp), after
+// which a dead workstation's locks are released.
 template <typename F>
 auto repetirSeConflito(F sentenca) {
     using namespace std::chrono;

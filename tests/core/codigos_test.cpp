@@ -69,6 +69,25 @@ TEST_F(Codigos, BlocoDeCodigosNumSoComando) {
     EXPECT_EQ(linha(econexao2, QStringLiteral("000007"))->sequencia, 3);
 }
 
+// A workstation that dies holding a counter: the engine frees its lock before
+// the draw's retry gives up.
+TEST_F(Codigos, TerminalQueMorreSegurandoOContadorNaoFazOSorteioFalhar) {
+    definirSequencia(QStringLiteral("000007"), 5);
+    QProcess p;
+    p.start(QStringLiteral(ABRIR_BANCO),
+            {QString::fromLocal8Bit(qgetenv("FIREBIRD")), banco.arquivo(), QStringLiteral("segurar")});
+    QByteArray saida;
+    while (!saida.contains("segurando") && p.waitForReadyRead(30000))
+        saida += p.readAllStandardOutput();
+    ASSERT_TRUE(saida.contains("segurando")) << p.readAllStandardError().toStdString();
+    p.kill();
+    p.waitForFinished();
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(core::codifica(econexao2, QStringLiteral("000007")), QStringLiteral("000005"));
+    // the others wait for about the engine's lock timeout, well within the draw's retry
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 2500ms);
+}
+
 TEST_F(Codigos, ContadorZeradoNegativoOuNuloRecomeca) {
     for (const QVariant& v : {QVariant(0), QVariant(-5), QVariant()}) {
         definirSequencia(QStringLiteral("000007"), v);
