@@ -239,8 +239,8 @@ struct Consulta::Impl {
             const unsigned cs = entrada.m->getCharSet(st, i);
             const unsigned porCaractere = cs == CS_UTF8 ? 4 : (cs == 3 ? 3 : 1);  // 3: UNICODE_FSS
             const unsigned limite = entrada.m->getLength(st, i) / porCaractere;
-            const qsizetype tamanho =
-                porCaractere == 1 || texto.isNull() ? bytes.size() : static_cast<qsizetype>(texto.toUcs4().size());
+            const bool emBytes = cs == CS_NONE || cs == CS_OCTETS || texto.isNull();
+            const qsizetype tamanho = emBytes ? bytes.size() : static_cast<qsizetype>(texto.toUcs4().size());
             if (tamanho > static_cast<qsizetype>(limite))
                 throw Erro(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (informados: %3).")
                                .arg(nome)
