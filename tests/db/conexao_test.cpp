@@ -206,6 +206,29 @@ TEST_F(Conexoes, RepeticaoPedeTransacaoPermanenteEUmNivelSo) {
     }
 }
 
+// A standing transaction that cannot start again after a commit: later
+// statements must fail, not run committed one by one outside any posting.
+TEST_F(Conexoes, TransacaoQueNaoReiniciaQuebraAConexao) {
+    automatica.executar(QStringLiteral("create exception E_INICIO 'sem transação'"));
+    automatica.executar(QStringLiteral(
+        "create trigger T_INICIO on transaction start as begin "
+        "if (rdb$get_context('USER_SESSION', 'QUEBRAR') = '1') then begin "
+        "rdb$set_context('USER_SESSION', 'QUEBRAR', '2'); exception E_INICIO; end end"));
+    principal.abrir(banco.parametros());  // database triggers are read at attachment
+    db::Consulta(principal, QStringLiteral("select rdb$set_context('USER_SESSION', 'QUEBRAR', '1') as R "
+                                           "from rdb$database"))
+        .proxima();
+    EXPECT_THROW(principal.confirmar(), db::Erro);
+    try {
+        inserir(principal, 1, QStringLiteral("solta"));
+        ADD_FAILURE() << "statement ran without the standing transaction";
+    } catch (const db::Erro& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("conexão com o banco de dados foi perdida"))) << e.texto().toStdString();
+    }
+    EXPECT_THROW(principal.confirmar(), db::Erro);
+    EXPECT_EQ(contar(automatica), 0);
+}
+
 class Bloqueio : public Conexoes {
 protected:
     db::Conexao outra{db::Modo::Explicito};
