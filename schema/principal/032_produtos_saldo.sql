@@ -9,6 +9,10 @@
 CREATE EXCEPTION ESTOQUE_SALDO_OCUPADO
   'O saldo deste produto está sendo criado em outro terminal. Tente novamente.';
 
+-- A NaN or an infinity added once would leave the balance unusable for good.
+CREATE EXCEPTION ESTOQUE_QTDE_INVALIDA
+  'Quantidade inválida no movimento de estoque.';
+
 SET TERM ^ ;
 
 -- SINAL 1 adds a movement's signed quantity, -1 takes it back. Entries and
@@ -17,14 +21,35 @@ SET TERM ^ ;
 -- its own, holding only the opening stock: the row is then there for every
 -- desk, and two desks that meet on it get the lock conflict of any held row
 -- (a duplicate key would not be retried).
+-- A code that is no product gets no balance row: a leftover row would outlive
+-- a rolled-back movement and make a product registered later with that code
+-- start at 0 instead of its opening stock.
 CREATE PROCEDURE ESTOQUE_MOVIMENTAR (PRODUTO VARCHAR(10), QTDE DOUBLE PRECISION, SINAL INTEGER)
 AS
 DECLARE VARIABLE INICIAL DOUBLE PRECISION;
+DECLARE VARIABLE OCUPADO SMALLINT = 0;
 BEGIN
   IF (PRODUTO IS NULL OR QTDE IS NULL OR QTDE = 0) THEN
     EXIT;
   IF (NOT EXISTS (SELECT 1 FROM c000100 WHERE CODPRODUTO = :PRODUTO)) THEN
   BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM c000025 WHERE CODIGO = :PRODUTO)) THEN
+    BEGIN
+      -- No product as far as this transaction sees; one being registered on
+      -- another desk holds its new balance row uncommitted, and touching that
+      -- key meets it. Nothing of the probe stays.
+      IN AUTONOMOUS TRANSACTION DO
+      BEGIN
+        INSERT INTO c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL)
+        VALUES (:PRODUTO, 0, 0, 0, 0);
+        DELETE FROM c000100 WHERE CODPRODUTO = :PRODUTO;
+        WHEN ANY DO
+          OCUPADO = 1;
+      END
+      IF (OCUPADO = 1) THEN
+        EXCEPTION ESTOQUE_SALDO_OCUPADO;
+      EXIT;
+    END
     INICIAL = COALESCE((SELECT ESTOQUE FROM c000025 WHERE CODIGO = :PRODUTO), 0);
     IN AUTONOMOUS TRANSACTION DO
     BEGIN
@@ -52,6 +77,10 @@ AS
 DECLARE VARIABLE VELHO SMALLINT = 0;
 DECLARE VARIABLE NOVO SMALLINT = 0;
 BEGIN
+  -- NaN is the one value unequal to itself
+  IF (NOT DELETING AND (NEW.QTDE <> NEW.QTDE OR ABS(NEW.QTDE) > 1.0e308
+      OR NEW.MOVIMENTO_ESTOQUE <> NEW.MOVIMENTO_ESTOQUE OR ABS(NEW.MOVIMENTO_ESTOQUE) > 1.0e308)) THEN
+    EXCEPTION ESTOQUE_QTDE_INVALIDA;
   IF (NOT INSERTING) THEN
     VELHO = IIF(COALESCE(OLD.MOVIMENTO, 0) BETWEEN 11 AND 14, 0, 1);
   IF (NOT DELETING) THEN
@@ -66,14 +95,15 @@ BEGIN
     EXECUTE PROCEDURE ESTOQUE_MOVIMENTAR NEW.CODPRODUTO, NEW.MOVIMENTO_ESTOQUE, 1;
 END^
 
--- A new product starts its balance at the opening stock typed on it.
+-- A new product starts its balance at the opening stock typed on it, also over
+-- a row a code without product left behind in an older database.
 CREATE TRIGGER C000025_SALDO_INCLUI FOR c000025
 ACTIVE AFTER INSERT POSITION 0
 AS
 BEGIN
-  IF (NOT EXISTS (SELECT 1 FROM c000100 WHERE CODPRODUTO = NEW.CODIGO)) THEN
-    INSERT INTO c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL)
-    VALUES (NEW.CODIGO, COALESCE(NEW.ESTOQUE, 0), 0, 0, COALESCE(NEW.ESTOQUE, 0));
+  UPDATE OR INSERT INTO c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL)
+  VALUES (NEW.CODIGO, COALESCE(NEW.ESTOQUE, 0), 0, 0, COALESCE(NEW.ESTOQUE, 0))
+  MATCHING (CODPRODUTO);
 END^
 
 CREATE TRIGGER C000025_SALDO_EXCLUI FOR c000025

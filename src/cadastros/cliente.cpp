@@ -19,7 +19,8 @@ namespace cadastros {
 
 namespace {
 
-using Membro = std::variant<QString Cliente::*, int Cliente::*, double Cliente::*, QDateTime Cliente::*>;
+using Membro = std::variant<QString Cliente::*, int Cliente::*, double Cliente::*, core::Moeda Cliente::*,
+                            QDateTime Cliente::*>;
 
 struct Coluna {
     const char* nome;
@@ -67,6 +68,8 @@ Cliente lerLinha(const db::Consulta& q) {
                     c.*membro = nulo ? 0 : static_cast<int>(q.inteiro(nome));
                 else if constexpr (std::is_same_v<T, double>)
                     c.*membro = nulo ? 0.0 : q.real(nome);
+                else if constexpr (std::is_same_v<T, core::Moeda>)
+                    c.*membro = q.moeda(nome);
                 else
                     c.*membro = nulo ? QDateTime() : q.dataHora(nome);
             },
@@ -323,7 +326,8 @@ std::optional<Cliente> clientePorDocumento(db::Conexao& conexao, const QString& 
 }
 
 std::optional<Cliente> clienteComMesmoNome(db::Conexao& conexao, const QString& NOME, const QString& CODIGO) {
-    if (NOME.size() > kLarguraNOME)
+    // the column counts characters; an emoji is two UTF-16 units
+    if (NOME.toUcs4().size() > kLarguraNOME)
         return std::nullopt;
     db::Consulta q(conexao, QStringLiteral("select first 1 %1 from c000007 where upper(NOME) = upper(:NOME) and "
                                            "CODIGO <> :CODIGO order by CODIGO")

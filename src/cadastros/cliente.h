@@ -2,6 +2,7 @@
 // account (c000070), and the rules the client screens keep.
 #pragma once
 
+#include "core/moeda.h"
 #include "db/conexao.h"
 
 #include <QDateTime>
@@ -25,7 +26,7 @@ struct Cliente {
     int SITUACAO = 1;  // 1 to 5, see situacaoTela
     QString TELEFONE1, TELEFONE2, TELEFONE3, CELULAR, EMAIL, RG, CPF, FILIACAO, ESTADOCIVIL, CONJUGE, PROFISSAO,
         EMPRESA;
-    double RENDA = 0, LIMITE = 0;
+    core::Moeda RENDA, LIMITE;
     QString REF1, REF2, CODVENDEDOR;
     QDateTime DATA_CADASTRO, DATA_ULTIMACOMPRA;
     QString OBS1, OBS2, OBS3, OBS4, OBS5, OBS6;

@@ -99,8 +99,16 @@ ResultadoLogin conferirLogin(db::Conexao& conexao, const QString& login, const Q
     db::Consulta q(conexao, QStringLiteral("select UCIdUser, UCLogin, UCPassword, UCPrivileged, UCInative "
                                            "from UCTabUsers where UCTypeRec = 'U' and upper(UCLogin) = :LOGIN"));
     q.param(QStringLiteral("LOGIN"), login.trimmed().toUpper());
-    if (login.trimmed().isEmpty() || !q.proxima())
+    if (login.trimmed().isEmpty() || !q.proxima()) {
+        // A login that does not exist costs the same derivation as a wrong
+        // password, so the time taken does not tell which logins exist. The
+        // count is the one new passwords are stored with (gerarHashSenha).
+        static const QString ficticio = QStringLiteral("pbkdf2-sha256$600000$") +
+                                        QString::fromLatin1(QByteArray(16, '\x5a').toBase64()) + QLatin1Char('$') +
+                                        QString::fromLatin1(QByteArray(32, '\0').toBase64());
+        verificarHashSenha(formaComparada(senha), ficticio);
         return ResultadoLogin::Recusado;
+    }
     if (!verificarHashSenha(formaComparada(senha), q.texto(QStringLiteral("UCPASSWORD"))))
         return ResultadoLogin::Recusado;
     if (!q.ehNulo(QStringLiteral("UCINATIVE")) && q.inteiro(QStringLiteral("UCINATIVE")) == 1)

@@ -1,5 +1,7 @@
 #include "core/codigos.h"
 
+#include "core/erro.h"
+
 #include <QRandomGenerator>
 #include <chrono>
 #include <thread>
@@ -9,7 +11,9 @@ namespace core {
 namespace {
 
 // Another workstation drawing the same counter holds its row for the length
-// of one statement; a short random pause and another try get past it.
+// of one statement; a short random pause and another try get past it. The
+// two seconds stay above the engine's DeadlockTimeout (db/motor.cpp), after
+// which a dead workstation's locks are released.
 template <typename F>
 auto repetirSeConflito(F sentenca) {
     using namespace std::chrono;
@@ -50,6 +54,31 @@ QString codifica(db::Conexao& econexao2, const QString& TABELA) {
         return 1;
     });
     return zerarcodigo(QString::number(valor), 6);
+}
+
+QStringList codificaBloco(db::Conexao& econexao2, const QString& TABELA, int quantidade) {
+    if (quantidade < 0)
+        throw Erro(QStringLiteral("Quantidade de códigos inválida: %1").arg(quantidade));
+    if (quantidade == 0)
+        return {};
+    const qint64 primeiro = repetirSeConflito([&]() -> qint64 {
+        db::Consulta u(econexao2, QStringLiteral("update c000000 set SEQUENCIA = case when SEQUENCIA >= 1 "
+                                                 "then SEQUENCIA + :N else :N + 1 end where CODIGO = :CODIGO "
+                                                 "returning old.SEQUENCIA"));
+        u.param(QStringLiteral("CODIGO"), TABELA).param(QStringLiteral("N"), quantidade);
+        if (u.executar() > 0)
+            return u.ehNulo(QStringLiteral("SEQUENCIA")) ? 1 : std::max<qint64>(u.inteiro(QStringLiteral("SEQUENCIA")), 1);
+        db::Consulta i(econexao2, QStringLiteral("insert into c000000 (CODIGO, TABELA, SEQUENCIA) "
+                                                 "values (:CODIGO, 'Criado Automaticamente', :SEGUINTE)"));
+        i.param(QStringLiteral("CODIGO"), TABELA).param(QStringLiteral("SEGUINTE"), qint64(quantidade) + 1);
+        i.executar();
+        return 1;
+    });
+    QStringList r;
+    r.reserve(quantidade);
+    for (int k = 0; k < quantidade; ++k)
+        r << zerarcodigo(QString::number(primeiro + k), 6);
+    return r;
 }
 
 bool devolverCodigo(db::Conexao& econexao2, const QString& TABELA, const QString& codigo) {

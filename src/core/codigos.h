@@ -5,6 +5,7 @@
 #include "db/conexao.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -18,6 +19,11 @@ QString zerarcodigo(const QString& codigo, int Qtde);
 // (and on a duplicate key when two first draws meet) for about two seconds;
 // after that the conflict's db::Erro reaches the caller.
 QString codifica(db::Conexao& econexao2, const QString& TABELA);
+
+// Draws `quantidade` consecutive codes of one counter in one statement (a
+// posting's many rows: one update of the counter, not one draw per row), under
+// the same retry and first-draw rules as codifica. Zero gives none.
+QStringList codificaBloco(db::Conexao& econexao2, const QString& TABELA, int quantidade);
 
 // A cancelled new record gives its code back: the counter goes down by one
 // only while it still stands at codigo + 1. True when it went down.

@@ -3,6 +3,7 @@
 #include "core/dialogos.h"
 #include "core/estrutura.h"
 #include "core/formatos.h"
+#include "core/logs.h"
 #include "gerado/versao.h"
 #include "platform/caminhos.h"
 
@@ -105,6 +106,8 @@ std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
     auto m = std::make_unique<Tfrmmodulo>();
     m->EMSincronizacaoMani = false;
     ajustarFormatosProcesso(formatosProcesso());
+    // users see the engine's errors in Portuguese; the engine's text and the statement go here
+    db::definirRegistroDeErros([](const QString& detalhe) { Logtxt(QStringLiteral("Erro no banco de dados: ") + detalhe); });
 
     const QString arquivoCom = opcoes.arquivoComIni.isEmpty()
                                    ? platform::mapearCaminho(QStringLiteral("ini\\com.ini"))

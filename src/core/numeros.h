@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace core {
 
@@ -9,8 +12,16 @@ namespace core {
 // through its 15-digit text (2.675 rounds to 2.68, not 2.67).
 double Arredondar(double Value, int Decimals);
 
-// Str read with the process's decimal separator; 0 when it is no number.
+// Str read with the process's decimal separator; 0 when it is no number
+// (NaN and infinities, in any spelling, are no number).
 double isFloat(const QString& Str);
+
+// A number as a user types it under the process formats: digits, the decimal
+// separator, thousands only in whole groups of three ("1.234,5"; "1.5" is no
+// number under Brazilian formats), an optional sign; nothing else (no
+// exponent, NaN or infinity) and at most 15 significant digits, what a DOUBLE
+// column keeps. nullopt when it is no such number, never 0.
+std::optional<double> numeroDigitado(QStringView texto);
 
 // The integer zero-filled on the left to the width; a longer number gives
 // the width's count of "*".

@@ -2,6 +2,8 @@
 #include "db/interno.h"
 
 #include <QRandomGenerator>
+#include <QStringList>
+#include <algorithm>
 #include <thread>
 
 using namespace Firebird;
@@ -22,6 +24,46 @@ IProvider* provedor() {
     return p;
 }
 
+QString mensagemUsuario(const std::vector<long>& codigos, const QString& textoMotor) {
+    auto tem = [&](long c) { return std::find(codigos.begin(), codigos.end(), c) != codigos.end(); };
+    if (tem(isc_lock_conflict) || tem(isc_update_conflict) || tem(isc_deadlock))
+        return QStringLiteral("O registro está sendo alterado em outro terminal. Tente novamente.");
+    if (tem(isc_except)) {
+        // our own exceptions (triggers, procedures) carry the user's text: "exception N",
+        // "-NAME", "-text", then where it was raised
+        const QStringList linhas = textoMotor.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i + 2 < linhas.size(); ++i) {
+            if (!linhas[i].trimmed().startsWith(QLatin1String("exception")))
+                continue;
+            QString texto = linhas[i + 2].trimmed();
+            if (texto.startsWith(QLatin1Char('-')))
+                texto.remove(0, 1);
+            if (!texto.isEmpty() && !texto.startsWith(QLatin1String("At ")))
+                return texto;
+            break;
+        }
+    }
+    if (tem(isc_unique_key_violation) || tem(isc_no_dup))
+        return QStringLiteral("Já existe um registro com este código.");
+    if (tem(isc_foreign_key))
+        return QStringLiteral("O registro está ligado a outros registros.");
+    if (tem(isc_string_truncation))
+        return QStringLiteral("Um texto informado é maior do que o campo aceita.");
+    if (tem(isc_numeric_out_of_range) || tem(isc_arith_except))
+        return QStringLiteral("Um valor informado está fora do intervalo que o campo aceita.");
+    if (tem(isc_not_valid))
+        return QStringLiteral("Um campo obrigatório não foi preenchido ou tem um valor não aceito.");
+    if (tem(isc_network_error) || tem(isc_shutdown) || tem(isc_att_shutdown) || tem(isc_lost_db_connection))
+        return QStringLiteral("A conexão com o banco de dados foi perdida.");
+    if (tem(isc_login))
+        return QStringLiteral("Usuário ou senha do banco de dados inválidos.");
+    if (tem(isc_io_error))
+        return QStringLiteral("Não foi possível abrir o arquivo do banco de dados.");
+    if (tem(isc_dsql_relation_err) || tem(isc_dsql_field_err) || tem(isc_dsql_procedure_err))
+        return QStringLiteral("A estrutura do banco de dados não está atualizada.");
+    return QStringLiteral("Erro no banco de dados (código %1).").arg(codigos.empty() ? 0L : codigos.front());
+}
+
 Erro erroDe(IStatus* status, const QString& contexto) {
     std::vector<long> codigos;
     const intptr_t* v = status->getErrors();
@@ -35,10 +77,13 @@ Erro erroDe(IStatus* status, const QString& contexto) {
     }
     char buf[2048];
     util()->formatStatus(buf, sizeof buf, status);
-    QString texto = QString::fromUtf8(buf).trimmed();
+    const QString motor = QString::fromUtf8(buf).trimmed();
+    QString detalhe = motor;
     if (!contexto.isEmpty())
-        texto = contexto + QStringLiteral(": ") + texto;
-    return Erro(texto, std::move(codigos));
+        detalhe = contexto + QStringLiteral(": ") + motor;
+    registrarErro(detalhe);
+    const QString mensagem = mensagemUsuario(codigos, motor);
+    return Erro(mensagem, std::move(codigos), detalhe);
 }
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
@@ -109,6 +154,7 @@ void Conexao::abrir(const Parametros& p) {
     parametros_ = p;
     const std::string nome = fb::utf8(p.nomeBanco());
     const std::string buf = fb::dpb(p);
+    d_->quebrada = false;
     d_->att = fb::chamar([&](ThrowStatusWrapper* st) {
         return fb::provedor()->attachDatabase(st, nome.c_str(), static_cast<unsigned>(buf.size()),
                                               reinterpret_cast<const unsigned char*>(buf.data()));
@@ -147,25 +193,47 @@ bool Conexao::aberta() const { return d_->att != nullptr; }
 
 bool Conexao::emTransacao() const { return d_->tra != nullptr; }
 
+namespace {
+
+// After a commit or rollback the standing transaction starts again; when it
+// cannot, the connection is marked broken so no later statement runs outside it.
+void reiniciar(Conexao::Impl& d, Modo modo) {
+    d.tra = nullptr;
+    try {
+        d.tra = fb::iniciarTransacao(d.att, modo);
+    } catch (...) {
+        d.quebrada = true;
+        throw;
+    }
+}
+
+void conferirInteira(const Conexao::Impl& d) {
+    if (d.quebrada)
+        throw Erro(QStringLiteral("A conexão com o banco de dados foi perdida. Feche o programa e entre novamente."));
+}
+
+}  // namespace
+
 void Conexao::confirmar() {
+    conferirInteira(*d_);
     if (!d_->tra)
         return;
     fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->commit(st); });
-    d_->tra = nullptr;
-    d_->tra = fb::iniciarTransacao(d_->att, modo_);
+    reiniciar(*d_, modo_);
 }
 
 void Conexao::desfazer() {
+    conferirInteira(*d_);
     if (!d_->tra)
         return;
     fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->rollback(st); });
-    d_->tra = nullptr;
-    d_->tra = fb::iniciarTransacao(d_->att, modo_);
+    reiniciar(*d_, modo_);
 }
 
 void Conexao::executar(const QString& sql) {
     if (!d_->att)
         throw Erro(QStringLiteral("Conexão fechada."));
+    conferirInteira(*d_);
     if (d_->tra) {
         fb::executarDireto(d_->att, d_->tra, sql);
         return;
@@ -210,6 +278,30 @@ bool Transacao::ativa() const { return d_->tra != nullptr; }
 
 void repetirEmConflito(Conexao& conexao, const std::function<void()>& postagem, std::chrono::milliseconds limite) {
     static const QString sp = QStringLiteral("SP_REPETIR");
+    Conexao::Impl& d = conexao.impl();
+    conferirInteira(d);
+    // Going back to the savepoint needs the standing transaction; on an
+    // auto-commit connection the first statements would already be committed.
+    if (!conexao.aberta() || !d.tra)
+        throw Erro(QStringLiteral("Uma postagem precisa da transação da conexão principal."));
+    // One savepoint name: an inner call would release the outer one's point.
+    if (d.repetindo)
+        throw Erro(QStringLiteral("Uma postagem não pode ser repetida dentro de outra."));
+    struct Marca {
+        bool& b;
+        explicit Marca(bool& x) : b(x) { b = true; }
+        ~Marca() { b = false; }
+    } marca(d.repetindo);
+    // The posting's own error is what the caller must see, even when going back fails too.
+    auto voltar = [&] {
+        try {
+            conexao.executar(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+            conexao.executar(QStringLiteral("RELEASE SAVEPOINT ") + sp + QStringLiteral(" ONLY"));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
     const auto fim = std::chrono::steady_clock::now() + limite;
     for (;;) {
         conexao.executar(QStringLiteral("SAVEPOINT ") + sp);
@@ -218,13 +310,11 @@ void repetirEmConflito(Conexao& conexao, const std::function<void()>& postagem, 
             conexao.executar(QStringLiteral("RELEASE SAVEPOINT ") + sp + QStringLiteral(" ONLY"));
             return;
         } catch (const Erro& e) {
-            conexao.executar(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-            conexao.executar(QStringLiteral("RELEASE SAVEPOINT ") + sp + QStringLiteral(" ONLY"));
-            if (!e.ehConflitoDeBloqueio() || std::chrono::steady_clock::now() >= fim)
+            const bool voltou = voltar();
+            if (!voltou || !e.ehConflitoDeBloqueio() || std::chrono::steady_clock::now() >= fim)
                 throw;
         } catch (...) {
-            conexao.executar(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-            conexao.executar(QStringLiteral("RELEASE SAVEPOINT ") + sp + QStringLiteral(" ONLY"));
+            voltar();
             throw;
         }
         // a short random pause, so two desks that met do not meet again

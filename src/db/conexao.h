@@ -3,6 +3,7 @@
 // confirmar() ran, a Consulta closes its cursor, a Conexao detaches.
 #pragma once
 
+#include "core/moeda.h"
 #include "db/erro.h"
 
 #include <QDate>
@@ -117,6 +118,9 @@ public:
     QString texto(const QString& coluna) const;
     qint64 inteiro(const QString& coluna) const;
     double real(const QString& coluna) const;
+    // A DOUBLE column rounded to four decimals (its shortest decimal form); a
+    // NUMERIC/DECIMAL column exactly; NULL is zero.
+    core::Moeda moeda(const QString& coluna) const;
     QDate data(const QString& coluna) const;
     QDateTime dataHora(const QString& coluna) const;
     QByteArray binario(const QString& coluna) const;
@@ -129,7 +133,9 @@ private:
 
 // Runs a posting on the connection's standing transaction under a savepoint;
 // on a lock or update conflict it goes back to the savepoint and tries again
-// for about `limite`, then gives up with the conflict's error.
+// for about `limite`, then gives up with the conflict's error. Refuses a
+// connection without a standing transaction and a call inside another one
+// on the same connection (one savepoint name).
 void repetirEmConflito(Conexao& conexao, const std::function<void()>& postagem,
                        std::chrono::milliseconds limite = std::chrono::milliseconds(2000));
 

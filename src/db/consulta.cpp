@@ -4,6 +4,7 @@
 #include <QHash>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace Firebird;
@@ -163,6 +164,7 @@ struct Consulta::Impl {
     QHash<QString, int> indice;
     std::vector<QString> nomes;
     std::vector<QVariant> linha;
+    std::vector<std::optional<qint64>> decimilesimosLinha;  // exact NUMERIC/DECIMAL values, in ten-thousandths
     bool temLinha = false;
 
     IAttachment* att() const { return con->impl().att; }
@@ -175,6 +177,8 @@ struct Consulta::Impl {
         }
         if (con->impl().tra)
             return con->impl().tra;
+        if (con->impl().quebrada || con->modo() != Modo::AutoCommit)
+            throw Erro(QStringLiteral("A conexão com o banco de dados foi perdida. Feche o programa e entre novamente."));
         if (!propria)
             propria = fb::iniciarTransacao(att(), con->modo());
         return propria;
@@ -224,6 +228,31 @@ struct Consulta::Impl {
         });
     }
 
+    // A text longer than its column is refused before the statement, naming the
+    // parameter (the column it fills), in the column's characters: the engine's own
+    // "string right truncation" names neither. A VARCHAR's length travels in 16
+    // bits, so nothing past 32,765 bytes may go to a column that is not a blob.
+    void conferirTamanho(ThrowStatusWrapper* st, unsigned i, const QString& nome, const QString& texto,
+                         const QByteArray& bytes) {
+        const unsigned original = entrada.m->getType(st, i) & ~1u;
+        if (original == SQL_VARYING || original == SQL_TEXT) {
+            const unsigned cs = entrada.m->getCharSet(st, i);
+            const unsigned porCaractere = cs == CS_UTF8 ? 4 : (cs == 3 ? 3 : 1);  // 3: UNICODE_FSS
+            const unsigned limite = entrada.m->getLength(st, i) / porCaractere;
+            const bool emBytes = cs == CS_NONE || cs == CS_OCTETS || texto.isNull();
+            const qsizetype tamanho = emBytes ? bytes.size() : static_cast<qsizetype>(texto.toUcs4().size());
+            if (tamanho > static_cast<qsizetype>(limite))
+                throw Erro(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (informados: %3).")
+                               .arg(nome)
+                               .arg(limite)
+                               .arg(tamanho));
+        }
+        if (bytes.size() > 32765)
+            throw Erro(QStringLiteral("O campo %1 aceita no máximo 32765 bytes (informados: %2).")
+                           .arg(nome)
+                           .arg(bytes.size()));
+    }
+
     // Builds the input message: every value travels as a parameter of its own type.
     std::vector<unsigned char> montarEntrada(Metadados& meta) {
         std::vector<unsigned char> buf;
@@ -233,6 +262,7 @@ struct Consulta::Impl {
                 throw Erro(QStringLiteral("Parâmetros sem nome no comando SQL: ") + sql.left(200));
             IMetadataBuilder* b = entrada.m->getBuilder(st);
             std::vector<QByteArray> textos(n);
+            std::vector<qint64> decimilesimos(n, 0);
             try {
                 for (unsigned i = 0; i < n; ++i) {
                     const QString& nome = pos.nomes[i];
@@ -243,15 +273,33 @@ struct Consulta::Impl {
                     const unsigned original = entrada.m->getType(st, i) & ~1u;
                     if (v.isNull() || original == SQL_BLOB)
                         continue;
+                    if (v.metaType() == QMetaType::fromType<core::Moeda>()) {
+                        const core::Moeda m = v.value<core::Moeda>();
+                        if (original == SQL_DOUBLE || original == SQL_FLOAT || original == SQL_D_FLOAT) {
+                            // the nearest double of the exact decimal: what a DOUBLE column holds
+                            b->setType(st, i, SQL_DOUBLE);
+                            b->setLength(st, i, sizeof(double));
+                            b->setScale(st, i, 0);
+                        } else {
+                            // NUMERIC(18,4): the engine scales it exactly to the column
+                            decimilesimos[i] = m.decimilesimos();
+                            b->setType(st, i, SQL_INT64);
+                            b->setLength(st, i, sizeof(ISC_INT64));
+                            b->setScale(st, i, -4);
+                        }
+                        continue;
+                    }
                     switch (v.typeId()) {
                     case QMetaType::QString:
                         textos[i] = v.toString().toUtf8();
+                        conferirTamanho(st, i, nome, v.toString(), textos[i]);
                         b->setType(st, i, SQL_VARYING);
                         b->setCharSet(st, i, CS_UTF8);
                         b->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(1, textos[i].size())));
                         break;
                     case QMetaType::QByteArray:
                         textos[i] = v.toByteArray();
+                        conferirTamanho(st, i, nome, {}, textos[i]);
                         b->setType(st, i, SQL_VARYING);
                         b->setCharSet(st, i, CS_OCTETS);
                         b->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(1, textos[i].size())));
@@ -306,6 +354,16 @@ struct Consulta::Impl {
                     continue;
                 }
                 *nulo = 0;
+                if (v.metaType() == QMetaType::fromType<core::Moeda>()) {
+                    if ((meta.m->getType(st, i) & ~1u) == SQL_DOUBLE) {
+                        const double d = v.value<core::Moeda>().toDouble();
+                        std::memcpy(campo, &d, sizeof d);
+                    } else {
+                        const ISC_INT64 x = decimilesimos[i];
+                        std::memcpy(campo, &x, sizeof x);
+                    }
+                    continue;
+                }
                 switch (meta.m->getType(st, i) & ~1u) {
                 case SQL_BLOB: {
                     const QByteArray dados =
@@ -359,6 +417,7 @@ struct Consulta::Impl {
         fb::chamar([&](ThrowStatusWrapper* st) {
             const unsigned n = saida.m->getCount(st);
             linha.assign(n, QVariant());
+            decimilesimosLinha.assign(n, std::nullopt);
             for (unsigned i = 0; i < n; ++i) {
                 const unsigned char* campo = bufSaida.data() + saida.m->getOffset(st, i);
                 const short nulo = *reinterpret_cast<const short*>(bufSaida.data() + saida.m->getNullOffset(st, i));
@@ -368,6 +427,14 @@ struct Consulta::Impl {
                 const unsigned cs = saida.m->getCharSet(st, i);
                 const int escala = saida.m->getScale(st, i);
                 auto numero = [&](qint64 x) -> QVariant {
+                    if (escala <= 0 && escala >= -4) {
+                        qint64 dm = x;
+                        bool cabe = true;
+                        for (int k = escala; k > -4 && cabe; --k)
+                            cabe = !__builtin_mul_overflow(dm, 10, &dm);
+                        if (cabe)
+                            decimilesimosLinha[i] = dm;
+                    }
                     if (escala < 0)
                         return static_cast<double>(x) / potencia10(-escala);
                     return x;
@@ -589,6 +656,25 @@ qint64 Consulta::inteiro(const QString& coluna) const {
 }
 
 double Consulta::real(const QString& coluna) const { return d_->campo(coluna).toDouble(); }
+
+core::Moeda Consulta::moeda(const QString& coluna) const {
+    const QVariant& v = d_->campo(coluna);
+    if (v.isNull())
+        return {};
+    if (const auto& exato = d_->decimilesimosLinha[static_cast<size_t>(d_->posicao(coluna))])
+        return core::Moeda::deDecimilesimos(*exato);
+    if (v.typeId() == QMetaType::QString) {
+        const auto m = core::Moeda::deTexto(v.toString());
+        if (!m)
+            throw Erro(QStringLiteral("A coluna %1 não contém um valor.").arg(coluna));
+        return *m;
+    }
+    try {
+        return core::Moeda::deDouble(v.toDouble());
+    } catch (const std::exception&) {
+        throw Erro(QStringLiteral("A coluna %1 contém um valor fora do intervalo de valores monetários.").arg(coluna));
+    }
+}
 
 QDate Consulta::data(const QString& coluna) const {
     const QVariant& v = d_->campo(coluna);

@@ -16,8 +16,30 @@ constexpr long isc_dsql_relation_err = 335544580L;
 constexpr long isc_dsql_field_err = 335544578L;
 }  // namespace
 
-Erro::Erro(const QString& mensagem, std::vector<long> codigos)
-    : std::runtime_error(mensagem.toStdString()), texto_(mensagem), codigos_(std::move(codigos)) {}
+Erro::Erro(const QString& mensagem, std::vector<long> codigos, QString detalhe)
+    : std::runtime_error(mensagem.toStdString()),
+      texto_(mensagem),
+      codigos_(std::move(codigos)),
+      detalhe_(std::move(detalhe)) {}
+
+namespace {
+std::function<void(const QString&)>& registroDeErros() {
+    static std::function<void(const QString&)> r;
+    return r;
+}
+}  // namespace
+
+void definirRegistroDeErros(std::function<void(const QString&)> registro) { registroDeErros() = std::move(registro); }
+
+void registrarErro(const QString& detalhe) {
+    if (const auto& r = registroDeErros()) {
+        try {
+            r(detalhe);
+        } catch (...) {
+            // a log that cannot be written must not hide the error itself
+        }
+    }
+}
 
 bool Erro::temCodigo(long codigo) const {
     return std::find(codigos_.begin(), codigos_.end(), codigo) != codigos_.end();

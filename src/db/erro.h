@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -9,9 +10,12 @@ namespace db {
 
 class Erro : public std::runtime_error {
 public:
-    explicit Erro(const QString& mensagem, std::vector<long> codigos = {});
+    explicit Erro(const QString& mensagem, std::vector<long> codigos = {}, QString detalhe = {});
 
+    // What the user is shown: Portuguese, never the statement.
     QString texto() const { return texto_; }
+    // The engine's own text and the statement, for the log.
+    QString detalhe() const { return detalhe_.isEmpty() ? texto_ : detalhe_; }
     const std::vector<long>& codigos() const { return codigos_; }
     bool temCodigo(long codigo) const;
 
@@ -24,6 +28,11 @@ public:
 private:
     QString texto_;
     std::vector<long> codigos_;
+    QString detalhe_;
 };
+
+// Where the engine's errors are written with their statement (the program's text log);
+// nothing is written until one is installed.
+void definirRegistroDeErros(std::function<void(const QString&)> registro);
 
 }  // namespace db

@@ -7,13 +7,20 @@
 
 #include <string>
 
+namespace db {
+void registrarErro(const QString& detalhe);
+}  // namespace db
+
 namespace db::fb {
 
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 Firebird::IProvider* provedor();
 
+// The user's Portuguese text by the error's codes; the engine's text and the
+// statement (contexto) go to the error's detail and to the log.
 Erro erroDe(Firebird::IStatus* status, const QString& contexto = {});
+QString mensagemUsuario(const std::vector<long>& codigos, const QString& textoMotor);
 
 // Owns a status object for one sequence of calls; FbException becomes db::Erro.
 class Status {
@@ -50,6 +57,10 @@ void executarDireto(Firebird::IAttachment* att, Firebird::ITransaction* tra, con
 struct db::Conexao::Impl {
     Firebird::IAttachment* att = nullptr;
     Firebird::ITransaction* tra = nullptr;  // the standing transaction
+    // The standing transaction could not start again: nothing more may run,
+    // or later statements would commit one by one.
+    bool quebrada = false;
+    bool repetindo = false;  // inside repetirEmConflito
 };
 
 struct db::Transacao::Impl {

@@ -19,7 +19,12 @@ const char* const kConfiguracao =
     "ServerMode = SuperClassic\n"
     "AuthServer = Srp, Legacy_Auth\n"
     "UserManager = Srp, Legacy_UserManager\n"
-    "WireCrypt = Enabled\n";
+    "WireCrypt = Enabled\n"
+    // The engine finds a dead process's locks only when a wait passes this
+    // many seconds (10 by default): a workstation that died mid-posting then
+    // held every other desk that long, past the code draw's and the
+    // postings' two-second retry. One second keeps it within that retry.
+    "DeadlockTimeout = 1\n";
 
 // Several processes may prepare the folder at once (tests, two programs
 // started together): each writes a file of its own, then renames it in place.

@@ -1,6 +1,8 @@
 // The fiscal value types: money with four exact decimals and the date-time counted from 30/12/1899.
 #pragma once
 
+#include "core/moeda.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QMetaType>
@@ -14,45 +16,8 @@
 
 namespace nfe {
 
-// Ten-thousandths in a 64-bit integer, so sums and comparisons of totals are exact.
-class Moeda {
-public:
-    constexpr Moeda() = default;
-    static constexpr Moeda deDecimilesimos(std::int64_t v) {
-        Moeda m;
-        m.v_ = v;
-        return m;
-    }
-    // Rounded to four decimals, a half away from zero; throws std::out_of_range past ±922337203685477.
-    static Moeda deDouble(double v);
-    // "1234.5", "-0,25": digits with one optional "." or "," and at most four decimals.
-    static std::optional<Moeda> deTexto(QStringView texto);
-
-    constexpr std::int64_t decimilesimos() const { return v_; }
-    double toDouble() const { return static_cast<double>(v_) / 10000.0; }
-    constexpr bool ehZero() const { return v_ == 0; }
-    // Rounded to `casas` decimals (0 to 4), a half away from zero.
-    QString texto(int casas, QChar separador = u'.') const;
-
-    constexpr Moeda operator-() const { return deDecimilesimos(-v_); }
-    constexpr Moeda& operator+=(Moeda o) {
-        v_ += o.v_;
-        return *this;
-    }
-    constexpr Moeda& operator-=(Moeda o) {
-        v_ -= o.v_;
-        return *this;
-    }
-    friend constexpr Moeda operator+(Moeda a, Moeda b) { return a += b; }
-    friend constexpr Moeda operator-(Moeda a, Moeda b) { return a -= b; }
-    friend constexpr Moeda operator*(Moeda a, std::int64_t n) { return deDecimilesimos(a.v_ * n); }
-    friend constexpr auto operator<=>(Moeda, Moeda) = default;
-    // So a field writer's value can be given as it is.
-    operator QVariant() const;
-
-private:
-    std::int64_t v_ = 0;
-};
+// The program's one money type: ten-thousandths in 64 bits, exact sums and comparisons.
+using Moeda = core::Moeda;
 
 // A naive local date-time in milliseconds from 30/12/1899 00:00; that zero means "no date".
 class DataHora {
@@ -87,5 +52,4 @@ QString TextoDecimal(double valor, int casas, QChar separador = u'.');
 
 }  // namespace nfe
 
-Q_DECLARE_METATYPE(nfe::Moeda)
 Q_DECLARE_METATYPE(nfe::DataHora)

@@ -3,9 +3,11 @@
 
 #include "core/codigos.h"
 #include "core/erro.h"
+#include "core/postagem.h"
 
 #include <QStringList>
 #include <array>
+#include <cmath>
 
 namespace produtos {
 
@@ -152,7 +154,8 @@ QString gravarMovimento(db::Conexao& conexao, db::Conexao& econexao2, Movimento 
 }
 
 QString gravarMovimentoManual(db::Conexao& conexao, db::Conexao& econexao2, const MovimentoManual& mm) {
-    if (mm.qtde == 0)
+    // a NaN or infinite quantity would make the product's balance NaN for good
+    if (mm.qtde == 0 || !std::isfinite(mm.qtde))
         throw core::Erro(QStringLiteral("Favor informar uma quantidade válida!"));
     const double sinal = mm.saida ? -1 : 1;
     Movimento m;
@@ -169,9 +172,8 @@ QString gravarMovimentoManual(db::Conexao& conexao, db::Conexao& econexao2, cons
     m.data = QDateTime(mm.data, QTime(0, 0));
     m.cst = QStringLiteral("000");
     m.qtde = mm.qtde * sinal;
-    m.total = mm.total * sinal;
-    db::repetirEmConflito(conexao, [&] { inserir(conexao, m); });
-    conexao.confirmar();
+    m.total = mm.saida ? -mm.total : mm.total;
+    core::postar(conexao, [&] { inserir(conexao, m); });
     return m.codigo;
 }
 

@@ -2,6 +2,7 @@
 // signing rule, the one writer every posting uses, and the manual movement.
 #pragma once
 
+#include "core/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>
@@ -37,8 +38,8 @@ struct Movimento {
     QString codigo;  // empty: drawn on "000032"
     QString codnota;
     QString codproduto;
-    double unitario = 0;
-    double total = 0;
+    core::Moeda unitario;
+    core::Moeda total;
     QDateTime data;
     QString numeronota;
     QString codcliente;
@@ -66,16 +67,17 @@ struct MovimentoManual {
     QString codproduto;
     QString unidade;
     double qtde = 0;
-    double unitario = 0;
-    double total = 0;
+    core::Moeda unitario;
+    core::Moeda total;
     QDate data;
     bool saida = false;  // "SAÍDA": quantity, total and signed quantity change sign
 };
 
-// Refuses a zero quantity with core::Erro "Favor informar uma quantidade
-// válida!" before anything is drawn or written. The row is written under the
-// lock-conflict retry and committed; on failure nothing of it stays in the
-// main transaction and the error reaches the caller.
+// Refuses a zero or non-finite quantity with core::Erro "Favor informar uma
+// quantidade válida!" before anything is drawn or written. The row is one
+// posting (core::postar): written under the lock-conflict retry and committed;
+// on any failure, the commit's included, nothing of it stays in the main
+// transaction and the error reaches the caller.
 QString gravarMovimentoManual(db::Conexao& conexao, db::Conexao& econexao2, const MovimentoManual& m);
 
 }  // namespace produtos

@@ -312,6 +312,13 @@ TEST_F(ClienteBanco, DuplicadosPorDocumentoExatoEPorNome) {
                              "Deseja prosseguir?")
                   .arg(c.CODIGO));
     EXPECT_FALSE(cadastros::clienteComMesmoNome(principal, QStringLiteral("MARIA SOUZA"), c.CODIGO));
+
+    // the column's width is in characters: fifty emoji are a name that fits
+    Cliente e = clienteNovo(QString(QStringLiteral("😀")).repeated(50));
+    cadastros::gravarCliente(conexoes(), e, true, false, operador);
+    const auto mesmo = cadastros::clienteComMesmoNome(principal, e.NOME, QStringLiteral("000099"));
+    ASSERT_TRUE(mesmo);
+    EXPECT_EQ(mesmo->CODIGO, e.CODIGO);
 }
 
 TEST_F(ClienteBanco, AutorizadosEmMaiusculasPorNome) {

@@ -3,6 +3,7 @@
 #include "cadastros/ui/loc_regiao.h"
 #include "cadastros/ui/xloc_cliente.h"
 #include "core/codigos.h"
+#include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "support/banco_teste.h"
@@ -458,6 +459,32 @@ TEST_F(TelaCliente, AlterarTravaOCreditoAteOSupervisorLiberar) {
     t.gravar();
     EXPECT_FALSE(t.gbcredito->isEnabled());
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007 where SITUACAO = 3 and LIMITE = 1500")), 1);
+}
+
+// Income and limit are read under the process formats; text that does not
+// read is refused with the field's name, never saved as 0.
+TEST_F(TelaCliente, RendaELimiteIlegiveisSaoRecusados) {
+    core::FormatosProcesso& f = core::formatosProcesso();
+    const core::FormatosProcesso antes = f;
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    cadastros::Tfrmcliente t;
+    t.show();
+    t.incluir();
+    t.enome->setText(QStringLiteral("JOSE"));
+    t.euf->setText(QStringLiteral("MG"));
+    t.erenda->setText(QStringLiteral("1500.00"));
+    t.gravar();
+    EXPECT_EQ(t.estado(), core::EstadoCadastro::Incluindo);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Atenção | Valor inválido no campo Renda: 1500.00")});
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007")), 0);
+
+    t.erenda->setText(QStringLiteral("1.500,50"));
+    t.elimite->setText(QStringLiteral("2000,00"));
+    t.gravar();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007 where RENDA = 1500.5 and LIMITE = 2000")), 1);
+    EXPECT_EQ(t.erenda->text(), QStringLiteral("1500,50"));
+    f = antes;
 }
 
 // The screen as a user drives it: F2, the start dialog, the fields, F2 to

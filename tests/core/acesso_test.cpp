@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 class Acesso : public ::testing::Test {
@@ -59,6 +61,20 @@ TEST_F(Acesso, VerificaLoginAceitaRecusaEInativo) {
     EXPECT_EQ(core::conferirLogin(conn, QStringLiteral("maria"), QStringLiteral("1234")), core::ResultadoLogin::Inativo);
     sessao.encerrar();
     EXPECT_FALSE(sessao.usuario().has_value());
+}
+
+// The time of a refusal does not tell whether the login exists.
+TEST_F(Acesso, LoginInexistenteCustaOMesmoQueSenhaErrada) {
+    criarUsuario(QStringLiteral("maria"), QStringLiteral("1234"), 2);
+    auto tempo = [&](const QString& login) {
+        const auto inicio = std::chrono::steady_clock::now();
+        EXPECT_EQ(core::conferirLogin(conn, login, QStringLiteral("errada")), core::ResultadoLogin::Recusado);
+        return std::chrono::steady_clock::now() - inicio;
+    };
+    const auto senhaErrada = tempo(QStringLiteral("maria"));
+    const auto inexistente = tempo(QStringLiteral("ninguem"));
+    EXPECT_GT(inexistente * 2, senhaErrada);
+    EXPECT_GT(senhaErrada * 2, inexistente);
 }
 
 TEST_F(Acesso, SenhasGuardadasNasDuasFormasSemTextoClaro) {

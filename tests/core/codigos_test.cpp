@@ -55,6 +55,39 @@ TEST_F(Codigos, PrimeiroSorteioCriaOContador) {
     EXPECT_EQ(core::codifica(econexao2, QStringLiteral("AGENDA")), QStringLiteral("000001"));
 }
 
+// A posting's many rows take one update of the counter.
+TEST_F(Codigos, BlocoDeCodigosNumSoComando) {
+    EXPECT_EQ(core::codificaBloco(econexao2, QStringLiteral("000998"), 3),
+              (QStringList{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003")}));
+    EXPECT_EQ(linha(econexao2, QStringLiteral("000998"))->tabela, QStringLiteral("Criado Automaticamente"));
+    EXPECT_EQ(core::codifica(econexao2, QStringLiteral("000998")), QStringLiteral("000004"));
+    definirSequencia(QStringLiteral("000007"), 0);
+    EXPECT_EQ(core::codificaBloco(econexao2, QStringLiteral("000007"), 2),
+              (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
+    EXPECT_EQ(linha(econexao2, QStringLiteral("000007"))->sequencia, 3);
+    EXPECT_TRUE(core::codificaBloco(econexao2, QStringLiteral("000007"), 0).isEmpty());
+    EXPECT_EQ(linha(econexao2, QStringLiteral("000007"))->sequencia, 3);
+}
+
+// A workstation that dies holding a counter: the engine frees its lock before
+// the draw's retry gives up.
+TEST_F(Codigos, TerminalQueMorreSegurandoOContadorNaoFazOSorteioFalhar) {
+    definirSequencia(QStringLiteral("000007"), 5);
+    QProcess p;
+    p.start(QStringLiteral(ABRIR_BANCO),
+            {QString::fromLocal8Bit(qgetenv("FIREBIRD")), banco.arquivo(), QStringLiteral("segurar")});
+    QByteArray saida;
+    while (!saida.contains("segurando") && p.waitForReadyRead(30000))
+        saida += p.readAllStandardOutput();
+    ASSERT_TRUE(saida.contains("segurando")) << p.readAllStandardError().toStdString();
+    p.kill();
+    p.waitForFinished();
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(core::codifica(econexao2, QStringLiteral("000007")), QStringLiteral("000005"));
+    // the others wait for about the engine's lock timeout, well within the draw's retry
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 2500ms);
+}
+
 TEST_F(Codigos, ContadorZeradoNegativoOuNuloRecomeca) {
     for (const QVariant& v : {QVariant(0), QVariant(-5), QVariant()}) {
         definirSequencia(QStringLiteral("000007"), v);

@@ -120,7 +120,9 @@ TEST_F(LogsNoBanco, FalhaDoLogDoUsuarioViraUmaLinhaNivelTres) {
     db::Consulta q(econexao2, QStringLiteral("select UCMsg, UCNivel from UCLog"));
     ASSERT_TRUE(q.proxima());
     EXPECT_EQ(q.inteiro(QStringLiteral("UCNIVEL")), 3);
-    EXPECT_TRUE(q.texto(QStringLiteral("UCMSG")).contains(QStringLiteral("truncation"))) << q.texto(QStringLiteral("UCMSG")).toStdString();
+    // the refusal names the field and its width, before the statement runs
+    EXPECT_TRUE(q.texto(QStringLiteral("UCMSG")).contains(QStringLiteral("MSG aceita no máximo 250")))
+        << q.texto(QStringLiteral("UCMSG")).toStdString();
     EXPECT_FALSE(q.proxima());
 
     db::Conexao fechada{db::Modo::Espera};

@@ -30,9 +30,34 @@ TEST(IsFloat, UsaOSeparadorDoProcesso) {
     EXPECT_DOUBLE_EQ(core::isFloat(QStringLiteral("1.5")), 0);
     EXPECT_DOUBLE_EQ(core::isFloat(QStringLiteral("abc")), 0);
     EXPECT_DOUBLE_EQ(core::isFloat(QString()), 0);
+    for (const char* naoFinito : {"nan", "NaN", "inf", "-inf", "1e999"})
+        EXPECT_DOUBLE_EQ(core::isFloat(QString::fromLatin1(naoFinito)), 0) << naoFinito;
     f.DecimalSeparator = QLatin1Char('.');
     EXPECT_DOUBLE_EQ(core::isFloat(QStringLiteral("1.5")), 1.5);
     f.DecimalSeparator = antes;
+}
+
+TEST(NumeroDigitado, SoOSeparadorDecimalFazCasasDecimais) {
+    core::FormatosProcesso& f = core::formatosProcesso();
+    const core::FormatosProcesso antes = f;
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    const struct {
+        const char* texto;
+        std::optional<double> esperado;
+    } casos[] = {
+        {"1,5", 1.5},        {"1.234,500", 1234.5}, {"-2", -2},         {",25", 0.25},
+        {"1.5", {}},         {"1500.00", {}},       {"nan", {}},        {"inf", {}},
+        {"1e3", {}},         {"", {}},              {"1,2,3", {}},      {"1234567890123456", {}},
+    };
+    for (const auto& c : casos) {
+        const auto v = core::numeroDigitado(QString::fromLatin1(c.texto));
+        ASSERT_EQ(v.has_value(), c.esperado.has_value()) << c.texto;
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.esperado) << c.texto;
+        }
+    }
+    f = antes;
 }
 
 TEST(PreencherNumero, ZerosOuAsteriscos) {

@@ -120,6 +120,115 @@ TEST_F(Conexoes, ErrosTrazemOCodigoETexto) {
     EXPECT_THROW(semValor.proxima(), db::Erro);
 }
 
+// Money travels as the exact decimal: a DOUBLE column gets its nearest double
+// and reads back rounded to four decimals; NUMERIC keeps it and sums exactly.
+TEST_F(Conexoes, MoedaGravadaELidaSemArtefatosBinarios) {
+    automatica.executar(QStringLiteral("create table M (ID integer, VALOR double precision, EXATO numeric(18,4))"));
+    principal.confirmar();
+    for (int i = 1; i <= 10; ++i) {
+        db::Consulta q(principal, QStringLiteral("insert into M (ID, VALOR, EXATO) values (:I, :V, :V)"));
+        q.param(QStringLiteral("I"), i).param(QStringLiteral("V"), core::Moeda::deDouble(0.1)).executar();
+    }
+    db::Consulta q(principal, QStringLiteral("select sum(VALOR) as BRUTA, cast(sum(cast(VALOR as numeric(18,4))) "
+                                             "as numeric(18,4)) as SOMA, sum(EXATO) as EXATA, min(VALOR) as UM from M"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_NE(q.real(QStringLiteral("BRUTA")), 1.0);  // the engine's own double sum drifts
+    EXPECT_EQ(q.moeda(QStringLiteral("SOMA")), core::Moeda::deDouble(1));
+    EXPECT_EQ(q.moeda(QStringLiteral("EXATA")).dm, 10000);
+    EXPECT_EQ(q.moeda(QStringLiteral("UM")).dm, 1000);
+    EXPECT_EQ(q.moeda(QStringLiteral("BRUTA")).dm, 10000);  // rounded to four decimals on read
+    q.fechar();
+    db::Consulta nulo(principal, QStringLiteral("select cast(null as double precision) as N from rdb$database"));
+    ASSERT_TRUE(nulo.proxima());
+    EXPECT_TRUE(nulo.moeda(QStringLiteral("N")).ehZero());
+}
+
+// Too long for the column: refused before the statement, naming the field,
+// counting characters as the column does (not UTF-16 units, not bytes).
+TEST_F(Conexoes, TextoMaiorQueAColunaRecusadoAntesDoComando) {
+    automatica.executar(QStringLiteral("create table L (ID integer, NOME varchar(5), CURTO varchar(32000) character set none)"));
+    principal.confirmar();
+    auto inserirL = [&](const QString& nome, const QVariant& curto = QVariant()) {
+        db::Consulta q(principal, QStringLiteral("insert into L (ID, NOME, CURTO) values (1, :NOME, :CURTO)"));
+        q.param(QStringLiteral("NOME"), nome).param(QStringLiteral("CURTO"), curto).executar();
+    };
+    EXPECT_NO_THROW(inserirL(QStringLiteral("😀😀😀😀😀")));  // five characters, ten UTF-16 units
+    EXPECT_NO_THROW(inserirL(QStringLiteral("ÇÃOÉÍ")));
+    for (const QString& longo : {QStringLiteral("ABCDEF"), QStringLiteral("straß").toUpper()}) {
+        try {
+            inserirL(longo);
+            ADD_FAILURE() << longo.toStdString();
+        } catch (const db::Erro& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("O campo NOME aceita no máximo 5 caracteres (informados: 6)."));
+        }
+    }
+    // 65,540 bytes: their length in 16 bits would be 4
+    EXPECT_THROW(inserirL(QStringLiteral("A"), QByteArray(65540, 'x')), db::Erro);
+    db::Consulta q(principal, QStringLiteral("select count(*) as N, max(char_length(CURTO)) as C from L"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.inteiro(QStringLiteral("N")), 2);
+    EXPECT_TRUE(q.ehNulo(QStringLiteral("C")));
+}
+
+// What the user reads is Portuguese without the statement; the log gets both.
+TEST_F(Conexoes, ErroDoBancoEmPortuguesComOComandoSoNoRegistro) {
+    QStringList registro;
+    db::definirRegistroDeErros([&](const QString& t) { registro << t; });
+    inserir(principal, 1, QStringLiteral("a"));
+    try {
+        inserir(principal, 1, QStringLiteral("b"));
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const db::Erro& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Já existe um registro com este código."));
+        EXPECT_FALSE(e.texto().contains(QStringLiteral("insert")));
+        EXPECT_TRUE(e.detalhe().contains(QStringLiteral("insert into T")));
+    }
+    db::definirRegistroDeErros({});
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_TRUE(registro[0].contains(QStringLiteral("insert into T")));
+    EXPECT_TRUE(registro[0].contains(QStringLiteral("PRIMARY or UNIQUE KEY")));
+}
+
+TEST_F(Conexoes, RepeticaoPedeTransacaoPermanenteEUmNivelSo) {
+    EXPECT_THROW(db::repetirEmConflito(automatica, [&] { inserir(automatica, 1, QStringLiteral("a")); }), db::Erro);
+    EXPECT_EQ(contar(automatica), 0);  // refused before anything ran
+    EXPECT_THROW(db::repetirEmConflito(principal, [&] { db::repetirEmConflito(principal, [] {}); }), db::Erro);
+    // the posting's own error survives a savepoint that can no longer be rolled back to
+    try {
+        db::repetirEmConflito(principal, [&] {
+            principal.executar(QStringLiteral("RELEASE SAVEPOINT SP_REPETIR ONLY"));
+            inserir(principal, 1, QStringLiteral("a"));
+            inserir(principal, 1, QStringLiteral("b"));
+        });
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const db::Erro& e) {
+        EXPECT_TRUE(e.ehChaveDuplicada()) << e.detalhe().toStdString();
+    }
+}
+
+// A standing transaction that cannot start again after a commit: later
+// statements must fail, not run committed one by one outside any posting.
+TEST_F(Conexoes, TransacaoQueNaoReiniciaQuebraAConexao) {
+    automatica.executar(QStringLiteral("create exception E_INICIO 'sem transação'"));
+    automatica.executar(QStringLiteral(
+        "create trigger T_INICIO on transaction start as begin "
+        "if (rdb$get_context('USER_SESSION', 'QUEBRAR') = '1') then begin "
+        "rdb$set_context('USER_SESSION', 'QUEBRAR', '2'); exception E_INICIO; end end"));
+    principal.abrir(banco.parametros());  // database triggers are read at attachment
+    db::Consulta(principal, QStringLiteral("select rdb$set_context('USER_SESSION', 'QUEBRAR', '1') as R "
+                                           "from rdb$database"))
+        .proxima();
+    EXPECT_THROW(principal.confirmar(), db::Erro);
+    try {
+        inserir(principal, 1, QStringLiteral("solta"));
+        ADD_FAILURE() << "statement ran without the standing transaction";
+    } catch (const db::Erro& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("conexão com o banco de dados foi perdida"))) << e.texto().toStdString();
+    }
+    EXPECT_THROW(principal.confirmar(), db::Erro);
+    EXPECT_EQ(contar(automatica), 0);
+}
+
 class Bloqueio : public Conexoes {
 protected:
     db::Conexao outra{db::Modo::Explicito};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using produtos::Direcao;
@@ -84,8 +86,8 @@ TEST_F(MovimentoManual, SaidaGravaUmaLinhaComOsValoresFixosEConfirma) {
     m.codproduto = QStringLiteral("000010");
     m.unidade = QStringLiteral("UN");
     m.qtde = 2;
-    m.unitario = 5;
-    m.total = 10;
+    m.unitario = core::Moeda::deDouble(5);
+    m.total = core::Moeda::deDouble(10);
     m.data = QDate(2026, 3, 10);
     m.saida = true;
     const QString codigo = produtos::gravarMovimentoManual(conexao, econexao2, m);
@@ -122,7 +124,7 @@ TEST_F(MovimentoManual, EntradaNegativaTiraDoEstoqueEQuantidadeZeroNaoGravaNada)
     produtos::MovimentoManual m;
     m.codproduto = QStringLiteral("000010");
     m.qtde = -2;
-    m.total = -2;
+    m.total = core::Moeda::deDouble(-2);
     m.data = QDate(2026, 3, 10);
     produtos::gravarMovimentoManual(conexao, econexao2, m);
     db::Consulta q(conexao, QStringLiteral("select QTDE, TOTAL, MOVIMENTO_ESTOQUE from c000032"));
@@ -133,15 +135,34 @@ TEST_F(MovimentoManual, EntradaNegativaTiraDoEstoqueEQuantidadeZeroNaoGravaNada)
     q.fechar();
 
     const QString antes = sequencia();
-    m.qtde = 0;
-    try {
-        produtos::gravarMovimentoManual(conexao, econexao2, m);
-        FAIL() << "quantidade zero aceita";
-    } catch (const core::Erro& e) {
-        EXPECT_EQ(e.texto(), QStringLiteral("Favor informar uma quantidade válida!"));
+    for (double qtde : {0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        m.qtde = qtde;
+        try {
+            produtos::gravarMovimentoManual(conexao, econexao2, m);
+            ADD_FAILURE() << "quantidade aceita: " << qtde;
+        } catch (const core::Erro& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("Favor informar uma quantidade válida!"));
+        }
     }
     EXPECT_EQ(linhas(conexao), 1);
     EXPECT_EQ(sequencia(), antes);  // no code drawn either
+}
+
+// A commit the database refuses: the row must not stay pending in the main
+// transaction, where the next unrelated commit would make it permanent.
+TEST_F(MovimentoManual, CommitRecusadoNaoDeixaALinhaPendente) {
+    econexao2.executar(QStringLiteral("create exception E_COMMIT 'commit recusado'"));
+    econexao2.executar(QStringLiteral("create trigger T_COMMIT on transaction commit as begin "
+                                      "if (exists(select 1 from c000032 where QTDE = 13)) then exception E_COMMIT; end"));
+    conexao.abrir(banco.parametros());  // database triggers are read at attachment
+    produtos::MovimentoManual m;
+    m.codproduto = QStringLiteral("000010");
+    m.qtde = 13;
+    m.data = QDate(2026, 3, 10);
+    EXPECT_THROW(produtos::gravarMovimentoManual(conexao, econexao2, m), db::Erro);
+    EXPECT_EQ(linhas(conexao), 0);
+    conexao.confirmar();
+    EXPECT_EQ(linhas(econexao2), 0);
 }
 
 // Every posting goes through the one writer: rows without a code draw one,

@@ -79,4 +79,41 @@ TEST_F(ProdutoMovimentar, QuantidadeZeroAvisaEFicaAberta) {
     EXPECT_EQ(q.inteiro(QStringLiteral("N")), 0);
 }
 
+// Only the decimal separator makes decimals: "1.5" once posted 15 units.
+TEST_F(ProdutoMovimentar, QuantidadeOuValorIlegivelAvisaSemGravar) {
+    produtos::Tfrmproduto_movimentar w(conexao, econexao2);
+    w.preencher(QStringLiteral("000010"), QStringLiteral("PARAFUSO"), QStringLiteral("UN"), 0, 5);
+    w.show();
+    const struct {
+        const char *qtde, *valor, *mensagem;
+    } casos[] = {
+        {"1.5", "5,000", "Favor informar uma quantidade válida!"},
+        {"nan", "5,000", "Favor informar uma quantidade válida!"},
+        {"inf", "5,000", "Favor informar uma quantidade válida!"},
+        {"1,5", "5.5", "Favor informar um valor válido!"},
+    };
+    for (const auto& c : casos) {
+        dialogos->chamadas.clear();
+        w.rqtde->setText(QString::fromLatin1(c.qtde));
+        w.runitario->setText(QString::fromLatin1(c.valor));
+        w.rtotal->setText(QStringLiteral("7,50"));
+        w.bgravar->click();
+        ASSERT_EQ(dialogos->chamadas.size(), 1u) << c.qtde;
+        EXPECT_EQ(dialogos->chamadas[0].texto, QString::fromUtf8(c.mensagem)) << c.qtde;
+        EXPECT_TRUE(w.isVisible());
+    }
+    w.rqtde->setText(QStringLiteral("1.500,5"));
+    w.runitario->setText(QStringLiteral("2,000"));
+    w.rtotal->setText(QStringLiteral("3.001,00"));
+    w.bgravar->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    db::Consulta q(outra, QStringLiteral("select QTDE, TOTAL from c000032"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_DOUBLE_EQ(q.real(QStringLiteral("QTDE")), 1500.5);
+    EXPECT_DOUBLE_EQ(q.real(QStringLiteral("TOTAL")), 3001);
+    EXPECT_FALSE(q.proxima());
+}
+
 }  // namespace

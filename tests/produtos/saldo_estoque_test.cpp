@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -81,6 +82,9 @@ TEST_F(SaldoEstoque, IncluirProdutoCriaOSaldoEExcluirRemove) {
 TEST_F(SaldoEstoque, SegueInclusoesAlteracoesEExclusoesDeTodosOsTipos) {
     produto(QStringLiteral("000001"), 100);
     produto(QStringLiteral("000002"), 10);
+    produto(QStringLiteral("000003"), 0);
+    db::Consulta(conexao, QStringLiteral("delete from c000100 where CODPRODUTO = '000003'")).executar();
+    conexao.confirmar();
     QList<int> tipos;
     for (int t = 0; t <= 20; ++t)
         tipos << t;
@@ -122,6 +126,44 @@ TEST_F(SaldoEstoque, SegueInclusoesAlteracoesEExclusoesDeTodosOsTipos) {
     EXPECT_DOUBLE_EQ(depois.saidas, antes.saidas);
 }
 
+TEST_F(SaldoEstoque, CodigoQueNaoEProdutoNaoDeixaSaldoParaOProdutoQueVierDepois) {
+    mover(conexao, QStringLiteral("000077"), 1, 5);
+    EXPECT_FALSE(saldo(conexao, QStringLiteral("000077")).existe);
+    conexao.desfazer();
+    EXPECT_FALSE(saldo(econexao2, QStringLiteral("000077")).existe);
+    produto(QStringLiteral("000077"), 12);
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000077")).atual, 12);
+
+    // a row such a movement left in an older database does not decide the new product's start
+    db::Consulta(econexao2, QStringLiteral("insert into c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, "
+                                           "ESTOQUE_ATUAL) values ('000088', 0, 3, 0, 3)"))
+        .executar();
+    produto(QStringLiteral("000088"), 9);
+    const Saldo s = saldo(conexao, QStringLiteral("000088"));
+    EXPECT_DOUBLE_EQ(s.inicial, 9);
+    EXPECT_DOUBLE_EQ(s.entradas, 0);
+    EXPECT_DOUBLE_EQ(s.atual, 9);
+}
+
+TEST_F(SaldoEstoque, QuantidadeNaoFinitaERecusadaPeloBanco) {
+    produto(QStringLiteral("000001"), 10);
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+        for (int tipo : {1, 12}) {  // production kinds too, though they leave the balance alone
+            try {
+                mover(conexao, QStringLiteral("000001"), tipo, v);
+                ADD_FAILURE() << v << " aceito no tipo " << tipo;
+            } catch (const db::Erro& e) {
+                EXPECT_TRUE(e.texto().contains(QStringLiteral("Quantidade inválida"))) << e.texto().toStdString();
+            }
+        }
+    }
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000001")).atual, 10);
+    db::Consulta q(conexao, QStringLiteral("select count(*) as N from c000032"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.inteiro(QStringLiteral("N")), 0);
+}
+
 // Two workstations post the same product: the second meets the first one's
 // uncommitted balance row.
 TEST_F(SaldoEstoque, SegundaPostagemSimultaneaFalhaSemNadaPelaMetadeEDepoisPassa) {
@@ -134,7 +176,7 @@ TEST_F(SaldoEstoque, SegundaPostagemSimultaneaFalhaSemNadaPelaMetadeEDepoisPassa
     produtos::MovimentoManual m;
     m.codproduto = QStringLiteral("000001");
     m.qtde = 1;
-    m.total = 1;
+    m.total = core::Moeda::deDouble(1);
     m.data = QDate(2026, 3, 10);
     try {
         produtos::gravarMovimentoManual(outra, econexao2, m);
@@ -161,9 +203,12 @@ TEST_F(SaldoEstoque, SegundaPostagemSimultaneaFalhaSemNadaPelaMetadeEDepoisPassa
 // second desk at that moment meets it as a lock conflict, not as a
 // duplicate key.
 TEST_F(SaldoEstoque, SaldoCriadoPelaPrimeiraPostagemTambemEsperaAVez) {
+    produto(QStringLiteral("000050"), 0);
+    db::Consulta(conexao, QStringLiteral("delete from c000100 where CODPRODUTO = '000050'")).executar();
+    conexao.confirmar();
     db::Conexao outra{db::Modo::Explicito};
     outra.abrir(banco.parametros());
-    mover(conexao, QStringLiteral("000050"), 1, 5);  // no such product: its balance row is new and held
+    mover(conexao, QStringLiteral("000050"), 1, 5);  // its balance row is new and held
     produtos::MovimentoManual m;
     m.codproduto = QStringLiteral("000050");
     m.qtde = 2;

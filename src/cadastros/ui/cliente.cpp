@@ -13,6 +13,8 @@
 #include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
+#include "core/formatos.h"
+#include "core/moeda.h"
 #include "core/documentos.h"
 #include "core/erro.h"
 #include "core/indisponivel.h"
@@ -798,6 +800,15 @@ bool Tfrmcliente::aoGravar() {
             return false;
         }
     }
+    // a value that does not read under the program's formats is refused, never saved as 0
+    for (auto [campo, nome] : {std::pair{erenda, "Renda"}, std::pair{elimite, "Limite"}}) {
+        if (!campo->text().trimmed().isEmpty() && !core::Moeda::deDigitado(campo->text())) {
+            core::dialogos().aviso(QStringLiteral("Atenção"),
+                                   QStringLiteral("Valor inválido no campo %1: %2").arg(QLatin1String(nome), campo->text()));
+            campo->setFocus();
+            return false;
+        }
+    }
     Cliente c = lerCampos();
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
@@ -1150,8 +1161,8 @@ void Tfrmcliente::mostrar(const Cliente& c) {
     enascimento->setText(c.NASCIMENTO == kNascimentoVazio ? QString() : c.NASCIMENTO);
     eprofissao->setText(c.PROFISSAO);
     eempresa->setText(c.EMPRESA);
-    erenda->setText(QLocale().toString(c.RENDA, 'f', 2));
-    elimite->setText(QLocale().toString(c.LIMITE, 'f', 2));
+    erenda->setText(c.RENDA.texto(2, core::formatosProcesso().DecimalSeparator));
+    elimite->setText(c.LIMITE.texto(2, core::formatosProcesso().DecimalSeparator));
     eultimacompra->setText(textoData(c.DATA_ULTIMACOMPRA));
     cbsituacao->setCurrentIndex(c.SITUACAO >= 1 && c.SITUACAO <= 5 ? c.SITUACAO - 1 : -1);
     edata_cadastro->setText(textoData(c.DATA_CADASTRO));
@@ -1226,8 +1237,9 @@ Cliente Tfrmcliente::lerCampos() const {
     c.NASCIMENTO = enascimento->text().trimmed().isEmpty() ? kNascimentoVazio : enascimento->text();
     c.PROFISSAO = eprofissao->text();
     c.EMPRESA = eempresa->text();
-    c.RENDA = QLocale().toDouble(erenda->text());
-    c.LIMITE = QLocale().toDouble(elimite->text());
+    // aoGravar refused text that is no value; an empty field is 0
+    c.RENDA = core::Moeda::deDigitado(erenda->text()).value_or(core::Moeda());
+    c.LIMITE = core::Moeda::deDigitado(elimite->text()).value_or(core::Moeda());
     c.SITUACAO = cbsituacao->currentIndex() + 1;
     c.DATA_CADASTRO = lerData(edata_cadastro->text());
     c.FILIACAO = efiliacao->text();

@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/formatos.h"
+#include "core/moeda.h"
 #include "core/numeros.h"
 #include "db/erro.h"
 #include "platform/mascara.h"
@@ -90,11 +91,9 @@ void Tfrmproduto_movimentar::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-double Tfrmproduto_movimentar::numero(QLineEdit* e) const {
-    QString t = e->text();
-    t.remove(core::formatosProcesso().ThousandSeparator);
-    return core::isFloat(t);
-}
+// Only the process's decimal separator makes decimals: "1.5" is no quantity under
+// Brazilian formats (it was once read as 15 units), thousands only in whole groups.
+double Tfrmproduto_movimentar::numero(QLineEdit* e) const { return core::numeroDigitado(e->text()).value_or(0); }
 
 // A typed total does not survive leaving a field: it is always quantity × value.
 void Tfrmproduto_movimentar::calcularTotal() {
@@ -144,9 +143,22 @@ void Tfrmproduto_movimentar::gravar() {
     MovimentoManual m;
     m.codproduto = LCODIGO->text();
     m.unidade = lunidade->text();
-    m.qtde = numero(rqtde);
-    m.unitario = numero(runitario);
-    m.total = numero(rtotal);
+    const auto qtde = core::numeroDigitado(rqtde->text());
+    if (!qtde) {
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Favor informar uma quantidade válida!"));
+        rqtde->setFocus();
+        return;
+    }
+    const auto unitario = core::Moeda::deDigitado(runitario->text());
+    const auto total = core::Moeda::deDigitado(rtotal->text());
+    if (!unitario || !total) {
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Favor informar um valor válido!"));
+        (unitario ? rtotal : runitario)->setFocus();
+        return;
+    }
+    m.qtde = *qtde;
+    m.unitario = *unitario;
+    m.total = *total;
     m.data = DateEdit1->date();
     m.saida = ComboBox1->currentIndex() == 1;
     try {
