@@ -4,10 +4,12 @@
 #include "boleto/ui/saida_tela.h"
 #include "core/acesso.h"
 #include "core/configuracao_local.h"
+#include "core/cript.h"
 #include "core/lojas.h"
 #include "core/instalacao.h"
 #include "core/modulo.h"
 #include "core/segredo.h"
+#include "core/ui/aplicacao.h"
 #include "core/ui/dialogos_qt.h"
 #include "db/motor.h"
 #include "platform/caminhos.h"
@@ -44,6 +46,7 @@ int imprimirProtegido() {
 
 int criarBancos() {
     const core::ConfigCom config = core::lerComIni(platform::mapearCaminho(QStringLiteral("ini\\com.ini")));
+    core::garantirChaveCript();
     for (const QString& arquivo : core::prepararInstalacao(config))
         std::cout << "Banco de dados criado: " << arquivo.toStdString() << std::endl;
     return 0;
@@ -98,30 +101,38 @@ int main(int argc, char** argv) {
         }
     }
 
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Ombrisa Sistemas"));
+    core::Aplicacao app(argc, argv);
     core::definirDialogos(std::make_unique<core::DialogosQt>());
     boleto::instalarSaidaTela();
     try {
         prepararAmbiente();
     } catch (const std::exception& e) {
-        core::dialogos().erro(QStringLiteral("Varlento"), QString::fromUtf8(e.what()));
+        core::dialogos().erro(QStringLiteral("Varlento"), core::textoDoErro(e));
         return 1;
     }
 
-    TfrmPrincipal principal;
-    if (principal.programaEncerrado())
-        return 0;
-    QApplication::processEvents();
+    // From here on an error that nothing else handles is shown and the
+    // program goes on; only a failed start ends it.
     try {
-        core::definirModulo(core::criarModulo());
-    } catch (const core::FimDoPrograma&) {
+        TfrmPrincipal principal;
+        if (principal.programaEncerrado())
+            return 0;
+        QApplication::processEvents();
+        try {
+            core::definirModulo(core::criarModulo());
+        } catch (const core::FimDoPrograma&) {
+            return 1;
+        }
+        principal.aplicarLegendaDoModulo();
+        app.aoPedidoDeTermino([&principal] { principal.encerrarPeloSistema(); });
+        principal.show();
+        const int r = app.exec();
+        core::definirModulo(nullptr);
+        return r;
+    } catch (const std::exception& e) {
+        core::dialogos().Mensagem(QStringLiteral("Ombrisa Sistemas"), core::textoDoErro(e), {core::TMyButtons::mbOkmm},
+                                  core::TMyIconeMensagemMemo::icErromm);
+        core::definirModulo(nullptr);
         return 1;
     }
-    if (core::frmmodulo().legendaPrincipal)
-        principal.setWindowTitle(*core::frmmodulo().legendaPrincipal + QStringLiteral("    Terminal: "));
-    principal.show();
-    const int r = app.exec();
-    core::definirModulo(nullptr);
-    return r;
 }

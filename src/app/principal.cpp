@@ -609,6 +609,15 @@ void TfrmPrincipal::aplicarDireitos() {
 }
 
 void TfrmPrincipal::aposLogin() {
+    // a failed step is told and the program goes on with the user logged in
+    try {
+        aposLoginPassos();
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+    }
+}
+
+void TfrmPrincipal::aposLoginPassos() {
     core::Tfrmmodulo& m = core::frmmodulo();
     m.vterminal = core::lerNumeroTerminal(*armazemTerminal_, core::dialogos());
     m.cod_usuario = sessao_->usuario() ? sessao_->usuario()->codigo : QString();
@@ -693,7 +702,11 @@ void TfrmPrincipal::rgmultilojaClick(int indice) {
     vlogin_inicial = true;
     if (!lojas.isEmpty())
         preencherLoja(lojas.first());
-    core::datarCaixaGeral(m.Conexao);
+    try {
+        core::datarCaixaGeral(m.Conexao);
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+    }
     StartLogin();
     if (encerrado_)
         return;
@@ -895,6 +908,17 @@ void TfrmPrincipal::alterarDadosEmpresa() {
     // the session is kept as it was: the user stays logged in without the
     // program holding the typed password to log in again
     vautenticado = logado();
+}
+
+void TfrmPrincipal::aplicarLegendaDoModulo() {
+    if (core::temModulo() && core::frmmodulo().legendaPrincipal)
+        setWindowTitle(*core::frmmodulo().legendaPrincipal);
+}
+
+void TfrmPrincipal::encerrarPeloSistema() {
+    encerrado_ = true;
+    close();
+    QCoreApplication::exit(0);
 }
 
 void TfrmPrincipal::encerrarPrograma() {

@@ -1,6 +1,7 @@
 // The users screen.
 #include "core/ui/frmusuario.h"
 
+#include "core/acesso.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/indisponivel.h"
@@ -75,7 +76,9 @@ Tfrmusuario::Tfrmusuario(QWidget* pai) : QDialog(pai) {
     ecodigo = new QLineEdit;
     ecodigo->setReadOnly(true);
     eusuario = new QLineEdit;
+    eusuario->setMaxLength(kTamanhoMaximoLogin);
     esenha = new QLineEdit;
+    esenha->setMaxLength(kTamanhoMaximoSenha);
     esenha->setEchoMode(QLineEdit::Password);
     esenha->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), esenha));
     enivel = new QLineEdit;
@@ -337,11 +340,31 @@ void Tfrmusuario::gravar() {
         eusuario->setFocus();
         return;
     } catch (const db::Erro& e) {
+        // the database refused the save: nothing of it may wait in the
+        // transaction for somebody else's commit
+        try {
+            cancelarEdicao(c);
+        } catch (const db::Erro&) {
+        }
         dialogos().erro(QStringLiteral("Erro"), e.texto());
+        editar(false);
+        carregarLista();
         return;
     }
     editar(false);
     carregarLista(u.codigo);
+}
+
+void Tfrmusuario::done(int resultado) {
+    if (editando_) {
+        try {
+            cancelarEdicao(frmmodulo().Conexao);
+        } catch (const db::Erro& e) {
+            dialogos().erro(QStringLiteral("Erro"), e.texto());
+        }
+        editando_ = false;
+    }
+    QDialog::done(resultado);
 }
 
 void Tfrmusuario::cancelar() {

@@ -36,6 +36,10 @@ public:
     void excluir();
     void simTodos();
 
+    // Every way out (Esc, "Sair", the close button) drops what an unsaved
+    // include or change left in the main connection's transaction.
+    void done(int resultado) override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
