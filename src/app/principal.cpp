@@ -472,7 +472,8 @@ void TfrmPrincipal::FormCreate() {
     try {
         if (!QDir(pasta + QStringLiteral("/atualizacao")).exists()
             && core::dialogos().pergunta(QStringLiteral("Aviso"),
-                                         QStringLiteral("Caminho do arquivo para Atualização não encontrado, Deseja Cria-lo?"))) {
+                                         QStringLiteral("Caminho do arquivo para Atualização não encontrado, Deseja Cria-lo?"),
+                                         true, core::IconePergunta::Aviso)) {
             QDir().mkpath(pasta + QStringLiteral("/atualizacao"));
             core::dialogos().informacao(QStringLiteral("Aviso!"), QStringLiteral("Caminho Criado com Sucesso!"));
         }
@@ -929,7 +930,8 @@ void TfrmPrincipal::encerrarPrograma() {
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* e) {
-    if (!encerrado_ && !core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Confirma o encerramento do Sistema?"))) {
+    if (!encerrado_ && !core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Confirma o encerramento do Sistema?"), true,
+                                                           core::IconePergunta::Aviso)) {
         e->ignore();
         return;
     }

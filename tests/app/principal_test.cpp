@@ -709,6 +709,9 @@ TEST_F(Principal, CadaTelaAbreEFechaPeloBotaoDeFechar) {
         EXPECT_TRUE(fechadas.contains(QString::fromLatin1(c))) << c << " " << fechadas.join(' ').toStdString();
     EXPECT_FALSE(w->programaEncerrado());
     fechar(*w);
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Confirma o encerramento do Sistema?"));
+    EXPECT_EQ(dialogos->chamadas.back().icone, core::IconePergunta::Aviso);
 }
 
 TEST_F(Principal, LegendaDoModuloExataComServidorNoComIni) {

@@ -901,7 +901,8 @@ void Tfrmcliente::conferirNome() {
     }
     if (!outro)
         return;
-    if (!core::dialogos().pergunta(QStringLiteral("Atenção"), perguntaNomeDuplicado(*outro), false))
+    if (!core::dialogos().pergunta(QStringLiteral("Atenção"), perguntaNomeDuplicado(*outro), false,
+                                   core::IconePergunta::Aviso))
         cancelar();
 }
 
@@ -1045,7 +1046,8 @@ void Tfrmcliente::apagarAutorizado() {
     const QTableWidgetItem* nome = gautorizados->item(gautorizados->currentRow(), 0);
     if (!nome || !nome->data(Qt::UserRole).isValid()
         || !core::dialogos().pergunta(QStringLiteral("Atenção"),
-                                      QStringLiteral("Tem certeza que deseja excluir este registro?")))
+                                      QStringLiteral("Tem certeza que deseja excluir este registro?"), true,
+                                      core::IconePergunta::Aviso))
         return;
     try {
         cadastros::excluirAutorizado(core::frmmodulo().Conexao, nome->data(Qt::UserRole).toInt());
