@@ -187,6 +187,14 @@ const DefinicaoLista& listaFuncionario() {
     return d;
 }
 
+const DefinicaoLista& listaVendedor() {
+    static const DefinicaoLista d{.lista = {s("c000008"), {col("CODIGO", "Código"), col("NOME", "Nome")}},
+                                  .chave = s("NOME"),
+                                  .ordem = s("NOME"),
+                                  .condicao = s("SITUACAO = 1 and F_VENDEDOR = 1")};
+    return d;
+}
+
 const DefinicaoLista& listaVeiculo() {
     static const DefinicaoLista d{
         .lista = {s("c000054"), {col("CODIGO", "CÓDIGO"), col("NOME", "VEÍCULO"), col("PLACA", "PLACA")}},

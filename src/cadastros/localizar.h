@@ -22,6 +22,8 @@ const core::DefinicaoBusca& buscaVeiculo();
 // List pickers.
 const core::DefinicaoLista& listaRegiao();
 const core::DefinicaoLista& listaFuncionario();
+// The active salesmen, by name: the users screen's "Vendedor:".
+const core::DefinicaoLista& listaVendedor();
 const core::DefinicaoLista& listaVeiculo();
 const core::DefinicaoLista& listaSetor();
 const core::DefinicaoLista& listaContaCorrente();

@@ -12,6 +12,7 @@
 #include "core/ui/frmgerenciamento.h"
 #include "core/ui/frmusuario.h"
 #include "core/ui/frmsenha.h"
+#include "cadastros/ui/loc_funci.h"
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
 #include "support/banco_teste.h"
@@ -313,6 +314,46 @@ TEST_F(Principal, TelaDeUsuariosDesfazOPendenteEmTodaSaida) {
     core::Tfrmusuario tela;
     EXPECT_EQ(tela.eusuario->maxLength(), 15);
     EXPECT_EQ(tela.esenha->maxLength(), 10);
+}
+
+// "Vendedor:" takes an active salesman: a code typed is looked for among
+// them, and the lookup lists only them; "Caixa Pad:" looks for the
+// salesman's desk and otherwise opens the desk lookup.
+TEST_F(Principal, TelaDeUsuariosVendedorECaixaAoSairDosCampos) {
+    executarSql(QStringLiteral("insert into c000008 (CODIGO, NOME, SITUACAO, F_VENDEDOR) values ('000005', 'ANA', 1, 1)"));
+    executarSql(QStringLiteral("insert into c000008 (CODIGO, NOME, SITUACAO, F_VENDEDOR) values ('000006', 'BRUNO', 1, 0)"));
+    core::Tfrmusuario tela;
+    tela.show();
+    tela.incluir();
+
+    tela.ecodvendedor->setText(QStringLiteral("5"));
+    tela.sairVendedor();
+    EXPECT_EQ(tela.ecodvendedor->text(), QStringLiteral("000005"));
+    EXPECT_EQ(tela.evendedor->text(), QStringLiteral("ANA"));
+    EXPECT_TRUE(dialogos->chamadas.empty());
+
+    int linhasDoLookup = -1;
+    QTimer::singleShot(0, [&] {
+        auto* j = qobject_cast<cadastros::Tfrmloc_funci*>(QApplication::activeModalWidget());
+        ASSERT_NE(j, nullptr);
+        linhasDoLookup = j->modelo->rowCount();
+        j->accept();
+    });
+    tela.ecodvendedor->setText(QStringLiteral("6"));  // an employee, but no salesman
+    tela.sairVendedor();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Erro"));
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Registro não encontrado!!"));
+    EXPECT_EQ(linhasDoLookup, 1);
+    EXPECT_EQ(tela.ecodvendedor->text(), QStringLiteral("000005"));
+
+    fecharProximaModal();  // the desk lookup: no desk belongs to the salesman
+    tela.ecod_caixa->setText(QStringLiteral("000001"));
+    tela.sairCaixa();
+    EXPECT_EQ(modalFechada, QStringLiteral("QDialog"));
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Registro não encontrado!!"));
+    EXPECT_EQ(tela.ecod_caixa->text(), QStringLiteral("000001"));
+    tela.cancelar();
 }
 
 TEST(ControlesAcesso, ListaInteiraEmGrupos) {

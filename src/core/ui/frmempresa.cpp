@@ -32,6 +32,19 @@ namespace core {
 
 namespace {
 
+// A save or delete that failed half-way leaves nothing pending in the main
+// connection's transaction for somebody else's commit to make permanent.
+void desfazerPendente(db::Conexao& conexao) {
+    try {
+        conexao.desfazer();
+    } catch (const db::Erro&) {
+    }
+}
+
+}  // namespace
+
+namespace {
+
 const QStringList kUfs{QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"),
                        QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
                        QStringLiteral("EX"), QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MT"),
@@ -441,6 +454,7 @@ void Tfrmempresa::gravar() {
     try {
         r = gravarLoja(modulo_, g);
     } catch (const Erro& e) {
+        desfazerPendente(modulo_.Conexao);
         dialogos().erro(QStringLiteral("Aviso"), e.texto());
         paginas->setCurrentIndex(0);
         edit(g.loja.value(QStringLiteral("FILIAL")).toString().trimmed().isEmpty() ? QStringLiteral("FILIAL")
@@ -448,6 +462,7 @@ void Tfrmempresa::gravar() {
             ->setFocus();
         return;
     } catch (const db::Erro& e) {
+        desfazerPendente(modulo_.Conexao);
         dialogos().erro(QStringLiteral("Erro"), e.texto());
         return;
     }
@@ -473,6 +488,7 @@ void Tfrmempresa::excluir() {
     try {
         excluirLoja(modulo_.Conexao, codigos_[atual_]);
     } catch (const db::Erro& e) {
+        desfazerPendente(modulo_.Conexao);
         dialogos().erro(QStringLiteral("Erro"), e.texto());
         return;
     }
@@ -694,6 +710,7 @@ void Tfrmfilial::gravar() {
     try {
         gravarFilial(conexao_, ecodigo->text(), efilial->text(), enotafiscal->text(), modo_ == Modo::Inclusao);
     } catch (const db::Erro&) {
+        desfazerPendente(conexao_);
         dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Não foi possível gravar o registro! Favor verificar"));
         return;
     }
@@ -712,6 +729,7 @@ void Tfrmfilial::excluir() {
     try {
         excluirLoja(conexao_, ecodigo->text());
     } catch (const db::Erro& e) {
+        desfazerPendente(conexao_);
         dialogos().erro(QStringLiteral("Erro"), e.texto());
         return;
     }
