@@ -12,6 +12,7 @@ const core::DefinicaoBusca& buscaFornecedor();
 const core::DefinicaoBusca& buscaFuncionario();
 const core::DefinicaoBusca& buscaCidade();
 const core::DefinicaoBusca& buscaCnae();
+const core::DefinicaoBusca& buscaConvenio();
 const core::DefinicaoBusca& buscaEmpresa();
 const core::DefinicaoBusca& buscaTransportador();
 const core::DefinicaoBusca& buscaServico();

@@ -10,6 +10,7 @@
 #include "cadastros/ui/xloc_cidade.h"
 #include "cadastros/ui/xloc_cliente.h"
 #include "cadastros/ui/xloc_cnae.h"
+#include "cadastros/ui/xloc_convenio.h"
 #include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
@@ -1117,10 +1118,11 @@ std::optional<QString> localizarVendedor(QWidget* pai) {
     return codigoEscolhido(d);
 }
 
-std::optional<QString> localizarConvenio(QWidget*) {
-    // the agreement lookup comes with the receivables
-    core::funcaoIndisponivel();
-    return std::nullopt;
+std::optional<QString> localizarConvenio(QWidget* pai) {
+    core::frmmodulo().vretorno1.clear();
+    Tfrmxloc_convenio d(pai);
+    d.exec();
+    return slot(core::frmmodulo().vretorno1);
 }
 
 
