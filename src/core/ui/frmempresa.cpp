@@ -185,6 +185,23 @@ Tfrmempresa::Tfrmempresa(Tfrmmodulo& modulo, bool multilojaAtivo, FuncaoAutentic
         auto* sair = new QAction(QStringLiteral("Sair"), this);
         connect(sair, &QAction::triggered, this, &QDialog::reject);
         addAction(sair);
+    } else {
+        // the pop-up menus name the keys the screen already takes
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto item = [this](const QString& texto, const QString& tecla, void (Tfrmempresa::*fazer)()) {
+            auto* a = new QAction(texto + QLatin1Char('\t') + tecla, this);
+            connect(a, &QAction::triggered, this, fazer);
+            return a;
+        };
+        acoesNavegacao = {item(QStringLiteral("Incluir"), QStringLiteral("F2"), &Tfrmempresa::incluir),
+                          item(QStringLiteral("Alterar"), QStringLiteral("F3"), &Tfrmempresa::alterar),
+                          item(QStringLiteral("Excluir"), QStringLiteral("Del"), &Tfrmempresa::excluir),
+                          item(QStringLiteral("Localizar"), QStringLiteral("F6"), &Tfrmempresa::localizar)};
+        auto* fechar = new QAction(QStringLiteral("Fechar\tEsc"), this);
+        connect(fechar, &QAction::triggered, this, &QDialog::reject);
+        acoesNavegacao << fechar;
+        acoesEdicao = {item(QStringLiteral("Gravar"), QStringLiteral("F2"), &Tfrmempresa::gravar),
+                       item(QStringLiteral("Cancelar"), QStringLiteral("Esc"), &Tfrmempresa::cancelar)};
     }
     recarregar(QString());
     editar(false);
@@ -394,6 +411,11 @@ CamposRegistro Tfrmempresa::lerCampos() const {
 void Tfrmempresa::editar(bool sim, bool nova) {
     editando_ = sim;
     nova_ = nova;
+    if (!limitado) {
+        for (QAction* a : acoesNavegacao + acoesEdicao)
+            removeAction(a);
+        addActions(sim ? acoesEdicao : acoesNavegacao);
+    }
     paginas->setEnabled(sim);
     for (QPushButton* b : {bincluir, balterar, bexcluir, bfechar, bprimeiro, banterior, bproximo, bultimo})
         b->setVisible(!sim);
