@@ -12,6 +12,7 @@
 #include "core/ui/aplicacao.h"
 #include "core/ui/dialogos_qt.h"
 #include "db/motor.h"
+#include "nfe/chave.h"
 #include "platform/caminhos.h"
 
 #include <QApplication>
@@ -49,6 +50,8 @@ int criarBancos() {
     core::garantirChaveCript();
     for (const QString& arquivo : core::prepararInstalacao(config))
         std::cout << "Banco de dados criado: " << arquivo.toStdString() << std::endl;
+    // the municipality lookups of the invoices read these files beside the program
+    nfe::gravarArquivosMunicipios();
     return 0;
 }
 
