@@ -90,6 +90,7 @@ bool temOpcao(int argc, char** argv, const char* opcao) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    core::Aplicacao::bloquearSinalDeTermino();
     if (temOpcao(argc, argv, "--proteger") || temOpcao(argc, argv, "--criar-bancos")
         || temOpcao(argc, argv, "--definir-admin")) {
         QCoreApplication app(argc, argv);
@@ -116,23 +117,38 @@ int main(int argc, char** argv) {
 
     // From here on an error that nothing else handles is shown and the
     // program goes on; only a failed start ends it.
+    TfrmPrincipal* janela = nullptr;
+    const auto encerrar = [&janela] {
+        if (janela)
+            janela->encerrarPeloSistema();
+        // every loop ends, a modal screen's included: nothing waits on a closed connection
+        QCoreApplication::exit(0);
+    };
+    app.aoPedidoDeTermino(encerrar);
     try {
         TfrmPrincipal principal;
-        if (principal.programaEncerrado())
+        if (principal.programaEncerrado() || app.terminando())
             return 0;
+        janela = &principal;
         QApplication::processEvents();
         try {
             core::definirModulo(core::criarModulo());
         } catch (const core::FimDoPrograma&) {
             return 1;
         }
+        if (app.terminando()) {
+            principal.encerrarPeloSistema();
+            core::definirModulo(nullptr);
+            return 0;
+        }
         principal.aplicarLegendaDoModulo();
-        app.aoPedidoDeTermino([&principal] { principal.encerrarPeloSistema(); });
         principal.show();
         const int r = app.exec();
+        janela = nullptr;
         core::definirModulo(nullptr);
         return r;
     } catch (const std::exception& e) {
+        janela = nullptr;
         core::dialogos().Mensagem(QStringLiteral("Ombrisa Sistemas"), core::textoDoErro(e), {core::TMyButtons::mbOkmm},
                                   core::TMyIconeMensagemMemo::icErromm);
         core::definirModulo(nullptr);

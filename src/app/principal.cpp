@@ -919,7 +919,6 @@ void TfrmPrincipal::aplicarLegendaDoModulo() {
 void TfrmPrincipal::encerrarPeloSistema() {
     encerrado_ = true;
     close();
-    QCoreApplication::exit(0);
 }
 
 void TfrmPrincipal::encerrarPrograma() {

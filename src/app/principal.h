@@ -51,7 +51,8 @@ public:
     void definirArmazemTerminal(std::unique_ptr<platform::ArmazemTerminal> armazem);
     // With a 999-002 line the caption is the data module's, exactly.
     void aplicarLegendaDoModulo();
-    // The system asked the program to stop: the closing steps without the question.
+    // The system asked the program to stop: the closing steps without the question
+    // (the caller then ends the event loops).
     void encerrarPeloSistema();
 
     bool multiloja = false;

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +45,12 @@ TEST(Aplicacao, PedidoDeTerminoDoSistemaRodaOEncerramento) {
     app->aoPedidoDeTermino([&] { encerrou = true; });
     std::raise(SIGTERM);
     QTRY_VERIFY(encerrou);
+    // a program started from here takes SIGTERM as usual
+    QProcess filho;
+    filho.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("grep SigBlk /proc/self/status")});
+    ASSERT_TRUE(filho.waitForFinished());
+    const QByteArray mascara = filho.readAllStandardOutput().split('\t').value(1).trimmed();
+    EXPECT_EQ(mascara.toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1)), 0u) << mascara.constData();
 }
 
 TEST(Aplicacao, FormatosBrasileirosEBotoesDoQtEmPortugues) {

@@ -10,23 +10,36 @@
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace core {
 
 namespace {
 
-// A signal handler may only write to a descriptor; the main loop reads the
-// other end and runs the closing steps outside the handler.
-int paresSinal[2] = {-1, -1};
+// SIGTERM never reaches a handler: it is blocked in every thread (the
+// database engine's threads inherit that) and the main loop reads it from a
+// descriptor. Delivered to a handler, it would interrupt whatever thread it
+// lands on, the engine's waits included, and the database client installs a
+// handler of its own that shuts the engine down from another thread; either
+// way the closing steps' detach could then never end.
+int descritorSinal = -1;
 
-extern "C" void sinalTermino(int) {
-    const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(paresSinal[0], &c, 1);
+sigset_t conjuntoTermino() {
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGTERM);
+    return s;
 }
 
 }  // namespace
+
+// Programs started through QProcess get an empty signal mask back.
+void Aplicacao::bloquearSinalDeTermino() {
+    const sigset_t s = conjuntoTermino();
+    pthread_sigmask(SIG_BLOCK, &s, nullptr);
+}
 
 QString textoDoErro(const std::exception& e) {
     if (const auto* c = dynamic_cast<const Erro*>(&e))
@@ -51,10 +64,9 @@ Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv) {
 
 Aplicacao::~Aplicacao() {
     if (notificador_) {
-        std::signal(SIGTERM, SIG_DFL);
-        ::close(paresSinal[0]);
-        ::close(paresSinal[1]);
-        paresSinal[0] = paresSinal[1] = -1;
+        delete notificador_;
+        ::close(descritorSinal);
+        descritorSinal = -1;
     }
 }
 
@@ -88,20 +100,21 @@ void Aplicacao::aoPedidoDeTermino(std::function<void()> encerrar) {
     encerrar_ = std::move(encerrar);
     if (notificador_)
         return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, paresSinal) != 0)
+    bloquearSinalDeTermino();
+    const sigset_t s = conjuntoTermino();
+    descritorSinal = ::signalfd(-1, &s, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (descritorSinal < 0)
         return;
-    notificador_ = new QSocketNotifier(paresSinal[1], QSocketNotifier::Read, this);
+    notificador_ = new QSocketNotifier(descritorSinal, QSocketNotifier::Read, this);
     connect(notificador_, &QSocketNotifier::activated, this, &Aplicacao::terminoPedido);
-    struct sigaction acao {};
-    acao.sa_handler = sinalTermino;
-    sigemptyset(&acao.sa_mask);
-    acao.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &acao, nullptr);
 }
 
 void Aplicacao::terminoPedido() {
-    char c = 0;
-    [[maybe_unused]] const ssize_t n = ::read(paresSinal[1], &c, 1);
+    signalfd_siginfo info{};
+    while (::read(descritorSinal, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    }
+    if (terminando_)
+        return;
     terminando_ = true;
     if (encerrar_)
         encerrar_();

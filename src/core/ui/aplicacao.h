@@ -26,6 +26,10 @@ public:
 
     // Runs on the main thread when the system asks the program to stop.
     void aoPedidoDeTermino(std::function<void()> encerrar);
+    bool terminando() const { return terminando_; }
+    // SIGTERM blocked in the calling thread and in every thread it starts
+    // later: the first thing the program does, before any thread exists.
+    static void bloquearSinalDeTermino();
 
 private:
     void terminoPedido();
