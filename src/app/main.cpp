@@ -90,7 +90,6 @@ bool temOpcao(int argc, char** argv, const char* opcao) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    core::Aplicacao::bloquearSinalDeTermino();
     if (temOpcao(argc, argv, "--proteger") || temOpcao(argc, argv, "--criar-bancos")
         || temOpcao(argc, argv, "--definir-admin")) {
         QCoreApplication app(argc, argv);
@@ -105,6 +104,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // before any thread exists, so that every thread inherits it
+    core::Aplicacao::bloquearSinalDeTermino();
     core::Aplicacao app(argc, argv);
     core::definirDialogos(std::make_unique<core::DialogosQt>());
     boleto::instalarSaidaTela();
