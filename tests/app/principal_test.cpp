@@ -356,6 +356,27 @@ TEST_F(Principal, TelaDeUsuariosVendedorECaixaAoSairDosCampos) {
     tela.cancelar();
 }
 
+// The login windows ask again with the stop sign, in the exact words.
+TEST_F(Principal, LoginsPerguntamDeNovoComOSinalDePare) {
+    core::Tfrmsenha_caixa caixa(core::frmmodulo().Conexao);
+    caixa.show();
+    caixa.ecaixa->setText(QStringLiteral("777"));
+    caixa.bok->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto,
+              QStringLiteral("Caixa não cadastrado!            \rDeseja tentar outra vez?         "));
+    EXPECT_EQ(dialogos->chamadas[0].icone, core::IconePergunta::Pare);
+    EXPECT_FALSE(caixa.isVisible());  // "No" cancels
+
+    core::Tfrmsenha senha([](const QString&, const QString&) { return core::ResultadoLogin::Recusado; });
+    senha.show();
+    senha.EditUsuario->setText(QStringLiteral("admin"));
+    senha.EditSenha->setText(QStringLiteral("9"));
+    senha.bentrar->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 2u);
+    EXPECT_EQ(dialogos->chamadas[1].icone, core::IconePergunta::Pare);
+}
+
 TEST(ControlesAcesso, ListaInteiraEmGrupos) {
     int total = 0, semDetentor = 0;
     for (const core::GrupoControles& g : core::gruposControles()) {
