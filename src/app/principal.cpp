@@ -929,8 +929,9 @@ void TfrmPrincipal::encerrarPrograma() {
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* e) {
-    if (!encerrado_ && !core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Confirma o encerramento do Sistema?"), true,
-                                                           core::IconePergunta::Aviso)) {
+    if (!encerrado_
+        && !core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Confirma o encerramento do Sistema?"),
+                                      true, core::IconePergunta::Aviso)) {
         e->ignore();
         return;
     }

@@ -129,7 +129,9 @@ ConfigCom lerComIni(const QString& arquivo) {
     if (!f.open(QIODevice::ReadOnly))
         throw ErroConfiguracao(QStringLiteral("Não foi possível ler o arquivo de configuração %1.").arg(arquivo));
     const QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff") || (bytes.size() > 1 && bytes.count('\0') * 4 >= bytes.size()))
+    const bool utf16 = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")
+                       || (bytes.size() > 1 && bytes.count('\0') * 4 >= bytes.size());
+    if (utf16)
         throw ErroConfiguracao(QStringLiteral("O arquivo de configuração %1 está gravado em UTF-16: não foi possível ler "
                                               "a chave 999-001 (o banco de dados). Grave-o como texto ANSI ou UTF-8.")
                                    .arg(arquivo));
