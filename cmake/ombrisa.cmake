@@ -4,10 +4,13 @@
 # writable scratch folder. WIDGETS gives the program a QApplication, the
 # screens library and QtTest.
 function(ombrisa_add_test nome)
-  cmake_parse_arguments(T "WIDGETS;SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS;SERIAL;MAIN_PROPRIO" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${nome}_test ${T_SOURCES})
   target_link_libraries(${nome}_test PRIVATE ${T_LIBS} suporte_testes GTest::gtest)
-  if(T_WIDGETS)
+  if(T_MAIN_PROPRIO)
+    # the test brings its own main: it needs an application object of its own
+    target_link_libraries(${nome}_test PRIVATE ui Qt6::Widgets Qt6::Test)
+  elseif(T_WIDGETS)
     target_link_libraries(${nome}_test PRIVATE principal_teste_ui ui Qt6::Widgets Qt6::Test)
   else()
     target_link_libraries(${nome}_test PRIVATE principal_teste)

@@ -4,12 +4,15 @@
 #include "boleto/ui/saida_tela.h"
 #include "core/acesso.h"
 #include "core/configuracao_local.h"
+#include "core/cript.h"
 #include "core/lojas.h"
 #include "core/instalacao.h"
 #include "core/modulo.h"
 #include "core/segredo.h"
+#include "core/ui/aplicacao.h"
 #include "core/ui/dialogos_qt.h"
 #include "db/motor.h"
+#include "nfe/chave.h"
 #include "platform/caminhos.h"
 
 #include <QApplication>
@@ -44,8 +47,11 @@ int imprimirProtegido() {
 
 int criarBancos() {
     const core::ConfigCom config = core::lerComIni(platform::mapearCaminho(QStringLiteral("ini\\com.ini")));
+    core::garantirChaveCript();
     for (const QString& arquivo : core::prepararInstalacao(config))
         std::cout << "Banco de dados criado: " << arquivo.toStdString() << std::endl;
+    // the municipality lookups of the invoices read these files beside the program
+    nfe::gravarArquivosMunicipios();
     return 0;
 }
 
@@ -98,30 +104,55 @@ int main(int argc, char** argv) {
         }
     }
 
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Ombrisa Sistemas"));
+    // before any thread exists, so that every thread inherits it
+    core::Aplicacao::bloquearSinalDeTermino();
+    core::Aplicacao app(argc, argv);
     core::definirDialogos(std::make_unique<core::DialogosQt>());
     boleto::instalarSaidaTela();
     try {
         prepararAmbiente();
     } catch (const std::exception& e) {
-        core::dialogos().erro(QStringLiteral("Varlento"), QString::fromUtf8(e.what()));
+        core::dialogos().erro(QStringLiteral("Varlento"), core::textoDoErro(e));
         return 1;
     }
 
-    TfrmPrincipal principal;
-    if (principal.programaEncerrado())
-        return 0;
-    QApplication::processEvents();
+    // From here on an error that nothing else handles is shown and the
+    // program goes on; only a failed start ends it.
+    TfrmPrincipal* janela = nullptr;
+    const auto encerrar = [&janela] {
+        if (janela)
+            janela->encerrarPeloSistema();
+        // every loop ends, a modal screen's included: nothing waits on a closed connection
+        QCoreApplication::exit(0);
+    };
+    app.aoPedidoDeTermino(encerrar);
     try {
-        core::definirModulo(core::criarModulo());
-    } catch (const core::FimDoPrograma&) {
+        TfrmPrincipal principal;
+        if (principal.programaEncerrado() || app.terminando())
+            return 0;
+        janela = &principal;
+        QApplication::processEvents();
+        try {
+            core::definirModulo(core::criarModulo());
+        } catch (const core::FimDoPrograma&) {
+            return 1;
+        }
+        if (app.terminando()) {
+            principal.encerrarPeloSistema();
+            core::definirModulo(nullptr);
+            return 0;
+        }
+        principal.aplicarLegendaDoModulo();
+        principal.show();
+        const int r = app.exec();
+        janela = nullptr;
+        core::definirModulo(nullptr);
+        return r;
+    } catch (const std::exception& e) {
+        janela = nullptr;
+        core::dialogos().Mensagem(QStringLiteral("Ombrisa Sistemas"), core::textoDoErro(e), {core::TMyButtons::mbOkmm},
+                                  core::TMyIconeMensagemMemo::icErromm);
+        core::definirModulo(nullptr);
         return 1;
     }
-    if (core::frmmodulo().legendaPrincipal)
-        principal.setWindowTitle(*core::frmmodulo().legendaPrincipal + QStringLiteral("    Terminal: "));
-    principal.show();
-    const int r = app.exec();
-    core::definirModulo(nullptr);
-    return r;
 }

@@ -472,7 +472,8 @@ void TfrmPrincipal::FormCreate() {
     try {
         if (!QDir(pasta + QStringLiteral("/atualizacao")).exists()
             && core::dialogos().pergunta(QStringLiteral("Aviso"),
-                                         QStringLiteral("Caminho do arquivo para Atualização não encontrado, Deseja Cria-lo?"))) {
+                                         QStringLiteral("Caminho do arquivo para Atualização não encontrado, Deseja Cria-lo?"),
+                                         true, core::IconePergunta::Aviso)) {
             QDir().mkpath(pasta + QStringLiteral("/atualizacao"));
             core::dialogos().informacao(QStringLiteral("Aviso!"), QStringLiteral("Caminho Criado com Sucesso!"));
         }
@@ -609,6 +610,15 @@ void TfrmPrincipal::aplicarDireitos() {
 }
 
 void TfrmPrincipal::aposLogin() {
+    // a failed step is told and the program goes on with the user logged in
+    try {
+        aposLoginPassos();
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+    }
+}
+
+void TfrmPrincipal::aposLoginPassos() {
     core::Tfrmmodulo& m = core::frmmodulo();
     m.vterminal = core::lerNumeroTerminal(*armazemTerminal_, core::dialogos());
     m.cod_usuario = sessao_->usuario() ? sessao_->usuario()->codigo : QString();
@@ -693,7 +703,11 @@ void TfrmPrincipal::rgmultilojaClick(int indice) {
     vlogin_inicial = true;
     if (!lojas.isEmpty())
         preencherLoja(lojas.first());
-    core::datarCaixaGeral(m.Conexao);
+    try {
+        core::datarCaixaGeral(m.Conexao);
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+    }
     StartLogin();
     if (encerrado_)
         return;
@@ -897,6 +911,16 @@ void TfrmPrincipal::alterarDadosEmpresa() {
     vautenticado = logado();
 }
 
+void TfrmPrincipal::aplicarLegendaDoModulo() {
+    if (core::temModulo() && core::frmmodulo().legendaPrincipal)
+        setWindowTitle(*core::frmmodulo().legendaPrincipal);
+}
+
+void TfrmPrincipal::encerrarPeloSistema() {
+    encerrado_ = true;
+    close();
+}
+
 void TfrmPrincipal::encerrarPrograma() {
     encerrado_ = true;
     // tied to the window, so an exit never outlives it into another event loop
@@ -905,7 +929,9 @@ void TfrmPrincipal::encerrarPrograma() {
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* e) {
-    if (!encerrado_ && !core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Confirma o encerramento do Sistema?"))) {
+    if (!encerrado_
+        && !core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Confirma o encerramento do Sistema?"),
+                                      true, core::IconePergunta::Aviso)) {
         e->ignore();
         return;
     }

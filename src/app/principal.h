@@ -49,6 +49,11 @@ public:
     core::SessaoAcesso* sessao() { return sessao_.get(); }
     bool programaEncerrado() const { return encerrado_; }
     void definirArmazemTerminal(std::unique_ptr<platform::ArmazemTerminal> armazem);
+    // With a 999-002 line the caption is the data module's, exactly.
+    void aplicarLegendaDoModulo();
+    // The system asked the program to stop: the closing steps without the question
+    // (the caller then ends the event loops).
+    void encerrarPeloSistema();
 
     bool multiloja = false;
     QStringList multiloja_cnpjs;
@@ -99,6 +104,7 @@ private:
     // The user-control login; true when a user is logged in afterwards.
     bool StartLogin();
     void aposLogin();
+    void aposLoginPassos();
     void preencherLoja(const core::Loja& loja);
     void verificarInventario();
     void aplicarDireitos();

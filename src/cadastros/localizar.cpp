@@ -94,6 +94,20 @@ const DefinicaoBusca& buscaCidade() {
     return d;
 }
 
+// Slots: CODIGO, NOME, DIA_FECHAMENTO, CNPJ; Esc from the box empties them.
+const DefinicaoBusca& buscaConvenio() {
+    static const DefinicaoBusca d{
+        .lista = {s("c000071"),
+                  {col("CODIGO", "CÓDIGO"), col("NOME", "NOME"), col("CNPJ", "CNPJ"), col("DIA_FECHAMENTO")}},
+        .opcoes = {{s("NOME"), s("NOME")}, {s("CÓDIGO"), s("CODIGO")}},
+        .referencia = Referencia::Inicio,
+        .ordemTudo = s("NOME"),
+        .colunaPreset = s("NOME"),
+        .retornos = retornos({"CODIGO", "NOME", "DIA_FECHAMENTO", "CNPJ"}),
+        .limpaAoFechar = {1, 2, 3, 4}};
+    return d;
+}
+
 const DefinicaoBusca& buscaCnae() {
     static const DefinicaoBusca d{
         .lista = {s("CNAE"), {col("CODIGO", "CÓDIGO"), col("CNAE", "CNAE"), col("DESCRICAO", "DESCRIÇÃO")}},
@@ -184,6 +198,14 @@ const DefinicaoLista& listaFuncionario() {
     static const DefinicaoLista d{.lista = {s("c000008"), {col("CODIGO", "Código"), col("NOME", "Nome")}},
                                   .chave = s("NOME"),
                                   .ordem = s("CODIGO")};
+    return d;
+}
+
+const DefinicaoLista& listaVendedor() {
+    static const DefinicaoLista d{.lista = {s("c000008"), {col("CODIGO", "Código"), col("NOME", "Nome")}},
+                                  .chave = s("NOME"),
+                                  .ordem = s("NOME"),
+                                  .condicao = s("SITUACAO = 1 and F_VENDEDOR = 1")};
     return d;
 }
 

@@ -12,6 +12,7 @@ const core::DefinicaoBusca& buscaFornecedor();
 const core::DefinicaoBusca& buscaFuncionario();
 const core::DefinicaoBusca& buscaCidade();
 const core::DefinicaoBusca& buscaCnae();
+const core::DefinicaoBusca& buscaConvenio();
 const core::DefinicaoBusca& buscaEmpresa();
 const core::DefinicaoBusca& buscaTransportador();
 const core::DefinicaoBusca& buscaServico();
@@ -22,6 +23,8 @@ const core::DefinicaoBusca& buscaVeiculo();
 // List pickers.
 const core::DefinicaoLista& listaRegiao();
 const core::DefinicaoLista& listaFuncionario();
+// The active salesmen, by name: the users screen's "Vendedor:".
+const core::DefinicaoLista& listaVendedor();
 const core::DefinicaoLista& listaVeiculo();
 const core::DefinicaoLista& listaSetor();
 const core::DefinicaoLista& listaContaCorrente();

@@ -126,7 +126,15 @@ ResultadoLogin conferirLogin(db::Conexao& conexao, const QString& login, const Q
     return ResultadoLogin::Aceito;
 }
 
+void conferirTamanhoLogin(const QString& login, const QString& senha) {
+    if (login.trimmed().size() > kTamanhoMaximoLogin)
+        throw Erro(QStringLiteral("O nome do usuário pode ter no máximo %1 caracteres.").arg(kTamanhoMaximoLogin));
+    if (senha.size() > kTamanhoMaximoSenha)
+        throw Erro(QStringLiteral("A senha pode ter no máximo %1 caracteres.").arg(kTamanhoMaximoSenha));
+}
+
 void gravarLogin(db::Conexao& conexao, const QString& login, const QString& senha, const QString& loginAnterior) {
+    conferirTamanhoLogin(login, senha);
     const QString hash = gerarHashSenha(formaComparada(senha));
     std::optional<int> id = idLogin(conexao, loginAnterior.isEmpty() ? login : loginAnterior);
     if (!id)
@@ -163,6 +171,12 @@ void excluirLogin(db::Conexao& conexao, const QString& login) {
 void definirAdmin(db::Conexao& conexao, db::Conexao& econexao2, const QString& senha) {
     if (senha.isEmpty())
         throw Erro(QStringLiteral("A senha do administrador não pode ser vazia."));
+    if (senha.size() > kTamanhoMaximoSenha)
+        throw Erro(QStringLiteral("A senha do administrador pode ter no máximo %1 caracteres, os que a janela de "
+                                  "login aceita.")
+                       .arg(kTamanhoMaximoSenha));
+    // this is the installation: the one place a missing password key is made
+    garantirChaveCript();
     gravarLogin(conexao, kAdmin, senha);
     {
         db::Consulta q(conexao, QStringLiteral("update UCTabUsers set UCPrivileged = 1 where upper(UCLogin) = 'ADMIN'"));
@@ -301,6 +315,7 @@ bool SessaoAcesso::podeControle(const QString& form, const QString& componente) 
 bool SessaoAcesso::trocarSenha(const QString& atual, const QString& nova) {
     if (!usuario_ || conferirLogin(conexao_, usuario_->login, atual) != ResultadoLogin::Aceito)
         return false;
+    conferirTamanhoLogin(usuario_->login, nova);
     db::Transacao t(conexao_);
     db::Consulta q(t, QStringLiteral("update UCTabUsers set UCPassword = :SENHA where UCIdUser = :ID"));
     q.param(QStringLiteral("SENHA"), gerarHashSenha(formaComparada(nova))).param(QStringLiteral("ID"), usuario_->id);

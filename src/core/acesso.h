@@ -36,6 +36,13 @@ void garantirTabelasAcesso(db::Conexao& conexao);
 ResultadoLogin conferirLogin(db::Conexao& conexao, const QString& login, const QString& senha,
                              UsuarioLogado* usuario = nullptr);
 
+// What the login window takes: logins of at most 15 characters and passwords
+// of at most 10. A longer one stored could never be typed there.
+constexpr int kTamanhoMaximoLogin = 15;
+constexpr int kTamanhoMaximoSenha = 10;
+// Raises core::Erro with the user's text when the login or the password is longer.
+void conferirTamanhoLogin(const QString& login, const QString& senha);
+
 // Writes the login's password hash, creating the login when it is missing
 // (not privileged, no rights). The caller commits.
 void gravarLogin(db::Conexao& conexao, const QString& login, const QString& senha, const QString& loginAnterior = {});

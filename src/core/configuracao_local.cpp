@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 
 namespace core {
 
@@ -40,9 +41,44 @@ QString decodificar(const QByteArray& bytes) {
     return latin(bytes);
 }
 
+// A database path or host read cut at 50 characters, or a path whose file
+// name lost its end, would open another database than the one meant; the
+// file is refused instead. An alias (no folder in it) names no file.
+void conferirCaminho(const QString& linha, const QString& chave, const QString& arquivo) {
+    const QString valor = linha.mid(8).trimmed();
+    if (valor.size() > 50)
+        throw ErroConfiguracao(QStringLiteral("O arquivo de configuração %1 tem na chave %2 um valor de mais de 50 "
+                                              "caracteres, que seria lido cortado: %3")
+                                   .arg(arquivo, chave, valor));
+    if (chave.endsWith(QLatin1String("-001"))) {
+        if (valor.isEmpty())
+            throw ErroConfiguracao(
+                QStringLiteral("O arquivo de configuração %1 não tem valor na chave %2.").arg(arquivo, chave));
+        const qsizetype barra = std::max(valor.lastIndexOf(QLatin1Char('\\')), valor.lastIndexOf(QLatin1Char('/')));
+        if (barra >= 0 && !valor.mid(barra + 1).contains(QLatin1Char('.')))
+            throw ErroConfiguracao(QStringLiteral("O arquivo de configuração %1 tem na chave %2 um caminho cortado ou "
+                                                  "incompleto: %3")
+                                       .arg(arquivo, chave, valor));
+    }
+}
+
+QString arquivoDanificado(const QString& arquivo) {
+    return QStringLiteral("O arquivo de configuração %1 está danificado ou não é um arquivo de texto: não foi "
+                          "possível ler a chave 999-001 (o banco de dados).")
+        .arg(arquivo);
+}
+
 }  // namespace
 
 ConfigCom lerComIniTexto(const QString& texto, const QString& nomeArquivo) {
+    // an empty or damaged file must never fall back to the default database
+    if (texto.trimmed().isEmpty())
+        throw ErroConfiguracao(QStringLiteral("O arquivo de configuração %1 está vazio: falta a chave 999-001 "
+                                              "(o banco de dados).")
+                                   .arg(nomeArquivo));
+    for (QChar ch : texto)
+        if (ch.unicode() < 0x20 && ch != QLatin1Char('\n') && ch != QLatin1Char('\r') && ch != QLatin1Char('\t'))
+            throw ErroConfiguracao(arquivoDanificado(nomeArquivo));
     ConfigCom c;
     QString s = texto;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -51,6 +87,9 @@ ConfigCom lerComIniTexto(const QString& texto, const QString& nomeArquivo) {
         const QString chave = linha.left(7);
         const QString valor = linha.mid(8, 50).trimmed();
         const QString umCaractere = linha.mid(8, 1).trimmed();
+        if (chave == QLatin1String("999-001") || chave == QLatin1String("999-002") || chave == QLatin1String("loc-001")
+            || chave == QLatin1String("loc-002"))
+            conferirCaminho(linha, chave, nomeArquivo);
         if (chave == QLatin1String("999-001")) c.banco = valor;
         else if (chave == QLatin1String("999-002")) c.host = valor;
         else if (chave == QLatin1String("loc-001")) c.bancoRelatorio = valor;
@@ -89,7 +128,14 @@ ConfigCom lerComIni(const QString& arquivo) {
         throw ErroConfiguracao(QStringLiteral("O arquivo de configuração %1 não foi encontrado.").arg(arquivo));
     if (!f.open(QIODevice::ReadOnly))
         throw ErroConfiguracao(QStringLiteral("Não foi possível ler o arquivo de configuração %1.").arg(arquivo));
-    return lerComIniTexto(decodificar(f.readAll()), arquivo);
+    const QByteArray bytes = f.readAll();
+    const bool utf16 = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")
+                       || (bytes.size() > 1 && bytes.count('\0') * 4 >= bytes.size());
+    if (utf16)
+        throw ErroConfiguracao(QStringLiteral("O arquivo de configuração %1 está gravado em UTF-16: não foi possível ler "
+                                              "a chave 999-001 (o banco de dados). Grave-o como texto ANSI ou UTF-8.")
+                                   .arg(arquivo));
+    return lerComIniTexto(decodificar(bytes), arquivo);
 }
 
 QString legendaServidor(const QString& host) {

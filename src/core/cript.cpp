@@ -49,16 +49,13 @@ QString gerarChave() {
     return chave;
 }
 
-QString lerChave(bool criar) {
+QString lerChave() {
     const QString arquivo = arquivoChaveCript();
     QFile f(arquivo);
-    if (!f.exists()) {
-        if (!criar)
-            throw Erro(QStringLiteral("A chave de senhas não foi encontrada em ") + arquivo);
-        const QString chave = gerarChave();
-        gravarChave(chave);
-        return chave;
-    }
+    if (!f.exists())
+        throw Erro(QStringLiteral("A chave de senhas (ini/cript.chave) não foi encontrada em %1. Copie-a da "
+                                  "instalação que compartilha este banco de dados.")
+                       .arg(arquivo));
     if (!f.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler a chave de senhas em ") + arquivo);
     QByteArray linha = f.readAll();
@@ -97,6 +94,11 @@ QString arquivoChaveCript() {
 }
 
 void definirArquivoChaveCript(const QString& arquivo) { arquivoDefinido() = arquivo; }
+
+void garantirChaveCript() {
+    if (!QFile::exists(arquivoChaveCript()))
+        gravarChave(gerarChave());
+}
 
 void definirChaveCript(const QString& chave) {
     if (!chaveValida(chave))
@@ -143,7 +145,7 @@ QString Cript(const QString& Action, const QString& Src) {
     const bool embaralhar = Action == QLatin1String("C");
     if (!embaralhar && Action != QLatin1String("D"))
         return {};
-    const QString chave = lerChave(embaralhar);
+    const QString chave = lerChave();
     if (!embaralhar)
         return desembaralharCom(Src, chave);
 

@@ -14,10 +14,14 @@ QString Cript(const QString& Action, const QString& Src);
 
 // The key is a setting of the installation, the same on every workstation
 // that shares a database: a file (mode 0600), by default ini/cript.chave
-// under the program folder. Scrambling with no key file generates one;
-// unscrambling without it raises core::Erro.
+// under the program folder. Without the file both ways raise core::Erro: a
+// workstation that made a key of its own would write passwords nobody else
+// can read. Only the installation makes one.
 QString arquivoChaveCript();
 void definirArquivoChaveCript(const QString& arquivo);
+
+// The installation: generates a key when the file does not exist yet.
+void garantirChaveCript();
 
 // Stores a given key (94 characters of codes 1 to 255); raises core::Erro otherwise.
 void definirChaveCript(const QString& chave);

@@ -15,12 +15,18 @@ namespace core {
 enum class TMyIconeMensagemMemo { icInformacaomm, icDeletarmm, icQuestaomm, icCuidadomm, icErromm };
 enum class TMyButtons { mbSimNaomm, mbOkmm };
 
+// The icon of a Yes/No question: the question mark, the warning sign (the
+// Windows exclamation and warning icons are one), the stop sign, or the "i".
+enum class IconePergunta { Interrogacao, Aviso, Pare, Informacao };
+
 class Dialogos {
 public:
     virtual ~Dialogos() = default;
 
-    // Standard message boxes.
-    virtual bool pergunta(const QString& titulo, const QString& texto, bool padraoSim = true) = 0;
+    // Standard message boxes. A question's default button is Yes unless
+    // `padraoSim` is false.
+    virtual bool pergunta(const QString& titulo, const QString& texto, bool padraoSim = true,
+                          IconePergunta icone = IconePergunta::Interrogacao) = 0;
     virtual void aviso(const QString& titulo, const QString& texto) = 0;
     virtual void erro(const QString& titulo, const QString& texto) = 0;
     virtual void informacao(const QString& titulo, const QString& texto) = 0;

@@ -21,4 +21,9 @@ void ajustarFormatosProcesso(FormatosProcesso& f) {
     f.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
 }
 
+void adotarFormatosBrasileiros() {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    formatosProcesso() = FormatosProcesso{QStringLiteral("dd/MM/yyyy"), QLatin1Char('.'), QLatin1Char(',')};
+}
+
 }  // namespace core

@@ -19,4 +19,9 @@ FormatosProcesso& formatosProcesso();
 // separators become "." and ","; when it already is, the separators stay.
 void ajustarFormatosProcesso(FormatosProcesso& f);
 
+// The program's own formats, whatever locale the system runs under (Debian's
+// default is C.UTF-8): Brazilian Portuguese for Qt's dates, numbers and
+// parsing, and the process formats dd/MM/yyyy with "." and ",".
+void adotarFormatosBrasileiros();
+
 }  // namespace core

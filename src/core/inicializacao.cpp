@@ -7,6 +7,8 @@
 #include "platform/caminhos.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <thread>
 
 namespace core {
 
@@ -99,13 +101,24 @@ int gerarInventario(db::Conexao& conexao, int ano, const std::function<void(cons
     return n;
 }
 
-bool datarCaixaGeral(db::Conexao& conexao, const QDate& hoje) {
-    db::Transacao t(conexao);
-    db::Consulta q(t, QStringLiteral("update c000045 set DATA = :HOJE where upper(CODIGO) = '000099'"));
-    q.param(QStringLiteral("HOJE"), QDateTime(hoje, QTime(0, 0)));
-    const int n = q.executar();
-    t.confirmar();
-    return n > 0;
+bool datarCaixaGeral(db::Conexao& conexao, const QDate& hoje, std::chrono::milliseconds limite) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+        try {
+            // a short transaction of its own: nothing else pending on the
+            // connection is committed with it
+            db::Transacao t(conexao);
+            db::Consulta q(t, QStringLiteral("update c000045 set DATA = :HOJE where upper(CODIGO) = '000099'"));
+            q.param(QStringLiteral("HOJE"), QDateTime(hoje, QTime(0, 0)));
+            const int n = q.executar();
+            t.confirmar();
+            return n > 0;
+        } catch (const db::Erro& e) {
+            if (!e.ehConflitoDeBloqueio() || std::chrono::steady_clock::now() >= fim)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + QRandomGenerator::system()->bounded(80)));
+    }
 }
 
 }  // namespace core

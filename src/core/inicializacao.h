@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 
 namespace core {
@@ -43,6 +44,9 @@ QString perguntaInventario(int ano);
 int gerarInventario(db::Conexao& conexao, int ano, const std::function<void(const QString&)>& progresso = {});
 
 // Sets the general desk's DATA to `hoje` and commits; false when there is no "000099".
-bool datarCaixaGeral(db::Conexao& conexao, const QDate& hoje = QDate::currentDate());
+// Another workstation logging in at the same moment dates the same row: a
+// lock or update conflict is tried again for about `limite` before it is raised.
+bool datarCaixaGeral(db::Conexao& conexao, const QDate& hoje = QDate::currentDate(),
+                     std::chrono::milliseconds limite = std::chrono::milliseconds(2000));
 
 }  // namespace core

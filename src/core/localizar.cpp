@@ -92,7 +92,8 @@ void limparRetornos(Tfrmmodulo& modulo, const DefinicaoBusca& def) {
 
 void abrirLista(db::Conexao& conexao, const DefinicaoLista& def, db::ModeloTabela& modelo) {
     try {
-        db::Consulta q(conexao, selecao(def.lista) + QStringLiteral(" order by ") + def.ordem);
+        const QString onde = def.condicao.isEmpty() ? QString() : QStringLiteral(" where ") + def.condicao;
+        db::Consulta q(conexao, selecao(def.lista) + onde + QStringLiteral(" order by ") + def.ordem);
         modelo.carregar(q);
     } catch (const db::Erro&) {
         modelo.limpar();

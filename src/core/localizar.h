@@ -54,6 +54,7 @@ struct DefinicaoLista {
     TabelaLista lista;
     QString chave;  // column of the incremental search
     QString ordem;
+    QString condicao{};  // rows the list keeps, written in the code; empty: all
 };
 
 // Lists of a search dialog. A failing statement leaves the model empty.

@@ -146,7 +146,8 @@ void Exec_File(const QString& File_Path) {
         } else if (dialogos().pergunta(QStringLiteral("Atenção"),
                                        QStringLiteral("Não foi possível encontrar o arquivo - ") + QLatin1Char('\r') +
                                            File_Path + QStringLiteral("\r\r") +
-                                           QStringLiteral("Deseja Localizar o Arquivo?"))) {
+                                           QStringLiteral("Deseja Localizar o Arquivo?"),
+                                       true, IconePergunta::Informacao)) {
             const auto escolhido = dialogos().escolherArquivo(QStringLiteral("Localizando Arquivo..."), QString(),
                                                               false, platform::sDiretorioAplicacao());
             if (escolhido)

@@ -37,7 +37,7 @@ bool separar(const QString& valor, Partes& p) {
         return false;
     bool ok = false;
     p.iteracoes = c[1].toInt(&ok);
-    if (!ok || p.iteracoes < 1)
+    if (!ok || p.iteracoes < 1 || p.iteracoes > kMaximoIteracoesSenha)
         return false;
     const auto sal = QByteArray::fromBase64Encoding(c[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto hash = QByteArray::fromBase64Encoding(c[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);

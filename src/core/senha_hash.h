@@ -10,7 +10,12 @@ namespace core {
 // most 100 characters; every call draws a new salt.
 QString gerarHashSenha(const QString& senha, int iteracoes = 600000);
 
-// False for a wrong password and for a text that is no such hash.
+// A stored hash may ask for at most this many iterations: a row written with a
+// huge count would hold every login for minutes.
+constexpr int kMaximoIteracoesSenha = 2000000;
+
+// False for a wrong password and for a text that is no such hash (one whose
+// iteration count is above the bound included).
 bool verificarHashSenha(const QString& senha, const QString& hash);
 
 // Tells a stored hash from a value of another form (a Cript text carried over).

@@ -133,6 +133,7 @@ void gravarUsuario(db::Conexao& conexao, const Usuario& u, const QString& senha,
     if (*u.nivel < 1 || *u.nivel > 4)
         throw Erro(QStringLiteral("Favor Verificar o Nível Digitado (1,2,3,4)!"));
     const QString login = u.usuario.trimmed().toUpper();
+    conferirTamanhoLogin(login, senha);
     if (const auto outro = usuarioPorLogin(conexao, login); outro && outro->codigo != u.codigo)
         throw Erro(QStringLiteral("Já existe um usuário com este nome!"));
     db::Consulta q(conexao, anterior

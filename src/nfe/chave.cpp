@@ -7,12 +7,17 @@
 #include "core/texto.h"
 #include "nfe/codigos.h"
 #include "nfe/documentos.h"
+#include "nfe/municipios.h"
 #include "nfe/textos.h"
 #include "nfe/uf.h"
 #include "platform/caminhos.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSaveFile>
 #include <QRandomGenerator>
 
 namespace nfe {
@@ -328,6 +333,25 @@ int ObterCodigoMunicipio(const QString& xMun, const QString& xUF, const QString&
         if (RetirarAcentos(l).toUpper().indexOf(nome, 8) == 8)
             return Aparar(l.left(7)).toInt();
     return 0;
+}
+
+QStringList gravarArquivosMunicipios(const QString& pasta) {
+    QMap<QString, QByteArray> porEstado;
+    for (const Municipio& m : TabelaMunicipios())
+        porEstado[m.uf] += (QString::number(m.codigo).rightJustified(7, u'0') + u' ' + m.nome + QStringLiteral("\r\n"))
+                               .toUtf8();
+    QStringList gravados;
+    for (auto it = porEstado.cbegin(); it != porEstado.cend(); ++it) {
+        const QString arquivo = arquivoMunicipios(it.key(), pasta);
+        if (QFileInfo::exists(arquivo))
+            continue;
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        QSaveFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size() || !f.commit())
+            throw EDUVoDFeException(QStringLiteral("Não foi possível gravar o arquivo de municípios ") + arquivo);
+        gravados << arquivo;
+    }
+    return gravados;
 }
 
 QString CalcularHashCSRT(const QString& ACSRT, const QString& AChave) {

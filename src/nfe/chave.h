@@ -76,6 +76,11 @@ QString ExtrairURI(const QString& AXML, const QString& ElementName, const QStrin
 QString ObterNomeMunicipio(const QString& xUF, int cMun, const QString& pasta = {});
 // An empty name is no municipality: 0.
 int ObterCodigoMunicipio(const QString& xMun, const QString& xUF, const QString& pasta = {});
+// The installation: writes the files those lookups read, one per state, from
+// the list built into the program, into `pasta` or "MunIBGE" beside the
+// program. A file already there is kept. Returns the files written; raises
+// EDUVoDFeException when one cannot be written.
+QStringList gravarArquivosMunicipios(const QString& pasta = {});
 
 // Base64 of the SHA-1 of CSRT + key, the key's characters taken in Windows-1252.
 QString CalcularHashCSRT(const QString& ACSRT, const QString& AChave);

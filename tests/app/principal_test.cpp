@@ -5,12 +5,14 @@
 #include "core/modulo.h"
 #include "core/controles_acesso.h"
 #include "core/lojas.h"
+#include "core/configuracao_local.h"
 #include "core/segredo.h"
 #include "core/ui/frmsenha_caixa.h"
 #include "core/ui/direitos_controles.h"
 #include "core/ui/frmgerenciamento.h"
 #include "core/ui/frmusuario.h"
 #include "core/ui/frmsenha.h"
+#include "cadastros/ui/loc_funci.h"
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
 #include "support/banco_teste.h"
@@ -34,6 +36,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -278,6 +284,97 @@ TEST_F(Principal, TelaDeUsuariosPintaOFocoEEnterAvancaECaixaVemDaLista) {
     tela.bloccaixa->click();
     EXPECT_EQ(tela.ecod_caixa->text(), QStringLiteral("000099"));
     tela.cancelar();
+}
+
+// An include or a change abandoned by any way out leaves nothing in the main
+// connection's transaction for the next unrelated commit to make permanent.
+TEST_F(Principal, TelaDeUsuariosDesfazOPendenteEmTodaSaida) {
+    db::Conexao& c = core::frmmodulo().Conexao;
+    auto direitosGravados = [&] {
+        db::Consulta q(c, QStringLiteral("select count(*) as N from c000067"));
+        q.proxima();
+        return q.inteiro(QStringLiteral("N"));
+    };
+    const auto antes = direitosGravados();
+    const std::function<void(core::Tfrmusuario&)> saidas[] = {
+        [](core::Tfrmusuario& t) { t.close(); },
+        [](core::Tfrmusuario& t) { t.reject(); },
+        [](core::Tfrmusuario& t) { t.done(QDialog::Accepted); },
+    };
+    for (const auto& sair : saidas) {
+        core::Tfrmusuario tela;
+        tela.show();
+        tela.incluir();
+        tela.eusuario->setText(QStringLiteral("novo"));
+        sair(tela);
+        c.confirmar();  // somebody else's commit on the same connection
+        EXPECT_EQ(direitosGravados(), antes);
+    }
+    // the fields take what the login window takes
+    core::Tfrmusuario tela;
+    EXPECT_EQ(tela.eusuario->maxLength(), 15);
+    EXPECT_EQ(tela.esenha->maxLength(), 10);
+}
+
+// "Vendedor:" takes an active salesman: a code typed is looked for among
+// them, and the lookup lists only them; "Caixa Pad:" looks for the
+// salesman's desk and otherwise opens the desk lookup.
+TEST_F(Principal, TelaDeUsuariosVendedorECaixaAoSairDosCampos) {
+    executarSql(QStringLiteral("insert into c000008 (CODIGO, NOME, SITUACAO, F_VENDEDOR) values ('000005', 'ANA', 1, 1)"));
+    executarSql(QStringLiteral("insert into c000008 (CODIGO, NOME, SITUACAO, F_VENDEDOR) values ('000006', 'BRUNO', 1, 0)"));
+    core::Tfrmusuario tela;
+    tela.show();
+    tela.incluir();
+
+    tela.ecodvendedor->setText(QStringLiteral("5"));
+    tela.sairVendedor();
+    EXPECT_EQ(tela.ecodvendedor->text(), QStringLiteral("000005"));
+    EXPECT_EQ(tela.evendedor->text(), QStringLiteral("ANA"));
+    EXPECT_TRUE(dialogos->chamadas.empty());
+
+    int linhasDoLookup = -1;
+    QTimer::singleShot(0, [&] {
+        auto* j = qobject_cast<cadastros::Tfrmloc_funci*>(QApplication::activeModalWidget());
+        ASSERT_NE(j, nullptr);
+        linhasDoLookup = j->modelo->rowCount();
+        j->accept();
+    });
+    tela.ecodvendedor->setText(QStringLiteral("6"));  // an employee, but no salesman
+    tela.sairVendedor();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Erro"));
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Registro não encontrado!!"));
+    EXPECT_EQ(linhasDoLookup, 1);
+    EXPECT_EQ(tela.ecodvendedor->text(), QStringLiteral("000005"));
+
+    fecharProximaModal();  // the desk lookup: no desk belongs to the salesman
+    tela.ecod_caixa->setText(QStringLiteral("000001"));
+    tela.sairCaixa();
+    EXPECT_EQ(modalFechada, QStringLiteral("QDialog"));
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Registro não encontrado!!"));
+    EXPECT_EQ(tela.ecod_caixa->text(), QStringLiteral("000001"));
+    tela.cancelar();
+}
+
+// The login windows ask again with the stop sign, in the exact words.
+TEST_F(Principal, LoginsPerguntamDeNovoComOSinalDePare) {
+    core::Tfrmsenha_caixa caixa(core::frmmodulo().Conexao);
+    caixa.show();
+    caixa.ecaixa->setText(QStringLiteral("777"));
+    caixa.bok->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto,
+              QStringLiteral("Caixa não cadastrado!            \rDeseja tentar outra vez?         "));
+    EXPECT_EQ(dialogos->chamadas[0].icone, core::IconePergunta::Pare);
+    EXPECT_FALSE(caixa.isVisible());  // "No" cancels
+
+    core::Tfrmsenha senha([](const QString&, const QString&) { return core::ResultadoLogin::Recusado; });
+    senha.show();
+    senha.EditUsuario->setText(QStringLiteral("admin"));
+    senha.EditSenha->setText(QStringLiteral("9"));
+    senha.bentrar->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 2u);
+    EXPECT_EQ(dialogos->chamadas[1].icone, core::IconePergunta::Pare);
 }
 
 TEST(ControlesAcesso, ListaInteiraEmGrupos) {
@@ -650,6 +747,111 @@ TEST_F(Principal, AlterarDadosDaEmpresaRemontaAsLojasESegueLogado) {
     EXPECT_TRUE(w->sessao()->usuario().has_value());
     EXPECT_TRUE(vautenticado);
     fechar(*w);
+}
+
+// Every screen the main window opens comes and goes by its corner button:
+// a screen is owned by its exec() alone, so closing it frees it once.
+TEST_F(Principal, CadaTelaAbreEFechaPeloBotaoDeFechar) {
+    auto w = janelaLogada();
+    QStringList fechadas;
+    QTimer fechador;
+    fechador.setInterval(10);
+    QObject::connect(&fechador, &QTimer::timeout, [&] {
+        if (QWidget* j = QApplication::activeModalWidget()) {
+            fechadas << QString::fromLatin1(j->metaObject()->className());
+            j->close();
+        }
+    });
+    fechador.start();
+    const QStringList classes = w->telas.keys();
+    for (const QString& classe : classes)
+        w->abrir(classe);
+    fechador.stop();
+    for (const char* c : {"cadastros::TfrmCidade", "cadastros::TfrmCnae", "core::Tfrmcalc"})
+        EXPECT_TRUE(fechadas.contains(QString::fromLatin1(c))) << c << " " << fechadas.join(' ').toStdString();
+    EXPECT_FALSE(w->programaEncerrado());
+    fechar(*w);
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Confirma o encerramento do Sistema?"));
+    EXPECT_EQ(dialogos->chamadas.back().icone, core::IconePergunta::Aviso);
+}
+
+TEST_F(Principal, LegendaDoModuloExataComServidorNoComIni) {
+    core::frmmodulo().legendaPrincipal = core::legendaServidor(QStringLiteral("SERVIDOR1"));
+    auto w = janela();
+    w->aplicarLegendaDoModulo();
+    EXPECT_EQ(w->windowTitle(),
+              QStringLiteral("SISTEMA VARLENTO  | CLIENTE                 [ SERVIDOR: SERVIDOR1 ]"));
+    // without a 999-002 line the window keeps its own caption
+    core::frmmodulo().legendaPrincipal.reset();
+    auto sem = janela();
+    sem->aplicarLegendaDoModulo();
+    EXPECT_EQ(sem->windowTitle(), QStringLiteral("Ombri - Server    Terminal: "));
+}
+
+namespace {
+
+// The registry of a workstation whose profile cannot be read.
+class ArmazemQuebrado : public platform::ArmazemTerminal {
+public:
+    bool chaveExiste() const override { throw std::runtime_error("registro inacessível"); }
+    void criarChave() override {}
+    std::optional<QString> ler() const override { return std::nullopt; }
+    void gravar(const QString&) override {}
+};
+
+}  // namespace
+
+TEST_F(Principal, FalhaDepoisDoLoginEMostradaEOProgramaSegue) {
+    auto w = janela();
+    w->definirArmazemTerminal(std::make_unique<ArmazemQuebrado>());
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->FormShow();
+    EXPECT_FALSE(w->programaEncerrado());
+    EXPECT_TRUE(w->sessao()->usuario().has_value());
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas.back().tipo, QStringLiteral("erro"));
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("registro inacessível"));
+    fechar(*w);
+}
+
+// Another workstation dating desk "000099" at the same moment holds the row
+// for a while: the login waits for it instead of failing.
+TEST_F(Principal, CaixaGeralOcupadoPorOutraEstacaoNoLogin) {
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(core::frmmodulo().Conexao.parametros());
+    auto w = janela();
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    // the first showing switches to the server file: lock that one
+    db::Parametros p = banco.parametros();
+    p.arquivo = platform::mapearCaminho(core::kArquivoServidor);
+    outra.fechar();
+    outra.abrir(p);
+    db::Consulta(outra, QStringLiteral("update c000045 set DATA = '2001-01-01' where CODIGO = '000099'")).executar();
+    std::thread liberar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        outra.confirmar();
+    });
+    w->FormShow();
+    liberar.join();
+    EXPECT_FALSE(w->programaEncerrado());
+    for (const auto& c : dialogos->chamadas)
+        EXPECT_NE(c.tipo, QStringLiteral("erro")) << c.texto.toStdString();
+    db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select DATA from c000045 where CODIGO = '000099'"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.data(QStringLiteral("DATA")), QDate::currentDate());
+    q.fechar();
+    fechar(*w);
+}
+
+TEST_F(Principal, PedidoDeTerminoFechaAsConexoesSemPerguntar) {
+    auto w = janelaLogada();
+    dialogos->chamadas.clear();
+    w->encerrarPeloSistema();
+    EXPECT_TRUE(w->programaEncerrado());
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    EXPECT_FALSE(core::frmmodulo().Conexao.aberta());
+    EXPECT_FALSE(core::frmmodulo().econexao2.aberta());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
 };
 
 TEST_F(GradeApoioTela, RegiaoDigitadaEGravadaAoDeixarALinha) {
-    auto* tela = new cadastros::Tfrmregiao;
+    auto tela = std::make_unique<cadastros::Tfrmregiao>();
     tela->show();
     EXPECT_EQ(tela->windowTitle(), QStringLiteral("REGIÕES DE CLIENTE | Relação"));
     EXPECT_TRUE(tela->windowFlags() & Qt::FramelessWindowHint);
@@ -74,7 +75,7 @@ TEST_F(GradeApoioTela, RegiaoDigitadaEGravadaAoDeixarALinha) {
 }
 
 TEST_F(GradeApoioTela, SetorEmBrancoDescartadoEExclusaoSoComLiberacao) {
-    auto* tela = new cadastros::TfrmSetor;
+    auto tela = std::make_unique<cadastros::TfrmSetor>();
     tela->show();
     QTableWidget* g = tela->grade;
     g->setFocus();
@@ -102,7 +103,7 @@ TEST_F(GradeApoioTela, SetorEmBrancoDescartadoEExclusaoSoComLiberacao) {
 }
 
 TEST_F(GradeApoioTela, CidadesSemExclusaoELocalizarPeloInicio) {
-    auto* tela = new cadastros::TfrmCidade;
+    auto tela = std::make_unique<cadastros::TfrmCidade>();
     tela->show();
     EXPECT_EQ(tela->bexcluir, nullptr);
     EXPECT_EQ(tela->grade->rowCount(), 5571);

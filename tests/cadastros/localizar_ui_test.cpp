@@ -12,6 +12,8 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "cadastros/ui/xloc_cliente_veiculo.h"
 #include "cadastros/ui/xloc_cnae.h"
+#include "cadastros/ui/xloc_convenio.h"
+#include "cadastros/ui/cliente.h"
 #include "cadastros/ui/xloc_empresa.h"
 #include "cadastros/ui/xloc_fornecedor.h"
 #include "cadastros/ui/xloc_funcionario.h"
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -219,6 +222,33 @@ TEST_F(LookupsTela, PesquisaADigitarEEnterNaPesquisaEscolhe) {
     EXPECT_EQ(core::frmmodulo().vretorno1, QStringLiteral("000001"));
     EXPECT_EQ(core::frmmodulo().vretorno2, QStringLiteral("EMPRESA"));
     EXPECT_TRUE(core::frmmodulo().vsql_localizar.isEmpty());
+}
+
+// The client screen's agreement button: the agreements by name, the four
+// slots of the chosen one, and the code handed back to the screen.
+TEST_F(LookupsTela, ConvenioDoClienteEscolhidoNaLista) {
+    executar(QStringLiteral("insert into c000071 (CODIGO, NOME, CNPJ, DIA_FECHAMENTO) values "
+                            "('000001', 'SINDICATO', '11.222.333/0001-81', 10)"));
+    executar(QStringLiteral("insert into c000071 (CODIGO, NOME, DIA_FECHAMENTO) values ('000002', 'ASSOCIACAO', 5)"));
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<cadastros::Tfrmxloc_convenio*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("CONVENIO | Localizar"));
+        EXPECT_EQ(nomes(*d->modelo), (QStringList{"ASSOCIACAO", "SINDICATO"}));
+        QTest::keyClicks(d->epesquisa, QStringLiteral("sin"));
+        QTest::keyClick(d->epesquisa, Qt::Key_Return);
+    });
+    EXPECT_EQ(cadastros::localizarConvenio(nullptr), QStringLiteral("000001"));
+    const core::Tfrmmodulo& m = core::frmmodulo();
+    EXPECT_EQ((QStringList{m.vretorno1, m.vretorno2, m.vretorno3, m.vretorno4}),
+              (QStringList{"000001", "SINDICATO", "10", "11.222.333/0001-81"}));
+
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<cadastros::Tfrmxloc_convenio*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::keyClick(d->epesquisa, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(cadastros::localizarConvenio(nullptr));
 }
 
 TEST_F(LookupsTela, CadastrarAbreATelaDeClienteERefazAPesquisa) {

@@ -23,6 +23,7 @@ protected:
 
     void SetUp() override {
         core::definirArquivoChaveCript(pasta.filePath(QStringLiteral("cript.chave")));
+        core::garantirChaveCript();  // made by the installation
         conexao.abrir(banco.parametros());
         econexao2.abrir(banco.parametros());
         conn.abrir(banco.parametros());
@@ -91,6 +92,8 @@ TEST_F(Acesso, SenhasGuardadasNasDuasFormasSemTextoClaro) {
 
 TEST_F(Acesso, AdminTemTodosOsDireitosENivelQuatro) {
     core::garantirTabelasAcesso(conexao);
+    EXPECT_FALSE(core::adminTemSenha(conn));
+    EXPECT_THROW(core::definirAdmin(conexao, econexao2, QStringLiteral("Segredo9012")), core::Erro);
     EXPECT_FALSE(core::adminTemSenha(conn));
     core::definirAdmin(conexao, econexao2, QStringLiteral("Segredo9"));
     EXPECT_TRUE(core::adminTemSenha(conn));
@@ -167,6 +170,11 @@ TEST_F(Acesso, GravarRecusaDadosIncompletosENivelForaDaFaixa) {
         {{codigo, QStringLiteral("x"), std::nullopt, {}, {}, {}}, QStringLiteral("1"), "Dados incompletos!"},
         {{codigo, QStringLiteral("x"), 2, {}, {}, {}}, QString(), "Dados incompletos!"},
         {{codigo, QStringLiteral("x"), 5, {}, {}, {}}, QStringLiteral("1"), "Favor Verificar o Nível Digitado (1,2,3,4)!"},
+        // what the login window cannot take is never stored
+        {{codigo, QStringLiteral("dezesseis_letras"), 2, {}, {}, {}}, QStringLiteral("1"),
+         "O nome do usuário pode ter no máximo 15 caracteres."},
+        {{codigo, QStringLiteral("x"), 2, {}, {}, {}}, QStringLiteral("12345678901"),
+         "A senha pode ter no máximo 10 caracteres."},
     };
     for (const auto& c : casos) {
         try {

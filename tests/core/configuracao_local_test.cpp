@@ -84,6 +84,48 @@ TEST(ComIni, NumeroInvalidoNomeiaArquivoEChave) {
     }
 }
 
+// A damaged file never opens the default database: the message names the
+// file and the key that could not be read.
+TEST(ComIni, ArquivoDanificadoNomeiaArquivoEChave) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("com.ini"));
+    QByteArray utf16("\xff\xfe", 2);
+    for (QChar ch : QStringLiteral("999-001 C:\\Ombrisa\\Server\\BD\\BASE.fdb\r\n"))
+        utf16.append(char(ch.unicode() & 0xff)).append(char(ch.unicode() >> 8));
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+    } casos[] = {
+        {"vazio", QByteArray()},
+        {"só brancos", QByteArray(" \r\n\r\n")},
+        {"lixo binário", QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16)},
+        {"UTF-16", utf16},
+        {"caminho cortado", QByteArray("999-001 C:\\Ombrisa\\Server\\BD\\BA")},
+        {"caminho longo", QByteArray("999-001 C:\\Ombrisa\\Server\\BD\\Lojas\\Matriz\\Bancos\\BASE_PRINCIPAL.fdb")},
+        {"sem valor", QByteArray("999-001 \r\n999-002 LOCALHOST")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(caso.bytes);
+        f.close();
+        try {
+            const ConfigCom c = core::lerComIni(arquivo);
+            ADD_FAILURE() << "read as " << c.banco.toStdString();
+        } catch (const core::ErroConfiguracao& e) {
+            EXPECT_TRUE(e.texto().contains(arquivo)) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("999-001"))) << e.texto().toStdString();
+        }
+    }
+    // an alias names no folder, and a host may be empty
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("999-001 BASE\r\n999-002 \r\n");
+    f.close();
+    EXPECT_EQ(core::lerComIni(arquivo).banco, QStringLiteral("BASE"));
+}
+
 TEST(ComIni, ArquivoAusente) {
     try {
         core::lerComIni(QStringLiteral("/nao/existe/com.ini"));

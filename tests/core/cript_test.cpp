@@ -85,9 +85,18 @@ TEST_F(Cript, TextoInvalidoFalhaComErroDeConversao) {
     EXPECT_NO_THROW(D(QStringLiteral("ABC")));  // the pair at the third character may be one digit
 }
 
-TEST_F(Cript, ChaveGeradaSoQuandoNenhumaFoiDada) {
+TEST_F(Cript, ChaveGeradaSoPelaInstalacaoQuandoNenhumaFoiDada) {
+    // a workstation without the key scrambles nothing: a key of its own would
+    // write passwords the other workstations cannot read
     EXPECT_THROW(D(QStringLiteral("FEB7")), core::Erro);
+    try {
+        C(QStringLiteral("abc"));
+        ADD_FAILURE() << "scrambled without a key";
+    } catch (const core::Erro& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("ini/cript.chave"))) << e.texto().toStdString();
+    }
     EXPECT_FALSE(QFile::exists(arquivo));
+    core::garantirChaveCript();
     const QString c = C(QStringLiteral("abc"));
     ASSERT_TRUE(QFile::exists(arquivo));
     const auto outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
@@ -102,6 +111,8 @@ TEST_F(Cript, ChaveGeradaSoQuandoNenhumaFoiDada) {
     EXPECT_EQ(chave.count(QLatin1Char(' ')), 1);
     EXPECT_EQ(D(c), QStringLiteral("abc"));
 
+    core::garantirChaveCript();  // an existing key stays
+    EXPECT_EQ(D(c), QStringLiteral("abc"));
     core::definirChaveCript(kChave);  // a given key replaces it
     EXPECT_EQ(D(QStringLiteral("FEB7")), QStringLiteral("ç"));
     EXPECT_THROW(core::definirChaveCript(kChave.left(93)), core::Erro);
@@ -128,6 +139,10 @@ TEST(SenhaHash, SalNovoACadaVezEFormasEstranhasRecusadas) {
         EXPECT_FALSE(core::ehHashSenha(v)) << v.toStdString();
         EXPECT_FALSE(core::verificarHashSenha(QStringLiteral("1234"), v)) << v.toStdString();
     }
+    // a stored count above the bound is refused before any work is done
+    const QString enorme = QString(a).replace(QStringLiteral("$1000$"), QStringLiteral("$2000000000$"));
+    EXPECT_FALSE(core::ehHashSenha(enorme));
+    EXPECT_FALSE(core::verificarHashSenha(QStringLiteral("1234"), enorme));
     // the iteration count is part of the stored value: changing it changes the result
     EXPECT_FALSE(core::verificarHashSenha(QStringLiteral("1234"), QString(a).replace(QStringLiteral("$1000$"),
                                                                                       QStringLiteral("$1001$"))));

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -108,6 +109,32 @@ TEST(TfrmDialog, AInterfaceDeDialogosUsaOFormulario) {
     });
     EXPECT_FALSE(d.Mensagem(QStringLiteral("T"), QStringLiteral("x"), {core::TMyButtons::mbOkmm},
                             core::TMyIconeMensagemMemo::icInformacaomm));
+}
+
+// A question shows the icon and preselects the button the caller names, so
+// Enter on a "No preselected" question answers No.
+TEST(DialogosQt, PerguntaComIconeEBotaoPadrao) {
+    core::DialogosQt d;
+    const struct {
+        core::IconePergunta icone;
+        QMessageBox::Icon esperado;
+        bool padraoSim;
+    } casos[] = {
+        {core::IconePergunta::Interrogacao, QMessageBox::Question, true},
+        {core::IconePergunta::Aviso, QMessageBox::Warning, false},
+        {core::IconePergunta::Pare, QMessageBox::Critical, true},
+        {core::IconePergunta::Informacao, QMessageBox::Information, false},
+    };
+    for (const auto& c : casos) {
+        quandoAbrir([&c](QWidget* j) {
+            auto* caixa = qobject_cast<QMessageBox*>(j);
+            ASSERT_NE(caixa, nullptr);
+            EXPECT_EQ(caixa->icon(), c.esperado);
+            QTest::keyClick(caixa, Qt::Key_Return);
+        });
+        EXPECT_EQ(d.pergunta(QStringLiteral("Atenção"), QStringLiteral("Deseja prosseguir?"), c.padraoSim, c.icone),
+                  c.padraoSim);
+    }
 }
 
 TEST(MensagemMemo, TipoDefineLegendaCorEBotaoEnviar) {

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QAction>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +65,28 @@ TEST_F(EmpresaTela, LimitadoVeAsLojasSemBotoes) {
     QTest::keyClick(&w, Qt::Key_F2);  // no shortcut acts either
     EXPECT_FALSE(w.pbotoes->isVisible());
     EXPECT_EQ(core::codigosLojas(core::frmmodulo().Conexao).size(), 1);
+}
+
+// Browsing, the pop-up menu offers the navigation commands with their keys;
+// editing, only "Gravar" and "Cancelar". Its entries act like the buttons.
+TEST_F(EmpresaTela, MenuDeContextoSegueOEstadoDaTela) {
+    direito(QStringLiteral("SIM"));
+    core::Tfrmempresa w(core::frmmodulo(), false, {});
+    w.show();
+    EXPECT_EQ(w.contextMenuPolicy(), Qt::ActionsContextMenu);
+    auto textos = [&] {
+        QStringList r;
+        for (QAction* a : w.actions())
+            r << a->text();
+        return r;
+    };
+    EXPECT_EQ(textos(), (QStringList{"Incluir\tF2", "Alterar\tF3", "Excluir\tDel", "Localizar\tF6", "Fechar\tEsc"}));
+    w.actions().at(1)->trigger();  // "Alterar"
+    EXPECT_EQ(textos(), (QStringList{"Gravar\tF2", "Cancelar\tEsc"}));
+    w.actions().at(1)->trigger();  // "Cancelar"
+    EXPECT_EQ(textos().size(), 5);
+    w.actions().at(4)->trigger();  // "Fechar"
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(EmpresaTela, IncluirComRegrasDosCamposEGravarNoEmitente) {

@@ -186,6 +186,24 @@ TEST(HashCSRT, ExemploDaNotaTecnica) {
               u("aWv6LeEM4X6u4+qBI2OYZ8grigw="));
 }
 
+// The installation writes the files from the list built into the program;
+// the lookups then find every state's municipalities, and a file the
+// installation already had is kept.
+TEST(Municipios, ArquivosGravadosDaListaEmbutida) {
+    QTemporaryDir pasta;
+    QFile proprio(pasta.filePath(u("MunIBGE-UF27.txt")));
+    ASSERT_TRUE(proprio.open(QIODevice::WriteOnly));
+    proprio.write("2704302 MACEIO DO ARQUIVO\r\n");
+    proprio.close();
+    const QStringList gravados = gravarArquivosMunicipios(pasta.path());
+    EXPECT_EQ(gravados.size(), 26);
+    EXPECT_EQ(ObterNomeMunicipio(u("SP"), 3550308, pasta.path()), u("São Paulo"));
+    EXPECT_EQ(ObterCodigoMunicipio(u("CURITIBA"), u("PR"), pasta.path()), 4106902);
+    EXPECT_EQ(ObterCodigoMunicipio(u("Brasília"), u("DF"), pasta.path()), 5300108);
+    EXPECT_EQ(ObterNomeMunicipio(u("AL"), 2704302, pasta.path()), u("MACEIO DO ARQUIVO"));
+    EXPECT_TRUE(gravarArquivosMunicipios(pasta.path()).isEmpty());
+}
+
 TEST(Municipios, ArquivoDoEstado) {
     QTemporaryDir pasta;
     QFile f(pasta.filePath(u("MunIBGE-UF35.txt")));

@@ -19,8 +19,8 @@ std::optional<QString> DialogosRoteiro::texto() {
     return tem ? std::optional<QString>(valor) : std::nullopt;
 }
 
-bool DialogosRoteiro::pergunta(const QString& titulo, const QString& t, bool) {
-    chamadas.push_back({QStringLiteral("pergunta"), titulo, t});
+bool DialogosRoteiro::pergunta(const QString& titulo, const QString& t, bool padraoSim, core::IconePergunta icone) {
+    chamadas.push_back({QStringLiteral("pergunta"), titulo, t, padraoSim, icone});
     return resposta();
 }
 

@@ -16,6 +16,9 @@ struct ChamadaDialogo {
     QString tipo;   // "pergunta", "aviso", "erro", "informacao", "texto", "ExibirDialogo", "Mensagem", "arquivo"
     QString titulo;
     QString texto;
+    // questions only: the default button and the icon asked for
+    bool padraoSim = true;
+    core::IconePergunta icone = core::IconePergunta::Interrogacao;
 };
 
 class DialogosRoteiro : public core::Dialogos {
@@ -24,7 +27,7 @@ public:
     std::deque<bool> respostas;                    // questions, ExibirDialogo, Mensagem
     std::deque<std::optional<QString>> textos;     // input boxes, file choices
 
-    bool pergunta(const QString& titulo, const QString& texto, bool padraoSim) override;
+    bool pergunta(const QString& titulo, const QString& texto, bool padraoSim, core::IconePergunta icone) override;
     void aviso(const QString& titulo, const QString& texto) override;
     void erro(const QString& titulo, const QString& texto) override;
     void informacao(const QString& titulo, const QString& texto) override;

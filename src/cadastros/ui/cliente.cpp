@@ -10,6 +10,7 @@
 #include "cadastros/ui/xloc_cidade.h"
 #include "cadastros/ui/xloc_cliente.h"
 #include "cadastros/ui/xloc_cnae.h"
+#include "cadastros/ui/xloc_convenio.h"
 #include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
@@ -912,7 +913,8 @@ void Tfrmcliente::conferirNome() {
     }
     if (!outro)
         return;
-    if (!core::dialogos().pergunta(QStringLiteral("Atenção"), perguntaNomeDuplicado(*outro), false))
+    if (!core::dialogos().pergunta(QStringLiteral("Atenção"), perguntaNomeDuplicado(*outro), false,
+                                   core::IconePergunta::Aviso))
         cancelar();
 }
 
@@ -1056,7 +1058,8 @@ void Tfrmcliente::apagarAutorizado() {
     const QTableWidgetItem* nome = gautorizados->item(gautorizados->currentRow(), 0);
     if (!nome || !nome->data(Qt::UserRole).isValid()
         || !core::dialogos().pergunta(QStringLiteral("Atenção"),
-                                      QStringLiteral("Tem certeza que deseja excluir este registro?")))
+                                      QStringLiteral("Tem certeza que deseja excluir este registro?"), true,
+                                      core::IconePergunta::Aviso))
         return;
     try {
         cadastros::excluirAutorizado(core::frmmodulo().Conexao, nome->data(Qt::UserRole).toInt());
@@ -1126,10 +1129,11 @@ std::optional<QString> localizarVendedor(QWidget* pai) {
     return codigoEscolhido(d);
 }
 
-std::optional<QString> localizarConvenio(QWidget*) {
-    // the agreement lookup comes with the receivables
-    core::funcaoIndisponivel();
-    return std::nullopt;
+std::optional<QString> localizarConvenio(QWidget* pai) {
+    core::frmmodulo().vretorno1.clear();
+    Tfrmxloc_convenio d(pai);
+    d.exec();
+    return slot(core::frmmodulo().vretorno1);
 }
 
 

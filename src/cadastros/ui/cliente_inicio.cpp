@@ -90,7 +90,7 @@ void Tfrmcliente_inicio::confirmar() {
                                           QStringLiteral("Existe um cliente cadastrado com este CPF/CNPJ! Deseja "
                                                          "cancelar esta ficha de cadastro e ir até a ficha deste "
                                                          "cliente?"),
-                                          false)) {
+                                          false, core::IconePergunta::Aviso)) {
                 codigoExistente = existente->CODIGO;
                 vinicio_aceito = false;
                 reject();

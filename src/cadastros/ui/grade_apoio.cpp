@@ -22,7 +22,6 @@ namespace cadastros {
 GradeApoio::GradeApoio(const Opcoes& opcoes, QWidget* pai) : QDialog(pai), opcoes_(opcoes) {
     setWindowTitle(opcoes.titulo);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(640, 440);
 
     auto* layout = new QVBoxLayout(this);

@@ -4,8 +4,10 @@
 
 namespace cadastros {
 
-Tfrmloc_funci::Tfrmloc_funci(QWidget* pai)
-    : core::ListaLocalizar(listaFuncionario(), QStringLiteral("FUNCIONÁRIO | Localizar..."), pai,
+Tfrmloc_funci::Tfrmloc_funci(QWidget* pai) : Tfrmloc_funci(listaFuncionario(), pai) {}
+
+Tfrmloc_funci::Tfrmloc_funci(const core::DefinicaoLista& lista, QWidget* pai)
+    : core::ListaLocalizar(lista, QStringLiteral("FUNCIONÁRIO | Localizar..."), pai,
                            core::OpcoesListaLocalizar{.descerParaGrade = true}) {
     setObjectName(QStringLiteral("frmloc_funci"));
 }

@@ -162,10 +162,10 @@ bool Tfrmcalc::eventFilter(QObject* alvo, QEvent* e)
 
 void abrirCalculadora(QWidget* owner)
 {
-    auto* tela = new Tfrmcalc(owner);
-    tela->setAttribute(Qt::WA_DeleteOnClose);
-    frmcalc = tela;
-    tela->exec();
+    // like every screen: it lives for its exec() and nothing else deletes it
+    Tfrmcalc tela(owner);
+    frmcalc = &tela;
+    tela.exec();
 }
 
 }  // namespace core

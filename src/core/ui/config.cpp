@@ -247,7 +247,7 @@ QWidget* Tfrmconfig::criarGeral() {
         if (dialogos().pergunta(QStringLiteral("Atenção"),
                                 QStringLiteral("Esta operação limpa o Banco de Dados e Transfere dados de outros sistemas! "
                                                "Deseja continuar?"),
-                                false))
+                                false, IconePergunta::Aviso))
             funcaoIndisponivel();
     });
     botoes->addWidget(cobranca);

@@ -11,8 +11,11 @@
 
 namespace core {
 
-bool DialogosQt::pergunta(const QString& titulo, const QString& texto, bool padraoSim) {
-    QMessageBox caixa(QMessageBox::Question, titulo, textoTela(texto), QMessageBox::NoButton, QApplication::activeWindow());
+bool DialogosQt::pergunta(const QString& titulo, const QString& texto, bool padraoSim, IconePergunta icone) {
+    const QMessageBox::Icon icones[] = {QMessageBox::Question, QMessageBox::Warning, QMessageBox::Critical,
+                                        QMessageBox::Information};
+    QMessageBox caixa(icones[static_cast<int>(icone)], titulo, textoTela(texto), QMessageBox::NoButton,
+                      QApplication::activeWindow());
     QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     caixa.setDefaultButton(padraoSim ? sim : nao);

@@ -7,7 +7,7 @@ namespace core {
 
 class DialogosQt : public Dialogos {
 public:
-    bool pergunta(const QString& titulo, const QString& texto, bool padraoSim) override;
+    bool pergunta(const QString& titulo, const QString& texto, bool padraoSim, IconePergunta icone) override;
     void aviso(const QString& titulo, const QString& texto) override;
     void erro(const QString& titulo, const QString& texto) override;
     void informacao(const QString& titulo, const QString& texto) override;

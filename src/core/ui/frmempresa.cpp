@@ -32,6 +32,19 @@ namespace core {
 
 namespace {
 
+// A save or delete that failed half-way leaves nothing pending in the main
+// connection's transaction for somebody else's commit to make permanent.
+void desfazerPendente(db::Conexao& conexao) {
+    try {
+        conexao.desfazer();
+    } catch (const db::Erro&) {
+    }
+}
+
+}  // namespace
+
+namespace {
+
 const QStringList kUfs{QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"),
                        QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
                        QStringLiteral("EX"), QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MT"),
@@ -172,6 +185,23 @@ Tfrmempresa::Tfrmempresa(Tfrmmodulo& modulo, bool multilojaAtivo, FuncaoAutentic
         auto* sair = new QAction(QStringLiteral("Sair"), this);
         connect(sair, &QAction::triggered, this, &QDialog::reject);
         addAction(sair);
+    } else {
+        // the pop-up menus name the keys the screen already takes
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto item = [this](const QString& texto, const QString& tecla, void (Tfrmempresa::*fazer)()) {
+            auto* a = new QAction(texto + QLatin1Char('\t') + tecla, this);
+            connect(a, &QAction::triggered, this, fazer);
+            return a;
+        };
+        acoesNavegacao = {item(QStringLiteral("Incluir"), QStringLiteral("F2"), &Tfrmempresa::incluir),
+                          item(QStringLiteral("Alterar"), QStringLiteral("F3"), &Tfrmempresa::alterar),
+                          item(QStringLiteral("Excluir"), QStringLiteral("Del"), &Tfrmempresa::excluir),
+                          item(QStringLiteral("Localizar"), QStringLiteral("F6"), &Tfrmempresa::localizar)};
+        auto* fechar = new QAction(QStringLiteral("Fechar\tEsc"), this);
+        connect(fechar, &QAction::triggered, this, &QDialog::reject);
+        acoesNavegacao << fechar;
+        acoesEdicao = {item(QStringLiteral("Gravar"), QStringLiteral("F2"), &Tfrmempresa::gravar),
+                       item(QStringLiteral("Cancelar"), QStringLiteral("Esc"), &Tfrmempresa::cancelar)};
     }
     recarregar(QString());
     editar(false);
@@ -381,6 +411,11 @@ CamposRegistro Tfrmempresa::lerCampos() const {
 void Tfrmempresa::editar(bool sim, bool nova) {
     editando_ = sim;
     nova_ = nova;
+    if (!limitado) {
+        for (QAction* a : acoesNavegacao + acoesEdicao)
+            removeAction(a);
+        addActions(sim ? acoesEdicao : acoesNavegacao);
+    }
     paginas->setEnabled(sim);
     for (QPushButton* b : {bincluir, balterar, bexcluir, bfechar, bprimeiro, banterior, bproximo, bultimo})
         b->setVisible(!sim);
@@ -441,6 +476,7 @@ void Tfrmempresa::gravar() {
     try {
         r = gravarLoja(modulo_, g);
     } catch (const Erro& e) {
+        desfazerPendente(modulo_.Conexao);
         dialogos().erro(QStringLiteral("Aviso"), e.texto());
         paginas->setCurrentIndex(0);
         edit(g.loja.value(QStringLiteral("FILIAL")).toString().trimmed().isEmpty() ? QStringLiteral("FILIAL")
@@ -448,6 +484,7 @@ void Tfrmempresa::gravar() {
             ->setFocus();
         return;
     } catch (const db::Erro& e) {
+        desfazerPendente(modulo_.Conexao);
         dialogos().erro(QStringLiteral("Erro"), e.texto());
         return;
     }
@@ -473,6 +510,7 @@ void Tfrmempresa::excluir() {
     try {
         excluirLoja(modulo_.Conexao, codigos_[atual_]);
     } catch (const db::Erro& e) {
+        desfazerPendente(modulo_.Conexao);
         dialogos().erro(QStringLiteral("Erro"), e.texto());
         return;
     }
@@ -694,6 +732,7 @@ void Tfrmfilial::gravar() {
     try {
         gravarFilial(conexao_, ecodigo->text(), efilial->text(), enotafiscal->text(), modo_ == Modo::Inclusao);
     } catch (const db::Erro&) {
+        desfazerPendente(conexao_);
         dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Não foi possível gravar o registro! Favor verificar"));
         return;
     }
@@ -712,6 +751,7 @@ void Tfrmfilial::excluir() {
     try {
         excluirLoja(conexao_, ecodigo->text());
     } catch (const db::Erro& e) {
+        desfazerPendente(conexao_);
         dialogos().erro(QStringLiteral("Erro"), e.texto());
         return;
     }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QMap>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -44,6 +45,8 @@ public:
     QPushButton *blogo_incluir, *blogo_deletar, *bcidade, *bcidade_contador;
     QMap<QString, QWidget*> campos;  // by column
     bool limitado = false;
+    // the pop-up menu while browsing and while editing
+    QList<QAction*> acoesNavegacao, acoesEdicao;
     bool multiloja = false;  // set true when a second store was created here
 
     QLineEdit* edit(const QString& coluna) const;

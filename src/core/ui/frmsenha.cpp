@@ -85,7 +85,7 @@ void Tfrmsenha::entrar() {
         pergunta = QStringLiteral("Usuário ou Senha inválida,ou usuário não tem permissão!\rDeseja tentar outra vez?")
                    + QString(10, QLatin1Char(' '));
     }
-    if (dialogos().pergunta(QStringLiteral("Atenção"), pergunta)) {
+    if (dialogos().pergunta(QStringLiteral("Atenção"), pergunta, true, IconePergunta::Pare)) {
         EditUsuario->clear();
         EditSenha->clear();
         EditUsuario->setFocus();

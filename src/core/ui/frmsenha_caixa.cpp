@@ -48,7 +48,9 @@ void Tfrmsenha_caixa::confirmar() {
         accept();
         return;
     case ResultadoCaixa::NaoCadastrado:
-        if (dialogos().pergunta(QStringLiteral("Atenção"), QStringLiteral("Caixa não cadastrado!\rDeseja tentar outra vez?"))) {
+        if (dialogos().pergunta(QStringLiteral("Atenção"),
+                                QStringLiteral("Caixa não cadastrado!            \rDeseja tentar outra vez?         "),
+                                true, IconePergunta::Pare)) {
             ecaixa->clear();
             ecaixa->setFocus();
         } else {

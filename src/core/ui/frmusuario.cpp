@@ -1,9 +1,12 @@
 // The users screen.
 #include "core/ui/frmusuario.h"
 
+#include "core/acesso.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
-#include "core/indisponivel.h"
+#include "core/localizar_registro.h"
+#include "cadastros/localizar.h"
+#include "cadastros/ui/loc_funci.h"
 #include "core/modulo.h"
 #include "db/modelo_tabela.h"
 
@@ -75,7 +78,9 @@ Tfrmusuario::Tfrmusuario(QWidget* pai) : QDialog(pai) {
     ecodigo = new QLineEdit;
     ecodigo->setReadOnly(true);
     eusuario = new QLineEdit;
+    eusuario->setMaxLength(kTamanhoMaximoLogin);
     esenha = new QLineEdit;
+    esenha->setMaxLength(kTamanhoMaximoSenha);
     esenha->setEchoMode(QLineEdit::Password);
     esenha->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), esenha));
     enivel = new QLineEdit;
@@ -107,8 +112,7 @@ Tfrmusuario::Tfrmusuario(QWidget* pai) : QDialog(pai) {
     }
     for (QLineEdit* e : {ecodigo, eusuario, esenha, enivel, ecodvendedor, ecod_caixa})
         e->installEventFilter(this);
-    // the employees' registration is not in this version
-    connect(blocvendedor, &QPushButton::clicked, this, [] { funcaoIndisponivel(); });
+    connect(blocvendedor, &QPushButton::clicked, this, &Tfrmusuario::localizarVendedor);
     connect(bloccaixa, &QPushButton::clicked, this, [this] {
         try {
             if (const auto codigo = escolherCaixa(frmmodulo().Conexao, this))
@@ -179,10 +183,8 @@ Tfrmusuario::Tfrmusuario(QWidget* pai) : QDialog(pai) {
             enivel->setFocus();
         }
     });
-    connect(ecodvendedor, &QLineEdit::editingFinished, this, [this] {
-        if (editando_ && !ecodvendedor->text().isEmpty())
-            ecodvendedor->setText(ecodvendedor->text().trimmed().rightJustified(6, QLatin1Char('0')));
-    });
+    connect(ecodvendedor, &QLineEdit::editingFinished, this, &Tfrmusuario::sairVendedor);
+    connect(ecod_caixa, &QLineEdit::editingFinished, this, &Tfrmusuario::sairCaixa);
     editar(false);
     carregarLista();
 }
@@ -337,11 +339,31 @@ void Tfrmusuario::gravar() {
         eusuario->setFocus();
         return;
     } catch (const db::Erro& e) {
+        // the database refused the save: nothing of it may wait in the
+        // transaction for somebody else's commit
+        try {
+            cancelarEdicao(c);
+        } catch (const db::Erro&) {
+        }
         dialogos().erro(QStringLiteral("Erro"), e.texto());
+        editar(false);
+        carregarLista();
         return;
     }
     editar(false);
     carregarLista(u.codigo);
+}
+
+void Tfrmusuario::done(int resultado) {
+    if (editando_) {
+        try {
+            cancelarEdicao(frmmodulo().Conexao);
+        } catch (const db::Erro& e) {
+            dialogos().erro(QStringLiteral("Erro"), e.texto());
+        }
+        editando_ = false;
+    }
+    QDialog::done(resultado);
 }
 
 void Tfrmusuario::cancelar() {
@@ -361,6 +383,61 @@ void Tfrmusuario::excluir() {
         dialogos().erro(QStringLiteral("Erro"), e.texto());
     }
     carregarLista();
+}
+
+void Tfrmusuario::localizarVendedor() {
+    cadastros::Tfrmloc_funci lookup(cadastros::listaVendedor(), this);
+    lookup.exec();
+    if (const auto v = lookup.escolhido()) {
+        ecodvendedor->setText(v->value(QStringLiteral("CODIGO")).toString());
+        evendedor->setText(v->value(QStringLiteral("NOME")).toString());
+    }
+}
+
+void Tfrmusuario::sairVendedor() {
+    if (!editando_ || saindo_)
+        return;
+    saindo_ = true;
+    const QString codigo = ecodvendedor->text().trimmed().rightJustified(6, QLatin1Char('0'));
+    ecodvendedor->setText(codigo);
+    try {
+        db::ModeloTabela vendedores;
+        abrirLista(frmmodulo().Conexao, cadastros::listaVendedor(), vendedores);
+        int linha = -1;
+        if (codigo != QLatin1String("000000") && Locregistro(vendedores, codigo, QStringLiteral("CODIGO"), linha)) {
+            evendedor->setText(vendedores.valor(linha, QStringLiteral("NOME")).toString());
+            ecod_caixa->setFocus();
+        } else {
+            localizarVendedor();
+        }
+    } catch (const db::Erro& e) {
+        dialogos().erro(QStringLiteral("Erro"), e.texto());
+    }
+    saindo_ = false;
+}
+
+void Tfrmusuario::sairCaixa() {
+    if (!editando_ || saindo_)
+        return;
+    saindo_ = true;
+    // the desk is looked for by the salesman it belongs to; the typed desk
+    // code stays unless the lookup chooses another
+    const QString vendedor = ecodvendedor->text().trimmed().rightJustified(6, QLatin1Char('0'));
+    ecodvendedor->setText(vendedor);
+    try {
+        db::ModeloTabela caixas;
+        db::Consulta q(frmmodulo().Conexao, QStringLiteral("select CODIGO, CODFUNCIONARIO from c000045 order by CODIGO"));
+        caixas.carregar(q);
+        int linha = -1;
+        if (vendedor != QLatin1String("000000") && Locregistro(caixas, vendedor, QStringLiteral("CODFUNCIONARIO"), linha)) {
+            focusNextChild();
+        } else if (const auto codigo = escolherCaixa(frmmodulo().Conexao, this)) {
+            ecod_caixa->setText(*codigo);
+        }
+    } catch (const db::Erro& e) {
+        dialogos().erro(QStringLiteral("Erro"), e.texto());
+    }
+    saindo_ = false;
 }
 
 void Tfrmusuario::simTodos() {

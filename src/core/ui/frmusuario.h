@@ -35,6 +35,14 @@ public:
     void cancelar();
     void excluir();
     void simTodos();
+    // Leaving "Vendedor:" and "Caixa Pad:" while including or changing.
+    void sairVendedor();
+    void sairCaixa();
+    void localizarVendedor();
+
+    // Every way out (Esc, "Sair", the close button) drops what an unsaved
+    // include or change left in the main connection's transaction.
+    void done(int resultado) override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -45,6 +53,7 @@ private:
     void mostrarAtual();
     void carregarDireitos();
     void editar(bool sim);
+    bool saindo_ = false;  // a lookup opened on leaving a field moves the focus again
     bool editando_ = false;
     bool novo_ = false;
 };
