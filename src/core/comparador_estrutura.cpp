@@ -238,6 +238,12 @@ Estrutura lerEstrutura(db::Conexao& conexao) {
         while (c.proxima())
             e.geradores << c.texto(QStringLiteral("N"));
     }
+    {
+        db::Consulta c(conexao, QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME) N, RDB$MESSAGE M FROM RDB$EXCEPTIONS "
+                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        while (c.proxima())
+            e.excecoes.insert(c.texto(QStringLiteral("N")), c.texto(QStringLiteral("M")));
+    }
     QMap<QString, QStringList> entradas, saidas;
     {
         db::Consulta c(conexao,
@@ -392,6 +398,16 @@ QList<ComandoEstrutura> scriptDiferencas(const Estrutura& referencia, const Estr
         if (!vivo.geradores.contains(g))
             s.append({QStringLiteral("Gerador ") + g, QStringLiteral("CREATE SEQUENCE ") + q(g)});
 
+    for (auto x = referencia.excecoes.cbegin(); x != referencia.excecoes.cend(); ++x) {
+        const auto v = vivo.excecoes.constFind(x.key());
+        if (v != vivo.excecoes.cend() && *v == x.value())
+            continue;
+        QString mensagem = x.value();
+        mensagem.replace(QLatin1Char('\''), QStringLiteral("''"));
+        s.append({QStringLiteral("Exceção ") + x.key(),
+                  QStringLiteral("CREATE OR ALTER EXCEPTION ") + q(x.key()) + QStringLiteral(" '") + mensagem + QLatin1Char('\'')});
+    }
+
     for (auto t = referencia.tabelas.cbegin(); t != referencia.tabelas.cend(); ++t) {
         if (vivo.tabelas.contains(t.key()))
             continue;
@@ -521,25 +537,38 @@ ResultadoEstrutura atualizarEstruturaBanco(const db::Parametros& vivo, const db:
     log(QStringLiteral("Cópia de segurança do banco de dados em ") + QDir::toNativeSeparators(r.copia));
     db::backup(vivo, r.copia);
 
+    // the connection's own transaction holds every statement: bodies of
+    // procedures and triggers carry ":name" variables and go to the server
+    // as they are, and indexes are built only at the commit
     db::Conexao conexao(db::Modo::Explicito);
     conexao.abrir(vivo);
-    db::Transacao t(conexao);
+    auto falhar = [&](const QString& passo, const db::Erro& e) {
+        try {
+            conexao.desfazer();
+        } catch (const db::Erro&) {
+            // the failure being reported is the one that matters
+        }
+        return db::Erro(QStringLiteral("%1: %2\nNenhuma alteração foi gravada; a cópia de segurança está em %3.")
+                            .arg(passo, e.texto(), QDir::toNativeSeparators(r.copia)),
+                        e.codigos());
+    };
     if (avisos.progresso)
         avisos.progresso(0, int(script.size()));
     for (int i = 0; i < script.size(); ++i) {
         log(script[i].descricao);
         try {
-            db::Consulta(t, script[i].sql).executar();
+            conexao.executar(script[i].sql);
         } catch (const db::Erro& e) {
-            t.desfazer();
-            throw db::Erro(QStringLiteral("%1: %2\nNenhuma alteração foi gravada; a cópia de segurança está em %3.")
-                               .arg(script[i].descricao, e.texto(), QDir::toNativeSeparators(r.copia)),
-                           e.codigos());
+            throw falhar(script[i].descricao, e);
         }
         if (avisos.progresso)
             avisos.progresso(i + 1, int(script.size()));
     }
-    t.confirmar();
+    try {
+        conexao.confirmar();
+    } catch (const db::Erro& e) {
+        throw falhar(QStringLiteral("Gravação das alterações"), e);
+    }
     r.comandos = int(script.size());
     log(QStringLiteral("Estrutura do banco de dados atualizada: %1 alteração(ões).").arg(r.comandos));
     return r;

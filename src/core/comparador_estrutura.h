@@ -1,7 +1,7 @@
 // Database structure update: the structure of a live database is read from
 // its system tables, compared with a reference database, and the live one
 // gains what it lacks. Only additive changes are made: new tables, columns,
-// keys, indexes and generators, wider text and integer columns, and
+// keys, indexes, generators and exceptions, wider text and integer columns, and
 // procedures, triggers and views created or altered as the reference has
 // them. Nothing is dropped or narrowed and no system table is touched. The
 // changes run in one transaction after a gbak backup of the live database.
@@ -57,6 +57,7 @@ struct Estrutura {
     QMap<QString, IndiceEstrutura> indices;
     QList<RestricaoEstrutura> restricoes;
     QStringList geradores;
+    QMap<QString, QString> excecoes;  // name, message
     QMap<QString, RotinaEstrutura> procedimentos, gatilhos, visoes;
 };
 
