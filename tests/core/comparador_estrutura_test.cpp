@@ -110,6 +110,11 @@ SET TERM ;^
     rodar(referencia.parametros(), QStringLiteral("ALTER TABLE T_DADOS DROP OBS; ALTER TABLE T_DADOS ADD OBS VARCHAR(20);\n"
                                                   "ALTER TABLE T_DADOS DROP VALOR; ALTER TABLE T_DADOS ADD VALOR INTEGER;"));
 
+    // the program keeps its own connection to the live database open meanwhile
+    db::Conexao programa;
+    programa.abrir(vivo.parametros());
+    db::Consulta lida(programa, QStringLiteral("SELECT COUNT(*) FROM T_DADOS"));
+    ASSERT_TRUE(lida.proxima());
     core::ResultadoEstrutura r;
     ASSERT_NO_THROW(r = atualizar());
     EXPECT_GT(r.comandos, 0);

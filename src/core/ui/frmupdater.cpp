@@ -118,6 +118,7 @@ TFrmUpdater::TFrmUpdater(QWidget* pai) : QDialog(pai) {
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     corpo->addWidget(ProgressBar1);
+    corpo->addSpacing(8);
     btnVerificar = new QPushButton(QStringLiteral("Verificar Atualizações"));
     btnVerificar->setObjectName(QStringLiteral("btnVerificar"));
     btnVerificar->setMinimumHeight(34);
