@@ -480,13 +480,18 @@ void TfrmPrincipal::FormCreate() {
             core::dialogos().informacao(QStringLiteral("Aviso!"), QStringLiteral("Caminho Criado com Sucesso!"));
         }
         const QString nome = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        const QString host = core::lerComIni(platform::mapearCaminho(QStringLiteral("ini\\com.ini"))).host.value_or(QString());
-        if (core::ehEstacaoCliente(host, core::NomeComputador(), core::GetIP())) {
-            core::Tfrmcopia_arquivo copia(this);
-            copia.origem = core::pastaAtualizacaoServidor(host) + QLatin1Char('/') + nome;
-            copia.destino = pasta + QStringLiteral("/atualizacao/") + nome;
-            copia.show();
-            copia.hide();
+        try {
+            // a client workstation first takes a newer program from the server
+            const QString host = core::lerComIni(platform::mapearCaminho(QStringLiteral("ini\\com.ini"))).host.value_or(QString());
+            if (core::ehEstacaoCliente(host, core::NomeComputador(), core::GetIP())) {
+                core::Tfrmcopia_arquivo copia(this);
+                copia.origem = core::pastaAtualizacaoServidor(host) + QLatin1Char('/') + nome;
+                copia.destino = pasta + QStringLiteral("/atualizacao/") + nome;
+                copia.show();
+                copia.hide();
+            }
+        } catch (const std::exception&) {
+            // without com.ini or the server's folder the local update still runs
         }
         if (core::haAtualizacao(pasta, nome)
             && core::dialogos().pergunta(QStringLiteral("ATUALIZAÇÃO"),
