@@ -261,7 +261,7 @@ void AtualizadorPrograma::instalarArquivo(platform::ClienteFtp& ftp, const QStri
         r.precisaReiniciar = true;
     if (ehBanco)
         r.precisaAtualizarBanco = true;
-    if (QFileInfo(nome).suffix() != QLatin1String("zip") || !nome.endsWith(QLatin1String(".zip")))
+    if (!nome.endsWith(QLatin1String(".zip")))  // only an exact ".zip" is unpacked
         return;
 
     // the running program steps aside so the archive can put the new one in place

@@ -139,6 +139,8 @@ TFrmUpdater::TFrmUpdater(QWidget* pai) : QDialog(pai) {
 
 TFrmUpdater::~TFrmUpdater() {
     if (thread_) {
+        // nothing of this window may be asked for while the pass winds down
+        thread_->disconnect(this);
         thread_->vKill = true;
         delete thread_;  // waits for the pass to stop
     }
