@@ -2,6 +2,7 @@
 #include "core/atualizacao_programa.h"
 #include "core/configuracao_local.h"
 #include "core/erro.h"
+#include "core/segredo.h"
 #include "platform/caminhos.h"
 #include "support/assinatura_teste.h"
 #include "support/servidor_ftp.h"
@@ -39,7 +40,7 @@ QByteArray zip(const QList<QPair<QString, QByteArray>>& entradas) {
                      saida};
     for (const auto& e : entradas)
         args << e.first << QString::fromUtf8(e.second);
-    QProcess::execute(QStringLiteral("python3"), args);
+    QProcess::execute(QStringLiteral("/usr/bin/python3"), args);
     return lerArquivo(saida);
 }
 
@@ -153,7 +154,9 @@ TEST_F(AtualizacaoPrograma, AssinaturaQueNaoConfereDeixaOArquivoLocal) {
     gravarArquivo(local.filePath(QStringLiteral("adulterado.txt")), "local");
     datar(local.filePath(QStringLiteral("adulterado.txt")), kAntes);
 
-    const core::ResultadoSincronizacao r = atualizar();
+    core::ConfigFtp ativo = config();
+    ativo.passivo = QStringLiteral("N");  // active transfers: the server connects back
+    const core::ResultadoSincronizacao r = atualizar(ativo);
     EXPECT_EQ(lerArquivo(local.filePath(QStringLiteral("adulterado.txt"))), "local");
     EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("Ferramentas/sem_assinatura.txt"))));
     EXPECT_EQ(lerArquivo(local.filePath(QStringLiteral("Ferramentas/bom.txt"))), "bom");
@@ -265,6 +268,17 @@ TEST_F(AtualizacaoPrograma, ServidorInacessivelNaoMudaNada) {
     // a wrong password is refused by the server the same way
     core::ConfigFtp c = config();
     c.senha = QStringLiteral("outra");
+    EXPECT_FALSE(atualizar(c).erroConexao.isEmpty());
+    EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("novo.txt"))));
+
+    // with TLS required, a server without it gets no login in the clear
+    const QString ini = local.filePath(QStringLiteral("ini/FTPConfig.ini"));
+    gravarArquivo(ini, "[CONEXAO]\nExigirTLS=S\n");
+    core::definirArquivoChaveInstalacao(local.filePath(QStringLiteral("ombrisa.chave")));
+    core::gravarConfigFtp(ini, config());  // the settings screen's save keeps the key
+    c = core::lerConfigFtp(ini);
+    core::definirArquivoChaveInstalacao(QString());
+    ASSERT_TRUE(c.exigirTls);
     EXPECT_FALSE(atualizar(c).erroConexao.isEmpty());
     EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("novo.txt"))));
 }
