@@ -148,6 +148,7 @@ ResultadoSincronizacao AtualizadorPrograma::executar() {
     }
     status(QStringLiteral("Desconectando.."), false);
     ftp.reset();
+    status(QStringLiteral("Desconectado!"), false);
     status(QString(), false);
 
     if (r.erro.isEmpty() && r.precisaAtualizarBanco && !parar_) {
