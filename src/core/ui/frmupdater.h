@@ -36,7 +36,6 @@ public:
     QProgressBar* ProgressBar1;
     QPushButton* btnVerificar;
 
-    QString ArqAtualFTP;
     bool executando() const { return thread_ != nullptr; }
 
     void btnVerificarClick();
