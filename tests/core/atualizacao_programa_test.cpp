@@ -283,6 +283,20 @@ TEST_F(AtualizacaoPrograma, ServidorInacessivelNaoMudaNada) {
     EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("novo.txt"))));
 }
 
+TEST_F(AtualizacaoPrograma, ProxyHttpLevaAsConexoesPeloTunel) {
+    publicar(QStringLiteral("Ferramentas/pelo_proxy.txt"), "tunel");
+    teste::ProxyHttp proxy;
+    ASSERT_GT(proxy.porta(), 0);
+    core::ConfigFtp c = config();
+    c.proxyTipo = QStringLiteral("fpcmHttpProxyWithFtp");
+    c.proxyHost = QStringLiteral("127.0.0.1");
+    c.proxyPort = QString::number(proxy.porta());
+    const core::ResultadoSincronizacao r = atualizar(c);
+    EXPECT_TRUE(r.erroConexao.isEmpty()) << r.erroConexao.toStdString();
+    EXPECT_EQ(lerArquivo(local.filePath(QStringLiteral("Ferramentas/pelo_proxy.txt"))), "tunel");
+    EXPECT_TRUE(proxy.tuneis().contains(QStringLiteral("127.0.0.1:%1").arg(ftp->porta())));
+}
+
 TEST_F(AtualizacaoPrograma, ConfiguracaoRecusadaAntesDeConectar) {
     struct Caso {
         const char* nome;

@@ -25,6 +25,50 @@ print(s.socket.getsockname()[1], flush=True)
 s.serve_forever(timeout=0.5)
 )";
 
+const char* const kProxy = R"(
+import socket, threading
+def passar(a, b):
+    try:
+        while True:
+            d = a.recv(65536)
+            if not d:
+                break
+            b.sendall(d)
+    except OSError:
+        pass
+    finally:
+        try:
+            b.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+def atender(c):
+    pedido = b''
+    while b'\r\n\r\n' not in pedido:
+        d = c.recv(4096)
+        if not d:
+            c.close()
+            return
+        pedido += d
+    metodo, alvo = pedido.split(b'\r\n')[0].decode().split(' ')[:2]
+    host, porta = alvo.rsplit(':', 1)
+    if metodo != 'CONNECT' or host != '127.0.0.1':
+        c.sendall(b'HTTP/1.1 403 Forbidden\r\n\r\n')
+        c.close()
+        return
+    print(alvo, flush=True)
+    s = socket.create_connection((host, int(porta)))
+    c.sendall(b'HTTP/1.1 200 Connection established\r\n\r\n')
+    threading.Thread(target=passar, args=(c, s), daemon=True).start()
+    passar(s, c)
+srv = socket.socket()
+srv.bind(('127.0.0.1', 0))
+srv.listen(16)
+print(srv.getsockname()[1], flush=True)
+while True:
+    c, _ = srv.accept()
+    threading.Thread(target=atender, args=(c,), daemon=True).start()
+)";
+
 }  // namespace
 
 ServidorFtp::ServidorFtp(const QString& pasta, const QString& usuario, const QString& senha) {
@@ -47,6 +91,29 @@ ServidorFtp::~ServidorFtp() {
         processo_.kill();
         processo_.waitForFinished(5000);
     }
+}
+
+ProxyHttp::ProxyHttp() {
+    processo_.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kProxy)});
+    if (!processo_.waitForStarted(5000))
+        return;
+    while (!processo_.canReadLine() && processo_.waitForReadyRead(10000)) {
+    }
+    porta_ = processo_.readLine().trimmed().toInt();
+}
+
+ProxyHttp::~ProxyHttp() {
+    if (processo_.state() != QProcess::NotRunning) {
+        processo_.kill();
+        processo_.waitForFinished(5000);
+    }
+}
+
+QStringList ProxyHttp::tuneis() {
+    processo_.waitForReadyRead(100);
+    while (processo_.canReadLine())
+        tuneis_ << QString::fromUtf8(processo_.readLine()).trimmed();
+    return tuneis_;
 }
 
 int portaLivre() {

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace teste {
 
@@ -23,6 +24,25 @@ private:
     QProcess processo_;
     int porta_ = 0;
     QString erro_;
+};
+
+// An HTTP proxy that tunnels CONNECT to 127.0.0.1 only; it counts the
+// tunnels it opened.
+class ProxyHttp {
+public:
+    ProxyHttp();
+    ~ProxyHttp();
+    ProxyHttp(const ProxyHttp&) = delete;
+    ProxyHttp& operator=(const ProxyHttp&) = delete;
+
+    int porta() const { return porta_; }
+    // The "host:port" targets tunnelled so far.
+    QStringList tuneis();
+
+private:
+    QProcess processo_;
+    int porta_ = 0;
+    QStringList tuneis_;
 };
 
 // A port on 127.0.0.1 where nothing listens (bound and released).
