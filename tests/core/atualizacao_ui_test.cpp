@@ -153,12 +153,14 @@ protected:
     teste::BancoTeste vivo, referencia;
 
     QString arquivoVivo() const { return pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD/base.fdb")); }
-    QString arquivoReferencia() const { return pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD/Update/basenovo.fdb")); }
+    // where the program update unpacks BANCONOVO.zip
+    QString arquivoReferencia() const { return pasta.filePath(QStringLiteral("BD/Update/basenovo.fdb")); }
 
     void SetUp() override {
         platform::definirDiretorioAplicacao(pasta.path());
         platform::definirRaizC(pasta.filePath(QStringLiteral("C")));
-        QDir().mkpath(pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD/Update")));
+        QDir().mkpath(pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD")));
+        QDir().mkpath(pasta.filePath(QStringLiteral("BD/Update")));
         ASSERT_TRUE(QFile::copy(vivo.arquivo(), arquivoVivo()));
         {
             db::Conexao c(db::Modo::AutoCommit);

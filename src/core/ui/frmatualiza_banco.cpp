@@ -107,7 +107,11 @@ void TfrmAtualizaBanco::ExecutarComparer() {
     vivo.usuario = referencia.usuario = usuario;
     vivo.senha = referencia.senha = senha;
     vivo.arquivo = par.vivo.isEmpty() ? QString() : platform::mapearCaminho(par.vivo);
-    referencia.arquivo = par.referencia.isEmpty() ? QString() : platform::mapearCaminho(par.referencia);
+    // the reference is read where the program update unpacked it: BD\Update beside the program, which is
+    // C:\Ombrisa\Server\BD\Update when the program runs from the server's folder
+    referencia.arquivo = par.referencia.isEmpty()
+                             ? QString()
+                             : platform::mapearCaminho(QStringLiteral("BD\\Update\\") + par.referencia.section(QLatin1Char('\\'), -1));
 
     AvisosEstrutura avisos;
     avisos.log = [this](const QString& t) { registrar(t); };
