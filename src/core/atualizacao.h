@@ -41,7 +41,7 @@ enum class ResultadoCopia { Copiado, Recusado, Falhou };
 // Copies `origem` to `destino` in blocks of 8194 bytes, creating the folder
 // when it is missing. An existing destination is replaced only when
 // `sobrepor` answers yes. The signature (".sig") travels along, and the copy
-// takes the source's date. A failed copy leaves the destination as it was.
+// takes the source's date. A broken copy never takes the destination's place.
 ResultadoCopia CopyFile(const QString& origem, const QString& destino, const std::function<bool()>& sobrepor,
                         const std::function<void(qint64 copiados, qint64 tamanho)>& progresso = {});
 
