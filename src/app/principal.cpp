@@ -5,7 +5,9 @@
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cidade.h"
 #include "cadastros/ui/cnae.h"
+#include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
+#include "core/ui/frmupdater.h"
 #include "core/atualizacao.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -282,6 +284,7 @@ void TfrmPrincipal::criarAcoes() {
     // Screens of this version.
     telas.insert(QStringLiteral("TfrmGerenciamento"), [this] { core::TfrmGerenciamento(core::frmmodulo().conn, this).exec(); });
     telas.insert(QStringLiteral("Tfrmcalc"), [this] { core::abrirCalculadora(this); });
+    telas.insert(QStringLiteral("TFrmUpdater"), [this] { core::TFrmUpdater(this).exec(); });
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
     telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
@@ -477,8 +480,20 @@ void TfrmPrincipal::FormCreate() {
             QDir().mkpath(pasta + QStringLiteral("/atualizacao"));
             core::dialogos().informacao(QStringLiteral("Aviso!"), QStringLiteral("Caminho Criado com Sucesso!"));
         }
-        // the copy from the server's share on a client workstation is made by the program update
         const QString nome = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        try {
+            // a client workstation first takes a newer program from the server
+            const QString host = core::lerComIni(platform::mapearCaminho(QStringLiteral("ini\\com.ini"))).host.value_or(QString());
+            if (core::ehEstacaoCliente(host, core::NomeComputador(), core::GetIP())) {
+                core::Tfrmcopia_arquivo copia(this);
+                copia.origem = core::pastaAtualizacaoServidor(host) + QLatin1Char('/') + nome;
+                copia.destino = pasta + QStringLiteral("/atualizacao/") + nome;
+                copia.show();
+                copia.hide();
+            }
+        } catch (const std::exception&) {
+            // without com.ini or the server's folder the local update still runs
+        }
         if (core::haAtualizacao(pasta, nome)
             && core::dialogos().pergunta(QStringLiteral("ATUALIZAÇÃO"),
                                          QStringLiteral("Foi Encontrada uma nova versão do Sistema Varlento.\rDeseja Atualizar Agora?")

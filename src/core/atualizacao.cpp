@@ -1,11 +1,15 @@
 // Signature check and installation of a new program file.
 #include "core/atualizacao.h"
 
+#include "core/configuracao_local.h"
 #include "core/inicializacao.h"
 #include "core/processos.h"
 #include "platform/caminhos.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -85,6 +89,78 @@ ResultadoAtualizacao instalarAtualizacao(const QString& pasta, const QString& no
     }
     QFile::setPermissions(atual, QFile::permissions(antigo) | QFile::ExeOwner);
     return ResultadoAtualizacao::Instalada;
+}
+
+QString pastaAtualizacaoServidor(const QString& host) {
+    const QString padrao = QStringLiteral("/mnt/") + host + QStringLiteral("/c/Ombrisa/server/atualizacao");
+    const QString pasta = LeInistr(arquivoIniPrograma(), QStringLiteral("Caminhos"), QStringLiteral("AtualizacaoServidor"), {});
+    return pasta.trimmed().isEmpty() ? padrao : pasta.trimmed();
+}
+
+bool copiaNecessaria(const QString& origem, const QString& destino) {
+    return QFile::exists(origem) && compararVersoes(VersaoExe(destino), VersaoExe(origem)) < 0;
+}
+
+namespace {
+
+bool copiarBlocos(const QString& origem, const QString& destino,
+                  const std::function<void(qint64, qint64)>& progresso) {
+    QFile de(origem);
+    QFile para(destino);
+    if (!de.open(QIODevice::ReadOnly) || !para.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const qint64 tamanho = de.size();
+    qint64 copiados = 0;
+    char bloco[8194];
+    for (;;) {
+        const qint64 n = de.read(bloco, sizeof bloco);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (para.write(bloco, n) != n)
+            return false;
+        copiados += n;
+        if (progresso)
+            progresso(copiados, tamanho);
+    }
+    return para.flush();
+}
+
+}  // namespace
+
+ResultadoCopia CopyFile(const QString& origem, const QString& destino, const std::function<bool()>& sobrepor,
+                        const std::function<void(qint64, qint64)>& progresso) {
+    const QString pasta = QFileInfo(destino).absolutePath();
+    if (!QDir(pasta).exists()) {
+        if (!QDir().mkpath(pasta))
+            return ResultadoCopia::Falhou;
+    } else if (QFile::exists(destino) && !(sobrepor && sobrepor())) {
+        return ResultadoCopia::Recusado;
+    }
+    // copied beside the destination first, so a broken copy never takes its place
+    const QString parcial = destino + QStringLiteral(".parcial");
+    const QString origemSig = origem + QStringLiteral(".sig");
+    const bool comAssinatura = QFile::exists(origemSig);
+    if (!copiarBlocos(origem, parcial, progresso)
+        || (comAssinatura && !copiarBlocos(origemSig, parcial + QStringLiteral(".sig"), {}))) {
+        QFile::remove(parcial);
+        QFile::remove(parcial + QStringLiteral(".sig"));
+        return ResultadoCopia::Falhou;
+    }
+    QFile::remove(destino);
+    QFile::remove(destino + QStringLiteral(".sig"));
+    if (!QFile::rename(parcial, destino)
+        || (comAssinatura && !QFile::rename(parcial + QStringLiteral(".sig"), destino + QStringLiteral(".sig")))) {
+        QFile::remove(parcial);
+        QFile::remove(parcial + QStringLiteral(".sig"));
+        return ResultadoCopia::Falhou;
+    }
+    QFile::setPermissions(destino, QFile::permissions(origem) | QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+    QFile f(destino);
+    if (f.open(QIODevice::Append))
+        f.setFileTime(QFileInfo(origem).lastModified(), QFileDevice::FileModificationTime);
+    return ResultadoCopia::Copiado;
 }
 
 }  // namespace core

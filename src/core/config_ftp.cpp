@@ -65,6 +65,7 @@ ConfigFtp lerConfigFtp(const QString& arquivo) {
                 c.senhaIlegivel = true;
             }
         }
+        c.exigirTls = ini.value(kSecao + QStringLiteral("ExigirTLS")).toString().trimmed().toUpper() == QLatin1String("S");
     }
     if (c.port.isEmpty())
         c.port = QStringLiteral("21");

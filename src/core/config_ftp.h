@@ -14,6 +14,9 @@ struct ConfigFtp {
     // A stored password that could not be read back (damaged, or protected
     // under another installation's key) comes back empty and sets this.
     bool senhaIlegivel = false;
+    // Installation setting "ExigirTLS" = "S": the update refuses a server
+    // without TLS. Not on the settings screen, so gravarConfigFtp leaves it.
+    bool exigirTls = false;
 };
 
 QString arquivoConfigFtp();  // ini/FTPConfig.ini under the program folder

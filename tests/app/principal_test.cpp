@@ -1,5 +1,6 @@
 #include "app/principal.h"
 #include "core/acesso.h"
+#include "core/configuracao_local.h"
 #include "core/cript.h"
 #include "core/erro.h"
 #include "core/modulo.h"
@@ -852,6 +853,30 @@ TEST_F(Principal, PedidoDeTerminoFechaAsConexoesSemPerguntar) {
     EXPECT_TRUE(dialogos->chamadas.empty());
     EXPECT_FALSE(core::frmmodulo().Conexao.aberta());
     EXPECT_FALSE(core::frmmodulo().econexao2.aberta());
+}
+
+TEST_F(Principal, EstacaoClienteTrazOProgramaNovoDoServidor) {
+    QTemporaryDir servidor;
+    const QString nome = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QFile programa(servidor.filePath(nome));
+    ASSERT_TRUE(programa.open(QIODevice::WriteOnly));
+    programa.write("programa OMBRISA-VERSAO:99.0.0.1 do servidor");
+    programa.close();
+    QFile ini(core::arquivoIniPrograma());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Caminhos]\nAtualizacaoServidor=" + servidor.path().toUtf8() + "\n");
+    ini.close();
+    QFile com(pasta.filePath(QStringLiteral("ini/com.ini")));
+    ASSERT_TRUE(com.open(QIODevice::Append));
+    com.write("999-002 SERVIDOR-DA-LOJA\r\n");
+    com.close();
+
+    auto w = janela();
+    EXPECT_EQ(QFileInfo(pasta.filePath(QStringLiteral("atualizacao/") + nome)).size(), programa.size());
+    // then the window offers to install what arrived (declined here)
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas.back().titulo, QStringLiteral("ATUALIZAÇÃO"));
+    EXPECT_FALSE(w->programaEncerrado());
 }
 
 }  // namespace
