@@ -567,7 +567,17 @@ ResultadoEstrutura atualizarEstruturaBanco(const db::Parametros& vivo, const db:
     try {
         conexao.confirmar();
     } catch (const db::Erro& e) {
-        throw falhar(QStringLiteral("Gravação das alterações"), e);
+        // The engine runs definitions at the commit: the step is the one whose object its text names.
+        log(e.detalhe());
+        QString passo = QStringLiteral("Gravação das alterações");
+        for (const ComandoEstrutura& c : script) {
+            const QString nome = c.descricao.section(u' ', 1, 1).section(u':', 0, 0).section(u'.', -1);
+            if (!nome.isEmpty() && e.detalhe().contains(nome)) {
+                passo = c.descricao;
+                break;
+            }
+        }
+        throw falhar(passo, e);
     }
     r.comandos = int(script.size());
     log(QStringLiteral("Estrutura do banco de dados atualizada: %1 alteração(ões).").arg(r.comandos));
