@@ -737,7 +737,8 @@ private:
             t("xLocDespacho", e.xLocDespacho);
         }
         const TCompra& c = n_.compra;
-        if (!c.xNEmp.isEmpty()) {
+        // Any of the three makes the group, as on reading; an order without a commitment note is kept.
+        if (!c.xNEmp.isEmpty() || !c.xPed.isEmpty() || !c.xCont.isEmpty()) {
             secao(QStringLiteral("Compra"));
             t("xNEmp", c.xNEmp);
             t("xPed", c.xPed);
