@@ -1,4 +1,4 @@
-#include "nfe/exportacao_ini.h"
+#include "nfe/ini_nfe.h"
 
 #include "nfe/componente.h"
 #include "nfe/conversao_eventos.h"

@@ -337,6 +337,13 @@ TEST_F(Ini, IdaEVoltaDevolveAMesmaNota) {
     EXPECT_EQ(copia.Det[0].infAdProd, original.NFe().Det[0].infAdProd);
     EXPECT_EQ(copia.Det[1].Imposto.ICMS.CST, cstPart10);
     EXPECT_EQ(copia.Det[2].Prod.med.Count(), 1);
+
+    // Saved to a file as UTF-8, the text reads back the same way.
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(u("nota.ini"));
+    gravar(arquivo, ini.toUtf8());
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromIni(arquivo));
+    EXPECT_EQ(nfe.NotasFiscais()[2].XML(), original.XML());
 }
 
 TEST_F(Ini, ImportacaoComPadroesESegundosNomes) {
