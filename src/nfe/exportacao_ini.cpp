@@ -506,10 +506,10 @@ private:
         const TPIS& pis = im.PIS;
         secao(NomeSecaoIni("PIS", n));
         t("CST", CstPisToStr(pis.CST));
-        if (pis.CST == pis01 || pis.CST == pis02 || pis.CST == pis99)
+        if (pis.CST == pis01 || pis.CST == pis02 || pis.CST == pis99) {
             d("vBC", pis.vBC);
-        if (pis.CST == pis01 || pis.CST == pis02 || pis.CST == pis99)
             d("pPIS", pis.pPIS);
+        }
         if (pis.CST == pis03 || pis.CST == pis99) {
             d("qBCProd", pis.qBCProd);
             d("vAliqProd", pis.vAliqProd);
