@@ -61,6 +61,14 @@ public:
     // The note's TXT form (its XML and alerts are generated with it); saved beside the XML name with ".txt".
     QString GerarTXT();
     bool GravarTXT(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
+    // The note's INI form; a note whose XML was never generated or read has no valid key and is refused.
+    QString GerarNFeIni();
+    // INI content when the text holds "[", "]" and "=", else the name of an INI file. The model is not
+    // cleared first, lists are appended to, and the XML is generated again at the end.
+    bool LerArqIni(const QString& AIniString);
+    // The same, with no guessing of what the text is.
+    bool LerIniTexto(const QString& conteudo);
+    bool LerIniArquivo(const QString& caminho);
     bool GravarStream(QByteArray& destino);
     void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem, bool EnviaPDF,
                      const QStringList& sCC = {}, const QStringList& Anexos = {},
@@ -127,6 +135,10 @@ public:
     // Every note's TXT in one file (NFe.TXT in the save folder when no name is given); false, and no file, when
     // no note yields TXT.
     bool GravarTXT(const QString& PathNomeArquivo = {});
+    // The INI form of the first note; empty for an empty list.
+    QString GerarIni();
+    // Adds a note and reads the INI content or file into it (NotaFiscal::LerArqIni).
+    bool LoadFromIni(const QString& AIniString);
 
     // Text of XML bytes: the encoding the declaration names; without one, UTF-8 when the bytes are valid
     // UTF-8, else Windows-1252.
