@@ -98,8 +98,7 @@ const RegraItem kItemNFCe[] = {
     {"746-Rejeição: NFC-e com grupo do PIS-ST [nItem: ",
      [](const Item& i) {
          const auto& t = i.I.PISST;
-         return positivo(t.vBc) || positivo(t.pPis) || positivo(t.qBCProd) || positivo(t.vAliqProd) ||
-                positivo(t.vPIS);
+         return positivo(t.vBc) || positivo(t.pPis) || positivo(t.qBCProd) || positivo(t.vAliqProd) || positivo(t.vPIS);
      }},
     {"749-Rejeição: NFC-e com grupo da COFINS-ST [nItem: ",
      [](const Item& i) {
@@ -121,8 +120,8 @@ const RegraItem kItemTodas[] = {
     {"530-Rejeição: Operação com tributação de ISSQN sem informar a Inscrição Municipal [nItem: ",
      [](const Item& i) {
          const auto& s = i.I.ISSQN;
-         return i.n.Emit.IM.isEmpty() && (positivo(s.vBC) || positivo(s.vAliq) || positivo(s.vISSQN) ||
-                                          s.cMunFG > 0 || !s.cListServ.isEmpty());
+         return i.n.Emit.IM.isEmpty() &&
+                (positivo(s.vBC) || positivo(s.vAliq) || positivo(s.vISSQN) || s.cMunFG > 0 || !s.cListServ.isEmpty());
      }},
     {"287-Rejeição: Código Município do FG - ISSQN: dígito inválido [nItem: ",
      [](const Item& i) { return i.I.ISSQN.cMunFG > 0 && !ValidarCodigoMunicipio(i.I.ISSQN.cMunFG); }},
@@ -166,8 +165,8 @@ const RegraItem kItemCombustivel[] = {
 };
 
 struct Somas {
-    Moeda vTotTrib, vBC, vICMS, vICMSDeson, vBCST, vST, vProd, vFrete, vSeg, vDesc, vII, vIPI, vPIS, vCOFINS,
-        vOutro, vServ, vFCP, vFCPST, vFCPSTRet, vIPIDevol;
+    Moeda vTotTrib, vBC, vICMS, vICMSDeson, vBCST, vST, vProd, vFrete, vSeg, vDesc, vII, vIPI, vPIS, vCOFINS, vOutro,
+        vServ, vFCP, vFCPST, vFCPSTRet, vIPIDevol;
 };
 
 struct Indicadores {
@@ -223,8 +222,7 @@ void regrasDoItem(const TNFe& n, const TDetCollectionItem& d, Indicadores& f, QS
     for (int r = 0; r < P.rastro.Count(); ++r) {
         const auto& lote = P.rastro[r];
         if (lote.dFab > n.Ide.dEmi)
-            acrescentarItem(E, "877-Rejeição: Data de fabricação maior que a data de processamento [nItem: ",
-                            P.nItem);
+            acrescentarItem(E, "877-Rejeição: Data de fabricação maior que a data de processamento [nItem: ", P.nItem);
         if (lote.dFab > lote.dVal)
             acrescentarItem(E, "870-Rejeição: Data de validade incompatível com data de fabricação [nItem: ", P.nItem);
     }
@@ -246,19 +244,17 @@ struct RegraTotal {
 const RegraTotal kTotais[] = {
     {"531-Rejeição: Total da BC ICMS difere do somatório dos itens", &Somas::vBC, &TICMSTot::vBC, false},
     {"532-Rejeição: Total do ICMS difere do somatório dos itens", &Somas::vICMS, &TICMSTot::vICMS, false},
-    {"795-Rejeição: Total do ICMS desonerado difere do somatório dos itens", &Somas::vICMSDeson,
-     &TICMSTot::vICMSDeson, false},
+    {"795-Rejeição: Total do ICMS desonerado difere do somatório dos itens", &Somas::vICMSDeson, &TICMSTot::vICMSDeson,
+     false},
     {"533-Rejeição: Total da BC ICMS-ST difere do somatório dos itens", &Somas::vBCST, &TICMSTot::vBCST, false},
     {"534-Rejeição: Total do ICMS-ST difere do somatório dos itens", &Somas::vST, &TICMSTot::vST, false},
-    {"564-Rejeição: Total do Produto / Serviço difere do somatório dos itens", &Somas::vProd, &TICMSTot::vProd,
-     false},
+    {"564-Rejeição: Total do Produto / Serviço difere do somatório dos itens", &Somas::vProd, &TICMSTot::vProd, false},
     {"535-Rejeição: Total do Frete difere do somatório dos itens", &Somas::vFrete, &TICMSTot::vFrete, false},
     {"536-Rejeição: Total do Seguro difere do somatório dos itens", &Somas::vSeg, &TICMSTot::vSeg, false},
     {"537-Rejeição: Total do Desconto difere do somatório dos itens", &Somas::vDesc, &TICMSTot::vDesc, false},
     {"601-Rejeição: Total do II difere do somatório dos itens", &Somas::vII, &TICMSTot::vII, false},
     {"538-Rejeição: Total do IPI difere do somatório dos itens", &Somas::vIPI, &TICMSTot::vIPI, false},
-    {"602-Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS", &Somas::vPIS, &TICMSTot::vPIS,
-     false},
+    {"602-Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS", &Somas::vPIS, &TICMSTot::vPIS, false},
     {"603-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS", &Somas::vCOFINS,
      &TICMSTot::vCOFINS, false},
     {"604-Rejeição: Total do vOutro difere do somatório dos itens", &Somas::vOutro, &TICMSTot::vOutro, false},
@@ -301,8 +297,9 @@ void regrasDePagamento(const TNFe& n, QString& E) {
                 acrescentar(E, "865-Rejeição: Total dos pagamentos menor que o total da nota");
         }
         if (troco.ehZero() && vNF < pago)
-            acrescentar(E, "866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o "
-                           "total da nota");
+            acrescentar(E,
+                        "866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o "
+                        "total da nota");
         if (troco > Moeda() && vNF != pago - troco)
             acrescentar(E, "869-Rejeição: Valor do troco incorreto");
     } else if (fin == fnDevolucao) {

@@ -74,7 +74,8 @@ const Regra kTodasAsNotas[] = {
      }},
     {"703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento",
      [](const Contexto& c) { return ms(c.n.Ide.dEmi) > c.R; }},
-    {"228-Rejeição: Data de Emissão muito atrasada", [](const Contexto& c) { return maisDe30Dias(ms(c.n.Ide.dEmi), c.R); }},
+    {"228-Rejeição: Data de Emissão muito atrasada",
+     [](const Contexto& c) { return maisDe30Dias(ms(c.n.Ide.dEmi), c.R); }},
     {"253-Rejeição: Digito Verificador da chave de acesso composta inválida",
      [](const Contexto& c) { return !ValidarChaveAcesso(c.n.infNFe.ID); }},
     {"270-Rejeição: Código Município do Fato Gerador: dígito inválido",
@@ -207,7 +208,8 @@ const Regra kNFCe[] = {
      }},
     {"789-Rejeição: NFC-e para destinatário contribuinte de ICMS",
      [](const Contexto& c) { return c.n.Dest.indIEDest != inNaoContribuinte; }},
-    {"729-Rejeição: NFC-e com informação da IE do destinatário", [](const Contexto& c) { return preenchido(c.n.Dest.IE); }},
+    {"729-Rejeição: NFC-e com informação da IE do destinatário",
+     [](const Contexto& c) { return preenchido(c.n.Dest.IE); }},
     {"730-Rejeição: NFC-e com Inscrição Suframa", [](const Contexto& c) { return preenchido(c.n.Dest.ISUF); }},
     {"753-Rejeição: NFC-e com Frete",
      [](const Contexto& c) { return c.n.Transp.modFrete != mfSemFrete && !entregaDomicilio(c); }},
@@ -235,8 +237,10 @@ const Regra kNFCe[] = {
      }},
     {"757-Rejeição: NFC-e com dados de Reboque do veículo de Transporte",
      [](const Contexto& c) { return c.n.Transp.Reboque.Count() > 0; }},
-    {"758-Rejeição: NFC-e com dados do Vagão de Transporte", [](const Contexto& c) { return preenchido(c.n.Transp.vagao); }},
-    {"759-Rejeição: NFC-e com dados da Balsa de Transporte", [](const Contexto& c) { return preenchido(c.n.Transp.balsa); }},
+    {"758-Rejeição: NFC-e com dados do Vagão de Transporte",
+     [](const Contexto& c) { return preenchido(c.n.Transp.vagao); }},
+    {"759-Rejeição: NFC-e com dados da Balsa de Transporte",
+     [](const Contexto& c) { return preenchido(c.n.Transp.balsa); }},
     {"760-Rejeição: NFC-e com dados de cobrança (Fatura, Duplicata)",
      [](const Contexto& c) {
          const auto& f = c.n.Cobr.Fat;
@@ -359,8 +363,9 @@ void regrasDeCobranca(const TNFe& n, QString& E) {
         if (d.dVenc < diaEmissao)
             acrescentar(E, "894-Rejeição: Data de vencimento da parcela não informada ou menor que Data de Emissão");
         if (d.dVenc < anterior)
-            acrescentar(E, "867-Rejeição: Data de vencimento da parcela não informada ou menor que a Data de "
-                           "vencimento da parcela anterior");
+            acrescentar(E,
+                        "867-Rejeição: Data de vencimento da parcela não informada ou menor que a Data de "
+                        "vencimento da parcela anterior");
         anterior = d.dVenc;
         soma += d.vDup;
     }
@@ -401,8 +406,8 @@ QString RegrasDeNegocioQuebradas(const TNFe& nfe, const ConfiguracaoRegras& conf
 QString TextoErroRegrasDeNegocio(int nNF, const QString& mensagens) {
     if (mensagens.isEmpty())
         return {};
-    return QString::fromUtf8("Erro(s) nas Regras de negócios da nota: ") + QString::number(nNF) + regras::kQuebraRegras +
-           mensagens;
+    return QString::fromUtf8("Erro(s) nas Regras de negócios da nota: ") + QString::number(nNF) +
+           regras::kQuebraRegras + mensagens;
 }
 
 }  // namespace nfe

@@ -19,7 +19,7 @@ inline const nfe::DataHora kInicio(2026, 12, 16, 12, 0, 0);
 inline nfe::DataHora segundosDoInicio(std::int64_t s) {
     return nfe::DataHora::deMilissegundos(kInicio.milissegundos() + s * 1000);
 }
-inline nfe::Moeda reais(std::int64_t centavos) { return nfe::Moeda::deDecimilesimos(centavos * 100); }
+inline nfe::Moeda centavos(std::int64_t n) { return nfe::Moeda::deDecimilesimos(n * 100); }
 
 // How many lines of the rules' text carry that code.
 inline int vezes(const QString& texto, const char* codigo) {

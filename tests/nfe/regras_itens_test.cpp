@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace nfe;
+using teste::centavos;
 using teste::novoItem;
-using teste::reais;
 
 namespace {
 
@@ -26,16 +26,16 @@ TDetCollectionItem& itemComGTIN(TNFe& n, const QString& cEAN, const QString& cEA
 TDetCollectionItem& icms(TNFe& n, TpcnCSTIcms cst, std::int64_t vICMSCentavos) {
     auto& d = novoItem(n);
     d.Imposto.ICMS.CST = cst;
-    d.Imposto.ICMS.vBC = reais(10000);
-    d.Imposto.ICMS.pICMS = reais(1800);
-    d.Imposto.ICMS.vICMS = reais(vICMSCentavos);
+    d.Imposto.ICMS.vBC = centavos(10000);
+    d.Imposto.ICMS.pICMS = centavos(1800);
+    d.Imposto.ICMS.vICMS = centavos(vICMSCentavos);
     return d;
 }
 
 TComb& glp(TNFe& n, std::int64_t pGLP, std::int64_t pGNn, std::int64_t pGNi) {
     auto& c = novoItem(n).Prod.comb;
     c.cProdANP = 210203001;
-    c.pGLP = reais(pGLP * 100), c.pGNn = reais(pGNn * 100), c.pGNi = reais(pGNi * 100);
+    c.pGLP = centavos(pGLP * 100), c.pGNn = centavos(pGNn * 100), c.pGNi = centavos(pGNi * 100);
     return c;
 }
 
@@ -61,63 +61,62 @@ TEST(RegrasDosItens, RegrasDoItem) {
         {"CST 51", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.CST = cst51; }, "740", 1},
         {"partilha 90", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.CST = cstPart90; }, "741", 1},
         {"enquadramento do IPI", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.IPI.cEnq = u("999"); }, "742", 1},
-        {"IPI negativo", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.IPI.vIPI = reais(-1); }, "742", 1},
+        {"IPI negativo", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.IPI.vIPI = centavos(-1); }, "742", 1},
         {"CFOP de importação", 65, [](TNFe& n, auto&) { novoItem(n).Prod.CFOP = u("3102"); }, "743", 1},
-        {"IOF", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.II.vIOF = reais(1); }, "743", 1},
-        {"PIS-ST", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.PISST.vPIS = reais(1); }, "746", 1},
-        {"COFINS-ST", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.COFINSST.qBCProd = reais(1); }, "749", 1},
+        {"IOF", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.II.vIOF = centavos(1); }, "743", 1},
+        {"PIS-ST", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.PISST.vPIS = centavos(1); }, "746", 1},
+        {"COFINS-ST", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.COFINSST.qBCProd = centavos(1); }, "749", 1},
         {"GLP sem valor de partida", 55, [](TNFe& n, auto&) { glp(n, 100, 0, 0); }, "856", 1},
-        {"GLP sem valor de partida em 3.10", 55,
-         [](TNFe& n, auto&) { n.infNFe.setVersao(3.1), glp(n, 100, 0, 0); }, "856", 0},
+        {"GLP sem valor de partida em 3.10", 55, [](TNFe& n, auto&) { n.infNFe.setVersao(3.1), glp(n, 100, 0, 0); },
+         "856", 0},
         {"ICMS 18,01 sobre 100 a 18%", 55, [](TNFe& n, auto&) { icms(n, cst00, 1801); }, "528", 0},
         {"ICMS 17,99 sobre 100 a 18%", 55, [](TNFe& n, auto&) { icms(n, cst70, 1799); }, "528", 0},
         {"ICMS 18,02 sobre 100 a 18%", 55, [](TNFe& n, auto&) { icms(n, cst20, 1802); }, "528", 1},
         {"CST 40 isento", 55, [](TNFe& n, auto&) { icms(n, cst40, 1802); }, "528", 0},
-        {"nota complementar", 55,
-         [](TNFe& n, auto&) { n.Ide.finNFe = fnComplementar, icms(n, cst10, 1802); }, "528", 0},
+        {"nota complementar", 55, [](TNFe& n, auto&) { n.Ide.finNFe = fnComplementar, icms(n, cst10, 1802); }, "528",
+         0},
         {"desoneração Suframa sem inscrição", 55,
          [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.motDesICMS = mdiSuframa; }, "625", 1},
-        {"ISSQN sem inscrição municipal", 55,
-         [](TNFe& n, auto&) { novoItem(n).Imposto.ISSQN.cListServ = u("14.01"); }, "530", 1},
+        {"ISSQN sem inscrição municipal", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ISSQN.cListServ = u("14.01"); },
+         "530", 1},
         {"ISSQN com inscrição municipal", 55,
-         [](TNFe& n, auto&) { n.Emit.IM = u("1"), novoItem(n).Imposto.ISSQN.vBC = reais(1); }, "530", 0},
-        {"município do ISSQN com dígito errado", 55,
-         [](TNFe& n, auto&) { novoItem(n).Imposto.ISSQN.cMunFG = 3550309; }, "287", 1},
+         [](TNFe& n, auto&) { n.Emit.IM = u("1"), novoItem(n).Imposto.ISSQN.vBC = centavos(1); }, "530", 0},
+        {"município do ISSQN com dígito errado", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ISSQN.cMunFG = 3550309; },
+         "287", 1},
         {"SEM GTIN: 611", 55, [semGTIN](TNFe& n, auto&) { itemComGTIN(n, semGTIN, semGTIN); }, "611", 0},
         {"SEM GTIN: 882", 55, [semGTIN](TNFe& n, auto&) { itemComGTIN(n, semGTIN, semGTIN); }, "882", 0},
         {"SEM GTIN: 885", 55, [semGTIN](TNFe& n, auto&) { itemComGTIN(n, semGTIN, semGTIN); }, "885", 0},
         {"SEM GTIN: 889", 55, [semGTIN](TNFe& n, auto&) { itemComGTIN(n, semGTIN, semGTIN); }, "889", 0},
-        {"dígito errado: 611", 55,
-         [](TNFe& n, auto&) { itemComGTIN(n, u("7891000315508"), u("7891000315507")); }, "611", 1},
-        {"dígito errado: 882", 55,
-         [](TNFe& n, auto&) { itemComGTIN(n, u("7891000315508"), u("7891000315507")); }, "882", 1},
+        {"dígito errado: 611", 55, [](TNFe& n, auto&) { itemComGTIN(n, u("7891000315508"), u("7891000315507")); },
+         "611", 1},
+        {"dígito errado: 882", 55, [](TNFe& n, auto&) { itemComGTIN(n, u("7891000315508"), u("7891000315507")); },
+         "882", 1},
         {"prefixo 140 não atribuído", 55,
          [](TNFe& n, auto&) { itemComGTIN(n, gtinComDigito("140000000000"), gtinComDigito("789100031550")); }, "882",
          1},
         {"prefixo 140 não atribuído: dígito certo", 55,
          [](TNFe& n, auto&) { itemComGTIN(n, gtinComDigito("140000000000"), gtinComDigito("789100031550")); }, "611",
          0},
-        {"GTIN sem o tributável", 55,
-         [semGTIN](TNFe& n, auto&) { itemComGTIN(n, u("7891000315507"), semGTIN); }, "885", 1},
-        {"tributável inválido", 55,
-         [](TNFe& n, auto&) { itemComGTIN(n, u("7891000315507"), u("7891000315508")); }, "612", 1},
+        {"GTIN sem o tributável", 55, [semGTIN](TNFe& n, auto&) { itemComGTIN(n, u("7891000315507"), semGTIN); }, "885",
+         1},
+        {"tributável inválido", 55, [](TNFe& n, auto&) { itemComGTIN(n, u("7891000315507"), u("7891000315508")); },
+         "612", 1},
         {"tributável de prefixo 140", 55,
          [](TNFe& n, auto&) { itemComGTIN(n, u("7891000315507"), gtinComDigito("140000000000")); }, "884", 1},
         {"tributável sem o GTIN", 55, [](TNFe& n, auto&) { itemComGTIN(n, u(" "), u("7891000315507")); }, "886", 1},
         {"GTIN em branco", 55, [](TNFe& n, auto&) { itemComGTIN(n, u("  "), QString()); }, "889", 1},
         {"GTIN em branco em 3.10", 55,
          [](TNFe& n, auto&) { n.infNFe.setVersao(3.1), itemComGTIN(n, QString(), QString()); }, "889", 0},
-        {"escala não relevante sem fabricante", 55,
-         [](TNFe& n, auto&) { novoItem(n).Prod.indEscala = ieNaoRelevante; }, "879", 1},
-        {"CNPJ do fabricante errado", 55, [](TNFe& n, auto&) { novoItem(n).Prod.CNPJFab = u("11444777000162"); },
-         "489", 1},
-        {"GLP em kg", 55, [](TNFe& n, auto&) { glp(n, 60, 30, 10), n.Det[0].Prod.uTrib = u("kg"); },
-         "854", 0},
+        {"escala não relevante sem fabricante", 55, [](TNFe& n, auto&) { novoItem(n).Prod.indEscala = ieNaoRelevante; },
+         "879", 1},
+        {"CNPJ do fabricante errado", 55, [](TNFe& n, auto&) { novoItem(n).Prod.CNPJFab = u("11444777000162"); }, "489",
+         1},
+        {"GLP em kg", 55, [](TNFe& n, auto&) { glp(n, 60, 30, 10), n.Det[0].Prod.uTrib = u("kg"); }, "854", 0},
         {"GLP em unidade", 55, [](TNFe& n, auto&) { glp(n, 60, 30, 10), n.Det[0].Prod.uTrib = u("UN"); }, "854", 1},
         {"GLP 60, 30, 10", 55, [](TNFe& n, auto&) { glp(n, 60, 30, 10); }, "855", 0},
         {"GLP 60, 30, 9", 55, [](TNFe& n, auto&) { glp(n, 60, 30, 9); }, "855", 1},
-        {"percentual de GLP em outro combustível", 55,
-         [](TNFe& n, auto&) { novoItem(n).Prod.comb.pGNi = reais(1); }, "461", 1},
+        {"percentual de GLP em outro combustível", 55, [](TNFe& n, auto&) { novoItem(n).Prod.comb.pGNi = centavos(1); },
+         "461", 1},
         {"dois lotes fabricados após a emissão", 55,
          [](TNFe& n, auto&) {
              n.Ide.dEmi = DataHora(2026, 12, 1);
@@ -174,8 +173,8 @@ TEST(RegrasDosItens, InterestadualNaMesmaUF) {
     };
     teste::verificarCasos({
         {"destinatário na UF do emitente", 55, [mesmaUF](TNFe& n, auto&) { mesmaUF(n); }, "772", 1},
-        {"o próprio emitente", 55,
-         [mesmaUF](TNFe& n, auto&) { mesmaUF(n), n.Dest.CNPJCPF = n.Emit.CNPJCPF; }, "772", 0},
+        {"o próprio emitente", 55, [mesmaUF](TNFe& n, auto&) { mesmaUF(n), n.Dest.CNPJCPF = n.Emit.CNPJCPF; }, "772",
+         0},
         {"combustível consumido em outra UF", 55,
          [mesmaUF](TNFe& n, auto&) { mesmaUF(n), novoItem(n).Prod.comb.UFcons = u("RJ"); }, "772", 0},
         {"combustível em outra UF em 3.10", 55,
@@ -190,29 +189,29 @@ TEST(RegrasDosItens, TotaisContraOsItens) {
         for (int i = 0; i < 10; ++i) {
             auto& p = novoItem(n).Prod;
             p.NCM = u("84713012");
-            p.vProd = reais(10);
+            p.vProd = centavos(10);
         }
-        n.Total.ICMSTot.vProd = n.Total.ICMSTot.vNF = reais(100);
+        n.Total.ICMSTot.vProd = n.Total.ICMSTot.vNF = centavos(100);
     };
     const auto servico = [](TNFe& n) {
         auto& d = novoItem(n);
         d.Prod.NCM = u("00");
-        d.Prod.vProd = reais(5000);
-        d.Imposto.ISSQN.vBC = reais(5000);
-        n.Total.ICMSTot.vNF = reais(5000);
+        d.Prod.vProd = centavos(5000);
+        d.Imposto.ISSQN.vBC = centavos(5000);
+        n.Total.ICMSTot.vNF = centavos(5000);
     };
     // One item of 100,00 with 10,00 of ICMS-ST, 1,00 of FCP-ST, 2,00 of returned IPI and 3,00 relieved.
     const auto comST = [](TNFe& n, std::int64_t vNF) {
         auto& d = novoItem(n);
         d.Prod.NCM = u("87032100");
-        d.Prod.vProd = reais(10000);
-        d.Imposto.ICMS.vICMSST = reais(1000);
-        d.Imposto.ICMS.vFCPST = reais(100);
-        d.Imposto.ICMS.vICMSDeson = reais(300);
-        d.vIPIDevol = reais(200);
+        d.Prod.vProd = centavos(10000);
+        d.Imposto.ICMS.vICMSST = centavos(1000);
+        d.Imposto.ICMS.vFCPST = centavos(100);
+        d.Imposto.ICMS.vICMSDeson = centavos(300);
+        d.vIPIDevol = centavos(200);
         auto& T = n.Total.ICMSTot;
-        T.vProd = reais(10000), T.vST = reais(1000), T.vFCPST = reais(100), T.vICMSDeson = reais(300);
-        T.vIPIDevol = reais(200), T.vNF = reais(vNF);
+        T.vProd = centavos(10000), T.vST = centavos(1000), T.vFCPST = centavos(100), T.vICMSDeson = centavos(300);
+        T.vIPIDevol = centavos(200), T.vNF = centavos(vNF);
     };
     teste::verificarCasos({
         {"dez itens de 0,10", 55, [dezCentavos](TNFe& n, auto&) { dezCentavos(n); }, "564", 0},
@@ -223,30 +222,29 @@ TEST(RegrasDosItens, TotaisContraOsItens) {
         {"item fora do total não soma", 55,
          [](TNFe& n, auto&) {
              auto& p = novoItem(n).Prod;
-             p.vProd = reais(500), p.IndTot = itNaoSomaTotalNFe;
+             p.vProd = centavos(500), p.IndTot = itNaoSomaTotalNFe;
          },
          "564", 0},
         {"serviço fora dos produtos", 55, [servico](TNFe& n, auto&) { servico(n); }, "564", 0},
         {"serviço no total da nota", 55, [servico](TNFe& n, auto&) { servico(n); }, "610", 0},
-        {"serviço em nota de ajuste", 55,
-         [servico](TNFe& n, auto&) { n.Ide.finNFe = fnAjuste, servico(n); }, "564", 1},
-        {"BC do ICMS", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vBC = reais(1); }, "531", 1},
-        {"ICMS", 65, [](TNFe& n, auto&) { n.Total.ICMSTot.vICMS = reais(1); }, "532", 1},
-        {"frete", 55, [](TNFe& n, auto&) { novoItem(n).Prod.vFrete = reais(1); }, "535", 1},
-        {"COFINS", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.COFINS.vCOFINS = reais(1); }, "603", 1},
-        {"FCP", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vFCP = reais(1); }, "861", 1},
-        {"FCP-ST em NF-e", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vFCPST = reais(1); }, "862", 1},
-        {"FCP-ST em NFC-e", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vFCPST = reais(1); }, "862", 0},
-        {"FCP-ST retido em NFC-e", 65, [](TNFe& n, auto&) { n.Total.ICMSTot.vFCPSTRet = reais(1); }, "859", 0},
-        {"IPI devolvido em NF-e", 55, [](TNFe& n, auto&) { novoItem(n).vIPIDevol = reais(1); }, "863", 1},
+        {"serviço em nota de ajuste", 55, [servico](TNFe& n, auto&) { n.Ide.finNFe = fnAjuste, servico(n); }, "564", 1},
+        {"BC do ICMS", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vBC = centavos(1); }, "531", 1},
+        {"ICMS", 65, [](TNFe& n, auto&) { n.Total.ICMSTot.vICMS = centavos(1); }, "532", 1},
+        {"frete", 55, [](TNFe& n, auto&) { novoItem(n).Prod.vFrete = centavos(1); }, "535", 1},
+        {"COFINS", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.COFINS.vCOFINS = centavos(1); }, "603", 1},
+        {"FCP", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vFCP = centavos(1); }, "861", 1},
+        {"FCP-ST em NF-e", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vFCPST = centavos(1); }, "862", 1},
+        {"FCP-ST em NFC-e", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vFCPST = centavos(1); }, "862", 0},
+        {"FCP-ST retido em NFC-e", 65, [](TNFe& n, auto&) { n.Total.ICMSTot.vFCPSTRet = centavos(1); }, "859", 0},
+        {"IPI devolvido em NF-e", 55, [](TNFe& n, auto&) { novoItem(n).vIPIDevol = centavos(1); }, "863", 1},
         {"total com ST", 55, [comST](TNFe& n, auto&) { comST(n, 10000 + 1000 + 100 + 200 - 300); }, "610", 0},
-        {"total sem subtrair o desonerado", 55,
-         [comST](TNFe& n, auto&) { comST(n, 10000 + 1000 + 100 + 200); }, "610", 0},
+        {"total sem subtrair o desonerado", 55, [comST](TNFe& n, auto&) { comST(n, 10000 + 1000 + 100 + 200); }, "610",
+         0},
         {"total errado em um centavo", 55, [comST](TNFe& n, auto&) { comST(n, 10000 + 1000 + 100 + 200 + 1); }, "610",
          1},
         {"faturamento direto sem ST, FCP-ST e IPI devolvido", 55,
-         [comST](TNFe& n, auto&) { comST(n, 10000 - 300), n.Det[0].Prod.veicProd.tpOP = toFaturamentoDireto; },
-         "610", 0},
+         [comST](TNFe& n, auto&) { comST(n, 10000 - 300), n.Det[0].Prod.veicProd.tpOP = toFaturamentoDireto; }, "610",
+         0},
         {"faturamento direto com ST no total", 55,
          [comST](TNFe& n, auto&) {
              comST(n, 10000 + 1000 + 100 + 200 - 300), n.Det[0].Prod.veicProd.tpOP = toFaturamentoDireto;
@@ -263,57 +261,65 @@ TEST(RegrasDosItens, TotaisContraOsItens) {
          [](TNFe& n, auto&) {
              auto& p = novoItem(n).Prod;
              p.CFOP = u("3102"), p.IndTot = itNaoSomaTotalNFe;
-             n.Total.ICMSTot.vNF = reais(123);
+             n.Total.ICMSTot.vNF = centavos(123);
          },
          "610", 0},
-        {"tributos aproximados", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.vTotTrib = reais(1); }, "685", 1},
+        {"tributos aproximados", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.vTotTrib = centavos(1); }, "685", 1},
         {"tributos aproximados conferem", 55,
-         [](TNFe& n, auto&) { novoItem(n).Imposto.vTotTrib = reais(1), n.Total.ICMSTot.vTotTrib = reais(1); }, "685",
-         0},
+         [](TNFe& n, auto&) { novoItem(n).Imposto.vTotTrib = centavos(1), n.Total.ICMSTot.vTotTrib = centavos(1); },
+         "685", 0},
     });
 }
 
 TEST(RegrasDosItens, Pagamentos) {
-    const auto pagar = [](TNFe& n, TpcnFormaPagamento t, std::int64_t centavos) {
+    const auto pagar = [](TNFe& n, TpcnFormaPagamento t, std::int64_t valor) {
         auto& p = n.pag.New();
-        p.tPag = t, p.vPag = reais(centavos);
+        p.tPag = t, p.vPag = centavos(valor);
     };
     teste::verificarCasos({
         {"NFC-e 3.10 paga no total", 65,
-         [pagar](TNFe& n, auto&) { n.infNFe.setVersao(3.1), n.Total.ICMSTot.vNF = reais(1000), pagar(n, fpDinheiro, 1000); },
+         [pagar](TNFe& n, auto&) {
+             n.infNFe.setVersao(3.1), n.Total.ICMSTot.vNF = centavos(1000), pagar(n, fpDinheiro, 1000);
+         },
          "767", 0},
         {"NFC-e 3.10 paga a mais", 65,
-         [pagar](TNFe& n, auto&) { n.infNFe.setVersao(3.1), n.Total.ICMSTot.vNF = reais(1000), pagar(n, fpDinheiro, 1200); },
+         [pagar](TNFe& n, auto&) {
+             n.infNFe.setVersao(3.1), n.Total.ICMSTot.vNF = centavos(1000), pagar(n, fpDinheiro, 1200);
+         },
          "767", 1},
         {"NFC-e 3.10 paga a mais sem troco", 65,
-         [pagar](TNFe& n, auto&) { n.infNFe.setVersao(3.1), n.Total.ICMSTot.vNF = reais(1000), pagar(n, fpDinheiro, 1200); },
+         [pagar](TNFe& n, auto&) {
+             n.infNFe.setVersao(3.1), n.Total.ICMSTot.vNF = centavos(1000), pagar(n, fpDinheiro, 1200);
+         },
          "866", 0},
         {"NFC-e com dois sem pagamento", 65,
          [pagar](TNFe& n, auto&) { pagar(n, fpSemPagamento, 0), pagar(n, fpSemPagamento, 0); }, "899", 1},
         {"NFC-e paga a menos", 65,
-         [pagar](TNFe& n, auto&) { n.Total.ICMSTot.vNF = reais(1000), pagar(n, fpDinheiro, 999); }, "865", 1},
+         [pagar](TNFe& n, auto&) { n.Total.ICMSTot.vNF = centavos(1000), pagar(n, fpDinheiro, 999); }, "865", 1},
         {"NF-e paga a menos", 55,
-         [pagar](TNFe& n, auto&) { n.Total.ICMSTot.vNF = reais(1000), pagar(n, fpDinheiro, 999); }, "865", 0},
+         [pagar](TNFe& n, auto&) { n.Total.ICMSTot.vNF = centavos(1000), pagar(n, fpDinheiro, 999); }, "865", 0},
         {"NF-e paga a mais sem troco", 55,
-         [pagar](TNFe& n, auto&) { n.Total.ICMSTot.vNF = reais(1000), pagar(n, fpDinheiro, 1200); }, "866", 1},
+         [pagar](TNFe& n, auto&) { n.Total.ICMSTot.vNF = centavos(1000), pagar(n, fpDinheiro, 1200); }, "866", 1},
         {"troco igual ao excesso", 55,
          [pagar](TNFe& n, auto&) {
-             n.Total.ICMSTot.vNF = reais(1000), pagar(n, fpDinheiro, 1200), n.pag.vTroco = reais(200);
+             n.Total.ICMSTot.vNF = centavos(1000), pagar(n, fpDinheiro, 1200), n.pag.vTroco = centavos(200);
          },
          "869", 0},
         {"troco errado", 55,
          [pagar](TNFe& n, auto&) {
-             n.Total.ICMSTot.vNF = reais(1000), pagar(n, fpDinheiro, 1200), n.pag.vTroco = reais(100);
+             n.Total.ICMSTot.vNF = centavos(1000), pagar(n, fpDinheiro, 1200), n.pag.vTroco = centavos(100);
          },
          "869", 1},
         {"devolução com dois cartões", 55,
          [pagar](TNFe& n, auto&) {
              n.Ide.finNFe = fnDevolucao, pagar(n, fpCartaoCredito, 500), pagar(n, fpCartaoDebito, 500),
-                 pagar(n, fpSemPagamento, 0);
+             pagar(n, fpSemPagamento, 0);
          },
          "871", 2},
         {"ajuste sem regra de pagamento", 55,
-         [pagar](TNFe& n, auto&) { n.Ide.finNFe = fnAjuste, n.Total.ICMSTot.vNF = reais(1), pagar(n, fpDinheiro, 5); },
+         [pagar](TNFe& n, auto&) {
+             n.Ide.finNFe = fnAjuste, n.Total.ICMSTot.vNF = centavos(1), pagar(n, fpDinheiro, 5);
+         },
          "866", 0},
         {"NF-e 3.10 sem regra de pagamento", 55,
          [pagar](TNFe& n, auto&) { n.infNFe.setVersao(3.1), pagar(n, fpDinheiro, 5); }, "866", 0},

@@ -38,8 +38,8 @@ TEST(RegrasDeNegocio, TodasAsNotas) {
         {"emissão 300 s após o início", 55, [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(R); }, "703", 0},
         {"emissão 301 s após o início", 55, [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(R + 1); }, "703", 1},
         {"emissão 30 dias antes", 55, [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(R - 30 * kDia); }, "228", 0},
-        {"emissão mais de 30 dias antes", 55,
-         [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(R - 30 * kDia - 1); }, "228", 1},
+        {"emissão mais de 30 dias antes", 55, [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(R - 30 * kDia - 1); },
+         "228", 1},
         {"chave válida", 55,
          [](TNFe& n, auto&) {
              n.infNFe.ID = u("NFe") + GerarChaveAcesso(35, teste::kInicio, u("11222333000181"), 1, 5, 1, 12345678);
@@ -53,8 +53,7 @@ TEST(RegrasDeNegocio, TodasAsNotas) {
          },
          "253", 1},
         {"município do fato gerador com dígito errado", 55, [](TNFe& n, auto&) { n.Ide.cMunFG = 3550309; }, "270", 1},
-        {"fato gerador fora da UF", 55,
-         [](TNFe& n, auto&) { emitente(n), n.Ide.cMunFG = 3304557; }, "271", 1},
+        {"fato gerador fora da UF", 55, [](TNFe& n, auto&) { emitente(n), n.Ide.cMunFG = 3304557; }, "271", 1},
         {"fato gerador na UF", 55, [](TNFe& n, auto&) { emitente(n), n.Ide.cMunFG = 3550308; }, "271", 0},
         {"SCAN sem contingência", 55, [](TNFe& n, auto&) { n.Ide.tpEmis = teSCAN; }, "570", 1},
         {"SVC-AN em contingência SVC", 55,
@@ -71,23 +70,22 @@ TEST(RegrasDeNegocio, TodasAsNotas) {
         {"normal com justificativa e data de contingência", 55,
          [](TNFe& n, auto&) { n.Ide.xJust = u("x"), n.Ide.dhCont = segundosDoInicio(-60); }, "556", 1},
         {"FS-DA sem justificativa", 55, [](TNFe& n, auto&) { n.Ide.tpEmis = teFSDA; }, "557", 1},
-        {"off-line com justificativa", 55,
-         [](TNFe& n, auto&) { n.Ide.tpEmis = teOffLine, n.Ide.xJust = u("queda"); }, "557", 0},
-        {"contingência após o recebimento", 55,
-         [](TNFe& n, auto&) { n.Ide.dhCont = segundosDoInicio(R + 1); }, "558", 1},
-        {"contingência há mais de 30 dias", 55,
-         [](TNFe& n, auto&) { n.Ide.dhCont = segundosDoInicio(R - 31 * kDia); }, "569", 1},
+        {"off-line com justificativa", 55, [](TNFe& n, auto&) { n.Ide.tpEmis = teOffLine, n.Ide.xJust = u("queda"); },
+         "557", 0},
+        {"contingência após o recebimento", 55, [](TNFe& n, auto&) { n.Ide.dhCont = segundosDoInicio(R + 1); }, "558",
+         1},
+        {"contingência há mais de 30 dias", 55, [](TNFe& n, auto&) { n.Ide.dhCont = segundosDoInicio(R - 31 * kDia); },
+         "569", 1},
         {"sem data de contingência", 55, [](TNFe&, auto&) {}, "569", 0},
         {"CNPJ do emitente errado", 55, [](TNFe& n, auto&) { n.Emit.CNPJCPF = u("11222333000182"); }, "207", 1},
         {"CNPJ alfanumérico do emitente", 55, [](TNFe& n, auto&) { n.Emit.CNPJCPF = u("12ABC34501DE35"); }, "207", 0},
         {"CPF do emitente", 55, [](TNFe& n, auto&) { n.Emit.CNPJCPF = u("12345678909"); }, "207", 0},
         {"município do emitente com dígito errado", 55, [](TNFe& n, auto&) { n.Emit.EnderEmit.cMun = 3550309; }, "272",
          1},
-        {"município do emitente fora da UF", 55,
-         [](TNFe& n, auto&) { emitente(n), n.Emit.EnderEmit.cMun = 3304557; }, "273", 1},
+        {"município do emitente fora da UF", 55, [](TNFe& n, auto&) { emitente(n), n.Emit.EnderEmit.cMun = 3304557; },
+         "273", 1},
         {"IE do emitente vazia", 55, [](TNFe&, auto&) {}, "229", 1},
-        {"IE do emitente inválida", 55,
-         [](TNFe& n, auto&) { emitente(n), n.Emit.IE = u("110042490115"); }, "209", 1},
+        {"IE do emitente inválida", 55, [](TNFe& n, auto&) { emitente(n), n.Emit.IE = u("110042490115"); }, "209", 1},
         {"IE do emitente válida", 55, [](TNFe& n, auto&) { emitente(n), n.Emit.IE = u("110042490114"); }, "209", 0},
         {"CNPJ do destinatário errado", 65, [](TNFe& n, auto&) { n.Dest.CNPJCPF = u("11444777000162"); }, "208", 1},
         {"documento de 12 dígitos", 55, [](TNFe& n, auto&) { n.Dest.CNPJCPF = u("123456789012"); }, "208", 0},
@@ -106,17 +104,17 @@ TEST(RegrasDeNegocio, TodasAsNotas) {
          1},
         {"entrega no exterior em município brasileiro", 55,
          [](TNFe& n, auto&) { n.Entrega.UF = u("EX"), n.Entrega.cMun = 3304557; }, "515", 1},
-        {"entrega no exterior em 9999999", 55,
-         [](TNFe& n, auto&) { n.Entrega.UF = u("EX"), n.Entrega.cMun = 9999999; }, "279", 0},
+        {"entrega no exterior em 9999999", 55, [](TNFe& n, auto&) { n.Entrega.UF = u("EX"), n.Entrega.cMun = 9999999; },
+         "279", 0},
         {"entrega com dígito errado", 55,
          [](TNFe& n, auto&) { n.Entrega.UF = u("RJ"), n.Entrega.xMun = u("X"), n.Entrega.cMun = 3304558; }, "278", 1},
         {"entrega fora da UF", 55, [](TNFe& n, auto&) { n.Entrega.UF = u("SP"), n.Entrega.cMun = 3304557; }, "279", 1},
         {"CNPJ do transportador errado", 55,
          [](TNFe& n, auto&) { n.Transp.Transporta.CNPJCPF = u("11.444.777/0001-62"); }, "542", 1},
-        {"CPF do transportador errado", 55,
-         [](TNFe& n, auto&) { n.Transp.Transporta.CNPJCPF = u("123.456.789-00"); }, "543", 1},
-        {"transportador de 12 dígitos", 55,
-         [](TNFe& n, auto&) { n.Transp.Transporta.CNPJCPF = u("123456789012"); }, "543", 0},
+        {"CPF do transportador errado", 55, [](TNFe& n, auto&) { n.Transp.Transporta.CNPJCPF = u("123.456.789-00"); },
+         "543", 1},
+        {"transportador de 12 dígitos", 55, [](TNFe& n, auto&) { n.Transp.Transporta.CNPJCPF = u("123456789012"); },
+         "543", 0},
         {"IE do transportador sem UF", 55, [](TNFe& n, auto&) { n.Transp.Transporta.IE = u("110042490114"); }, "559",
          1},
         {"IE do transportador inválida", 55,
@@ -144,8 +142,8 @@ TEST(RegrasDeNegocio, NFCe) {
          [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(-360), n.Ide.tpEmis = teSVCRS; }, "704", 1},
         {"6 min antes em contingência", 65,
          [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(-360), n.Ide.tpEmis = teContingencia; }, "704", 0},
-        {"6 min antes em FS-DA", 65,
-         [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(-360), n.Ide.tpEmis = teFSDA; }, "704", 0},
+        {"6 min antes em FS-DA", 65, [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(-360), n.Ide.tpEmis = teFSDA; },
+         "704", 0},
         {"6 min antes off-line", 65,
          [](TNFe& n, auto&) { n.Ide.dEmi = segundosDoInicio(-360), n.Ide.tpEmis = teOffLine; }, "704", 0},
         {"data de saída", 65, [](TNFe& n, auto&) { n.Ide.dSaiEnt = teste::kInicio; }, "705", 1},
@@ -191,14 +189,14 @@ TEST(RegrasDeNegocio, NFCe) {
         {"reboque", 65, [](TNFe& n, auto&) { n.Transp.Reboque.New(); }, "757", 1},
         {"vagão", 65, [](TNFe& n, auto&) { n.Transp.vagao = u("V1"); }, "758", 1},
         {"balsa", 65, [](TNFe& n, auto&) { n.Transp.balsa = u("B1"); }, "759", 1},
-        {"fatura", 65, [](TNFe& n, auto&) { n.Cobr.Fat.vLiq = teste::reais(1); }, "760", 1},
+        {"fatura", 65, [](TNFe& n, auto&) { n.Cobr.Fat.vLiq = teste::centavos(1); }, "760", 1},
         {"duplicata", 65, [](TNFe& n, auto&) { n.Cobr.Dup.New(); }, "760", 1},
         {"sem pagamento", 65, [](TNFe&, auto&) {}, "769", 1},
         {"com pagamento", 65, [](TNFe& n, auto&) { n.pag.New(); }, "769", 0},
         {"pedido de compra", 65, [](TNFe& n, auto&) { n.compra.xPed = u("P1"); }, "762", 1},
         {"compra em branco", 65, [](TNFe& n, auto&) { n.compra.xPed = u("  "); }, "762", 0},
-        {"safra e fornecimento de cana", 65,
-         [](TNFe& n, auto&) { n.cana.safra = u("2026"), n.cana.fordia.New(); }, "763", 1},
+        {"safra e fornecimento de cana", 65, [](TNFe& n, auto&) { n.cana.safra = u("2026"), n.cana.fordia.New(); },
+         "763", 1},
         {"regra de NFC-e fora do modelo 65", 55, [](TNFe&, auto&) {}, "789", 0},
         {"nenhuma tabela para outro modelo", 1, [](TNFe&, auto&) {}, "769", 0},
     });
@@ -218,8 +216,8 @@ TEST(RegrasDeNegocio, NFe) {
          0},
         {"saída há 31 dias", 55, [](TNFe& n, auto&) { n.Ide.dSaiEnt = segundosDoInicio(R - 31 * kDia); }, "505", 1},
         {"sem data de saída", 55, [](TNFe&, auto&) {}, "505", 0},
-        {"saída antes da emissão", 55,
-         [fora](TNFe& n, auto&) { fora(n), n.Ide.dSaiEnt = segundosDoInicio(-1); }, "506", 1},
+        {"saída antes da emissão", 55, [fora](TNFe& n, auto&) { fora(n), n.Ide.dSaiEnt = segundosDoInicio(-1); }, "506",
+         1},
         {"saída na emissão", 55, [fora](TNFe& n, auto&) { fora(n); }, "506", 0},
         {"DANFE de NFC-e", 55, [](TNFe& n, auto&) { n.Ide.tpImp = tiNFCe; }, "710", 1},
         {"off-line", 55, [](TNFe& n, auto&) { n.Ide.tpEmis = teOffLine; }, "711", 1},
@@ -261,8 +259,8 @@ TEST(RegrasDeNegocio, NFe) {
          [](TNFe& n, auto&) { n.Dest.EnderDest.UF = u("EX"), n.Dest.EnderDest.cMun = 3550308; }, "509", 1},
         {"destinatário no exterior em 9999999", 55,
          [](TNFe& n, auto&) { n.Dest.EnderDest.UF = u("EX"), n.Dest.EnderDest.cMun = 9999999; }, "509", 0},
-        {"exterior com UF", 55,
-         [](TNFe& n, auto&) { n.Ide.idDest = doExterior, n.Dest.EnderDest.UF = u("SP"); }, "727", 1},
+        {"exterior com UF", 55, [](TNFe& n, auto&) { n.Ide.idDest = doExterior, n.Dest.EnderDest.UF = u("SP"); }, "727",
+         1},
         {"interestadual para EX", 55,
          [](TNFe& n, auto&) { n.Ide.idDest = doInterestadual, n.Dest.EnderDest.UF = u("EX"); }, "771", 1},
         {"interna para outra UF não presencial", 55,
@@ -273,8 +271,8 @@ TEST(RegrasDeNegocio, NFe) {
         {"4.00 sem pagamento", 55, [](TNFe&, auto&) {}, "769", 1},
         {"3.10 sem pagamento", 55, [](TNFe& n, auto&) { n.infNFe.setVersao(3.1); }, "769", 0},
         {"3.10 com pagamento", 55, [](TNFe& n, auto&) { n.infNFe.setVersao(3.1), n.pag.New(); }, "768", 1},
-        {"presencial fora sem referência", 55,
-         [](TNFe& n, auto&) { n.Ide.indPres = pcPresencialForaEstabelecimento; }, "864", 1},
+        {"presencial fora sem referência", 55, [](TNFe& n, auto&) { n.Ide.indPres = pcPresencialForaEstabelecimento; },
+         "864", 1},
         {"interestadual com placa e reboque", 55,
          [](TNFe& n, auto&) {
              n.Ide.idDest = doInterestadual, n.Transp.veicTransp.placa = u("ABC1234"), n.Transp.Reboque.New();
@@ -290,7 +288,8 @@ TEST(RegrasDeNegocio, NFe) {
 
 TEST(RegrasDeNegocio, Cobranca) {
     const auto fatura = [](TNFe& n, std::int64_t orig, std::int64_t desc, std::int64_t liq) {
-        n.Cobr.Fat.vOrig = teste::reais(orig), n.Cobr.Fat.vDesc = teste::reais(desc), n.Cobr.Fat.vLiq = teste::reais(liq);
+        n.Cobr.Fat.vOrig = teste::centavos(orig), n.Cobr.Fat.vDesc = teste::centavos(desc),
+        n.Cobr.Fat.vLiq = teste::centavos(liq);
     };
     // Two parcels, both due the day before the emission (which is at 10:00).
     const auto vencidas = [](TNFe& n) {
@@ -303,8 +302,8 @@ TEST(RegrasDeNegocio, Cobranca) {
     };
     const auto parcelas = [fatura](TNFe& n, std::int64_t a, std::int64_t b) {
         fatura(n, 100, 10, 90);
-        n.Cobr.Dup.New().vDup = teste::reais(a);
-        n.Cobr.Dup.New().vDup = teste::reais(b);
+        n.Cobr.Dup.New().vDup = teste::centavos(a);
+        n.Cobr.Dup.New().vDup = teste::centavos(b);
     };
     teste::verificarCasos({
         {"desconto maior que o original", 55, [fatura](TNFe& n, auto&) { fatura(n, 10, 11, -1); }, "895", 1},
@@ -337,8 +336,8 @@ TEST(RegrasDeNegocio, Cobranca) {
         {"sem parcelas", 55, [fatura](TNFe& n, auto&) { fatura(n, 100, 10, 90); }, "872", 0},
         {"devolução não tem regras de cobrança", 55,
          [](TNFe& n, auto&) { n.Ide.finNFe = fnDevolucao, n.Cobr.Dup.New(); }, "857", 0},
-        {"3.10 não tem regras de cobrança", 55,
-         [](TNFe& n, auto&) { n.infNFe.setVersao(3.1), n.Cobr.Dup.New(); }, "857", 0},
+        {"3.10 não tem regras de cobrança", 55, [](TNFe& n, auto&) { n.infNFe.setVersao(3.1), n.Cobr.Dup.New(); },
+         "857", 0},
         {"NFC-e não tem regras de cobrança", 65, [](TNFe& n, auto&) { n.Cobr.Dup.New(); }, "857", 0},
     });
 }
@@ -397,7 +396,7 @@ TEST(RegrasDeNegocio, OrdemDasRegras) {
     n.Ide.modelo = 55;
     n.Ide.cNF = n.Ide.nNF = 1;
     n.autXML.New();
-    n.Total.ICMSTot.vNF = teste::reais(1);
+    n.Total.ICMSTot.vNF = teste::centavos(1);
     const QString t = RegrasDeNegocioQuebradas(n, {}, teste::kInicio, false);
     QList<qsizetype> posicoes;
     for (const char* c : {"701-", "502-", "897-", "226-", "228-", "207-", "229-", "724-", "325-", "610-"})
@@ -416,8 +415,8 @@ protected:
         n.Emit.IE = u("110042490114");
         n.Dest.EnderDest.UF = u("SP");
         n.Dest.EnderDest.cMun = 3550308;
-        n.infNFe.ID = u("NFe") + GerarChaveAcesso(n.Ide.cUF, n.Ide.dEmi, n.Emit.CNPJCPF, n.Ide.serie, n.Ide.nNF,
-                                                  1, n.Ide.cNF, 55);
+        n.infNFe.ID = u("NFe") +
+                      GerarChaveAcesso(n.Ide.cUF, n.Ide.dEmi, n.Emit.CNPJCPF, n.Ide.serie, n.Ide.nNF, 1, n.Ide.cNF, 55);
         return nota;
     }
     // A minute after the sample note's emission.
@@ -444,9 +443,10 @@ TEST_F(RegrasDaNota, TextoDaNotaEDaLista) {
         u("Erro(s) nas Regras de negócios da nota: 124\r\n"
           "502-Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos "
           "correspondentes\r\n");
-    const QString esperado123 = u("Erro(s) nas Regras de negócios da nota: 123\r\n"
-                                  "229-Rejeição: IE do emitente não informada\r\n"
-                                  "209-Rejeição: IE do emitente inválida \r\n");
+    const QString esperado123 =
+        u("Erro(s) nas Regras de negócios da nota: 123\r\n"
+          "229-Rejeição: IE do emitente não informada\r\n"
+          "209-Rejeição: IE do emitente inválida \r\n");
     QString erros;
     EXPECT_FALSE(nfe.NotasFiscais().ValidarRegrasdeNegocios(erros, inicio()));
     EXPECT_EQ(nota.ErroRegrasdeNegocios(), esperado124);
