@@ -7,6 +7,8 @@
 
 #include "core/texto.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace nfe {

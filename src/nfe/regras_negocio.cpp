@@ -12,6 +12,7 @@
 #include "core/documentos.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace nfe {
 
