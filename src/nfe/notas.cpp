@@ -7,8 +7,10 @@
 #include "nfe/erro.h"
 #include "nfe/fuso_horario.h"
 #include "nfe/leitor.h"
+#include "nfe/regras_negocio.h"
 #include "nfe/textos.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -359,6 +361,18 @@ bool NotaFiscal::ValidarConcatChave() {
     return true;
 }
 
+bool NotaFiscal::ValidarRegrasdeNegocios() {
+    return ValidarRegrasdeNegocios(DataHora::de(QDateTime::currentDateTime()));
+}
+
+bool NotaFiscal::ValidarRegrasdeNegocios(const DataHora& inicio) {
+    const auto& c = Configuracoes();
+    const ConfiguracaoRegras conf{c.Geral.FormaEmissao, c.WebServices.Ambiente, c.WebServices.UFCodigo};
+    const QString mensagens = RegrasDeNegocioQuebradas(nfe_, conf, inicio, ValidarConcatChave());
+    erroRegras_ = TextoErroRegrasDeNegocio(nfe_.Ide.nNF, mensagens);
+    return mensagens.isEmpty();
+}
+
 // ---- TNotasFiscais
 
 TNotasFiscais::TNotasFiscais(TDUVoNFe* AOwner) : dono_(AOwner) {
@@ -405,6 +419,21 @@ void TNotasFiscais::Assinar() {
 void TNotasFiscais::Validar() {
     for (auto& n : notas_)
         n->Validar();
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(QString& Erros) {
+    return ValidarRegrasdeNegocios(Erros, DataHora::de(QDateTime::currentDateTime()));
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(QString& Erros, const DataHora& inicio) {
+    Erros.clear();
+    bool ok = true;
+    for (auto& n : notas_)
+        if (!n->ValidarRegrasdeNegocios(inicio)) {
+            Erros += n->ErroRegrasdeNegocios() + kQuebra;
+            ok = false;
+        }
+    return ok;
 }
 
 bool TNotasFiscais::VerificarAssinatura(QString& Erros) {

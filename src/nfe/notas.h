@@ -77,6 +77,9 @@ public:
     void ImprimirPDF();
     QString CalcularNomeArquivoCompleto(QString NomeArquivo = {}, QString PathArquivo = {});
     bool ValidarConcatChave();
+    // The business rules of the authorisation service; `inicio` stands for the clock read when the run starts.
+    bool ValidarRegrasdeNegocios();
+    bool ValidarRegrasdeNegocios(const DataHora& inicio);
 
 private:
     TNotasFiscais& lista_;
@@ -120,6 +123,9 @@ public:
     void Assinar();
     void Validar();
     bool VerificarAssinatura(QString& Erros);
+    // Erros joins the texts of the notes that break a rule.
+    bool ValidarRegrasdeNegocios(QString& Erros);
+    bool ValidarRegrasdeNegocios(QString& Erros, const DataHora& inicio);
     void Imprimir();
     void ImprimirCancelado();
     void ImprimirResumido();
