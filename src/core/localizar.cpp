@@ -61,13 +61,12 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
     // CONTAINING take "%" and "_" as the characters they are.
     const QString teste =
         referencia == Referencia::Inicio ? QStringLiteral(" starting with ") : QStringLiteral(" containing ");
-    // A prefix search walks the index on upper(column) in order and stops
-    // at the grid's first block; ordering by the bare column would sort every match first.
-    const QString ordem = referencia == Referencia::Inicio ? QStringLiteral("upper(") + coluna + QStringLiteral(")")
-                                                           : coluna;
+    // Ordered by the expression the indexes hold, the engine walks the index
+    // and hands the grid its first block at once; ordering by the bare
+    // column would sort every match before the first row.
     carregar(conexao,
              selecao(def.lista) + QStringLiteral(" where upper(") + coluna + QStringLiteral(")") + teste +
-                 QStringLiteral(":texto order by ") + ordem,
+                 QStringLiteral(":texto order by upper(") + coluna + QStringLiteral(")"),
              {{QStringLiteral("texto"), texto.toUpper()}}, modelo);
 }
 
