@@ -1,6 +1,6 @@
 // The client lookup over 100,000 clients: a name prefix ("INÍCIO") against
-// a search anywhere in the name ("PARTE"), each loading its rows into the grid
-// model as the dialog does.
+// a search anywhere in the name ("PARTE"), each loading its first block of
+// rows into the grid model as the dialog does.
 #include "cadastros/localizar.h"
 #include "db/motor.h"
 #include "support/banco_teste.h"
@@ -59,6 +59,26 @@ BENCHMARK(ClienteInicio)->Unit(benchmark::kMillisecond)->UseRealTime();
 void ClienteParte(benchmark::State& state) { Pesquisa(state, core::Referencia::Parte, QStringLiteral("SOUZA 1")); }
 BENCHMARK(ClienteParte)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// "PARTE" "A" matches nearly every client: the grid shows its first block at
+// once; reading every row, as the grid did before it loaded by blocks, for
+// comparison.
+void ClienteParteLargaPrimeiroBloco(benchmark::State& state) { Pesquisa(state, core::Referencia::Parte, QStringLiteral("A")); }
+BENCHMARK(ClienteParteLargaPrimeiroBloco)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ClienteParteLargaTodasAsLinhas(benchmark::State& state) {
+    Banco& b = banco();
+    db::ModeloTabela m;
+    for (auto _ : state) {
+        core::pesquisar(b.conexao, cadastros::buscaCliente(), QStringLiteral("NOME"), core::Referencia::Parte,
+                        QStringLiteral("A"), m);
+        while (m.canFetchMore())
+            m.fetchMore();
+        benchmark::DoNotOptimize(m.rowCount());
+    }
+    state.counters["linhas"] = m.rowCount();
+}
+BENCHMARK(ClienteParteLargaTodasAsLinhas)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One client by a long prefix: what the index alone costs.
 void ClienteInicioUmaLinha(benchmark::State& state) {
     Pesquisa(state, core::Referencia::Inicio, QStringLiteral("MARIA SOUZA 4822"));
@@ -68,6 +88,8 @@ BENCHMARK(ClienteInicioUmaLinha)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("OMBRISA_SCHEMA"))
+        qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
     QCoreApplication app(argc, argv);
     db::prepararMotorEmbutido(teste::pastaDados() + QStringLiteral("/firebird"));
     benchmark::Initialize(&argc, argv);

@@ -53,6 +53,8 @@ BENCHMARK(SelectParametrizadoAutoCommit)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("OMBRISA_SCHEMA"))
+        qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
     QCoreApplication app(argc, argv);
     db::prepararMotorEmbutido(teste::pastaDados() + QStringLiteral("/firebird"));
     benchmark::Initialize(&argc, argv);

@@ -120,7 +120,7 @@ public:
     QString EspecieDoc = QStringLiteral("DM");
     QString EspecieMod;
     TDUVoAceiteTitulo Aceite = atNao;
-    QDate DataDocumento;  // a null date is the Part's 0: no date
+    QDate DataDocumento;  // a null date stands for the stored 0: no date
     QDateTime DataProcessamento;
     QString LocalPagamento, UsoBanco;
     TDUVoTipoImpressao TipoImpressao = tipNormal;

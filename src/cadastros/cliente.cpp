@@ -102,6 +102,13 @@ std::optional<Cliente> primeiro(db::Consulta& q) {
     return lerLinha(q);
 }
 
+bool mesmaLinha(const Cliente& a, const Cliente& b) {
+    for (const Coluna& col : colunas())
+        if (!std::visit([&](auto membro) { return a.*membro == b.*membro; }, col.membro))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 const QStringList& colunasCliente() {
@@ -212,7 +219,7 @@ Cliente novoCliente(db::Conexao& econexao2, const Operador& operador, const QStr
 }
 
 void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo, bool contato,
-                   const Operador& operador) {
+                   const Operador& operador, const Cliente* lido) {
     const QString titulo = QStringLiteral("Atenção");
     if (cliente.UF.trimmed().isEmpty())
         throw ErroCadastro(QStringLiteral("Favor informar um Estado válido para este cliente!"), titulo,
@@ -228,11 +235,17 @@ void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo,
     if (cliente.NASCIMENTO.trimmed().isEmpty() || cliente.NASCIMENTO.trimmed() == QLatin1String("/  /"))
         cliente.NASCIMENTO = kNascimentoVazio;
 
-    core::logUC(conexoes.conn, operador.idUC,
-                (novo ? QStringLiteral("Incluiu Cliente - ") : QStringLiteral("Alterou Cliente - ")) + cliente.NOME,
-                novo ? 1 : 2);
-
     db::Transacao t(conexoes.Conexao);
+    if (!novo && lido) {
+        // The row is locked before it is compared, so no other save can
+        // slip in between the comparison and the update.
+        db::Consulta atual(t, QStringLiteral("select %1 from c000007 where CODIGO = :CODIGO with lock")
+                                  .arg(listaColunas()));
+        atual.param(QStringLiteral("CODIGO"), cliente.CODIGO);
+        const std::optional<Cliente> agora = primeiro(atual);
+        if (!agora || !mesmaLinha(*agora, *lido))
+            throw core::RegistroAlterado();
+    }
     QString sql;
     if (novo) {
         QStringList params;
@@ -250,14 +263,19 @@ void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo,
     ligarParametros(q, cliente);
     if (q.executar() == 0)
         throw ErroCadastro(QStringLiteral("Registro não encontrado!!"), QStringLiteral("Erro"));
+    t.confirmar();
 
+    // The log, contact and audit rows commit on their own connections: written
+    // only after the client row, so a save that failed leaves none of them.
+    core::logUC(conexoes.conn, operador.idUC,
+                (novo ? QStringLiteral("Incluiu Cliente - ") : QStringLiteral("Alterou Cliente - ")) + cliente.NOME,
+                novo ? 1 : 2);
     if (novo && contato)
         core::agenda(conexoes.econexao2, QStringLiteral("1"), QStringLiteral("CLIENTE"), cliente.NOME,
                      cliente.TELEFONE1, cliente.TELEFONE2, QString(), cliente.CELULAR, cliente.EMAIL, QString(),
                      QString(), QStringLiteral("1"));
     core::log(conexoes.econexao2, operador.codigo, QStringLiteral("CLIENTE"), cliente.CODIGO,
               novo ? QStringLiteral("INCLUIU") : QStringLiteral("ALTEROU"), cliente.NOME);
-    t.confirmar();
 }
 
 void excluirCliente(const ConexoesCliente& conexoes, const QString& CODIGO, const Operador& operador,
@@ -281,14 +299,14 @@ void excluirCliente(const ConexoesCliente& conexoes, const QString& CODIGO, cons
     if (!c)
         throw ErroCadastro(QStringLiteral("Nenhum registro foi selecionado!"), QStringLiteral("Erro"));
 
-    core::log(conexoes.econexao2, operador.codigo, QStringLiteral("CLIENTE"), CODIGO, QStringLiteral("EXCLUIU"),
-              c->NOME);
-    core::logUC(conexoes.conn, operador.idUC, QStringLiteral("Excluiu Cliente - ") + c->NOME, 3);
     db::Transacao t(conexoes.Conexao);
     db::Consulta d(t, QStringLiteral("delete from c000007 where CODIGO = :CODIGO"));
     d.param(QStringLiteral("CODIGO"), CODIGO);
     d.executar();
     t.confirmar();
+    core::log(conexoes.econexao2, operador.codigo, QStringLiteral("CLIENTE"), CODIGO, QStringLiteral("EXCLUIU"),
+              c->NOME);
+    core::logUC(conexoes.conn, operador.idUC, QStringLiteral("Excluiu Cliente - ") + c->NOME, 3);
 }
 
 QString documentoCliente(int TIPO, const QString& documento) {

@@ -91,19 +91,22 @@ Cliente novoCliente(db::Conexao& econexao2, const Operador& operador, const QStr
 
 // "Gravar": refuses an empty UF ("Favor informar um Estado válido para este
 // cliente!") and then an empty name, titled "Atenção"; otherwise writes the
-// UCLog line ("Incluiu Cliente - " level 1 / "Alterou Cliente - " level 2),
-// the row, the contact of a new client accepted by the start dialog
-// (`contato`), the audit row ("INCLUIU" / "ALTEROU"), and commits the row
-// alone on the main connection. A failed write leaves no client, contact or
-// audit row and reaches the caller. The name is stored in upper case, the
-// e-mails in lower case, an empty birth date as kNascimentoVazio.
+// row and commits it alone on the main connection, then the UCLog line
+// ("Incluiu Cliente - " level 1 / "Alterou Cliente - " level 2), the contact
+// of a new client accepted by the start dialog (`contato`) and the audit row
+// ("INCLUIU" / "ALTEROU"). A failed write leaves no client, contact, log or
+// audit row and reaches the caller. An update given the row as the screen
+// read it (`lido`) raises core::RegistroAlterado when the stored row differs
+// or is gone. The name is stored in upper case, the e-mails in lower case, an
+// empty birth date as kNascimentoVazio.
 void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo, bool contato,
-                   const Operador& operador);
+                   const Operador& operador, const Cliente* lido = nullptr);
 
 // "Excluir": the supervisor release "Excluir cliente" at level 4 (refused:
 // "Acesso não permitido!", titled "Erro!"), no receivable (c000049) and no
-// sale (c000048) of the client; then the audit row "EXCLUIU", the UCLog line
-// "Excluiu Cliente - " at level 3, the delete and the commit.
+// sale (c000048) of the client; then the delete and the commit, and once it
+// is committed the audit row "EXCLUIU" and the UCLog line "Excluiu Cliente - "
+// at level 3.
 using Autentica = std::function<bool(const QString& FUNCAO, int nivel)>;
 void excluirCliente(const ConexoesCliente& conexoes, const QString& CODIGO, const Operador& operador,
                     const Autentica& autentica);

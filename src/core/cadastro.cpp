@@ -37,4 +37,8 @@ bool devolverCodigoCancelado(db::Conexao& econexao2, const QString& chave, const
     return devolverCodigo(econexao2, chave, codigo);
 }
 
+RegistroAlterado::RegistroAlterado()
+    : Erro(QStringLiteral("Este registro foi alterado ou excluído em outro terminal depois de aberto aqui.\n"
+                          "As alterações não foram gravadas; o registro será recarregado.")) {}
+
 }  // namespace core

@@ -2,6 +2,7 @@
 // display mask, and which registrations give a cancelled new code back.
 #pragma once
 
+#include "core/erro.h"
 #include "db/conexao.h"
 
 #include <QString>
@@ -22,5 +23,13 @@ bool devolveCodigoCancelado(const QString& chave);
 // The give-back of a cancelled new record: lowers the counter through
 // devolverCodigo only for the counters above. True when it went down.
 bool devolverCodigoCancelado(db::Conexao& econexao2, const QString& chave, const QString& codigo);
+
+// A save refused because the row changed or went away after the screen read
+// it (another workstation saved or deleted it meanwhile): the screen shows
+// the text and reloads the row instead of overwriting the other's work.
+class RegistroAlterado : public Erro {
+public:
+    RegistroAlterado();
+};
 
 }  // namespace core

@@ -44,7 +44,46 @@ const Campo kCampos[] = {
     {"AGENDA_PERSONALIZADA", "GROUPID", "INTEGER"},
 };
 
+struct Indice {
+    const char* nome;
+    const char* ddl;
+};
+
+// The same names and definitions as in the schema files.
+const Indice kIndices[] = {
+    {"IX_C000025_CODBARRA", "CREATE INDEX IX_C000025_CODBARRA ON c000025 (CODBARRA)"},
+    {"IX_C000025_PRODUTO", "CREATE INDEX IX_C000025_PRODUTO ON c000025 COMPUTED BY (UPPER(PRODUTO))"},
+    {"IX_C000025_CODFORNECEDOR", "CREATE INDEX IX_C000025_CODFORNECEDOR ON c000025 (CODFORNECEDOR)"},
+    {"IX_C000025_CODMARCA", "CREATE INDEX IX_C000025_CODMARCA ON c000025 (CODMARCA)"},
+    {"PK_C000032", "ALTER TABLE c000032 ADD CONSTRAINT PK_C000032 PRIMARY KEY (CODIGO)"},
+    {"IX_C000032_CODPRODUTO_DATA", "CREATE INDEX IX_C000032_CODPRODUTO_DATA ON c000032 (CODPRODUTO, DATA)"},
+};
+
 }  // namespace
+
+QStringList GarantirIndices(db::Conexao& conexao) {
+    QStringList criados;
+    for (const Indice& i : kIndices) {
+        const QString nome = QString::fromLatin1(i.nome);
+        try {
+            {
+                // a key's index takes the constraint's name
+                db::Consulta q(conexao, QStringLiteral("select 1 from rdb$indices where trim(rdb$index_name) = :nome "
+                                                       "union all select 1 from rdb$relation_constraints "
+                                                       "where trim(rdb$constraint_name) = :nome"));
+                q.param(QStringLiteral("nome"), nome);
+                if (q.proxima())
+                    continue;
+            }
+            db::Transacao t(conexao);
+            db::Consulta(t, QString::fromLatin1(i.ddl)).executar();
+            t.confirmar();
+            criados << nome;
+        } catch (const db::Erro&) {
+        }
+    }
+    return criados;
+}
 
 bool GarantirCampo(db::Conexao& conexao, const QString& tabela, const QString& coluna, const QString& tipo) {
     try {

@@ -19,4 +19,9 @@ bool GarantirCampo(db::Conexao& conexao, const QString& tabela, const QString& c
 // "TABLE.COLUMN" names it added.
 QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao);
 
+// Creates the indexes and keys the searches rely on when a database made by an
+// earlier version lacks them; whatever fails (duplicate codes under a new
+// key, a table in use) is left for the next start. Returns the names created.
+QStringList GarantirIndices(db::Conexao& conexao);
+
 }  // namespace core

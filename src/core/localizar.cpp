@@ -2,6 +2,8 @@
 
 #include "core/modulo.h"
 
+#include <memory>
+
 namespace core {
 
 namespace {
@@ -14,12 +16,14 @@ QString selecao(const TabelaLista& t) {
 }
 
 // A statement that fails leaves the grid empty, as the lookups always did.
+// Rows arrive as the grid scrolls: a search that matches most of a large
+// table shows its first rows at once.
 void carregar(db::Conexao& conexao, const QString& sql, const QVariantMap& params, db::ModeloTabela& modelo) {
     try {
-        db::Consulta q(conexao, sql);
+        auto q = std::make_unique<db::Consulta>(conexao, sql);
         for (auto i = params.cbegin(); i != params.cend(); ++i)
-            q.param(i.key(), i.value());
-        modelo.carregar(q);
+            q->param(i.key(), i.value());
+        modelo.carregarAosPoucos(std::move(q), kLinhasPorBloco);
     } catch (const db::Erro&) {
         modelo.limpar();
     }
@@ -57,9 +61,12 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
     // CONTAINING take "%" and "_" as the characters they are.
     const QString teste =
         referencia == Referencia::Inicio ? QStringLiteral(" starting with ") : QStringLiteral(" containing ");
+    // Ordered by the expression the indexes hold, the engine walks the index
+    // and hands the grid its first block at once; ordering by the bare
+    // column would sort every match before the first row.
     carregar(conexao,
              selecao(def.lista) + QStringLiteral(" where upper(") + coluna + QStringLiteral(")") + teste +
-                 QStringLiteral(":texto order by ") + coluna,
+                 QStringLiteral(":texto order by upper(") + coluna + QStringLiteral(")"),
              {{QStringLiteral("texto"), texto.toUpper()}}, modelo);
 }
 

@@ -57,7 +57,11 @@ struct DefinicaoLista {
     QString condicao{};  // rows the list keeps, written in the code; empty: all
 };
 
-// Lists of a search dialog. A failing statement leaves the model empty.
+// The rows a search dialog's grid reads at a time; more come as it scrolls.
+inline constexpr int kLinhasPorBloco = 100;
+
+// Lists of a search dialog, read in blocks as the grid scrolls. A failing
+// statement leaves the model empty.
 void abrirListaInicial(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela& modelo);
 // Rows whose column, upper-cased, begins with (INÍCIO) or contains (PARTE)
 // the text upper-cased, ordered by that column. An empty text gives the

@@ -10,7 +10,6 @@
 #include "platform/caminhos.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace core {
 
@@ -116,20 +115,18 @@ bool bancoExiste(const db::Parametros& p) {
     }
 }
 
-// A consistent copy of a database, even of one in use: backup and restore
-// through the engine's services, never a copy of the file.
-void copiarBanco(const db::Parametros& origem, const db::Parametros& destino) {
-    QTemporaryDir pasta;
-    // the engine writes the backup where the database lives: on a server, beside it
-    const QString arquivoBackup = destino.host.isEmpty() ? pasta.filePath(QStringLiteral("copia.fbk"))
-                                                         : destino.arquivo + QStringLiteral(".fbk");
-    db::backup(origem, arquivoBackup);
-    db::restaurar(arquivoBackup, destino);
-}
-
-void removerSeLocal(const db::Parametros& p) {
-    if (p.host.isEmpty())
-        QFile::remove(p.arquivo);
+// A store's database as a consistent copy of another, even of one in use
+// (backup and restore through the engine, never a copy of the file). Only a
+// copy that succeeded joins `criados`: a failed one may have met a database
+// another workstation made at the same moment, which must stay.
+void criarBancoLoja(const db::Parametros& origem, const db::Parametros& destino, const QString& falha,
+                    QList<db::Parametros>& criados) {
+    try {
+        db::copiarBanco(origem, destino);
+    } catch (const db::Erro& e) {
+        throw Erro(falha + e.texto());
+    }
+    criados << destino;
 }
 
 // The store row and the emitting company that mirrors it, in one commit.
@@ -242,42 +239,42 @@ ResultadoLoja gravarLoja(Tfrmmodulo& m, const GravacaoLoja& g) {
     const QList<Loja> antes = lerLojas(m.Conexao);
     QList<db::Parametros> criados;
     try {
-        try {
-            copiarBanco(parametrosArquivo(m, kArquivoReferencia), novo);
-        } catch (const db::Erro& e) {
-            throw Erro(QStringLiteral("Não foi possível criar o banco de dados da loja a partir de BASEREF.fdb: ")
-                       + e.texto());
-        }
-        criados << novo;
+        criarBancoLoja(parametrosArquivo(m, kArquivoReferencia), novo,
+                       QStringLiteral("Não foi possível criar o banco de dados da loja a partir de BASEREF.fdb: "),
+                       criados);
         // The second store: the first one takes everything recorded so far.
         // A first store without a CNPJ names the main file itself, which it
         // goes on using.
         if (antes.size() == 1 && !caracteresCnpj(antes.first().cnpj).isEmpty()) {
             const db::Parametros primeiro = parametrosArquivo(m, arquivoBancoLoja(antes.first().cnpj));
-            if (!bancoExiste(primeiro)) {
-                try {
-                    copiarBanco(m.Conexao.parametros(), primeiro);
-                } catch (const db::Erro& e) {
-                    throw Erro(QStringLiteral("Não foi possível criar o banco de dados da primeira loja: ") + e.texto());
-                }
-                criados << primeiro;
-            }
+            if (!bancoExiste(primeiro))
+                criarBancoLoja(m.Conexao.parametros(), primeiro,
+                               QStringLiteral("Não foi possível criar o banco de dados da primeira loja: "), criados);
+        }
+        // The new database keeps only its own store; the emitting company
+        // stays the reference's until the store is saved again there.
+        {
+            db::Conexao c(db::Modo::Explicito);
+            c.abrir(novo);
+            db::Consulta(c, QStringLiteral("delete from c000004")).executar();
+            gravarRegistro(c, kTabelaLoja, g.loja, true);
+            c.confirmar();
         }
         db::repetirEmConflito(m.Conexao, [&] { gravarRegistro(m.Conexao, kTabelaLoja, g.loja, true); });
         m.Conexao.confirmar();
     } catch (...) {
-        for (const db::Parametros& p : criados)
-            removerSeLocal(p);
+        try {
+            m.Conexao.desfazer();
+        } catch (const db::Erro&) {
+        }
+        for (const db::Parametros& p : criados) {
+            try {
+                db::apagarBanco(p);
+            } catch (const db::Erro&) {
+                // someone opened it meanwhile: it stays
+            }
+        }
         throw;
-    }
-    // The new database keeps only its own store; the emitting company stays
-    // the reference's until the store is saved again there.
-    {
-        db::Conexao c(db::Modo::Explicito);
-        c.abrir(novo);
-        db::Consulta(c, QStringLiteral("delete from c000004")).executar();
-        gravarRegistro(c, kTabelaLoja, g.loja, true);
-        c.confirmar();
     }
     abrirBancoPrincipal(m, arquivoBancoLoja(cnpj));
     m.carregarEmitente();

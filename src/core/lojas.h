@@ -62,10 +62,12 @@ struct ResultadoLoja {
 // - An empty FILIAL: core::Erro "Favor informar um nome válido para esta empresa!".
 // - A new store with a CNPJ gets a database of its own, made from BASEREF.fdb;
 //   when it is the second store, the first store's database is made from the
-//   main file as it stands. Both copies go through backup and restore. The
-//   row goes into the current database, the new database keeps only this
-//   store, and the module moves to it. A CNPJ that is not valid, or a copy
-//   that fails, raises core::Erro saying why, and nothing is saved.
+//   main file as it stands. Both copies go through backup and restore,
+//   streamed through this process, so no backup file is left on the server.
+//   The new database keeps only this store, then the row goes into the
+//   current database, and the module moves to the new one. A CNPJ that is
+//   not valid, or a copy that fails, raises core::Erro saying why; any
+//   failure saves nothing and removes only the databases this call made.
 // - Otherwise (an edit, no CNPJ, or a store whose database file is already
 //   there, which is kept) the row is saved and the emitting company row
 //   takes every column it shares with the store, with NOME = FILIAL; its own

@@ -137,6 +137,7 @@ std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
         m->ConexaoLocal.abrir(parametrosBanco(m->config.hostRelatorio, m->config.bancoRelatorio, m->config));
         m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
         AtualizarEstrutura(m->Conexao, m->VersaoBD);
+        GarantirIndices(m->Conexao);
         Recomunicar(*m);
         m->carregarConfiguracoes();
         m->carregarEmitente();

@@ -3,6 +3,10 @@
 #include "db/interno.h"
 
 #include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Firebird;
 
@@ -90,9 +94,9 @@ QString servidorServicos(const Parametros& p) {
     return p.host.trimmed().isEmpty() ? QStringLiteral("service_mgr") : p.host.trimmed() + QStringLiteral(":service_mgr");
 }
 
-// Starts a service action and reads its output to the end, so that the call
-// returns only when the engine has finished.
-void rodarServico(const Parametros& p, const std::string& acao, const QString& contexto) {
+// Runs `corpo` on the service manager of the host of `p`.
+void comServico(const Parametros& p, const QString& contexto,
+                const std::function<void(IService*, ThrowStatusWrapper*)>& corpo) {
     const std::string spb = fb::bufferParametros(IXpbBuilder::SPB_ATTACH, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
         b->insertString(st, isc_spb_user_name, fb::utf8(p.usuario).c_str());
         if (!p.senha.isEmpty())
@@ -104,19 +108,7 @@ void rodarServico(const Parametros& p, const std::string& acao, const QString& c
             IService* svc = fb::provedor()->attachServiceManager(st, nome.c_str(), static_cast<unsigned>(spb.size()),
                                                                  reinterpret_cast<const unsigned char*>(spb.data()));
             try {
-                svc->start(st, static_cast<unsigned>(acao.size()), reinterpret_cast<const unsigned char*>(acao.data()));
-                const unsigned char pedido[] = {isc_info_svc_line};
-                unsigned char resposta[8192];
-                for (;;) {
-                    svc->query(st, 0, nullptr, sizeof pedido, pedido, sizeof resposta, resposta);
-                    const unsigned char* q = resposta;
-                    if (*q != isc_info_svc_line)
-                        break;
-                    ++q;
-                    const auto len = static_cast<unsigned short>(q[0] | (q[1] << 8));
-                    if (len == 0)
-                        break;
-                }
+                corpo(svc, st);
                 svc->detach(st);
             } catch (...) {
                 svc->release();
@@ -124,6 +116,33 @@ void rodarServico(const Parametros& p, const std::string& acao, const QString& c
             }
         },
         contexto);
+}
+
+unsigned inteiroServico(const unsigned char* p, int bytes) {
+    unsigned v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= static_cast<unsigned>(p[i]) << (8 * i);
+    return v;
+}
+
+// Starts a service action and reads its output to the end, so that the call
+// returns only when the engine has finished.
+void rodarServico(const Parametros& p, const std::string& acao, const QString& contexto) {
+    comServico(p, contexto, [&](IService* svc, ThrowStatusWrapper* st) {
+        svc->start(st, static_cast<unsigned>(acao.size()), reinterpret_cast<const unsigned char*>(acao.data()));
+        const unsigned char pedido[] = {isc_info_svc_line};
+        unsigned char resposta[8192];
+        for (;;) {
+            svc->query(st, 0, nullptr, sizeof pedido, pedido, sizeof resposta, resposta);
+            const unsigned char* q = resposta;
+            if (*q != isc_info_svc_line)
+                break;
+            ++q;
+            const auto len = static_cast<unsigned short>(q[0] | (q[1] << 8));
+            if (len == 0)
+                break;
+        }
+    });
 }
 
 }  // namespace
@@ -148,6 +167,122 @@ void restaurar(const QString& arquivoBackup, const Parametros& destino, int tama
         b->insertTag(st, isc_spb_verbose);
     });
     rodarServico(destino, acao, QStringLiteral("Restauração em ") + destino.arquivo);
+}
+
+void copiarBanco(const Parametros& origem, const Parametros& destino, int tamanhoPagina) {
+    QTemporaryFile copia;
+    if (!copia.open())
+        throw Erro(QStringLiteral("Não foi possível criar o arquivo temporário da cópia de ") + origem.arquivo);
+
+    // Backup to "stdout": the engine hands the backup to this process.
+    const std::string backup = fb::bufferParametros(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
+        b->insertTag(st, isc_action_svc_backup);
+        b->insertString(st, isc_spb_dbname, fb::utf8(origem.arquivo).c_str());
+        b->insertString(st, isc_spb_bkp_file, "stdout");
+    });
+    comServico(origem, QStringLiteral("Backup de ") + origem.arquivo, [&](IService* svc, ThrowStatusWrapper* st) {
+        svc->start(st, static_cast<unsigned>(backup.size()), reinterpret_cast<const unsigned char*>(backup.data()));
+        const unsigned char pedido[] = {isc_info_svc_to_eof};
+        // the engine keeps the answer's length in 16 bits
+        std::vector<unsigned char> resposta(60000);
+        for (;;) {
+            svc->query(st, 0, nullptr, sizeof pedido, pedido, static_cast<unsigned>(resposta.size()), resposta.data());
+            const unsigned char* q = resposta.data();
+            const unsigned char* fim = q + resposta.size();
+            bool dados = false, mais = false;
+            while (q < fim && *q != isc_info_end) {
+                const unsigned char item = *q++;
+                if (item == isc_info_svc_to_eof) {
+                    const unsigned n = inteiroServico(q, 2);
+                    q += 2;
+                    if (n > 0) {
+                        if (copia.write(reinterpret_cast<const char*>(q), n) != static_cast<qint64>(n))
+                            throw Erro(QStringLiteral("Não foi possível gravar a cópia de ") + origem.arquivo);
+                        dados = true;
+                    }
+                    q += n;
+                } else if (item == isc_info_truncated || item == isc_info_data_not_ready
+                           || item == isc_info_svc_timeout) {
+                    mais = true;
+                } else {
+                    break;
+                }
+            }
+            if (!dados && !mais)
+                break;
+        }
+    });
+    if (!copia.flush() || !copia.seek(0))
+        throw Erro(QStringLiteral("Não foi possível ler a cópia de ") + origem.arquivo);
+
+    // Restore from "stdin": the engine asks for the bytes it wants next.
+    const std::string restore = fb::bufferParametros(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
+        b->insertTag(st, isc_action_svc_restore);
+        b->insertString(st, isc_spb_bkp_file, "stdin");
+        b->insertString(st, isc_spb_dbname, fb::utf8(destino.arquivo).c_str());
+        b->insertInt(st, isc_spb_options, isc_spb_res_create);
+        b->insertInt(st, isc_spb_res_page_size, tamanhoPagina);
+    });
+    comServico(destino, QStringLiteral("Restauração em ") + destino.arquivo, [&](IService* svc, ThrowStatusWrapper* st) {
+        svc->start(st, static_cast<unsigned>(restore.size()), reinterpret_cast<const unsigned char*>(restore.data()));
+        const unsigned char pedido[] = {isc_info_svc_stdin, isc_info_svc_line};
+        std::vector<unsigned char> envio;
+        unsigned char resposta[8192];
+        unsigned pedidoEntrada = 0;
+        for (;;) {
+            envio.clear();
+            if (pedidoEntrada > 0) {
+                // an empty block tells the engine the backup has ended
+                const QByteArray bloco = copia.read(std::min<qint64>(pedidoEntrada, 32768));
+                envio.push_back(isc_info_svc_line);
+                envio.push_back(static_cast<unsigned char>(bloco.size() & 0xFF));
+                envio.push_back(static_cast<unsigned char>((bloco.size() >> 8) & 0xFF));
+                envio.insert(envio.end(), bloco.begin(), bloco.end());
+                envio.push_back(isc_info_end);
+            }
+            svc->query(st, static_cast<unsigned>(envio.size()), envio.empty() ? nullptr : envio.data(), sizeof pedido,
+                       pedido, sizeof resposta, resposta);
+            pedidoEntrada = 0;
+            bool linha = false, mais = false;
+            const unsigned char* q = resposta;
+            const unsigned char* fim = resposta + sizeof resposta;
+            while (q < fim && *q != isc_info_end) {
+                const unsigned char item = *q++;
+                if (item == isc_info_svc_stdin) {
+                    pedidoEntrada = inteiroServico(q, 4);
+                    q += 4;
+                } else if (item == isc_info_svc_line) {
+                    const unsigned n = inteiroServico(q, 2);
+                    q += 2 + n;
+                    linha = linha || n > 0;
+                } else if (item == isc_info_truncated || item == isc_info_data_not_ready
+                           || item == isc_info_svc_timeout) {
+                    mais = true;
+                } else {
+                    break;
+                }
+            }
+            if (pedidoEntrada == 0 && !linha && !mais)
+                break;
+        }
+    });
+}
+
+void apagarBanco(const Parametros& p) {
+    const std::string nome = fb::utf8(p.nomeBanco());
+    const std::string buf = fb::dpb(p);
+    fb::chamar(
+        [&](ThrowStatusWrapper* st) {
+            IAttachment* att = fb::provedor()->attachDatabase(st, nome.c_str(), static_cast<unsigned>(buf.size()),
+                                                              reinterpret_cast<const unsigned char*>(buf.data()));
+            try {
+                att->dropDatabase(st);
+            } catch (...) {
+                att->release();
+                throw;
+            }
+        },
+        QStringLiteral("Removendo o banco de dados ") + p.nomeBanco());
 }
 
 }  // namespace db

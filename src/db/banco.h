@@ -21,4 +21,14 @@ void executarScript(Conexao& conexao, const QString& script);
 void backup(const Parametros& banco, const QString& arquivoBackup);
 void restaurar(const QString& arquivoBackup, const Parametros& destino, int tamanhoPagina = 8192);
 
+// A new database `destino` as a consistent copy of `origem`, even of one in
+// use: the backup streams to this process and the restore reads it back, so
+// no backup file is left on either side (on a server, nothing lands beside
+// the database but the database). Fails when `destino` already exists.
+void copiarBanco(const Parametros& origem, const Parametros& destino, int tamanhoPagina = 8192);
+
+// Removes a database through the engine, which refuses while anyone else
+// has it open.
+void apagarBanco(const Parametros& p);
+
 }  // namespace db

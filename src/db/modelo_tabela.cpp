@@ -2,8 +2,13 @@
 
 namespace db {
 
+ModeloTabela::ModeloTabela(QObject* pai) : QAbstractTableModel(pai) {}
+
+ModeloTabela::~ModeloTabela() = default;
+
 void ModeloTabela::carregar(Consulta& consulta) {
     beginResetModel();
+    cursor_.reset();
     colunas_.clear();
     linhas_.clear();
     try {
@@ -27,8 +32,70 @@ void ModeloTabela::carregar(Consulta& consulta) {
     endResetModel();
 }
 
+std::vector<std::vector<QVariant>> ModeloTabela::lerBloco(Consulta& q, int n, bool& fim) {
+    std::vector<std::vector<QVariant>> r;
+    fim = false;
+    while (static_cast<int>(r.size()) < n) {
+        if (!q.proxima()) {
+            fim = true;
+            break;
+        }
+        std::vector<QVariant> linha;
+        linha.reserve(static_cast<size_t>(q.colunas()));
+        for (int i = 0; i < q.colunas(); ++i)
+            linha.push_back(q.valor(i));
+        r.push_back(std::move(linha));
+    }
+    return r;
+}
+
+void ModeloTabela::carregarAosPoucos(std::unique_ptr<Consulta> consulta, int bloco) {
+    beginResetModel();
+    colunas_.clear();
+    linhas_.clear();
+    cursor_.reset();
+    bloco_ = bloco > 0 ? bloco : 1;
+    try {
+        bool fim = false;
+        linhas_ = lerBloco(*consulta, bloco_, fim);
+        for (int i = 0; i < consulta->colunas(); ++i)
+            colunas_ << consulta->nomeColuna(i);
+        if (!fim)
+            cursor_ = std::move(consulta);
+    } catch (...) {
+        linhas_.clear();
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+bool ModeloTabela::canFetchMore(const QModelIndex& pai) const { return !pai.isValid() && cursor_ != nullptr; }
+
+void ModeloTabela::fetchMore(const QModelIndex& pai) {
+    if (pai.isValid() || !cursor_)
+        return;
+    std::vector<std::vector<QVariant>> novas;
+    bool fim = true;
+    try {
+        novas = lerBloco(*cursor_, bloco_, fim);
+    } catch (const Erro&) {
+        fim = true;
+    }
+    if (fim)
+        cursor_.reset();
+    if (novas.empty())
+        return;
+    const int inicio = rowCount();
+    beginInsertRows({}, inicio, inicio + static_cast<int>(novas.size()) - 1);
+    for (auto& l : novas)
+        linhas_.push_back(std::move(l));
+    endInsertRows();
+}
+
 void ModeloTabela::limpar() {
     beginResetModel();
+    cursor_.reset();
     colunas_.clear();
     linhas_.clear();
     endResetModel();

@@ -82,7 +82,7 @@ Modelo carregarModelo(const QString& arquivo);
 // "rel\f000189.fr3" names rel/f000189.xml under the program folder.
 QString caminhoModelo(const QString& nome);
 
-// What a report does when its template file is missing (each Part says which).
+// What a report does when its template file is missing (each report has its own rule).
 enum class SemModelo { RelatorioVazio, LayoutProprio, Erro };
 
 // The template to run, or throws ErroRelatorio ("Arquivo de relatório não

@@ -3,6 +3,7 @@
 #include "cadastros/erro.h"
 #include "support/banco_teste.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using cadastros::Cliente;
@@ -233,6 +234,98 @@ TEST_F(ClienteBanco, GravacaoQueFalhaNaoDeixaClienteContatoNemAuditoria) {
     EXPECT_EQ(linhas(QStringLiteral("select HISTORICO from c000101")), (QList<QStringList>{{QStringLiteral("PRIMEIRO")}}));
     // The main connection is left usable.
     EXPECT_TRUE(cadastros::lerCliente(principal, c.CODIGO));
+}
+
+// Log, contact and audit rows commit on their own connections at once: they
+// must follow a client row that was committed, never a save that failed.
+TEST_F(ClienteBanco, FalhasNaoDeixamLogContatoNemAuditoria) {
+    Cliente existente = clienteNovo(QStringLiteral("EXISTENTE"));
+    existente.ENDERECO = QStringLiteral("RUA A");
+    cadastros::gravarCliente(conexoes(), existente, true, false, operador);
+    const auto logs = [&] {
+        return linhas(QStringLiteral("select UCMsg from UCLog union all select FUNCAO from c000101 "
+                                     "union all select NOME from c000034 order by 1"));
+    };
+    const QList<QStringList> antes = logs();
+    ASSERT_EQ(antes.size(), 2);  // the insert of EXISTENTE: UCLog and audit row
+
+    // another desk holds the row with a change not yet committed
+    db::Conexao outraMesa(db::Modo::Explicito);
+    outraMesa.abrir(banco.parametros());
+    db::Consulta(outraMesa, QStringLiteral("update c000007 set OBS1 = 'OUTRA MESA' where CODIGO = :C"))
+        .param(QStringLiteral("C"), existente.CODIGO)
+        .executar();
+
+    const struct {
+        const char* caso;
+        std::function<void()> acao;
+    } falhas[] = {
+        {"nome de 81 letras",
+         [&] {
+             Cliente c = clienteNovo(QString(81, QLatin1Char('A')));
+             cadastros::gravarCliente(conexoes(), c, true, true, operador);
+         }},
+        {"alteração de linha presa por outra mesa",
+         [&] {
+             Cliente c = existente;
+             c.ENDERECO = QStringLiteral("RUA B");
+             cadastros::gravarCliente(conexoes(), c, false, false, operador);
+         }},
+        {"exclusão de linha presa por outra mesa",
+         [&] {
+             cadastros::excluirCliente(conexoes(), existente.CODIGO, operador, [](const QString&, int) { return true; });
+         }},
+    };
+    for (const auto& f : falhas) {
+        EXPECT_ANY_THROW(f.acao()) << f.caso;
+        EXPECT_EQ(logs(), antes) << f.caso;
+    }
+    outraMesa.desfazer();
+    EXPECT_EQ(linhas(QStringLiteral("select NOME, ENDERECO from c000007")),
+              (QList<QStringList>{{QStringLiteral("EXISTENTE"), QStringLiteral("RUA A")}}));
+}
+
+// Two workstations edit the same client: the second save is refused instead
+// of overwriting what the first saved.
+TEST_F(ClienteBanco, AlteracaoSobreLinhaMudadaEmOutroTerminalERecusada) {
+    const struct {
+        const char* caso;
+        const char* outroTerminal;  // committed after this screen read the row
+        bool recusada;
+    } casos[] = {
+        {"ninguém mexeu", nullptr, false},
+        {"outro alterou", "update c000007 set TELEFONE1 = '(11)2222-0000' where CODIGO = :C", true},
+        {"outro gravou os mesmos valores", "update c000007 set NOME = NOME where CODIGO = :C", false},
+        {"outro excluiu", "delete from c000007 where CODIGO = :C", true},
+    };
+    for (const auto& caso : casos) {
+        Cliente c = clienteNovo(QStringLiteral("CLIENTE"));
+        c.ENDERECO = QStringLiteral("RUA A");
+        cadastros::gravarCliente(conexoes(), c, true, false, operador);
+        const Cliente lido = *cadastros::lerCliente(principal, c.CODIGO);
+        if (caso.outroTerminal)
+            db::Consulta(econexao2, QString::fromUtf8(caso.outroTerminal)).param(QStringLiteral("C"), c.CODIGO).executar();
+
+        Cliente editado = lido;
+        editado.ENDERECO = QStringLiteral("RUA EDITADA");
+        if (caso.recusada) {
+            EXPECT_THROW(cadastros::gravarCliente(conexoes(), editado, false, false, operador, &lido),
+                         core::RegistroAlterado)
+                << caso.caso;
+        } else {
+            cadastros::gravarCliente(conexoes(), editado, false, false, operador, &lido);
+        }
+        const auto agora = cadastros::lerCliente(econexao2, c.CODIGO);
+        const QString esperado = caso.recusada ? QStringLiteral("RUA A") : QStringLiteral("RUA EDITADA");
+        if (agora) {
+            EXPECT_EQ(agora->ENDERECO, esperado) << caso.caso;
+        }
+        EXPECT_EQ(linhas(QStringLiteral("select 1 from c000101 where FUNCAO = 'ALTEROU' and CODREGISTRO = '%1'")
+                             .arg(c.CODIGO))
+                      .size(),
+                  caso.recusada ? 0 : 1)
+            << caso.caso;
+    }
 }
 
 TEST_F(ClienteBanco, CancelarNovoDevolveOCodigo) {

@@ -2,6 +2,7 @@
 #include "cadastros/ui/cliente_inicio.h"
 #include "cadastros/ui/loc_regiao.h"
 #include "cadastros/ui/xloc_cliente.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
@@ -485,6 +486,34 @@ TEST_F(TelaCliente, RendaELimiteIlegiveisSaoRecusados) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007 where RENDA = 1500.5 and LIMITE = 2000")), 1);
     EXPECT_EQ(t.erenda->text(), QStringLiteral("1500,50"));
     f = antes;
+}
+
+// Another workstation saves the client while this screen edits it: this save
+// is refused and the screen shows the row as the other left it.
+TEST_F(TelaCliente, GravacaoSobreAlteracaoDeOutroTerminalERecusadaERecarrega) {
+    cliente(QStringLiteral("000001"), QStringLiteral("ANA"));
+    cadastros::Tfrmcliente t;
+    t.show();
+    t.alterar();
+    {
+        db::Conexao outro(db::Modo::AutoCommit);
+        outro.abrir(banco.parametros());
+        outro.executar(QStringLiteral("update c000007 set ENDERECO = 'RUA DO OUTRO' where CODIGO = '000001'"));
+    }
+    t.eendereco->setText(QStringLiteral("RUA DESTE"));
+    t.gravar();
+    EXPECT_EQ(t.estado(), core::EstadoCadastro::Navegando);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Atenção | ") + core::RegistroAlterado().texto()});
+    EXPECT_EQ(t.eendereco->text(), QStringLiteral("RUA DO OUTRO"));
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007 where ENDERECO = 'RUA DO OUTRO'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000101")), 0);
+    // read again, the row saves
+    roteiro->chamadas.clear();
+    t.alterar();
+    t.eendereco->setText(QStringLiteral("RUA DESTE"));
+    t.gravar();
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007 where ENDERECO = 'RUA DESTE'")), 1);
 }
 
 // The screen as a user drives it: F2, the start dialog, the fields, F2 to

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +150,74 @@ TEST_F(TelaCadastro, InicioRecusadoEGravacaoComErroNaoMudamOEstado) {
     t.gravarOk = false;
     t.gravar();
     EXPECT_EQ(t.estado(), core::EstadoCadastro::Incluindo);
+}
+
+// What an edit left pending in the main connection's standing transaction
+// would otherwise be made permanent by the next unrelated commit; work the
+// caller had pending before the screen opened stays.
+TEST_F(TelaCadastro, SaidasDaEdicaoDesfazemSoOQueElaDeixouPendente) {
+    db::Conexao& c = core::frmmodulo().Conexao;
+    const auto produto = [&](const QString& codigo) {
+        db::Consulta(c, QStringLiteral("insert into c000025 (CODIGO, PRODUTO) values (:C, 'X')"))
+            .param(QStringLiteral("C"), codigo)
+            .executar();
+    };
+    const auto pendentes = [&] {
+        QStringList r;
+        db::Consulta q(c, QStringLiteral("select CODIGO from c000025 order by CODIGO"));
+        while (q.proxima())
+            r << q.texto(QStringLiteral("CODIGO"));
+        return r;
+    };
+    const struct {
+        const char* saida;
+        std::function<void(TelaTeste&)> sair;
+        core::EstadoCadastro depois;
+    } saidas[] = {
+        {"Esc", [](TelaTeste& t) { QTest::keyClick(&t, Qt::Key_Escape); }, core::EstadoCadastro::Navegando},
+        {"botão Cancelar", [](TelaTeste& t) { t.bcancelar->click(); }, core::EstadoCadastro::Navegando},
+        {"fechar a janela", [](TelaTeste& t) { t.close(); }, core::EstadoCadastro::Navegando},
+        {"gravação com erro",
+         [&](TelaTeste& t) {
+             t.aoGravarFaz = [&] {
+                 produto(QStringLiteral("000003"));
+                 throw core::Erro(QStringLiteral("recusado"));
+             };
+             t.gravar();
+         },
+         core::EstadoCadastro::Editando},
+        {"gravação feita", [](TelaTeste& t) { t.gravar(); }, core::EstadoCadastro::Navegando},
+    };
+    produto(QStringLiteral("000001"));  // the caller's own pending work
+    for (const auto& s : saidas) {
+        TelaTeste t(QString{});
+        t.show();
+        t.alterar();
+        produto(QStringLiteral("000002"));
+        s.sair(t);
+        EXPECT_EQ(t.estado(), s.depois) << s.saida;
+        EXPECT_EQ(pendentes(), QStringList{QStringLiteral("000001")}) << s.saida;
+    }
+    // a commit made during the edit took the caller's work with it; what the
+    // edit wrote after that commit still goes
+    TelaTeste t(QString{});
+    t.alterar();
+    c.confirmar();
+    produto(QStringLiteral("000002"));
+    t.cancelar();
+    EXPECT_EQ(pendentes(), QStringList{QStringLiteral("000001")});
+}
+
+TEST_F(TelaCadastro, GravacaoSobreRegistroAlteradoEmOutroTerminalRecarrega) {
+    TelaTeste t(QString{});
+    t.alterar();
+    t.aoGravarFaz = [] { throw core::RegistroAlterado(); };
+    t.gravar();
+    EXPECT_EQ(t.estado(), core::EstadoCadastro::Navegando);
+    EXPECT_EQ(t.chamadas.last(), QStringLiteral("cancelar"));  // shows the row as it is now
+    ASSERT_EQ(roteiro->chamadas.size(), 1u);
+    EXPECT_EQ(roteiro->chamadas[0].tipo, QStringLiteral("aviso"));
+    EXPECT_EQ(roteiro->chamadas[0].texto, core::RegistroAlterado().texto());
 }
 
 TEST_F(TelaCadastro, CodigoNovoCanceladoVoltaSoNasChavesQueDevolvem) {

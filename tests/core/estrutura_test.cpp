@@ -68,3 +68,36 @@ TEST_F(Estrutura, TabelaAusenteEColunaEmOutraCaixa) {
 }
 
 }  // namespace
+
+namespace {
+
+// A database made before the lookups' indexes and the movements' key.
+TEST(EstruturaIndices, BancoAntigoGanhaOsIndicesEAChaveQuandoPode) {
+    teste::BancoTeste banco;
+    db::Conexao c(db::Modo::Explicito);
+    c.abrir(banco.parametros());
+    // a database made now has them all already: the list matches the schema
+    EXPECT_TRUE(core::GarantirIndices(c).isEmpty());
+
+    const QStringList indices = {QStringLiteral("IX_C000025_CODBARRA"), QStringLiteral("IX_C000025_PRODUTO"),
+                                 QStringLiteral("IX_C000025_CODFORNECEDOR"), QStringLiteral("IX_C000025_CODMARCA"),
+                                 QStringLiteral("IX_C000032_CODPRODUTO_DATA")};
+    for (const QString& i : indices)
+        c.executar(QStringLiteral("drop index ") + i);
+    c.executar(QStringLiteral("alter table c000032 drop constraint PK_C000032"));
+    c.confirmar();
+    // two movements under one code, as an older database may hold
+    c.executar(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO) values ('0000000001', '000001')"));
+    c.executar(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO) values ('0000000001', '000002')"));
+    c.confirmar();
+
+    EXPECT_EQ(core::GarantirIndices(c), indices);  // the key waits for the duplicate to go
+    c.executar(QStringLiteral("delete from c000032 where CODPRODUTO = '000002'"));
+    c.confirmar();
+    EXPECT_EQ(core::GarantirIndices(c), QStringList{QStringLiteral("PK_C000032")});
+    EXPECT_TRUE(core::GarantirIndices(c).isEmpty());
+    EXPECT_ANY_THROW(
+        c.executar(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO) values ('0000000001', '000003')")));
+}
+
+}  // namespace

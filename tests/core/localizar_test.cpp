@@ -85,6 +85,39 @@ TEST_F(Localizar, PesquisaPorInicioOuParteComOTextoComoParametro) {
     }
 }
 
+// A search that matches most of a large table shows its first block at once
+// and reads the rest as the grid scrolls; a prefix search comes in the order
+// of the upper-case index, whatever the stored case.
+TEST_F(Localizar, GradeLeAosPoucosNaOrdemDoIndice) {
+    db::Consulta ins(conexao, QStringLiteral("insert into c000004 (CODIGO, FILIAL) values (:c, :f)"));
+    for (int i = 0; i < 250; ++i) {
+        ins.param(QStringLiteral("c"), QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')))
+            .param(QStringLiteral("f"), (i % 2 ? QStringLiteral("Loja %1") : QStringLiteral("LOJA %1"))
+                                            .arg(i, 3, 10, QLatin1Char('0')));
+        ins.executar();
+    }
+    conexao.confirmar();
+
+    db::ModeloTabela m;
+    core::pesquisar(conexao, empresas({}), QStringLiteral("FILIAL"), Referencia::Inicio, QStringLiteral("loja"), m);
+    EXPECT_EQ(m.rowCount(), core::kLinhasPorBloco);
+    ASSERT_TRUE(m.canFetchMore());
+    while (m.canFetchMore())
+        m.fetchMore();
+    const QStringList lidas = filiais(m);
+    ASSERT_EQ(lidas.size(), 250);
+    for (int i = 0; i < 250; ++i)
+        EXPECT_EQ(lidas[i].mid(5).toInt(), i) << lidas[i].toStdString();
+
+    // the list ends where it stands when its transaction goes away
+    core::pesquisar(conexao, empresas({}), QStringLiteral("FILIAL"), Referencia::Parte, QStringLiteral("OJA"), m);
+    EXPECT_EQ(m.rowCount(), core::kLinhasPorBloco);
+    conexao.confirmar();
+    while (m.canFetchMore())
+        m.fetchMore();
+    EXPECT_GE(m.rowCount(), core::kLinhasPorBloco);
+}
+
 TEST_F(Localizar, ListasSemTextoSaoVaziasOuTodasConformeALookup) {
     db::ModeloTabela m;
     core::abrirListaInicial(conexao, empresas({}), m);

@@ -192,6 +192,39 @@ TEST_F(Lojas, FalhasNaoGravamLinhaNemDeixamArquivo) {
     }
 }
 
+// A step after the copies fails: the databases this save made go, the main
+// file keeps one store, and a database that was already there stays.
+TEST_F(Lojas, FalhaDepoisDasCopiasApagaSoOsBancosQueElaCriou) {
+    const auto recusar = [&](const QString& nome, const char* evento) {
+        db::Parametros p = banco.parametros();
+        p.arquivo = bd + QLatin1Char('/') + nome;
+        db::Conexao c(db::Modo::AutoCommit);
+        c.abrir(p);
+        c.executar(QStringLiteral("create exception E_LOJA 'recusado'"));
+        c.executar(QStringLiteral("create trigger T_LOJA for c000004 %1 as begin exception E_LOJA; end")
+                       .arg(QLatin1String(evento)));
+    };
+    const auto bancos = [&] { return QDir(bd).entryList({QStringLiteral("*.fdb")}, QDir::Files, QDir::Name); };
+    const QStringList inicio = bancos();
+
+    // the new database's own store row cannot be rewritten
+    recusar(QStringLiteral("BASEREF.fdb"), "before delete");
+    EXPECT_THROW(core::gravarLoja(m(), nova(QStringLiteral("SEGUNDA"), kCnpj2)), db::Erro);
+    EXPECT_EQ(bancos(), inicio);
+    EXPECT_EQ(lojas(bd + QStringLiteral("/BASE.fdb")), QStringList{QStringLiteral("PRIMEIRA")});
+    EXPECT_EQ(m().Conexao.parametros().arquivo, bd + QStringLiteral("/BASE.fdb"));
+
+    // the main file refuses the row; the first store's database was already there
+    ASSERT_TRUE(QFile::remove(bd + QStringLiteral("/BASEREF.fdb")));
+    ASSERT_TRUE(QFile::copy(banco.arquivo(), bd + QStringLiteral("/BASEREF.fdb")));
+    ASSERT_TRUE(QFile::copy(banco.arquivo(), arquivo(kCnpj1)));
+    const QStringList comPrimeira = bancos();
+    recusar(QStringLiteral("BASE.fdb"), "before insert");
+    EXPECT_THROW(core::gravarLoja(m(), nova(QStringLiteral("SEGUNDA"), kCnpj2)), db::Erro);
+    EXPECT_EQ(bancos(), comPrimeira);
+    EXPECT_EQ(lojas(bd + QStringLiteral("/BASE.fdb")), QStringList{QStringLiteral("PRIMEIRA")});
+}
+
 // Without a CNPJ the first store's database name is the main file itself.
 TEST_F(Lojas, SegundaLojaComAPrimeiraSemCnpjDeixaAPrimeiraNoArquivoPrincipal) {
     db::Consulta(m().Conexao, QStringLiteral("update c000004 set CNPJ = null")).executar();

@@ -1,8 +1,11 @@
 #include "db/banco.h"
 #include "db/conexao.h"
 #include "support/banco_teste.h"
+#include "support/servidor_firebird.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <thread>
@@ -308,6 +311,40 @@ TEST_F(Conexoes, BackupERestauracaoPeloServico) {
     db::Conexao c;
     c.abrir(destino);
     EXPECT_EQ(contar(c), 1);
+}
+
+// The copy streams through this process: beside the databases nothing is
+// left, on this machine or through a server.
+TEST_F(Conexoes, CopiaDeBancoSemArquivoDeBackupERemocaoPeloMotor) {
+    inserir(automatica, 9, QStringLiteral("nove"));
+    std::vector<db::Parametros> origens{banco.parametros()};
+    if (teste::garantirServidorFirebird()) {
+        db::Parametros servidor = banco.parametros();
+        servidor.host = QStringLiteral("127.0.0.1");
+        servidor.senha = teste::senhaServidor();
+        origens.push_back(servidor);
+    }
+    for (const db::Parametros& origem : origens) {
+        principal.fechar();
+        automatica.fechar();
+        db::Parametros destino = origem;
+        destino.arquivo = banco.pasta() + QStringLiteral("/copia.fdb");
+        db::copiarBanco(origem, destino);
+        EXPECT_EQ(QDir(banco.pasta()).entryList(QDir::Files, QDir::Name),
+                  (QStringList{QFileInfo(banco.arquivo()).fileName(), QStringLiteral("copia.fdb")}))
+            << origem.host.toStdString();
+        {
+            db::Conexao c;
+            c.abrir(destino);
+            EXPECT_EQ(contar(c), 1);
+            // an existing database is never overwritten, nor removed while in use
+            EXPECT_THROW(db::copiarBanco(origem, destino), db::Erro);
+            EXPECT_THROW(db::apagarBanco(destino), db::Erro);
+            EXPECT_EQ(contar(c), 1);
+        }
+        db::apagarBanco(destino);
+        EXPECT_FALSE(QFile::exists(destino.arquivo));
+    }
 }
 
 TEST_F(Conexoes, DoisProcessosAbremOMesmoArquivo) {

@@ -814,7 +814,9 @@ bool Tfrmcliente::aoGravar() {
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
         // the contact goes with a client created through Incluir
-        gravarCliente(conexoes(), c, novo, novo && vinicio_aceito, operadorAtual());
+        gravarCliente(conexoes(), c, novo, novo && vinicio_aceito, operadorAtual(), &lido_);
+    } catch (const core::RegistroAlterado&) {
+        throw;
     } catch (const core::Erro& e) {
         mostrarErro(e);
         const auto* r = dynamic_cast<const ErroCadastro*>(&e);
@@ -840,6 +842,11 @@ void Tfrmcliente::aoCancelar() {
     }
     pcprincipal->setCurrentIndex(0);
     irPara(atual_);
+}
+
+void Tfrmcliente::aoRecarregar() {
+    pcprincipal->setCurrentIndex(0);
+    recarregar(codigoAtual());
 }
 
 void Tfrmcliente::aoExcluir() {
@@ -1140,6 +1147,7 @@ std::optional<QString> localizarConvenio(QWidget* pai) {
 void Tfrmcliente::mostrar(const Cliente& c) {
     carregando_ = true;
     registro_ = c;
+    lido_ = c;
     ecodigo->setText(c.CODIGO);
     enome->setText(c.NOME);
     cbpessoa->setCurrentIndex(c.TIPO == 2 ? 1 : 0);

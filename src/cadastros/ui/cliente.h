@@ -92,6 +92,7 @@ protected:
     void aoCancelar() override;
     void aoExcluir() override;
     void aoLocalizar() override;
+    void aoRecarregar() override;
     void aplicarEstado(core::EstadoCadastro estado) override;
     void aoEntrarCampo(QWidget* campo) override;
     void aoSairCampo(QWidget* campo) override;
@@ -122,6 +123,7 @@ private:
     QStringList codigos_;  // every client, ordered by name
     int atual_ = -1;
     Cliente registro_;     // the row as read, under the fields not on the screen
+    Cliente lido_;         // the row exactly as read, to refuse a save over another's change
     bool carregando_ = false;
     bool mostrado_ = false;
 };

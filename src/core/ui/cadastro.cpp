@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace core {
 
@@ -93,6 +94,49 @@ bool TelaCadastro::executar(const std::function<bool()>& passo) {
     return false;
 }
 
+TelaCadastro::~TelaCadastro() { desfazerPendencias(); }
+
+void TelaCadastro::marcarPendencias() {
+    if (!temModulo())
+        return;
+    db::Conexao& c = frmmodulo().Conexao;
+    if (!c.aberta() || c.modo() == db::Modo::AutoCommit)
+        return;
+    // one name per screen: a registration opened from another keeps its own
+    static int serie = 0;
+    if (pontoSalvamento_.isEmpty())
+        pontoSalvamento_ = QStringLiteral("CADASTRO_%1").arg(++serie);
+    try {
+        c.executar(QStringLiteral("SAVEPOINT ") + pontoSalvamento_);
+    } catch (const db::Erro&) {
+        pontoSalvamento_.clear();
+    }
+}
+
+void TelaCadastro::desfazerPendencias() {
+    if (pontoSalvamento_.isEmpty() || !temModulo())
+        return;
+    const QString nome = std::exchange(pontoSalvamento_, QString());
+    db::Conexao& c = frmmodulo().Conexao;
+    if (!c.aberta())
+        return;
+    try {
+        c.executar(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome);
+    } catch (const db::Erro&) {
+        // The savepoint went with a commit made during the edit, so whatever
+        // is pending now was written after it, by this edit.
+        try {
+            c.desfazer();
+        } catch (const db::Erro&) {
+        }
+        return;
+    }
+    try {
+        c.executar(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+    } catch (const db::Erro&) {
+    }
+}
+
 void TelaCadastro::definirEstado(EstadoCadastro estado) {
     estado_ = estado;
     pbotoes->setVisible(estado == EstadoCadastro::Navegando);
@@ -122,10 +166,12 @@ void TelaCadastro::incluir() {
     if (editando())
         return;
     codigoNovo_.clear();
+    marcarPendencias();
     if (executar([this] { return aoIncluir(); })) {
         definirEstado(EstadoCadastro::Incluindo);
         return;
     }
+    desfazerPendencias();
     // a start that failed after its draw is a cancelled new record
     if (!codigoNovo_.isEmpty()) {
         executar([this] { return devolverCodigoCancelado(frmmodulo().econexao2, chaveCodigo_, codigoNovo_); });
@@ -134,14 +180,51 @@ void TelaCadastro::incluir() {
 }
 
 void TelaCadastro::alterar() {
-    if (!editando() && executar([this] { return aoAlterar(); }))
+    if (editando())
+        return;
+    marcarPendencias();
+    if (executar([this] { return aoAlterar(); }))
         definirEstado(EstadoCadastro::Editando);
+    else
+        desfazerPendencias();
 }
 
 void TelaCadastro::gravar() {
-    if (!editando() || !executar([this] { return aoGravar(); }))
+    if (!editando())
         return;
+    bool alterado = false, falhou = false;
+    const bool gravado = executar([&] {
+        try {
+            return aoGravar();
+        } catch (const RegistroAlterado& e) {
+            alterado = true;
+            dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+            return false;
+        } catch (...) {
+            falhou = true;
+            throw;
+        }
+    });
+    if (alterado) {
+        desfazerPendencias();
+        codigoNovo_.clear();
+        definirEstado(EstadoCadastro::Navegando);
+        executar([this] {
+            aoRecarregar();
+            return true;
+        });
+        return;
+    }
+    if (!gravado) {
+        // a save that failed half-way leaves nothing for the next commit
+        if (falhou) {
+            desfazerPendencias();
+            marcarPendencias();
+        }
+        return;
+    }
     codigoNovo_.clear();
+    desfazerPendencias();
     definirEstado(EstadoCadastro::Navegando);
 }
 
@@ -155,6 +238,7 @@ void TelaCadastro::cancelar() {
         aoCancelar();
         return true;
     });
+    desfazerPendencias();
     definirEstado(EstadoCadastro::Navegando);
 }
 

@@ -39,6 +39,7 @@ public:
     void excluir();
     void localizar();
     void reject() override;
+    ~TelaCadastro() override;
 
 protected:
     // chaveCodigo: the counter new records draw from ("000007"); empty when
@@ -57,6 +58,8 @@ protected:
     virtual void aoCancelar() = 0;
     virtual void aoExcluir() = 0;
     virtual void aoLocalizar() = 0;
+    // A save refused by RegistroAlterado: shows the row as it now is.
+    virtual void aoRecarregar() { aoCancelar(); }
     // Locks or unlocks the screen's panels for the new state.
     virtual void aplicarEstado(EstadoCadastro estado) = 0;
     // A field was entered or left (left: after its mask) while editing.
@@ -90,9 +93,14 @@ private:
     };
     void definirEstado(EstadoCadastro estado);
     bool executar(const std::function<bool()>& passo);
+    // What an edit writes in the main connection's standing transaction is
+    // kept under a savepoint, undone on every way out of the edit.
+    void marcarPendencias();
+    void desfazerPendencias();
 
     QString chaveCodigo_, codigoNovo_;
     QString operacaoExclusao_;
+    QString pontoSalvamento_;
     int nivelExclusao_ = 0;
     EstadoCadastro estado_ = EstadoCadastro::Navegando;
     QHash<QObject*, Mascara> mascaras_;
