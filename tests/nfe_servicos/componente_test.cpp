@@ -1,4 +1,4 @@
-#include "nfe/componente.h"
+#include "nfe_servicos/componente.h"
 #include "nfe/notas.h"
 #include "platform/caminhos.h"
 #include "support/impressao_qt.h"
