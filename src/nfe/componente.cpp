@@ -264,7 +264,7 @@ void TDUVoDFe::lerChave(const QString& sessao, const QString& servico, double& v
         return;
     const QString prefixo = servico.toUpper() + u'_';
     double achada = 0;
-    QString chaveAchada = prefixo + TextoVersaoSchema(versao);
+    QString chaveAchada = servico + u'_' + TextoVersaoSchema(versao);
     if (!tabela_.ReadString(sessao, chaveAchada, {}).isEmpty()) {
         achada = versao;
     } else {
