@@ -189,6 +189,8 @@ QString TDUVoNFe::URLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const QStrin
     bool ok = false;
     const TpcnVersaoQrCode qr = AjustarVersaoQRCode(g.VersaoQRCode, DblToVersaoDF(ok, Versao));
     const QString uf = SiglaUFDoCodigo(CUF);
+    // The emission offset follows this component's time-zone settings, as the note's own text did.
+    ObterTimeZoneConf().Assign(Configuracoes().WebServices.TimeZoneConf);
     const QString base = LerURLDeParams(QStringLiteral("NFCe"), uf, TipoAmbiente, QStringLiteral("URL-QRCode"),
                                         VersaoQrCodeToDbl(qr));
 
