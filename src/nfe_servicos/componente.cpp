@@ -4,6 +4,7 @@
 #include "core/texto.h"
 #include "nfe/textos.h"
 #include "nfe/uf.h"
+#include "platform/caminhos.h"
 
 #include <QCryptographicHash>
 
@@ -226,6 +227,27 @@ QString TDUVoNFe::URLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const QStrin
         return base + prefixo + parametros + token + u'|' + hash;
     }
     return base + (base.contains(u'?') ? u'&' : u'?') + parametros + token + QStringLiteral("&cHashQRCode=") + hash;
+}
+
+void ConfigurarComoNoSistema(TConfiguracoesNFe& c) {
+    c.Geral.setSSLLib(libCapicomDelphiSoap);
+    c.Geral.setFormatoAlerta({});
+    c.Geral.ValidarDigest = false;
+    c.Geral.VersaoQRCode = veqr000;
+    c.Arquivos.PathSalvarConfig = platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\server\\nfe\\NFe\\"));
+    c.Arquivos.PathSchemas = platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Server\\Schemas\\"));
+    c.Arquivos.AdicionarLiteral = true;
+    c.Arquivos.OrdenacaoPath.clear();
+    c.Arquivos.setSepararPorMes(true);
+    c.Arquivos.EmissaoPathNFe = true;
+    c.Arquivos.SalvarEvento = true;
+    const QString pastaNFe = platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\server\\nfe\\NFe"));
+    c.Arquivos.PathNFe = c.Arquivos.PathInu = c.Arquivos.PathEvento = pastaNFe;
+    c.WebServices.setUF(QStringLiteral("SP"));
+    c.WebServices.AguardarConsultaRet = 30000;
+    c.WebServices.AjustaAguardaConsultaRet = true;
+    c.WebServices.QuebradeLinha = QStringLiteral("|");
+    c.RespTec.IdCSRT = 0;
 }
 
 }  // namespace nfe

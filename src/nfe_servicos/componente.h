@@ -48,4 +48,8 @@ private:
     std::unique_ptr<TNotasFiscais> notas_;
 };
 
+// The settings the system gives the components of the data module and of the output-invoice list; the
+// Windows folders are mapped under the folder that stands for drive C:.
+void ConfigurarComoNoSistema(TConfiguracoesNFe& c);
+
 }  // namespace nfe

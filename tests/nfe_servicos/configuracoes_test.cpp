@@ -345,3 +345,23 @@ TEST_F(Configuracoes, SegredoComChaveDoHospedeiro) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Configuracoes, ValoresDoSistema) {
+    platform::definirRaizC(dir.filePath(u("C")));
+    QDir(dir.path()).mkpath(u("C/Ombrisa/Server/schemas"));
+    TDUVoNFe nfe;
+    ConfigurarComoNoSistema(nfe.Configuracoes());
+    const auto& c = nfe.Configuracoes();
+    EXPECT_EQ(c.Geral.SSLLib(), libCapicomDelphiSoap);
+    EXPECT_FALSE(c.Geral.ValidarDigest);
+    EXPECT_EQ(c.Arquivos.PathNFe, dir.filePath(u("C/Ombrisa/Server/nfe/NFe")));
+    // An existing folder is found whatever the case of its name.
+    EXPECT_TRUE(c.Arquivos.PathSchemas.startsWith(dir.filePath(u("C/Ombrisa/Server/schemas"))));
+    EXPECT_TRUE(c.Arquivos.SepararPorMes && c.Arquivos.AdicionarLiteral && c.Arquivos.EmissaoPathNFe);
+    EXPECT_EQ(c.WebServices.AguardarConsultaRet, 30000u);
+    EXPECT_EQ(c.WebServices.UF(), u("SP"));
+}
+
+}  // namespace
