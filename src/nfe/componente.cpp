@@ -65,6 +65,7 @@ QString TDUVoDFeDANFeReport::PathPDF() const {
 
 TDUVoDFe::TDUVoDFe() : configuracoes_(std::make_unique<TConfiguracoesNFe>(this)) {
     configuracoes_->LigarSSL(&SSL);
+    configuracoes_->Arquivos.NomeModeloComponente = [this] { return GetNomeModeloDFe(); };
     SSL.NameSpaceURI = GetNameSpaceURI();
     SSL.OnAviso = [this](const QString& aviso) {
         bool tratado = false;
@@ -374,7 +375,24 @@ QString TDUVoDFe::LerURLDeParams(const QString& ModeloDFe, const QString& UF, Tp
 void TDUVoDFe::EnviarEmail(const TMensagemEmail& mensagem) {
     if (!MAIL)
         throw EDUVoDFeException(QStringLiteral("Componente DUVoMail não associado"));
-    MAIL->Enviar(mensagem);
+    SetStatus(stNFeEmail);
+    try {
+        MAIL->Enviar(mensagem);
+    } catch (...) {
+        SetStatus(stIdle);
+        throw;
+    }
+    SetStatus(stIdle);
+}
+
+QString TDUVoDFe::VersaoDoArquivoSchema(const QString& NomeArquivo) {
+    const QString nome = QFileInfo(NomeArquivo).fileName();
+    const qsizetype v = nome.lastIndexOf(QStringLiteral("_v"));
+    if (v < 0)
+        return {};
+    QString resto = nome.mid(v + 2);
+    const qsizetype xsd = resto.indexOf(QStringLiteral(".xsd"), 0, Qt::CaseInsensitive);
+    return xsd >= 0 ? resto.left(xsd) : resto;
 }
 
 }  // namespace nfe

@@ -108,6 +108,8 @@ public:
     virtual QString GetNomeModeloDFe() const;
     virtual QString GetNameSpaceURI() const;
     static QString TextoVersaoSchema(double versao);
+    // The text between "_v" and ".xsd" of a schema file name.
+    static QString VersaoDoArquivoSchema(const QString& NomeArquivo);
     static double NumeroVersaoSchema(const QString& texto);
     // The schema file of that name in Arquivos.PathSchemas for the version, or the highest lower version
     // (which `versao` then reports; 0 when none). Raises when the folder holds no ".xsd" file at all.

@@ -219,7 +219,9 @@ QString TArquivosConf::GetPath(const QString& APath, const QString& ALiteral, co
                 nivel(doc);
             break;
         }
-        case opModelo: nivel(ModeloDescr.isEmpty() ? NomeModeloComponente : ModeloDescr); break;
+        case opModelo:
+            nivel(ModeloDescr.isEmpty() && NomeModeloComponente ? NomeModeloComponente() : ModeloDescr);
+            break;
         case opData: {
             const QDate d = Data.dataZero() ? QDate::currentDate() : Data.data();
             if (SepararPorAno)
@@ -292,10 +294,16 @@ void TArquivosConf::Assign(const TArquivosConf& o) {
 }
 
 QString TArquivosConfNFe::GetPathNFe(const DataHora& Data, const QString& CNPJ, int Modelo,
-                                     TpcnModeloDF modeloComponente) {
+                                     std::optional<TpcnModeloDF> modeloComponente) {
     QString nome;
-    if (Modelo == 0)
-        nome = modeloComponente == moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
+    if (Modelo == 0) {
+        if (modeloComponente)
+            nome = ModeloDFToPrefixo(*modeloComponente);
+        else if (NomeModeloComponente)
+            nome = NomeModeloComponente();
+        else
+            nome = QStringLiteral("NFe");
+    }
     else if (Modelo == 55)
         nome = QStringLiteral("NFe");
     else if (Modelo == 65)
@@ -386,12 +394,14 @@ void TWebServicesConf::setProxyUser(const QString& valor) {
         ssl->ProxyUser = valor;
 }
 
+QString TWebServicesConf::ProxyPass() const { return core::desproteger(proxyPass_); }
+
 void TWebServicesConf::setProxyPass(const QString& valor) {
-    if (valor == proxyPass_)
+    if (valor == ProxyPass())
         return;
-    proxyPass_ = valor;
+    proxyPass_ = valor.isEmpty() ? QString() : core::proteger(valor);
     if (ssl)
-        ssl->ProxyPass = valor.isEmpty() ? QString() : core::proteger(valor);
+        ssl->ProxyPass = proxyPass_;
 }
 
 void TWebServicesConf::EntregarAoSSL() const {
@@ -400,7 +410,7 @@ void TWebServicesConf::EntregarAoSSL() const {
     ssl->ProxyHost = proxyHost_;
     ssl->ProxyPort = proxyPort_;
     ssl->ProxyUser = proxyUser_;
-    ssl->ProxyPass = proxyPass_.isEmpty() ? QString() : core::proteger(proxyPass_);
+    ssl->ProxyPass = proxyPass_;
     ssl->TimeOut = timeOut_;
     ssl->TimeOutPorThread = timeOutPorThread_;
     ssl->SSLType = sslType_;
@@ -413,7 +423,7 @@ void TWebServicesConf::Assign(const TWebServicesConf& o) {
     setProxyHost(o.proxyHost_);
     setProxyPort(o.proxyPort_);
     setProxyUser(o.proxyUser_);
-    setProxyPass(o.proxyPass_);
+    setProxyPass(o.ProxyPass());
     AguardarConsultaRet = o.AguardarConsultaRet;
     AjustaAguardaConsultaRet = o.AjustaAguardaConsultaRet;
     setTentativas(o.tentativas_);

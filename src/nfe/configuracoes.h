@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace nfe {
@@ -132,8 +134,8 @@ struct TArquivosConf {
 
     void Assign(const TArquivosConf& outro);
     TDFeSSL* ssl = nullptr;
-    // The model name of the component the configuration belongs to; empty when there is none.
-    QString NomeModeloComponente;
+    // The model name of the component the configuration belongs to ("NFe", "NFCe"); unset without one.
+    std::function<QString()> NomeModeloComponente;
 
 protected:
     QString inicioDownload(const QString& xNome);
@@ -149,8 +151,10 @@ struct TArquivosConfNFe : TArquivosConf {
     QString PathInu;
     QString PathEvento;
 
-    // The folder for the XML of a note of that date, issuer and model (55, 65, or 0 for the component's).
-    QString GetPathNFe(const DataHora& Data, const QString& CNPJ, int Modelo, TpcnModeloDF modeloComponente = moNFe);
+    // The folder for the XML of a note of that date, issuer and model (55, 65, or 0 for the component's: the
+    // model given, else the component's, else NF-e).
+    QString GetPathNFe(const DataHora& Data, const QString& CNPJ, int Modelo,
+                       std::optional<TpcnModeloDF> modeloComponente = std::nullopt);
     QString GetPathInu(const QString& CNPJ);
     QString GetPathEvento(TpcnTpEvento tipoEvento, const QString& CNPJ, const DataHora& Data);
 
@@ -191,7 +195,8 @@ struct TWebServicesConf {
     void setProxyPort(const QString& valor);
     QString ProxyUser() const { return proxyUser_; }
     void setProxyUser(const QString& valor);
-    QString ProxyPass() const { return proxyPass_; }
+    // Held protected in memory, like the certificate's password.
+    QString ProxyPass() const;
     void setProxyPass(const QString& valor);
 
     void Assign(const TWebServicesConf& outro);

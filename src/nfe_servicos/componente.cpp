@@ -31,7 +31,6 @@ QString doisDecimais(Moeda valor) {
 }  // namespace
 
 TDUVoNFe::TDUVoNFe() : notas_(std::make_unique<TNotasFiscais>(this)) {
-    Configuracoes().Arquivos.NomeModeloComponente = QStringLiteral("NFe");
     SSL.NameSpaceURI = GetNameSpaceURI();
     GetURLQRCode = [this](int cUF, TpcnTipoAmbiente amb, const QString& chave, const QString& dest,
                           const DataHora& dhEmi, Moeda vNF, Moeda vICMS, const QString& digVal, double versao) {

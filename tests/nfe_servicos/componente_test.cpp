@@ -260,3 +260,19 @@ TEST_F(Nucleo, EnderecosDoQRCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComponenteModelo, PastaDaNotaPeloModeloDoComponente) {
+    QTemporaryDir dir;
+    TDUVoNFe c;
+    auto& a = c.Configuracoes().Arquivos;
+    a.PathNFe = dir.filePath(u("nfe"));
+    a.SepararPorModelo = true;
+    c.Configuracoes().Geral.ModeloDF = moNFCe;
+    EXPECT_EQ(a.GetPathNFe(DataHora(2019, 11, 5), {}, 0), dir.filePath(u("nfe/NFCe")));
+    EXPECT_EQ(a.GetPathNFe(DataHora(2019, 11, 5), {}, 55), dir.filePath(u("nfe/NFe")));
+    EXPECT_EQ(TDUVoNFe::VersaoDoArquivoSchema(u("/s/consCad_v2.00.xsd")), u("2.00"));
+}
+
+}  // namespace
