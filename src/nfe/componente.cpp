@@ -309,13 +309,15 @@ void TDUVoDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, T
     QString sessao = ModeloDFe + u'_' + UF + u'_' + (TipoAmbiente == taHomologacao ? u'H' : u'P');
     double w = Versao;
     QString chave;
+    // Namespace and action are looked up at the version the address was found at; their own fallback does
+    // not change the version reported for the address.
     auto buscar = [&] {
         w = Versao;
         lerChave(sessao, NomeServico, w, URL, chave);
-        double v = Versao;
+        double v = w;
         QString c;
         lerChave(tabela_.ReadString(sessao, QStringLiteral("WSDL"), {}), NomeServico, v, Servico, c);
-        v = Versao;
+        v = w;
         lerChave(tabela_.ReadString(sessao, QStringLiteral("SoapAction"), {}), NomeServico, v, SoapAction, c);
     };
     buscar();

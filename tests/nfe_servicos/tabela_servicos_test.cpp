@@ -251,3 +251,29 @@ TEST_F(TabelaServicos, TabelaEmbutidaAutorizadorDosEstados) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TabelaServicos, NamespaceEAcaoDaSessaoNomeada) {
+    arquivoTabela("[NFe_SP_P]\r\nWSDL=WSDL_V4_SP\r\nSoapAction=SOAP_V4_SP\r\n"
+                  "NfeStatusServico_4.00=https://sp.exemplo/sta4\r\nNfeConsultaCadastro_2.00=https://sp.exemplo/cad\r\n"
+                  "[WSDL_V4_SP]\r\nNfeStatusServico_4.00=http://www.portalfiscal.inf.br/nfe/wsdl/NfeStatusServico4\r\n"
+                  "[SOAP_V4_SP]\r\nNfeStatusServico_4.00=http://www.portalfiscal.inf.br/nfe/wsdl/NfeStatusServico4/"
+                  "nfeStatusServicoNF\r\n");
+    TDUVoNFe nfe;
+    nfe.Configuracoes().Arquivos.PathSchemas = kSchemas;
+    nfe.Configuracoes().WebServices.Ambiente = taProducao;
+    double versao = 0;
+    QString url, servico, acao;
+    nfe.LerServicoDeParams(LayNfeStatusServico, versao, url, servico, acao);
+    EXPECT_EQ(servico, u("http://www.portalfiscal.inf.br/nfe/wsdl/NfeStatusServico4"));
+    EXPECT_EQ(acao, u("http://www.portalfiscal.inf.br/nfe/wsdl/NfeStatusServico4/nfeStatusServicoNF"));
+    EXPECT_DOUBLE_EQ(versao, 4.0);
+    // A section without namespace keys for the service leaves them empty and the version untouched.
+    nfe.LerServicoDeParams(LayNfeCadastro, versao, url, servico, acao);
+    EXPECT_EQ(url, u("https://sp.exemplo/cad"));
+    EXPECT_TRUE(servico.isEmpty() && acao.isEmpty());
+    EXPECT_DOUBLE_EQ(versao, 2.0);
+}
+
+}  // namespace
