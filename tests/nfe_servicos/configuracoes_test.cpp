@@ -212,6 +212,12 @@ TEST_F(Configuracoes, PastasDeEventosInutilizacaoEDownload) {
     a.SepararPorCNPJ = true;
     EXPECT_EQ(a.GetPathNFe(novembro, u("11222333000181"), 55), base + u("/201911/NFe"));
 
+    // The literal level is not added to a folder that already ends with it.
+    TArquivosConfNFe literal;
+    literal.PathNFe = base + u("/NFe");
+    literal.AdicionarLiteral = true;
+    EXPECT_EQ(literal.GetPathNFe(novembro, {}, 55), base + u("/NFe"));
+
     a.DownloadDFe.PathDownload = dir.filePath(u("down"));
     a.DownloadDFe.SepararPorNome = true;
     EXPECT_EQ(a.GetPathDownload(u("ACME Ltda."), {}, novembro), dir.filePath(u("down/ACMELtda/201911/Down")));
