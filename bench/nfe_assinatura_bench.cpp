@@ -1,6 +1,7 @@
 // Time to generate, sign and schema-validate a note of fifty items, in process, with a throwaway A1 certificate.
 #include "core/segredo.h"
 #include "nfe/notas.h"
+#include "nfe_servicos/componente.h"
 
 #include <QDir>
 #include <QProcess>

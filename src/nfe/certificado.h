@@ -4,6 +4,7 @@
 
 #include "nfe/chave.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -11,6 +12,13 @@
 #include <memory>
 
 namespace nfe {
+
+// The back-end choices the settings store (as ordinals in the INI file); this layer has one implementation.
+enum TSSLLib { libNone, libOpenSSL, libCapicom, libCapicomDelphiSoap, libWinCrypt, libCustom };
+enum TSSLCryptLib { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
+enum TSSLHttpLib { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
+enum TSSLXmlSignLib { xsNone, xsXmlSec, xsMsXml, xsMsXmlCapicom, xsLibXml2 };
+enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_SSHv2 };
 
 class TDFeSSL {
 public:
@@ -32,6 +40,21 @@ public:
     // A certificate that ends within this many days signs with a warning.
     int DiasAvisoVencimento = 30;
     std::function<void(const QString&)> OnAviso;
+
+    // Handed over by the component's settings as they change; the transport reads them.
+    QByteArray DadosPFX;
+    QString ProxyHost;
+    QString ProxyPort;
+    QString ProxyUser;
+    // Protected like Senha.
+    QString ProxyPass;
+    int TimeOut = 5000;
+    bool TimeOutPorThread = false;
+    TSSLType SSLType = LT_all;
+    TSSLCryptLib SSLCryptLib = cryNone;
+    TSSLHttpLib SSLHttpLib = httpNone;
+    TSSLXmlSignLib SSLXmlSignLib = xsNone;
+    QString NameSpaceURI;
 
     // Loads the certificate the settings name; raises EDUVoDFeException with a text for the user (never
     // the password) when it cannot be read, the password is wrong or the key is missing.

@@ -1,16 +1,15 @@
-// The core of the NF-e component the invoice list belongs to: settings, file saving, status-code sets, schema
-// names, the certificate layer, and the DANFE, mail and NFC-e address services it is given.
+// The document-neutral base of the NF-e component: file saving, logging and errors, status, schema files and
+// the service address table.
 #include "nfe/componente.h"
 
-#include "core/documentos.h"
-#include "core/segredo.h"
-#include "nfe/notas.h"
 #include "platform/caminhos.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace nfe {
 
@@ -33,93 +32,30 @@ bool ehNotaAutorizada(const QByteArray& conteudo) {
     const qsizetype f = conteudo.indexOf("</cStat>", a);
     if (a < 0 || f < 0)
         return false;
-    return TDUVoNFe::CstatProcessado(conteudo.mid(a + 7, f - a - 7).trimmed().toInt());
+    return TDUVoDFe::CstatProcessado(conteudo.mid(a + 7, f - a - 7).trimmed().toInt());
+}
+
+// The declaration names UTF-8 when "encoding" and, after it, "utf-8" occur in the first 50 characters.
+bool declaraUtf8(const QString& texto) {
+    const QString inicio = texto.left(50).toLower();
+    const qsizetype e = inicio.indexOf(QStringLiteral("encoding"));
+    return e >= 0 && inicio.indexOf(QStringLiteral("utf-8"), e) > e;
+}
+
+QString semDeclaracao(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (!t.startsWith(QStringLiteral("<?xml")))
+        return texto;
+    const qsizetype fim = t.indexOf(QStringLiteral("?>"));
+    return fim < 0 ? texto : t.mid(fim + 2);
+}
+
+bool ehEnderecoImpresso(const QString& servico) {
+    return servico.compare(QStringLiteral("URL-QRCode"), Qt::CaseInsensitive) == 0 ||
+           servico.compare(QStringLiteral("URL-ConsultaNFCe"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
-
-int TGeralConfNFe::FormaEmissaoCodigo() const { return TipoEmissaoToStr(FormaEmissao).toInt(); }
-
-QString TGeralConfNFe::FormatoAlerta() const {
-    for (const char* marca : {"%TAGNIVEL%", "%TAG%", "%ID%", "%MSG%", "%DESCRICAO%"})
-        if (FormatoAlertaConfig.contains(QLatin1String(marca)))
-            return FormatoAlertaConfig;
-    return QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
-}
-
-QString TArquivosConfNFe::PathSalvar() {
-    if (PathSalvarConfig.trimmed().isEmpty())
-        PathSalvarConfig = QDir(platform::sDiretorioAplicacao()).filePath(QStringLiteral("Docs"));
-    return comBarra(PathSalvarConfig);
-}
-
-QString TArquivosConfNFe::GetPath(const QString& APath, const QString& ALiteral, const QString& CNPJ,
-                                  const DataHora& Data, const QString& ModeloDescr) {
-    QString caminho = APath.trimmed().isEmpty() ? PathSalvar() : APath.trimmed();
-    if (OrdenacaoPath.empty()) {
-        if (SepararPorCNPJ)
-            OrdenacaoPath.push_back(opCNPJ);
-        if (SepararPorModelo)
-            OrdenacaoPath.push_back(opModelo);
-        if (SepararPorAno || SepararPorMes || SepararPorDia)
-            OrdenacaoPath.push_back(opData);
-        if (AdicionarLiteral)
-            OrdenacaoPath.push_back(opLiteral);
-    }
-    bool acrescentou = false;
-    auto nivel = [&](const QString& texto) {
-        caminho = comBarra(caminho) + texto;
-        acrescentou = true;
-    };
-    for (TTagOrdenacaoPath item : OrdenacaoPath) {
-        switch (item) {
-        case opCNPJ: {
-            const QString doc = core::caracteresCnpj(CNPJ);
-            if (!doc.isEmpty())
-                nivel(doc);
-            break;
-        }
-        case opModelo: nivel(ModeloDescr); break;
-        case opData: {
-            const QDate d = Data.dataZero() ? QDate::currentDate() : Data.data();
-            if (SepararPorAno)
-                nivel(d.toString(QStringLiteral("yyyy")));
-            if (SepararPorMes || SepararPorDia) {
-                nivel(SepararPorAno ? d.toString(QStringLiteral("MM")) : d.toString(QStringLiteral("yyyyMM")));
-                if (SepararPorDia)
-                    nivel(d.toString(QStringLiteral("dd")));
-            }
-            break;
-        }
-        case opLiteral:
-            if (!ALiteral.isEmpty() && !caminho.endsWith(ALiteral))
-                nivel(ALiteral);
-            break;
-        case opNenhum: break;
-        }
-    }
-    if (acrescentou)
-        while (caminho.size() > 1 && (caminho.endsWith(u'/') || caminho.endsWith(u'\\')))
-            caminho.chop(1);
-    QDir().mkpath(caminho);
-    return caminho;
-}
-
-QString TArquivosConfNFe::GetPathNFe(const DataHora& Data, const QString& CNPJ, int Modelo,
-                                     TpcnModeloDF modeloComponente) {
-    QString nome;
-    if (Modelo == 0)
-        nome = modeloComponente == moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
-    else if (Modelo == 55)
-        nome = QStringLiteral("NFe");
-    else if (Modelo == 65)
-        nome = QStringLiteral("NFCe");
-    return GetPath(PathNFe, nome, CNPJ, Data, nome);
-}
-
-void TRespTecConf::DefinirCSRT(const QString& claro) { CSRT = claro.isEmpty() ? QString() : core::proteger(claro); }
-
-QString TRespTecConf::CSRTClaro() const { return core::desproteger(CSRT); }
 
 QString TDUVoDFeDANFeReport::PathPDF() const {
     if (PathPDFConfig.trimmed().isEmpty())
@@ -127,21 +63,33 @@ QString TDUVoDFeDANFeReport::PathPDF() const {
     return comBarra(PathPDFConfig);
 }
 
-TDUVoNFe::TDUVoNFe() : notas_(std::make_unique<TNotasFiscais>(this)) {
+TDUVoDFe::TDUVoDFe() : configuracoes_(std::make_unique<TConfiguracoesNFe>(this)) {
+    configuracoes_->LigarSSL(&SSL);
+    configuracoes_->Arquivos.NomeModeloComponente = [this] { return GetNomeModeloDFe(); };
+    SSL.NameSpaceURI = GetNameSpaceURI();
     SSL.OnAviso = [this](const QString& aviso) {
         bool tratado = false;
         GerarLog(QStringLiteral("AVISO: ") + aviso, tratado);
     };
 }
 
-TDUVoNFe::~TDUVoNFe() = default;
+TDUVoDFe::~TDUVoDFe() = default;
 
-void TDUVoNFe::GerarLog(const QString& texto, bool& tratado) {
-    if (OnGerarLog)
+void TDUVoDFe::SetStatus(TStatusDUVoNFe stNewStatus) {
+    if (stNewStatus == status_)
+        return;
+    status_ = stNewStatus;
+    if (OnStatusChange)
+        OnStatusChange();
+}
+
+void TDUVoDFe::GerarLog(const QString& texto, bool& tratado) {
+    tratado = false;
+    if (!texto.isEmpty() && OnGerarLog)
         OnGerarLog(texto, tratado);
 }
 
-void TDUVoNFe::GerarException(const QString& msg, const std::exception* e) {
+void TDUVoDFe::GerarException(const QString& msg, const std::exception* e) {
     QString texto = msg;
     if (e) {
         const auto* nosso = dynamic_cast<const Erro*>(e);
@@ -153,12 +101,12 @@ void TDUVoNFe::GerarException(const QString& msg, const std::exception* e) {
         throw EDUVoDFeException(texto);
 }
 
-bool TDUVoNFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, bool aplicarUtf8,
+bool TDUVoDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, bool aplicarUtf8,
                       const QString& pasta) {
     try {
-        if (NomeArquivo.trimmed().isEmpty())
-            throw Erro(QStringLiteral("Nome de arquivo não informado"));
         const QFileInfo info(NomeArquivo.trimmed());
+        if (NomeArquivo.trimmed().isEmpty() || info.fileName().isEmpty())
+            throw Erro(QStringLiteral("Nome de arquivo não informado"));
         QString caminho;
         if (NomeArquivo.contains(u'/') || NomeArquivo.contains(u'\\'))
             caminho = NomeArquivo.trimmed();
@@ -168,8 +116,11 @@ bool TDUVoNFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, bo
             caminho = Configuracoes().Arquivos.PathSalvar() + info.fileName();
         QString texto = ConteudoXML;
         texto.remove(QStringLiteral("<-><->"));
-        if (aplicarUtf8 && !texto.trimmed().startsWith(QStringLiteral("<?xml")))
-            texto = kDeclaracao + texto;
+        if (texto.isEmpty() && QFile::exists(caminho))
+            return true;
+        // The text is written as UTF-8, so a declaration naming any other encoding gives way to UTF-8's.
+        if (aplicarUtf8 && !texto.isEmpty() && !declaraUtf8(texto))
+            texto = kDeclaracao + semDeclaracao(texto);
         const QByteArray bytes = texto.toUtf8();
 
         QFile atual(caminho);
@@ -195,15 +146,15 @@ bool TDUVoNFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, bo
     }
 }
 
-bool TDUVoNFe::CstatConfirmada(int cStat) {
+bool TDUVoDFe::CstatConfirmada(int cStat) {
     return cStat == 100 || cStat == 110 || cStat == 150 || cStat == 301 || cStat == 302 || cStat == 303;
 }
 
-bool TDUVoNFe::CstatProcessado(int cStat) { return CstatConfirmada(cStat); }
+bool TDUVoDFe::CstatProcessado(int cStat) { return CstatConfirmada(cStat); }
 
-bool TDUVoNFe::CstatCancelada(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
+bool TDUVoDFe::CstatCancelada(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
 
-bool TDUVoNFe::EhAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int UFCodigo) {
+bool TDUVoDFe::EhAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int UFCodigo) {
     switch (versao) {
     case ve200:
     case ve300: return false;
@@ -212,27 +163,238 @@ bool TDUVoNFe::EhAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int UFCod
     }
 }
 
-QString TDUVoNFe::GerarNomeArqSchema(TLayOut layOut, double versaoServico) const {
-    const TSchemaNFe schema = LayOutToSchema(layOut);
-    if (schema == schErro || versaoServico <= 0)
-        return {};
-    QString pasta = configuracoes_.Arquivos.PathSchemas.trimmed();
-    if (pasta.isEmpty())
-        pasta = QDir(platform::sDiretorioAplicacao()).filePath(QStringLiteral("schemas"));
-    const QString nome =
-        SchemaNFeToStr(schema) + QStringLiteral("_v") + QString::number(versaoServico, 'f', 2) + QStringLiteral(".xsd");
-    // Schema names are matched without regard to case, as on Windows.
-    const QDir dir(pasta);
-    for (const QString& f : dir.entryList(QDir::Files))
-        if (f.compare(nome, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return dir.filePath(nome);
+QString TDUVoDFe::SchemaDoServico(const QString&) const { return {}; }
+QString TDUVoDFe::GetNomeModeloDFe() const { return {}; }
+QString TDUVoDFe::GetNameSpaceURI() const { return {}; }
+
+// Versions always carry a point and two decimals, whatever the locale.
+QString TDUVoDFe::TextoVersaoSchema(double versao) { return QString::number(versao, 'f', 2); }
+
+double TDUVoDFe::NumeroVersaoSchema(const QString& texto) {
+    bool ok = false;
+    const double v = texto.trimmed().toDouble(&ok);
+    return ok ? v : 0;
 }
 
-void TDUVoNFe::EnviarEmail(const TMensagemEmail& mensagem) {
+QString TDUVoDFe::LocalizarArquivoSchema(const QString& nome, double& versao) {
+    if (nome.isEmpty())
+        return {};
+    const QString pasta = Configuracoes().Arquivos.GetPathSchemas();
+    if (pasta != pastaSchemas_) {
+        schemas_.clear();
+        pastaSchemas_ = pasta;
+    }
+    if (schemas_.isEmpty()) {
+        schemas_ = QDir(pasta).entryList(QDir::Files);
+        schemas_.removeIf([](const QString& f) { return !f.endsWith(QStringLiteral(".xsd"), Qt::CaseInsensitive); });
+        schemas_.sort();
+        if (schemas_.isEmpty())
+            throw EDUVoDFeException(QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: \r\n") + pasta);
+    }
+    const QString separador = QStringLiteral("_v");
+    const QString procurado =
+        versao != 0 ? nome + separador + TextoVersaoSchema(versao) + QStringLiteral(".xsd") : nome + QStringLiteral(".xsd");
+    for (const QString& f : std::as_const(schemas_))
+        if (f.compare(procurado, Qt::CaseInsensitive) == 0)
+            return pasta + f;
+    QString achado = procurado;
+    if (versao > 0) {
+        const QString prefixo = nome + separador;
+        double melhor = 0;
+        for (const QString& f : std::as_const(schemas_)) {
+            if (!f.startsWith(prefixo))
+                continue;
+            QString resto = f.mid(prefixo.size());
+            const qsizetype xsd = resto.indexOf(QStringLiteral(".xsd"), 0, Qt::CaseInsensitive);
+            if (xsd >= 0)
+                resto = resto.left(xsd);
+            const double v = NumeroVersaoSchema(resto);
+            if (v > 0 && v <= versao && v > melhor) {
+                melhor = v;
+                achado = f;
+            }
+        }
+        versao = melhor;
+    }
+    return pasta + achado;
+}
+
+QString TDUVoDFe::GerarNomeArqSchema(TLayOut layOut, double versaoServico) {
+    const QString schema = SchemaDoServico(LayOutToServico(layOut));
+    if (schema.isEmpty() || versaoServico <= 0)
+        return {};
+    return LocalizarArquivoSchema(schema, versaoServico);
+}
+
+// ---- the service address table
+
+void TDUVoDFe::CarregarTabelaServicos() {
+    if (tabelaCarregada_)
+        return;
+    auto& ws = Configuracoes().WebServices;
+    if (ws.Params.join(QString()).trimmed().isEmpty()) {
+        QString texto;
+        const QString arquivo = Configuracoes().Arquivos.GetIniServicos(ws.ResourceName);
+        QFile f(arquivo);
+        if (!arquivo.isEmpty() && f.open(QIODevice::ReadOnly))
+            texto = QString::fromUtf8(f.readAll());
+        if (texto.trimmed().isEmpty()) {
+            QFile recurso(QStringLiteral(":/servicos/") + ws.ResourceName);
+            if (!recurso.open(QIODevice::ReadOnly))
+                throw EDUVoDFeException(QStringLiteral("Recurso não encontrado: ") + ws.ResourceName);
+            texto = QString::fromLatin1(recurso.readAll());
+        }
+        texto.remove(u'\r');
+        ws.Params = texto.split(u'\n');
+    }
+    tabela_.CarregarTexto(ws.Params.join(u'\n'));
+    tabelaCarregada_ = true;
+}
+
+const ArquivoIni& TDUVoDFe::TabelaServicos() {
+    CarregarTabelaServicos();
+    return tabela_;
+}
+
+void TDUVoDFe::lerChave(const QString& sessao, const QString& servico, double& versao, QString& valor,
+                        QString& chave) {
+    valor.clear();
+    chave.clear();
+    CarregarTabelaServicos();
+    if (!tabela_.SectionExists(sessao))
+        return;
+    const QString prefixo = servico.toUpper() + u'_';
+    double achada = 0;
+    QString chaveAchada = servico + u'_' + TextoVersaoSchema(versao);
+    if (!tabela_.ReadString(sessao, chaveAchada, {}).isEmpty()) {
+        achada = versao;
+    } else {
+        for (const QString& k : tabela_.ReadSection(sessao)) {
+            // The version scan compares the prefix in upper case, as the keys are compared without case.
+            if (!k.toUpper().startsWith(prefixo))
+                continue;
+            const double v = NumeroVersaoSchema(k.mid(prefixo.size()));
+            if (v > 0 && v <= versao && v > achada) {
+                achada = v;
+                chaveAchada = k;
+            }
+        }
+    }
+    versao = achada;
+    chave = achada == 0 ? servico : chaveAchada;
+    valor = tabela_.ReadString(sessao, chave, {});
+}
+
+void TDUVoDFe::LerServicoChaveDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao,
+                                       QString& URL) {
+    QString chave;
+    lerChave(NomeSessao, NomeServico, Versao, URL, chave);
+}
+
+void TDUVoDFe::LerDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao,
+                           QString& Servico) {
+    QString chave;
+    lerChave(NomeSessao, NomeServico, Versao, Servico, chave);
+}
+
+void TDUVoDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TipoAmbiente,
+                                  const QString& NomeServico, double& Versao, QString& URL, QString& Servico,
+                                  QString& SoapAction) {
+    if (ModeloDFe.isEmpty())
+        throw EDUVoDFeException(QStringLiteral("ModeloDFe não pode ser vazio"));
+    if (UF.isEmpty())
+        throw EDUVoDFeException(QStringLiteral("UF não pode ser vazia"));
+    CarregarTabelaServicos();
+    const QString recurso = u'"' + Configuracoes().WebServices.ResourceName + u'"';
+    QString sessao = ModeloDFe + u'_' + UF + u'_' + (TipoAmbiente == taHomologacao ? u'H' : u'P');
+    double w = Versao;
+    QString chave;
+    // Namespace and action are looked up at the version the address was found at; their own fallback does
+    // not change the version reported for the address.
+    auto buscar = [&] {
+        w = Versao;
+        lerChave(sessao, NomeServico, w, URL, chave);
+        double v = w;
+        QString c;
+        lerChave(tabela_.ReadString(sessao, QStringLiteral("WSDL"), {}), NomeServico, v, Servico, c);
+        v = w;
+        lerChave(tabela_.ReadString(sessao, QStringLiteral("SoapAction"), {}), NomeServico, v, SoapAction, c);
+    };
+    buscar();
+    QStringList visitadas;
+    while (URL.isEmpty()) {
+        if (visitadas.contains(sessao, Qt::CaseInsensitive))
+            throw EDUVoDFeException(QStringLiteral("Redirecionamento circular detectado: Sessão \"") + sessao +
+                                    QStringLiteral("\" no arquivo ") + recurso);
+        visitadas << sessao;
+        if (!tabela_.SectionExists(sessao))
+            throw EDUVoDFeException(QStringLiteral("Sessão \"") + sessao + QStringLiteral("\", não encontrada no arquivo ") +
+                                    recurso);
+        const QString usar = tabela_.ReadString(sessao, QStringLiteral("Usar"), {});
+        if (usar.isEmpty())
+            throw EDUVoDFeException(QStringLiteral("URL para o serviço \"") + NomeServico +
+                                    QStringLiteral("\" não encontrada na sessão \"") + sessao +
+                                    QStringLiteral("\" no arquivo ") + recurso);
+        sessao = usar;
+        buscar();
+    }
+    // Certificate-authenticated traffic goes only to an authority's TLS address, whatever a table file says.
+    if (!ehEnderecoImpresso(NomeServico) && !URL.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
+        throw EDUVoDFeException(QStringLiteral("Endereço recusado: a chave \"") + chave + QStringLiteral("\" da sessão \"") +
+                                sessao + QStringLiteral("\" no arquivo ") + recurso +
+                                QStringLiteral(" não começa com https://"));
+    double s = Versao;
+    const QString schema = SchemaDoServico(NomeServico);
+    if (!schema.isEmpty()) {
+        LocalizarArquivoSchema(schema, s);
+        if (s > 0)
+            w = s;
+    }
+    if (w > 0)
+        Versao = w;
+}
+
+void TDUVoDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TipoAmbiente,
+                                  const QString& NomeServico, double& Versao, QString& URL) {
+    QString servico, acao;
+    LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, Versao, URL, servico, acao);
+}
+
+double TDUVoDFe::LerVersaoDeParams(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TipoAmbiente,
+                                   const QString& NomeServico, double VersaoBase) {
+    QString url;
+    LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase, url);
+    return VersaoBase;
+}
+
+QString TDUVoDFe::LerURLDeParams(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TipoAmbiente,
+                                 const QString& NomeServico, double VersaoBase) {
+    QString url;
+    LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase, url);
+    return url;
+}
+
+void TDUVoDFe::EnviarEmail(const TMensagemEmail& mensagem) {
     if (!MAIL)
         throw EDUVoDFeException(QStringLiteral("Componente DUVoMail não associado"));
-    MAIL->Enviar(mensagem);
+    SetStatus(stNFeEmail);
+    try {
+        MAIL->Enviar(mensagem);
+    } catch (...) {
+        SetStatus(stIdle);
+        throw;
+    }
+    SetStatus(stIdle);
+}
+
+QString TDUVoDFe::VersaoDoArquivoSchema(const QString& NomeArquivo) {
+    const QString nome = QFileInfo(NomeArquivo).fileName();
+    const qsizetype v = nome.lastIndexOf(QStringLiteral("_v"));
+    if (v < 0)
+        return {};
+    QString resto = nome.mid(v + 2);
+    const qsizetype xsd = resto.indexOf(QStringLiteral(".xsd"), 0, Qt::CaseInsensitive);
+    return xsd >= 0 ? resto.left(xsd) : resto;
 }
 
 }  // namespace nfe

@@ -1,12 +1,15 @@
-// The core of the NF-e component the invoice list belongs to: settings, file saving, status-code sets, schema
-// names, the certificate layer, and the DANFE, mail and NFC-e address services it is given.
+// The document-neutral base of the NF-e component, as the invoice container reaches it: settings, the
+// certificate layer, file saving, logging and errors, status, the schema files, the service address table,
+// and the DANFE, mail and NFC-e address services. The NF-e component itself builds on it in nfe_servicos.
 #pragma once
 
 #include "nfe/certificado.h"
 #include "nfe/chave.h"
+#include "nfe/configuracoes.h"
 #include "nfe/conversao.h"
 #include "nfe/conversao_nfe.h"
 #include "nfe/fuso_horario.h"
+#include "nfe/ini.h"
 #include "nfe/valores.h"
 
 #include <QByteArray>
@@ -25,74 +28,6 @@ class TNotasFiscais;
 class EDUVoNFeException : public EDUVoDFeException {
 public:
     using EDUVoDFeException::EDUVoDFeException;
-};
-
-struct TGeralConfNFe {
-    TpcnModeloDF ModeloDF = moNFe;
-    TpcnVersaoDF VersaoDF = ve400;
-    TpcnTipoEmissao FormaEmissao = teNormal;
-    bool ExibirErroSchema = true;
-    bool RetirarAcentos = true;
-    bool RetirarEspacos = true;
-    bool IdentarXML = false;
-    bool CamposFatObrigatorios = true;
-    TForcarGeracaoTag ForcarGerarTagRejeicao938 = fgtNunca;
-    // The alert-format setting as typed; FormatoAlerta() gives the one in force.
-    QString FormatoAlertaConfig;
-
-    // 1 to 9, the code of FormaEmissao.
-    int FormaEmissaoCodigo() const;
-    QString FormatoAlerta() const;
-};
-
-enum TTagOrdenacaoPath { opNenhum, opCNPJ, opModelo, opData, opLiteral };
-
-struct TArquivosConfNFe {
-    bool Salvar = true;
-    bool SalvarApenasNFeProcessadas = false;
-    bool EmissaoPathNFe = false;
-    bool NormatizarMunicipios = false;
-    QString PathArquivoMunicipios;
-    // The save folder as set; PathSalvar() gives it with its default.
-    QString PathSalvarConfig;
-    QString PathNFe;
-    QString PathSchemas;
-    bool AdicionarLiteral = false;
-    bool SepararPorCNPJ = false;
-    bool SepararPorModelo = false;
-    bool SepararPorAno = false;
-    bool SepararPorMes = false;
-    bool SepararPorDia = false;
-    std::vector<TTagOrdenacaoPath> OrdenacaoPath;
-
-    // Trimmed and ending with a separator; empty becomes the program's folder + "Docs" (kept as the setting).
-    QString PathSalvar();
-    // The folder for the XML of a note of that date, issuer and model (55, 65, or 0 for the component's);
-    // created when missing.
-    QString GetPathNFe(const DataHora& Data, const QString& CNPJ, int Modelo, TpcnModeloDF modeloComponente = moNFe);
-    QString GetPath(const QString& APath, const QString& ALiteral, const QString& CNPJ, const DataHora& Data,
-                    const QString& ModeloDescr);
-};
-
-struct TWebServicesConf {
-    TpcnTipoAmbiente Ambiente = taHomologacao;
-    int UFCodigo = 35;
-    TTimeZoneConf TimeZoneConf;
-};
-
-// The technical responsible's code is a secret: kept protected (core::proteger), read only to feed the hash.
-struct TRespTecConf {
-    int IdCSRT = 0;
-    QString CSRT;
-    void DefinirCSRT(const QString& claro);
-    QString CSRTClaro() const;
-};
-
-struct TConfiguracoesNFe {
-    TGeralConfNFe Geral;
-    TArquivosConfNFe Arquivos;
-    TWebServicesConf WebServices;
-    TRespTecConf RespTec;
 };
 
 // The DANFE report: a null note prints every note of the component's list.
@@ -127,15 +62,15 @@ public:
     virtual void Enviar(const TMensagemEmail& mensagem) = 0;
 };
 
-class TDUVoNFe {
+class TDUVoDFe : public TDUVoComponent {
 public:
-    TDUVoNFe();
-    ~TDUVoNFe();
-    TDUVoNFe(const TDUVoNFe&) = delete;
-    TDUVoNFe& operator=(const TDUVoNFe&) = delete;
+    TDUVoDFe();
+    ~TDUVoDFe() override;
+    TDUVoDFe(const TDUVoDFe&) = delete;
+    TDUVoDFe& operator=(const TDUVoDFe&) = delete;
 
-    TConfiguracoesNFe& Configuracoes() { return configuracoes_; }
-    TNotasFiscais& NotasFiscais() { return *notas_; }
+    TConfiguracoesNFe& Configuracoes() { return *configuracoes_; }
+    const TConfiguracoesNFe& Configuracoes() const { return *configuracoes_; }
     TDFeSSL SSL;
     TDUVoDFeDANFeReport* DANFE = nullptr;
     TDUVoMail* MAIL = nullptr;
@@ -144,11 +79,16 @@ public:
         OnAntesDeAssinar;
     // Receives every log text; setting `tratado` keeps GerarException from raising.
     std::function<void(const QString& texto, bool& tratado)> OnGerarLog;
-    // The NFC-e addresses come from subsystem 12's address table and the CSC, a secret it keeps.
+    std::function<void()> OnStatusChange;
+    // The NFC-e addresses; the NF-e component answers them from its address table and CSC.
     std::function<QString(int cUF, TpcnTipoAmbiente amb, const QString& chave, const QString& docDest,
                           const DataHora& dhEmi, Moeda vNF, Moeda vICMS, const QString& digVal, double versao)>
         GetURLQRCode;
     std::function<QString(int cUF, TpcnTipoAmbiente amb, double versao)> GetURLConsultaNFCe;
+
+    TStatusDUVoNFe Status() const { return status_; }
+    // Fires OnStatusChange only when the value changes.
+    void SetStatus(TStatusDUVoNFe stNewStatus);
 
     // Written to a temporary name and renamed over the target, so a failure never leaves half a file; a file
     // holding an authorised nfeProc is never replaced by other content.
@@ -157,19 +97,53 @@ public:
     // Returns only when the log handler marked the error handled; raises EDUVoDFeException otherwise.
     void GerarException(const QString& msg, const std::exception* e = nullptr);
     void GerarLog(const QString& texto, bool& tratado);
+    void FazerLog(const QString& Msg, bool& Tratado) { GerarLog(Msg, Tratado); }
 
     static bool CstatConfirmada(int cStat);
     static bool CstatProcessado(int cStat);
     static bool CstatCancelada(int cStat);
     static bool EhAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int UFCodigo);
-    // The full name of the service's schema file in Arquivos.PathSchemas; empty when none is configured.
-    QString GerarNomeArqSchema(TLayOut layOut, double versaoServico) const;
+
+    virtual QString SchemaDoServico(const QString& NomeServico) const;
+    virtual QString GetNomeModeloDFe() const;
+    virtual QString GetNameSpaceURI() const;
+    static QString TextoVersaoSchema(double versao);
+    // The text between "_v" and ".xsd" of a schema file name.
+    static QString VersaoDoArquivoSchema(const QString& NomeArquivo);
+    static double NumeroVersaoSchema(const QString& texto);
+    // The schema file of that name in Arquivos.PathSchemas for the version, or the highest lower version
+    // (which `versao` then reports; 0 when none). Raises when the folder holds no ".xsd" file at all.
+    QString LocalizarArquivoSchema(const QString& nome, double& versao);
+    // The full name of the service's schema file; empty when the layout has no schema.
+    QString GerarNomeArqSchema(TLayOut layOut, double versaoServico);
+
+    // The service address table: the file Arquivos.IniServicos when it holds text, else the built-in copy.
+    void CarregarTabelaServicos();
+    const ArquivoIni& TabelaServicos();
+    void LerServicoChaveDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao,
+                                 QString& URL);
+    void LerDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao, QString& Servico);
+    void LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TipoAmbiente,
+                            const QString& NomeServico, double& Versao, QString& URL, QString& Servico,
+                            QString& SoapAction);
+    void LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TipoAmbiente,
+                            const QString& NomeServico, double& Versao, QString& URL);
+    virtual double LerVersaoDeParams(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TipoAmbiente,
+                                     const QString& NomeServico, double VersaoBase);
+    virtual QString LerURLDeParams(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TipoAmbiente,
+                                   const QString& NomeServico, double VersaoBase);
 
     void EnviarEmail(const TMensagemEmail& mensagem);
 
 private:
-    TConfiguracoesNFe configuracoes_;
-    std::unique_ptr<TNotasFiscais> notas_;
+    std::unique_ptr<TConfiguracoesNFe> configuracoes_;
+    TStatusDUVoNFe status_ = stIdle;
+    QStringList schemas_;
+    QString pastaSchemas_;
+    ArquivoIni tabela_;
+    bool tabelaCarregada_ = false;
+
+    void lerChave(const QString& sessao, const QString& servico, double& versao, QString& valor, QString& chave);
 };
 
 }  // namespace nfe

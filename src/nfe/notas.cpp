@@ -86,7 +86,7 @@ NotaFiscal::NotaFiscal(TNotasFiscais& lista) : lista_(lista) {
 }
 
 TConfiguracoesNFe& NotaFiscal::Configuracoes() { return lista_.Configuracoes(); }
-TDUVoNFe& NotaFiscal::componente() { return lista_.DUVoNFe(); }
+TDUVoDFe& NotaFiscal::componente() { return lista_.DUVoNFe(); }
 
 QString NotaFiscal::NumID() const { return core::somenteNumero(nfe_.infNFe.ID); }
 
@@ -158,13 +158,13 @@ QString NotaFiscal::GerarTXT() {
 bool NotaFiscal::GravarTXT(const QString& NomeArquivo, const QString& PathArquivo) {
     NomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
     const QString txt = GerarTXT();
-    TDUVoNFe& comp = componente();
+    TDUVoDFe& comp = componente();
     return nfe::GravarTXT(txt, NomeArquivoTXT(NomeArq, comp.Configuracoes().Arquivos.PathSalvar()),
                           erroAoSalvarDoComponente(comp));
 }
 
 void NotaFiscal::Assinar() {
-    TDUVoNFe& comp = componente();
+    TDUVoDFe& comp = componente();
     // An authorised note keeps the text the authority accepted: it is never signed again.
     if (!nfe_.procNFe.nProt.isEmpty()) {
         if (!xmlAssinado_.isEmpty())
@@ -241,7 +241,7 @@ void NotaFiscal::Validar() {
     bool ok = false;
     const TpcnModeloDF modelo = StrToModeloDF(ok, QString::number(nfe_.Ide.modelo));
     const double versao = nfe_.infNFe.Versao();
-    const bool autorizacao = TDUVoNFe::EhAutorizacao(DblToVersaoDF(ok, versao), modelo, nfe_.Ide.cUF);
+    const bool autorizacao = TDUVoDFe::EhAutorizacao(DblToVersaoDF(ok, versao), modelo, nfe_.Ide.cUF);
     const QString schema =
         componente().GerarNomeArqSchema(autorizacao ? LayNfeAutorizacao : LayNfeRecepcao, versao);
     QString mensagens;
@@ -289,7 +289,7 @@ bool NotaFiscal::GravarStream(QByteArray& destino) {
 void NotaFiscal::EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem,
                              bool EnviaPDF, const QStringList& sCC, const QStringList& Anexos,
                              const QStringList& sReplyTo) {
-    TDUVoNFe& comp = componente();
+    TDUVoDFe& comp = componente();
     if (!comp.MAIL)
         throw EDUVoNFeException(QStringLiteral("Componente DUVoMail não associado"));
     TMensagemEmail m;
@@ -375,7 +375,7 @@ bool NotaFiscal::ValidarRegrasdeNegocios(const DataHora& inicio) {
 
 // ---- TNotasFiscais
 
-TNotasFiscais::TNotasFiscais(TDUVoNFe* AOwner) : dono_(AOwner) {
+TNotasFiscais::TNotasFiscais(TDUVoDFe* AOwner) : dono_(AOwner) {
     if (!AOwner)
         throw EDUVoNFeException(QStringLiteral("AOwner deve ser do tipo TDUVoNFe"));
 }
@@ -551,7 +551,7 @@ bool TNotasFiscais::GravarTXT(const QString& PathNomeArquivo) {
                             erroAoSalvarDoComponente(*dono_));
 }
 
-ErroAoSalvar erroAoSalvarDoComponente(TDUVoNFe& componente) {
+ErroAoSalvar erroAoSalvarDoComponente(TDUVoDFe& componente) {
     return [&componente](const QString& mensagem, const QString& causa) {
         const Erro e(causa);
         componente.GerarException(mensagem, &e);

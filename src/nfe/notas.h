@@ -43,9 +43,9 @@ public:
 
     int cStat() const { return nfe_.procNFe.cStat; }
     QString Msg() const { return nfe_.procNFe.xMotivo; }
-    bool Confirmada() const { return TDUVoNFe::CstatConfirmada(cStat()); }
-    bool Processada() const { return TDUVoNFe::CstatProcessado(cStat()); }
-    bool Cancelada() const { return TDUVoNFe::CstatCancelada(cStat()); }
+    bool Confirmada() const { return TDUVoDFe::CstatConfirmada(cStat()); }
+    bool Processada() const { return TDUVoDFe::CstatProcessado(cStat()); }
+    bool Cancelada() const { return TDUVoDFe::CstatCancelada(cStat()); }
     QString NumID() const;
     const QString& Alertas() const { return alertas_; }
     const QString& ErroValidacao() const { return erroValidacao_; }
@@ -93,7 +93,7 @@ private:
     QString erroValidacaoCompleto_;
     QString erroRegras_;
 
-    TDUVoNFe& componente();
+    TDUVoDFe& componente();
     QString textoDaNota() const;
     void configurarEscritor();
     QString gerarPelasConfiguracoes();
@@ -103,9 +103,9 @@ private:
 class TNotasFiscais {
 public:
     // The list belongs to one NF-e component; without one it cannot exist.
-    explicit TNotasFiscais(TDUVoNFe* AOwner);
+    explicit TNotasFiscais(TDUVoDFe* AOwner);
 
-    TDUVoNFe& DUVoNFe() { return *dono_; }
+    TDUVoDFe& DUVoNFe() { return *dono_; }
     TConfiguracoesNFe& Configuracoes() { return dono_->Configuracoes(); }
 
     NotaFiscal& Add();
@@ -151,12 +151,12 @@ public:
     static QString DecodificarXML(const QByteArray& bytes);
 
 private:
-    TDUVoNFe* dono_;
+    TDUVoDFe* dono_;
     std::vector<std::unique_ptr<NotaFiscal>> notas_;
     TDUVoDFeDANFeReport& danfe();
 };
 
 // The component's error path for a failed TXT save: "Erro ao salvar." with the cause, through GerarException.
-ErroAoSalvar erroAoSalvarDoComponente(TDUVoNFe& componente);
+ErroAoSalvar erroAoSalvarDoComponente(TDUVoDFe& componente);
 
 }  // namespace nfe

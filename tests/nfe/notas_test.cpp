@@ -4,6 +4,7 @@
 #include "nfe/erro.h"
 #include "nfe/fuso_horario.h"
 #include "nfe/notas.h"
+#include "nfe_servicos/componente.h"
 #include "nota_exemplo.h"
 #include "platform/caminhos.h"
 #include "support/impressao_qt.h"
@@ -471,7 +472,7 @@ TEST_F(Notas, ValidacaoPeloSchemaDaNota) {
         n.Validar();
         ADD_FAILURE();
     } catch (const EDUVoDFeException& e) {
-        EXPECT_EQ(e.mensagem(), u("Arquivo \n") + dir.filePath(u("vazia/Nfe_v4.00.xsd")) + u("\nNão encontrado"));
+        EXPECT_EQ(e.mensagem(), u("Nenhum arquivo de Schema encontrado na pasta: \r\n") + dir.filePath(u("vazia/")));
     }
     // No DTD, entity or outside file reaches the validator.
     EXPECT_FALSE(nfe.SSL.Validar(u("<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><NFe>&x;</NFe>"),
