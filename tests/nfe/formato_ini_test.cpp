@@ -2,6 +2,7 @@
 #include "nfe/erro.h"
 #include "nfe/formato_ini.h"
 #include "nfe/notas.h"
+#include "nfe_servicos/componente.h"
 #include "nota_exemplo.h"
 #include "support/impressao_qt.h"
 

@@ -1,5 +1,6 @@
 #include "nfe/chave.h"
 #include "nfe/notas.h"
+#include "nfe_servicos/componente.h"
 #include "nota_exemplo.h"
 #include "regras_apoio.h"
 
