@@ -5,6 +5,7 @@
 
 #include "core/dialogos.h"
 #include "core/modulo.h"
+#include "core/numeros.h"
 #include "core/ui/campos.h"
 
 #include <QApplication>
@@ -64,6 +65,14 @@ QVariant ModeloLocalizar::headerData(int secao, Qt::Orientation orientacao, int 
     if (papel == Qt::DisplayRole && orientacao == Qt::Horizontal && secao < titulos_.size())
         return titulos_[secao];
     return db::ModeloTabela::headerData(secao, orientacao, papel);
+}
+
+QVariant ModeloLocalizar::data(const QModelIndex& indice, int papel) const {
+    const QVariant v = db::ModeloTabela::data(indice, papel);
+    if (papel != Qt::DisplayRole || v.typeId() != QMetaType::Double)
+        return v;
+    const QString mascara = frmmodulo().vmascara_valor;
+    return textoMascara(Moeda::deDouble(v.toDouble()), mascara.isEmpty() ? QStringLiteral("###,###,##0.00") : mascara);
 }
 
 int ModeloLocalizar::colunasVisiveis() const { return static_cast<int>(titulos_.size()); }
