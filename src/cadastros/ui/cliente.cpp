@@ -303,6 +303,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     elimite = edit(15);
     core::larguraPara(elimite, QStringLiteral("999.999.999,99"));
     eultimacompra = somenteLeitura();
+    core::larguraPara(eultimacompra, QStringLiteral("00/00/0000"));
     cbsituacao = new QComboBox;
     cbsituacao->setObjectName(QStringLiteral("cbsituacao"));
     cbsituacao->addItems(kSituacoes);
