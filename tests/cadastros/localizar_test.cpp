@@ -52,6 +52,11 @@ TEST_F(Lookups, TodasAsListasEPesquisasRodamSobreAsTabelas) {
         EXPECT_EQ(m.columnCount(), colunas) << b.nome;
         for (const core::OpcaoBusca& o : b.def.opcoes)
             for (Referencia r : {Referencia::Inicio, Referencia::Parte}) {
+                // the collation and the document expression hold for the column's type
+                EXPECT_NO_THROW(db::Consulta(conexao, core::instrucaoPesquisa(b.def, o.coluna, r))
+                                    .param(QStringLiteral("texto"), QStringLiteral("A"))
+                                    .proxima())
+                    << b.nome << " " << o.rotulo.toStdString();
                 core::pesquisar(conexao, b.def, o.coluna, r, QStringLiteral("A"), m);
                 EXPECT_EQ(m.columnCount(), colunas) << b.nome << " " << o.rotulo.toStdString();
             }
