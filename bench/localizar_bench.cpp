@@ -79,6 +79,25 @@ void ClienteParteLargaTodasAsLinhas(benchmark::State& state) {
 }
 BENCHMARK(ClienteParteLargaTodasAsLinhas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// As typed at a till: lower case, with an accent the stored name lacks.
+void ClienteInicioSemCaixaNemAcento(benchmark::State& state) {
+    Pesquisa(state, core::Referencia::Inicio, QStringLiteral("marIá so"));
+}
+BENCHMARK(ClienteInicioSemCaixaNemAcento)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A CPF prefix typed with its punctuation, over the index without it.
+void ClienteDocumentoInicio(benchmark::State& state) {
+    Banco& b = banco();
+    db::ModeloTabela m;
+    for (auto _ : state) {
+        core::pesquisar(b.conexao, cadastros::buscaCliente(), QStringLiteral("CPF"), core::Referencia::Inicio,
+                        QStringLiteral("000.123"), m);
+        benchmark::DoNotOptimize(m.rowCount());
+    }
+    state.counters["linhas"] = m.rowCount();
+}
+BENCHMARK(ClienteDocumentoInicio)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One client by a long prefix: what the index alone costs.
 void ClienteInicioUmaLinha(benchmark::State& state) {
     Pesquisa(state, core::Referencia::Inicio, QStringLiteral("MARIA SOUZA 4822"));

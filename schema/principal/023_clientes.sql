@@ -94,7 +94,9 @@ CREATE TABLE c000007 (
 -- The lookups search names, trade names and documents by prefix; the
 -- registration checks a document for duplicates by its exact text.
 CREATE INDEX IX_C000007_NOME ON c000007 COMPUTED BY (UPPER(NOME));
-CREATE INDEX IX_C000007_APELIDO ON c000007 COMPUTED BY (UPPER(APELIDO));
+CREATE INDEX IX_C000007_NOME_AI ON c000007 COMPUTED BY (NOME COLLATE UNICODE_CI_AI);
+CREATE INDEX IX_C000007_APELIDO_AI ON c000007 COMPUTED BY (APELIDO COLLATE UNICODE_CI_AI);
+CREATE INDEX IX_C000007_CPF_DIGITOS ON c000007 COMPUTED BY (replace(replace(replace(CPF, '.', ''), '-', ''), '/', ''));
 CREATE INDEX IX_C000007_CPF ON c000007 (CPF);
 
 -- ID only keys the row for the grid that edits it; writers may leave it empty.

@@ -11,6 +11,7 @@
 #include "core/documentos.h"
 #include "core/logs.h"
 #include "core/modulo.h"
+#include "core/texto.h"
 
 #include <variant>
 #include <vector>
@@ -229,7 +230,7 @@ void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo,
     if (cliente.NOME.trimmed().isEmpty())
         throw ErroCadastro(QStringLiteral("Favor informar um nome válido para este cliente!"), titulo,
                            QStringLiteral("NOME"));
-    cliente.NOME = cliente.NOME.toUpper();
+    cliente.NOME = core::maiusculas(cliente.NOME);
     cliente.EMAIL = cliente.EMAIL.toLower();
     cliente.EMAIL2 = cliente.EMAIL2.toLower();
     if (cliente.NASCIMENTO.trimmed().isEmpty() || cliente.NASCIMENTO.trimmed() == QLatin1String("/  /"))
@@ -473,7 +474,7 @@ QList<Autorizado> lerAutorizados(db::Conexao& conexao, const QString& CODCLIENTE
 
 void gravarAutorizado(db::Conexao& conexao, const QString& CODCLIENTE, Autorizado& autorizado) {
     autorizado.CODCLIENTE = CODCLIENTE;
-    autorizado.NOME = autorizado.NOME.toUpper();
+    autorizado.NOME = core::maiusculas(autorizado.NOME);
     db::Transacao t(conexao);
     if (autorizado.ID == 0) {
         db::Consulta q(t, QStringLiteral("insert into c000070 (CODCLIENTE, NOME, PARENTESCO, TELEFONE) values "

@@ -1,6 +1,7 @@
 #include "core/localizar.h"
 
 #include "core/modulo.h"
+#include "core/texto.h"
 
 #include <memory>
 
@@ -39,7 +40,45 @@ void listaTudo(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela
     carregar(conexao, selecao(def.lista) + QStringLiteral(" order by ") + def.ordemTudo, {}, modelo);
 }
 
+bool ehDocumento(const DefinicaoBusca& def, const QString& coluna) {
+    for (const OpcaoBusca& o : def.opcoes)
+        if (o.coluna == coluna)
+            return o.documento;
+    return false;
+}
+
+// The expressions of the search indexes (schema and GarantirIndices): the
+// engine walks them only when the statement names them exactly.
+QString expressaoBusca(const DefinicaoBusca& def, const QString& coluna) {
+    if (ehDocumento(def, coluna))
+        return QStringLiteral("replace(replace(replace(%1, '.', ''), '-', ''), '/', '')").arg(coluna);
+    return coluna + QStringLiteral(" collate UNICODE_CI_AI");
+}
+
 }  // namespace
+
+QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Referencia referencia) {
+    // The typed text is a parameter and no wildcard: STARTING WITH and
+    // CONTAINING take "%" and "_" as the characters they are.
+    const QString teste =
+        referencia == Referencia::Inicio ? QStringLiteral(" starting with ") : QStringLiteral(" containing ");
+    // Ordered by the expression the index holds, the engine walks the index
+    // and hands the grid its first block at once; ordering by the bare
+    // column would sort every match before the first row.
+    const QString expressao = expressaoBusca(def, coluna);
+    return selecao(def.lista) + QStringLiteral(" where ") + expressao + teste + QStringLiteral(":texto order by ") +
+           expressao;
+}
+
+QString textoPesquisa(const DefinicaoBusca& def, const QString& coluna, const QString& texto) {
+    if (!ehDocumento(def, coluna))
+        return maiusculas(texto);
+    QString r;
+    for (QChar c : maiusculas(texto))
+        if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('/') && c != QLatin1Char(' '))
+            r.append(c);
+    return r;
+}
 
 void abrirListaInicial(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela& modelo) {
     if (def.ordemTudo.isEmpty())
@@ -57,17 +96,8 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
             listaTudo(conexao, def, modelo);
         return;
     }
-    // The typed text is a parameter and no wildcard: STARTING WITH and
-    // CONTAINING take "%" and "_" as the characters they are.
-    const QString teste =
-        referencia == Referencia::Inicio ? QStringLiteral(" starting with ") : QStringLiteral(" containing ");
-    // Ordered by the expression the indexes hold, the engine walks the index
-    // and hands the grid its first block at once; ordering by the bare
-    // column would sort every match before the first row.
-    carregar(conexao,
-             selecao(def.lista) + QStringLiteral(" where upper(") + coluna + QStringLiteral(")") + teste +
-                 QStringLiteral(":texto order by upper(") + coluna + QStringLiteral(")"),
-             {{QStringLiteral("texto"), texto.toUpper()}}, modelo);
+    carregar(conexao, instrucaoPesquisa(def, coluna, referencia),
+             {{QStringLiteral("texto"), textoPesquisa(def, coluna, texto)}}, modelo);
 }
 
 void abrirPreset(db::Conexao& conexao, const DefinicaoBusca& def, const QString& preset, db::ModeloTabela& modelo) {
@@ -108,8 +138,11 @@ void abrirLista(db::Conexao& conexao, const DefinicaoLista& def, db::ModeloTabel
 }
 
 int localizarParcial(const db::ModeloTabela& modelo, const QString& coluna, const QString& texto) {
+    // the box is upper case and the list's rows are compared as they are
+    // stored, with case; accents do not count
+    const QString chave = semAcentos(texto);
     for (int i = 0; i < modelo.rowCount(); ++i)
-        if (modelo.valor(i, coluna).toString().startsWith(texto, Qt::CaseSensitive))
+        if (semAcentos(modelo.valor(i, coluna).toString()).startsWith(chave, Qt::CaseSensitive))
             return i;
     return -1;
 }

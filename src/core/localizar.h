@@ -34,6 +34,8 @@ struct TabelaLista {
 struct OpcaoBusca {
     QString rotulo;  // entry of "Localizar por"
     QString coluna;  // the column it searches
+    // A CPF/CNPJ column: found typed with or without ".", "/" and "-".
+    bool documento = false;
 };
 
 struct DefinicaoBusca {
@@ -63,11 +65,17 @@ inline constexpr int kLinhasPorBloco = 100;
 // Lists of a search dialog, read in blocks as the grid scrolls. A failing
 // statement leaves the model empty.
 void abrirListaInicial(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela& modelo);
-// Rows whose column, upper-cased, begins with (INÍCIO) or contains (PARTE)
-// the text upper-cased, ordered by that column. An empty text gives the
-// empty-search list.
+// Rows whose column begins with (INÍCIO) or contains (PARTE) the text,
+// ignoring case and accents ("JOSE" finds "JOSÉ"), ordered by that column;
+// a document column compares without its punctuation. An empty text gives
+// the empty-search list.
 void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& coluna, Referencia referencia,
                const QString& texto, db::ModeloTabela& modelo);
+// The statement pesquisar runs for a non-empty text (parameter :texto) and the
+// text it binds.
+QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Referencia referencia);
+QString textoPesquisa(const DefinicaoBusca& def, const QString& coluna, const QString& texto);
+
 // The preset's rows: its column begins with the preset.
 void abrirPreset(db::Conexao& conexao, const DefinicaoBusca& def, const QString& preset, db::ModeloTabela& modelo);
 
@@ -79,7 +87,8 @@ void limparRetornos(Tfrmmodulo& modulo, const DefinicaoBusca& def);
 
 // Every row of a picker's table.
 void abrirLista(db::Conexao& conexao, const DefinicaoLista& def, db::ModeloTabela& modelo);
-// First row whose column begins with the text, comparing case; -1 when none.
+// First row whose column begins with the text, comparing case but not
+// accents; -1 when none.
 int localizarParcial(const db::ModeloTabela& modelo, const QString& coluna, const QString& texto);
 
 // Row `linha` as column name -> value; nullopt outside the rows.

@@ -6,6 +6,7 @@
 #include "core/erro.h"
 #include "core/inicializacao.h"
 #include "core/modulo.h"
+#include "core/texto.h"
 #include "db/banco.h"
 #include "platform/caminhos.h"
 
@@ -370,9 +371,10 @@ void gravarFilial(db::Conexao& conexao, const QString& codigo, const QString& fi
 QList<QPair<QString, QString>> localizarFiliais(db::Conexao& conexao, const QString& texto, bool porCodigo) {
     db::Consulta q(conexao, porCodigo ? QStringLiteral("select CODIGO, FILIAL from c000004 where FILIAL = :T "
                                                        "order by CODIGO")
-                                      : QStringLiteral("select CODIGO, FILIAL from c000004 where upper(FILIAL) "
-                                                       "starting with :T order by FILIAL"));
-    q.param(QStringLiteral("T"), porCodigo ? texto : texto.toUpper());
+                                      : QStringLiteral("select CODIGO, FILIAL from c000004 where FILIAL collate "
+                                                       "UNICODE_CI_AI starting with :T order by FILIAL"));
+    // a name search ignores case and accents, as the other lookups do
+    q.param(QStringLiteral("T"), porCodigo ? texto : maiusculas(texto));
     QList<QPair<QString, QString>> r;
     while (q.proxima())
         r.append({q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("FILIAL"))});

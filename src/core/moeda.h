@@ -36,8 +36,8 @@ struct Moeda {
     // Neutral text: digits with one optional "." or "," and at most four decimals.
     static std::optional<Moeda> deTexto(QStringView texto);
     // Text as a user types it, under the process formats (decimal separator, thousands
-    // in groups of three): "1.500,25". Anything else, more than four decimals included,
-    // is no value (never read as 0).
+    // in groups of three): "1.500,25". Anything else, more than four decimals included
+    // (zeros past the fourth excepted), is no value (never read as 0).
     static std::optional<Moeda> deDigitado(QStringView texto);
 
     constexpr std::int64_t decimilesimos() const { return dm; }

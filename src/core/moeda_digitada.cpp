@@ -18,7 +18,11 @@ std::optional<Moeda> Moeda::deDigitado(QStringView texto) {
     }
     const qsizetype ponto = t.indexOf(decimal);
     const QStringView inteiro = ponto < 0 ? t : t.left(ponto);
-    const QStringView fracao = ponto < 0 ? QStringView() : t.mid(ponto + 1);
+    QStringView fracao = ponto < 0 ? QStringView() : t.mid(ponto + 1);
+    // a value mask of five to seven decimals shows zeros past the fourth;
+    // they lose nothing, any other digit there would be lost and is refused
+    while (fracao.size() > 4 && fracao.back() == u'0')
+        fracao.chop(1);
     if (inteiro.isEmpty() && fracao.isEmpty())
         return std::nullopt;
     // Thousands only in whole groups of three ("1.500", never "1500.00" or "1.5"), so a

@@ -2,9 +2,11 @@
 
 #include "core/erro.h"
 #include "core/formatos.h"
+#include "platform/mascara.h"
 
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +103,17 @@ QString FormataValorProsoft(double fValor, int fQtde) {
     if (fQtde < 3 || digitos.size() > fQtde - 1)
         throw ErroConversao(QStringLiteral("O valor %1 não cabe em %2 posições.").arg(fValor, 0, 'f', 2).arg(fQtde));
     return digitos.left(fQtde - 3) + QLatin1Char('.') + digitos.right(2);
+}
+
+QString textoMascara(const Moeda& valor, const QString& mascara) {
+    int casas = 0;
+    if (const qsizetype ponto = mascara.indexOf(QLatin1Char('.')); ponto >= 0)
+        for (qsizetype i = ponto + 1; i < mascara.size() && (mascara[i] == QLatin1Char('0') || mascara[i] == QLatin1Char('#'));
+             ++i)
+            ++casas;
+    const FormatosProcesso& f = formatosProcesso();
+    return platform::formatarMascara(valor.arredondar(std::min(casas, 4)).toDouble(), mascara, f.ThousandSeparator,
+                                     f.DecimalSeparator);
 }
 
 }  // namespace core

@@ -1,6 +1,8 @@
 // Number routines: rounding, number texts of fixed width.
 #pragma once
 
+#include "core/moeda.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -22,6 +24,11 @@ double isFloat(const QString& Str);
 // exponent, NaN or infinity) and at most 15 significant digits, what a DOUBLE
 // column keeps. nullopt when it is no such number, never 0.
 std::optional<double> numeroDigitado(QStringView texto);
+
+// Money under a settings mask ("###,###,##0.00") with the process's
+// separators, rounded half away from zero to the mask's decimals first, so
+// the shown cents are the value's own and never a binary fraction's.
+QString textoMascara(const Moeda& valor, const QString& mascara);
 
 // The integer zero-filled on the left to the width; a longer number gives
 // the width's count of "*".

@@ -75,6 +75,16 @@ QString maiusculas(const QString& texto) {
     return r;
 }
 
+QString semAcentos(const QString& texto) {
+    const QString decomposto = texto.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(decomposto.size());
+    for (QChar c : decomposto)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r.append(c);
+    return r;
+}
+
 QString Space(int Len) { return tbReplChar(QLatin1Char(' '), Len); }
 
 QString tbReplChar(QChar Ch, int Len) { return Len > 0 ? QString(Len, Ch) : QString(); }

@@ -25,6 +25,9 @@ QString RemoveAcentos(const QString& Str);
 // stays as it is, so fixed-width columns keep their places.
 QString maiusculas(const QString& texto);
 
+// Every letter without its accent or cedilla, case kept ("São" gives "Sao").
+QString semAcentos(const QString& texto);
+
 QString Space(int Len);
 QString tbReplChar(QChar Ch, int Len);
 

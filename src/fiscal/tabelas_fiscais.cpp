@@ -1,6 +1,8 @@
 // CST, fiscal models and fiscal printers, each write committed alone.
 #include "fiscal/tabelas_fiscais.h"
 
+#include "core/texto.h"
+
 #include <functional>
 
 namespace fiscal {
@@ -20,7 +22,7 @@ void gravarCst(db::Conexao& conexao, const Cst& cst) {
         db::Consulta(t, QStringLiteral("update or insert into c000083 (CODIGO, SITUACAO) values (:C, :S) "
                                        "matching (CODIGO)"))
             .param(QStringLiteral("C"), cst.codigo)
-            .param(QStringLiteral("S"), cst.situacao.toUpper())
+            .param(QStringLiteral("S"), core::maiusculas(cst.situacao))
             .executar();
     });
 }

@@ -2,13 +2,14 @@
 #include "produtos/grupos.h"
 
 #include "core/codigos.h"
+#include "core/texto.h"
 
 namespace produtos {
 
 bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, const QString& grupoAtual) {
     if (s.subgrupo.isEmpty())
         return false;
-    s.subgrupo = s.subgrupo.toUpper();
+    s.subgrupo = core::maiusculas(s.subgrupo);
     const bool nova = s.codigo.isEmpty();
     if (nova) {
         s.codigo = core::codifica(econexao2, QStringLiteral("000018"));

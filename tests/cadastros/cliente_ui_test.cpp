@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -347,6 +348,9 @@ TEST_F(TelaCliente, RegrasAoSairDosCampos) {
         {t.euf, "SS", "SS", "Atenção | Unidade de Federação Inválida..."},
         {t.euf, "sp", "SP", nullptr},
         {t.enascimento, "31/02/2001", "31/02/2001", "Atenção | Data Inválida"},
+        {t.enascimento, "31022001", "31/02/2001", "Atenção | Data Inválida"},
+        {t.enascimento, "2802200", "28/02/200", "Atenção | Data Inválida"},
+        {t.enascimento, "01022001", "01/02/2001", nullptr},
         {t.enascimento, "28/02/2001", "28/02/2001", nullptr},
         {t.ecpf, "52998224720", "52998224720", "Atenção | CPF Inválido!"},
         {t.ecpf, "52998224725", "529.982.247-25", nullptr},
@@ -484,7 +488,45 @@ TEST_F(TelaCliente, RendaELimiteIlegiveisSaoRecusados) {
     t.elimite->setText(QStringLiteral("2000,00"));
     t.gravar();
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007 where RENDA = 1500.5 and LIMITE = 2000")), 1);
-    EXPECT_EQ(t.erenda->text(), QStringLiteral("1500,50"));
+    EXPECT_EQ(t.erenda->text(), QStringLiteral("1.500,50"));
+    f = antes;
+}
+
+// Typed names come out upper case accents and all; money shows the masks and
+// the document box the whole of a CNPJ.
+TEST_F(TelaCliente, NomeEmMaiusculasComAcentosEValoresNasMascaras) {
+    core::FormatosProcesso& f = core::formatosProcesso();
+    const core::FormatosProcesso antes = f;
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    core::Tfrmmodulo& m = core::frmmodulo();
+    const QString mascaraAntes = m.vmascara_valor;
+    m.vmascara_valor = QStringLiteral("###,###,##0.000");
+    cadastros::Tfrmcliente t;
+    t.resize(1366, 700);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    t.incluir();
+    t.enome->setFocus();
+    // typed key by key, as a keyboard with dead keys delivers them
+    for (QChar c : QStringLiteral("josé conceição")) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(t.enome, &tecla);
+    }
+    EXPECT_EQ(t.enome->text(), QStringLiteral("JOSÉ CONCEIÇÃO"));
+    t.euf->setText(QStringLiteral("MG"));
+    t.erenda->setText(QStringLiteral("1500,5"));
+    t.elimite->setText(QStringLiteral("2000"));
+    t.gravar();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000007 where NOME = 'JOSÉ CONCEIÇÃO' and RENDA = 1500.5")),
+              1);
+    EXPECT_EQ(t.erenda->text(), QStringLiteral("1.500,500"));
+    EXPECT_EQ(t.elimite->text(), QStringLiteral("2.000,00"));
+    for (auto [campo, texto] : {std::pair{t.ecpf, "99.999.999/9999-99"}, std::pair{t.enascimento, "00/00/0000"},
+                                std::pair{t.ecelular, "(99)99999-9999"}})
+        EXPECT_GE(campo->contentsRect().width(), campo->fontMetrics().horizontalAdvance(QString::fromLatin1(texto)))
+            << texto;
+    m.vmascara_valor = mascaraAntes;
     f = antes;
 }
 

@@ -52,6 +52,11 @@ TEST_F(Lookups, TodasAsListasEPesquisasRodamSobreAsTabelas) {
         EXPECT_EQ(m.columnCount(), colunas) << b.nome;
         for (const core::OpcaoBusca& o : b.def.opcoes)
             for (Referencia r : {Referencia::Inicio, Referencia::Parte}) {
+                // the collation and the document expression hold for the column's type
+                EXPECT_NO_THROW(db::Consulta(conexao, core::instrucaoPesquisa(b.def, o.coluna, r))
+                                    .param(QStringLiteral("texto"), QStringLiteral("A"))
+                                    .proxima())
+                    << b.nome << " " << o.rotulo.toStdString();
                 core::pesquisar(conexao, b.def, o.coluna, r, QStringLiteral("A"), m);
                 EXPECT_EQ(m.columnCount(), colunas) << b.nome << " " << o.rotulo.toStdString();
             }
@@ -86,8 +91,9 @@ TEST_F(Lookups, TodasAsListasEPesquisasRodamSobreAsTabelas) {
 TEST_F(Lookups, ClientePorDocumentoENomeEFornecedorPorParte) {
     for (const char* linha : {"'000001', 'SILVA JOSE', '123.456.789-09'",
                               "'000002', 'SILVEIRA MARIA', '987.654.321-00'", "'000003', 'ANA SILVA', '123.111.222-33'",
-                              "'000004', 'O''NEIL', '11.222.333/0001-81'", "'000005', 'JOAO', '001.123.567-89'"})
-        executar(QStringLiteral("insert into c000007 (CODIGO, NOME, CPF) values (%1)").arg(QLatin1String(linha)));
+                              "'000004', 'O''NEIL', '11.222.333/0001-81'", "'000005', 'JOAO', '001.123.567-89'",
+                              "'000006', 'JOSÉ CONCEIÇÃO', '12.ABC.345/01DE-35'"})
+        executar(QStringLiteral("insert into c000007 (CODIGO, NOME, CPF) values (%1)").arg(QString::fromUtf8(linha)));
     for (const char* linha : {"'000001', 'ABC COMERCIO'", "'000002', 'XABCX LTDA'", "'000003', 'AB CD'"})
         executar(QStringLiteral("insert into c000009 (CODIGO, NOME) values (%1)").arg(QLatin1String(linha)));
     struct Caso {
@@ -103,6 +109,16 @@ TEST_F(Lookups, ClientePorDocumentoENomeEFornecedorPorParte) {
         {cadastros::buscaCliente(), "NOME", Referencia::Inicio, "O'N", {"O'NEIL"}},
         {cadastros::buscaCliente(), "NOME", Referencia::Parte, "' or 1=1 --", {}},
         {cadastros::buscaCliente(), "CODIGO", Referencia::Inicio, "", {}},
+        // names without regard to case or accents, documents with or without punctuation
+        {cadastros::buscaCliente(), "NOME", Referencia::Inicio, "JOSE", {"JOSÉ CONCEIÇÃO"}},
+        {cadastros::buscaCliente(), "NOME", Referencia::Parte, "conceicao", {"JOSÉ CONCEIÇÃO"}},
+        {cadastros::buscaCliente(), "NOME", Referencia::Inicio, "josé c", {"JOSÉ CONCEIÇÃO"}},
+        {cadastros::buscaCliente(), "CPF", Referencia::Inicio, "12345678909", {"SILVA JOSE"}},
+        {cadastros::buscaCliente(), "CPF", Referencia::Inicio, "123.456", {"SILVA JOSE"}},
+        {cadastros::buscaCliente(), "CPF", Referencia::Inicio, "11222333000181", {"O'NEIL"}},
+        {cadastros::buscaCliente(), "CPF", Referencia::Inicio, "11.222.333/0001-81", {"O'NEIL"}},
+        {cadastros::buscaCliente(), "CPF", Referencia::Inicio, "12abc34501de35", {"JOSÉ CONCEIÇÃO"}},
+        {cadastros::buscaCliente(), "CPF", Referencia::Parte, "3330001", {"O'NEIL"}},
         {cadastros::buscaFornecedor(), "NOME", Referencia::Parte, "ABC", {"ABC COMERCIO", "XABCX LTDA"}},
         {cadastros::buscaFornecedor(), "NOME", Referencia::Inicio, "ABC", {"ABC COMERCIO"}},
     };
@@ -111,6 +127,12 @@ TEST_F(Lookups, ClientePorDocumentoENomeEFornecedorPorParte) {
         core::pesquisar(conexao, c.def, QString::fromLatin1(c.opcao), c.ref, QString::fromUtf8(c.texto), m);
         EXPECT_EQ(coluna(m, QStringLiteral("NOME")), c.nomes) << c.opcao << " " << c.texto;
     }
+
+    // The cities as the IBGE list spells them, found as a till keyboard types them.
+    db::ModeloTabela cidades;
+    core::pesquisar(conexao, cadastros::buscaCidade(), QStringLiteral("CIDADE"), Referencia::Inicio,
+                    QStringLiteral("SAO PAULO"), cidades);
+    EXPECT_TRUE(coluna(cidades, QStringLiteral("CIDADE")).contains(QStringLiteral("SÃO PAULO")));
 
     // A preset handed by a caller is a prefix of the name, and only a value.
     db::ModeloTabela m;

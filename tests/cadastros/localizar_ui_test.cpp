@@ -21,6 +21,7 @@
 #include "cadastros/ui/xloc_servico.h"
 #include "cadastros/ui/xloc_transportador.h"
 #include "cadastros/ui/xloc_veiculo.h"
+#include "core/formatos.h"
 #include "core/modulo.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
@@ -222,6 +223,27 @@ TEST_F(LookupsTela, PesquisaADigitarEEnterNaPesquisaEscolhe) {
     EXPECT_EQ(core::frmmodulo().vretorno1, QStringLiteral("000001"));
     EXPECT_EQ(core::frmmodulo().vretorno2, QStringLiteral("EMPRESA"));
     EXPECT_TRUE(core::frmmodulo().vsql_localizar.isEmpty());
+}
+
+// Typed at a till without accents, the search finds the accented name, and
+// the grid shows the value under the settings' mask.
+TEST_F(LookupsTela, ServicoDigitadoSemAcentoComValorNaMascara) {
+    core::FormatosProcesso& f = core::formatosProcesso();
+    const core::FormatosProcesso antes = f;
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    core::frmmodulo().vmascara_valor = QStringLiteral("###,###,##0.00");
+    executar(QStringLiteral("insert into c000011 (CODIGO, SERVICO, VALOR) values ('000001', 'REPARAÇÃO DE MOTOR', "
+                            "1234.5)"));
+    cadastros::Tfrmxloc_servico d;
+    ativar(d);
+    d.epesquisa->setFocus();
+    QTest::keyClicks(d.epesquisa, QStringLiteral("reparacao"));
+    EXPECT_EQ(d.epesquisa->text(), QStringLiteral("REPARACAO"));
+    ASSERT_EQ(nomes(*d.modelo, "SERVICO"), QStringList{QStringLiteral("REPARAÇÃO DE MOTOR")});
+    const int valor = static_cast<int>(d.modelo->nomesColunas().indexOf(QStringLiteral("VALOR")));
+    EXPECT_EQ(d.modelo->data(d.modelo->index(0, valor)).toString(), QStringLiteral("1.234,50"));
+    f = antes;
 }
 
 // The client screen's agreement button: the agreements by name, the four

@@ -1,3 +1,4 @@
+#include "core/formatos.h"
 #include "core/lojas.h"
 #include "core/modulo.h"
 #include "core/ui/frmempresa.h"
@@ -143,6 +144,46 @@ TEST_F(EmpresaTela, IncluirComRegrasDosCamposEGravarNoEmitente) {
     EXPECT_EQ(loja.value(QStringLiteral("TIPO")).toInt(), 1);
     EXPECT_EQ(core::lerRegistroEmitente(outra).value(QStringLiteral("NOME")).toString(), QStringLiteral("DEPOSITO CENTRAL"));
     EXPECT_EQ(w.edit(QStringLiteral("FILIAL"))->text(), QStringLiteral("DEPOSITO CENTRAL"));
+}
+
+// The opening date typed without slashes is read; an impossible one, or a
+// rate that is no number, is refused with the field, never saved as nothing.
+TEST_F(EmpresaTela, AberturaETaxasDigitadasSaoLidasOuRecusadas) {
+    core::FormatosProcesso& f = core::formatosProcesso();
+    const core::FormatosProcesso antes = f;
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    direito(QStringLiteral("SIM"));
+    core::Tfrmempresa w(core::frmmodulo(), false, {});
+    w.show();
+    w.balterar->click();
+    QLineEdit* abertura = w.edit(QStringLiteral("DATA_ABERTURA"));
+    QLineEdit* ipi = w.edit(QStringLiteral("IPI"));
+    const struct {
+        const char *data, *ipi, *mensagem;
+    } recusas[] = {
+        {"31022020", "", "Data Inválida"},
+        {"0102202", "", "Data Inválida"},
+        {"01022020", "2.5", "Valor inválido no campo IPI: 2.5"},
+    };
+    for (const auto& r : recusas) {
+        dialogos->chamadas.clear();
+        abertura->setText(QString::fromLatin1(r.data));
+        ipi->setText(QString::fromLatin1(r.ipi));
+        w.bgravar->click();
+        ASSERT_EQ(dialogos->chamadas.size(), 1u) << r.data;
+        EXPECT_EQ(dialogos->chamadas[0].texto, QString::fromUtf8(r.mensagem));
+        EXPECT_TRUE(w.bgravar->isVisible());
+    }
+    ipi->setText(QStringLiteral("2,5"));
+    w.bgravar->click();
+    EXPECT_TRUE(w.bincluir->isVisible());
+    const core::CamposRegistro loja = core::lerLoja(core::frmmodulo().Conexao, QStringLiteral("000001"));
+    EXPECT_EQ(loja.value(QStringLiteral("DATA_ABERTURA")).toDateTime().date(), QDate(2020, 2, 1));
+    EXPECT_DOUBLE_EQ(loja.value(QStringLiteral("IPI")).toDouble(), 2.5);
+    EXPECT_EQ(abertura->text(), QStringLiteral("01/02/2020"));
+    EXPECT_EQ(ipi->text(), QStringLiteral("2,5"));
+    f = antes;
 }
 
 TEST_F(EmpresaTela, SegundaLojaComCnpjAvisaQueFoiCriada) {

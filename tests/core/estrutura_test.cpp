@@ -81,7 +81,8 @@ TEST(EstruturaIndices, BancoAntigoGanhaOsIndicesEAChaveQuandoPode) {
 
     const QStringList indices = {QStringLiteral("IX_C000025_CODBARRA"), QStringLiteral("IX_C000025_PRODUTO"),
                                  QStringLiteral("IX_C000025_CODFORNECEDOR"), QStringLiteral("IX_C000025_CODMARCA"),
-                                 QStringLiteral("IX_C000032_CODPRODUTO_DATA")};
+                                 QStringLiteral("IX_C000032_CODPRODUTO_DATA"), QStringLiteral("IX_C000007_NOME_AI"),
+                                 QStringLiteral("IX_C000007_CPF_DIGITOS")};
     for (const QString& i : indices)
         c.executar(QStringLiteral("drop index ") + i);
     c.executar(QStringLiteral("alter table c000032 drop constraint PK_C000032"));

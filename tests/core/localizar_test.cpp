@@ -72,6 +72,7 @@ TEST_F(Localizar, PesquisaPorInicioOuParteComOTextoComoParametro) {
         {"FILIAL", Referencia::Parte, "%", {"100% PEÇAS"}},
         {"FILIAL", Referencia::Inicio, "_", {}},
         {"FILIAL", Referencia::Parte, "peç", {"100% PEÇAS"}},
+        {"FILIAL", Referencia::Parte, "PECAS", {"100% PEÇAS"}},
         {"CODIGO",
          Referencia::Inicio,
          "00000",
@@ -182,7 +183,8 @@ TEST_F(Localizar, ListaDoSeletorELocalizacaoParcialComCaixa) {
     struct Caso {
         const char* texto;
         int linha;
-    } casos[] = {{"", 0}, {"O'", 2}, {"1", 3}, {"Al", 4}, {"AL", -1}, {"SILVA &", 1}, {"X", -1}};
+    } casos[] = {{"", 0},  {"O'", 2},        {"1", 3},  {"Al", 4},         {"AL", -1},
+                 {"SILVA &", 1}, {"X", -1}, {"100% PECAS", 3}, {"100% PEÇAS", 3}, {"100% pecas", -1}};
     for (const Caso& c : casos)
         EXPECT_EQ(core::localizarParcial(m, QStringLiteral("FILIAL"), QString::fromUtf8(c.texto)), c.linha) << c.texto;
 }

@@ -285,6 +285,7 @@ TEST_F(Lojas, FiliaisGravadasNaHoraELocalizadasPorParametro) {
     const auto achados = core::localizarFiliais(m().Conexao, QStringLiteral("filial"), false);
     ASSERT_EQ(achados.size(), 2);
     EXPECT_EQ(achados[0].first, QStringLiteral("000002"));
+    EXPECT_EQ(core::localizarFiliais(m().Conexao, QStringLiteral("fílial ó'"), false).size(), 1);
     EXPECT_EQ(core::localizarFiliais(m().Conexao, QStringLiteral("FILIAL O'SUL"), true).size(), 1);
     EXPECT_TRUE(core::localizarFiliais(m().Conexao, QStringLiteral("filial o'sul"), true).isEmpty());
     EXPECT_THROW(core::gravarFilial(m().Conexao, QStringLiteral("000002"), QStringLiteral("X"), QString(), true), db::Erro);

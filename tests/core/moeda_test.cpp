@@ -110,9 +110,9 @@ TEST(Moeda, TextoDigitadoPelosFormatosDoProcesso) {
         std::optional<std::int64_t> esperado;
     } casos[] = {
         {u"1500,00", 15000000}, {u"1.500,25", 15002500}, {u" -0,5 ", -5000}, {u"12.345.678", 123456780000},
-        {u",75", 7500},         {u"7", 70000},
+        {u",75", 7500},         {u"7", 70000},          {u"1,2345000", 12345}, {u"2,0000000", 20000},
         // refused, never read as 0: the other convention, bad groups, more than four decimals
-        {u"1500.00", std::nullopt}, {u"1.5", std::nullopt},  {u"1,23456", std::nullopt},
+        {u"1500.00", std::nullopt}, {u"1.5", std::nullopt},  {u"1,23456", std::nullopt}, {u"1,2345001", std::nullopt},
         {u"12,3,4", std::nullopt},  {u"abc", std::nullopt},  {u"", std::nullopt},
         {u"nan", std::nullopt},     {u"1e3", std::nullopt},  {u"99999999999999999999", std::nullopt},
     };

@@ -60,6 +60,36 @@ TEST(NumeroDigitado, SoOSeparadorDecimalFazCasasDecimais) {
     f = antes;
 }
 
+// What a money field shows reads back as the same value.
+TEST(TextoMascara, MoedaArredondadaAsCasasDaMascaraEDeVolta) {
+    core::FormatosProcesso& f = core::formatosProcesso();
+    const core::FormatosProcesso antes = f;
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    const struct {
+        std::int64_t decimilesimos;
+        const char* mascara;
+        const char* texto;
+    } casos[] = {
+        {15005000, "###,###,##0.00", "1.500,50"},
+        {0, "###,###,##0.00", "0,00"},
+        {10050, "###,###,##0.00", "1,01"},  // 1,005: a double would show 1,00
+        {-12345678912, "###,###,##0.000", "-1.234.567,891"},
+        {12345, "###,###,##0.0000000", "1,2345000"},
+        {99999, "###,###,##0", "10"},
+    };
+    for (const auto& c : casos) {
+        const core::Moeda m = core::Moeda::deDecimilesimos(c.decimilesimos);
+        const QString t = core::textoMascara(m, QString::fromLatin1(c.mascara));
+        EXPECT_EQ(t, QString::fromLatin1(c.texto)) << c.texto;
+        const auto lido = core::Moeda::deDigitado(t);
+        ASSERT_TRUE(lido) << c.texto;
+        EXPECT_EQ(*lido, m.arredondar(std::min(4, static_cast<int>(QString::fromLatin1(c.mascara).section(u'.', 1).size()))))
+            << c.texto;
+    }
+    f = antes;
+}
+
 TEST(PreencherNumero, ZerosOuAsteriscos) {
     EXPECT_EQ(core::PreencherNumero(42, 5), QStringLiteral("00042"));
     EXPECT_EQ(core::PreencherNumero(12345, 5), QStringLiteral("12345"));
@@ -84,6 +114,34 @@ TEST(UltimoDiaMes, UltimoDiaComAMesmaHora) {
     EXPECT_EQ(core::UltimoDiaMes(QDateTime(QDate(2023, 2, 10), hora)), QDateTime(QDate(2023, 2, 28), hora));
     EXPECT_EQ(core::UltimoDiaMes(QDateTime(QDate(2023, 12, 15), hora)), QDateTime(QDate(2023, 12, 31), hora));
     EXPECT_EQ(core::UltimoDiaMes(QDateTime(QDate(2023, 4, 30), QTime())), QDateTime(QDate(2023, 4, 30), QTime()));
+}
+
+TEST(DataDigitada, ComOuSemBarrasVaziaOuImpossivel) {
+    using core::DataDigitada;
+    const struct {
+        const char* texto;
+        DataDigitada::Estado estado;
+        QDate data;
+    } casos[] = {
+        {"", DataDigitada::Vazia, {}},
+        {"  /  /    ", DataDigitada::Vazia, {}},
+        {"//", DataDigitada::Vazia, {}},
+        {"29/02/2024", DataDigitada::Valida, QDate(2024, 2, 29)},
+        {"29022024", DataDigitada::Valida, QDate(2024, 2, 29)},
+        {" 01/12/1999 ", DataDigitada::Valida, QDate(1999, 12, 1)},
+        {"29/02/2023", DataDigitada::Invalida, {}},
+        {"31042024", DataDigitada::Invalida, {}},
+        {"01/1 /2024", DataDigitada::Invalida, {}},
+        {"1/2/2024", DataDigitada::Invalida, {}},
+        {"01/02/24", DataDigitada::Invalida, {}},
+        {"+1022024", DataDigitada::Invalida, {}},
+        {"ab/cd/efgh", DataDigitada::Invalida, {}},
+    };
+    for (const auto& c : casos) {
+        const DataDigitada d = core::lerDataDigitada(QString::fromLatin1(c.texto));
+        EXPECT_EQ(d.estado, c.estado) << c.texto;
+        EXPECT_EQ(d.data, c.data) << c.texto;
+    }
 }
 
 }  // namespace

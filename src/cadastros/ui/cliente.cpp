@@ -20,7 +20,10 @@
 #include "core/erro.h"
 #include "core/indisponivel.h"
 #include "core/modulo.h"
+#include "core/numeros.h"
 #include "core/relatorios.h"
+#include "core/texto.h"
+#include "core/ui/campos.h"
 #include "core/ui/direitos_controles.h"
 
 #include <QCheckBox>
@@ -97,18 +100,21 @@ QHBoxLayout* linha(std::initializer_list<QWidget*> ws) {
     return l;
 }
 
-bool dataValida(const QString& t) {
-    return t.trimmed().isEmpty() || t == kNascimentoVazio
-        || QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid();
+bool dataValida(const QLineEdit* e) { return core::lerCampoData(e).estado != core::DataDigitada::Invalida; }
+
+QString textoData(const QDateTime& d) { return core::textoDataCampo(d.date()); }
+
+QDateTime lerData(const QLineEdit* e) {
+    const core::DataDigitada d = core::lerCampoData(e);
+    return d.estado == core::DataDigitada::Valida ? QDateTime(d.data, QTime(0, 0)) : QDateTime();
 }
 
-QString textoData(const QDateTime& d) {
-    return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
+// The limit has its own mask; the income follows the settings' value mask.
+const QString kMascaraLimite = QStringLiteral("###,###,##0.00");
 
-QDateTime lerData(const QString& t) {
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+QString mascaraValor() {
+    const QString m = core::frmmodulo().vmascara_valor;
+    return m.isEmpty() ? kMascaraLimite : m;
 }
 
 // A refusal of the client rules carries its own title.
@@ -159,6 +165,8 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     cbpessoa->addItems({QStringLiteral("FISICA"), QStringLiteral("JURIDICA")});
     enome = edit(80);
     enome->setObjectName(QStringLiteral("enome"));
+    core::campoMaiusculas(enome);
+    core::larguraPara(ecodigo, QStringLiteral("000000"));
     auto* cabecalho = new QWidget;
     cabecalho->setObjectName(QStringLiteral("pcabecalho"));
     auto* lc = new QHBoxLayout(cabecalho);
@@ -193,9 +201,13 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     ecidade->setReadOnly(true);
     bcidade = botaoBusca();
     euf = edit(2);
+    core::campoMaiusculas(euf);
+    core::larguraPara(euf, QStringLiteral("WW"));
     ecep = edit(9);
+    core::larguraPara(ecep, QStringLiteral("99999-999"));
     ecep->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), ecep));
     ecodregiao = edit(6, somenteDigitos);
+    core::larguraPara(ecodregiao, QStringLiteral("000000"));
     bregiao = botaoBusca();
     eregiao = somenteLeitura();
     ltelefone1 = new QLabel(QStringLiteral("Residencial"));
@@ -203,6 +215,8 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     etelefone1 = edit(14);
     etelefone2 = edit(14);
     ecelular = edit(14);
+    for (QLineEdit* e : {etelefone1, etelefone2, ecelular})
+        core::larguraPara(e, QStringLiteral("(99)99999-9999"));
     eemail = edit(50);
     eemail2 = edit(50);
     int r = 0;
@@ -240,8 +254,11 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     ecpf = edit(18);
     ecpf->setObjectName(QStringLiteral("ecpf"));
     ecpf->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Z./-]*")), ecpf));
+    core::larguraPara(ecpf, QStringLiteral("99.999.999/9999-99"));
     enascimento = edit(10);
     erg_emissao = edit(10);
+    core::campoData(enascimento);
+    core::campoData(erg_emissao);
     cbrg_orgao = new QComboBox;
     cbrg_orgao->addItem(QString());
     cbrg_orgao->addItems(listaRgOrgao());
@@ -272,6 +289,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     eprofissao = edit(30);
     eempresa = edit(40);
     erenda = edit(15);
+    core::larguraPara(erenda, QStringLiteral("999.999.999,99"));
     lp->addWidget(lprofissao, 0, 0);
     lp->addWidget(eprofissao, 0, 1);
     lp->addWidget(lempresa, 0, 2);
@@ -283,7 +301,9 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     gbcredito->setObjectName(QStringLiteral("gbcredito"));
     auto* lcr = new QGridLayout(gbcredito);
     elimite = edit(15);
+    core::larguraPara(elimite, QStringLiteral("999.999.999,99"));
     eultimacompra = somenteLeitura();
+    core::larguraPara(eultimacompra, QStringLiteral("00/00/0000"));
     cbsituacao = new QComboBox;
     cbsituacao->setObjectName(QStringLiteral("cbsituacao"));
     cbsituacao->addItems(kSituacoes);
@@ -299,6 +319,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     bliberar->setFocusPolicy(Qt::NoFocus);
 
     edata_cadastro = edit(10);
+    core::campoData(edata_cadastro);
     ecodusuario = somenteLeitura();
     eusuario = somenteLeitura();
     auto* pcadastro = new QWidget;
@@ -434,6 +455,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     evendedor = somenteLeitura();
     cbcondpgto = new QComboBox;
     eprevisao = edit(10);
+    core::campoData(eprevisao);
     l3->addRow(QStringLiteral("Vendedor:"), linha({ecodvendedor, bvendedor, evendedor}));
     l3->addRow(QStringLiteral("Condição de Pgto Padrão:"), cbcondpgto);
     l3->addRow(QStringLiteral("Previsão de Pagamento:"), eprevisao);
@@ -795,7 +817,7 @@ bool Tfrmcliente::aoAlterar() {
 bool Tfrmcliente::aoGravar() {
     // a date typed but never left is checked here, before anything is written
     for (QLineEdit* d : {enascimento, edata_cadastro, erg_emissao, eprevisao}) {
-        if (!dataValida(d->text())) {
+        if (!dataValida(d)) {
             core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Data Inválida"));
             d->setFocus();
             return false;
@@ -885,16 +907,18 @@ void Tfrmcliente::aoSairCampo(QWidget* campo) {
     } else if (campo == ecpf || campo == eibge || campo == ecod_municipio_ibge) {
         conferirDocumento();
     } else if (campo == euf || campo == cbrg_orgao || campo == cbrg_estado) {
-        euf->setText(euf->text().toUpper());
+        euf->setText(core::maiusculas(euf->text()));
         if (!core::ChecaEstado(euf->text())) {
             core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Unidade de Federação Inválida..."));
             euf->setFocus();
         }
     } else if (campo == enascimento || campo == edata_cadastro || campo == erg_emissao || campo == eprevisao) {
         auto* d = static_cast<QLineEdit*>(campo);
-        if (!dataValida(d->text())) {
+        if (!dataValida(d)) {
             core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Data Inválida"));
             d->setFocus();
+        } else if (const auto lida = core::lerCampoData(d); lida.estado == core::DataDigitada::Valida) {
+            core::mostrarData(d, lida.data);  // eight digits typed without slashes read as the date
         }
     } else if (campo == ecidade) {
         if (ecidade->text().isEmpty())
@@ -1170,11 +1194,11 @@ void Tfrmcliente::mostrar(const Cliente& c) {
     selecionar(cbrg_estado, c.RG_ESTADO);
     erg_emissao->setText(textoData(c.RG_EMISSAO));
     ecpf->setText(c.CPF);
-    enascimento->setText(c.NASCIMENTO == kNascimentoVazio ? QString() : c.NASCIMENTO);
+    enascimento->setText(c.NASCIMENTO == kNascimentoVazio ? QString() : c.NASCIMENTO.trimmed());
     eprofissao->setText(c.PROFISSAO);
     eempresa->setText(c.EMPRESA);
-    erenda->setText(c.RENDA.texto(2, core::formatosProcesso().DecimalSeparator));
-    elimite->setText(c.LIMITE.texto(2, core::formatosProcesso().DecimalSeparator));
+    erenda->setText(core::textoMascara(c.RENDA, mascaraValor()));
+    elimite->setText(core::textoMascara(c.LIMITE, kMascaraLimite));
     eultimacompra->setText(textoData(c.DATA_ULTIMACOMPRA));
     cbsituacao->setCurrentIndex(c.SITUACAO >= 1 && c.SITUACAO <= 5 ? c.SITUACAO - 1 : -1);
     edata_cadastro->setText(textoData(c.DATA_CADASTRO));
@@ -1225,7 +1249,7 @@ void Tfrmcliente::mostrar(const Cliente& c) {
 Cliente Tfrmcliente::lerCampos() const {
     Cliente c = registro_;
     c.CODIGO = ecodigo->text();
-    c.NOME = enome->text().toUpper();
+    c.NOME = core::maiusculas(enome->text());
     c.TIPO = cbpessoa->currentIndex() + 1;
     c.APELIDO = eapelido->text();
     c.ENDERECO = eendereco->text();
@@ -1233,7 +1257,7 @@ Cliente Tfrmcliente::lerCampos() const {
     c.BAIRRO = ebairro->text();
     c.COMPLEMENTO = ecomplemento->text();
     c.CIDADE = ecidade->text();
-    c.UF = euf->text().toUpper();
+    c.UF = core::maiusculas(euf->text());
     c.CEP = ecep->text();
     c.CODREGIAO = ecodregiao->text();
     c.TELEFONE1 = etelefone1->text();
@@ -1244,16 +1268,18 @@ Cliente Tfrmcliente::lerCampos() const {
     c.RG = erg->text();
     c.RG_ORGAO = cbrg_orgao->currentText();
     c.RG_ESTADO = cbrg_estado->currentText();
-    c.RG_EMISSAO = lerData(erg_emissao->text());
+    c.RG_EMISSAO = lerData(erg_emissao);
     c.CPF = ecpf->text();
-    c.NASCIMENTO = enascimento->text().trimmed().isEmpty() ? kNascimentoVazio : enascimento->text();
+    const core::DataDigitada nascimento = core::lerCampoData(enascimento);
+    c.NASCIMENTO = nascimento.estado == core::DataDigitada::Valida ? core::textoDataCampo(nascimento.data)
+                                                                   : kNascimentoVazio;
     c.PROFISSAO = eprofissao->text();
     c.EMPRESA = eempresa->text();
     // aoGravar refused text that is no value; an empty field is 0
     c.RENDA = core::Moeda::deDigitado(erenda->text()).value_or(core::Moeda());
     c.LIMITE = core::Moeda::deDigitado(elimite->text()).value_or(core::Moeda());
     c.SITUACAO = cbsituacao->currentIndex() + 1;
-    c.DATA_CADASTRO = lerData(edata_cadastro->text());
+    c.DATA_CADASTRO = lerData(edata_cadastro);
     c.FILIACAO = efiliacao->text();
     c.ESTADOCIVIL = cbestadocivil->currentText();
     c.CONJUGE = econjuge->text();
@@ -1277,7 +1303,7 @@ Cliente Tfrmcliente::lerCampos() const {
             *resp[p][i] = eresp[p][i]->text();
     c.CODVENDEDOR = ecodvendedor->text();
     c.CONDPGTO = cbcondpgto->currentText();
-    c.PREVISAO = lerData(eprevisao->text());
+    c.PREVISAO = lerData(eprevisao);
     c.HISTORICO = ehistorico->toPlainText();
     return c;
 }

@@ -9,6 +9,7 @@
 #include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/segredo.h"
+#include "core/ui/campos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -529,11 +530,7 @@ QWidget* Tfrmconfig::criarEmitente() {
         if (maximo > 0)
             e->setMaxLength(maximo);
         if (maiusculas)
-            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-                const int pos = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(pos);
-            });
+            campoMaiusculas(e);
         emitente.insert(QString::fromLatin1(coluna), e);
         f->addRow(rotulo, e);
         return e;

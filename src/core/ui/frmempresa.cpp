@@ -7,8 +7,11 @@
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
+#include "core/formatos.h"
 #include "core/inicializacao.h"
 #include "core/modulo.h"
+#include "core/numeros.h"
+#include "core/ui/campos.h"
 #include "core/usuarios.h"
 #include "db/erro.h"
 
@@ -127,6 +130,27 @@ const Campo kContador[] = {
 };
 
 // Columns whose text changes as the field is left.
+const QStringList kPercentuais{QStringLiteral("IPI"), QStringLiteral("ISS"), QStringLiteral("PIS"),
+                               QStringLiteral("COFINS")};
+
+// The longest value a box shows, where its column is wider than what it holds.
+QString maisLongo(const QString& coluna) {
+    if (coluna.contains(QStringLiteral("CNPJ")))
+        return QStringLiteral("99.999.999/9999-99");
+    if (coluna.contains(QStringLiteral("CPF")))
+        return QStringLiteral("999.999.999-99");
+    if (coluna.endsWith(QStringLiteral("CEP")))
+        return QStringLiteral("99999-999");
+    if (coluna == QStringLiteral("TELEFONE") || coluna == QStringLiteral("FAX") || coluna.startsWith(QStringLiteral("CONTADOR_F")))
+        return QStringLiteral("(99)9999-9999");
+    return {};
+}
+
+// A rate with the process's decimal separator ("2,5").
+QString textoNumero(double v) {
+    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), formatosProcesso().DecimalSeparator);
+}
+
 const QStringList kRegrasSaida{QStringLiteral("CEP"),          QStringLiteral("CONTADOR_CEP"),
                                QStringLiteral("TELEFONE"),     QStringLiteral("FAX"),
                                QStringLiteral("CONTADOR_FONE"), QStringLiteral("CONTADOR_FAX"),
@@ -250,6 +274,10 @@ void Tfrmempresa::montar() {
                 auto* e = new QLineEdit;
                 if (c.largura > 0)
                     e->setMaxLength(c.largura);
+                if (c.tipo == Tipo::Data)
+                    campoData(e);
+                else if (const QString exemplo = maisLongo(coluna); !exemplo.isEmpty())
+                    larguraPara(e, exemplo);
                 e->installEventFilter(this);
                 connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
                 campo = e;
@@ -358,8 +386,10 @@ void Tfrmempresa::mostrarLoja(int indice) {
     for (auto it = campos.begin(); it != campos.end(); ++it) {
         const QVariant v = registro_.value(it.key());
         if (auto* e = qobject_cast<QLineEdit*>(it.value())) {
-            if (v.typeId() == QMetaType::QDateTime)
-                e->setText(v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd/MM/yyyy")));
+            if (it.key() == QStringLiteral("DATA_ABERTURA"))
+                mostrarData(e, v.isNull() ? QDate() : v.toDateTime().date());
+            else if (kPercentuais.contains(it.key()) && !v.isNull())
+                e->setText(textoNumero(v.toDouble()));
             else
                 e->setText(v.isNull() ? QString() : v.toString());
         } else if (auto* cb = qobject_cast<QComboBox*>(it.value())) {
@@ -383,15 +413,13 @@ CamposRegistro Tfrmempresa::lerCampos() const {
         if (auto* e = qobject_cast<QLineEdit*>(it.value())) {
             const QString t = e->text();
             if (c == QStringLiteral("DATA_ABERTURA")) {
-                const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-                r.insert(c, d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant());
+                const DataDigitada d = lerCampoData(e);
+                r.insert(c, d.estado == DataDigitada::Valida ? QVariant(QDateTime(d.data, QTime(0, 0))) : QVariant());
             } else if (c == QStringLiteral("CONHECIMENTO")) {
                 r.insert(c, t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed().toInt()));
-            } else if (c == QStringLiteral("IPI") || c == QStringLiteral("ISS") || c == QStringLiteral("PIS")
-                       || c == QStringLiteral("COFINS")) {
-                QString n = t.trimmed();
-                n.replace(QLatin1Char(','), QLatin1Char('.'));
-                r.insert(c, n.toDouble());
+            } else if (kPercentuais.contains(c)) {
+                // gravar refused text that is no number; an empty box is 0
+                r.insert(c, numeroDigitado(t).value_or(0.0));
             } else {
                 r.insert(c, t);
             }
@@ -467,6 +495,25 @@ void Tfrmempresa::alterar() {
 }
 
 void Tfrmempresa::gravar() {
+    // a date or a rate that does not read is refused here, never saved as
+    // nothing or 0
+    if (QLineEdit* abertura = edit(QStringLiteral("DATA_ABERTURA"));
+        lerCampoData(abertura).estado == DataDigitada::Invalida) {
+        dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Data Inválida"));
+        paginas->setCurrentIndex(0);
+        abertura->setFocus();
+        return;
+    }
+    for (const QString& coluna : kPercentuais) {
+        QLineEdit* e = edit(coluna);
+        if (!e->text().trimmed().isEmpty() && !numeroDigitado(e->text().trimmed())) {
+            dialogos().aviso(QStringLiteral("Atenção"),
+                             QStringLiteral("Valor inválido no campo %1: %2").arg(coluna, e->text()));
+            paginas->setCurrentIndex(0);
+            e->setFocus();
+            return;
+        }
+    }
     GravacaoLoja g;
     g.loja = lerCampos();
     g.nova = nova_;

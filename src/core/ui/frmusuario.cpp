@@ -8,6 +8,7 @@
 #include "cadastros/localizar.h"
 #include "cadastros/ui/loc_funci.h"
 #include "core/modulo.h"
+#include "core/ui/campos.h"
 #include "db/modelo_tabela.h"
 
 #include <QComboBox>
@@ -79,6 +80,7 @@ Tfrmusuario::Tfrmusuario(QWidget* pai) : QDialog(pai) {
     ecodigo->setReadOnly(true);
     eusuario = new QLineEdit;
     eusuario->setMaxLength(kTamanhoMaximoLogin);
+    campoMaiusculas(eusuario);
     esenha = new QLineEdit;
     esenha->setMaxLength(kTamanhoMaximoSenha);
     esenha->setEchoMode(QLineEdit::Password);

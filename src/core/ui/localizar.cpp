@@ -5,6 +5,8 @@
 
 #include "core/dialogos.h"
 #include "core/modulo.h"
+#include "core/numeros.h"
+#include "core/ui/campos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,19 +46,6 @@ void ajustarGrade(QTableView* g, ModeloLocalizar* m, int linha) {
         g->setCurrentIndex(m->index(linha, 0));
 }
 
-// Text boxes of the lookups are upper case. The validator turns the text
-// before the box holds it, so every signal sees the upper-case text.
-class Maiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-};
-
-void maiusculas(QLineEdit* e) { e->setValidator(new Maiusculas(e)); }
-
 QPushButton* botao(const QString& legenda) {
     auto* b = new QPushButton(legenda);
     b->setAutoDefault(false);
@@ -76,6 +65,14 @@ QVariant ModeloLocalizar::headerData(int secao, Qt::Orientation orientacao, int 
     if (papel == Qt::DisplayRole && orientacao == Qt::Horizontal && secao < titulos_.size())
         return titulos_[secao];
     return db::ModeloTabela::headerData(secao, orientacao, papel);
+}
+
+QVariant ModeloLocalizar::data(const QModelIndex& indice, int papel) const {
+    const QVariant v = db::ModeloTabela::data(indice, papel);
+    if (papel != Qt::DisplayRole || v.typeId() != QMetaType::Double)
+        return v;
+    const QString mascara = frmmodulo().vmascara_valor;
+    return textoMascara(Moeda::deDouble(v.toDouble()), mascara.isEmpty() ? QStringLiteral("###,###,##0.00") : mascara);
 }
 
 int ModeloLocalizar::colunasVisiveis() const { return static_cast<int>(titulos_.size()); }
@@ -111,7 +108,7 @@ DialogoLocalizar::DialogoLocalizar(const DefinicaoBusca& def, const QString& tit
     creferencia->addItems({QStringLiteral("INÍCIO"), QStringLiteral("PARTE")});
     creferencia->setCurrentIndex(def.referencia == Referencia::Parte ? 1 : 0);
     epesquisa = new QLineEdit;
-    maiusculas(epesquisa);
+    campoMaiusculas(epesquisa);
     lesc = new QLabel(QStringLiteral("FECHAR"));
     caixa(QStringLiteral("F3 | LOCALIZAR POR"), clocalizar, 1);
     caixa(QStringLiteral("F4 | REFERÊNCIA"), creferencia, 1);
@@ -312,7 +309,7 @@ ListaLocalizar::ListaLocalizar(const DefinicaoLista& def, const QString& titulo,
     menu->setVisible(false);
     menuAcoes_ = menu->addMenu(QStringLiteral("Menu"));
     epesquisa = new QLineEdit;
-    maiusculas(epesquisa);
+    campoMaiusculas(epesquisa);
     l->addWidget(epesquisa);
     auto* meio = new QHBoxLayout;
     modelo = new ModeloLocalizar(def.lista, this);

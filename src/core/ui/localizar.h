@@ -26,6 +26,8 @@ class ModeloLocalizar : public db::ModeloTabela {
 public:
     ModeloLocalizar(const TabelaLista& lista, QObject* pai);
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+    // Money columns (the DOUBLE ones) show the settings' value mask.
+    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
     int colunasVisiveis() const;
 
 private:

@@ -1,0 +1,27 @@
+// How the screens' text boxes take what a user types: upper case, the date
+// mask, and a width that shows the longest value a field holds.
+#pragma once
+
+#include "core/datas.h"
+
+#include <QString>
+
+class QLineEdit;
+
+namespace core {
+
+// Letters turn upper case as they are typed (accented ones too: "josé" is
+// "JOSÉ"), through core::maiusculas.
+void campoMaiusculas(QLineEdit* campo);
+
+// The date mask "  /  /    ": the user types the digits and the slashes
+// are already there; the box is as wide as a date.
+void campoData(QLineEdit* campo);
+DataDigitada lerCampoData(const QLineEdit* campo);
+// Shows the date, or the empty mask for none.
+void mostrarData(QLineEdit* campo, const QDate& data);
+
+// At least as wide as `maisLongo` in the box's font ("99.999.999/9999-99").
+void larguraPara(QLineEdit* campo, const QString& maisLongo);
+
+}  // namespace core
