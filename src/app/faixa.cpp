@@ -98,7 +98,7 @@ void PaginaFaixa::pequenos(const QList<QToolButton*>& botoes) {
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setIconSize(QSize(kIconePequeno, kIconePequeno));
         b->setAutoRaise(true);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         coluna->addWidget(b);
     }
     coluna->addStretch();
