@@ -295,6 +295,9 @@ TEST_F(Telas, UmaAbaMaisLargaQueAJanelaRolaComAsSetas) {
     auto* pagina = qobject_cast<PaginaFaixa*>(w->dxRibbon1->widget(0));
     ASSERT_NE(pagina, nullptr);
     ASSERT_TRUE(pagina->setaDireita->isVisible());
+    for (QToolButton* seta : {pagina->setaEsquerda, pagina->setaDireita})
+        EXPECT_TRUE(QRect(QPoint(0, 0), w->size()).contains(QRect(seta->mapTo(w.get(), QPoint(0, 0)), seta->size())))
+            << QRect(seta->mapTo(w.get(), QPoint(0, 0)), seta->size()).right();
     EXPECT_FALSE(pagina->setaEsquerda->isEnabled());
     QToolButton* ultimo = w->findChild<QToolButton*>(QStringLiteral("btAction20"));
     const auto emVista = [&] {
