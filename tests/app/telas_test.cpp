@@ -281,7 +281,13 @@ TEST_F(Telas, AJanelaPrincipalAbreMaximizadaEMostraCadaAbaDaFaixaInteira) {
         EXPECT_EQ(foraDaTela(*w), QStringList());
         fotografar(*w, QStringLiteral("principal_") + QString::number(i + 1));
     }
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    // the application menu "Controle"
+    w->preencherEmpresa();
+    w->menuControle->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->menuControle));
+    EXPECT_EQ(foraDaTela(*w->menuControle), QStringList());
+    fotografar(*w->menuControle, QStringLiteral("Controle"));
+    w->menuControle->hide();
     dialogos->respostas.push_back(true);
     w->close();
 }
