@@ -12,6 +12,7 @@
 #include "core/ui/calc.h"
 #include "core/ui/config.h"
 #include "core/ui/dialog.h"
+#include "core/ui/estilo.h"
 #include "core/ui/frmatualiza_banco.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
@@ -72,6 +73,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -188,6 +190,37 @@ TEST_F(Telas, ODesktopEOProprioDoPrograma) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), kDesktop);
     EXPECT_EQ(QApplication::font().pointSize(), 8);
     EXPECT_EQ(QApplication::style()->pixelMetric(QStyle::PM_LayoutLeftMargin), 6);
+}
+
+// A body taller than the desktop, with a command button below it.
+std::unique_ptr<QDialog> telaAlta() {
+    auto d = std::make_unique<QDialog>();
+    auto* l = new QVBoxLayout(d.get());
+    auto* corpo = new QWidget;
+    auto* campos = new QVBoxLayout(corpo);
+    for (int i = 0; i < 60; ++i)
+        campos->addWidget(new QLineEdit);
+    l->addWidget(core::areaRolavel(corpo));
+    auto* gravar = new QPushButton(QStringLiteral("Gravar"));
+    gravar->setObjectName(QStringLiteral("gravar"));
+    l->addWidget(gravar);
+    return d;
+}
+
+TEST_F(Telas, UmaTelaMaiorQueODesktopCabeERolaPorDentro) {
+    // Qt's own choice (two thirds of the desktop) grows to what the body asks,
+    // as far as there is room; a size the screen gave itself is cut down
+    for (const bool redimensionada : {false, true}) {
+        SCOPED_TRACE(redimensionada);
+        auto d = telaAlta();
+        if (redimensionada)
+            d->resize(2000, 2000);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        EXPECT_EQ(foraDaTela(*d), QStringList());
+        EXPECT_GT(d->height(), kDesktop.height() * 9 / 10);
+        EXPECT_TRUE(d->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    }
 }
 
 TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {

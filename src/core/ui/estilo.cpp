@@ -14,8 +14,10 @@ namespace core {
 
 namespace {
 
-// Room a window manager takes above a window for its title bar.
+// Room a window manager takes above a window for its title bar, and around
+// it for its border.
 constexpr int kBarraTitulo = 30;
+constexpr int kBorda = 4;
 
 // Fusion drawn on every machine alike, with the tighter margins and spacing of
 // the forms the screens' sizes come from.
@@ -100,17 +102,26 @@ void caberNaTela(QWidget* janela) {
     QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
     if (!tela)
         return;
-    const QRect area = tela->availableGeometry().adjusted(0, kBarraTitulo, 0, 0);
+    const QRect area = tela->availableGeometry().adjusted(kBorda, kBarraTitulo, -kBorda, -kBorda);
     const QSize minimo = janela->minimumSizeHint().expandedTo(janela->minimumSize());
-    QSize tamanho = janela->size().boundedTo(area.size()).expandedTo(minimo);
-    if (tamanho != janela->size())
+    // a size the screen chose itself stays; one Qt chose (at most two thirds
+    // of the desktop) becomes what the content asks, as far as there is room
+    const QSize desejado =
+        janela->testAttribute(Qt::WA_Resized) ? janela->size() : janela->sizeHint().expandedTo(janela->size());
+    const QSize tamanho = desejado.boundedTo(area.size()).expandedTo(minimo);
+    QRect r = janela->geometry();
+    if (tamanho != janela->size()) {
+        const QPoint centro = r.center();
+        r.setSize(tamanho);
+        r.moveCenter(centro);
         janela->resize(tamanho);
-    QRect r(janela->pos(), tamanho);
+    }
     if (!area.contains(r)) {
         r.moveLeft(qBound(area.left(), r.left(), qMax(area.left(), area.right() - r.width() + 1)));
         r.moveTop(qBound(area.top(), r.top(), qMax(area.top(), area.bottom() - r.height() + 1)));
-        janela->move(r.topLeft());
     }
+    if (r.topLeft() != janela->pos())
+        janela->move(r.topLeft());
 }
 
 }  // namespace core
