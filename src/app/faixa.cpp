@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kIconeGrande = 32;
 constexpr int kIconePequeno = 16;
+constexpr int kLarguraSeta = 18;
+constexpr int kMargemTopo = 2;
 
 QFrame* linhaVertical() {
     auto* f = new QFrame;
@@ -26,10 +28,12 @@ QFrame* linhaVertical() {
 
 PaginaFaixa::PaginaFaixa(QWidget* pai) : QWidget(pai) {
     auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 2, 0, 0);
+    l->setContentsMargins(0, kMargemTopo, 0, 0);
     l->setSpacing(0);
-    setaEsquerda = new QToolButton;
-    setaDireita = new QToolButton;
+    // the arrows lie over the page's edges, outside the layout; the area
+    // leaves them room while they are shown
+    setaEsquerda = new QToolButton(this);
+    setaDireita = new QToolButton(this);
     setaEsquerda->setObjectName(QStringLiteral("setaEsquerda"));
     setaDireita->setObjectName(QStringLiteral("setaDireita"));
     setaEsquerda->setArrowType(Qt::LeftArrow);
@@ -37,7 +41,6 @@ PaginaFaixa::PaginaFaixa(QWidget* pai) : QWidget(pai) {
     for (QToolButton* s : {setaEsquerda, setaDireita}) {
         s->setAutoRaise(true);
         s->setAutoRepeat(true);
-        s->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         s->setFocusPolicy(Qt::NoFocus);
         s->hide();
     }
@@ -60,9 +63,7 @@ PaginaFaixa::PaginaFaixa(QWidget* pai) : QWidget(pai) {
     connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { atualizarSetas(); });
     connect(area->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { atualizarSetas(); });
 
-    l->addWidget(setaEsquerda);
     l->addWidget(area, 1);
-    l->addWidget(setaDireita);
 }
 
 void PaginaFaixa::novoGrupo(const QString& titulo) {
@@ -138,8 +139,16 @@ bool PaginaFaixa::eventFilter(QObject* o, QEvent* e) {
 void PaginaFaixa::atualizarSetas() {
     const QScrollBar* b = area->horizontalScrollBar();
     const bool transborda = conteudo_->minimumSizeHint().width() > width();
-    setaEsquerda->setVisible(transborda);
-    setaDireita->setVisible(transborda);
+    if (setaDireita->isVisibleTo(this) != transborda) {
+        setaEsquerda->setVisible(transborda);
+        setaDireita->setVisible(transborda);
+        const int m = transborda ? kLarguraSeta : 0;
+        layout()->setContentsMargins(m, kMargemTopo, m, 0);
+    }
+    setaEsquerda->setGeometry(0, kMargemTopo, kLarguraSeta, height() - kMargemTopo);
+    setaDireita->setGeometry(width() - kLarguraSeta, kMargemTopo, kLarguraSeta, height() - kMargemTopo);
+    setaEsquerda->raise();
+    setaDireita->raise();
     setaEsquerda->setEnabled(b->value() > b->minimum());
     setaDireita->setEnabled(b->value() < b->maximum());
 }

@@ -330,7 +330,7 @@ TEST_F(Telas, UmaAbaMaisLargaQueAJanelaRolaComAsSetas) {
     w->showNormal();
     w->resize(520, 500);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QApplication::processEvents();
+    QTest::qWait(20);  // the arrows appearing lay the tab out once more
     auto* pagina = qobject_cast<PaginaFaixa*>(w->dxRibbon1->widget(0));
     ASSERT_NE(pagina, nullptr);
     ASSERT_TRUE(pagina->setaDireita->isVisible());
