@@ -1,6 +1,8 @@
 // The main window's life cycle and the login and authorisation checks.
 #include "app/principal.h"
 
+#include "app/faixa.h"
+
 #include "cadastros/ui/abrir_cadastro.h"
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cidade.h"
@@ -48,6 +50,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QRadioButton>
@@ -75,6 +78,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     setObjectName(QStringLiteral("frmPrincipal"));
     setWindowTitle(QStringLiteral("Ombri - Server"));
     resize(1024, 700);
+    setWindowState(Qt::WindowMaximized);
     auto* centro = new QWidget;
     auto* l = new QVBoxLayout(centro);
     criarAcoes();
@@ -304,101 +308,150 @@ void TfrmPrincipal::criarAcoes() {
     });
 }
 
+namespace {
+
+// The icon of each ribbon button, by its action's or its own object name.
+const QHash<QString, QString>& iconesFaixa() {
+    static const QHash<QString, QString> icones{
+        {"Action9", "clientes"}, {"Action10", "fornecedores"}, {"Action12", "funcionarios"},
+        {"Action11", "transportadoras"}, {"Action1", "servicos"}, {"Action14", "plano_contas"}, {"Action13", "bancos"},
+        {"Action86", "formas_pgto"}, {"Action68", "operadores_caixa"}, {"Action18", "condicoes_pgto"},
+        {"Action22", "tamanho"}, {"Action19", "cidades"}, {"Action21", "cores"}, {"Action20", "cnae"},
+        {"Action4", "produtos"}, {"Action25", "grupos"}, {"Action28", "consulta_serial"}, {"Action27", "consulta_preco"},
+        {"Action32", "industrializacao"}, {"Action30", "baixa_estoque"}, {"Action84", "composicao"},
+        {"Action33", "balanca"}, {"Action31", "pedido_compra"}, {"Action26", "nota_entrada"},
+        {"Action29", "vendas_faltas"}, {"Action5", "caixa"}, {"Action38", "clientes"}, {"Action36", "cheques"},
+        {"Action35", "financeiras"}, {"Action37", "contas_correntes"}, {"Action41", "convenios"}, {"Action40", "cartao"},
+        {"Action34", "pagar"}, {"Action23", "receber"}, {"Action45", "vendas"}, {"Action49", "orcamentos"},
+        {"Action83", "agenda"}, {"Action50", "ordem_servico"}, {"Action42", "notas_vendas"}, {"Action6", "entrega"},
+        {"Action44", "memorando"}, {"Action43", "nfe"}, {"Action85", "nfse"}, {"actManifesto", "manifesto"},
+        {"Action72", "modelos_fiscais"}, {"Action73", "ecf"}, {"Action71", "cst"}, {"Action3", "cfop"},
+        {"Action74", "ncm"}, {"Action75", "csosn"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
+        {"Action53", "rel_fornecedores"}, {"Action55", "etiquetas"}, {"Action65", "dre"}, {"Action56", "vendas"},
+        {"Action60", "caixa"}, {"Action58", "pagar"}, {"Action59", "receber"}, {"Action61", "rel_fluxo"},
+        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"},
+        {"Action76", "gerenciamento"}, {"trocasenha", "trocar_senha"}, {"trocausuario", "trocar_usuario"},
+        {"acUsuarios", "usuarios"}, {"acLogUsuarios", "log_usuarios"}, {"Action24", "configuracoes"},
+        {"Action66", "calculadora"}, {"Btn_XML1", "extrair_xml"}, {"dxBarLargeButton31", "atualizacao"},
+        {"dxBarLargeButton35", "backup"}};
+    return icones;
+}
+
+QIcon iconeFaixa(const QString& nome) {
+    const QString arquivo = iconesFaixa().value(nome);
+    return arquivo.isEmpty() ? QIcon() : QIcon(QStringLiteral(":/icones/") + arquivo + QStringLiteral(".png"));
+}
+
+}  // namespace
+
 void TfrmPrincipal::criarFaixa() {
     dxRibbon1 = new QTabWidget;
     dxRibbon1->setObjectName(QStringLiteral("dxRibbon1"));
     dxRibbon1->setDocumentMode(true);
-    dxRibbon1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    QWidget* pagina = nullptr;
-    QGroupBox* grupo = nullptr;
+    dxRibbon1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    PaginaFaixa* pagina = nullptr;
     auto novaPagina = [&](const QString& titulo) {
-        pagina = new QWidget;
-        auto* l = new QHBoxLayout(pagina);
-        l->setContentsMargins(4, 4, 4, 4);
-        l->addStretch();
+        pagina = new PaginaFaixa;
         dxRibbon1->addTab(pagina, titulo);
-    };
-    auto novoGrupo = [&](const QString& titulo) {
-        grupo = new QGroupBox(titulo);
-        new QHBoxLayout(grupo);
-        auto* l = static_cast<QHBoxLayout*>(pagina->layout());
-        l->insertWidget(l->count() - 1, grupo);
     };
     auto botao = [&](const QString& nomeAcao, const QString& texto = QString()) {
         QAction* a = acao(nomeAcao);
         auto* b = new QToolButton;
         b->setObjectName(QStringLiteral("bt") + nomeAcao);
         b->setText(texto.isEmpty() ? a->text() : texto);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setIcon(iconeFaixa(nomeAcao));
         b->setEnabled(a->isEnabled());
         connect(b, &QToolButton::clicked, a, &QAction::trigger);
         connect(a, &QAction::enabledChanged, b, &QWidget::setEnabled);
-        grupo->layout()->addWidget(b);
         return b;
     };
     auto botaoSemAcao = [&](const char* nome, const QString& texto, std::function<void()> comando) {
         auto* b = new QToolButton;
         b->setObjectName(QString::fromLatin1(nome));
         b->setText(texto);
+        b->setIcon(iconeFaixa(QString::fromLatin1(nome)));
         connect(b, &QToolButton::clicked, this, [comando = std::move(comando)] { comando(); });
-        grupo->layout()->addWidget(b);
         return b;
     };
-    auto botoes = [&](std::initializer_list<const char*> nomes) {
+    auto grandes = [&](std::initializer_list<const char*> nomes) {
         for (const char* n : nomes)
-            botao(QString::fromLatin1(n));
+            pagina->grande(botao(QString::fromLatin1(n)));
+    };
+    auto pequenos = [&](std::initializer_list<const char*> nomes) {
+        QList<QToolButton*> coluna;
+        for (const char* n : nomes)
+            coluna << botao(QString::fromLatin1(n));
+        pagina->pequenos(coluna);
     };
 
     novaPagina(QStringLiteral("Principal"));
-    novoGrupo(QStringLiteral("Cadastros"));
-    botoes({"Action9", "Action10", "Action12", "Action11", "Action1", "Action14", "Action13", "Action86"});
-    novoGrupo(QStringLiteral("Outros Cadastros"));
-    botoes({"Action68", "Action18", "Action22", "Action19"});
-    auto* separador = new QFrame;
-    separador->setFrameShape(QFrame::VLine);
-    grupo->layout()->addWidget(separador);
-    botoes({"Action21", "Action20"});
+    pagina->novoGrupo(QStringLiteral("Cadastros"));
+    grandes({"Action9", "Action10", "Action12"});
+    pequenos({"Action11", "Action1", "Action14"});
+    pequenos({"Action13", "Action86"});
+    pagina->novoGrupo(QStringLiteral("Outros Cadastros"));
+    pequenos({"Action68", "Action18", "Action22"});
+    grandes({"Action19"});
+    pagina->separador();
+    grandes({"Action21", "Action20"});
 
     novaPagina(QStringLiteral("Estoque"));
-    novoGrupo(QStringLiteral("Controles"));
-    botoes({"Action4", "Action25", "Action28", "Action27"});
-    novoGrupo(QStringLiteral("Funções"));
-    botoes({"Action32", "Action30", "Action84"});
-    botao(QStringLiteral("Action33"), QStringLiteral("Exportar para Balança"));
-    novoGrupo(QStringLiteral("Compras"));
-    botoes({"Action31", "Action26", "Action29"});
+    pagina->novoGrupo(QStringLiteral("Controles"));
+    grandes({"Action4", "Action25"});
+    pequenos({"Action28", "Action27"});
+    pagina->novoGrupo(QStringLiteral("Funções"));
+    grandes({"Action32"});
+    pagina->pequenos({botao(QStringLiteral("Action30")), botao(QStringLiteral("Action84")),
+                      botao(QStringLiteral("Action33"), QStringLiteral("Exportar para Balança"))});
+    pagina->novoGrupo(QStringLiteral("Compras"));
+    grandes({"Action31", "Action26"});
+    pequenos({"Action29"});
 
     novaPagina(QStringLiteral("Financeiro"));
-    novoGrupo(QStringLiteral("Finanças"));
-    botoes({"Action5", "Action38", "Action36", "Action35", "Action37", "Action41", "Action40"});
-    novoGrupo(QStringLiteral("Pagar e Receber"));
-    botoes({"Action34", "Action23"});
+    pagina->novoGrupo(QStringLiteral("Finanças"));
+    grandes({"Action5"});
+    pequenos({"Action38", "Action36", "Action35"});
+    pequenos({"Action37", "Action41", "Action40"});
+    pagina->novoGrupo(QStringLiteral("Pagar e Receber"));
+    grandes({"Action34", "Action23"});
 
     novaPagina(QStringLiteral("Movimento"));
-    novoGrupo(QStringLiteral("Financeiro"));
-    botoes({"Action45", "Action49", "Action83", "Action50", "Action42", "Action6", "Action44"});
-    novoGrupo(QStringLiteral("Movimentos"));
-    botoes({"Action43", "Action85", "actManifesto"});
+    pagina->novoGrupo(QStringLiteral("Financeiro"));
+    grandes({"Action45", "Action49", "Action83", "Action50"});
+    pequenos({"Action42", "Action6", "Action44"});
+    pagina->novoGrupo(QStringLiteral("Movimentos"));
+    grandes({"Action43"});
+    pequenos({"Action85", "actManifesto"});
 
     novaPagina(QStringLiteral("Fiscal"));
-    novoGrupo(QStringLiteral("Tabelas Fiscais"));
-    botoes({"Action72", "Action73", "Action71", "Action3", "Action74", "Action75"});
+    pagina->novoGrupo(QStringLiteral("Tabelas Fiscais"));
+    pequenos({"Action72", "Action73", "Action71"});
+    pequenos({"Action3", "Action74", "Action75"});
 
     novaPagina(QStringLiteral("Relatórios"));
-    novoGrupo(QStringLiteral("Gerenciais"));
-    botoes({"Action8", "Action54", "Action53", "Action55", "Action65"});
-    novoGrupo(QStringLiteral("Financeiros"));
-    botoes({"Action56", "Action60", "Action58", "Action59", "Action61", "Action57", "Action62", "Action82"});
+    pagina->novoGrupo(QStringLiteral("Gerenciais"));
+    grandes({"Action8", "Action54", "Action53"});
+    pequenos({"Action55", "Action65"});
+    pagina->novoGrupo(QStringLiteral("Financeiros"));
+    grandes({"Action56", "Action60"});
+    pequenos({"Action58", "Action59", "Action61"});
+    pequenos({"Action57", "Action62", "Action82"});
 
     novaPagina(QStringLiteral("Configurações"));
-    novoGrupo(QStringLiteral("Controle de Usuários"));
-    botoes({"Action76", "trocasenha", "trocausuario", "acUsuarios", "acLogUsuarios"});
-    novoGrupo(QStringLiteral("Configurações"));
-    botoes({"Action24"});
-    botaoSemAcao("Btn_XML1", QStringLiteral("Extrair XML"), [this] { abrir(QStringLiteral("Trelvado")); });
-    botaoSemAcao("dxBarLargeButton31", QStringLiteral("Atualização"), [this] { atualizacao(); })
-        ->setToolTip(QStringLiteral("Atualização do sistema"));
-    botaoSemAcao("dxBarLargeButton35", QStringLiteral("Backup"), [this] { abrir(QStringLiteral("Backup")); });
+    pagina->novoGrupo(QStringLiteral("Controle de Usuários"));
+    grandes({"Action76"});
+    pequenos({"trocasenha", "trocausuario"});
+    pequenos({"acUsuarios", "acLogUsuarios"});
+    pagina->novoGrupo(QStringLiteral("Configurações"));
+    grandes({"Action24"});
+    pagina->grande(botaoSemAcao("Btn_XML1", QStringLiteral("Extrair XML"), [this] { abrir(QStringLiteral("Trelvado")); }));
+    QToolButton* atualizar = botaoSemAcao("dxBarLargeButton31", QStringLiteral("Atualização"), [this] { atualizacao(); });
+    atualizar->setToolTip(QStringLiteral("Atualização do sistema"));
+    pagina->grande(atualizar);
+    pagina->grande(botaoSemAcao("dxBarLargeButton35", QStringLiteral("Backup"), [this] { abrir(QStringLiteral("Backup")); }));
+    // the calculator has a right of its own but no place of its own: it sits
+    // with the tools
+    grandes({"Action66"});
 
     botaoControle = new QToolButton;
     botaoControle->setObjectName(QStringLiteral("botaoControle"));
@@ -450,7 +503,7 @@ void TfrmPrincipal::criarMenuControle() {
     auto* sobre = new QWidget;
     auto* ls = new QVBoxLayout(sobre);
     ls->addWidget(new QLabel(QStringLiteral("Ombrisa - Sistema de Gestão")));
-    ls->addWidget(new QLabel(QStringLiteral("Versão ") + QCoreApplication::applicationVersion()));
+    ls->addWidget(new QLabel(QStringLiteral("Versão ") + core::versaoPrograma()));
     ls->addStretch();
     paginas->addTab(sobre, QStringLiteral("Sobre"));
 }

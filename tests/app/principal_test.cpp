@@ -4,6 +4,7 @@
 #include "core/cript.h"
 #include "core/erro.h"
 #include "core/modulo.h"
+#include "core/processos.h"
 #include "core/controles_acesso.h"
 #include "core/lojas.h"
 #include "core/configuracao_local.h"
@@ -487,6 +488,34 @@ TEST_F(Principal, FaixaDeSeteAbasFotografada) {
     for (int x = faixa.left(); x < faixa.right(); x += 3)
         cores.insert(foto.pixel(x, faixa.top() + 10));
     EXPECT_GT(cores.size(), 1);
+    fechar(*w);
+}
+
+TEST_F(Principal, CalculadoraPelaFaixaESobreComAVersao) {
+    auto w = janelaLogada();
+    QToolButton* calculadora = w->findChild<QToolButton*>(QStringLiteral("btAction66"));
+    ASSERT_NE(calculadora, nullptr);
+    EXPECT_EQ(calculadora->text(), QStringLiteral("Calculadora"));
+    ASSERT_TRUE(calculadora->isEnabled());
+    bool donoPrincipal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* j = QApplication::activeModalWidget();
+        modalFechada = j ? QString::fromLatin1(j->metaObject()->className()) : QStringLiteral("nenhuma");
+        donoPrincipal = j && j->parentWidget() == w.get();
+        if (auto* d = qobject_cast<QDialog*>(j))
+            d->reject();
+    });
+    calculadora->click();
+    EXPECT_EQ(modalFechada, QStringLiteral("core::Tfrmcalc"));
+    EXPECT_TRUE(donoPrincipal);
+
+    // "Sobre" names the version the program file carries
+    const QString versao = core::versaoPrograma();
+    ASSERT_FALSE(versao.isEmpty());
+    QStringList textos;
+    for (QLabel* l : w->menuControle->findChildren<QLabel*>())
+        textos << l->text();
+    EXPECT_TRUE(textos.contains(QStringLiteral("Versão ") + versao)) << textos.join(QLatin1Char('|')).toStdString();
     fechar(*w);
 }
 

@@ -1,4 +1,5 @@
 #include "core/ui/aplicacao.h"
+#include "core/ui/estilo.h"
 
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -53,6 +54,7 @@ Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Ombrisa Sistemas"));
     setApplicationDisplayName(QStringLiteral("Ombrisa Sistemas"));
     adotarFormatosBrasileiros();
+    aplicarEstilo(*this);
     for (const char* nome : {"qtbase_pt_BR", "qt_pt_BR"}) {
         auto* traducao = new QTranslator(this);
         if (traducao->load(QString::fromLatin1(nome), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

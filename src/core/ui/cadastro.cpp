@@ -1,5 +1,8 @@
 // The registration screens' base.
 #include "core/ui/cadastro.h"
+#include "core/ui/estilo.h"
+
+#include <QScrollArea>
 
 #include "core/cadastro.h"
 #include "core/codigos.h"
@@ -38,8 +41,13 @@ bool ehMemo(QObject* o) { return qobject_cast<QPlainTextEdit*>(o) || qobject_cas
 
 TelaCadastro::TelaCadastro(const QString& chaveCodigo, QWidget* pai) : QDialog(pai), chaveCodigo_(chaveCodigo) {
     auto* l = new QVBoxLayout(this);
-    corpo = new QVBoxLayout;
-    l->addLayout(corpo, 1);
+    // the screen's own controls scroll when the desktop is shorter than they
+    // are; the button bars below stay in sight
+    auto* conteudo = new QWidget;
+    conteudo->setObjectName(QStringLiteral("conteudo"));
+    corpo = new QVBoxLayout(conteudo);
+    corpo->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(areaRolavel(conteudo), 1);
     pbotoes = new QWidget;
     pbotoes->setObjectName(QStringLiteral("pbotoes"));
     barraBotoes = new QHBoxLayout(pbotoes);

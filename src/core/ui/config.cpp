@@ -1,5 +1,8 @@
 // The settings screen.
 #include "core/ui/config.h"
+#include "core/ui/estilo.h"
+
+#include <QScrollArea>
 
 #include "cadastros/ui/xloc_cidade.h"
 #include "cadastros/ui/xloc_cliente.h"
@@ -96,18 +99,20 @@ Tfrmconfig::Tfrmconfig(QWidget* pai) : QDialog(pai) {
     paginas = new QTabWidget;
     paginas->setObjectName(QStringLiteral("paginas"));
     l->addWidget(paginas);
-    paginas->addTab(criarGeral(), QStringLiteral("Geral"));
-    paginas->addTab(criarFaturamento(), QStringLiteral("Faturamento"));
-    paginas->addTab(criarFinanceiro(), QStringLiteral("Financeiro"));
-    paginas->addTab(criarNotaFiscal(), QStringLiteral("Nota Fiscal"));
-    paginas->addTab(criarEmitente(), QStringLiteral("Emitente"));
-    paginas->addTab(criarEquipamentos(), QStringLiteral("Equipamentos"));
-    paginas->addTab(criarPlanoContas(), QStringLiteral("Plano de Contas"));
-    paginas->addTab(criarEstoque(), QStringLiteral("Estoque"));
-    paginas->addTab(criarCorLogo(), QStringLiteral("Cor/Logo"));
-    paginas->addTab(criarFtp(), QStringLiteral("FTP"));
-    paginas->addTab(criarImposto(), QStringLiteral("Imposto"));
-    paginas->addTab(criarImportarExportar(), QStringLiteral("Importar/Exportar"));
+    // each page scrolls on a short desktop; "Gravar", "Aplicar" and "Cancelar" stay below
+    const auto pagina = [](QWidget* w) { return areaRolavel(w); };
+    paginas->addTab(pagina(criarGeral()), QStringLiteral("Geral"));
+    paginas->addTab(pagina(criarFaturamento()), QStringLiteral("Faturamento"));
+    paginas->addTab(pagina(criarFinanceiro()), QStringLiteral("Financeiro"));
+    paginas->addTab(pagina(criarNotaFiscal()), QStringLiteral("Nota Fiscal"));
+    paginas->addTab(pagina(criarEmitente()), QStringLiteral("Emitente"));
+    paginas->addTab(pagina(criarEquipamentos()), QStringLiteral("Equipamentos"));
+    paginas->addTab(pagina(criarPlanoContas()), QStringLiteral("Plano de Contas"));
+    paginas->addTab(pagina(criarEstoque()), QStringLiteral("Estoque"));
+    paginas->addTab(pagina(criarCorLogo()), QStringLiteral("Cor/Logo"));
+    paginas->addTab(pagina(criarFtp()), QStringLiteral("FTP"));
+    paginas->addTab(pagina(criarImposto()), QStringLiteral("Imposto"));
+    paginas->addTab(pagina(criarImportarExportar()), QStringLiteral("Importar/Exportar"));
 
     auto* rodape = new QHBoxLayout;
     bgravar = new QPushButton(QStringLiteral("F3 | Gravar"));

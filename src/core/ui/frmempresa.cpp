@@ -1,5 +1,8 @@
 // The company registration screen, the branch screen and the store lookup.
 #include "core/ui/frmempresa.h"
+#include "core/ui/estilo.h"
+
+#include <QScrollArea>
 
 #include "cadastros/ui/xloc_cidade.h"
 #include "cadastros/ui/xloc_empresa.h"
@@ -300,7 +303,8 @@ void Tfrmempresa::montar() {
                 f->addRow(rotulo, campo);
             }
         }
-        paginas->addTab(w, titulo);
+        // the pages scroll on a short desktop; the button bar stays below
+        paginas->addTab(areaRolavel(w), titulo);
         return f;
     };
     QFormLayout* empresa = pagina(QStringLiteral("Dados da Empresa"), kEmpresa);

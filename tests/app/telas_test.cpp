@@ -1,0 +1,376 @@
+// Every screen of the program at a shop's 1366×768 display, in the program's
+// own font and style: each command button, and each button of every ribbon
+// tab, lies inside the desktop the taskbar leaves. A picture of each screen
+// goes to telas/ in the build folder for a look.
+#include "app/faixa.h"
+#include "app/principal.h"
+#include "core/acesso.h"
+#include "core/cript.h"
+#include "core/modulo.h"
+#include "core/segredo.h"
+#include "core/ui/aplicacao.h"
+#include "core/ui/calc.h"
+#include "core/ui/config.h"
+#include "core/ui/dialog.h"
+#include "core/ui/estilo.h"
+#include "core/ui/frmatualiza_banco.h"
+#include "core/ui/frmcopia_arquivo.h"
+#include "core/ui/frmempresa.h"
+#include "core/ui/frmgerenciamento.h"
+#include "core/ui/frmsenha.h"
+#include "core/ui/frmsenha_caixa.h"
+#include "core/ui/frmtroca_senha.h"
+#include "core/ui/frmupdater.h"
+#include "core/ui/frmusuario.h"
+#include "core/ui/frmusuario_log.h"
+#include "core/ui/mensagem_memo.h"
+#include "db/motor.h"
+#include "platform/caminhos.h"
+#include "platform/terminal.h"
+#include "produtos/ui/produto_movimentar.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+#include "cadastros/ui/cidade.h"
+#include "cadastros/ui/cliente.h"
+#include "cadastros/ui/cliente_inicio.h"
+#include "cadastros/ui/cnae.h"
+#include "cadastros/ui/loc_cliente.h"
+#include "cadastros/ui/loc_contacorrente.h"
+#include "cadastros/ui/loc_fornecedor.h"
+#include "cadastros/ui/loc_funci.h"
+#include "cadastros/ui/loc_grupo_servico.h"
+#include "cadastros/ui/loc_regiao.h"
+#include "cadastros/ui/loc_setor.h"
+#include "cadastros/ui/loc_transportador.h"
+#include "cadastros/ui/loc_veiculo.h"
+#include "cadastros/ui/regiao.h"
+#include "cadastros/ui/setor.h"
+#include "cadastros/ui/xloc_cidade.h"
+#include "cadastros/ui/xloc_cliente.h"
+#include "cadastros/ui/xloc_cliente_veiculo.h"
+#include "cadastros/ui/xloc_cnae.h"
+#include "cadastros/ui/xloc_convenio.h"
+#include "cadastros/ui/xloc_empresa.h"
+#include "cadastros/ui/xloc_fornecedor.h"
+#include "cadastros/ui/xloc_funcionario.h"
+#include "cadastros/ui/xloc_gruposervico.h"
+#include "cadastros/ui/xloc_servico.h"
+#include "cadastros/ui/xloc_transportador.h"
+#include "cadastros/ui/xloc_veiculo.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// What a 1366×768 desktop leaves to windows above a 40-pixel taskbar.
+const QRect kDesktop(0, 0, 1366, 768 - 40);
+
+template <typename T, typename... A>
+std::unique_ptr<QWidget> tela(A&&... a) {
+    return std::make_unique<T>(std::forward<A>(a)...);
+}
+
+// Buttons that belong to a control (tab scrollers, clear buttons, spin
+// arrows) are no commands of the screen.
+bool botaoDeComando(const QAbstractButton* b) {
+    const QWidget* p = b->parentWidget();
+    return !qobject_cast<const QTabBar*>(p) && !qobject_cast<const QLineEdit*>(p)
+        && !qobject_cast<const QAbstractSpinBox*>(p) && !qobject_cast<const QAbstractScrollArea*>(p);
+}
+
+// Inside a scrolling body a button is reached by scrolling; outside one it
+// must be in sight as the screen opens.
+bool rolaComOCorpo(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) && !qobject_cast<const PaginaFaixa*>(p->parentWidget()))
+            return true;
+    return false;
+}
+
+QString pastaFotos() {
+    const QString pasta = QDir::current().filePath(QStringLiteral("telas"));
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+void fotografar(QWidget& w, const QString& nome) {
+    const QString arquivo = pastaFotos() + QLatin1Char('/') + nome + QStringLiteral(".png");
+    EXPECT_TRUE(w.grab().save(arquivo)) << arquivo.toStdString();
+}
+
+// The window inside the desktop and every command button inside the window
+// and in sight; the names of those that are not.
+QStringList foraDaTela(QWidget& w) {
+    QStringList fora;
+    const QRect janela = w.frameGeometry();
+    if (!kDesktop.contains(janela))
+        fora << QStringLiteral("janela %1x%2+%3+%4").arg(janela.width()).arg(janela.height()).arg(janela.x()).arg(janela.y());
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(&w) || !botaoDeComando(b) || rolaComOCorpo(b)
+            || !(qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)))
+            continue;
+        const QRect r(b->mapTo(&w, QPoint(0, 0)), b->size());
+        // every ancestor must show the whole button, not only the window
+        bool visivel = w.rect().contains(r);
+        for (QWidget* p = b->parentWidget(); visivel && p && p != &w; p = p->parentWidget())
+            visivel = QRect(p->mapTo(&w, QPoint(0, 0)), p->size()).contains(r);
+        if (!visivel)
+            fora << (b->objectName().isEmpty() ? b->text() : b->objectName());
+    }
+    return fora;
+}
+
+class Telas : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    teste::BancoTeste banco;
+    teste::BancoTeste relatorio;
+    teste::RoteiroInstalado dialogos;
+
+    void SetUp() override {
+        platform::definirDiretorioAplicacao(pasta.path());
+        platform::definirRaizC(pasta.filePath(QStringLiteral("C")));
+        core::definirArquivoChaveCript(pasta.filePath(QStringLiteral("cript.chave")));
+        core::definirArquivoChaveInstalacao(pasta.filePath(QStringLiteral("ombrisa.chave")));
+        QDir(pasta.path()).mkpath(QStringLiteral("atualizacao"));
+        QDir(pasta.path()).mkpath(QStringLiteral("ini"));
+        const QString bd = pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD"));
+        QDir().mkpath(bd);
+        ASSERT_TRUE(QFile::copy(banco.arquivo(), bd + QStringLiteral("/BASE.fdb")));
+        ASSERT_TRUE(QFile::copy(relatorio.arquivo(), bd + QStringLiteral("/RELATORIO.fdb")));
+        QFile com(pasta.filePath(QStringLiteral("ini/com.ini")));
+        ASSERT_TRUE(com.open(QIODevice::WriteOnly));
+        com.write("999-001 C:\\Ombrisa\\Server\\BD\\BASE.fdb\r\nloc-001 C:\\Ombrisa\\Server\\BD\\RELATORIO.fdb\r\n");
+        com.close();
+        core::definirModulo(core::criarModulo());
+        core::definirAdmin(core::frmmodulo().Conexao, core::frmmodulo().econexao2, QStringLiteral("1234"));
+    }
+    void TearDown() override {
+        core::definirModulo(nullptr);
+        core::definirArquivoChaveCript(QString());
+        core::definirArquivoChaveInstalacao(QString());
+    }
+
+    std::unique_ptr<TfrmPrincipal> janelaLogada() {
+        auto w = std::make_unique<TfrmPrincipal>();
+        w->definirArmazemTerminal(
+            std::make_unique<platform::ArmazemTerminalUsuario>(pasta.filePath(QStringLiteral("terminal.ini"))));
+        QTimer::singleShot(0, [] {
+            auto* j = qobject_cast<core::Tfrmsenha*>(QApplication::activeModalWidget());
+            ASSERT_NE(j, nullptr);
+            j->EditUsuario->setText(QStringLiteral("admin"));
+            j->EditSenha->setText(QStringLiteral("1234"));
+            j->bentrar->click();
+        });
+        w->FormShow();
+        return w;
+    }
+};
+
+TEST_F(Telas, ODesktopEOProprioDoPrograma) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), kDesktop);
+    EXPECT_EQ(QApplication::font().pointSize(), 8);
+    EXPECT_EQ(QApplication::style()->pixelMetric(QStyle::PM_LayoutLeftMargin), 6);
+}
+
+// A body taller than the desktop, with a command button below it.
+std::unique_ptr<QDialog> telaAlta() {
+    auto d = std::make_unique<QDialog>();
+    auto* l = new QVBoxLayout(d.get());
+    auto* corpo = new QWidget;
+    auto* campos = new QVBoxLayout(corpo);
+    for (int i = 0; i < 60; ++i)
+        campos->addWidget(new QLineEdit);
+    l->addWidget(core::areaRolavel(corpo));
+    auto* gravar = new QPushButton(QStringLiteral("Gravar"));
+    gravar->setObjectName(QStringLiteral("gravar"));
+    l->addWidget(gravar);
+    return d;
+}
+
+TEST_F(Telas, UmaTelaMaiorQueODesktopCabeERolaPorDentro) {
+    // Qt's own choice (two thirds of the desktop) grows to what the body asks,
+    // as far as there is room; a size the screen gave itself is cut down
+    for (const bool redimensionada : {false, true}) {
+        SCOPED_TRACE(redimensionada);
+        auto d = telaAlta();
+        if (redimensionada)
+            d->resize(2000, 2000);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        EXPECT_EQ(foraDaTela(*d), QStringList());
+        EXPECT_GT(d->height(), kDesktop.height() * 9 / 10);
+        EXPECT_TRUE(d->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    }
+}
+
+TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    core::SessaoAcesso sessao(m.conn);
+    // the rights screen lists the main window's actions
+    TfrmPrincipal principal;
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> telas = {
+        {"TfrmCidade", [] { return tela<cadastros::TfrmCidade>(); }},
+        {"Tfrmcliente", [] { return tela<cadastros::Tfrmcliente>(); }},
+        {"Tfrmcliente_inicio", [] { return tela<cadastros::Tfrmcliente_inicio>(); }},
+        {"TfrmCnae", [] { return tela<cadastros::TfrmCnae>(); }},
+        {"Tfrmloc_cliente", [] { return tela<cadastros::Tfrmloc_cliente>(); }},
+        {"Tfrmloc_contacorrente", [] { return tela<cadastros::Tfrmloc_contacorrente>(); }},
+        {"TfrmLoc_fornecedor", [] { return tela<cadastros::TfrmLoc_fornecedor>(); }},
+        {"Tfrmloc_funci", [] { return tela<cadastros::Tfrmloc_funci>(); }},
+        {"Tfrmloc_grupo_servico", [] { return tela<cadastros::Tfrmloc_grupo_servico>(); }},
+        {"Tfrmloc_regiao", [] { return tela<cadastros::Tfrmloc_regiao>(); }},
+        {"Tfrmloc_setor", [] { return tela<cadastros::Tfrmloc_setor>(); }},
+        {"Tfrmloc_transportador", [] { return tela<cadastros::Tfrmloc_transportador>(); }},
+        {"Tfrmloc_veiculo", [] { return tela<cadastros::Tfrmloc_veiculo>(); }},
+        {"Tfrmregiao", [] { return tela<cadastros::Tfrmregiao>(); }},
+        {"TfrmSetor", [] { return tela<cadastros::TfrmSetor>(); }},
+        {"Tfrmxloc_cidade", [] { return tela<cadastros::Tfrmxloc_cidade>(); }},
+        {"Tfrmxloc_cliente", [] { return tela<cadastros::Tfrmxloc_cliente>(); }},
+        {"Tfrmxloc_cliente_veiculo", [] { return tela<cadastros::Tfrmxloc_cliente_veiculo>(); }},
+        {"Tfrmxloc_cnae", [] { return tela<cadastros::Tfrmxloc_cnae>(); }},
+        {"Tfrmxloc_convenio", [] { return tela<cadastros::Tfrmxloc_convenio>(); }},
+        {"Tfrmxloc_empresa", [] { return tela<cadastros::Tfrmxloc_empresa>(); }},
+        {"Tfrmxloc_fornecedor", [] { return tela<cadastros::Tfrmxloc_fornecedor>(); }},
+        {"Tfrmxloc_Funcionario", [] { return tela<cadastros::Tfrmxloc_Funcionario>(); }},
+        {"Tfrmxloc_gruposervico", [] { return tela<cadastros::Tfrmxloc_gruposervico>(); }},
+        {"Tfrmxloc_servico", [] { return tela<cadastros::Tfrmxloc_servico>(); }},
+        {"Tfrmxloc_transportador", [] { return tela<cadastros::Tfrmxloc_transportador>(); }},
+        {"Tfrmxloc_veiculo", [] { return tela<cadastros::Tfrmxloc_veiculo>(); }},
+        {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},
+        {"Tfrmconfig", [] { return tela<core::Tfrmconfig>(); }},
+        {"TfrmDialog", [] { return tela<core::TfrmDialog>(); }},
+        {"TfrmAtualizaBanco", [] {
+             auto t = std::make_unique<core::TfrmAtualizaBanco>();
+             t->esperaMs = 60 * 60 * 1000;  // only looked at, never run
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
+        {"Tfrmcopia_arquivo", [] { return tela<core::Tfrmcopia_arquivo>(); }},
+        {"Tfrmempresa", [&] { return tela<core::Tfrmempresa>(m, false, core::FuncaoAutentica{}); }},
+        {"Tfrmfilial", [&] { return tela<core::Tfrmfilial>(m.Conexao, m.econexao2, core::FuncaoAutentica{}); }},
+        {"Tfrmloc_filial", [&] { return tela<core::Tfrmloc_filial>(m.Conexao); }},
+        {"TfrmGerenciamento", [&] { return tela<core::TfrmGerenciamento>(m.conn, &principal); }},
+        {"Tfrmsenha", [] { return tela<core::Tfrmsenha>(core::Tfrmsenha::Verificador([](const QString&, const QString&) { return core::ResultadoLogin{}; })); }},
+        {"Tfrmsenha_caixa", [&] { return tela<core::Tfrmsenha_caixa>(m.Conexao); }},
+        {"TfrmTrocaSenha", [&] { return tela<core::TfrmTrocaSenha>(sessao); }},
+        {"TFrmUpdater", [] { return tela<core::TFrmUpdater>(); }},
+        {"Tfrmusuario", [] { return tela<core::Tfrmusuario>(); }},
+        {"Tfrmusuario_log", [&] { return tela<core::Tfrmusuario_log>(m.Conexao, m.ConexaoLocal); }},
+        {"TKernel_MensagemMemo", [] { return tela<core::TKernel_MensagemMemo>(); }},
+        {"Tfrmproduto_movimentar", [&] { return tela<produtos::Tfrmproduto_movimentar>(m.Conexao, m.econexao2); }},
+    };
+    for (const auto& [nome, criar] : telas) {
+        SCOPED_TRACE(nome);
+        std::unique_ptr<QWidget> w = criar();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::processEvents();
+        EXPECT_EQ(foraDaTela(*w), QStringList());
+        fotografar(*w, QString::fromLatin1(nome));
+        w->hide();
+    }
+}
+
+TEST_F(Telas, AJanelaPrincipalAbreMaximizadaEMostraCadaAbaDaFaixaInteira) {
+    auto w = janelaLogada();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_EQ(w->frameGeometry(), kDesktop);
+    for (int i = 0; i < w->dxRibbon1->count(); ++i) {
+        SCOPED_TRACE(w->dxRibbon1->tabText(i).toStdString());
+        w->dxRibbon1->setCurrentIndex(i);
+        QApplication::processEvents();
+        auto* pagina = qobject_cast<PaginaFaixa*>(w->dxRibbon1->widget(i));
+        ASSERT_NE(pagina, nullptr);
+        EXPECT_FALSE(pagina->setaDireita->isVisible());
+        const QRect vista(pagina->area->viewport()->mapTo(w.get(), QPoint(0, 0)), pagina->area->viewport()->size());
+        for (QToolButton* b : pagina->area->widget()->findChildren<QToolButton*>()) {
+            const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(vista.contains(r)) << b->text().toStdString();
+            // a caption with an icon, as the commands are told apart by both
+            EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+        }
+        EXPECT_EQ(foraDaTela(*w), QStringList());
+        fotografar(*w, QStringLiteral("principal_") + QString::number(i + 1));
+    }
+    // the application menu "Controle"
+    w->preencherEmpresa();
+    w->menuControle->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->menuControle));
+    EXPECT_EQ(foraDaTela(*w->menuControle), QStringList());
+    fotografar(*w->menuControle, QStringLiteral("Controle"));
+    w->menuControle->hide();
+    dialogos->respostas.push_back(true);
+    w->close();
+}
+
+TEST_F(Telas, UmaAbaMaisLargaQueAJanelaRolaComAsSetas) {
+    auto w = janelaLogada();
+    w->showNormal();
+    w->resize(520, 500);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(20);  // the arrows appearing lay the tab out once more
+    auto* pagina = qobject_cast<PaginaFaixa*>(w->dxRibbon1->widget(0));
+    ASSERT_NE(pagina, nullptr);
+    ASSERT_TRUE(pagina->setaDireita->isVisible());
+    for (QToolButton* seta : {pagina->setaEsquerda, pagina->setaDireita})
+        EXPECT_TRUE(QRect(QPoint(0, 0), w->size()).contains(QRect(seta->mapTo(w.get(), QPoint(0, 0)), seta->size())))
+            << QRect(seta->mapTo(w.get(), QPoint(0, 0)), seta->size()).right();
+    EXPECT_FALSE(pagina->setaEsquerda->isEnabled());
+    QToolButton* ultimo = w->findChild<QToolButton*>(QStringLiteral("btAction20"));
+    const auto emVista = [&] {
+        const QRect vista(QPoint(0, 0), pagina->area->viewport()->size());
+        return vista.contains(QRect(ultimo->mapTo(pagina->area->viewport(), QPoint(0, 0)), ultimo->size()));
+    };
+    EXPECT_FALSE(emVista());
+    for (int i = 0; i < 20 && pagina->setaDireita->isEnabled(); ++i)
+        pagina->setaDireita->click();
+    EXPECT_TRUE(emVista());
+    EXPECT_TRUE(pagina->setaEsquerda->isEnabled());
+    fotografar(*w, QStringLiteral("principal_estreita"));
+    dialogos->respostas.push_back(true);
+    w->close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // the offscreen screen is the desktop a 1366×768 display leaves above its taskbar
+    QTemporaryDir pasta;
+    QFile tela(pasta.filePath(QStringLiteral("tela.json")));
+    if (!tela.open(QIODevice::WriteOnly))
+        return 1;
+    tela.write(QStringLiteral(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1, "height": %2,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(kDesktop.width())
+                   .arg(kDesktop.height())
+                   .toUtf8());
+    tela.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + tela.fileName()).toLocal8Bit());
+    QLocale::setDefault(QLocale::c());
+    core::Aplicacao app(argc, argv);
+    db::prepararMotorEmbutido(teste::pastaDados() + QStringLiteral("/firebird"));
+    return RUN_ALL_TESTS();
+}
