@@ -1,12 +1,12 @@
 #include "core/configuracao_local.h"
 
+#include "core/codigo_pagina.h"
 #include "core/segredo.h"
 #include "platform/caminhos.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
@@ -151,20 +151,80 @@ QString arquivoIniPrograma() {
     return platform::sDiretorioAplicacao() + QLatin1Char('/') + exe + QStringLiteral(".ini");
 }
 
+ValoresIni::ValoresIni(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(bytes);
+    if (utf8.hasError())
+        texto = deWindows1252(bytes);
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    QString sessao;
+    for (const QString& bruta : texto.split(QLatin1Char('\n'))) {
+        const QString linha = bruta.trimmed();
+        if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')))
+            continue;
+        if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
+            sessao = linha.mid(1, linha.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (igual <= 0)
+            continue;
+        QString v = linha.mid(igual + 1).trimmed();
+        if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+                              || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+            v = v.mid(1, v.size() - 2);
+        const QString chave = sessao + QLatin1Char('/') + linha.left(igual).trimmed().toLower();
+        if (!valores_.contains(chave))
+            valores_.insert(chave, v);
+    }
+}
+
+std::optional<QString> ValoresIni::valor(const QString& sessao, const QString& chave) const {
+    const auto i = valores_.constFind(sessao.toLower() + QLatin1Char('/') + chave.toLower());
+    if (i == valores_.constEnd())
+        return std::nullopt;
+    return *i;
+}
+
+QString ValoresIni::texto(const QString& sessao, const QString& chave, const QString& padrao) const {
+    return valor(sessao, chave).value_or(padrao);
+}
+
+bool ValoresIni::booleano(const QString& sessao, const QString& chave, bool padrao) const {
+    const std::optional<QString> v = valor(sessao, chave);
+    if (!v)
+        return padrao;
+    bool ok = false;
+    const qlonglong n = v->toLongLong(&ok);
+    if (ok)
+        return n != 0;
+    if (v->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (v->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return padrao;
+}
+
+// Read as plain text, not through QSettings: its INI format takes a backslash
+// for an escape and a comma for a list, and the Windows paths this file holds
+// ("C:\Ombrisa\logo.bmp") came back empty or changed.
 ConfigExe lerConfigExe(const QString& arquivo) {
     ConfigExe c;
-    if (!QFileInfo::exists(arquivo))
-        return c;
-    QSettings ini(arquivo, QSettings::IniFormat);
-    c.certificadoNumSerie = ini.value(QStringLiteral("Certificado/NumSerie")).toString();
-    c.salvar = ini.value(QStringLiteral("Geral/Salvar"), true).toBool();
-    c.pathSalvar = ini.value(QStringLiteral("Geral/PathSalvar")).toString();
-    c.logoMarca = ini.value(QStringLiteral("Geral/LogoMarca")).toString();
-    c.uf = ini.value(QStringLiteral("WebService/UF"), QStringLiteral("AL")).toString();
-    c.visualizar = ini.value(QStringLiteral("WebService/Visualizar"), false).toBool();
-    c.raizC = ini.value(QStringLiteral("Caminhos/RaizC")).toString();
+    const ValoresIni ini(arquivo);
+    c.certificadoNumSerie = ini.texto(QStringLiteral("Certificado"), QStringLiteral("NumSerie"));
+    c.salvar = ini.booleano(QStringLiteral("Geral"), QStringLiteral("Salvar"), true);
+    c.pathSalvar = ini.texto(QStringLiteral("Geral"), QStringLiteral("PathSalvar"));
+    c.logoMarca = ini.texto(QStringLiteral("Geral"), QStringLiteral("LogoMarca"));
+    c.uf = ini.texto(QStringLiteral("WebService"), QStringLiteral("UF"), QStringLiteral("AL"));
+    c.visualizar = ini.booleano(QStringLiteral("WebService"), QStringLiteral("Visualizar"), false);
+    c.raizC = ini.texto(QStringLiteral("Caminhos"), QStringLiteral("RaizC"));
     try {
-        c.certificadoSenha = desproteger(ini.value(QStringLiteral("Certificado/Senha")).toString());
+        c.certificadoSenha = desproteger(ini.texto(QStringLiteral("Certificado"), QStringLiteral("Senha")));
     } catch (const ErroSegredo& e) {
         throw ErroConfiguracao(QStringLiteral("O arquivo %1 tem um valor inválido na chave Certificado/Senha: %2")
                                    .arg(arquivo, e.texto()));
@@ -173,8 +233,7 @@ ConfigExe lerConfigExe(const QString& arquivo) {
 }
 
 QString LeInistr(const QString& arquivo, const QString& sessao, const QString& chave, const QString& padrao) {
-    QSettings ini(arquivo, QSettings::IniFormat);
-    return ini.value(sessao + QLatin1Char('/') + chave, padrao).toString();
+    return ValoresIni(arquivo).texto(sessao, chave, padrao);
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 // file named after the program, and the INI reader the screens share.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -63,6 +64,24 @@ struct ConfigExe {
     QString uf = QStringLiteral("AL");
     bool visualizar = false;
     QString raizC;  // Caminhos/RaizC: the folder standing for drive C:
+};
+
+// An ordinary INI file read as the program's Windows writer leaves it:
+// values as written (backslashes and commas are text), sections and keys
+// without regard to case, the first of a repeated key wins, ";" comments,
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252. A missing file
+// reads as empty.
+class ValoresIni {
+public:
+    explicit ValoresIni(const QString& arquivo);
+    std::optional<QString> valor(const QString& sessao, const QString& chave) const;
+    QString texto(const QString& sessao, const QString& chave, const QString& padrao = {}) const;
+    // An integer is true unless 0, as the writer stores it; "true"/"false"
+    // are read too; anything else, or no value, gives `padrao`.
+    bool booleano(const QString& sessao, const QString& chave, bool padrao) const;
+
+private:
+    QHash<QString, QString> valores_;
 };
 
 QString arquivoIniPrograma();  // the program's path with ".ini"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/configuracao_local.h"
+#include "core/email.h"
 #include "db/conexao.h"
 
 #include <QString>
@@ -90,6 +91,11 @@ public:
     void carregarEmitente();
 
     void fecharConexoes();
+
+    // One automatic e-mail through the installation's account (email.h),
+    // read from the program's INI file at each call.
+    ResultadoEmail EnviarFEmail(const QString& Dest, const QString& Titulo, const QString& Corpo,
+                                const QString& Anexo);
 };
 
 // Display mask for a number of decimals: "###,###,##0" for 0 (quantities

@@ -35,6 +35,7 @@ class TDUVoDFeDANFeReport {
 public:
     virtual ~TDUVoDFeDANFeReport() = default;
     TpcnTipoImpressao TipoDANFE = tiRetrato;
+    QString Logo;  // picture file printed in the issuer's box; empty: none
     QString PathPDFConfig;
     // Trimmed and ending with a separator; empty becomes the program's folder + "pdf".
     QString PathPDF() const;

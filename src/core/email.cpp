@@ -1,0 +1,248 @@
+// The automatic e-mails: account, message and the send with its log lines.
+#include "core/email.h"
+
+#include "core/codigo_pagina.h"
+#include "core/configuracao_local.h"
+#include "core/erro.h"
+#include "core/logs.h"
+#include "core/modulo.h"
+#include "core/segredo.h"
+#include "platform/smtp.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace core {
+
+namespace {
+
+const QString kSessao = QStringLiteral("EmailAutomatico");
+
+// One plain address, nothing that could open another header or recipient.
+bool enderecoValido(const QString& e) {
+    static const QRegularExpression forma(QStringLiteral("^[^\\s<>()\\[\\],;:\"@\\\\]+@[^\\s<>()\\[\\],;:\"@\\\\]+$"));
+    return forma.match(e).hasMatch();
+}
+
+bool soAscii(const QString& t) {
+    for (const QChar c : t)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+// RFC 2047 encoded words in the message's charset, each at most 75 characters.
+QByteArray cabecalhoCodificado(const QString& texto) {
+    if (soAscii(texto))
+        return texto.toLatin1();
+    const QByteArray bytes = paraWindows1252(texto);
+    const QByteArray inicio = "=?ISO-8859-1?Q?", fim = "?=";
+    QByteArray saida, palavra;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        QByteArray c;
+        if (b == ' ')
+            c = "_";
+        else if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '-' || b == '.')
+            c = QByteArray(1, ch);
+        else
+            c = "=" + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+        if (inicio.size() + palavra.size() + c.size() + fim.size() > 75) {
+            saida += (saida.isEmpty() ? "" : "\r\n ") + inicio + palavra + fim;
+            palavra.clear();
+        }
+        palavra += c;
+    }
+    saida += (saida.isEmpty() ? "" : "\r\n ") + inicio + palavra + fim;
+    return saida;
+}
+
+QByteArray quotedPrintable(const QByteArray& bytes) {
+    QByteArray saida;
+    const QList<QByteArray> linhas = bytes.split('\n');
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        QByteArray linha = linhas[i];
+        if (linha.endsWith('\r'))
+            linha.chop(1);
+        QByteArray atual;
+        for (qsizetype j = 0; j < linha.size(); ++j) {
+            const auto b = static_cast<unsigned char>(linha[j]);
+            const bool ultimo = j == linha.size() - 1;
+            QByteArray c;
+            if ((b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !ultimo))
+                c = QByteArray(1, char(b));
+            else
+                c = "=" + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+            if (atual.size() + c.size() > 75) {
+                saida += atual + "=\r\n";
+                atual.clear();
+            }
+            atual += c;
+        }
+        saida += atual;
+        if (i + 1 < linhas.size())
+            saida += "\r\n";
+    }
+    return saida;
+}
+
+QByteArray parametroNome(const char* nome, const QString& arquivo) {
+    if (soAscii(arquivo) && !arquivo.contains(QLatin1Char('"')) && !arquivo.contains(QLatin1Char('\\')))
+        return QByteArray(nome) + "=\"" + arquivo.toLatin1() + "\"";
+    // RFC 2231 for names outside ASCII
+    return QByteArray(nome) + "*=UTF-8''" + arquivo.toUtf8().toPercentEncoding();
+}
+
+QByteArray tipoAnexo(const QString& nome) {
+    const QString sufixo = QFileInfo(nome).suffix().toLower();
+    if (sufixo == QLatin1String("pdf"))
+        return "application/pdf";
+    if (sufixo == QLatin1String("xml"))
+        return "application/xml";
+    return "application/octet-stream";
+}
+
+QByteArray aleatorio() {
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 16)
+           + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+void registrar(const QString& linha) {
+    // The log is the Part's record of the outcome, but a log that cannot be
+    // written must not turn a sent message into a failure for the caller.
+    try {
+        Logtxt(linha);
+    } catch (const Erro&) {
+    }
+}
+
+ResultadoEmail falha(const QString& prefixo, const QString& texto) {
+    registrar(prefixo + texto);
+    return {false, texto};
+}
+
+const QString kErroConexao = QStringLiteral("FEMAIL - Erro na conexão ou autenticação: ");
+const QString kErroEnvio = QStringLiteral("FEMAIL - Erro ao enviar a mensagem: ");
+
+}  // namespace
+
+ContaEmail lerContaEmail(const QString& arquivoIni) {
+    const ValoresIni ini(arquivoIni);
+    ContaEmail c;
+    c.servidor = ini.texto(kSessao, QStringLiteral("Servidor"));
+    c.usuario = ini.texto(kSessao, QStringLiteral("Usuario"));
+    c.remetente = ini.texto(kSessao, QStringLiteral("Remetente"));
+    c.autoridades = ini.texto(kSessao, QStringLiteral("Autoridades"));
+    const QString porta = ini.texto(kSessao, QStringLiteral("Porta"));
+    if (!porta.isEmpty()) {
+        bool ok = false;
+        c.porta = porta.toInt(&ok);
+        if (!ok || c.porta <= 0 || c.porta > 65535)
+            throw ErroConfiguracao(
+                QStringLiteral("O arquivo %1 tem um valor inválido na chave %2/Porta: é esperado um número de porta.")
+                    .arg(arquivoIni, kSessao));
+    }
+    try {
+        c.senha = desproteger(ini.texto(kSessao, QStringLiteral("Senha")));
+    } catch (const ErroSegredo& e) {
+        throw ErroConfiguracao(QStringLiteral("O arquivo %1 tem um valor inválido na chave %2/Senha: %3")
+                                   .arg(arquivoIni, kSessao, e.texto()));
+    }
+    return c;
+}
+
+QByteArray montarMensagemEmail(const QString& remetente, const QString& Dest, const QString& Titulo,
+                               const QString& Corpo, const QString& nomeAnexo, const QByteArray& anexo,
+                               const QDateTime& momento) {
+    const QByteArray fronteira = "=_Ombri_" + aleatorio();
+    QString assunto = QStringLiteral("Ombri - ") + Titulo;
+    assunto.replace(QRegularExpression(QStringLiteral("[\\r\\n\\t]+")), QStringLiteral(" "));
+    const QString dominio = remetente.section(QLatin1Char('@'), 1);
+
+    QByteArray m;
+    const int minutos = momento.offsetFromUtc() / 60;
+    const QByteArray fuso = QByteArray(minutos < 0 ? "-" : "+")
+                            + QByteArray::number(qAbs(minutos) / 60).rightJustified(2, '0')
+                            + QByteArray::number(qAbs(minutos) % 60).rightJustified(2, '0');
+    m += "Date: " + QLocale::c().toString(momento, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " "
+         + fuso + "\r\n";
+    m += "From: Ombri Automail <" + remetente.toUtf8() + ">\r\n";
+    m += "Reply-To: <" + remetente.toUtf8() + ">\r\n";
+    m += "To: <" + Dest.toUtf8() + ">\r\n";
+    m += "Subject: " + cabecalhoCodificado(assunto) + "\r\n";
+    m += "Message-ID: <" + aleatorio() + "@" + dominio.toUtf8() + ">\r\n";
+    m += "MIME-Version: 1.0\r\n";
+    m += "Content-Type: multipart/mixed; boundary=\"" + fronteira + "\"\r\n\r\n";
+    m += "This is a multi-part message in MIME format.\r\n";
+    m += "--" + fronteira + "\r\n";
+    m += "Content-Type: text/plain; charset=iso-8859-1\r\n";
+    m += "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
+    m += quotedPrintable(paraWindows1252(Corpo)) + "\r\n";
+    if (!nomeAnexo.isEmpty()) {
+        m += "--" + fronteira + "\r\n";
+        m += "Content-Type: " + tipoAnexo(nomeAnexo) + "; " + parametroNome("name", nomeAnexo) + "\r\n";
+        m += "Content-Transfer-Encoding: base64\r\n";
+        m += "Content-Disposition: attachment; " + parametroNome("filename", nomeAnexo) + "\r\n\r\n";
+        const QByteArray b64 = anexo.toBase64();
+        for (qsizetype i = 0; i < b64.size(); i += 76)
+            m += b64.mid(i, 76) + "\r\n";
+    }
+    m += "--" + fronteira + "--\r\n";
+    return m;
+}
+
+ResultadoEmail EnviarFEmail(const ContaEmail& conta, const QString& Dest, const QString& Titulo,
+                            const QString& Corpo, const QString& Anexo) {
+    if (conta.servidor.trimmed().isEmpty() || conta.remetente.trimmed().isEmpty())
+        return falha(kErroConexao, QStringLiteral("A conta de e-mail do sistema não está configurada."));
+    if (!enderecoValido(conta.remetente.trimmed()))
+        return falha(kErroConexao, QStringLiteral("O endereço do remetente da conta de e-mail é inválido."));
+    const QString destino = Dest.trimmed();
+    if (!enderecoValido(destino))
+        return falha(kErroEnvio, QStringLiteral("Endereço de e-mail inválido: \"%1\".")
+                                     .arg(QString(Dest).replace(QRegularExpression(QStringLiteral("[\\x00-\\x1F]")),
+                                                                QStringLiteral(" "))));
+
+    QString nomeAnexo;
+    QByteArray anexo;
+    const QFileInfo info(Anexo);
+    if (!Anexo.isEmpty() && info.isFile()) {
+        QFile f(Anexo);
+        if (!f.open(QIODevice::ReadOnly))
+            return falha(kErroEnvio, QStringLiteral("Não foi possível ler o anexo %1: %2").arg(Anexo, f.errorString()));
+        anexo = f.readAll();
+        nomeAnexo = info.fileName();
+    }
+    const QByteArray mensagem = montarMensagemEmail(conta.remetente.trimmed(), destino, Titulo, Corpo, nomeAnexo,
+                                                    anexo, QDateTime::currentDateTime());
+
+    platform::ParametrosSmtp p;
+    p.host = conta.servidor;
+    p.porta = conta.porta;
+    p.usuario = conta.usuario;
+    p.senha = conta.senha;
+    p.arquivoAutoridades = conta.autoridades;
+    try {
+        platform::enviarSmtp(p, conta.remetente.trimmed(), destino, mensagem);
+    } catch (const platform::ErroSmtp& e) {
+        return falha(e.fase() == platform::FaseSmtp::ConexaoOuAutenticacao ? kErroConexao : kErroEnvio, e.texto());
+    }
+    registrar(QStringLiteral("FEMAIL - Mensagem enviada com sucesso!"));
+    return {true, {}};
+}
+
+ResultadoEmail Tfrmmodulo::EnviarFEmail(const QString& Dest, const QString& Titulo, const QString& Corpo,
+                                        const QString& Anexo) {
+    ContaEmail conta;
+    try {
+        conta = lerContaEmail(arquivoIniPrograma());
+    } catch (const ErroConfiguracao& e) {
+        return falha(kErroConexao, e.texto());
+    }
+    return core::EnviarFEmail(conta, Dest, Titulo, Corpo, Anexo);
+}
+
+}  // namespace core

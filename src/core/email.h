@@ -1,0 +1,48 @@
+// The automatic e-mails: the installation's mail account and the one
+// routine that sends a message through it, logging to logMANAGER.txt.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace core {
+
+// Section "EmailAutomatico" of the INI file named after the program: keys
+// Servidor, Usuario, Senha (protected, see segredo.h), Remetente; Porta
+// (465 when absent) and Autoridades (a PEM file of the authorities trusted
+// for the server, the system's when absent) for servers that need them.
+struct ContaEmail {
+    QString servidor;
+    int porta = 465;
+    QString usuario;
+    QString senha;  // plain only in memory; never logged or shown
+    QString remetente;
+    QString autoridades;
+};
+
+// A password that cannot be read back (damaged, or another installation's
+// key) raises ErroConfiguracao naming the key, never the value.
+ContaEmail lerContaEmail(const QString& arquivoIni);
+
+struct ResultadoEmail {
+    bool enviado = false;
+    QString erro;  // the text of the log line's error, for the caller to show
+};
+
+// The message as it goes to the server: sender "Ombri Automail", reply-to
+// the sender, subject "Ombri - " + title, a multipart/mixed body with one
+// "text/plain; charset=iso-8859-1" part (Windows-1252 bytes) and the file
+// `anexo` as a second part when it is given. CR LF lines.
+QByteArray montarMensagemEmail(const QString& remetente, const QString& Dest, const QString& Titulo,
+                               const QString& Corpo, const QString& nomeAnexo, const QByteArray& anexo,
+                               const QDateTime& momento);
+
+// Sends one message through `conta`; the attachment only when the file
+// exists. Writes the log lines "FEMAIL - Mensagem enviada com sucesso!",
+// "FEMAIL - Erro na conexão ou autenticação: " + text or
+// "FEMAIL - Erro ao enviar a mensagem: " + text, and returns the outcome.
+ResultadoEmail EnviarFEmail(const ContaEmail& conta, const QString& Dest, const QString& Titulo,
+                            const QString& Corpo, const QString& Anexo);
+
+}  // namespace core

@@ -1,0 +1,45 @@
+// An SMTP server for the mail tests: Debian's python3-aiosmtpd on 127.0.0.1
+// with implicit TLS under a certificate authority made for the run, one
+// account with LOGIN authentication. It keeps each message it received,
+// parsed back by Python's e-mail package, and the commands it saw.
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace teste {
+
+class ServidorSmtp {
+public:
+    // `exigirLogin` false: a server that offers no login at all.
+    ServidorSmtp(const QString& usuario, const QString& senha, bool exigirLogin = true);
+    ~ServidorSmtp();
+    ServidorSmtp(const ServidorSmtp&) = delete;
+    ServidorSmtp& operator=(const ServidorSmtp&) = delete;
+
+    bool ativo() const { return porta_ > 0; }
+    int porta() const { return porta_; }
+    QString erro() const { return erro_; }
+    // The PEM of the authority that signed the server's certificate.
+    QString arquivoAutoridade() const;
+
+    // One object per message: "nome" and "endereco" of From, "responder",
+    // "assunto" (decoded), "para" (envelope), and "partes": each with
+    // "content_type" (the header as sent), "charset", "arquivo" and "base64"
+    // of the decoded bytes.
+    std::vector<QJsonObject> mensagens() const;
+    // "login-ok", "login-recusado", "mail", "dados" in the order seen.
+    QStringList eventos() const;
+
+private:
+    QTemporaryDir pasta_;
+    QProcess processo_;
+    int porta_ = 0;
+    QString erro_;
+};
+
+}  // namespace teste
