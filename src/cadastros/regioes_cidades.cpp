@@ -3,6 +3,7 @@
 #include "cadastros/erro.h"
 #include "core/codigos.h"
 #include "core/logs.h"
+#include "core/texto.h"
 
 namespace cadastros {
 
@@ -24,8 +25,12 @@ const DefinicaoApoio& definicaoApoio(TabelaApoio tabela) {
     static const DefinicaoApoio setor{QStringLiteral("c000052"), QStringLiteral("000052"),
                                       {QStringLiteral("CODIGO"), QStringLiteral("SETOR")}, QStringLiteral("SETOR"),
                                       QStringLiteral("CODIGO")};
+    static const DefinicaoApoio grupoServico{QStringLiteral("c000012"), QStringLiteral("000012"),
+                                             {QStringLiteral("CODIGO"), QStringLiteral("GRUPO")},
+                                             QStringLiteral("GRUPO"), QStringLiteral("CODIGO")};
     switch (tabela) {
     case TabelaApoio::Regiao: return regiao;
+    case TabelaApoio::GrupoServico: return grupoServico;
     case TabelaApoio::Cidade: return cidade;
     case TabelaApoio::Cnae: return cnae;
     case TabelaApoio::Setor: break;
@@ -55,7 +60,7 @@ void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabel
     if (tabela == TabelaApoio::Setor && linha[nome].trimmed().isEmpty())
         throw ErroCadastro(QStringLiteral("Setor Não Pode Ficar em Branco, Verifique!"), QStringLiteral("Atenção!"),
                            d.colunaNome);
-    linha[nome] = linha[nome].toUpper();
+    linha[nome] = tabela == TabelaApoio::GrupoServico ? core::maiusculas(linha[nome]) : linha[nome].toUpper();
     const bool nova = linha[0].isEmpty();
     if (nova)
         linha[0] = core::codifica(econexao2, d.sequencia);
