@@ -183,6 +183,15 @@ bool Tfrmservico::aoAlterar() {
 }
 
 bool Tfrmservico::aoGravar() {
+    // a value that does not read under the program's formats is refused, never saved as 0
+    for (auto [campo, nome] : {std::pair{evalor, "Valor"}, std::pair{ecomissao, "Comissão"}}) {
+        if (!campo->text().trimmed().isEmpty() && !core::Moeda::deDigitado(campo->text())) {
+            core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Valor inválido no campo %1: %2")
+                                                                   .arg(QString::fromUtf8(nome), campo->text()));
+            campo->setFocus();
+            return false;
+        }
+    }
     Servico s = lerCampos();
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
