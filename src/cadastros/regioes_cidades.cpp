@@ -60,7 +60,7 @@ void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabel
     if (tabela == TabelaApoio::Setor && linha[nome].trimmed().isEmpty())
         throw ErroCadastro(QStringLiteral("Setor Não Pode Ficar em Branco, Verifique!"), QStringLiteral("Atenção!"),
                            d.colunaNome);
-    linha[nome] = tabela == TabelaApoio::GrupoServico ? core::maiusculas(linha[nome]) : linha[nome].toUpper();
+    linha[nome] = core::maiusculas(linha[nome]);
     const bool nova = linha[0].isEmpty();
     if (nova)
         linha[0] = core::codifica(econexao2, d.sequencia);
