@@ -2,11 +2,11 @@
 #include "app/principal.h"
 
 #include "cadastros/ui/abrir_cadastro.h"
+#include "cadastros/ui/lista_relatorio.h"
+#include "cadastros/ui/servico.h"
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cidade.h"
 #include "cadastros/ui/cnae.h"
-#include "cadastros/ui/lista_relatorio.h"
-#include "cadastros/ui/servico.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
 #include "core/ui/frmupdater.h"
@@ -287,12 +287,12 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TfrmGerenciamento"), [this] { core::TfrmGerenciamento(core::frmmodulo().conn, this).exec(); });
     telas.insert(QStringLiteral("Tfrmcalc"), [this] { core::abrirCalculadora(this); });
     telas.insert(QStringLiteral("TFrmUpdater"), [this] { core::TFrmUpdater(this).exec(); });
-    telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
-    telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
-    telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
     telas.insert(QStringLiteral("Tfrmservico"), [this] { cadastros::Tfrmservico(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_cliente2"), [this] { cadastros::Tfrmlista_cliente2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_fornecedor2"), [this] { cadastros::Tfrmlista_fornecedor2(this).exec(); });
+    telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
+    telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
         core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
         tela.exec();

@@ -1,5 +1,5 @@
-// The purchase suggestion: a supplier's active products with their stock
-// balance, what sold in a period and what to buy to cover it.
+// The purchase suggestion: what a supplier's active products sold in a
+// period against their current stock.
 #pragma once
 
 #include "db/conexao.h"
@@ -12,16 +12,14 @@ namespace produtos {
 
 struct SugestaoCompra {
     QString CODIGO, CODBARRA, PRODUTO, UNIDADE;
-    double PRECOCUSTO = 0;
-    double ESTOQUE_ATUAL = 0;
-    double vendas = 0;     // sale movements (kind 2) in the period
-    double sugestao = 0;   // vendas - ESTOQUE_ATUAL, never below 0
+    double estoque = 0;   // ESTOQUE_ATUAL of the balance row
+    double vendas = 0;    // sales (kind 2) from inicio to fim, both days included
+    double sugestao = 0;  // vendas - estoque, never below 0
 };
 
-// Products of c000025 with SITUACAO 0 and that CODFORNECEDOR, one row per
-// stock balance row (a product without one is not listed), ordered by
-// supplier and name. Both period dates count whole.
-QList<SugestaoCompra> sugestaoCompra(db::Conexao& conexao, const QString& codfornecedor, const QDate& inicio,
+// The supplier's active products (SITUACAO 0) that have a balance row,
+// ordered by supplier and product name.
+QList<SugestaoCompra> sugestaoCompra(db::Conexao& conexao, const QString& CODFORNECEDOR, const QDate& inicio,
                                      const QDate& fim);
 
 }  // namespace produtos

@@ -56,11 +56,11 @@ TEST_F(SugestaoCompraBanco, VendasDoPeriodoMenosEstoqueAtual) {
     ASSERT_EQ(lista.size(), 2);
     EXPECT_EQ(lista[0].PRODUTO, QStringLiteral("ARRUELA"));
     EXPECT_DOUBLE_EQ(lista[0].vendas, 2);
-    EXPECT_DOUBLE_EQ(lista[0].ESTOQUE_ATUAL, 8);
+    EXPECT_DOUBLE_EQ(lista[0].estoque, 8);
     EXPECT_DOUBLE_EQ(lista[0].sugestao, 0);
     EXPECT_EQ(lista[1].PRODUTO, QStringLiteral("PARAFUSO"));
     EXPECT_DOUBLE_EQ(lista[1].vendas, 8);
-    EXPECT_DOUBLE_EQ(lista[1].ESTOQUE_ATUAL, 5 - 8 - 3 + 2);
+    EXPECT_DOUBLE_EQ(lista[1].estoque, 5 - 8 - 3 + 2);
     EXPECT_DOUBLE_EQ(lista[1].sugestao, 8 - (5 - 8 - 3 + 2));
 }
 
