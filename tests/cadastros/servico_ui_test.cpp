@@ -208,6 +208,11 @@ TEST_F(TelasServico, ListaDeClientesVisualizaEEditarPedeLiberacao) {
     liberar = false;
     t.beditar->click();
     cadastros::Tfrmlista_servicos_periodicos p;
+    p.show();
+    QApplication::setActiveWindow(&p);
+    p.cbfiltro->setFocus();
+    QTest::keyClick(p.cbfiltro, Qt::Key_Return);
+    EXPECT_TRUE(p.bvisualizar->hasFocus());
     p.beditar->click();
     EXPECT_EQ(liberacoes, (QStringList{QStringLiteral("Editar Relatórios/4"), QStringLiteral("Editar Relatórios/4")}));
     EXPECT_EQ(textos(), (QStringList{QStringLiteral("Erro!: Acesso não permitido!"),

@@ -136,8 +136,22 @@ TelaListaRelatorio::TelaListaRelatorio(ListaCadastro lista, const QString& titul
     case ListaCadastro::Transportadores: escolherFiltro = &buscar<Tfrmxloc_transportador>; break;
     case ListaCadastro::Servicos: escolherFiltro = &buscar<Tfrmxloc_gruposervico>; break;
     }
+    if (lista == ListaCadastro::ServicosPeriodicos)
+        cbfiltro->installEventFilter(this);
     mudouTipo();
     resize(480, sizeHint().height());
+}
+
+bool TelaListaRelatorio::eventFilter(QObject* o, QEvent* e) {
+    // the periodic services' client box: Enter goes straight to "Visualizar"
+    if (o == cbfiltro && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            bvisualizar->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TelaListaRelatorio::aoSelecionar(QComboBox* caixa, const Escolha& escolha) {

@@ -39,6 +39,7 @@ public:
 
 protected:
     TelaListaRelatorio(ListaCadastro lista, const QString& titulo, const QString& rotuloFiltro, QWidget* pai);
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void mudouTipo();
