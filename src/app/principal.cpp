@@ -4,6 +4,8 @@
 #include "app/faixa.h"
 
 #include "cadastros/ui/abrir_cadastro.h"
+#include "cadastros/ui/lista_relatorio.h"
+#include "cadastros/ui/servico.h"
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cidade.h"
 #include "cadastros/ui/cnae.h"
@@ -289,6 +291,9 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TfrmGerenciamento"), [this] { core::TfrmGerenciamento(core::frmmodulo().conn, this).exec(); });
     telas.insert(QStringLiteral("Tfrmcalc"), [this] { core::abrirCalculadora(this); });
     telas.insert(QStringLiteral("TFrmUpdater"), [this] { core::TFrmUpdater(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmservico"), [this] { cadastros::Tfrmservico(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmlista_cliente2"), [this] { cadastros::Tfrmlista_cliente2(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmlista_fornecedor2"), [this] { cadastros::Tfrmlista_fornecedor2(this).exec(); });
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
     telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });

@@ -25,8 +25,12 @@ const DefinicaoApoio& definicaoApoio(TabelaApoio tabela) {
     static const DefinicaoApoio setor{QStringLiteral("c000052"), QStringLiteral("000052"),
                                       {QStringLiteral("CODIGO"), QStringLiteral("SETOR")}, QStringLiteral("SETOR"),
                                       QStringLiteral("CODIGO")};
+    static const DefinicaoApoio grupoServico{QStringLiteral("c000012"), QStringLiteral("000012"),
+                                             {QStringLiteral("CODIGO"), QStringLiteral("GRUPO")},
+                                             QStringLiteral("GRUPO"), QStringLiteral("CODIGO")};
     switch (tabela) {
     case TabelaApoio::Regiao: return regiao;
+    case TabelaApoio::GrupoServico: return grupoServico;
     case TabelaApoio::Cidade: return cidade;
     case TabelaApoio::Cnae: return cnae;
     case TabelaApoio::Setor: break;

@@ -1,4 +1,5 @@
-// Regions c000005, cities c000006, activity codes cnae and sectors c000052:
+// Regions c000005, cities c000006, activity codes cnae, sectors c000052 and
+// service groups c000012:
 // small tables kept row by row in editable grids.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 namespace cadastros {
 
-enum class TabelaApoio { Regiao, Cidade, Cnae, Setor };
+enum class TabelaApoio { Regiao, Cidade, Cnae, Setor, GrupoServico };
 
 struct DefinicaoApoio {
     QString tabela;

@@ -64,6 +64,7 @@ TipoBanda tipoBanda(const QString& t)
         {QStringLiteral("cabecalho_dados"), TipoBanda::CabecalhoDados},
         {QStringLiteral("grupo"), TipoBanda::Grupo},
         {QStringLiteral("dados"), TipoBanda::Dados},
+        {QStringLiteral("detalhe"), TipoBanda::Detalhe},
         {QStringLiteral("rodape_grupo"), TipoBanda::RodapeGrupo},
         {QStringLiteral("rodape_dados"), TipoBanda::RodapeDados},
         {QStringLiteral("sumario"), TipoBanda::Sumario},
@@ -138,8 +139,16 @@ Modelo lerModelo(const QByteArray& xml, const QString& pasta)
         banda.altura = numero(b, "altura", 5);
         banda.dataset = b.value(QLatin1String("dataset")).toString();
         banda.condicao = b.value(QLatin1String("condicao")).toString();
-        if (banda.tipo == TipoBanda::Dados && banda.dataset.isEmpty())
+        if ((banda.tipo == TipoBanda::Dados || banda.tipo == TipoBanda::Detalhe) && banda.dataset.isEmpty())
             throw ErroRelatorio(QStringLiteral("Banda de dados sem dataset."));
+        if (banda.tipo == TipoBanda::Detalhe) {
+            const QString ligacao = b.value(QLatin1String("ligacao")).toString();
+            const int igual = int(ligacao.indexOf(QLatin1Char('=')));
+            banda.campoDetalhe = (igual < 0 ? ligacao : ligacao.left(igual)).trimmed();
+            banda.campoMestre = (igual < 0 ? ligacao : ligacao.mid(igual + 1)).trimmed();
+            if (banda.campoDetalhe.isEmpty() || banda.campoMestre.isEmpty())
+                throw ErroRelatorio(QStringLiteral("Banda de detalhe sem ligação com o mestre."));
+        }
         while (x.readNextStartElement()) banda.objetos.push_back(lerObjeto(x));
         m.bandas.push_back(std::move(banda));
     }
@@ -194,6 +203,7 @@ struct Secao {
     std::vector<const Banda*> grupos;
     const Banda* cabecalho = nullptr;
     const Banda* dados = nullptr;
+    std::vector<const Banda*> detalhes;      // printed under each row of dados
     std::vector<const Banda*> rodapesGrupo;  // paired with grupos by order
     const Banda* rodape = nullptr;
 };
@@ -202,6 +212,8 @@ struct Secao {
 struct Contexto {
     const Dataset* mestre = nullptr;
     int linha = -1;
+    const Dataset* pai = nullptr;  // a detail band's master and its current row
+    int linhaPai = -1;
     int inicio = 0, fim = 0;
     int pagina = 1;
 };
@@ -221,6 +233,7 @@ private:
     void novaPagina(const Contexto& c);
     void fecharPagina(const Contexto& c);
     void desenhar(const Banda* b, const Contexto& c, double y);
+    void colocarDetalhe(const Banda* b, const Dataset* mestre, int linhaMestre);
 
     const Modelo& m_;
     const Dados& d_;
@@ -246,6 +259,7 @@ QVariant Montagem::campo(const QString& ref, const Contexto& c) const
     if (i < 0) throw ErroRelatorio(QStringLiteral("Campo desconhecido no relatório: %1.%2").arg(nomeDs, nomeCampo));
     int linha = 0;
     if (ds == c.mestre) linha = c.linha < 0 ? c.inicio : c.linha;
+    else if (ds == c.pai) linha = c.linhaPai;
     if (linha < 0 || linha >= int(ds->linhas.size())) return {};
     return ds->linhas[size_t(linha)].value(i);
 }
@@ -404,6 +418,32 @@ void Montagem::colocar(const Banda* b, const Contexto& c)
     y_ += b->altura;
 }
 
+// The detail rows whose link field equals the master row's, in their own
+// order; [Line] counts them from 1 under each master row.
+void Montagem::colocarDetalhe(const Banda* b, const Dataset* mestre, int linhaMestre)
+{
+    const Dataset* ds = d_.achar(b->dataset);
+    if (!ds) throw ErroRelatorio(QStringLiteral("Dataset não informado ao relatório: ") + b->dataset);
+    const int id = ds->indice(b->campoDetalhe);
+    const int im = mestre->indice(b->campoMestre);
+    if (id < 0 || im < 0)
+        throw ErroRelatorio(QStringLiteral("Campo de ligação desconhecido no relatório: %1=%2")
+                                .arg(b->campoDetalhe, b->campoMestre));
+    const QString chave = mestre->linhas[size_t(linhaMestre)].value(im).toString();
+    int n = 0;
+    for (int r = 0; r < int(ds->linhas.size()); ++r) {
+        if (ds->linhas[size_t(r)].value(id).toString() != chave) continue;
+        Contexto c;
+        c.mestre = ds;
+        c.linha = r;
+        c.inicio = r - n++;
+        c.fim = r + 1;
+        c.pai = mestre;
+        c.linhaPai = linhaMestre;
+        colocar(b, c);
+    }
+}
+
 Documento Montagem::executar()
 {
     for (const Banda& b : m_.bandas) {
@@ -421,6 +461,11 @@ Documento Montagem::executar()
         case TipoBanda::Dados:
             if (secoes_.empty() || secoes_.back().dados) secoes_.emplace_back();
             secoes_.back().dados = &b;
+            break;
+        case TipoBanda::Detalhe:
+            if (secoes_.empty() || !secoes_.back().dados)
+                throw ErroRelatorio(QStringLiteral("Banda de detalhe antes da banda de dados."));
+            secoes_.back().detalhes.push_back(&b);
             break;
         case TipoBanda::RodapeGrupo:
         case TipoBanda::RodapeDados:
@@ -493,6 +538,7 @@ Documento Montagem::executar()
             cl.inicio = 0;
             cl.fim = n;
             colocar(s.dados, cl);
+            for (const Banda* d : s.detalhes) colocarDetalhe(d, ds, r);
         }
         if (n > 0) fecharGrupos(0, n);
         Contexto cf = c;

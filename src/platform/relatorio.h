@@ -40,7 +40,9 @@ struct Dataset {
     int indice(const QString& campo) const;  // case ignored; -1 when absent
 };
 
-enum class TipoBanda { Titulo, Cabecalho, CabecalhoDados, Grupo, Dados, RodapeGrupo, RodapeDados, Sumario, Rodape };
+enum class TipoBanda {
+    Titulo, Cabecalho, CabecalhoDados, Grupo, Dados, Detalhe, RodapeGrupo, RodapeDados, Sumario, Rodape
+};
 enum class TipoObjeto { Texto, Linha, Retangulo, Imagem, CodigoBarras };
 
 struct Objeto {
@@ -62,8 +64,11 @@ struct Objeto {
 struct Banda {
     TipoBanda tipo = TipoBanda::Dados;
     double altura = 5;        // millimetres
-    QString dataset;          // Dados: the dataset it runs over
+    QString dataset;          // Dados, Detalhe: the dataset it runs over
     QString condicao;         // Grupo: expression whose change starts a new group
+    // Detalhe: the detail field and the master field that link a detail row
+    // to the master row above it ("CIDADE", or "CODREGIAO=CODIGO")
+    QString campoDetalhe, campoMestre;
     std::vector<Objeto> objetos;
 };
 

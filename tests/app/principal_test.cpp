@@ -799,6 +799,8 @@ TEST_F(Principal, CadaTelaAbreEFechaPeloBotaoDeFechar) {
     fechador.stop();
     for (const char* c : {"cadastros::TfrmCidade", "cadastros::TfrmCnae", "core::Tfrmcalc"})
         EXPECT_TRUE(fechadas.contains(QString::fromLatin1(c))) << c << " " << fechadas.join(' ').toStdString();
+    for (const char* c : {"cadastros::Tfrmservico", "cadastros::Tfrmlista_cliente2", "cadastros::Tfrmlista_fornecedor2"})
+        EXPECT_TRUE(fechadas.contains(QString::fromLatin1(c))) << c;
     EXPECT_FALSE(w->programaEncerrado());
     fechar(*w);
     ASSERT_FALSE(dialogos->chamadas.empty());

@@ -131,6 +131,14 @@ TEST(Relatorio, ErrosDeModeloEDadosDizemOQueFalta)
         {"<relatorio><banda tipo=\"dados\" dataset=\"fsvenda\"><texto>[fsvenda.PRECO]</texto></banda></relatorio>",
          "Campo desconhecido no relatório: fsvenda.PRECO"},
         {"<relatorio><banda tipo=\"titulo\"><barras tipo=\"i25\">12A4</barras></banda></relatorio>", "inválido"},
+        {"<relatorio><banda tipo=\"detalhe\" dataset=\"fsvenda\" ligacao=\"TOTAL\"/></relatorio>",
+         "Banda de detalhe antes da banda de dados"},
+        {"<relatorio><banda tipo=\"dados\" dataset=\"fsvenda\"/><banda tipo=\"detalhe\" dataset=\"fsvenda\"/>"
+         "</relatorio>",
+         "sem ligação"},
+        {"<relatorio><banda tipo=\"dados\" dataset=\"fsvenda\"/>"
+         "<banda tipo=\"detalhe\" dataset=\"fsvenda\" ligacao=\"CIDADE=TOTAL\"/></relatorio>",
+         "Campo de ligação desconhecido no relatório: CIDADE=TOTAL"},
     };
     Dados d;
     d.definir(tabela(QStringLiteral("fsvenda"), {QStringLiteral("TOTAL")}, {{1.0}}));
@@ -213,4 +221,30 @@ TEST_F(RelatorioPdf, CodigosDeBarrasVoltamAosDigitos)
     const QString lido = rodar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")});
     EXPECT_TRUE(lido.contains(QStringLiteral("I2/5:23790123456789012345678901234567890123456789"))) << lido.toStdString();
     EXPECT_TRUE(lido.contains(QStringLiteral("CODE-128:35250312345678000190550010000012341000012345"))) << lido.toStdString();
+}
+
+// Master rows (cities, regions, groups) with the detail rows linked to each
+// printed right under it; a master without details prints alone.
+TEST(Relatorio, DetalhesSobCadaLinhaDoMestre)
+{
+    const char* xml = R"(<relatorio>
+  <banda tipo="dados" dataset="fxregiao" altura="5"><texto largura="80" altura="5">REGIÃO [fxregiao.regiao]: [fxregiao.TOTAL]</texto></banda>
+  <banda tipo="detalhe" dataset="fxcliente" ligacao="CODREGIAO" altura="5"><texto largura="80" altura="5">[Line]. [fxcliente.NOME] em [fxregiao.regiao]</texto></banda>
+</relatorio>)";
+    Dados d;
+    d.definir(tabela(QStringLiteral("fxregiao"), {QStringLiteral("CODREGIAO"), QStringLiteral("TOTAL"), QStringLiteral("regiao")},
+                     {{QStringLiteral("000001"), 2, QStringLiteral("NORTE")},
+                      {QStringLiteral("000002"), 0, QStringLiteral("OESTE")},
+                      {QStringLiteral("000003"), 1, QStringLiteral("SUL")}}));
+    d.definir(tabela(QStringLiteral("fxcliente"), {QStringLiteral("NOME"), QStringLiteral("CODREGIAO")},
+                     {{QStringLiteral("ANA"), QStringLiteral("000001")},
+                      {QStringLiteral("BIA"), QStringLiteral("000003")},
+                      {QStringLiteral("CAIO"), QStringLiteral("000001")}}));
+    const Documento doc = montar(lerModelo(xml), d);
+    QStringList textos;
+    for (const auto& pagina : doc.paginas)
+        for (const auto& op : pagina) textos << op.texto;
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("REGIÃO NORTE: 2"), QStringLiteral("1. ANA em NORTE"),
+                                   QStringLiteral("2. CAIO em NORTE"), QStringLiteral("REGIÃO OESTE: 0"),
+                                   QStringLiteral("REGIÃO SUL: 1"), QStringLiteral("1. BIA em SUL")}));
 }

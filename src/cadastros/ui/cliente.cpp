@@ -18,6 +18,8 @@
 #include "core/moeda.h"
 #include "core/documentos.h"
 #include "core/erro.h"
+#include "cadastros/ui/historico_cliente.h"
+#include "cadastros/ui/lista_relatorio.h"
 #include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
@@ -423,10 +425,9 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     l0->addWidget(pcinferior);
     pcprincipal->addTab(pagina0, QStringLiteral("    F10 | Informações Cadastrais   "));
 
-    // page 1: the financial history comes with the receivables
-    auto* pagina1 = new QWidget;
-    new QVBoxLayout(pagina1);
-    pcprincipal->addTab(pagina1, QStringLiteral("   F11 | Mov. Financeiro"));
+    // page 1
+    phistorico = new PaginaHistoricoCliente;
+    pcprincipal->addTab(phistorico, QStringLiteral("   F11 | Mov. Financeiro"));
 
     // page 2
     auto* pagina2 = new QWidget;
@@ -474,7 +475,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     gperiodicos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* bperiodicos = new QPushButton(QStringLiteral("Imprimir Serv. Periódicos"));
     bperiodicos->setAutoDefault(false);
-    connect(bperiodicos, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(bperiodicos, &QPushButton::clicked, this, [this] { Tfrmlista_servicos_periodicos(this).exec(); });
     lper->addWidget(gperiodicos);
     lper->addWidget(bperiodicos, 0, Qt::AlignLeft);
     l4->addWidget(gper);
@@ -549,8 +550,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     connect(banterior, &QPushButton::clicked, this, [this] { irPara(atual_ - 1); });
     connect(bproximo, &QPushButton::clicked, this, [this] { irPara(atual_ + 1); });
     connect(bultimo, &QPushButton::clicked, this, [this] { irPara(int(codigos_.size()) - 1); });
-    // the client list report comes with the registration reports
-    connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorios, &QPushButton::clicked, this, [this] { Tfrmlista_cliente2(this).exec(); });
 
     // behaviour
     connect(cbpessoa, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -692,6 +692,8 @@ void Tfrmcliente::carregarPagina() {
         carregarAutorizados();
     else if (pcprincipal->currentIndex() == 4)
         carregarPeriodicos();
+    else if (pcprincipal->currentIndex() == 1)
+        phistorico->carregar(codigoAtual());
     else if (pcprincipal->currentIndex() == 0)
         mostrarSituacao();
 }

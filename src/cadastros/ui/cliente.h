@@ -20,6 +20,8 @@ class QTableWidget;
 
 namespace cadastros {
 
+class PaginaHistoricoCliente;
+
 // The lookups the screen opens; each answers the chosen row's values, none
 // when closed without a choice.
 std::optional<QString> localizarCliente(QWidget* pai);  // the client's code
@@ -72,6 +74,7 @@ public:
     QTableWidget* gautorizados;
     QPushButton* bexcluir_autorizados;
     QTableWidget* gperiodicos;
+    PaginaHistoricoCliente* phistorico;
     QLineEdit *ecodvendedor, *evendedor, *eprevisao;
     QComboBox* cbcondpgto;
     QWidget* pcompra;

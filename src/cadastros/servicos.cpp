@@ -1,0 +1,96 @@
+#include "cadastros/servicos.h"
+
+#include "cadastros/erro.h"
+#include "core/logs.h"
+
+namespace cadastros {
+
+namespace {
+
+const QString kSelecao = QStringLiteral("select s.CODIGO, s.SERVICO, s.VALOR, s.CODGRUPO, s.COMISSAO, s.SALARIO_BASE, "
+                                        "g.GRUPO from c000011 s left join c000012 g on g.CODIGO = s.CODGRUPO");
+
+Servico lerLinha(db::Consulta& q) {
+    Servico s;
+    s.CODIGO = q.texto(QStringLiteral("CODIGO"));
+    s.SERVICO = q.texto(QStringLiteral("SERVICO"));
+    s.VALOR = q.real(QStringLiteral("VALOR"));
+    s.CODGRUPO = q.texto(QStringLiteral("CODGRUPO"));
+    s.COMISSAO = q.real(QStringLiteral("COMISSAO"));
+    s.SALARIO_BASE = q.real(QStringLiteral("SALARIO_BASE"));
+    s.GRUPO = q.texto(QStringLiteral("GRUPO"));
+    return s;
+}
+
+}  // namespace
+
+QList<Servico> lerServicos(db::Conexao& conexao) {
+    db::Consulta q(conexao, kSelecao + QStringLiteral(" order by s.CODIGO"));
+    QList<Servico> r;
+    while (q.proxima())
+        r << lerLinha(q);
+    return r;
+}
+
+std::optional<Servico> lerServico(db::Conexao& conexao, const QString& CODIGO) {
+    db::Consulta q(conexao, kSelecao + QStringLiteral(" where s.CODIGO = :codigo"));
+    q.param(QStringLiteral("codigo"), CODIGO);
+    if (!q.proxima())
+        return std::nullopt;
+    return lerLinha(q);
+}
+
+QString codigoGrupoServico(const QString& digitado) { return digitado.trimmed().rightJustified(6, QLatin1Char('0')); }
+
+std::optional<QString> grupoServico(db::Conexao& conexao, const QString& CODIGO) {
+    db::Consulta q(conexao, QStringLiteral("select GRUPO from c000012 where CODIGO = :codigo"));
+    q.param(QStringLiteral("codigo"), CODIGO);
+    if (!q.proxima())
+        return std::nullopt;
+    return q.texto(QStringLiteral("GRUPO"));
+}
+
+void gravarServico(const ConexoesCliente& conexoes, Servico& s, bool novo, const Operador& operador) {
+    const QString atencao = QStringLiteral("Atenção");
+    if (s.SERVICO.trimmed().isEmpty())
+        throw ErroCadastro(QStringLiteral("Favor informar o nome do Serviço!"), atencao, QStringLiteral("SERVICO"));
+    if (s.CODGRUPO.trimmed().isEmpty())
+        throw ErroCadastro(QStringLiteral("Favor informar o Grupo do Serviço!"), atencao, QStringLiteral("CODGRUPO"));
+    if (s.VALOR == 0)
+        throw ErroCadastro(QStringLiteral("Favor informar o valor do Serviço!"), atencao, QStringLiteral("VALOR"));
+    s.CODGRUPO = codigoGrupoServico(s.CODGRUPO);
+    db::Transacao t(conexoes.Conexao);
+    db::Consulta q(t, novo ? QStringLiteral("insert into c000011 (CODIGO, SERVICO, VALOR, CODGRUPO, COMISSAO, "
+                                            "SALARIO_BASE) values (:CODIGO, :SERVICO, :VALOR, :CODGRUPO, :COMISSAO, "
+                                            ":SALARIO_BASE)")
+                           : QStringLiteral("update c000011 set SERVICO = :SERVICO, VALOR = :VALOR, "
+                                            "CODGRUPO = :CODGRUPO, COMISSAO = :COMISSAO, SALARIO_BASE = :SALARIO_BASE "
+                                            "where CODIGO = :CODIGO"));
+    q.param(QStringLiteral("CODIGO"), s.CODIGO);
+    q.param(QStringLiteral("SERVICO"), s.SERVICO);
+    q.param(QStringLiteral("VALOR"), s.VALOR);
+    q.param(QStringLiteral("CODGRUPO"), s.CODGRUPO);
+    q.param(QStringLiteral("COMISSAO"), s.COMISSAO);
+    q.param(QStringLiteral("SALARIO_BASE"), s.SALARIO_BASE);
+    if (q.executar() == 0)
+        throw ErroCadastro(QStringLiteral("Registro não encontrado!!"), atencao);
+    t.confirmar();
+    core::logUC(conexoes.conn, operador.idUC,
+                (novo ? QStringLiteral("Incluiu Servicos - ") : QStringLiteral("Alterou Servicos - ")) + s.SERVICO,
+                novo ? 1 : 2);
+}
+
+void excluirServico(const ConexoesCliente& conexoes, const Servico& s, const Operador& operador,
+                    const Autentica& autentica) {
+    if (!autentica || !autentica(QStringLiteral("Excluir servico"), 4))
+        throw ErroCadastro(QStringLiteral("Acesso não permitido!"), QStringLiteral("Erro!"));
+    db::Transacao t(conexoes.Conexao);
+    db::Consulta q(t, QStringLiteral("delete from c000011 where CODIGO = :codigo"));
+    q.param(QStringLiteral("codigo"), s.CODIGO);
+    if (q.executar() == 0)
+        throw ErroCadastro(QStringLiteral("Registro não encontrado!!"), QStringLiteral("Atenção"));
+    t.confirmar();
+    core::logUC(conexoes.conn, operador.idUC, QStringLiteral("Excluiu Servicos - ") + s.SERVICO, 3);
+}
+
+}  // namespace cadastros
