@@ -49,6 +49,7 @@ QTableWidget* grade(const QStringList& titulos) {
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return g;
 }
 
@@ -241,7 +242,8 @@ Tfrmfornecedor::Tfrmfornecedor(QWidget* pai) : Ficha(QStringLiteral("000009"), p
     gmensal = grade(QStringList(12, QString()));
     gmensal->setObjectName(QStringLiteral("gmensal"));
     gmensal->setRowCount(1);
-    gmensal->setMaximumHeight(60);
+    gmensal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gmensal->setFixedHeight(gmensal->horizontalHeader()->sizeHint().height() + gmensal->verticalHeader()->defaultSectionSize() + 4);
     gmensal->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     lm->addWidget(gmensal);
     paginas->addTab(movimento, QStringLiteral("Movimento"));

@@ -90,6 +90,7 @@ Tfrmfuncionario::Tfrmfuncionario(QWidget* pai) : Ficha(QStringLiteral("000008"),
     ectps = edit(25);
     esalario = edit(20);
     esalario->setObjectName(QStringLiteral("esalario"));
+    esalario->setMinimumWidth(120);
     ecomissao = edit(10);
     for (QLineEdit*& e : eobs)
         e = edit(80);
