@@ -33,6 +33,7 @@ const QString kTabela = QStringLiteral("c000009");
 // A text longer than its column matches no row; the engine would refuse it as a parameter.
 constexpr int kLarguraCNPJ = 25;
 constexpr int kLarguraNOME = 100;
+constexpr int kLarguraNUMERO = 10;
 
 bool existe(db::Conexao& conexao, const QString& tabela, const QString& CODFORNECEDOR) {
     db::Consulta q(conexao,
@@ -270,6 +271,43 @@ QList<ReferenciaFornecedor> referenciasFornecedor(db::Conexao& conexao, const QS
         l << ReferenciaFornecedor{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("CODPRODUTO")),
                                   q.texto(QStringLiteral("PRODUTO")),
                                   q.ehNulo(QStringLiteral("FARMACIA_PMC")) ? 0.0 : q.real(QStringLiteral("FARMACIA_PMC"))};
+    return l;
+}
+
+QList<CompraFornecedor> comprasFornecedor(db::Conexao& conexao, const QString& CODFORNECEDOR, const QDate& inicio,
+                                          const QDate& fim, const QString& NUMERO) {
+    const bool umaNota = !NUMERO.isEmpty() && NUMERO != QLatin1String("000000");
+    if (NUMERO.size() > kLarguraNUMERO)
+        return {};  // no invoice number is that long
+    db::Consulta q(conexao,
+                   QStringLiteral("select i.CODPRODUTO, p.PRODUTO, p.UNIDADE, n.NUMERO, n.DATA_LANCAMENTO, i.QTDE, "
+                                  "i.UNITARIO, e.ESTOQUE_ATUAL, p.PRECOCUSTO, p.PRECOVENDA from c000088 i "
+                                  "join c000087 n on n.CODIGO = i.CODNOTA "
+                                  "left join c000025 p on p.CODIGO = i.CODPRODUTO "
+                                  "left join c000100 e on e.CODPRODUTO = i.CODPRODUTO "
+                                  "where n.CODFORNECEDOR = :CODFORNECEDOR and i.DATA >= :INICIO and i.DATA < :FIM %1 "
+                                  "order by i.DATA, p.PRODUTO")
+                       .arg(umaNota ? QStringLiteral("and n.NUMERO = :NUMERO") : QString()));
+    q.param(QStringLiteral("CODFORNECEDOR"), CODFORNECEDOR)
+        .param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)))
+        .param(QStringLiteral("FIM"), QDateTime(fim.addDays(1), QTime(0, 0)));
+    if (umaNota)
+        q.param(QStringLiteral("NUMERO"), NUMERO);
+    QList<CompraFornecedor> l;
+    while (q.proxima()) {
+        CompraFornecedor c;
+        c.CODPRODUTO = q.texto(QStringLiteral("CODPRODUTO"));
+        c.PRODUTO = q.texto(QStringLiteral("PRODUTO"));
+        c.UNIDADE = q.texto(QStringLiteral("UNIDADE"));
+        c.NOTAFISCAL = q.texto(QStringLiteral("NUMERO"));
+        c.DATA_LANCAMENTO = q.dataHora(QStringLiteral("DATA_LANCAMENTO"));
+        c.QTDE = q.ehNulo(QStringLiteral("QTDE")) ? 0.0 : q.real(QStringLiteral("QTDE"));
+        c.estoque = q.ehNulo(QStringLiteral("ESTOQUE_ATUAL")) ? 0.0 : q.real(QStringLiteral("ESTOQUE_ATUAL"));
+        c.UNITARIO = q.moeda(QStringLiteral("UNITARIO"));
+        c.PRECOCUSTO = q.moeda(QStringLiteral("PRECOCUSTO"));
+        c.PRECOVENDA = q.moeda(QStringLiteral("PRECOVENDA"));
+        l << c;
+    }
     return l;
 }
 

@@ -122,4 +122,16 @@ struct ReferenciaFornecedor {
 };
 QList<ReferenciaFornecedor> referenciasFornecedor(db::Conexao& conexao, const QString& CODFORNECEDOR);
 
+// The purchases screen: items of the supplier's invoices dated from inicio
+// to fim (both days whole), of one invoice NUMERO unless it is empty or
+// "000000", by item date and product name.
+struct CompraFornecedor {
+    QString CODPRODUTO, PRODUTO, UNIDADE, NOTAFISCAL;
+    QDateTime DATA_LANCAMENTO;
+    double QTDE = 0, estoque = 0;
+    core::Moeda UNITARIO, PRECOCUSTO, PRECOVENDA;
+};
+QList<CompraFornecedor> comprasFornecedor(db::Conexao& conexao, const QString& CODFORNECEDOR, const QDate& inicio,
+                                          const QDate& fim, const QString& NUMERO);
+
 }  // namespace cadastros

@@ -26,6 +26,11 @@ protected:
                        QStringLiteral("create table c000087 (CODIGO varchar(10), NUMERO varchar(10), "
                                       "CODFORNECEDOR varchar(10), DATA_LANCAMENTO timestamp, "
                                       "TOTAL_NOTA double precision)"));
+        garantirTabela(QStringLiteral("C000088"),
+                       QStringLiteral("create table c000088 (CODIGO varchar(10), CODNOTA varchar(10), "
+                                      "CODPRODUTO varchar(13), PRODUTO varchar(60), UN_COMPRA varchar(5), "
+                                      "QTDE double precision, UNITARIO double precision, TOTAL double precision, "
+                                      "DATA timestamp, NOTAFISCAL varchar(10))"));
     }
     void garantirTabela(const QString& nome, const QString& ddl) {
         if (linhas(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = '%1'").arg(nome)).isEmpty())
@@ -291,6 +296,39 @@ TEST_F(FornecedorBanco, SugestaoDeCompraPorVendasDoPeriodo) {
     EXPECT_DOUBLE_EQ(l.at(0).sugestao, 3);
     EXPECT_EQ(l.at(1).PRODUTO, QStringLiteral("SOBRA"));
     EXPECT_DOUBLE_EQ(l.at(1).sugestao, 0);
+}
+
+TEST_F(FornecedorBanco, ComprasDoPeriodoPorNota) {
+    executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOCUSTO, PRECOVENDA) values "
+                            "('000001', 'PARAFUSO', 'UN', 1.5, 3)"));
+    for (const char* nota : {"('N1', '000001', '000123', '2026-06-02')", "('N2', '000001', '000124', '2026-06-20')",
+                             "('N3', '000002', '000125', '2026-06-10')"})
+        executar(QStringLiteral("insert into c000087 (CODIGO, CODFORNECEDOR, NUMERO, DATA_LANCAMENTO) values %1")
+                     .arg(QLatin1String(nota)));
+    for (const char* item : {"('1', 'N1', '000001', 10, 1.25, '2026-06-02 09:00')",
+                             "('2', 'N2', '000001', 5, 1.5, '2026-06-30 18:00')",
+                             "('3', 'N2', '000001', 7, 1.5, '2026-07-01 00:00')",
+                             "('4', 'N3', '000001', 99, 1, '2026-06-10 10:00')"})
+        executar(QStringLiteral("insert into c000088 (CODIGO, CODNOTA, CODPRODUTO, QTDE, UNITARIO, DATA) values %1")
+                     .arg(QLatin1String(item)));
+    const auto notas = [&](const QString& numero) {
+        QStringList r;
+        for (const auto& c : cadastros::comprasFornecedor(principal, QStringLiteral("000001"), QDate(2026, 6, 1),
+                                                          QDate(2026, 6, 30), numero))
+            r << c.NOTAFISCAL + QLatin1Char('/') + QString::number(c.QTDE);
+        return r;
+    };
+    EXPECT_EQ(notas(QStringLiteral("000000")), (QStringList{QStringLiteral("000123/10"), QStringLiteral("000124/5")}));
+    EXPECT_EQ(notas(QString()), notas(QStringLiteral("000000")));
+    EXPECT_EQ(notas(QStringLiteral("000124")), QStringList{QStringLiteral("000124/5")});
+    EXPECT_TRUE(notas(QStringLiteral("1' or '1'")).isEmpty());
+    EXPECT_TRUE(notas(QStringLiteral("000123' or '1'='1")).isEmpty());
+    const auto c = cadastros::comprasFornecedor(principal, QStringLiteral("000001"), QDate(2026, 6, 1),
+                                                QDate(2026, 6, 30), QStringLiteral("000123"));
+    ASSERT_EQ(c.size(), 1);
+    EXPECT_EQ(c.at(0).PRODUTO, QStringLiteral("PARAFUSO"));
+    EXPECT_EQ(c.at(0).UNITARIO, *core::Moeda::deTexto(QStringLiteral("1.25")));
+    EXPECT_EQ(c.at(0).PRECOVENDA, core::Moeda::deDouble(3));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "cadastros/ui/fornecedor.h"
 
 #include "cadastros/ui/cliente.h"
+#include "cadastros/ui/fornecedor_compras.h"
 #include "cadastros/ui/xloc_fornecedor.h"
 #include "core/cadastro.h"
 #include "core/dialogos.h"
@@ -308,7 +309,10 @@ Tfrmfornecedor::Tfrmfornecedor(QWidget* pai) : Ficha(QStringLiteral("000009"), p
             ecnae->setText(*c);
     });
     connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
-    connect(bcompras, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(bcompras, &QPushButton::clicked, this, [this] {
+        if (!ecodigo->text().isEmpty())
+            Tfrmfornecedor_compras(ecodigo->text(), enome->text(), this).exec();
+    });
 
     mascaraAoSair(ecep, QStringLiteral("99999-999"), QLatin1Char('-'));
     for (QLineEdit* e : {etelefone1, etelefone2, efax, ecelular1, ecelular2})
