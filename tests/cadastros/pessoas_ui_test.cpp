@@ -170,6 +170,11 @@ TEST_F(TelasPessoas, TransportadorTipoNumeroEDevolucaoDoCodigo) {
     EXPECT_EQ(t.ecpf->text(), QStringLiteral("11.222.333/0001-81"));
     sair(t.enumero, QStringLiteral("12"));
     EXPECT_EQ(t.enumero->text(), QStringLiteral("00012"));
+    // an eleven-digit mobile keeps every digit
+    sair(t.ecelular, QStringLiteral("41987654321"));
+    sair(t.etelefone, QStringLiteral("4133334444"));
+    EXPECT_EQ(t.ecelular->text(), QStringLiteral("(41)98765-4321"));
+    EXPECT_EQ(t.etelefone->text(), QStringLiteral("(41)3333-4444"));
     t.cancelar();
     t.incluir();
     EXPECT_EQ(t.ecodigo->text(), codigo);

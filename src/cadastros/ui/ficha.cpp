@@ -2,6 +2,7 @@
 
 #include "cadastros/erro.h"
 #include "cadastros/ui/cliente.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 
@@ -168,6 +169,20 @@ QString Ficha::textoData(const QDateTime& d) {
 QDateTime Ficha::lerData(const QString& t) {
     const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+void Ficha::formatarTelefone(QLineEdit* campo) {
+    const QString t = campo->text().trimmed();
+    if (t.isEmpty() || t.contains(QLatin1Char('-')))
+        return;
+    QString digitos;
+    for (const QChar c : t)
+        if (c.isDigit())
+            digitos += c;
+    if (digitos.size() > 11)
+        return;  // nothing a mask could hold without dropping digits
+    campo->setText(core::formatarMascara(
+        digitos, digitos.size() == 11 ? QStringLiteral("(99)99999-9999") : QStringLiteral("(99)9999-9999")));
 }
 
 bool Ficha::conferirData(QLineEdit* campo) {

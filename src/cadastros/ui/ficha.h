@@ -50,6 +50,9 @@ protected:
     static bool dataValida(const QString& texto);
     static QString textoData(const QDateTime& d);
     static QDateTime lerData(const QString& texto);
+    // A phone typed without "-" laid into "(99)9999-9999", or "(99)99999-9999"
+    // when it has eleven digits, so no digit is dropped.
+    static void formatarTelefone(QLineEdit* campo);
     // Checks a date field on leaving it: "Data Inválida" keeps the focus.
     bool conferirData(QLineEdit* campo);
 

@@ -315,8 +315,6 @@ Tfrmfornecedor::Tfrmfornecedor(QWidget* pai) : Ficha(QStringLiteral("000009"), p
     });
 
     mascaraAoSair(ecep, QStringLiteral("99999-999"), QLatin1Char('-'));
-    for (QLineEdit* e : {etelefone1, etelefone2, efax, ecelular1, ecelular2})
-        mascaraAoSair(e, QStringLiteral("(99)9999-9999"), QLatin1Char('-'));
     prepararCampos(this);
 
     const QDate hoje = QDate::currentDate();
@@ -711,6 +709,9 @@ void Tfrmfornecedor::escolherCidade() {
 }
 
 void Tfrmfornecedor::aoSairCampo(QWidget* campo) {
+    for (QLineEdit* e : {etelefone1, etelefone2, efax, ecelular1, ecelular2})
+        if (campo == e)
+            formatarTelefone(e);
     if (campo == cbtipo) {
         try {
             const RotulosFornecedor r = rotulosTipoFornecedor(cbtipo->currentText());

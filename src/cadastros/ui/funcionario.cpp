@@ -204,8 +204,6 @@ Tfrmfuncionario::Tfrmfuncionario(QWidget* pai) : Ficha(QStringLiteral("000008"),
     connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
 
     mascaraAoSair(ecep, QStringLiteral("99999-999"), QLatin1Char('-'));
-    for (QLineEdit* e : {etelefone, ecelular})
-        mascaraAoSair(e, QStringLiteral("(99)9999-9999"), QLatin1Char('-'));
     prepararCampos(this);
     core::aplicarDireitosControles(this, QStringLiteral("Form.Funcionarios"));
     aplicarEstado(core::EstadoCadastro::Navegando);
@@ -414,6 +412,8 @@ void Tfrmfuncionario::aoEntrarCampo(QWidget* campo) {
 }
 
 void Tfrmfuncionario::aoSairCampo(QWidget* campo) {
+    if (campo == etelefone || campo == ecelular)
+        formatarTelefone(static_cast<QLineEdit*>(campo));
     if (campo == eadmissao || campo == edemissao || campo == enascimento) {
         conferirData(static_cast<QLineEdit*>(campo));
     } else if (campo == ecpf) {

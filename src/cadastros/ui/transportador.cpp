@@ -132,8 +132,6 @@ Tfrmtransportador::Tfrmtransportador(QWidget* pai) : Ficha(QStringLiteral("00001
 
     for (QLineEdit* e : {ecep})
         mascaraAoSair(e, QStringLiteral("99999-999"), QLatin1Char('-'));
-    for (QLineEdit* e : {etelefone, ecelular})
-        mascaraAoSair(e, QStringLiteral("(99)9999-9999"), QLatin1Char('-'));
     prepararCampos(this);
     core::aplicarDireitosControles(this, QStringLiteral("Form.Transportadora"));
     aplicarEstado(core::EstadoCadastro::Navegando);
@@ -334,6 +332,8 @@ void Tfrmtransportador::escolherCidade() {
 }
 
 void Tfrmtransportador::aoSairCampo(QWidget* campo) {
+    if (campo == etelefone || campo == ecelular)
+        formatarTelefone(static_cast<QLineEdit*>(campo));
     if (campo == etipo) {
         conferirTipo();
         return;
