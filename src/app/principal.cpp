@@ -9,6 +9,9 @@
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cidade.h"
 #include "cadastros/ui/cnae.h"
+#include "cadastros/ui/fornecedor.h"
+#include "cadastros/ui/funcionario.h"
+#include "cadastros/ui/transportador.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
 #include "core/ui/frmupdater.h"
@@ -297,6 +300,9 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
     telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmfornecedor"), [this] { cadastros::Tfrmfornecedor(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmfuncionario"), [this] { cadastros::Tfrmfuncionario(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmtransportador"), [this] { cadastros::Tfrmtransportador(this).exec(); });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
         core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
         tela.exec();

@@ -1,5 +1,7 @@
 #include "cadastros/ui/abrir_cadastro.h"
 
+#include "cadastros/ui/fornecedor.h"
+#include "cadastros/ui/transportador.h"
 #include "core/indisponivel.h"
 
 namespace cadastros {
@@ -20,8 +22,8 @@ void abrirCadastroCliente(QWidget* pai) {
         core::funcaoIndisponivel();
 }
 
-void abrirCadastroFornecedor(QWidget*) { core::funcaoIndisponivel(); }
+void abrirCadastroFornecedor(QWidget* pai) { Tfrmfornecedor(pai).exec(); }
 
-void abrirCadastroTransportador(QWidget*) { core::funcaoIndisponivel(); }
+void abrirCadastroTransportador(QWidget* pai) { Tfrmtransportador(pai).exec(); }
 
 }  // namespace cadastros

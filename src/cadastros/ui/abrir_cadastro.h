@@ -16,7 +16,7 @@ using AbrirCadastro = std::function<void(QWidget* pai)>;
 void definirAbrirCliente(AbrirCadastro abrir);
 // Opens Tfrmcliente modally over `pai`.
 void abrirCadastroCliente(QWidget* pai);
-// Tfrmfornecedor and Tfrmtransportador are not part of this version.
+// Tfrmfornecedor and Tfrmtransportador, modally over `pai`.
 void abrirCadastroFornecedor(QWidget* pai);
 void abrirCadastroTransportador(QWidget* pai);
 

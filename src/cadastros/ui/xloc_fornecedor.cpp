@@ -8,9 +8,9 @@ namespace cadastros {
 Tfrmxloc_fornecedor::Tfrmxloc_fornecedor(QWidget* pai)
     : core::DialogoLocalizar(buscaFornecedor(), QStringLiteral("FORNECEDOR | Localizar"), pai) {
     setObjectName(QStringLiteral("frmxloc_fornecedor"));
-    adicionarCadastro(QStringLiteral("F2 | Cadastrar "), QStringLiteral("Cadastrar Novo Fornecedor"),
+    bcadastrar = adicionarCadastro(QStringLiteral("F2 | Cadastrar "), QStringLiteral("Cadastrar Novo Fornecedor"),
                       [this] { abrirCadastroFornecedor(this); });
-    adicionarCadastro(QStringLiteral("Cadastrar"), {}, [this] { abrirCadastroFornecedor(this); });
+    bcadastrar2 = adicionarCadastro(QStringLiteral("Cadastrar"), {}, [this] { abrirCadastroFornecedor(this); });
 }
 
 }  // namespace cadastros

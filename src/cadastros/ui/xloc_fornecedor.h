@@ -9,6 +9,7 @@ class Tfrmxloc_fornecedor : public core::DialogoLocalizar {
     Q_OBJECT
 public:
     explicit Tfrmxloc_fornecedor(QWidget* pai = nullptr);
+    QPushButton *bcadastrar, *bcadastrar2;  // the register button and its twin
 };
 
 }  // namespace cadastros

@@ -1,0 +1,74 @@
+// What the supplier, employee and carrier screens share over the
+// registration base: browsing by code with the four move buttons, the
+// open-on-a-record request, field helpers and the refusals' display.
+#pragma once
+
+#include "core/erro.h"
+#include "core/ui/cadastro.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace cadastros {
+
+class Ficha : public core::TelaCadastro {
+    Q_OBJECT
+public:
+    // Shows the record with this code; false when there is none.
+    bool posicionar(const QString& codigo);
+    QString codigoAtual() const;
+
+    QPushButton *bprimeiro, *banterior, *bproximo, *bultimo, *brelatorios;
+
+protected:
+    Ficha(const QString& chaveCodigo, QWidget* pai);
+
+    virtual QStringList listarCodigos() = 0;
+    // Shows the stored record, or an empty card for an empty code.
+    virtual void mostrarCodigo(const QString& codigo) = 0;
+
+    void recarregar(const QString& manter = {});
+    void irPara(int indice);
+    void atualizarNavegacao();
+    void aplicarEstado(core::EstadoCadastro estado) override;
+    void showEvent(QShowEvent* e) override;
+    void aoRecarregar() override;
+    void aoCancelar() override;
+
+    // Shows a refusal with its own title; answers the column to focus.
+    static QString mostrarErro(const core::Erro& e);
+
+    static QLineEdit* edit(int largura, bool somenteDigitos = false);
+    static QLineEdit* somenteLeitura();
+    static QPushButton* botaoBusca();
+    static QComboBox* lista(const QStringList& itens, bool editavel);
+    static bool dataValida(const QString& texto);
+    static QString textoData(const QDateTime& d);
+    static QDateTime lerData(const QString& texto);
+    // A phone typed without "-" laid into "(99)9999-9999", or "(99)99999-9999"
+    // when it has eleven digits, so no digit is dropped.
+    static void formatarTelefone(QLineEdit* campo);
+    // Checks a date field on leaving it: "Data Inválida" keeps the focus.
+    bool conferirData(QLineEdit* campo);
+
+    QStringList codigos_;
+    int atual_ = -1;
+    // the panels that open while editing
+    QList<QWidget*> paineisEdicao_;
+
+private:
+    bool mostrado_ = false;
+};
+
+// The city lookup's choice, none when it was closed without one.
+struct CidadeFicha {
+    QString cidade, uf, ibge, cod_municipio_ibge;
+};
+std::optional<CidadeFicha> escolherCidadeFicha(QWidget* pai);
+
+}  // namespace cadastros
