@@ -5,6 +5,7 @@
 #include "core/documentos.h"
 #include "core/segredo.h"
 #include "nfe/assinatura.h"
+#include "nfe/certificado_dados.h"
 #include "nfe/documentos.h"
 
 #include <QDir>
@@ -259,14 +260,6 @@ Esquemas& esquemas() {
 
 }  // namespace
 
-struct TDFeSSL::Dados {
-    EVP_PKEY* chave = nullptr;
-    X509* cert = nullptr;
-    ~Dados() {
-        EVP_PKEY_free(chave);
-        X509_free(cert);
-    }
-};
 
 TDFeSSL::TDFeSSL() = default;
 TDFeSSL::~TDFeSSL() = default;
@@ -311,7 +304,7 @@ void TDFeSSL::CarregarCertificado() {
             throw EDUVoDFeException(QStringLiteral("Senha do certificado digital incorreta: ") + arquivo);
         }
         auto r = std::make_unique<Dados>();
-        const bool ok = PKCS12_parse(p12, senhaBytes.constData(), &r->chave, &r->cert, nullptr) == 1;
+        const bool ok = PKCS12_parse(p12, senhaBytes.constData(), &r->chave, &r->cert, &r->cadeia) == 1;
         PKCS12_free(p12);
         if (!ok) {
             const QString causa = erroOpenSSL();

@@ -20,6 +20,15 @@ enum TSSLHttpLib { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
 enum TSSLXmlSignLib { xsNone, xsXmlSec, xsMsXml, xsMsXmlCapicom, xsLibXml2 };
 enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_SSHv2 };
 
+// A failed exchange. PodeTerChegado: the request was sent and then the answer was lost (time-out, dropped
+// connection), so the authority may have processed it; false when nothing reached the server.
+class EDFeTransporte : public EDUVoDFeException {
+public:
+    EDFeTransporte(const QString& msg, bool podeTerChegado)
+        : EDUVoDFeException(msg), PodeTerChegado(podeTerChegado) {}
+    bool PodeTerChegado;
+};
+
 class TDFeSSL {
 public:
     TDFeSSL();
@@ -55,6 +64,10 @@ public:
     TSSLHttpLib SSLHttpLib = httpNone;
     TSSLXmlSignLib SSLXmlSignLib = xsNone;
     QString NameSpaceURI;
+    // PEM file of roots trusted beside the system's (the ICP-Brasil chain the authorities' servers use).
+    QString ArquivoCAs;
+    // The web services switch it on: the authorities admit only a client with the company's certificate.
+    bool UsarCertificadoCliente = false;
 
     // Loads the certificate the settings name; raises EDUVoDFeException with a text for the user (never
     // the password) when it cannot be read, the password is wrong or the key is missing.
@@ -77,6 +90,10 @@ public:
     QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement);
     // Schema validation; raises for an empty or missing schema file. Messages one per line, with the line.
     bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
+    // Posts the envelope over HTTPS and returns the answer's body. The server is always checked against the
+    // trust store and TLS is 1.2 or later whatever SSLType says; any failure raises EDFeTransporte.
+    QString Enviar(const QString& ConteudoXML, const QString& URL, const QString& SoapAction,
+                   const QString& MimeType = {});
     // Checks the signature of infElement apart from the signing code: the digest of the canonical element,
     // then the certificate's key over the canonical SignedInfo.
     bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement = {});
@@ -86,8 +103,10 @@ public:
     // The issuer check of ValidarCNPJCertificado over given holder documents.
     static void ConferirEmitente(const QString& CNPJCPF, const QString& certCNPJ, const QString& certCPF);
 
-private:
+    // The loaded key and certificate (certificado_dados.h), for this layer's own files.
     struct Dados;
+
+private:
     std::unique_ptr<Dados> d_;
     void exigirCarregado();
     void conferirValidade();
