@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <libxml/c14n.h>
@@ -253,6 +254,70 @@ struct Esquemas {
     std::mutex trava;
     std::map<QString, xmlSchemaPtr> porArquivo;
 };
+// The element's path without namespaces ("/NFe/infNFe/ide/cUF").
+QString caminhoDoElemento(xmlNodePtr n) {
+    QStringList partes;
+    for (; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+        partes.prepend(QString::fromUtf8(reinterpret_cast<const char*>(n->name)));
+    return u'/' + partes.join(u'/');
+}
+
+// libxml2's rule text in Portuguese, for the cases a user meets in a document; any other keeps its own words.
+QString regraEmPortugues(QString m) {
+    m = m.trimmed();
+    // "Element '{ns}name': " is said by the path already.
+    static const QRegularExpression elemento(QStringLiteral("^Element '[^']*'(?: \\[[^\\]]*\\])?: "));
+    m.remove(elemento);
+    static const QRegularExpression espacoDeNomes(QStringLiteral("\\{[a-z]+:[^}]*\\}"));
+    m.remove(espacoDeNomes);
+    struct Regra {
+        const char* padrao;
+        const char* texto;
+    } static const regras[] = {
+        {"^\\[facet 'pattern'\\] The value '(.*)' is not accepted by the pattern '(.*)'\\.?$",
+         "o valor \"\\1\" não atende ao formato \\2"},
+        {"^\\[facet 'enumeration'\\] The value '(.*)' is not an element of the set \\{(.*)\\}\\.?$",
+         "o valor \"\\1\" não é um dos permitidos: \\2"},
+        {"^\\[facet 'maxLength'\\] The value '(.*)' has a length of '(\\d+)'; this exceeds the allowed maximum length "
+         "of '(\\d+)'\\.?$",
+         "o valor \"\\1\" tem \\2 caracteres, mais que o máximo de \\3"},
+        {"^\\[facet 'minLength'\\] The value '(.*)' has a length of '(\\d+)'; this underruns the allowed minimum "
+         "length of '(\\d+)'\\.?$",
+         "o valor \"\\1\" tem \\2 caracteres, menos que o mínimo de \\3"},
+        {"^\\[facet 'length'\\] The value '(.*)' has a length of '(\\d+)'; this differs from the allowed length of "
+         "'(\\d+)'\\.?$",
+         "o valor \"\\1\" tem \\2 caracteres e deve ter \\3"},
+        {"^'(.*)' is not a valid value of the (?:local |atomic )?(?:atomic |union )?type '?(.*?)'?\\.?$",
+         "o valor \"\\1\" não é válido para o tipo \\2"},
+        {"^This element is not expected\\. Expected is(?: one of)? \\( ?(.*?) ?\\)\\.?$",
+         "elemento fora de ordem ou não previsto; esperado: \\1"},
+        {"^This element is not expected\\.?$", "elemento não previsto neste ponto"},
+        {"^Missing child element\\(s\\)\\. Expected is(?: one of)? \\( ?(.*?) ?\\)\\.?$",
+         "falta o elemento obrigatório: \\1"},
+        {"^The attribute '(.*)' is required but missing\\.?$", "falta o atributo obrigatório \\1"},
+        {"^No matching global declaration available for the validation root\\.?$",
+         "o documento não é do tipo que este schema descreve"},
+    };
+    for (const auto& r : regras) {
+        const QRegularExpression re(QString::fromUtf8(r.padrao));
+        if (re.match(m).hasMatch())
+            return m.replace(re, QString::fromUtf8(r.texto));
+    }
+    return m;
+}
+
+// "Linha N: Elemento /a/b: rule" for each failure of a validation.
+QString mensagemEsquema(const xmlError* e) {
+    auto* no = static_cast<xmlNodePtr>(e->node);
+    QString onde;
+    if (no && no->type == XML_ELEMENT_NODE)
+        onde = QStringLiteral("Elemento ") + caminhoDoElemento(no) + QStringLiteral(": ");
+    else if (no && no->type == XML_ATTRIBUTE_NODE)
+        onde = QStringLiteral("Atributo ") + caminhoDoElemento(no->parent) + QStringLiteral("/@") +
+               QString::fromUtf8(reinterpret_cast<const char*>(no->name)) + QStringLiteral(": ");
+    return QStringLiteral("Linha %1: ").arg(e->line) + onde + regraEmPortugues(QString::fromUtf8(e->message));
+}
+
 Esquemas& esquemas() {
     static Esquemas e;
     return e;
@@ -560,11 +625,7 @@ bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QStr
     QStringList mensagens;
     xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
     xmlSchemaSetValidStructuredErrors(
-        vc,
-        [](void* dados, xmlErrorPtr e) {
-            static_cast<QStringList*>(dados)->append(
-                QStringLiteral("Linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));
-        },
+        vc, [](void* dados, xmlErrorPtr e) { static_cast<QStringList*>(dados)->append(mensagemEsquema(e)); },
         &mensagens);
     const int r = xmlSchemaValidateDoc(vc, doc.get());
     xmlSchemaFreeValidCtxt(vc);

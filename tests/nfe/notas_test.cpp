@@ -457,7 +457,7 @@ TEST_F(Notas, ValidacaoPeloSchemaDaNota) {
             EXPECT_EQ(e.mensagem().contains(u("natOp")), completo) << e.mensagem().toStdString();
         }
     }
-    EXPECT_TRUE(n.ErroValidacaoCompleto().contains(u("Linha 1: Element '{http://www.portalfiscal.inf.br/nfe}natOp'")))
+    EXPECT_TRUE(n.ErroValidacaoCompleto().contains(u("Linha 1: Elemento /NFe/infNFe/ide/natOp: ")))
         << n.ErroValidacaoCompleto().toStdString();
 
     QString erro;

@@ -1,4 +1,5 @@
 #include "nfe_servicos/componente.h"
+#include "nfe_servicos/mensagens_status.h"
 #include "nfe_servicos/webservices.h"
 #include "nfe/certificado.h"
 #include "support/servidor_sefaz.h"
@@ -325,6 +326,39 @@ TEST(MensagensStatus, RespostaDoServidorDeTesteValeNoSchema) {
     QString erro;
     EXPECT_TRUE(ssl.Validar(ret, QDir(qEnvironmentVariable("OMBRISA_FONTES")).filePath(u("schemas/retConsStatServ_v4.00.xsd")), erro))
         << erro.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MensagensStatus, FalhaDeSchemaNomeiaOElementoEARegra) {
+    TDFeSSL ssl;
+    const QString xsd = QDir(qEnvironmentVariable("OMBRISA_FONTES")).filePath(u("schemas/consStatServ_v4.00.xsd"));
+    TConsStatServ pedido(u("4.00"), u("xmlns=\"http://www.portalfiscal.inf.br/nfe\""), {}, true);
+    pedido.cUF = 35;
+    pedido.GerarXML();
+    const QString bom = pedido.Gerador.ArquivoFormatoXML;
+    QString erro;
+    ASSERT_TRUE(ssl.Validar(bom, xsd, erro)) << erro.toStdString();
+    struct Caso {
+        const char* nome;
+        QString xml;
+        QString esperado;
+    } casos[] = {
+        {"codigo de UF inexistente", QString(bom).replace(u("<cUF>35</cUF>"), u("<cUF>99</cUF>")),
+         u("Linha 1: Elemento /consStatServ/cUF: o valor \"99\" não é um dos permitidos: '11', ")},
+        {"elemento fora de ordem",
+         QString(bom).replace(u("<cUF>35</cUF><xServ>STATUS</xServ>"), u("<xServ>STATUS</xServ><cUF>35</cUF>")),
+         u("Linha 1: Elemento /consStatServ/xServ: elemento fora de ordem ou não previsto; esperado: cUF")},
+        {"atributo obrigatorio ausente", QString(bom).replace(u(" versao=\"4.00\""), u("")),
+         u("Linha 1: Elemento /consStatServ: falta o atributo obrigatório versao")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(ssl.Validar(c.xml, xsd, erro));
+        EXPECT_TRUE(erro.startsWith(c.esperado)) << erro.toStdString();
+    }
 }
 
 }  // namespace
