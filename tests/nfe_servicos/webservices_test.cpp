@@ -1,5 +1,6 @@
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/mensagens_status.h"
+#include "nfe_servicos/modulo_nfe.h"
 #include "nfe_servicos/webservices.h"
 #include "nfe/certificado.h"
 #include "support/servidor_sefaz.h"
@@ -359,6 +360,18 @@ TEST(MensagensStatus, FalhaDeSchemaNomeiaOElementoEARegra) {
         EXPECT_FALSE(ssl.Validar(c.xml, xsd, erro));
         EXPECT_TRUE(erro.startsWith(c.esperado)) << erro.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModuloNFe, UmComponenteComOsValoresDoSistema) {
+    core::Tfrmmodulo modulo;
+    TDUVoNFe& nfe = DUVoNFe1(modulo);
+    EXPECT_EQ(&nfe, &DUVoNFe1(modulo));
+    EXPECT_EQ(nfe.Configuracoes().WebServices.AguardarConsultaRet, 30000u);
+    EXPECT_TRUE(nfe.Configuracoes().WebServices.AjustaAguardaConsultaRet);
 }
 
 }  // namespace
