@@ -22,6 +22,7 @@
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
+#include <openssl/sha.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <xmlsec/base64.h>
@@ -130,6 +131,8 @@ QString digitos(const QString& t) {
     return r;
 }
 
+}  // namespace
+
 void documentosDe(X509* cert, QString& cnpj, QString& cpf) {
     cnpj.clear();
     cpf.clear();
@@ -175,6 +178,19 @@ QDateTime paraQDateTime(const ASN1_TIME* t) {
     return QDateTime(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QTime(tm.tm_hour, tm.tm_min, tm.tm_sec),
                      Qt::UTC);
 }
+
+QDateTime validadeDe(X509* cert) { return paraQDateTime(X509_get0_notAfter(cert)); }
+
+QString numeroSerieDe(X509* cert) {
+    BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert), nullptr);
+    char* hex = BN_bn2hex(bn);
+    const QString r = QString::fromLatin1(hex);
+    OPENSSL_free(hex);
+    BN_free(bn);
+    return r;
+}
+
+namespace {
 
 xmlNodePtr primeiroElemento(xmlNodePtr n, const char* nome, const char* ns = nullptr) {
     for (; n; n = n->next) {
@@ -390,32 +406,129 @@ void TDFeSSL::CarregarCertificado() {
         d_ = abrir(ArquivoPFX.trimmed(), true);
         return;
     }
-    if (PastaCertificados.trimmed().isEmpty())
+    if (PastaCertificados.trimmed().isEmpty() && ModulosPKCS11.isEmpty())
         throw EDUVoDFeException(QStringLiteral("Certificado digital não informado"));
     const auto normalizar = [](QString s) { return s.remove(u':').remove(u' ').remove(u'-').toUpper(); };
     const QString procurado = normalizar(NumeroSerie);
     if (procurado.isEmpty())
         throw EDUVoDFeException(QStringLiteral("Número de série do certificado digital não informado"));
     const QDir pasta(PastaCertificados.trimmed());
-    const QStringList arquivos = pasta.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
-                                                  QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
-                                                 QDir::Files, QDir::Name);
-    for (const QString& a : arquivos) {
-        std::unique_ptr<Dados> c;
-        try {
-            c = abrir(pasta.filePath(a), false);
-        } catch (const EDUVoDFeException&) {
-            continue;
+    QStringList onde;
+    if (!PastaCertificados.trimmed().isEmpty()) {
+        onde << pasta.path();
+        const QStringList arquivos = pasta.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
+                                                      QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
+                                                     QDir::Files, QDir::Name);
+        for (const QString& a : arquivos) {
+            std::unique_ptr<Dados> c;
+            try {
+                c = abrir(pasta.filePath(a), false);
+            } catch (const EDUVoDFeException&) {
+                continue;
+            }
+            if (!c)
+                continue;
+            if (normalizar(numeroSerieDe(c->cert)) == procurado) {
+                d_ = std::move(c);
+                return;
+            }
         }
-        if (!c)
-            continue;
-        std::swap(d_, c);
-        if (normalizar(CertNumeroSerie()) == procurado)
+    }
+    for (const QString& modulo : ModulosPKCS11) {
+        onde << QStringLiteral("tokens de ") + modulo;
+        auto c = abrirCertificadoToken(
+            modulo, procurado, [this](const QString& token) { return pinDoToken(token); },
+            [](const QString& token) { esquecerPinDoToken(token); });
+        if (c) {
+            d_ = std::move(c);
             return;
-        d_.reset();
+        }
     }
     throw EDUVoDFeException(QStringLiteral("Certificado digital de número de série ") + NumeroSerie.trimmed() +
-                            QStringLiteral(" não encontrado em ") + pasta.path());
+                            QStringLiteral(" não encontrado em ") + onde.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+// The tokens' PINs of this session, protected in memory.
+std::map<QString, QString>& pinsDaSessao() {
+    static std::map<QString, QString> pins;
+    return pins;
+}
+
+}  // namespace
+
+QString TDFeSSL::pinDoToken(const QString& token) {
+    auto& pins = pinsDaSessao();
+    auto it = pins.find(token);
+    if (it != pins.end())
+        return core::desproteger(it->second);
+    const QString pin = OnPedirPIN ? OnPedirPIN(token) : QString();
+    if (pin.isEmpty())
+        throw EDUVoDFeException(QStringLiteral("PIN do token ") + token + QStringLiteral(" não informado"));
+    pins[token] = core::proteger(pin);
+    return pin;
+}
+
+void TDFeSSL::esquecerPinDoToken(const QString& token) { pinsDaSessao().erase(token); }
+
+std::vector<InfoCertificado> TDFeSSL::ListarCertificados() {
+    iniciarBibliotecas();
+    std::vector<InfoCertificado> lista;
+    const auto info = [](X509* cert, const QString& origem) {
+        InfoCertificado i;
+        i.NumeroSerie = numeroSerieDe(cert);
+        char cn[256] = {};
+        X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, cn, sizeof cn);
+        i.Titular = QString::fromUtf8(cn);
+        QString cpf;
+        documentosDe(cert, i.CNPJ, cpf);
+        if (i.CNPJ.isEmpty())
+            i.CNPJ = cpf;
+        i.Validade = validadeDe(cert);
+        i.Origem = origem;
+        return i;
+    };
+    if (!PastaCertificados.trimmed().isEmpty()) {
+        QByteArray senha = core::desproteger(Senha).toUtf8();
+        const QDir pasta(PastaCertificados.trimmed());
+        for (const QString& a : pasta.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
+                                                 QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
+                                                QDir::Files, QDir::Name)) {
+            QFile f(pasta.filePath(a));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray dados = f.readAll();
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.constData());
+            PKCS12* p12 = d2i_PKCS12(nullptr, &p, dados.size());
+            EVP_PKEY* chave = nullptr;
+            X509* cert = nullptr;
+            if (p12 && PKCS12_verify_mac(p12, senha.constData(), static_cast<int>(senha.size())) &&
+                PKCS12_parse(p12, senha.constData(), &chave, &cert, nullptr) == 1 && cert && chave)
+                lista.push_back(info(cert, f.fileName()));
+            ERR_clear_error();
+            EVP_PKEY_free(chave);
+            X509_free(cert);
+            PKCS12_free(p12);
+        }
+        OPENSSL_cleanse(senha.data(), static_cast<size_t>(senha.size()));
+    }
+    for (const QString& modulo : ModulosPKCS11)
+        for (auto& i : listarCertificadosToken(modulo))
+            lista.push_back(i);
+    return lista;
+}
+
+QString TDFeSSL::SelecionarCertificado() {
+    const auto lista = ListarCertificados();
+    if (lista.empty())
+        throw EDUVoDFeException(QStringLiteral("Nenhum certificado digital encontrado"));
+    const int i = OnSelecionarCertificado ? OnSelecionarCertificado(lista) : -1;
+    if (i < 0 || i >= static_cast<int>(lista.size()))
+        return {};
+    NumeroSerie = lista[static_cast<size_t>(i)].NumeroSerie;
+    DescarregarCertificado();
+    return NumeroSerie;
 }
 
 void TDFeSSL::exigirCarregado() {
@@ -439,12 +552,7 @@ QString TDFeSSL::CertCPF() {
 
 QString TDFeSSL::CertNumeroSerie() {
     exigirCarregado();
-    BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(d_->cert), nullptr);
-    char* hex = BN_bn2hex(bn);
-    const QString r = QString::fromLatin1(hex);
-    OPENSSL_free(hex);
-    BN_free(bn);
-    return r;
+    return numeroSerieDe(d_->cert);
 }
 
 QDateTime TDFeSSL::CertDataVenc() {
@@ -547,6 +655,9 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
     xmlNodePtr sig = primeiroElemento(xmlDocGetRootElement(doc.get()), "Signature",
                                       reinterpret_cast<const char*>(xmlSecDSigNs));
 
+    if (d_->p11)
+        return assinarComToken(ConteudoXML, posFecha, modelo, doc.get(), inf, sig);
+    ultimoErroXmlSec.clear();
     xmlSecKeyPtr chave = xmlSecKeyCreate();
     EVP_PKEY_up_ref(d_->chave);
     xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(d_->chave);
@@ -562,7 +673,6 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
     } else
         ok = false;
     QString digest, assinatura;
-    ultimoErroXmlSec.clear();
     if (ok) {
         digest = conteudo(primeiroElemento(sig, "DigestValue"));
         assinatura = conteudo(primeiroElemento(sig, "SignatureValue"));
@@ -578,6 +688,11 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
         throw EDUVoDFeException(QStringLiteral("Erro ao assinar o documento") +
                                 (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
 
+    return preencherAssinatura(ConteudoXML, posFecha, modelo, digest, assinatura);
+}
+
+QString TDFeSSL::preencherAssinatura(const QString& ConteudoXML, qsizetype posFecha, QString modelo,
+                                     const QString& digest, const QString& assinatura) {
     unsigned char* der = nullptr;
     const int n = i2d_X509(d_->cert, &der);
     const QString certificado = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(der), n).toBase64());
@@ -591,6 +706,46 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
     modelo.replace(QStringLiteral("<X509Certificate></X509Certificate>"),
                    QStringLiteral("<X509Certificate>") + certificado + QStringLiteral("</X509Certificate>"));
     return ConteudoXML.left(posFecha) + modelo + ConteudoXML.mid(posFecha);
+}
+
+// xmlsec takes a key whose private half it cannot read as a public key, so a token's key signs here: the same
+// enveloped RSA-SHA1 signature, the digest of the canonical element, then the token signs the canonical SignedInfo.
+QString TDFeSSL::assinarComToken(const QString& ConteudoXML, qsizetype posFecha, const QString& modelo, void* docPtr,
+                                 void* infPtr, void* sigPtr) {
+    auto* doc = static_cast<xmlDocPtr>(docPtr);
+    auto* inf = static_cast<xmlNodePtr>(infPtr);
+    auto* sig = static_cast<xmlNodePtr>(sigPtr);
+    xmlNodePtr noDigest = sig ? primeiroElemento(sig, "DigestValue") : nullptr;
+    xmlNodePtr signedInfo = sig ? primeiroElemento(sig, "SignedInfo") : nullptr;
+    if (!noDigest || !signedInfo)
+        throw EDUVoDFeException(QStringLiteral("Erro ao assinar o documento: modelo de assinatura incompleto"));
+    unsigned char sha1[SHA_DIGEST_LENGTH];
+    const QByteArray elemento = canonico(doc, inf, sig);
+    SHA1(reinterpret_cast<const unsigned char*>(elemento.constData()), static_cast<size_t>(elemento.size()), sha1);
+    const QByteArray digest = QByteArray(reinterpret_cast<const char*>(sha1), sizeof sha1).toBase64();
+    xmlNodeSetContent(noDigest, BAD_CAST digest.constData());
+    const QByteArray info = canonico(doc, signedInfo, nullptr);
+    EVP_MD_CTX* md = EVP_MD_CTX_new();
+    size_t tamanho = 0;
+    QByteArray assinatura;
+    bool ok = EVP_DigestSignInit(md, nullptr, EVP_sha1(), nullptr, d_->chave) == 1 &&
+              EVP_DigestSign(md, nullptr, &tamanho, reinterpret_cast<const unsigned char*>(info.constData()),
+                             static_cast<size_t>(info.size())) == 1;
+    if (ok) {
+        assinatura.resize(static_cast<qsizetype>(tamanho));
+        ok = EVP_DigestSign(md, reinterpret_cast<unsigned char*>(assinatura.data()), &tamanho,
+                            reinterpret_cast<const unsigned char*>(info.constData()),
+                            static_cast<size_t>(info.size())) == 1;
+        assinatura.resize(static_cast<qsizetype>(tamanho));
+    }
+    EVP_MD_CTX_free(md);
+    if (!ok) {
+        const QString causa = erroOpenSSL();
+        throw EDUVoDFeException(QStringLiteral("Erro ao assinar o documento com o token") +
+                                (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
+    }
+    return preencherAssinatura(ConteudoXML, posFecha, modelo, QString::fromLatin1(digest),
+                               QString::fromLatin1(assinatura.toBase64()));
 }
 
 bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) {

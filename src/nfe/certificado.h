@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace nfe {
 
@@ -27,6 +28,15 @@ public:
     EDFeTransporte(const QString& msg, bool podeTerChegado)
         : EDUVoDFeException(msg), PodeTerChegado(podeTerChegado) {}
     bool PodeTerChegado;
+};
+
+// One certificate the user can choose: from a PKCS#12 file of the folder (A1) or from a token (A3).
+struct InfoCertificado {
+    QString NumeroSerie;
+    QString Titular;
+    QString CNPJ;
+    QDateTime Validade;
+    QString Origem;  // the file, or "Token <label>"
 };
 
 class TDFeSSL {
@@ -49,6 +59,19 @@ public:
     // A certificate that ends within this many days signs with a warning.
     int DiasAvisoVencimento = 30;
     std::function<void(const QString&)> OnAviso;
+
+    // PKCS#11 modules whose tokens hold A3 certificates, searched by NumeroSerie after the folder.
+    QStringList ModulosPKCS11;
+    // Asks a token's PIN (the token's label is given); empty means the user gave up. Asked once per session:
+    // the PIN is then kept protected in memory, and forgotten when the token refuses it.
+    std::function<QString(const QString& token)> OnPedirPIN;
+    // Shows the certificates and returns the index chosen, or -1; the screens set it.
+    std::function<int(const std::vector<InfoCertificado>&)> OnSelecionarCertificado;
+
+    // The certificates of the folder that open with Senha, then those of the tokens.
+    std::vector<InfoCertificado> ListarCertificados();
+    // Lets the user pick one; its serial number becomes NumeroSerie and is returned (empty when none was chosen).
+    QString SelecionarCertificado();
 
     // Handed over by the component's settings as they change; the transport reads them.
     QByteArray DadosPFX;
@@ -109,6 +132,12 @@ public:
 private:
     std::unique_ptr<Dados> d_;
     void exigirCarregado();
+    QString pinDoToken(const QString& token);
+    QString preencherAssinatura(const QString& ConteudoXML, qsizetype posFecha, QString modelo, const QString& digest,
+                                const QString& assinatura);
+    QString assinarComToken(const QString& ConteudoXML, qsizetype posFecha, const QString& modelo, void* doc,
+                            void* inf, void* sig);
+    static void esquecerPinDoToken(const QString& token);
     void conferirValidade();
 };
 

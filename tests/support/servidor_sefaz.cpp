@@ -1,7 +1,9 @@
 // The test tax authority and its throwaway certificates.
 #include "support/servidor_sefaz.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -194,6 +196,11 @@ QByteArray CertificadosSefaz::emitirParaChave(const QByteArray& chavePublicaPem,
     BIO* b = BIO_new_mem_buf(chavePublicaPem.constData(), static_cast<int>(chavePublicaPem.size()));
     EVP_PKEY* k = PEM_read_bio_PUBKEY(b, nullptr, nullptr, nullptr);
     BIO_free(b);
+    if (!k) {
+        ERR_clear_error();
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(chavePublicaPem.constData());
+        k = d2i_PUBKEY(nullptr, &p, chavePublicaPem.size());
+    }
     if (!k)
         throw std::runtime_error("chave pública ilegível");
     X509* c = emitir(k, nome + u':' + cnpj, d_->ac, d_->chaveAc, -3600, kAno, false, nullptr);
@@ -376,6 +383,63 @@ void ServidorSefaz::atender(int fd) {
     SSL_shutdown(ssl);
     ERR_clear_error();
 }
+
+namespace {
+
+QByteArray executar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.start(programa, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error((programa + u' ' + args.join(u' ') + QStringLiteral(": ") +
+                                  QString::fromLocal8Bit(p.readAllStandardError()))
+                                     .toStdString());
+    return p.readAllStandardOutput();
+}
+
+}  // namespace
+
+QString TokenTeste::modulo() {
+    for (const char* m : {"/usr/lib/softhsm/libsofthsm2.so", "/usr/lib/x86_64-linux-gnu/softhsm/libsofthsm2.so"})
+        if (QFile::exists(QString::fromLatin1(m)))
+            return QString::fromLatin1(m);
+    return QStringLiteral("/usr/lib/softhsm/libsofthsm2.so");
+}
+
+TokenTeste::TokenTeste(const CertificadosSefaz& certificados, const QString& rotulo, const QString& pin) {
+    if (!dir_.isValid())
+        throw std::runtime_error("pasta temporária");
+    QDir().mkpath(dir_.filePath(QStringLiteral("tokens")));
+    gravar(dir_.filePath(QStringLiteral("softhsm2.conf")),
+           "directories.tokendir = " + QFile::encodeName(dir_.filePath(QStringLiteral("tokens"))) +
+               "\nobjectstore.backend = file\nlog.level = ERROR\n");
+    qputenv("SOFTHSM2_CONF", QFile::encodeName(dir_.filePath(QStringLiteral("softhsm2.conf"))));
+    executar(QStringLiteral("softhsm2-util"), {"--init-token", "--free", "--label", rotulo, "--pin", pin, "--so-pin",
+                                               "So-" + pin});
+    const QStringList base = {"--module", modulo(), "--token-label", rotulo, "--login", "--pin", pin};
+    executar(QStringLiteral("pkcs11-tool"),
+             base + QStringList{"--keypairgen", "--key-type", "rsa:2048", "--id", "01", "--label", "chave"});
+    const QString pub = dir_.filePath(QStringLiteral("pub.der"));
+    executar(QStringLiteral("pkcs11-tool"), base + QStringList{"--read-object", "--type", "pubkey", "--id", "01",
+                                                               "--output-file", pub});
+    QFile f(pub);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray der =
+        certificados.emitirParaChave(f.readAll(), QStringLiteral("EMPRESA TESTE A3 LTDA"), kCnpjCertificadoSefaz);
+    const QString cert = dir_.filePath(QStringLiteral("cert.der"));
+    gravar(cert, der);
+    executar(QStringLiteral("pkcs11-tool"), base + QStringList{"--write-object", cert, "--type", "cert", "--id", "01",
+                                                               "--label", "certificado"});
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    X509* x = d2i_X509(nullptr, &p, der.size());
+    BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(x), nullptr);
+    char* hex = BN_bn2hex(bn);
+    serie_ = QString::fromLatin1(hex);
+    OPENSSL_free(hex);
+    BN_free(bn);
+    X509_free(x);
+}
+
+TokenTeste::~TokenTeste() = default;
 
 QString respostaStatusSefaz(int cStat, const QString& xMotivo, const QString& dhRecbto, int tMed,
                             const QString& xObs, int cUF) {

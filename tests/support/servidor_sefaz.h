@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <map>
@@ -40,7 +41,7 @@ public:
     // Certificate and key (PEM) of the server, and of a server that the other CA vouches for.
     QString servidorCertPem(bool outraAc = false) const;
     QString servidorChavePem(bool outraAc = false) const;
-    // Signs a certificate for the public key in `chavePublicaPem` with the test CA: the token tests.
+    // Signs a certificate (DER) for a public key (PEM or DER) with the test CA: the token tests.
     QByteArray emitirParaChave(const QByteArray& chavePublicaPem, const QString& nome, const QString& cnpj) const;
 
     struct Dados;
@@ -93,6 +94,23 @@ private:
     Modo modo_ = Modo::Responder;
     int atrasoMs_ = 0;
     std::thread linha_;
+};
+
+// A SoftHSM token made for one test run, holding an RSA key made on the token and the test CA's certificate for
+// it, written next to the key with pkcs11-tool. SOFTHSM2_CONF points at its own folder.
+class TokenTeste {
+public:
+    TokenTeste(const CertificadosSefaz& certificados, const QString& rotulo, const QString& pin);
+    ~TokenTeste();
+    TokenTeste(const TokenTeste&) = delete;
+    TokenTeste& operator=(const TokenTeste&) = delete;
+
+    static QString modulo();
+    QString numeroSerie() const { return serie_; }
+
+private:
+    QTemporaryDir dir_;
+    QString serie_;
 };
 
 // A status answer as the authority gives it, inside a SOAP 1.2 envelope with nfeResultMsg.
