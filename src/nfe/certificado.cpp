@@ -505,7 +505,7 @@ std::vector<InfoCertificado> TDFeSSL::ListarCertificados() {
             X509* cert = nullptr;
             if (p12 && PKCS12_verify_mac(p12, senha.constData(), static_cast<int>(senha.size())) &&
                 PKCS12_parse(p12, senha.constData(), &chave, &cert, nullptr) == 1 && cert && chave)
-                lista.push_back(info(cert, f.fileName()));
+                lista.push_back(info(cert, QFileInfo(f.fileName()).fileName()));
             ERR_clear_error();
             EVP_PKEY_free(chave);
             X509_free(cert);

@@ -36,7 +36,7 @@ struct InfoCertificado {
     QString Titular;
     QString CNPJ;
     QDateTime Validade;
-    QString Origem;  // the file, or "Token <label>"
+    QString Origem;  // the file's name, or "Token <label>"
 };
 
 class TDFeSSL {
