@@ -3,6 +3,7 @@
 #include "nfe_servicos/modulo_nfe.h"
 #include "nfe_servicos/webservices.h"
 #include "nfe/certificado.h"
+#include "support/servidor_ftp.h"
 #include "support/servidor_sefaz.h"
 
 #include <QDir>
@@ -304,6 +305,18 @@ TEST(Transporte, FalhasTrazemOTextoDoTransporteSemRecurso) {
             EXPECT_EQ(a.servidor.handshakesRecusados(), 1);
         }
     }
+}
+
+TEST(Transporte, PeloProxyComCertificadoDoClienteETipoSoap) {
+    Ambiente a;
+    a.servidor.responder(u("urn:acao"), {u("<ok/>")});
+    teste::ProxyHttp proxy;
+    a.nfe.Configuracoes().WebServices.setProxyHost(u("127.0.0.1"));
+    a.nfe.Configuracoes().WebServices.setProxyPort(QString::number(proxy.porta()));
+    a.nfe.SSL.UsarCertificadoCliente = true;
+    EXPECT_EQ(a.nfe.SSL.Enviar(u("<x/>"), a.servidor.url(), u("urn:acao")), u("<ok/>"));
+    EXPECT_EQ(proxy.tuneis(), QStringList{u("127.0.0.1:%1").arg(a.servidor.porta())});
+    EXPECT_EQ(a.servidor.requisicoes().at(0).tipo, "application/soap+xml; charset=utf-8; action=\"urn:acao\"");
 }
 
 TEST(Transporte, RecusaEnderecoQueNaoSejaHttps) {
