@@ -29,6 +29,28 @@ QString erroDe(const std::function<void()>& f) {
     return u("(nenhum erro)");
 }
 
+// xmlsec1 checks the signature and the certificate's chain up to the test CA, apart from our own code.
+void verificarComXmlsec1(const QString& assinado, const QString& ca) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(u("inut.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(assinado.toUtf8());
+    f.close();
+    QProcess xmlsec;
+    xmlsec.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), ca, u("--id-attr:Id"),
+                                u("http://www.portalfiscal.inf.br/nfe:infInut"), f.fileName()});
+    ASSERT_TRUE(xmlsec.waitForFinished(20000));
+    EXPECT_EQ(xmlsec.exitCode(), 0) << xmlsec.readAllStandardError().toStdString();
+}
+
+TEST(CertificadoA1, AssinaturaConferidaPeloXmlsec1) {
+    teste::CertificadosSefaz certificados;
+    TDFeSSL ssl;
+    ssl.ArquivoPFX = certificados.pfxCliente();
+    ssl.DefinirSenha(teste::kSenhaPfxSefaz);
+    verificarComXmlsec1(ssl.Assinar(kInut, u("inutNFe"), u("infInut")), certificados.caPem());
+}
+
 TEST(CertificadoA3, TokenEscolhidoPeloNumeroDeSerieAssinaEApresentaNoTls) {
     teste::CertificadosSefaz certificados;
     teste::TokenTeste token(certificados, u("A3TESTE"), kPin);
@@ -59,18 +81,9 @@ TEST(CertificadoA3, TokenEscolhidoPeloNumeroDeSerieAssinaEApresentaNoTls) {
     EXPECT_EQ(erroDe([&] { nfe.SSL.CarregarCertificado(); }),
               u("PIN incorreto para o token A3TESTE (ou o token está bloqueado)"));
 
-    const QString assinado = nfe.SSL.Assinar(kInut, u("inutNFe"), u("infInut"));
-    QTemporaryDir dir;
-    QFile f(dir.filePath(u("inut.xml")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(assinado.toUtf8());
-    f.close();
-    QProcess xmlsec;
-    xmlsec.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), certificados.caPem(), u("--id-attr:Id"),
-                                u("http://www.portalfiscal.inf.br/nfe:infInut"), f.fileName()});
-    ASSERT_TRUE(xmlsec.waitForFinished(20000));
-    EXPECT_EQ(xmlsec.exitCode(), 0) << xmlsec.readAllStandardError().toStdString();
+    verificarComXmlsec1(nfe.SSL.Assinar(kInut, u("inutNFe"), u("infInut")), certificados.caPem());
 
+    QTemporaryDir dir;
     teste::ServidorSefaz servidor(certificados);
     servidor.responder({}, {teste::respostaStatusSefaz(107, u("Serviço em Operação"))});
     QFile t(dir.filePath(u("servicos.ini")));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace nfe;
@@ -302,6 +303,9 @@ TEST(Transporte, FalhasTrazemOTextoDoTransporteSemRecurso) {
             EXPECT_TRUE(a.servidor.requisicoes().empty());
         }
         if (c.pfx != certificados().pfxCliente()) {
+            // The server counts the refusal just after it sent its alert.
+            for (int i = 0; i < 100 && a.servidor.handshakesRecusados() == 0; ++i)
+                QThread::msleep(10);
             EXPECT_EQ(a.servidor.handshakesRecusados(), 1);
         }
     }
@@ -317,6 +321,19 @@ TEST(Transporte, PeloProxyComCertificadoDoClienteETipoSoap) {
     EXPECT_EQ(a.nfe.SSL.Enviar(u("<x/>"), a.servidor.url(), u("urn:acao")), u("<ok/>"));
     EXPECT_EQ(proxy.tuneis(), QStringList{u("127.0.0.1:%1").arg(a.servidor.porta())});
     EXPECT_EQ(a.servidor.requisicoes().at(0).tipo, "application/soap+xml; charset=utf-8; action=\"urn:acao\"");
+}
+
+TEST(Transporte, SequenciaDeRespostasDoServidorDeTeste) {
+    Ambiente a;
+    a.servidor.responder(u("urn:recibo"), {u("<c>105</c>"), u("<c>105</c>"), u("<c>104</c>")});
+    a.nfe.SSL.UsarCertificadoCliente = true;
+    // Whatever the settings ask, the exchange is TLS 1.2 or later.
+    a.nfe.Configuracoes().WebServices.setSSLType(LT_SSLv3);
+    QStringList recebidas;
+    for (int i = 0; i < 4; ++i)
+        recebidas << a.nfe.SSL.Enviar(u("<p/>"), a.servidor.url(), u("urn:recibo"));
+    EXPECT_EQ(recebidas, (QStringList{u("<c>105</c>"), u("<c>105</c>"), u("<c>104</c>"), u("<c>104</c>")}));
+    EXPECT_EQ(a.servidor.requisicoes().size(), 4u);
 }
 
 TEST(Transporte, RecusaEnderecoQueNaoSejaHttps) {
