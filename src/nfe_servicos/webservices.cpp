@@ -136,8 +136,8 @@ void TDFeWebService::TransmitirEnvelope() {
         cert.VerificarValidade) {
         const QDateTime vencimento = FPDFeOwner->SSL.CertDataVenc();
         if (Agora() > vencimento)
-            throw EDUVoDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ") +
-                                    vencimento.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")));
+            throw ECertificadoVencido(QStringLiteral("Data de Validade do Certificado já expirou: ") +
+                                      vencimento.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")));
     }
     QString envio = EnvelopeSoap;
     if ((MimeType.isEmpty() || MimeType.toLower().contains(QStringLiteral("xml"))) && !TemAssinatura(envio)) {
@@ -217,6 +217,10 @@ bool TDFeWebService::Executar() {
         }
         RegistrarLog(TextoLog(), true);
         GravarRetorno();
+    } catch (const ECertificadoVencido& e) {
+        // Nothing was sent: the message must not read as the authority being out of service.
+        resultado = false;
+        DispararErro(e.mensagem());
     } catch (const std::exception& e) {
         resultado = false;
         DispararErro(TextoErro(&e), &e);

@@ -1,6 +1,7 @@
 // The SOAP web-service base, the NF-e service layer, the status service and the holder of the services.
 #pragma once
 
+#include "nfe/chave.h"
 #include "nfe/conversao.h"
 #include "nfe/conversao_nfe.h"
 #include "nfe/gerador.h"
@@ -19,6 +20,12 @@ namespace nfe {
 class TDUVoDFe;
 class TDUVoNFe;
 class TConfiguracoesNFe;
+
+// The company's certificate has expired: raised before anything is sent.
+class ECertificadoVencido : public EDUVoDFeException {
+public:
+    using EDUVoDFeException::EDUVoDFeException;
+};
 
 class TDFeWebService {
 public:

@@ -185,8 +185,7 @@ TEST(StatusServico, CertificadoVencidoNaoChegaAoServidor) {
     const QString vencimento =
         a.nfe.SSL.CertDataVenc().toLocalTime().toString(u("dd/MM/yyyy"));
     const QString erro = erroDe([&] { ws.StatusServico().Executar(); });
-    EXPECT_TRUE(erro.endsWith(u("\r\nData de Validade do Certificado já expirou: ") + vencimento)) << erro.toStdString();
-    EXPECT_FALSE(erro.contains(u("comunicação")));
+    EXPECT_EQ(erro, u("Data de Validade do Certificado já expirou: ") + vencimento);
     EXPECT_EQ(a.servidor.conexoes(), 0);
 }
 
