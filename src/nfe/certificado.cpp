@@ -294,13 +294,13 @@ QString regraEmPortugues(QString m) {
          "o valor \"\\1\" não atende ao formato \\2"},
         {"^\\[facet 'enumeration'\\] The value '(.*)' is not an element of the set \\{(.*)\\}\\.?$",
          "o valor \"\\1\" não é um dos permitidos: \\2"},
-        {"^\\[facet 'maxLength'\\] The value '(.*)' has a length of '(\\d+)'; this exceeds the allowed maximum length "
+        {"^\\[facet 'maxLength'\\] The value (?:'(.*)' )?has a length of '(\\d+)'; this exceeds the allowed maximum length "
          "of '(\\d+)'\\.?$",
          "o valor \"\\1\" tem \\2 caracteres, mais que o máximo de \\3"},
-        {"^\\[facet 'minLength'\\] The value '(.*)' has a length of '(\\d+)'; this underruns the allowed minimum "
+        {"^\\[facet 'minLength'\\] The value (?:'(.*)' )?has a length of '(\\d+)'; this underruns the allowed minimum "
          "length of '(\\d+)'\\.?$",
          "o valor \"\\1\" tem \\2 caracteres, menos que o mínimo de \\3"},
-        {"^\\[facet 'length'\\] The value '(.*)' has a length of '(\\d+)'; this differs from the allowed length of "
+        {"^\\[facet 'length'\\] The value (?:'(.*)' )?has a length of '(\\d+)'; this differs from the allowed length of "
          "'(\\d+)'\\.?$",
          "o valor \"\\1\" tem \\2 caracteres e deve ter \\3"},
         {"^'(.*)' is not a valid value of the (?:local |atomic )?(?:atomic |union )?type '?(.*?)'?\\.?$",
@@ -323,11 +323,22 @@ QString regraEmPortugues(QString m) {
 }
 
 // "Linha N: Elemento /a/b: rule" for each failure of a validation.
-QString mensagemEsquema(const xmlError* e) {
+struct ColetaEsquema {
+    QStringList mensagens;
+    const QHash<QString, QString>* descricoes;
+};
+
+QString mensagemEsquema(const xmlError* e, const QHash<QString, QString>* descricoes) {
     auto* no = static_cast<xmlNodePtr>(e->node);
     QString onde;
-    if (no && no->type == XML_ELEMENT_NODE)
-        onde = QStringLiteral("Elemento ") + caminhoDoElemento(no) + QStringLiteral(": ");
+    if (no && no->type == XML_ELEMENT_NODE) {
+        QString descricao;
+        if (descricoes && no->parent && no->parent->type == XML_ELEMENT_NODE)
+            descricao = descricoes->value(QString::fromUtf8(reinterpret_cast<const char*>(no->parent->name)) + u'/' +
+                                          QString::fromUtf8(reinterpret_cast<const char*>(no->name)));
+        onde = QStringLiteral("Elemento ") + caminhoDoElemento(no) +
+               (descricao.isEmpty() ? QString() : QStringLiteral(" (") + descricao + u')') + QStringLiteral(": ");
+    }
     else if (no && no->type == XML_ATTRIBUTE_NODE)
         onde = QStringLiteral("Atributo ") + caminhoDoElemento(no->parent) + QStringLiteral("/@") +
                QString::fromUtf8(reinterpret_cast<const char*>(no->name)) + QStringLiteral(": ");
@@ -748,7 +759,8 @@ QString TDFeSSL::assinarComToken(const QString& ConteudoXML, qsizetype posFecha,
                                QString::fromLatin1(assinatura.toBase64()));
 }
 
-bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) {
+bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro,
+                      const QHash<QString, QString>* descricoes) {
     iniciarBibliotecas();
     MsgErro.clear();
     if (ArqSchema.trimmed().isEmpty())
@@ -777,11 +789,16 @@ bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QStr
         MsgErro = erro;
         return false;
     }
-    QStringList mensagens;
+    ColetaEsquema coleta{{}, descricoes};
+    QStringList& mensagens = coleta.mensagens;
     xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
     xmlSchemaSetValidStructuredErrors(
-        vc, [](void* dados, xmlErrorPtr e) { static_cast<QStringList*>(dados)->append(mensagemEsquema(e)); },
-        &mensagens);
+        vc,
+        [](void* dados, xmlErrorPtr e) {
+            auto* c = static_cast<ColetaEsquema*>(dados);
+            c->mensagens.append(mensagemEsquema(e, c->descricoes));
+        },
+        &coleta);
     const int r = xmlSchemaValidateDoc(vc, doc.get());
     xmlSchemaFreeValidCtxt(vc);
     MsgErro = mensagens.join(QStringLiteral("\r\n"));

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -112,7 +113,10 @@ public:
     // RSA-SHA1, SHA-1. Only the Signature element is added to the text: the signed element's bytes stay.
     QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement);
     // Schema validation; raises for an empty or missing schema file. Messages one per line, with the line.
-    bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
+    // With `descricoes` ("group/tag" → text, as the writer keeps them) a failing field is also named by its
+    // description.
+    bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro,
+                 const QHash<QString, QString>* descricoes = nullptr);
     // Posts the envelope over HTTPS and returns the answer's body. The server is always checked against the
     // trust store and TLS is 1.2 or later whatever SSLType says; any failure raises EDFeTransporte.
     QString Enviar(const QString& ConteudoXML, const QString& URL, const QString& SoapAction,

@@ -377,16 +377,18 @@ TEST(MensagensStatus, FalhaDeSchemaNomeiaOElementoEARegra) {
         QString esperado;
     } casos[] = {
         {"codigo de UF inexistente", QString(bom).replace(u("<cUF>35</cUF>"), u("<cUF>99</cUF>")),
-         u("Linha 1: Elemento /consStatServ/cUF: o valor \"99\" não é um dos permitidos: '11', ")},
+         u("Linha 1: Elemento /consStatServ/cUF (Código do UF (Unidade da Federação)): o valor \"99\" não é um "
+           "dos permitidos: '11', ")},
         {"elemento fora de ordem",
          QString(bom).replace(u("<cUF>35</cUF><xServ>STATUS</xServ>"), u("<xServ>STATUS</xServ><cUF>35</cUF>")),
-         u("Linha 1: Elemento /consStatServ/xServ: elemento fora de ordem ou não previsto; esperado: cUF")},
+         u("Linha 1: Elemento /consStatServ/xServ (Descrição do serviço): elemento fora de ordem ou não previsto; "
+           "esperado: cUF")},
         {"atributo obrigatorio ausente", QString(bom).replace(u(" versao=\"4.00\""), u("")),
          u("Linha 1: Elemento /consStatServ: falta o atributo obrigatório versao")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_FALSE(ssl.Validar(c.xml, xsd, erro));
+        EXPECT_FALSE(ssl.Validar(c.xml, xsd, erro, &pedido.Gerador.DescricaoDosCampos));
         EXPECT_TRUE(erro.startsWith(c.esperado)) << erro.toStdString();
     }
 }
