@@ -38,7 +38,7 @@ const std::vector<CampoConfig>& camposTelaConfig() {
         // "Nota Fiscal"
         {"NF_ITENS_PAGINA", I, 0}, {"NF_LINHA_TRANSPORTE", I, 0}, {"NF_SALTO_PAGINA", I, 0},
         {"NF_LINHA_SUBTOTAL", I, 0}, {"NF_IMPRESSORA", T, 100}, {"NF_GERAR_RECEBER", I, 0},
-        {"NF_GERAR_DUPLICATA", I, 0}, {"NR_CONTROLE_ECF", T, 6},
+        {"NF_GERAR_DUPLICATA", I, 0}, {"NR_CONTROLE_ECF", T, 6}, {"NFE_CERTIFICADO", T, 60},
         {"IND_CFOP_VENDA_DENTRO", T, 6}, {"CFOP_VENDA_DENTRO_DESC", T, 30},
         {"IND_CFOP_VENDA_FORA", T, 6}, {"CFOP_VENDA_FORA_DESC", T, 30},
         {"IND_CFOP_DEVOLUCAO_DENTRO", T, 6}, {"CFOP_DEVOLUCAO_DENTRO_DESC", T, 30},

@@ -19,6 +19,13 @@ public:
     explicit FimDoPrograma(const QString& motivo) : std::runtime_error(motivo.toStdString()) {}
 };
 
+// Something of a subsystem above this library that the data module carries for its whole life (the NF-e
+// component, the distribution-sync worker); the owning library makes it and reaches it with its own type.
+class ComponenteDoModulo {
+public:
+    virtual ~ComponenteDoModulo() = default;
+};
+
 class Tfrmmodulo {
 public:
     Tfrmmodulo();
@@ -82,6 +89,11 @@ public:
     bool erro_gerarCte = false;
     bool EMSincronizacaoMani = false;
     QString sCNPJEmpresa;
+    // The NF-e component shared by the screens that talk to the tax authorities (nfe_servicos/modulo_nfe.h
+    // makes it with its design values and gives it typed).
+    std::unique_ptr<ComponenteDoModulo> DUVoNFe1;
+    // The distribution-sync worker last started.
+    std::unique_ptr<ComponenteDoModulo> SincronizaMani;
 
     // Re-reads the settings row into the values above.
     void carregarConfiguracoes();

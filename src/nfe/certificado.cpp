@@ -5,11 +5,13 @@
 #include "core/documentos.h"
 #include "core/segredo.h"
 #include "nfe/assinatura.h"
+#include "nfe/certificado_dados.h"
 #include "nfe/documentos.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <libxml/c14n.h>
@@ -20,6 +22,7 @@
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
+#include <openssl/sha.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <xmlsec/base64.h>
@@ -128,6 +131,8 @@ QString digitos(const QString& t) {
     return r;
 }
 
+}  // namespace
+
 void documentosDe(X509* cert, QString& cnpj, QString& cpf) {
     cnpj.clear();
     cpf.clear();
@@ -173,6 +178,19 @@ QDateTime paraQDateTime(const ASN1_TIME* t) {
     return QDateTime(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QTime(tm.tm_hour, tm.tm_min, tm.tm_sec),
                      Qt::UTC);
 }
+
+QDateTime validadeDe(X509* cert) { return paraQDateTime(X509_get0_notAfter(cert)); }
+
+QString numeroSerieDe(X509* cert) {
+    BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert), nullptr);
+    char* hex = BN_bn2hex(bn);
+    const QString r = QString::fromLatin1(hex);
+    OPENSSL_free(hex);
+    BN_free(bn);
+    return r;
+}
+
+namespace {
 
 xmlNodePtr primeiroElemento(xmlNodePtr n, const char* nome, const char* ns = nullptr) {
     for (; n; n = n->next) {
@@ -252,6 +270,81 @@ struct Esquemas {
     std::mutex trava;
     std::map<QString, xmlSchemaPtr> porArquivo;
 };
+// The element's path without namespaces ("/NFe/infNFe/ide/cUF").
+QString caminhoDoElemento(xmlNodePtr n) {
+    QStringList partes;
+    for (; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+        partes.prepend(QString::fromUtf8(reinterpret_cast<const char*>(n->name)));
+    return u'/' + partes.join(u'/');
+}
+
+// libxml2's rule text in Portuguese, for the cases a user meets in a document; any other keeps its own words.
+QString regraEmPortugues(QString m) {
+    m = m.trimmed();
+    // "Element '{ns}name': " is said by the path already.
+    static const QRegularExpression elemento(QStringLiteral("^Element '[^']*'(?: \\[[^\\]]*\\])?: "));
+    m.remove(elemento);
+    static const QRegularExpression espacoDeNomes(QStringLiteral("\\{[a-z]+:[^}]*\\}"));
+    m.remove(espacoDeNomes);
+    struct Regra {
+        const char* padrao;
+        const char* texto;
+    } static const regras[] = {
+        {"^\\[facet 'pattern'\\] The value '(.*)' is not accepted by the pattern '(.*)'\\.?$",
+         "o valor \"\\1\" não atende ao formato \\2"},
+        {"^\\[facet 'enumeration'\\] The value '(.*)' is not an element of the set \\{(.*)\\}\\.?$",
+         "o valor \"\\1\" não é um dos permitidos: \\2"},
+        {"^\\[facet 'maxLength'\\] The value (?:'(.*)' )?has a length of '(\\d+)'; this exceeds the allowed maximum length "
+         "of '(\\d+)'\\.?$",
+         "o valor \"\\1\" tem \\2 caracteres, mais que o máximo de \\3"},
+        {"^\\[facet 'minLength'\\] The value (?:'(.*)' )?has a length of '(\\d+)'; this underruns the allowed minimum "
+         "length of '(\\d+)'\\.?$",
+         "o valor \"\\1\" tem \\2 caracteres, menos que o mínimo de \\3"},
+        {"^\\[facet 'length'\\] The value (?:'(.*)' )?has a length of '(\\d+)'; this differs from the allowed length of "
+         "'(\\d+)'\\.?$",
+         "o valor \"\\1\" tem \\2 caracteres e deve ter \\3"},
+        {"^'(.*)' is not a valid value of the (?:local |atomic )?(?:atomic |union )?type '?(.*?)'?\\.?$",
+         "o valor \"\\1\" não é válido para o tipo \\2"},
+        {"^This element is not expected\\. Expected is(?: one of)? \\( ?(.*?) ?\\)\\.?$",
+         "elemento fora de ordem ou não previsto; esperado: \\1"},
+        {"^This element is not expected\\.?$", "elemento não previsto neste ponto"},
+        {"^Missing child element\\(s\\)\\. Expected is(?: one of)? \\( ?(.*?) ?\\)\\.?$",
+         "falta o elemento obrigatório: \\1"},
+        {"^The attribute '(.*)' is required but missing\\.?$", "falta o atributo obrigatório \\1"},
+        {"^No matching global declaration available for the validation root\\.?$",
+         "o documento não é do tipo que este schema descreve"},
+    };
+    for (const auto& r : regras) {
+        const QRegularExpression re(QString::fromUtf8(r.padrao));
+        if (re.match(m).hasMatch())
+            return m.replace(re, QString::fromUtf8(r.texto));
+    }
+    return m;
+}
+
+// "Linha N: Elemento /a/b: rule" for each failure of a validation.
+struct ColetaEsquema {
+    QStringList mensagens;
+    const QHash<QString, QString>* descricoes;
+};
+
+QString mensagemEsquema(const xmlError* e, const QHash<QString, QString>* descricoes) {
+    auto* no = static_cast<xmlNodePtr>(e->node);
+    QString onde;
+    if (no && no->type == XML_ELEMENT_NODE) {
+        QString descricao;
+        if (descricoes && no->parent && no->parent->type == XML_ELEMENT_NODE)
+            descricao = descricoes->value(QString::fromUtf8(reinterpret_cast<const char*>(no->parent->name)) + u'/' +
+                                          QString::fromUtf8(reinterpret_cast<const char*>(no->name)));
+        onde = QStringLiteral("Elemento ") + caminhoDoElemento(no) +
+               (descricao.isEmpty() ? QString() : QStringLiteral(" (") + descricao + u')') + QStringLiteral(": ");
+    }
+    else if (no && no->type == XML_ATTRIBUTE_NODE)
+        onde = QStringLiteral("Atributo ") + caminhoDoElemento(no->parent) + QStringLiteral("/@") +
+               QString::fromUtf8(reinterpret_cast<const char*>(no->name)) + QStringLiteral(": ");
+    return QStringLiteral("Linha %1: ").arg(e->line) + onde + regraEmPortugues(QString::fromUtf8(e->message));
+}
+
 Esquemas& esquemas() {
     static Esquemas e;
     return e;
@@ -259,14 +352,6 @@ Esquemas& esquemas() {
 
 }  // namespace
 
-struct TDFeSSL::Dados {
-    EVP_PKEY* chave = nullptr;
-    X509* cert = nullptr;
-    ~Dados() {
-        EVP_PKEY_free(chave);
-        X509_free(cert);
-    }
-};
 
 TDFeSSL::TDFeSSL() = default;
 TDFeSSL::~TDFeSSL() = default;
@@ -311,7 +396,7 @@ void TDFeSSL::CarregarCertificado() {
             throw EDUVoDFeException(QStringLiteral("Senha do certificado digital incorreta: ") + arquivo);
         }
         auto r = std::make_unique<Dados>();
-        const bool ok = PKCS12_parse(p12, senhaBytes.constData(), &r->chave, &r->cert, nullptr) == 1;
+        const bool ok = PKCS12_parse(p12, senhaBytes.constData(), &r->chave, &r->cert, &r->cadeia) == 1;
         PKCS12_free(p12);
         if (!ok) {
             const QString causa = erroOpenSSL();
@@ -332,32 +417,129 @@ void TDFeSSL::CarregarCertificado() {
         d_ = abrir(ArquivoPFX.trimmed(), true);
         return;
     }
-    if (PastaCertificados.trimmed().isEmpty())
+    if (PastaCertificados.trimmed().isEmpty() && ModulosPKCS11.isEmpty())
         throw EDUVoDFeException(QStringLiteral("Certificado digital não informado"));
     const auto normalizar = [](QString s) { return s.remove(u':').remove(u' ').remove(u'-').toUpper(); };
     const QString procurado = normalizar(NumeroSerie);
     if (procurado.isEmpty())
         throw EDUVoDFeException(QStringLiteral("Número de série do certificado digital não informado"));
     const QDir pasta(PastaCertificados.trimmed());
-    const QStringList arquivos = pasta.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
-                                                  QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
-                                                 QDir::Files, QDir::Name);
-    for (const QString& a : arquivos) {
-        std::unique_ptr<Dados> c;
-        try {
-            c = abrir(pasta.filePath(a), false);
-        } catch (const EDUVoDFeException&) {
-            continue;
+    QStringList onde;
+    if (!PastaCertificados.trimmed().isEmpty()) {
+        onde << pasta.path();
+        const QStringList arquivos = pasta.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
+                                                      QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
+                                                     QDir::Files, QDir::Name);
+        for (const QString& a : arquivos) {
+            std::unique_ptr<Dados> c;
+            try {
+                c = abrir(pasta.filePath(a), false);
+            } catch (const EDUVoDFeException&) {
+                continue;
+            }
+            if (!c)
+                continue;
+            if (normalizar(numeroSerieDe(c->cert)) == procurado) {
+                d_ = std::move(c);
+                return;
+            }
         }
-        if (!c)
-            continue;
-        std::swap(d_, c);
-        if (normalizar(CertNumeroSerie()) == procurado)
+    }
+    for (const QString& modulo : ModulosPKCS11) {
+        onde << QStringLiteral("tokens de ") + modulo;
+        auto c = abrirCertificadoToken(
+            modulo, procurado, [this](const QString& token) { return pinDoToken(token); },
+            [](const QString& token) { esquecerPinDoToken(token); });
+        if (c) {
+            d_ = std::move(c);
             return;
-        d_.reset();
+        }
     }
     throw EDUVoDFeException(QStringLiteral("Certificado digital de número de série ") + NumeroSerie.trimmed() +
-                            QStringLiteral(" não encontrado em ") + pasta.path());
+                            QStringLiteral(" não encontrado em ") + onde.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+// The tokens' PINs of this session, protected in memory.
+std::map<QString, QString>& pinsDaSessao() {
+    static std::map<QString, QString> pins;
+    return pins;
+}
+
+}  // namespace
+
+QString TDFeSSL::pinDoToken(const QString& token) {
+    auto& pins = pinsDaSessao();
+    auto it = pins.find(token);
+    if (it != pins.end())
+        return core::desproteger(it->second);
+    const QString pin = OnPedirPIN ? OnPedirPIN(token) : QString();
+    if (pin.isEmpty())
+        throw EDUVoDFeException(QStringLiteral("PIN do token ") + token + QStringLiteral(" não informado"));
+    pins[token] = core::proteger(pin);
+    return pin;
+}
+
+void TDFeSSL::esquecerPinDoToken(const QString& token) { pinsDaSessao().erase(token); }
+
+std::vector<InfoCertificado> TDFeSSL::ListarCertificados() {
+    iniciarBibliotecas();
+    std::vector<InfoCertificado> lista;
+    const auto info = [](X509* cert, const QString& origem) {
+        InfoCertificado i;
+        i.NumeroSerie = numeroSerieDe(cert);
+        char cn[256] = {};
+        X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, cn, sizeof cn);
+        i.Titular = QString::fromUtf8(cn);
+        QString cpf;
+        documentosDe(cert, i.CNPJ, cpf);
+        if (i.CNPJ.isEmpty())
+            i.CNPJ = cpf;
+        i.Validade = validadeDe(cert);
+        i.Origem = origem;
+        return i;
+    };
+    if (!PastaCertificados.trimmed().isEmpty()) {
+        QByteArray senha = core::desproteger(Senha).toUtf8();
+        const QDir pasta(PastaCertificados.trimmed());
+        for (const QString& a : pasta.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
+                                                 QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
+                                                QDir::Files, QDir::Name)) {
+            QFile f(pasta.filePath(a));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray dados = f.readAll();
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.constData());
+            PKCS12* p12 = d2i_PKCS12(nullptr, &p, dados.size());
+            EVP_PKEY* chave = nullptr;
+            X509* cert = nullptr;
+            if (p12 && PKCS12_verify_mac(p12, senha.constData(), static_cast<int>(senha.size())) &&
+                PKCS12_parse(p12, senha.constData(), &chave, &cert, nullptr) == 1 && cert && chave)
+                lista.push_back(info(cert, QFileInfo(f.fileName()).fileName()));
+            ERR_clear_error();
+            EVP_PKEY_free(chave);
+            X509_free(cert);
+            PKCS12_free(p12);
+        }
+        OPENSSL_cleanse(senha.data(), static_cast<size_t>(senha.size()));
+    }
+    for (const QString& modulo : ModulosPKCS11)
+        for (auto& i : listarCertificadosToken(modulo))
+            lista.push_back(i);
+    return lista;
+}
+
+QString TDFeSSL::SelecionarCertificado() {
+    const auto lista = ListarCertificados();
+    if (lista.empty())
+        throw EDUVoDFeException(QStringLiteral("Nenhum certificado digital encontrado"));
+    const int i = OnSelecionarCertificado ? OnSelecionarCertificado(lista) : -1;
+    if (i < 0 || i >= static_cast<int>(lista.size()))
+        return {};
+    NumeroSerie = lista[static_cast<size_t>(i)].NumeroSerie;
+    DescarregarCertificado();
+    return NumeroSerie;
 }
 
 void TDFeSSL::exigirCarregado() {
@@ -381,12 +563,7 @@ QString TDFeSSL::CertCPF() {
 
 QString TDFeSSL::CertNumeroSerie() {
     exigirCarregado();
-    BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(d_->cert), nullptr);
-    char* hex = BN_bn2hex(bn);
-    const QString r = QString::fromLatin1(hex);
-    OPENSSL_free(hex);
-    BN_free(bn);
-    return r;
+    return numeroSerieDe(d_->cert);
 }
 
 QDateTime TDFeSSL::CertDataVenc() {
@@ -489,6 +666,9 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
     xmlNodePtr sig = primeiroElemento(xmlDocGetRootElement(doc.get()), "Signature",
                                       reinterpret_cast<const char*>(xmlSecDSigNs));
 
+    if (d_->p11)
+        return assinarComToken(ConteudoXML, posFecha, modelo, doc.get(), inf, sig);
+    ultimoErroXmlSec.clear();
     xmlSecKeyPtr chave = xmlSecKeyCreate();
     EVP_PKEY_up_ref(d_->chave);
     xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(d_->chave);
@@ -504,7 +684,6 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
     } else
         ok = false;
     QString digest, assinatura;
-    ultimoErroXmlSec.clear();
     if (ok) {
         digest = conteudo(primeiroElemento(sig, "DigestValue"));
         assinatura = conteudo(primeiroElemento(sig, "SignatureValue"));
@@ -520,6 +699,11 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
         throw EDUVoDFeException(QStringLiteral("Erro ao assinar o documento") +
                                 (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
 
+    return preencherAssinatura(ConteudoXML, posFecha, modelo, digest, assinatura);
+}
+
+QString TDFeSSL::preencherAssinatura(const QString& ConteudoXML, qsizetype posFecha, QString modelo,
+                                     const QString& digest, const QString& assinatura) {
     unsigned char* der = nullptr;
     const int n = i2d_X509(d_->cert, &der);
     const QString certificado = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(der), n).toBase64());
@@ -535,7 +719,48 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
     return ConteudoXML.left(posFecha) + modelo + ConteudoXML.mid(posFecha);
 }
 
-bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) {
+// xmlsec takes a key whose private half it cannot read as a public key, so a token's key signs here: the same
+// enveloped RSA-SHA1 signature, the digest of the canonical element, then the token signs the canonical SignedInfo.
+QString TDFeSSL::assinarComToken(const QString& ConteudoXML, qsizetype posFecha, const QString& modelo, void* docPtr,
+                                 void* infPtr, void* sigPtr) {
+    auto* doc = static_cast<xmlDocPtr>(docPtr);
+    auto* inf = static_cast<xmlNodePtr>(infPtr);
+    auto* sig = static_cast<xmlNodePtr>(sigPtr);
+    xmlNodePtr noDigest = sig ? primeiroElemento(sig, "DigestValue") : nullptr;
+    xmlNodePtr signedInfo = sig ? primeiroElemento(sig, "SignedInfo") : nullptr;
+    if (!noDigest || !signedInfo)
+        throw EDUVoDFeException(QStringLiteral("Erro ao assinar o documento: modelo de assinatura incompleto"));
+    unsigned char sha1[SHA_DIGEST_LENGTH];
+    const QByteArray elemento = canonico(doc, inf, sig);
+    SHA1(reinterpret_cast<const unsigned char*>(elemento.constData()), static_cast<size_t>(elemento.size()), sha1);
+    const QByteArray digest = QByteArray(reinterpret_cast<const char*>(sha1), sizeof sha1).toBase64();
+    xmlNodeSetContent(noDigest, BAD_CAST digest.constData());
+    const QByteArray info = canonico(doc, signedInfo, nullptr);
+    EVP_MD_CTX* md = EVP_MD_CTX_new();
+    size_t tamanho = 0;
+    QByteArray assinatura;
+    bool ok = EVP_DigestSignInit(md, nullptr, EVP_sha1(), nullptr, d_->chave) == 1 &&
+              EVP_DigestSign(md, nullptr, &tamanho, reinterpret_cast<const unsigned char*>(info.constData()),
+                             static_cast<size_t>(info.size())) == 1;
+    if (ok) {
+        assinatura.resize(static_cast<qsizetype>(tamanho));
+        ok = EVP_DigestSign(md, reinterpret_cast<unsigned char*>(assinatura.data()), &tamanho,
+                            reinterpret_cast<const unsigned char*>(info.constData()),
+                            static_cast<size_t>(info.size())) == 1;
+        assinatura.resize(static_cast<qsizetype>(tamanho));
+    }
+    EVP_MD_CTX_free(md);
+    if (!ok) {
+        const QString causa = erroOpenSSL();
+        throw EDUVoDFeException(QStringLiteral("Erro ao assinar o documento com o token") +
+                                (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
+    }
+    return preencherAssinatura(ConteudoXML, posFecha, modelo, QString::fromLatin1(digest),
+                               QString::fromLatin1(assinatura.toBase64()));
+}
+
+bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro,
+                      const QHash<QString, QString>* descricoes) {
     iniciarBibliotecas();
     MsgErro.clear();
     if (ArqSchema.trimmed().isEmpty())
@@ -564,15 +789,16 @@ bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QStr
         MsgErro = erro;
         return false;
     }
-    QStringList mensagens;
+    ColetaEsquema coleta{{}, descricoes};
+    QStringList& mensagens = coleta.mensagens;
     xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
     xmlSchemaSetValidStructuredErrors(
         vc,
         [](void* dados, xmlErrorPtr e) {
-            static_cast<QStringList*>(dados)->append(
-                QStringLiteral("Linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));
+            auto* c = static_cast<ColetaEsquema*>(dados);
+            c->mensagens.append(mensagemEsquema(e, c->descricoes));
         },
-        &mensagens);
+        &coleta);
     const int r = xmlSchemaValidateDoc(vc, doc.get());
     xmlSchemaFreeValidCtxt(vc);
     MsgErro = mensagens.join(QStringLiteral("\r\n"));

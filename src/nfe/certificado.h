@@ -6,10 +6,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace nfe {
 
@@ -19,6 +21,24 @@ enum TSSLCryptLib { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
 enum TSSLHttpLib { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
 enum TSSLXmlSignLib { xsNone, xsXmlSec, xsMsXml, xsMsXmlCapicom, xsLibXml2 };
 enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_SSHv2 };
+
+// A failed exchange. PodeTerChegado: the request was sent and then the answer was lost (time-out, dropped
+// connection), so the authority may have processed it; false when nothing reached the server.
+class EDFeTransporte : public EDUVoDFeException {
+public:
+    EDFeTransporte(const QString& msg, bool podeTerChegado)
+        : EDUVoDFeException(msg), PodeTerChegado(podeTerChegado) {}
+    bool PodeTerChegado;
+};
+
+// One certificate the user can choose: from a PKCS#12 file of the folder (A1) or from a token (A3).
+struct InfoCertificado {
+    QString NumeroSerie;
+    QString Titular;
+    QString CNPJ;
+    QDateTime Validade;
+    QString Origem;  // the file's name, or "Token <label>"
+};
 
 class TDFeSSL {
 public:
@@ -41,6 +61,19 @@ public:
     int DiasAvisoVencimento = 30;
     std::function<void(const QString&)> OnAviso;
 
+    // PKCS#11 modules whose tokens hold A3 certificates, searched by NumeroSerie after the folder.
+    QStringList ModulosPKCS11;
+    // Asks a token's PIN (the token's label is given); empty means the user gave up. Asked once per session:
+    // the PIN is then kept protected in memory, and forgotten when the token refuses it.
+    std::function<QString(const QString& token)> OnPedirPIN;
+    // Shows the certificates and returns the index chosen, or -1; the screens set it.
+    std::function<int(const std::vector<InfoCertificado>&)> OnSelecionarCertificado;
+
+    // The certificates of the folder that open with Senha, then those of the tokens.
+    std::vector<InfoCertificado> ListarCertificados();
+    // Lets the user pick one; its serial number becomes NumeroSerie and is returned (empty when none was chosen).
+    QString SelecionarCertificado();
+
     // Handed over by the component's settings as they change; the transport reads them.
     QByteArray DadosPFX;
     QString ProxyHost;
@@ -55,6 +88,10 @@ public:
     TSSLHttpLib SSLHttpLib = httpNone;
     TSSLXmlSignLib SSLXmlSignLib = xsNone;
     QString NameSpaceURI;
+    // PEM file of roots trusted beside the system's (the ICP-Brasil chain the authorities' servers use).
+    QString ArquivoCAs;
+    // The web services switch it on: the authorities admit only a client with the company's certificate.
+    bool UsarCertificadoCliente = false;
 
     // Loads the certificate the settings name; raises EDUVoDFeException with a text for the user (never
     // the password) when it cannot be read, the password is wrong or the key is missing.
@@ -76,7 +113,14 @@ public:
     // RSA-SHA1, SHA-1. Only the Signature element is added to the text: the signed element's bytes stay.
     QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement);
     // Schema validation; raises for an empty or missing schema file. Messages one per line, with the line.
-    bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
+    // With `descricoes` ("group/tag" → text, as the writer keeps them) a failing field is also named by its
+    // description.
+    bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro,
+                 const QHash<QString, QString>* descricoes = nullptr);
+    // Posts the envelope over HTTPS and returns the answer's body. The server is always checked against the
+    // trust store and TLS is 1.2 or later whatever SSLType says; any failure raises EDFeTransporte.
+    QString Enviar(const QString& ConteudoXML, const QString& URL, const QString& SoapAction,
+                   const QString& MimeType = {});
     // Checks the signature of infElement apart from the signing code: the digest of the canonical element,
     // then the certificate's key over the canonical SignedInfo.
     bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement = {});
@@ -86,10 +130,18 @@ public:
     // The issuer check of ValidarCNPJCertificado over given holder documents.
     static void ConferirEmitente(const QString& CNPJCPF, const QString& certCNPJ, const QString& certCPF);
 
-private:
+    // The loaded key and certificate (certificado_dados.h), for this layer's own files.
     struct Dados;
+
+private:
     std::unique_ptr<Dados> d_;
     void exigirCarregado();
+    QString pinDoToken(const QString& token);
+    QString preencherAssinatura(const QString& ConteudoXML, qsizetype posFecha, QString modelo, const QString& digest,
+                                const QString& assinatura);
+    QString assinarComToken(const QString& ConteudoXML, qsizetype posFecha, const QString& modelo, void* doc,
+                            void* inf, void* sig);
+    static void esquecerPinDoToken(const QString& token);
     void conferirValidade();
 };
 

@@ -217,6 +217,18 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString& ID_, const QString& TAG
     const QString ID = Aparar(ID_);
     const QString TAG = Aparar(TAG_);
     QString Atributo = Aparar(Atributo_);
+    if (!Descricao.trimmed().isEmpty() && Atributo.isEmpty()) {
+        // The enclosing group's name: the last opening tag of TagNivel, without its attributes.
+        const qsizetype abre = TagNivel.lastIndexOf(u'<');
+        QString grupo;
+        if (abre >= 0) {
+            qsizetype fim = abre + 1;
+            while (fim < TagNivel.size() && TagNivel[fim] != u' ' && TagNivel[fim] != u'>')
+                ++fim;
+            grupo = TagNivel.mid(abre + 1, fim - abre - 1);
+        }
+        DescricaoDosCampos.insert(grupo + u'/' + TAG, Aparar(Descricao));
+    }
 
     QString texto;
     QString medido;  // what the size checks count

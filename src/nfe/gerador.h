@@ -1,6 +1,7 @@
 // The XML field writer every producer of fiscal XML uses: checks, formats, escapes and collects alerts.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -60,6 +61,9 @@ public:
     QString ArquivoFormatoTXT;
     QStringList LayoutArquivoTXT;
     QStringList ListaDeAlertas;
+    // "group/tag" of every field written with a description, so a schema failure can name the field as the
+    // writer knows it.
+    QHash<QString, QString> DescricaoDosCampos;
     // The open groups' opening tags, one after the other, for "%TAGNIVEL%".
     QString TagNivel;
     QString IDNivel;

@@ -245,7 +245,7 @@ void NotaFiscal::Validar() {
     const QString schema =
         componente().GerarNomeArqSchema(autorizacao ? LayNfeAutorizacao : LayNfeRecepcao, versao);
     QString mensagens;
-    if (componente().SSL.Validar(texto, schema, mensagens))
+    if (componente().SSL.Validar(texto, schema, mensagens, &nfeW_.Gerador.DescricaoDosCampos))
         return;
     erroValidacao_ = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(nfe_.Ide.nNF) +
                      kQuebra + alertas_;

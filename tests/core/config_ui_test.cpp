@@ -2,6 +2,9 @@
 #include "core/modulo.h"
 #include "core/segredo.h"
 #include "core/ui/config.h"
+#include "nfe/certificado.h"
+#include "nfe_servicos/modulo_nfe.h"
+#include "support/servidor_sefaz.h"
 #include "core/ui/localizar.h"
 #include "platform/caminhos.h"
 #include "platform/mascara.h"
@@ -11,12 +14,14 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +228,55 @@ TEST_F(TelaConfig, SairDoTipoDeProxyAplica) {
     EXPECT_EQ(c.proxyTipo, QStringLiteral("fpcmUserPass"));
     EXPECT_EQ(c.proxyPassword, QStringLiteral("senha-do-proxy"));
     tela.cancelar();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TelaConfig, CertificadoEscolhidoGravaONumeroDeSerie) {
+    teste::CertificadosSefaz certificados;
+    platform::definirRaizC(pasta.filePath(QStringLiteral("C")));
+    const QString loja = platform::mapearCaminho(nfe::kPastaCertificados);
+    ASSERT_TRUE(QDir().mkpath(loja));
+    ASSERT_TRUE(QFile::copy(certificados.pfxCliente(), QDir(loja).filePath(QStringLiteral("empresa.pfx"))));
+    ASSERT_TRUE(QFile::copy(certificados.pfxOutraAc(), QDir(loja).filePath(QStringLiteral("outra.pfx"))));
+    {
+        QFile ini(core::arquivoIniPrograma());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[Certificado]\r\nSenha=" + core::proteger(teste::kSenhaPfxSefaz) + "\r\n").toUtf8());
+    }
+    nfe::TDFeSSL empresa;
+    empresa.ArquivoPFX = certificados.pfxCliente();
+    empresa.DefinirSenha(teste::kSenhaPfxSefaz);
+    const QString esperada = empresa.CertNumeroSerie();
+    core::Tfrmconfig tela;
+    tela.resize(1366, 768);
+    tela.show();
+    tela.paginas->setCurrentIndex(3);
+    auto* sub = tela.paginas->currentWidget()->findChild<QTabWidget*>() ? tela.paginas->currentWidget()->findChild<QTabWidget*>()
+                                                                        : qobject_cast<QTabWidget*>(tela.paginas->currentWidget());
+    ASSERT_TRUE(sub);
+    sub->setCurrentIndex(sub->count() - 1);
+    int linhas = -1;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Selecione o Certificado Digital"));
+        auto* grade = d->findChild<QTableWidget*>(QStringLiteral("gridCertificados"));
+        linhas = grade->rowCount();
+        if (!qEnvironmentVariableIsEmpty("OMBRISA_CAPTURAS"))
+            d->grab().save(qEnvironmentVariable("OMBRISA_CAPTURAS") + QStringLiteral("/certificados.png"));
+        d->accept();
+    });
+    tela.bcertificado->click();
+    EXPECT_EQ(linhas, 2);
+    const QString serie = static_cast<QLineEdit*>(tela.campo(QStringLiteral("NFE_CERTIFICADO")))->text();
+    EXPECT_EQ(serie, esperada);
+    if (!qEnvironmentVariableIsEmpty("OMBRISA_CAPTURAS"))
+        tela.grab().save(qEnvironmentVariable("OMBRISA_CAPTURAS") + QStringLiteral("/config_certificado.png"));
+    ASSERT_TRUE(tela.gravar());
+    EXPECT_EQ(lido(QStringLiteral("NFE_CERTIFICADO")).toString(), serie);
 }
 
 }  // namespace

@@ -457,7 +457,8 @@ TEST_F(Notas, ValidacaoPeloSchemaDaNota) {
             EXPECT_EQ(e.mensagem().contains(u("natOp")), completo) << e.mensagem().toStdString();
         }
     }
-    EXPECT_TRUE(n.ErroValidacaoCompleto().contains(u("Linha 1: Element '{http://www.portalfiscal.inf.br/nfe}natOp'")))
+    EXPECT_TRUE(n.ErroValidacaoCompleto().contains(u("Linha 1: Elemento /NFe/infNFe/ide/natOp (Descrição da Natureza da Operação): o valor \"\" tem 0 "
+                                                 "caracteres, menos que o mínimo de 1")))
         << n.ErroValidacaoCompleto().toStdString();
 
     QString erro;

@@ -4,6 +4,10 @@
 
 #include <QScrollArea>
 
+#include "core/configuracao_local.h"
+#include "nfe/ui/certificados.h"
+#include "nfe_servicos/modulo_nfe.h"
+
 #include "cadastros/ui/xloc_cidade.h"
 #include "cadastros/ui/xloc_cliente.h"
 
@@ -486,7 +490,18 @@ QWidget* Tfrmconfig::criarNotaFiscal() {
     natureza->addRow(QStringLiteral("Natureza Venda:"), texto("TEXTO_PADRAO_VENDA"));
     natureza->addRow(QStringLiteral("Natureza Devolução:"), texto("TEXTO_PADRAO_DEVOLUCAO"));
     natureza->addRow(QStringLiteral("Natureza Garantia:"), texto("TEXTO_PADRAO_GARANTIA"));
-    sub->addTab(coluna({tipo, caixaGrupo(QStringLiteral("Texto Padrao para Natureza da Operção da NFe"), natureza)}),
+    auto* certificado = new QHBoxLayout;
+    QLineEdit* serie = texto("NFE_CERTIFICADO");
+    serie->setReadOnly(true);
+    certificado->addWidget(new QLabel(QStringLiteral("Número de Série:")));
+    certificado->addWidget(serie, 1);
+    bcertificado = new QPushButton(QStringLiteral("..."));
+    bcertificado->setObjectName(QStringLiteral("bcertificado"));
+    bcertificado->setToolTip(QStringLiteral("Selecionar o certificado digital"));
+    connect(bcertificado, &QPushButton::clicked, this, [this] { escolherCertificado(); });
+    certificado->addWidget(bcertificado);
+    sub->addTab(coluna({tipo, caixaGrupo(QStringLiteral("Texto Padrao para Natureza da Operção da NFe"), natureza),
+                        caixaGrupo(QStringLiteral("Certificado Digital da NF-e"), certificado)}),
                 QStringLiteral("Config.Extras NF"));
     return sub;
 }
@@ -1035,6 +1050,25 @@ bool Tfrmconfig::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+Tfrmconfig::~Tfrmconfig() = default;
+
+void Tfrmconfig::escolherCertificado() {
+    try {
+        if (!DUVoNFe1_) {
+            DUVoNFe1_ = std::make_unique<nfe::TDUVoNFe>();
+            nfe::ConfigurarCertificadosDoSistema(DUVoNFe1_->SSL);
+            DUVoNFe1_->SSL.DefinirSenha(lerConfigExe(arquivoIniPrograma()).certificadoSenha);
+            nfe::ui::ligarDialogos(DUVoNFe1_->SSL, this);
+        }
+        const QString serie = DUVoNFe1_->SSL.SelecionarCertificado();
+        if (!serie.isEmpty())
+            static_cast<QLineEdit*>(campo(QStringLiteral("NFE_CERTIFICADO")))->setText(serie);
+    } catch (const std::exception& e) {
+        const auto* nfeErro = dynamic_cast<const nfe::Erro*>(&e);
+        dialogos().erro(QStringLiteral("Erro"), nfeErro ? nfeErro->mensagem() : QString::fromLocal8Bit(e.what()));
+    }
 }
 
 }  // namespace core

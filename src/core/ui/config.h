@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
@@ -19,12 +20,17 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
+namespace nfe {
+class TDUVoNFe;
+}
+
 namespace core {
 
 class Tfrmconfig : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrmconfig(QWidget* pai = nullptr);
+    ~Tfrmconfig() override;
 
     // "F3 | Gravar", "F4 | Aplicar", "ESC | Cancelar".
     bool gravar();
@@ -39,6 +45,7 @@ public:
     QTabWidget* paginas;
     QPushButton *bgravar, *baplicar, *bcancelar;
     QPushButton* bpadrao;  // "Padrão" of the invoice layout
+    QPushButton* bcertificado;  // picks the NF-e certificate; its serial goes to NFE_CERTIFICADO
 
     // "Emitente"
     QWidget* painelEmitente;
@@ -87,6 +94,7 @@ private:
     Emitente emitenteDaTela() const;
     void escolherCidade();
     void escolherCliente(const char* codigo, const char* nome);
+    void escolherCertificado();
     bool gravarLinha();
 
     QHash<QString, QWidget*> campos_;
@@ -96,6 +104,8 @@ private:
     std::optional<Emitente> emitenteAtual_;
     bool editandoEmitente_ = false;
     bool fechando_ = false;
+    // The screen's own NF-e component, used only to pick a certificate.
+    std::unique_ptr<nfe::TDUVoNFe> DUVoNFe1_;
 };
 
 }  // namespace core

@@ -1,0 +1,38 @@
+// The data module's NF-e component.
+#include "nfe_servicos/modulo_nfe.h"
+
+#include "core/configuracao_local.h"
+#include "platform/caminhos.h"
+
+#include <QFileInfo>
+
+namespace nfe {
+
+void ConfigurarCertificadosDoSistema(TDFeSSL& ssl) {
+    ssl.PastaCertificados = platform::mapearCaminho(kPastaCertificados);
+    ssl.ModulosPKCS11.clear();
+    const QString modulos =
+        core::LeInistr(core::arquivoIniPrograma(), QStringLiteral("Certificado"), QStringLiteral("ModulosPKCS11"), {});
+    for (const QString& m : modulos.split(u';', Qt::SkipEmptyParts))
+        if (!m.trimmed().isEmpty())
+            ssl.ModulosPKCS11 << m.trimmed();
+    // The authorities' servers chain to ICP-Brasil roots, which few systems carry: the installation puts them
+    // here, and the transport trusts them beside the system's own.
+    const QString cadeia = platform::mapearCaminho(kArquivoCadeiaIcpBrasil);
+    if (QFileInfo::exists(cadeia))
+        ssl.ArquivoCAs = cadeia;
+}
+
+TDUVoNFe& DUVoNFe1(core::Tfrmmodulo& modulo) {
+    if (!modulo.DUVoNFe1) {
+        auto c = std::make_unique<TDUVoNFeDoModulo>();
+        ConfigurarComoNoSistema(c->Configuracoes());
+        ConfigurarCertificadosDoSistema(c->SSL);
+        modulo.DUVoNFe1 = std::move(c);
+    }
+    return *dynamic_cast<TDUVoNFeDoModulo*>(modulo.DUVoNFe1.get());
+}
+
+TDUVoNFe& DUVoNFe1() { return DUVoNFe1(core::frmmodulo()); }
+
+}  // namespace nfe
