@@ -10,6 +10,7 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,3 +210,33 @@ TEST(CartaoSenha, PaginaDoCartaoComCodigoLegivel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The class of the modal screen a click opens (closed at once).
+QString telaAbertaPor(QPushButton* botao) {
+    QString aberta;
+    QTimer::singleShot(0, [&aberta] {
+        if (QWidget* j = QApplication::activeModalWidget()) {
+            aberta = QString::fromLatin1(j->metaObject()->className());
+            j->close();
+        }
+    });
+    botao->click();
+    return aberta;
+}
+
+}  // namespace
+
+TEST_F(TelasPessoas, RelatoriosAbremAListaDeCadaCadastro) {
+    cadastros::Tfrmfornecedor fornecedor;
+    fornecedor.show();
+    EXPECT_EQ(telaAbertaPor(fornecedor.brelatorios), QStringLiteral("cadastros::Tfrmlista_fornecedor2"));
+    cadastros::Tfrmfuncionario funcionario;
+    funcionario.show();
+    EXPECT_EQ(telaAbertaPor(funcionario.brelatorios), QStringLiteral("cadastros::Tfrmlista_funcionario2"));
+    cadastros::Tfrmtransportador transportador;
+    transportador.show();
+    EXPECT_EQ(telaAbertaPor(transportador.brelatorios), QStringLiteral("cadastros::Tfrmlista_transportador2"));
+    EXPECT_TRUE(textos().isEmpty());
+}

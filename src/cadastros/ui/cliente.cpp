@@ -4,6 +4,7 @@
 #include "cadastros/erro.h"
 #include "cadastros/ui/abrir_cadastro.h"
 #include "cadastros/ui/cliente_inicio.h"
+#include "cadastros/ui/funcionario.h"
 #include "cadastros/ui/loc_funci.h"
 #include "cadastros/ui/loc_regiao.h"
 #include "cadastros/ui/regiao.h"
@@ -529,9 +530,11 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
         Tfrmregiao(this).exec();
         sairCodigo(nullptr);  // the region's name may have changed
     });
-    // the employee and agreement registrations are not in this version
-    for (const QString& t : {QStringLiteral("Vendedor"), QStringLiteral("Convênio")})
-        connect(atalhos->addAction(t), &QAction::triggered, this, [] { core::funcaoIndisponivel(); });
+    connect(atalhos->addAction(QStringLiteral("Vendedor")), &QAction::triggered, this,
+            [this] { Tfrmfuncionario(this).exec(); });
+    // the agreement registration is not in this version
+    connect(atalhos->addAction(QStringLiteral("Convênio")), &QAction::triggered, this,
+            [] { core::funcaoIndisponivel(); });
     bmenu->setMenu(menu);
     bprimeiro = new QPushButton(QStringLiteral("|<"));
     banterior = new QPushButton(QStringLiteral("<"));

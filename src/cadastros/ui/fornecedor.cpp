@@ -3,11 +3,11 @@
 
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/fornecedor_compras.h"
+#include "cadastros/ui/lista_relatorio.h"
 #include "cadastros/ui/xloc_fornecedor.h"
 #include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/documentos.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
@@ -308,7 +308,7 @@ Tfrmfornecedor::Tfrmfornecedor(QWidget* pai) : Ficha(QStringLiteral("000009"), p
         if (const auto c = localizarCnae(this))
             ecnae->setText(*c);
     });
-    connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorios, &QPushButton::clicked, this, [this] { Tfrmlista_fornecedor2(this).exec(); });
     connect(bcompras, &QPushButton::clicked, this, [this] {
         if (!ecodigo->text().isEmpty())
             Tfrmfornecedor_compras(ecodigo->text(), enome->text(), this).exec();

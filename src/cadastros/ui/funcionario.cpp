@@ -2,17 +2,17 @@
 #include "cadastros/ui/funcionario.h"
 
 #include "cadastros/ui/cartao_senha.h"
+#include "cadastros/ui/lista_relatorio.h"
 #include "cadastros/ui/xloc_funcionario.h"
+#include "core/cadastro.h"
 #include "core/cript.h"
 #include "core/dialogos.h"
 #include "core/documentos.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/moeda.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
 #include "core/texto.h"
-#include "core/cadastro.h"
 #include "core/ui/direitos_controles.h"
 #include "platform/ui/visualizador.h"
 
@@ -201,7 +201,7 @@ Tfrmfuncionario::Tfrmfuncionario(QWidget* pai) : Ficha(QStringLiteral("000008"),
         if (!senhaNova_.isEmpty())
             core::dialogos().ExibirDialogo(senhaNova_, QStringLiteral("Varlento"), 2);
     });
-    connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorios, &QPushButton::clicked, this, [this] { Tfrmlista_funcionario2(this).exec(); });
 
     mascaraAoSair(ecep, QStringLiteral("99999-999"), QLatin1Char('-'));
     prepararCampos(this);

@@ -1,10 +1,10 @@
 // The carrier registration screen.
 #include "cadastros/ui/transportador.h"
 
+#include "cadastros/ui/lista_relatorio.h"
 #include "cadastros/ui/xloc_transportador.h"
 #include "core/cadastro.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
@@ -128,7 +128,7 @@ Tfrmtransportador::Tfrmtransportador(QWidget* pai) : Ficha(QStringLiteral("00001
         if (editando())
             escolherCidade();
     });
-    connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorios, &QPushButton::clicked, this, [this] { Tfrmlista_transportador2(this).exec(); });
 
     for (QLineEdit* e : {ecep})
         mascaraAoSair(e, QStringLiteral("99999-999"), QLatin1Char('-'));
