@@ -3,6 +3,9 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace core {
 
@@ -23,5 +26,16 @@ void ajustarFormatosProcesso(FormatosProcesso& f);
 // default is C.UTF-8): Brazilian Portuguese for Qt's dates, numbers and
 // parsing, and the process formats dd/MM/yyyy with "." and ",".
 void adotarFormatosBrasileiros();
+
+// A number typed under the process formats, taken apart: its sign, the whole part's digits with the thousands
+// separators taken out, and the decimals as typed. Thousands only in whole groups of three ("1.500", never
+// "1500.00" or "1.5"), so a separator of the other convention is refused instead of read as something else.
+// Nothing when the text holds no digit, a separator is misplaced or a character is no digit.
+struct NumeroDigitado {
+    bool negativo = false;
+    QString inteiro;
+    QString fracao;
+};
+std::optional<NumeroDigitado> separarNumeroDigitado(QStringView texto);
 
 }  // namespace core

@@ -4,7 +4,6 @@
 #include "core/formatos.h"
 #include "platform/mascara.h"
 
-#include <QList>
 
 #include <algorithm>
 #include <cmath>
@@ -43,46 +42,20 @@ double isFloat(const QString& Str) {
 }
 
 std::optional<double> numeroDigitado(QStringView texto) {
-    const FormatosProcesso& f = formatosProcesso();
-    const QChar decimal = f.DecimalSeparator;
-    const QChar milhar = f.ThousandSeparator == decimal ? QChar() : f.ThousandSeparator;
-    QStringView t = texto.trimmed();
-    QString neutro;
-    if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        if (t.front() == u'-')
-            neutro += u'-';
-        t = t.mid(1);
-    }
-    const qsizetype ponto = t.indexOf(decimal);
-    const QStringView inteiro = ponto < 0 ? t : t.left(ponto);
-    const QStringView fracao = ponto < 0 ? QStringView() : t.mid(ponto + 1);
-    QString digitos;
-    if (!milhar.isNull() && inteiro.contains(milhar)) {
-        const auto grupos = inteiro.split(milhar);
-        for (qsizetype i = 0; i < grupos.size(); ++i) {
-            const auto tamanho = grupos[i].size();
-            if ((i == 0 && (tamanho < 1 || tamanho > 3)) || (i > 0 && tamanho != 3))
-                return std::nullopt;
-            digitos += grupos[i];
-        }
-    } else {
-        digitos = inteiro.toString();
-    }
-    if (digitos.isEmpty() && fracao.isEmpty())
+    const std::optional<NumeroDigitado> n = separarNumeroDigitado(texto);
+    if (!n)
         return std::nullopt;
     int significativos = 0;
-    for (const QStringView parte : {QStringView(digitos), fracao})
-        for (QChar c : parte) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
+    for (const QString* parte : {&n->inteiro, &n->fracao})
+        for (QChar c : *parte)
             if (c != u'0' || significativos > 0)
                 ++significativos;
-        }
     if (significativos > 15)
         return std::nullopt;
-    neutro += digitos.isEmpty() ? QStringLiteral("0") : digitos;
-    if (!fracao.isEmpty())
-        neutro += u'.' + fracao.toString();
+    QString neutro = n->negativo ? QStringLiteral("-") : QString();
+    neutro += n->inteiro.isEmpty() ? QStringLiteral("0") : n->inteiro;
+    if (!n->fracao.isEmpty())
+        neutro += u'.' + n->fracao;
     bool ok = false;
     const double v = neutro.toDouble(&ok);
     if (!ok || !std::isfinite(v))
