@@ -1,9 +1,8 @@
 // The client table c000007 and the authorised persons c000070.
 #include "cadastros/cliente.h"
 
-#include "core/cadastro.h"
-
 #include "cadastros/erro.h"
+#include "cadastros/linha_tabela.h"
 #include "core/acesso.h"
 #include "core/agenda.h"
 #include "core/cadastro.h"
@@ -13,20 +12,13 @@
 #include "core/modulo.h"
 #include "core/texto.h"
 
-#include <variant>
 #include <vector>
 
 namespace cadastros {
 
 namespace {
 
-using Membro = std::variant<QString Cliente::*, int Cliente::*, double Cliente::*, core::Moeda Cliente::*,
-                            QDateTime Cliente::*>;
-
-struct Coluna {
-    const char* nome;
-    Membro membro;
-};
+using Coluna = linha::Coluna<Cliente>;
 
 #define C(campo) Coluna{#campo, &Cliente::campo}
 // Table order; other subsystems read these names.
@@ -48,67 +40,9 @@ const std::vector<Coluna>& colunas() {
 }
 #undef C
 
-QString listaColunas(const QString& prefixo = {}) {
-    QStringList l;
-    for (const Coluna& c : colunas())
-        l << prefixo + QLatin1String(c.nome);
-    return l.join(QStringLiteral(", "));
-}
+QString listaColunas() { return linha::lista(colunas()); }
 
-Cliente lerLinha(const db::Consulta& q) {
-    Cliente c;
-    for (const Coluna& col : colunas()) {
-        const QString nome = QLatin1String(col.nome);
-        const bool nulo = q.ehNulo(nome);
-        std::visit(
-            [&](auto membro) {
-                using T = std::decay_t<decltype(c.*membro)>;
-                if constexpr (std::is_same_v<T, QString>)
-                    c.*membro = nulo ? QString() : q.texto(nome);
-                else if constexpr (std::is_same_v<T, int>)
-                    c.*membro = nulo ? 0 : static_cast<int>(q.inteiro(nome));
-                else if constexpr (std::is_same_v<T, double>)
-                    c.*membro = nulo ? 0.0 : q.real(nome);
-                else if constexpr (std::is_same_v<T, core::Moeda>)
-                    c.*membro = q.moeda(nome);
-                else
-                    c.*membro = nulo ? QDateTime() : q.dataHora(nome);
-            },
-            col.membro);
-    }
-    return c;
-}
-
-void ligarParametros(db::Consulta& q, const Cliente& c) {
-    for (const Coluna& col : colunas()) {
-        const QString nome = QLatin1String(col.nome);
-        std::visit(
-            [&](auto membro) {
-                using T = std::decay_t<decltype(c.*membro)>;
-                const T& v = c.*membro;
-                if constexpr (std::is_same_v<T, QString>)
-                    q.param(nome, v.isNull() ? QVariant() : QVariant(v));
-                else if constexpr (std::is_same_v<T, QDateTime>)
-                    q.param(nome, v.isValid() ? QVariant(v) : QVariant());
-                else
-                    q.param(nome, v);
-            },
-            col.membro);
-    }
-}
-
-std::optional<Cliente> primeiro(db::Consulta& q) {
-    if (!q.proxima())
-        return std::nullopt;
-    return lerLinha(q);
-}
-
-bool mesmaLinha(const Cliente& a, const Cliente& b) {
-    for (const Coluna& col : colunas())
-        if (!std::visit([&](auto membro) { return a.*membro == b.*membro; }, col.membro))
-            return false;
-    return true;
-}
+std::optional<Cliente> primeiro(db::Consulta& q) { return linha::primeiro(colunas(), q); }
 
 }  // namespace
 
@@ -244,24 +178,12 @@ void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo,
                                   .arg(listaColunas()));
         atual.param(QStringLiteral("CODIGO"), cliente.CODIGO);
         const std::optional<Cliente> agora = primeiro(atual);
-        if (!agora || !mesmaLinha(*agora, *lido))
+        if (!agora || !linha::iguais(colunas(), *agora, *lido))
             throw core::RegistroAlterado();
     }
-    QString sql;
-    if (novo) {
-        QStringList params;
-        for (const QString& c : colunasCliente())
-            params << QLatin1Char(':') + c;
-        sql = QStringLiteral("insert into c000007 (%1) values (%2)").arg(listaColunas(), params.join(QStringLiteral(", ")));
-    } else {
-        QStringList pares;
-        for (const QString& c : colunasCliente())
-            if (c != QLatin1String("CODIGO"))
-                pares << c + QStringLiteral(" = :") + c;
-        sql = QStringLiteral("update c000007 set %1 where CODIGO = :CODIGO").arg(pares.join(QStringLiteral(", ")));
-    }
-    db::Consulta q(t, sql);
-    ligarParametros(q, cliente);
+    const QString tabela = QStringLiteral("c000007");
+    db::Consulta q(t, novo ? linha::insercao(tabela, colunas()) : linha::atualizacao(tabela, colunas()));
+    linha::ligar(colunas(), q, cliente);
     if (q.executar() == 0)
         throw ErroCadastro(QStringLiteral("Registro não encontrado!!"), QStringLiteral("Erro"));
     t.confirmar();
