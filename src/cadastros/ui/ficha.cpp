@@ -201,4 +201,36 @@ std::optional<CidadeFicha> escolherCidadeFicha(QWidget* pai) {
     return CidadeFicha{c->cidade, c->uf, c->ibge, c->cod_municipio_ibge};
 }
 
+bool Ficha::conferirDocumentoUnico(QLineEdit* campo, const QString& cadastro,
+                                   const std::function<QString(const QString&)>& formatar,
+                                   const std::function<std::optional<QString>(const QString&)>& codigoComDocumento) {
+    if (campo->text().trimmed().isEmpty())
+        return true;
+    try {
+        campo->setText(formatar(campo->text()));
+    } catch (const core::Erro& e) {
+        mostrarErro(e);
+        campo->setFocus();
+        return false;
+    }
+    if (estado() != core::EstadoCadastro::Incluindo)
+        return true;
+    const std::optional<QString> outro = codigoComDocumento(campo->text());
+    if (!outro)
+        return true;
+    if (core::dialogos().pergunta(QStringLiteral("Atenção"),
+                                  QStringLiteral("Existe um %1 cadastrado com este CNPJ/CPF! Deseja cancelar esta ficha "
+                                                 "de cadastro e ir até a ficha deste %1?")
+                                      .arg(cadastro),
+                                  false)) {
+        cancelar();
+        posicionar(*outro);
+        alterar();
+    } else {
+        campo->clear();
+        campo->setFocus();
+    }
+    return false;
+}
+
 }  // namespace cadastros

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -55,6 +56,12 @@ protected:
     static void formatarTelefone(QLineEdit* campo);
     // Checks a date field on leaving it: "Data Inválida" keeps the focus.
     bool conferirData(QLineEdit* campo);
+    // Checks a CNPJ/CPF field on leaving it: `formatar` lays it out or refuses it; while inserting, a document
+    // another record of this registration (`cadastro`, "fornecedor" …) holds is offered: cancel this card and go to
+    // that one, or clear the field. False keeps the focus in the field.
+    bool conferirDocumentoUnico(QLineEdit* campo, const QString& cadastro,
+                                const std::function<QString(const QString&)>& formatar,
+                                const std::function<std::optional<QString>(const QString&)>& codigoComDocumento);
 
     QStringList codigos_;
     int atual_ = -1;

@@ -653,32 +653,16 @@ void Tfrmfornecedor::aoLocalizar() {
 }
 
 bool Tfrmfornecedor::conferirDocumento() {
-    if (ecnpj->text().trimmed().isEmpty())
-        return true;
-    try {
-        ecnpj->setText(documentoFornecedor(int(listaTipoFornecedor().indexOf(cbtipo->currentText())) + 1, ecnpj->text()));
-    } catch (const core::Erro& e) {
-        mostrarErro(e);
-        ecnpj->setFocus();
-        return false;
-    }
-    if (estado() != core::EstadoCadastro::Incluindo)
-        return true;
-    const auto outro = fornecedorPorDocumento(core::frmmodulo().Conexao, ecnpj->text());
-    if (!outro)
-        return true;
-    if (core::dialogos().pergunta(QStringLiteral("Atenção"),
-                                  QStringLiteral("Existe um fornecedor cadastrado com este CNPJ/CPF! Deseja cancelar "
-                                                 "esta ficha de cadastro e ir até a ficha deste fornecedor?"),
-                                  false)) {
-        cancelar();
-        posicionar(outro->CODIGO);
-        alterar();
-    } else {
-        ecnpj->clear();
-        ecnpj->setFocus();
-    }
-    return false;
+    return conferirDocumentoUnico(
+        ecnpj, QStringLiteral("fornecedor"),
+        [this](const QString& d) {
+            return documentoFornecedor(int(listaTipoFornecedor().indexOf(cbtipo->currentText())) + 1, d);
+        },
+        [](const QString& d) -> std::optional<QString> {
+            if (const auto f = fornecedorPorDocumento(core::frmmodulo().Conexao, d))
+                return f->CODIGO;
+            return std::nullopt;
+        });
 }
 
 void Tfrmfornecedor::conferirNome() {

@@ -293,32 +293,14 @@ bool Tfrmtransportador::conferirTipo() {
 }
 
 bool Tfrmtransportador::conferirDocumento() {
-    if (ecpf->text().trimmed().isEmpty())
-        return true;
-    try {
-        ecpf->setText(documentoTransportador(etipo->text().toInt(), ecpf->text()));
-    } catch (const core::Erro& e) {
-        mostrarErro(e);
-        ecpf->setFocus();
-        return false;
-    }
-    if (estado() != core::EstadoCadastro::Incluindo)
-        return true;
-    const auto outro = transportadorPorDocumento(core::frmmodulo().Conexao, ecpf->text());
-    if (!outro)
-        return true;
-    if (core::dialogos().pergunta(QStringLiteral("Atenção"),
-                                  QStringLiteral("Existe um transportador cadastrado com este CNPJ/CPF! Deseja cancelar "
-                                                 "esta ficha de cadastro e ir até a ficha deste transportador?"),
-                                  false)) {
-        cancelar();
-        posicionar(outro->CODIGO);
-        alterar();
-    } else {
-        ecpf->clear();
-        ecpf->setFocus();
-    }
-    return false;
+    return conferirDocumentoUnico(
+        ecpf, QStringLiteral("transportador"),
+        [this](const QString& d) { return documentoTransportador(etipo->text().toInt(), d); },
+        [](const QString& d) -> std::optional<QString> {
+            if (const auto t = transportadorPorDocumento(core::frmmodulo().Conexao, d))
+                return t->CODIGO;
+            return std::nullopt;
+        });
 }
 
 void Tfrmtransportador::escolherCidade() {
