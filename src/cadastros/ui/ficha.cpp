@@ -53,6 +53,14 @@ void Ficha::showEvent(QShowEvent* e) {
     }
 }
 
+bool Ficha::aoAlterar() {
+    if (codigoAtual().isEmpty()) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Nenhum registro foi selecionado!"));
+        return false;
+    }
+    return true;
+}
+
 QString Ficha::codigoAtual() const {
     return atual_ >= 0 && atual_ < codigos_.size() ? codigos_.at(atual_) : QString();
 }

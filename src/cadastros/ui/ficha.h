@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/erro.h"
+#include "core/modulo.h"
 #include "core/ui/cadastro.h"
 
 #include <QDateTime>
@@ -37,6 +38,21 @@ protected:
     void irPara(int indice);
     void atualizarNavegacao();
     void aplicarEstado(core::EstadoCadastro estado) override;
+    // "Nenhum registro foi selecionado!" on an empty card.
+    bool aoAlterar() override;
+    // Opens the registration's lookup (after `ajustar`) and shows the record it returns.
+    template <class Dialogo>
+    void localizarCom(const std::function<void(Dialogo&)>& ajustar = {}) {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        m.vsql_localizar.clear();
+        m.vretorno1.clear();
+        Dialogo d(this);
+        if (ajustar)
+            ajustar(d);
+        d.exec();
+        if (!m.vretorno1.isEmpty())
+            posicionar(m.vretorno1);
+    }
     void showEvent(QShowEvent* e) override;
     void aoRecarregar() override;
     void aoCancelar() override;

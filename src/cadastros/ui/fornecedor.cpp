@@ -586,14 +586,6 @@ bool Tfrmfornecedor::aoIncluir() {
     return true;
 }
 
-bool Tfrmfornecedor::aoAlterar() {
-    if (ecodigo->text().isEmpty()) {
-        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Nenhum registro foi selecionado!"));
-        return false;
-    }
-    return true;
-}
-
 bool Tfrmfornecedor::aoGravar() {
     if (!conferirData(edata))
         return false;
@@ -641,15 +633,10 @@ void Tfrmfornecedor::aoExcluir() {
 }
 
 void Tfrmfornecedor::aoLocalizar() {
-    core::frmmodulo().vsql_localizar.clear();
-    core::frmmodulo().vretorno1.clear();
-    Tfrmxloc_fornecedor d(this);
-    d.bcadastrar->setEnabled(false);
-    d.bcadastrar2->setEnabled(false);
-    d.exec();
-    const QString codigo = core::frmmodulo().vretorno1;
-    if (!codigo.isEmpty())
-        posicionar(codigo);
+    localizarCom<Tfrmxloc_fornecedor>([](Tfrmxloc_fornecedor& d) {
+        d.bcadastrar->setEnabled(false);
+        d.bcadastrar2->setEnabled(false);
+    });
 }
 
 bool Tfrmfornecedor::conferirDocumento() {

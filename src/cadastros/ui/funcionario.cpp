@@ -334,14 +334,6 @@ bool Tfrmfuncionario::aoIncluir() {
     return true;
 }
 
-bool Tfrmfuncionario::aoAlterar() {
-    if (ecodigo->text().isEmpty()) {
-        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Nenhum registro foi selecionado!"));
-        return false;
-    }
-    return true;
-}
-
 bool Tfrmfuncionario::aoGravar() {
     esalario->setText(semMoeda(esalario->text()));
     // a field left by the save itself still runs its rules
@@ -396,15 +388,7 @@ void Tfrmfuncionario::aoExcluir() {
     irPara(antes);
 }
 
-void Tfrmfuncionario::aoLocalizar() {
-    core::frmmodulo().vsql_localizar.clear();
-    core::frmmodulo().vretorno1.clear();
-    Tfrmxloc_Funcionario d(this);
-    d.exec();
-    const QString codigo = core::frmmodulo().vretorno1;
-    if (!codigo.isEmpty())
-        posicionar(codigo);
-}
+void Tfrmfuncionario::aoLocalizar() { localizarCom<Tfrmxloc_Funcionario>(); }
 
 void Tfrmfuncionario::aoEntrarCampo(QWidget* campo) {
     if (campo == eadmissao && estado() == core::EstadoCadastro::Incluindo)

@@ -34,7 +34,6 @@ protected:
     QStringList listarCodigos() override;
     void mostrarCodigo(const QString& codigo) override;
     bool aoIncluir() override;
-    bool aoAlterar() override;
     bool aoGravar() override;
     void aoCancelar() override;
     void aoExcluir() override;

@@ -222,14 +222,6 @@ bool Tfrmtransportador::aoIncluir() {
     return true;
 }
 
-bool Tfrmtransportador::aoAlterar() {
-    if (ecodigo->text().isEmpty()) {
-        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Nenhum registro foi selecionado!"));
-        return false;
-    }
-    return true;
-}
-
 bool Tfrmtransportador::aoGravar() {
     if (!conferirData(edata))
         return false;
@@ -264,15 +256,7 @@ void Tfrmtransportador::aoExcluir() {
     irPara(antes);
 }
 
-void Tfrmtransportador::aoLocalizar() {
-    core::frmmodulo().vsql_localizar.clear();
-    core::frmmodulo().vretorno1.clear();
-    Tfrmxloc_transportador d(this);
-    d.exec();
-    const QString codigo = core::frmmodulo().vretorno1;
-    if (!codigo.isEmpty())
-        posicionar(codigo);
-}
+void Tfrmtransportador::aoLocalizar() { localizarCom<Tfrmxloc_transportador>(); }
 
 void Tfrmtransportador::aoEntrarCampo(QWidget* campo) {
     if (campo == edata && estado() == core::EstadoCadastro::Incluindo)

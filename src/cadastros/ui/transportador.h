@@ -27,7 +27,6 @@ protected:
     QStringList listarCodigos() override;
     void mostrarCodigo(const QString& codigo) override;
     bool aoIncluir() override;
-    bool aoAlterar() override;
     bool aoGravar() override;
     void aoExcluir() override;
     void aoLocalizar() override;
