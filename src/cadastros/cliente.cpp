@@ -1,6 +1,7 @@
 // The client table c000007 and the authorised persons c000070.
 #include "cadastros/cliente.h"
 
+#include "cadastros/documento.h"
 #include "cadastros/erro.h"
 #include "cadastros/linha_tabela.h"
 #include "core/acesso.h"
@@ -233,24 +234,7 @@ void excluirCliente(const ConexoesCliente& conexoes, const QString& CODIGO, cons
 }
 
 QString documentoCliente(int TIPO, const QString& documento) {
-    const QString doc = documento.trimmed();
-    if (doc.isEmpty())
-        return {};
-    if (TIPO == 2) {
-        if (!core::TestaCnpj(doc))
-            throw ErroCadastro(QStringLiteral("CNPJ Inválido!"), QStringLiteral("Atenção"), QStringLiteral("CPF"));
-        return doc.contains(QLatin1Char('/')) ? doc
-                                              : core::formatarMascara(core::caracteresCnpj(doc), QStringLiteral("99.999.999/9999-99"));
-    }
-    if (!core::validarCpf(doc))
-        throw ErroCadastro(QStringLiteral("CPF Inválido!"), QStringLiteral("Atenção"), QStringLiteral("CPF"));
-    if (doc.contains(QLatin1Char('-')))
-        return doc;
-    QString digitos;
-    for (const QChar ch : doc)
-        if (ch.isDigit())
-            digitos += ch;
-    return core::formatarMascara(digitos, QStringLiteral("999.999.999-99"));
+    return documentoFormatado(TIPO == 2, documento, QStringLiteral("CPF"), u'/');
 }
 
 // A text longer than its column matches no row; the engine would refuse it as a parameter.

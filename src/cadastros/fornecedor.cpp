@@ -1,6 +1,7 @@
 // The supplier table c000009 and the purchase history the supplier screen reads.
 #include "cadastros/fornecedor.h"
 
+#include "cadastros/documento.h"
 #include "cadastros/erro.h"
 #include "cadastros/linha_tabela.h"
 #include "core/agenda.h"
@@ -138,25 +139,7 @@ void excluirFornecedor(const ConexoesCadastro& conexoes, const QString& CODIGO, 
 }
 
 QString documentoFornecedor(int TIPO, const QString& documento) {
-    const QString doc = documento.trimmed();
-    if (doc.isEmpty())
-        return {};
-    if (TIPO == 2) {
-        if (!core::TestaCnpj(doc))
-            throw ErroCadastro(QStringLiteral("CNPJ Inválido!"), QStringLiteral("Atenção"), QStringLiteral("CNPJ"));
-        return doc.contains(QLatin1Char('-'))
-                   ? doc
-                   : core::formatarMascara(core::caracteresCnpj(doc), QStringLiteral("99.999.999/9999-99"));
-    }
-    if (!core::validarCpf(doc))
-        throw ErroCadastro(QStringLiteral("CPF Inválido!"), QStringLiteral("Atenção"), QStringLiteral("CNPJ"));
-    if (doc.contains(QLatin1Char('-')))
-        return doc;
-    QString digitos;
-    for (const QChar ch : doc)
-        if (ch.isDigit())
-            digitos += ch;
-    return core::formatarMascara(digitos, QStringLiteral("999.999.999-99"));
+    return documentoFormatado(TIPO == 2, documento, QStringLiteral("CNPJ"), u'-');
 }
 
 std::optional<Fornecedor> fornecedorPorDocumento(db::Conexao& conexao, const QString& CNPJ) {

@@ -1,6 +1,7 @@
 // The carrier table c000010.
 #include "cadastros/transportador.h"
 
+#include "cadastros/documento.h"
 #include "cadastros/erro.h"
 #include "cadastros/linha_tabela.h"
 #include "core/cadastro.h"
@@ -89,25 +90,7 @@ void excluirTransportador(const ConexoesCadastro& conexoes, const QString& CODIG
 }
 
 QString documentoTransportador(int TIPO, const QString& documento) {
-    const QString doc = documento.trimmed();
-    if (doc.isEmpty())
-        return {};
-    if (TIPO == 1) {
-        if (!core::validarCpf(doc))
-            throw ErroCadastro(QStringLiteral("CPF Inválido!"), QStringLiteral("Atenção"), QStringLiteral("CPF"));
-        if (doc.contains(QLatin1Char('-')))
-            return doc;
-        QString digitos;
-        for (const QChar ch : doc)
-            if (ch.isDigit())
-                digitos += ch;
-        return core::formatarMascara(digitos, QStringLiteral("999.999.999-99"));
-    }
-    if (!core::TestaCnpj(doc))
-        throw ErroCadastro(QStringLiteral("CNPJ Inválido!"), QStringLiteral("Atenção"), QStringLiteral("CPF"));
-    return doc.contains(QLatin1Char('/'))
-               ? doc
-               : core::formatarMascara(core::caracteresCnpj(doc), QStringLiteral("99.999.999/9999-99"));
+    return documentoFormatado(TIPO != 1, documento, QStringLiteral("CPF"), u'/');
 }
 
 std::optional<Transportador> transportadorPorDocumento(db::Conexao& conexao, const QString& CPF) {
