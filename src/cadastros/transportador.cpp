@@ -6,7 +6,6 @@
 #include "cadastros/linha_tabela.h"
 #include "core/cadastro.h"
 #include "core/codigos.h"
-#include "core/documentos.h"
 #include "core/logs.h"
 
 namespace cadastros {
