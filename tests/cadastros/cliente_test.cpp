@@ -1,7 +1,7 @@
 #include "cadastros/cliente.h"
 #include "core/cadastro.h"
 #include "cadastros/erro.h"
-#include "support/banco_teste.h"
+#include "cadastro_banco.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,38 +10,9 @@ using cadastros::Cliente;
 
 namespace {
 
-class ClienteBanco : public ::testing::Test {
+class ClienteBanco : public teste::CadastroBanco {
 protected:
-    teste::BancoTeste banco;
-    db::Conexao principal{db::Modo::Explicito};
-    db::Conexao econexao2{db::Modo::AutoCommit};
-    db::Conexao conn{db::Modo::Espera};
-    cadastros::Operador operador{QStringLiteral("000002"), 7};
-    void SetUp() override {
-        principal.abrir(banco.parametros());
-        econexao2.abrir(banco.parametros());
-        conn.abrir(banco.parametros());
-    }
-    cadastros::ConexoesCliente conexoes() { return {principal, econexao2, conn}; }
-
-    // Reads through a fresh connection, so only committed rows are seen.
-    QList<QStringList> linhas(const QString& sql) {
-        db::Conexao outra;
-        outra.abrir(banco.parametros());
-        db::Consulta q(outra, sql);
-        QList<QStringList> r;
-        while (q.proxima()) {
-            QStringList l;
-            for (int i = 0; i < q.colunas(); ++i)
-                l << q.valor(i).toString();
-            r << l;
-        }
-        return r;
-    }
-    qint64 sequencia() {
-        db::Consulta q(econexao2, QStringLiteral("select SEQUENCIA from c000000 where CODIGO = '000007'"));
-        return q.proxima() ? q.inteiro(QStringLiteral("SEQUENCIA")) : 0;
-    }
+    qint64 sequencia() { return CadastroBanco::sequencia(QStringLiteral("000007")); }
     Cliente clienteNovo(const QString& nome) {
         Cliente c = cadastros::novoCliente(econexao2, operador);
         c.NOME = nome;

@@ -1,25 +1,14 @@
 #include "cadastros/erro.h"
 #include "cadastros/regioes_cidades.h"
 #include "cadastros/servicos.h"
-#include "support/banco_teste.h"
+#include "cadastro_banco.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ServicoBanco : public ::testing::Test {
+class ServicoBanco : public teste::CadastroBanco {
 protected:
-    teste::BancoTeste banco;
-    db::Conexao principal{db::Modo::Explicito};
-    db::Conexao econexao2{db::Modo::AutoCommit};
-    db::Conexao conn{db::Modo::Espera};
-    cadastros::Operador operador{QStringLiteral("000002"), 7};
-    void SetUp() override {
-        principal.abrir(banco.parametros());
-        econexao2.abrir(banco.parametros());
-        conn.abrir(banco.parametros());
-    }
-    cadastros::ConexoesCliente conexoes() { return {principal, econexao2, conn}; }
     // Only committed rows, through a connection of its own.
     QStringList coluna(const QString& sql) {
         db::Conexao outra;
