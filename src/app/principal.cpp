@@ -34,6 +34,9 @@
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
 
+#include "produtos/ui/cor_tamanho.h"
+#include "produtos/ui/grupo.h"
+#include "produtos/ui/marca.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QFrame>
@@ -288,6 +291,11 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
     telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmgrupo"), [this] { produtos::Tfrmgrupo(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcor"), [this] { produtos::Tfrmcor(produtos::conexoesDoPrograma(), this).exec(); });
+    telas.insert(QStringLiteral("Tfrmtamanho"),
+                 [this] { produtos::Tfrmtamanho(produtos::conexoesDoPrograma(), this).exec(); });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
         core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
         tela.exec();

@@ -29,6 +29,14 @@ void carregar(db::Conexao& conexao, const QString& sql, const QVariantMap& param
     }
 }
 
+// The caller's restriction, its value a parameter like the typed text.
+QString filtro(const DefinicaoBusca& def, const QString& ligacao, QVariantMap& params) {
+    if (def.colunaFiltro.isEmpty() || def.valorFiltro.isEmpty())
+        return {};
+    params.insert(QStringLiteral("filtro"), def.valorFiltro);
+    return ligacao + def.colunaFiltro + QStringLiteral(" = :filtro");
+}
+
 // The lists with no rows are a look for a code no record has.
 void listaVazia(db::Conexao& conexao, const DefinicaoBusca& def, const QString& codigo, db::ModeloTabela& modelo) {
     carregar(conexao, selecao(def.lista) + QStringLiteral(" where CODIGO = :codigo"),
@@ -36,7 +44,9 @@ void listaVazia(db::Conexao& conexao, const DefinicaoBusca& def, const QString& 
 }
 
 void listaTudo(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela& modelo) {
-    carregar(conexao, selecao(def.lista) + QStringLiteral(" order by ") + def.ordemTudo, {}, modelo);
+    QVariantMap params;
+    const QString onde = filtro(def, QStringLiteral(" where "), params);
+    carregar(conexao, selecao(def.lista) + onde + QStringLiteral(" order by ") + def.ordemTudo, params, modelo);
 }
 
 }  // namespace
@@ -64,10 +74,12 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
     // Ordered by the expression the indexes hold, the engine walks the index
     // and hands the grid its first block at once; ordering by the bare
     // column would sort every match before the first row.
+    QVariantMap params{{QStringLiteral("texto"), texto.toUpper()}};
+    const QString restricao = filtro(def, QStringLiteral(" and "), params);
     carregar(conexao,
              selecao(def.lista) + QStringLiteral(" where upper(") + coluna + QStringLiteral(")") + teste +
-                 QStringLiteral(":texto order by upper(") + coluna + QStringLiteral(")"),
-             {{QStringLiteral("texto"), texto.toUpper()}}, modelo);
+                 QStringLiteral(":texto") + restricao + QStringLiteral(" order by upper(") + coluna + QStringLiteral(")"),
+             params, modelo);
 }
 
 void abrirPreset(db::Conexao& conexao, const DefinicaoBusca& def, const QString& preset, db::ModeloTabela& modelo) {

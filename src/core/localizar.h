@@ -48,6 +48,10 @@ struct DefinicaoBusca {
     // Slot n+1 is the values of these columns joined by two blanks.
     std::vector<QStringList> retornos;
     std::vector<int> limpaAoFechar;  // slots Esc empties
+    // A caller's restriction to the rows whose column equals a value (the
+    // subgroups of one group): it applies to every list; empty value: none.
+    QString colunaFiltro{};
+    QString valorFiltro{};
 };
 
 struct DefinicaoLista {

@@ -367,3 +367,40 @@ TEST_F(Cadastro, ContagemGravaEstoqueESaldoNumaTransacaoPropria) {
 }
 
 }  // namespace
+
+#include "db/modelo_tabela.h"
+#include "produtos/localizar.h"
+
+namespace {
+
+// A restriction to one group holds for the first list and for every search.
+TEST_F(Cadastro, BuscaDeSubgrupoRestritaAoGrupo) {
+    subgrupoCom(QStringLiteral("000001"), QStringLiteral("CAMISAS"), {});
+    subgrupoCom(QStringLiteral("000001"), QStringLiteral("CALCAS"), {});
+    subgrupoCom(QStringLiteral("000002"), QStringLiteral("CAMISETAS"), {});
+    conexao.confirmar();
+    core::DefinicaoBusca def = produtos::buscaSubgrupo();
+    db::ModeloTabela modelo;
+    const auto nomes = [&] {
+        while (modelo.canFetchMore({}))
+            modelo.fetchMore({});
+        QStringList r;
+        for (int i = 0; i < modelo.rowCount(); ++i)
+            r << modelo.valor(i, QStringLiteral("SUBGRUPO")).toString();
+        return r;
+    };
+    core::abrirListaInicial(conexao, def, modelo);
+    EXPECT_EQ(nomes(), (QStringList{"CALCAS", "CAMISAS", "CAMISETAS"}));
+
+    def.valorFiltro = QStringLiteral("000001");
+    core::abrirListaInicial(conexao, def, modelo);
+    EXPECT_EQ(nomes(), (QStringList{"CALCAS", "CAMISAS"}));
+    core::pesquisar(conexao, def, QStringLiteral("SUBGRUPO"), core::Referencia::Inicio, QStringLiteral("cam"), modelo);
+    EXPECT_EQ(nomes(), QStringList{"CAMISAS"});
+    core::pesquisar(conexao, def, QStringLiteral("SUBGRUPO"), core::Referencia::Parte, QStringLiteral("s"), modelo);
+    EXPECT_EQ(nomes(), (QStringList{"CALCAS", "CAMISAS"}));
+    core::pesquisar(conexao, def, QStringLiteral("SUBGRUPO"), core::Referencia::Inicio, {}, modelo);
+    EXPECT_EQ(nomes(), (QStringList{"CALCAS", "CAMISAS"}));
+}
+
+}  // namespace
