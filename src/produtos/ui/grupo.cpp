@@ -121,6 +121,9 @@ Tfrmgrupo::Tfrmgrupo(QWidget* pai) : core::TelaCadastro(QStringLiteral("000017")
     connect(bultimo, &QPushButton::clicked, this, [this] { mover(static_cast<int>(codigos_.size()) - 1); });
     connect(bgrade, &QPushButton::clicked, this, [this] {
         postarSubgrupo();
+        carregarNumeracao();
+        if (wwDBGrid1->rowCount() > 0)
+            wwDBGrid1->setCurrentCell(wwDBGrid1->rowCount() - 1, 1);
         wwDBGrid1->setFocus();
     });
     connect(bsubgrupo, &QPushButton::clicked, this, [this] {

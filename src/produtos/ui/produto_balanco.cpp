@@ -4,6 +4,7 @@
 #include "core/erro.h"
 #include "core/numeros.h"
 #include "db/erro.h"
+#include "platform/mascara.h"
 #include "produtos/produto.h"
 
 #include <QFormLayout>
@@ -17,7 +18,7 @@
 namespace produtos {
 
 namespace {
-QString quantidade(double q) { return QLocale().toString(q, 'f', 3); }
+QString quantidade(double q) { return platform::formatarMascara(q, QStringLiteral("##,###,##0.000")); }
 }  // namespace
 
 Tfrmproduto_balanco::Tfrmproduto_balanco(db::Conexao& conexao, QWidget* pai) : QDialog(pai), conexao_(conexao) {

@@ -1,0 +1,202 @@
+#include "core/formatos.h"
+#include "core/modulo.h"
+#include "core/relatorios.h"
+#include "produtos/ui/cor_tamanho.h"
+#include "produtos/ui/grupo.h"
+#include "produtos/ui/marca.h"
+#include "produtos/ui/produto_balanco.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TelasProduto : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    teste::RoteiroInstalado roteiro;
+    bool liberar = true;
+
+    void SetUp() override {
+        core::ajustarFormatosProcesso(core::formatosProcesso());
+        auto m = std::make_unique<core::Tfrmmodulo>();
+        m->Conexao.abrir(banco.parametros());
+        m->econexao2.abrir(banco.parametros());
+        m->conn.abrir(banco.parametros());
+        m->cod_usuario = QStringLiteral("000001");
+        core::definirModulo(std::move(m));
+        core::definirAutentica([this](const QString&, int) { return liberar; });
+    }
+    void TearDown() override {
+        core::definirAutentica({});
+        core::definirModulo(nullptr);
+    }
+    void sql(const QString& texto) {
+        db::Conexao& c = core::frmmodulo().Conexao;
+        c.executar(texto);
+        c.confirmar();
+    }
+    QStringList comprometido(const QString& consulta) {
+        db::Conexao outra(db::Modo::Explicito);
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, consulta);
+        QStringList r;
+        while (q.proxima()) {
+            QStringList campos;
+            for (int i = 0; i < q.colunas(); ++i)
+                campos << q.valor(i).toString();
+            r << campos.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+    static void digitar(QTableWidget* g, int linha, int coluna, const QString& texto) {
+        ASSERT_TRUE(g->item(linha, coluna)) << linha << "," << coluna;
+        g->setCurrentCell(linha, coluna);
+        g->item(linha, coluna)->setText(texto);
+    }
+    static void retrato(QWidget& w, const char* nome) {
+        if (const QByteArray pasta = qgetenv("OMBRISA_RETRATOS"); !pasta.isEmpty()) {
+            w.resize(1366 * 2 / 3, 768 * 2 / 3);
+            w.grab().save(QString::fromUtf8(pasta + "/" + nome + ".png"));
+        }
+    }
+};
+
+// Sizes typed P, M, G in a new group's subgroup end up numbered 1, 2, 3 and
+// committed with the group; cancelling another new group leaves no rows.
+TEST_F(TelasProduto, GrupoComSubgrupoETamanhosGravadoOuCancelado) {
+    produtos::Tfrmgrupo t;
+    t.show();
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("GRUPO / SUBGRUPO | Ficha de Cadastro"));
+    t.incluir();
+    ASSERT_TRUE(t.editando());
+    EXPECT_EQ(t.DBEdit1->text(), QStringLiteral("000001"));
+    t.DBEdit2->setText(QStringLiteral("CALCADOS"));
+    digitar(t.wwDBGrid2, 0, 1, QStringLiteral("tenis"));
+    t.bgrade->click();
+    ASSERT_EQ(t.subgrupoAtual(), QStringLiteral("000001"));
+    for (const QString& n : {QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("G")}) {
+        const int linha = t.wwDBGrid1->rowCount() - 1;
+        digitar(t.wwDBGrid1, linha, 1, n);
+        t.postarNumeracao();
+    }
+    retrato(t, "grupo");
+    t.gravar();
+    EXPECT_FALSE(t.editando());
+    EXPECT_EQ(comprometido(QStringLiteral("select g.GRUPO, s.SUBGRUPO, n.NUMERACAO, n.ORDEM from c000017 g join c000018 s "
+                                          "on s.CODGRUPO = g.CODIGO join c000020 n on n.CODSUBGRUPO = s.CODIGO "
+                                          "order by n.ORDEM")),
+              (QStringList{"CALCADOS|TENIS|P|1", "CALCADOS|TENIS|M|2", "CALCADOS|TENIS|G|3"}));
+
+    t.incluir();
+    EXPECT_EQ(t.DBEdit1->text(), QStringLiteral("000002"));
+    t.DBEdit2->setText(QStringLiteral("OUTRO"));
+    digitar(t.wwDBGrid2, t.wwDBGrid2->rowCount() - 1, 1, QStringLiteral("A"));
+    t.bgrade->click();
+    digitar(t.wwDBGrid1, 0, 1, QStringLiteral("38"));
+    t.postarNumeracao();
+    t.cancelar();
+    EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000018")), QStringList{"1"});
+    EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000020")), QStringList{"3"});
+    t.incluir();
+    EXPECT_EQ(t.DBEdit1->text(), QStringLiteral("000002"));
+    t.cancelar();
+
+    // deleting without the supervisor's release deletes nothing
+    liberar = false;
+    t.excluir();
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Acesso não permitido!"));
+    EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000017")), QStringList{"1"});
+}
+
+TEST_F(TelasProduto, MarcaComNomeRepetidoDescartadaAoResponderNao) {
+    sql(QStringLiteral("update c000001 set RAMO_ATIVIDADE = 4"));
+    sql(QStringLiteral("insert into c000019 (CODIGO, NOME, ENDERECO) values ('000009', 'ACME', 'RUA B')"));
+    produtos::Tfrmmarca t;
+    t.show();
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("LABORATÓRIOS | Ficha de Cadastro"));
+    EXPECT_EQ(t.cbuf->itemText(0), QStringLiteral("SP"));
+    t.incluir();
+    EXPECT_EQ(t.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("000001"));
+    retrato(t, "marca");
+    t.campo(QStringLiteral("NOME"))->setText(QStringLiteral("acme"));
+    roteiro->respostas.push_back(false);
+    QFocusEvent saida(QEvent::FocusOut);
+    QApplication::sendEvent(t.campo(QStringLiteral("NOME")), &saida);
+    ASSERT_FALSE(roteiro->chamadas.empty());
+    EXPECT_FALSE(roteiro->chamadas.back().padraoSim);
+    EXPECT_TRUE(roteiro->chamadas.back().texto.startsWith(QStringLiteral("Existe uma marca/fabricante cadastrado")));
+    EXPECT_FALSE(t.editando());
+    EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000019")), QStringList{"1"});
+
+    t.incluir();
+    t.campo(QStringLiteral("NOME"))->setText(QStringLiteral("Nova Marca"));
+    t.campo(QStringLiteral("CNPJ"))->setText(QStringLiteral("11222333000181"));
+    t.gravar();
+    EXPECT_FALSE(t.editando());
+    EXPECT_EQ(comprometido(QStringLiteral("select NOME, CNPJ from c000019 where CODIGO = '000002'")),
+              QStringList{"NOVA MARCA|11.222.333/0001-81"});
+}
+
+TEST_F(TelasProduto, CorGravadaAoDeixarALinha) {
+    produtos::Tfrmcor t(produtos::conexoesDoPrograma());
+    t.show();
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("COR | Relação"));
+    digitar(t.grade, 0, 1, QStringLiteral("Vermelho"));
+    digitar(t.grade, 0, 2, QStringLiteral("vm"));
+    t.grade->setCurrentCell(1, 1);  // a blank row waits below
+    EXPECT_EQ(comprometido(QStringLiteral("select CODIGO, NOME, COR from c000129")), QStringList{"000001|Vermelho|VM"});
+    retrato(t, "cor");
+    t.grade->setCurrentCell(0, 1);
+    roteiro->respostas.push_back(true);
+    t.bexcluir->click();
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Confirma a exclusão desta cor?"));
+    EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000129")), QStringList{"0"});
+}
+
+// Counts go to the database only at "Concluir"; the window's close writes nothing.
+TEST_F(TelasProduto, BalancoGravaSoAoConcluir) {
+    for (const char* cod : {"000001", "000002"})
+        sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, ESTOQUE, SITUACAO) values ('%1', 'P%1', 5, 1)")
+                .arg(QLatin1String(cod)));
+    const auto contar = [](produtos::Tfrmproduto_balanco& t, const char* texto, int tecla) {
+        t.edtestq->setText(QString::fromLatin1(texto));
+        QTest::keyClick(t.edtestq, static_cast<Qt::Key>(tecla));
+    };
+    {
+        produtos::Tfrmproduto_balanco t(core::frmmodulo().Conexao);
+        t.show();
+        EXPECT_EQ(t.edtestq->text(), QStringLiteral("5,000"));
+        contar(t, "7", Qt::Key_Return);
+        EXPECT_EQ(t.lcodigo->text(), QStringLiteral("000002"));
+        t.reject();
+    }
+    EXPECT_EQ(comprometido(QStringLiteral("select ESTOQUE_ATUAL from c000100 order by CODPRODUTO")),
+              (QStringList{"5", "5"}));
+
+    produtos::Tfrmproduto_balanco t(core::frmmodulo().Conexao);
+    t.show();
+    contar(t, "7", Qt::Key_Return);
+    contar(t, "3,5", Qt::Key_Return);  // the last product: stays
+    EXPECT_EQ(t.posicao(), 1);
+    contar(t, "3,5", Qt::Key_Escape);
+    EXPECT_EQ(t.posicao(), 0);
+    EXPECT_EQ(t.edtestq->text(), QStringLiteral("7,000"));
+    retrato(t, "balanco");
+    t.bconcluir->click();
+    EXPECT_EQ(t.result(), QDialog::Accepted);
+    EXPECT_EQ(comprometido(QStringLiteral("select p.ESTOQUE, s.ESTOQUE_INICIAL, s.ESTOQUE_ATUAL from c000025 p join "
+                                          "c000100 s on s.CODPRODUTO = p.CODIGO order by p.CODIGO")),
+              (QStringList{"7|5|7", "3.5|5|3.5"}));
+}
+
+}  // namespace
