@@ -62,6 +62,10 @@ public:
     QString vsql_localizar;
     bool vposicionar = false;
     QString vterminal;
+    // The product screen's request: 1 opens on vproduto_codigo in alteration
+    // and closes after saving or cancelling.
+    int vproduto_modo = 0;
+    QString vproduto_codigo;
 
     // Public values that screens set and read.
     int ecf_impressao = 0;

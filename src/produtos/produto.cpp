@@ -254,7 +254,7 @@ int limparPromocoesRelampago(db::Conexao& conexao, const QDateTime& agora) {
     return tocados;
 }
 
-Produto copiaPromocaoRelampago(db::Conexao& conexao, db::Conexao& econexao2, const QString& codigo) {
+Produto copiaPromocaoRelampago(db::Conexao& conexao, const QString& codigo, const QString& novoCodigo) {
     Produto p;
     {
         db::Consulta q(conexao, QStringLiteral("select * from c000025 where CODIGO = :C"));
@@ -264,9 +264,8 @@ Produto copiaPromocaoRelampago(db::Conexao& conexao, db::Conexao& econexao2, con
         for (int i = 0; i < q.colunas(); ++i)
             p.insert(q.nomeColuna(i).trimmed().toUpper(), q.valor(i));
     }
-    const QString novo = core::codifica(econexao2, QStringLiteral("000025"));
-    p[QStringLiteral("CODIGO")] = novo;
-    p[QStringLiteral("CODBARRA")] = codigoBarrasGerado(conexao, novo);
+    p[QStringLiteral("CODIGO")] = novoCodigo;
+    p[QStringLiteral("CODBARRA")] = codigoBarrasGerado(conexao, novoCodigo);
     return p;
 }
 

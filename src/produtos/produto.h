@@ -83,9 +83,10 @@ void excluirProduto(const ConexoesProduto& c, const QString& codigo);
 // them), in a short transaction of its own. Returns how many were touched.
 int limparPromocoesRelampago(db::Conexao& conexao, const QDateTime& agora);
 
-// A copy of the product for a lightning promotion: every column, a new code
-// on "000025" and its own generated barcode. Nothing is written.
-Produto copiaPromocaoRelampago(db::Conexao& conexao, db::Conexao& econexao2, const QString& codigo);
+// A copy of the product for a lightning promotion: every column, the new
+// product's code (drawn by the caller) and its own generated barcode. Nothing
+// is written.
+Produto copiaPromocaoRelampago(db::Conexao& conexao, const QString& codigo, const QString& novoCodigo);
 
 // The stock count: each product's ESTOQUE and its balance's ESTOQUE_ATUAL set
 // to the counted quantity (a missing balance row is created with it), the

@@ -324,10 +324,10 @@ TEST_F(Cadastro, GradeComparadaAoEstoqueAtual) {
 
 TEST_F(Cadastro, PromocaoRelampagoVencidaApagadaOuInativada) {
     produto(QStringLiteral("000001"), QStringLiteral("ORIGINAL"), QStringLiteral("789"));
-    const produtos::Produto copia = produtos::copiaPromocaoRelampago(conexao, econexao2, QStringLiteral("000001"));
+    const produtos::Produto copia = produtos::copiaPromocaoRelampago(conexao, QStringLiteral("000001"), QStringLiteral("000007"));
     EXPECT_EQ(copia.value("PRODUTO").toString(), QStringLiteral("ORIGINAL"));
-    EXPECT_EQ(copia.value("CODIGO").toString(), QStringLiteral("000001"));  // first draw of the counter
-    EXPECT_EQ(copia.value("CODBARRA").toString(), QStringLiteral("9781000000016"));
+    EXPECT_EQ(copia.value("CODIGO").toString(), QStringLiteral("000007"));
+    EXPECT_EQ(copia.value("CODBARRA").toString(), QStringLiteral("9781000000078"));
 
     for (const QString& cod : {QStringLiteral("000002"), QStringLiteral("000003"), QStringLiteral("000004")})
         produto(cod, QStringLiteral("PROMO"));

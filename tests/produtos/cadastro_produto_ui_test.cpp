@@ -200,3 +200,49 @@ TEST_F(TelasProduto, BalancoGravaSoAoConcluir) {
 }
 
 }  // namespace
+
+#include "produtos/ui/produto.h"
+
+#include <QMenu>
+
+namespace {
+
+TEST_F(TelasProduto, ProdutoNovoGravadoComCodigoDeBarrasGeradoOuCanceladoDevolveCodigo) {
+    produtos::Tfrmproduto t;
+    t.show();
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("PRODUTOS | Ficha de Cadastro"));
+    QStringList menu;
+    for (QAction* a : t.menuTabelas->actions())
+        menu << a->text();
+    EXPECT_TRUE(menu.contains(QStringLiteral("Movimentar Estoque")));
+    EXPECT_TRUE(menu.contains(QStringLiteral("Balancear Estoque")));
+
+    t.incluir();
+    ASSERT_TRUE(t.editando());
+    EXPECT_EQ(t.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("000001"));
+    EXPECT_EQ(t.campo(QStringLiteral("UNIDADE"))->text(), QStringLiteral("UN"));
+    QFocusEvent saida(QEvent::FocusOut);
+    QApplication::sendEvent(t.campo(QStringLiteral("CODBARRA")), &saida);
+    EXPECT_EQ(t.campo(QStringLiteral("CODBARRA"))->text(), QStringLiteral("9781000000016"));
+    t.campo(QStringLiteral("PRODUTO"))->setText(QStringLiteral("parafuso"));
+    t.campo(QStringLiteral("IND_CFOP_VENDA_DENTRO"))->setText(QStringLiteral("5102"));
+    t.gravar();
+    EXPECT_TRUE(t.editando());
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Favor Informar O Preço de Venda!"));
+    t.campo(QStringLiteral("PRECOVENDA"))->setText(QStringLiteral("12,50"));
+    retrato(t, "produto");
+    t.gravar();
+    EXPECT_FALSE(t.editando());
+    EXPECT_EQ(comprometido(QStringLiteral("select CODIGO, CODBARRA, PRODUTO, PRECOVENDA, UNIDADE, CST, TIPO from c000025")),
+              QStringList{"000001|9781000000016|PARAFUSO|12.5|UN|000|00 - Mercadoria para Revenda"});
+    EXPECT_EQ(t.lestoque_atual->text(), QStringLiteral("0,000"));
+
+    t.incluir();
+    EXPECT_EQ(t.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("000002"));
+    t.cancelar();
+    t.incluir();
+    EXPECT_EQ(t.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("000002"));
+    t.cancelar();
+}
+
+}  // namespace

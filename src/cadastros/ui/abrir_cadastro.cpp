@@ -24,4 +24,6 @@ void abrirCadastroFornecedor(QWidget*) { core::funcaoIndisponivel(); }
 
 void abrirCadastroTransportador(QWidget*) { core::funcaoIndisponivel(); }
 
+void abrirCadastroServico(QWidget*) { core::funcaoIndisponivel(); }
+
 }  // namespace cadastros

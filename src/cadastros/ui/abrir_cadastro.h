@@ -19,5 +19,7 @@ void abrirCadastroCliente(QWidget* pai);
 // Tfrmfornecedor and Tfrmtransportador are not part of this version.
 void abrirCadastroFornecedor(QWidget* pai);
 void abrirCadastroTransportador(QWidget* pai);
+// Tfrmservico, opened from the product screen's menu.
+void abrirCadastroServico(QWidget* pai);
 
 }  // namespace cadastros

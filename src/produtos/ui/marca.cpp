@@ -22,16 +22,20 @@ struct CampoMarca {
     const char* coluna;
     const char* rotulo;
     int largura;
+    int linha, coluna2, extensao;  // place in the form: row, column pair, pairs spanned
 };
 
 constexpr CampoMarca kCampos[] = {
-    {"CODIGO", "Código:", 6},        {"DATA", "Data do Cadastro:", 10}, {"NOME", "Nome:", 80},
-    {"ENDERECO", "Endereço:", 80},   {"NUMERO", "Número:", 10},         {"BAIRRO", "Bairro:", 30},
-    {"CIDADE", "Cidade:", 40},       {"CEP", "CEP:", 10},               {"TELEFONE1", "Telefones:", 20},
-    {"TELEFONE2", "", 20},           {"FAX", "Fax:", 20},               {"EMAIL", "Email:", 80},
-    {"IE", "IE:", 20},               {"CNPJ", "CNPJ:", 24},             {"CONTATO1", "Contato #1:", 40},
-    {"CELULAR1", "Celular:", 20},    {"CONTATO2", "Contato #2:", 40},   {"CELULAR2", "Celular:", 20},
-    {"HOMEPAGE", "Home Page:", 80},
+    {"CODIGO", "Código:", 6, 0, 0, 1},         {"DATA", "Data do Cadastro:", 10, 0, 1, 1},
+    {"NOME", "Nome:", 80, 1, 0, 2},            {"ENDERECO", "Endereço:", 80, 2, 0, 1},
+    {"NUMERO", "Número:", 10, 2, 1, 1},        {"BAIRRO", "Bairro:", 30, 3, 0, 1},
+    {"CIDADE", "Cidade:", 40, 3, 1, 1},        {"CEP", "CEP:", 10, 4, 1, 1},
+    {"TELEFONE1", "Telefones:", 20, 5, 0, 1},  {"TELEFONE2", "", 20, 5, 1, 1},
+    {"FAX", "Fax:", 20, 6, 0, 1},              {"EMAIL", "Email:", 80, 6, 1, 1},
+    {"IE", "IE:", 20, 7, 0, 1},                {"CNPJ", "CNPJ:", 24, 7, 1, 1},
+    {"CONTATO1", "Contato #1:", 40, 8, 0, 1},  {"CELULAR1", "Celular:", 20, 8, 1, 1},
+    {"CONTATO2", "Contato #2:", 40, 9, 0, 1},  {"CELULAR2", "Celular:", 20, 9, 1, 1},
+    {"HOMEPAGE", "Home Page:", 80, 10, 0, 2},
 };
 
 }  // namespace
@@ -43,30 +47,21 @@ Tfrmmarca::Tfrmmarca(QWidget* pai) : core::TelaCadastro(QStringLiteral("000019")
     pficha = new QWidget;
     pficha->setObjectName(QStringLiteral("pficha"));
     auto* g = new QGridLayout(pficha);
-    int linha = 0, coluna = 0;
     for (const CampoMarca& k : kCampos) {
         auto* e = new QLineEdit;
         e->setObjectName(QStringLiteral("e") + QString::fromLatin1(k.coluna).toLower());
         e->setMaxLength(k.largura);
         campos_.insert(QString::fromLatin1(k.coluna), e);
-        g->addWidget(new QLabel(QString::fromUtf8(k.rotulo)), linha, coluna * 2);
-        g->addWidget(e, linha, coluna * 2 + 1);
-        if (++coluna == 2) {
-            coluna = 0;
-            ++linha;
-        }
-        if (QLatin1String(k.coluna) == QLatin1String("CEP")) {
-            cbuf = new QComboBox;
-            cbuf->setObjectName(QStringLiteral("cbuf"));
-            cbuf->addItems(listaUFMarca());
-            g->addWidget(new QLabel(QStringLiteral("UF:")), linha, coluna * 2);
-            g->addWidget(cbuf, linha, coluna * 2 + 1);
-            if (++coluna == 2) {
-                coluna = 0;
-                ++linha;
-            }
-        }
+        g->addWidget(new QLabel(QString::fromUtf8(k.rotulo)), k.linha, k.coluna2 * 2);
+        g->addWidget(e, k.linha, k.coluna2 * 2 + 1, 1, k.extensao * 2 - 1);
     }
+    cbuf = new QComboBox;
+    cbuf->setObjectName(QStringLiteral("cbuf"));
+    cbuf->addItems(listaUFMarca());
+    g->addWidget(new QLabel(QStringLiteral("UF:")), 4, 0);
+    g->addWidget(cbuf, 4, 1);
+    setTabOrder(campos_.value(QStringLiteral("CIDADE")), cbuf);
+    setTabOrder(cbuf, campos_.value(QStringLiteral("CEP")));
     campos_.value(QStringLiteral("CODIGO"))->setReadOnly(true);
     corpo->addWidget(pficha);
     corpo->addStretch();

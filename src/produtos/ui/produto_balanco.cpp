@@ -70,7 +70,7 @@ void Tfrmproduto_balanco::mostrar() {
     lcodigo->setText(i.codigo);
     lcodbarra->setText(i.codbarra);
     const double atual = contagem_.value(i.codigo, i.atual);
-    lestoque_atual->setText(quantidade(atual));
+    lestoque_atual->setText(quantidade(i.atual));
     lestoque_minimo->setText(quantidade(i.minimo));
     edtestq->setText(quantidade(atual));
     edtestq->setFocus();

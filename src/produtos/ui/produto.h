@@ -1,0 +1,64 @@
+// Tfrmproduto, "PRODUTOS | Ficha de Cadastro": the product record with its
+// classification, prices, tax fields (the six CFOPs), the stock position and
+// the "Menu" of the screens around products.
+#pragma once
+
+#include "core/ui/cadastro.h"
+#include "produtos/produto.h"
+
+#include <QHash>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace produtos {
+
+class Tfrmproduto : public core::TelaCadastro {
+    Q_OBJECT
+public:
+    explicit Tfrmproduto(QWidget* pai = nullptr);
+
+    QLineEdit* campo(const QString& coluna) const { return campos_.value(coluna); }
+    QCheckBox* cinativo;
+    QLabel *lestoque_inicial, *lentradas, *lsaidas, *lestoque_atual, *lultima_entrada, *lultima_saida, *lnota;
+    QPushButton *bmenu, *brelatorios, *bprimeiro, *banterior, *bproximo, *bultimo;
+    QMenu* menuTabelas;
+    QWidget* pficha;
+
+    void irPara(const QString& codigo);
+    QString codigoAtual() const { return codigos_.value(posicao_); }
+    void promocaoRelampago();
+
+protected:
+    bool aoIncluir() override;
+    bool aoAlterar() override;
+    bool aoGravar() override;
+    void aoCancelar() override;
+    void aoExcluir() override;
+    void aoLocalizar() override;
+    void aplicarEstado(core::EstadoCadastro estado) override;
+    void aoSairCampo(QWidget* campo) override;
+    bool teclaPropria(QKeyEvent* e) override;
+
+private:
+    void montarMenu();
+    void recarregarLista();
+    void mover(int posicao);
+    void mostrar(const Produto& p);
+    void mostrarEstoque();
+    Produto lerCampos() const;
+    void sairCodigoBarras();
+    void sairNome();
+
+    ConexoesProduto c_;
+    QHash<QString, QLineEdit*> campos_;
+    QStringList codigos_;
+    int posicao_ = -1;
+    Produto atual_;          // the row as read
+    double precoInicial_ = 0;  // sale price when editing started
+};
+
+}  // namespace produtos
