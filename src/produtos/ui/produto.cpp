@@ -62,7 +62,7 @@ constexpr CampoProduto kCampos[] = {
     {"TIPO", "Tipo:", 30, Tipo::Texto, 7, 0, 1},
     {"LOCALICAZAO", "Localização:", 50, Tipo::Texto, 7, 1, 1},
     {"CST", "CST:", 3, Tipo::Texto, 8, 0, 1},
-    {"ALIQUOTA", "Alíquota ICMS:", 10, Tipo::Numero, 8, 1, 1},
+    {"ALIQUOTA", "Alíquota ICMS:", 10, Tipo::Dinheiro, 8, 1, 1},
     {"CSOSN", "CSOSN:", 3, Tipo::Texto, 9, 0, 1},
     {"NCM", "NCM:", 20, Tipo::Texto, 9, 1, 1},
     {"IND_CFOP_VENDA_DENTRO", "CFOP Venda Dentro:", 6, Tipo::Texto, 10, 0, 1},
