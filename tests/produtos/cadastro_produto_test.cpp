@@ -404,3 +404,53 @@ TEST_F(Cadastro, BuscaDeSubgrupoRestritaAoGrupo) {
 }
 
 }  // namespace
+
+#include "produtos/localizar_produto.h"
+
+namespace {
+
+TEST_F(Cadastro, BuscaDeProdutosComSaldoSituacaoEGrade) {
+    produto(QStringLiteral("000001"), QStringLiteral("PARAFUSO SEXTAVADO"), QStringLiteral("7891"));
+    produto(QStringLiteral("000002"), QStringLiteral("PORCA SEXTAVADA"), QStringLiteral("7892"));
+    produto(QStringLiteral("000003"), QStringLiteral("ARRUELA"), QStringLiteral("7893"));
+    produto(QStringLiteral("000004"), QStringLiteral("PARAFUSO SEM SALDO"));
+    executar(QStringLiteral("update c000025 set SITUACAO = 1 where CODIGO = '000003'"));
+    executar(QStringLiteral("delete from c000100 where CODPRODUTO = '000004'"));
+    executar(QStringLiteral("insert into c000021 (CODIGO, CODPRODUTO, CODBARRA, ESTOQUE) values ('1', '000002', "
+                            "'5550001', 0)"));
+
+    using produtos::ModoProduto;
+    using produtos::SituacaoProduto;
+    using R = core::Referencia;
+    const struct {
+        ModoProduto modo;
+        R ref;
+        const char* texto;
+        SituacaoProduto situacao;
+        QStringList codigos;
+    } casos[] = {
+        {ModoProduto::Nome, R::Inicio, "paraf", SituacaoProduto::Ativos, {"000001"}},  // no balance row: never
+        {ModoProduto::Nome, R::Parte, "SEXTAVAD", SituacaoProduto::Ativos, {"000001", "000002"}},
+        {ModoProduto::Nome, R::Inicio, "SEXTAVAD", SituacaoProduto::Ativos, {"000001", "000002"}},  // no match: all
+        {ModoProduto::Nome, R::Inicio, "*", SituacaoProduto::Todos, {"000001", "000002", "000003"}},
+        {ModoProduto::Nome, R::Inicio, "*", SituacaoProduto::Inativos, {"000003"}},
+        {ModoProduto::CodBarras, R::Inicio, "7892", SituacaoProduto::Ativos, {"000002"}},
+        {ModoProduto::CodBarras, R::Inicio, "555", SituacaoProduto::Ativos, {"000002"}},  // a grid item's barcode
+        {ModoProduto::Codigo, R::Parte, "3", SituacaoProduto::Todos, {"000003"}},
+        {ModoProduto::Nome, R::Parte, "", SituacaoProduto::Todos, {}},
+        {ModoProduto::Nome, R::Parte, "100%", SituacaoProduto::Ativos, {"000001", "000002"}},
+    };
+    db::ModeloTabela modelo;
+    for (const auto& k : casos) {
+        produtos::pesquisarProdutos(conexao, k.modo, k.ref, QString::fromLatin1(k.texto), k.situacao, modelo);
+        while (modelo.canFetchMore({}))
+            modelo.fetchMore({});
+        QStringList codigos;
+        for (int i = 0; i < modelo.rowCount(); ++i)
+            codigos << modelo.valor(i, QStringLiteral("CODIGO")).toString();
+        codigos.sort();
+        EXPECT_EQ(codigos, k.codigos) << k.texto;
+    }
+}
+
+}  // namespace
