@@ -38,6 +38,7 @@
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto.h"
+#include "produtos/ui/xloc_produto.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QFrame>
@@ -53,6 +54,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -295,6 +297,10 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmgrupo"), [this] { produtos::Tfrmgrupo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
+    produtos::definirAbrirTelaProduto([janela = QPointer<TfrmPrincipal>(this)](QWidget*) {
+        if (janela)
+            janela->produtos();
+    });
     telas.insert(QStringLiteral("Tfrmcor"), [this] { produtos::Tfrmcor(produtos::conexoesDoPrograma(), this).exec(); });
     telas.insert(QStringLiteral("Tfrmtamanho"),
                  [this] { produtos::Tfrmtamanho(produtos::conexoesDoPrograma(), this).exec(); });

@@ -66,6 +66,7 @@ public:
     // and closes after saving or cancelling.
     int vproduto_modo = 0;
     QString vproduto_codigo;
+    int vproduto_cadastrado = 0;  // the product lookup opened a product screen
 
     // Public values that screens set and read.
     int ecf_impressao = 0;

@@ -38,9 +38,15 @@ QString filtroSituacao(SituacaoProduto s) {
 // The text is a parameter; STARTING WITH and CONTAINING take "%" and "_" as
 // the characters they are. Ordered by the indexed expression, so the first
 // block comes at once.
+// Codes and barcodes are compared as stored, so their plain indexes serve;
+// names through the index on upper(PRODUTO).
+QString expressao(const QString& col) {
+    return col == QLatin1String("p.PRODUTO") ? QStringLiteral("upper(p.PRODUTO)") : col;
+}
+
 QString condicao(const QString& col, core::Referencia r) {
-    return QStringLiteral("upper(%1) %2 :T").arg(col, r == core::Referencia::Inicio ? QStringLiteral("starting with")
-                                                                                     : QStringLiteral("containing"));
+    return QStringLiteral("%1 %2 :T").arg(expressao(col), r == core::Referencia::Inicio ? QStringLiteral("starting with")
+                                                                                         : QStringLiteral("containing"));
 }
 
 bool existe(db::Conexao& conexao, const QString& onde, const QString& texto) {
@@ -73,7 +79,7 @@ void pesquisarProdutos(db::Conexao& conexao, ModoProduto modo, core::Referencia 
             return;
         }
         const QString col = coluna(modo);
-        const QString ordem = QStringLiteral(" order by upper(%1)").arg(col);
+        const QString ordem = QStringLiteral(" order by ") + expressao(col);
         const QString onde = condicao(col, referencia) + QStringLiteral(" and ") + sit;
         if (existe(conexao, onde, t)) {
             carregar(conexao, kSelecao + QStringLiteral(" where ") + onde + ordem, {{QStringLiteral("T"), t}}, modelo);
@@ -86,7 +92,7 @@ void pesquisarProdutos(db::Conexao& conexao, ModoProduto modo, core::Referencia 
             const QString produto = g.texto(QStringLiteral("CODPRODUTO"));
             carregar(conexao,
                      kSelecao + QStringLiteral(" where ") + condicao(QStringLiteral("p.CODIGO"), referencia) +
-                         QStringLiteral(" and ") + sit + QStringLiteral(" order by upper(p.CODIGO)"),
+                         QStringLiteral(" and ") + sit + QStringLiteral(" order by p.CODIGO"),
                      {{QStringLiteral("T"), produto}}, modelo);
             return;
         }

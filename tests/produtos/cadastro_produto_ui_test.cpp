@@ -246,3 +246,46 @@ TEST_F(TelasProduto, ProdutoNovoGravadoComCodigoDeBarrasGeradoOuCanceladoDevolve
 }
 
 }  // namespace
+
+#include "produtos/ui/xloc_produto.h"
+
+namespace {
+
+TEST_F(TelasProduto, LocalizarProdutoEscolheVoltaEFecha) {
+    sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, CODBARRA, UNIDADE, SITUACAO) values ('000001', "
+                       "'PARAFUSO', '789', 'UN', 0)"));
+    sql(QStringLiteral("update c000001 set RAMO_ATIVIDADE = 2"));
+    core::Tfrmmodulo& m = core::frmmodulo();
+    {
+        produtos::Tfrmxloc_produto t;
+        EXPECT_EQ(t.combo_localizar->currentText(), QStringLiteral("CÓD.BARRAS"));
+        t.loc->setText(QStringLiteral("PARA"));  // the caller's text still searches the name
+        t.show();
+        ASSERT_EQ(t.modelo->rowCount(), 1);
+        retrato(t, "xloc_produto");
+        t.GRID->setFocus();
+        QTest::keyClick(t.GRID, Qt::Key_Return);
+        EXPECT_EQ(t.result(), QDialog::Accepted);
+        EXPECT_EQ((QStringList{m.vretorno1, m.vretorno2, m.vretorno3, m.vretorno4}),
+                  (QStringList{"000001", "PARAFUSO", "789", "UN"}));
+    }
+    produtos::Tfrmxloc_produto t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.GRID->setFocus();
+    QTest::keyClick(t.GRID, Qt::Key_Escape);
+    EXPECT_TRUE(t.isVisible());
+    t.loc->setFocus();
+    QTest::keyClick(t.loc, Qt::Key_Escape);
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_TRUE(m.vretorno1.isEmpty() && m.vretorno4.isEmpty());
+
+    // F2 without the product registration right
+    produtos::Tfrmxloc_produto f;
+    f.show();
+    f.cadastrar();
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Acesso não permitido!"));
+    EXPECT_EQ(m.vproduto_cadastrado, 0);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto_balanco.h"
 #include "produtos/ui/produto_movimentar.h"
+#include "produtos/ui/xloc_produto.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -397,7 +398,15 @@ void Tfrmproduto::aoExcluir() {
     mover(p);
 }
 
-void Tfrmproduto::aoLocalizar() { core::funcaoIndisponivel(); }
+void Tfrmproduto::aoLocalizar() {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    Tfrmxloc_produto loc(this);
+    loc.bcadastrar->setEnabled(false);
+    loc.permitirEdicao(false);
+    loc.exec();
+    if (!m.vretorno1.isEmpty())
+        irPara(m.vretorno1);
+}
 
 void Tfrmproduto::promocaoRelampago() {
     if (editando() || codigoAtual().isEmpty())
