@@ -99,6 +99,12 @@ Tfrmxloc_produto::Tfrmxloc_produto(QWidget* pai) : QDialog(pai) {
     GRID->setSelectionBehavior(QAbstractItemView::SelectRows);
     GRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GRID->verticalHeader()->hide();
+    GRID->horizontalHeader()->setDefaultSectionSize(90);
+    connect(modelo, &QAbstractItemModel::modelReset, this, [this] {
+        GRID->setColumnWidth(1, 330);
+        GRID->setColumnWidth(2, 120);
+        GRID->setColumnWidth(5, 110);
+    });
     l->addWidget(GRID, 1);
 
     auto* info = new QHBoxLayout;
