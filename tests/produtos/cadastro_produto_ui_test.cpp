@@ -289,3 +289,33 @@ TEST_F(TelasProduto, LocalizarProdutoEscolheVoltaEFecha) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opened on one product by another screen: alteration at once, closed after the save.
+TEST_F(TelasProduto, ProdutoAbertoNumCodigoAlteraEFecha) {
+    sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, IND_CFOP_VENDA_DENTRO, SITUACAO) "
+                       "values ('000001', 'PARAFUSO', 'UN', 2, '5102', 0)"));
+    sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, SITUACAO) values ('000002', "
+                       "'ARRUELA', 'UN', 1, 0)"));
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.vproduto_modo = 1;
+    m.vproduto_codigo = QStringLiteral("000001");
+    produtos::Tfrmproduto t;
+    t.show();
+    ASSERT_EQ(t.estado(), core::EstadoCadastro::Editando);
+    EXPECT_EQ(t.campo(QStringLiteral("PRODUTO"))->text(), QStringLiteral("PARAFUSO"));
+    t.campo(QStringLiteral("PRECOVENDA"))->setText(QStringLiteral("3,00"));
+    t.gravar();
+    QApplication::processEvents();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(m.vproduto_modo, 0);
+    EXPECT_EQ(comprometido(QStringLiteral("select PRECOVENDA, cast(DATA_REMARCACAO_VENDA as date) from c000025 "
+                                          "where CODIGO = '000001'")),
+              QStringList{QStringLiteral("3|") + QDate::currentDate().toString(Qt::ISODate)});
+    EXPECT_EQ(comprometido(QStringLiteral("select count(*) from UCLog where UCMsg = 'Alterou Produto - PARAFUSO' and "
+                                          "UCNivel = 2")),
+              QStringList{"1"});
+}
+
+}  // namespace
