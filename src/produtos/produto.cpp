@@ -171,8 +171,8 @@ void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o
         return;
     conferirProduto(p);
     p[QStringLiteral("CODIGO")] = codigo;
-    const QVariant estoque = p.value(QStringLiteral("ESTOQUE"));
-    if (!estoque.isValid() || estoque.isNull())
+    if (const QVariant estoque = p.value(QStringLiteral("ESTOQUE")); o.novo ? (!estoque.isValid() || estoque.isNull())
+                                                                           : (estoque.isValid() && estoque.isNull()))
         p[QStringLiteral("ESTOQUE")] = 0.0;
     if (p.value(QStringLiteral("PISCOFINS")).toString().isEmpty())
         p[QStringLiteral("PISCOFINS")] = QStringLiteral("N");

@@ -319,3 +319,39 @@ TEST_F(TelasProduto, ProdutoAbertoNumCodigoAlteraEFecha) {
 }
 
 }  // namespace
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+// A picture is stored itself; a row that still holds a file's path shows that
+// file and stores the picture at the next save.
+TEST_F(TelasProduto, FotoGravadaComoImagemMesmoVindaDeCaminho) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("foto.png"));
+    QImage grande(800, 400, QImage::Format_RGB32);
+    grande.fill(Qt::red);
+    ASSERT_TRUE(grande.save(arquivo));
+    db::Consulta q(core::frmmodulo().Conexao,
+                   QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, IND_CFOP_VENDA_DENTRO, "
+                                  "SITUACAO, FOTO) values ('000001', 'PARAFUSO', 'UN', 2, '5102', 0, :F)"));
+    q.param(QStringLiteral("F"), arquivo.toUtf8()).executar();
+    core::frmmodulo().Conexao.confirmar();
+
+    produtos::Tfrmproduto t;
+    t.show();
+    ASSERT_FALSE(t.lfoto->pixmap().isNull());
+    EXPECT_EQ(t.lfoto->pixmap().size(), QSize(260, 130));
+    t.alterar();
+    t.gravar();
+    ASSERT_FALSE(t.editando());
+    db::Conexao outra(db::Modo::Explicito);
+    outra.abrir(banco.parametros());
+    db::Consulta f(outra, QStringLiteral("select FOTO from c000025"));
+    ASSERT_TRUE(f.proxima());
+    EXPECT_EQ(QImage::fromData(f.binario(QStringLiteral("FOTO"))).size(), QSize(260, 130));
+}
+
+}  // namespace

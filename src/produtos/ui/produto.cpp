@@ -19,7 +19,10 @@
 #include "produtos/ui/produto_movimentar.h"
 #include "produtos/ui/xloc_produto.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
+#include <QPixmap>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,6 +101,30 @@ bool permiteCredito(db::Conexao& conexao) {
 
 }  // namespace
 
+QByteArray imagemDaFoto(const QVariant& foto) {
+    if (!foto.isValid() || foto.isNull())
+        return {};
+    const QByteArray dados = foto.toByteArray();
+    if (!QImage::fromData(dados).isNull())
+        return dados;
+    const QString caminho = QString::fromUtf8(dados).trimmed();
+    if (caminho.isEmpty() || caminho.size() > 260)
+        return {};
+    return fotoDeArquivo(caminho);
+}
+
+QByteArray fotoDeArquivo(const QString& arquivo) {
+    QImage imagem(arquivo);
+    if (imagem.isNull())
+        return {};
+    imagem = imagem.scaled(260, 260, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "PNG");
+    return png;
+}
+
 Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("000025"), pai), c_(conexoesDoPrograma()) {
     setObjectName(QStringLiteral("frmproduto"));
     setWindowTitle(QStringLiteral("PRODUTOS | Ficha de Cadastro"));
@@ -142,6 +169,33 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
     linha(QStringLiteral("Data:"), lultima_entrada);
     linha(QStringLiteral("Última Venda"), lultima_saida);
     linha(QStringLiteral("N.Fiscal:"), lnota);
+    lfoto = new QLabel;
+    lfoto->setObjectName(QStringLiteral("lfoto"));
+    lfoto->setFixedSize(260, 260);
+    lfoto->setAlignment(Qt::AlignCenter);
+    lfoto->setFrameShape(QFrame::StyledPanel);
+    ge->addWidget(lfoto, ge->rowCount(), 0, 1, 2);
+    binserir_foto = new QPushButton(QStringLiteral("Inserir"));
+    bexcluir_foto = new QPushButton(QStringLiteral("Excluir"));
+    auto* bf = new QHBoxLayout;
+    bf->addWidget(binserir_foto);
+    bf->addWidget(bexcluir_foto);
+    ge->addLayout(bf, ge->rowCount(), 0, 1, 2);
+    connect(binserir_foto, &QPushButton::clicked, this, [this] {
+        if (const auto f = core::dialogos().escolherArquivo(QStringLiteral("Foto do Produto"),
+                                                            QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp *.gif)"),
+                                                            false))
+            inserirFoto(*f);
+    });
+    // clears the picture shown; the stored one goes only with a save
+    connect(bexcluir_foto, &QPushButton::clicked, this, [this] {
+        if (!editando())
+            alterar();
+        if (editando()) {
+            atual_.insert(QStringLiteral("FOTO"), QVariant(QByteArray()));
+            mostrarFoto();
+        }
+    });
     ge->setRowStretch(ge->rowCount(), 1);
     meio->addWidget(estoque, 1);
     corpo->addLayout(meio, 1);
@@ -264,6 +318,27 @@ void Tfrmproduto::mostrar(const Produto& p) {
     for (const CampoProduto& k : kCampos)
         campos_.value(QString::fromLatin1(k.coluna))->setText(mostrarValor(p.value(QString::fromLatin1(k.coluna)), k.tipo));
     cinativo->setChecked(p.value(QStringLiteral("SITUACAO")).toInt() == 1);
+    mostrarFoto();
+}
+
+void Tfrmproduto::mostrarFoto() {
+    QPixmap foto;
+    foto.loadFromData(imagemDaFoto(atual_.value(QStringLiteral("FOTO"))));
+    lfoto->setPixmap(foto);
+}
+
+void Tfrmproduto::inserirFoto(const QString& arquivo) {
+    const QByteArray png = fotoDeArquivo(arquivo);
+    if (png.isEmpty()) {
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("O arquivo escolhido não é uma imagem."));
+        return;
+    }
+    if (!editando())
+        alterar();
+    if (!editando())
+        return;
+    atual_.insert(QStringLiteral("FOTO"), png);
+    mostrarFoto();
 }
 
 void Tfrmproduto::mostrarEstoque() {
@@ -336,11 +411,20 @@ bool Tfrmproduto::aoAlterar() {
 
 bool Tfrmproduto::aoGravar() {
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
-    Produto p = atual_;
-    const Produto digitado = lerCampos();
+    // A new product writes the whole row; an alteration only what the screen
+    // edits, so columns other screens keep (the counted stock) are not
+    // written back as they were read.
+    Produto p = novo ? atual_ : Produto{{QStringLiteral("CODIGO"), atual_.value(QStringLiteral("CODIGO"))}};
+    if (const QVariant foto = atual_.value(QStringLiteral("FOTO")); foto.isValid()) {
+        const QByteArray imagem = imagemDaFoto(foto);
+        p.insert(QStringLiteral("FOTO"), imagem.isEmpty() ? QVariant() : QVariant(imagem));
+    }
+    Produto digitado = lerCampos();
+    if (!novo)
+        digitado.remove(QStringLiteral("ESTOQUE"));
     for (auto it = digitado.cbegin(); it != digitado.cend(); ++it)
         p.insert(it.key(), it.value());
-    if (p.value(QStringLiteral("USA_GRADE")).toInt() == 1 && !novo) {
+    if (atual_.value(QStringLiteral("USA_GRADE")).toInt() == 1 && !novo) {
         switch (compararGrade(c_.Conexao, p.value(QStringLiteral("CODIGO")).toString())) {
         case ComparacaoGrade::Maior:
             core::dialogos().aviso(QStringLiteral("Atenção!"), QString::fromUtf8(kGradeMaior));
@@ -488,6 +572,7 @@ void Tfrmproduto::aplicarEstado(core::EstadoCadastro estado) {
     pficha->setEnabled(ed);
     for (QPushButton* b : {bprimeiro, banterior, bproximo, bultimo, bmenu, brelatorios})
         b->setEnabled(!ed);
+    binserir_foto->setEnabled(true);
     // the opening stock is typed only for a new product
     campos_.value(QStringLiteral("ESTOQUE"))->setEnabled(estado == core::EstadoCadastro::Incluindo);
     if (ed)

@@ -16,6 +16,12 @@ class QPushButton;
 
 namespace produtos {
 
+// The picture FOTO holds: the image itself, or on older rows the path of a
+// picture file, which is read; empty when neither gives a picture.
+QByteArray imagemDaFoto(const QVariant& foto);
+// A picture file scaled to fit 260 by 260, as PNG; empty when it is none.
+QByteArray fotoDeArquivo(const QString& arquivo);
+
 class Tfrmproduto : public core::TelaCadastro {
     Q_OBJECT
 public:
@@ -26,11 +32,15 @@ public:
     QLabel *lestoque_inicial, *lentradas, *lsaidas, *lestoque_atual, *lultima_entrada, *lultima_saida, *lnota;
     QPushButton *bmenu, *brelatorios, *bprimeiro, *banterior, *bproximo, *bultimo;
     QMenu* menuTabelas;
+    QLabel* lfoto;
+    QPushButton *binserir_foto, *bexcluir_foto;
     QWidget* pficha;
 
     void irPara(const QString& codigo);
     QString codigoAtual() const { return codigos_.value(posicao_); }
     void promocaoRelampago();
+    // The picture from a file, scaled into 260 by 260, into FOTO at the save.
+    void inserirFoto(const QString& arquivo);
 
 protected:
     bool aoIncluir() override;
@@ -52,6 +62,7 @@ private:
     Produto lerCampos() const;
     void sairCodigoBarras();
     void sairNome();
+    void mostrarFoto();
 
     ConexoesProduto c_;
     QHash<QString, QLineEdit*> campos_;
