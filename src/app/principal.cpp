@@ -301,6 +301,10 @@ void TfrmPrincipal::criarAcoes() {
         if (janela)
             janela->produtos();
     });
+    produtos::definirAbrirTela([janela = QPointer<TfrmPrincipal>(this)](const QString& classe) {
+        if (janela)
+            janela->abrir(classe);
+    });
     telas.insert(QStringLiteral("Tfrmcor"), [this] { produtos::Tfrmcor(produtos::conexoesDoPrograma(), this).exec(); });
     telas.insert(QStringLiteral("Tfrmtamanho"),
                  [this] { produtos::Tfrmtamanho(produtos::conexoesDoPrograma(), this).exec(); });

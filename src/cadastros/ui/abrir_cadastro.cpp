@@ -24,6 +24,4 @@ void abrirCadastroFornecedor(QWidget*) { core::funcaoIndisponivel(); }
 
 void abrirCadastroTransportador(QWidget*) { core::funcaoIndisponivel(); }
 
-void abrirCadastroServico(QWidget*) { core::funcaoIndisponivel(); }
-
 }  // namespace cadastros

@@ -19,7 +19,5 @@ void abrirCadastroCliente(QWidget* pai);
 // Tfrmfornecedor and Tfrmtransportador are not part of this version.
 void abrirCadastroFornecedor(QWidget* pai);
 void abrirCadastroTransportador(QWidget* pai);
-// Tfrmservico, opened from the product screen's menu.
-void abrirCadastroServico(QWidget* pai);
 
 }  // namespace cadastros

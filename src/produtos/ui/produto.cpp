@@ -1,6 +1,5 @@
 #include "produtos/ui/produto.h"
 
-#include "cadastros/ui/abrir_cadastro.h"
 #include "core/configuracoes.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -269,9 +268,9 @@ void Tfrmproduto::montarMenu() {
         mostrarEstoque();
     });
     entrada(QStringLiteral("Consulta Serial"), indisponivel);
-    entrada(QStringLiteral("Serviços"), [this] { cadastros::abrirCadastroServico(this); });
+    entrada(QStringLiteral("Serviços"), [this] { abrirTela(QStringLiteral("Tfrmservico")); });
     entrada(QStringLiteral("Grupo / Subgrupo"), [this] { Tfrmgrupo(this).exec(); });
-    entrada(QStringLiteral("Fornecedor"), [this] { cadastros::abrirCadastroFornecedor(this); });
+    entrada(QStringLiteral("Fornecedor"), [this] { abrirTela(QStringLiteral("Tfrmfornecedor")); });
     entrada(QStringLiteral("Marca / Fabricante / Laboratório"), [this] { Tfrmmarca(this).exec(); });
     entrada(QStringLiteral("Receitas"), indisponivel);
     entrada(QStringLiteral("Natureza de Operação - CFOP"), indisponivel);
@@ -595,7 +594,7 @@ bool Tfrmproduto::teclaPropria(QKeyEvent* e) {
         return false;
     case Qt::Key_F4:
         if (shift) { bultimo->click(); return true; }
-        cadastros::abrirCadastroServico(this);
+        abrirTela(QStringLiteral("Tfrmservico"));
         return true;
     case Qt::Key_F7:
         brelatorios->click();

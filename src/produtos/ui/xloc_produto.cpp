@@ -2,6 +2,7 @@
 
 #include "core/configuracoes.h"
 #include "core/dialogos.h"
+#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/usuarios.h"
 #include "db/erro.h"
@@ -56,6 +57,22 @@ QString nomeDe(db::Conexao& c, const QString& sql, const QString& codigo) {
 }  // namespace
 
 void definirAbrirTelaProduto(AbrirTelaProduto abrir) { abridor() = std::move(abrir); }
+
+namespace {
+AbrirTela& abridorTela() {
+    static AbrirTela a;
+    return a;
+}
+}  // namespace
+
+void definirAbrirTela(AbrirTela abrir) { abridorTela() = std::move(abrir); }
+
+void abrirTela(const QString& classe) {
+    if (abridorTela())
+        abridorTela()(classe);
+    else
+        core::funcaoIndisponivel();
+}
 
 Tfrmxloc_produto::Tfrmxloc_produto(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("frmxloc_produto"));

@@ -18,9 +18,15 @@ class QTableWidget;
 
 namespace produtos {
 
-// Which product screen F2 and F6 open, by the settings' CADASTRO_PRODUTO.
+// The main window's screens as the product screens open them: the product
+// screen the settings' CADASTRO_PRODUTO names (F2 and F6 of the lookup) and
+// any registered screen by class name ("Tfrmservico", "Tfrmfornecedor"). Not
+// set: the function is not available.
 using AbrirTelaProduto = std::function<void(QWidget* pai)>;
 void definirAbrirTelaProduto(AbrirTelaProduto abrir);
+using AbrirTela = std::function<void(const QString& classe)>;
+void definirAbrirTela(AbrirTela abrir);
+void abrirTela(const QString& classe);
 
 class Tfrmxloc_produto : public QDialog {
     Q_OBJECT
