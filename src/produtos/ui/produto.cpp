@@ -13,6 +13,7 @@
 #include "platform/mascara.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
+#include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto_balanco.h"
 #include "produtos/ui/produto_movimentar.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 
 namespace produtos {
 
@@ -146,6 +148,21 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
         g->addWidget(new QLabel(QString::fromUtf8(k.rotulo)), k.linha, k.coluna2 * 2);
         g->addWidget(e, k.linha, k.coluna2 * 2 + 1, 1, k.extensao * 2 - 1);
     }
+    // the group, subgroup and brand buttons take the picker's row however it closed
+    const auto botaoLista = [this](const char* coluna, auto criar) {
+        QLineEdit* e = campos_.value(QString::fromLatin1(coluna));
+        QAction* a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        a->setObjectName(QStringLiteral("b") + QString::fromLatin1(coluna).toLower());
+        connect(a, &QAction::triggered, this, [this, e, criar] {
+            auto lista = criar(this);
+            lista->exec();
+            if (const auto linha = lista->escolhido())
+                e->setText(linha->value(QStringLiteral("CODIGO")).toString());
+        });
+    };
+    botaoLista("CODGRUPO", [](QWidget* p) { return std::make_unique<Tfrmloc_grupo>(p); });
+    botaoLista("CODSUBGRUPO", [](QWidget* p) { return std::make_unique<Tfrmloc_subgrupo>(p); });
+    botaoLista("CODMARCA", [](QWidget* p) { return std::make_unique<Tfrmloc_marca>(p); });
     cinativo = new QCheckBox(QStringLiteral("Inativo"));
     g->addWidget(cinativo, 13, 1);
     g->setRowStretch(14, 1);
