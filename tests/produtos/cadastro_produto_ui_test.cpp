@@ -280,6 +280,21 @@ TEST_F(TelasProduto, LocalizarProdutoEscolheVoltaEFecha) {
     EXPECT_FALSE(t.isVisible());
     EXPECT_TRUE(m.vretorno1.isEmpty() && m.vretorno4.isEmpty());
 
+    // by brand: the typed name lists brands; Enter lists that brand's products
+    sql(QStringLiteral("insert into c000019 (CODIGO, NOME) values ('000004', 'ACME')"));
+    sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, CODMARCA, SITUACAO) values ('000002', 'PORCA', '000004', 0)"));
+    produtos::Tfrmxloc_produto b;
+    b.show();
+    b.combo_localizar->setCurrentIndex(4);
+    QTest::keyClicks(b.loc, QStringLiteral("ac"));
+    ASSERT_FALSE(b.wwDBGrid1->isHidden());
+    EXPECT_EQ(b.wwDBGrid1->item(0, 1)->text(), QStringLiteral("ACME"));
+    QTest::keyClick(b.loc, Qt::Key_Return);
+    EXPECT_TRUE(b.wwDBGrid1->isHidden());
+    ASSERT_EQ(b.modelo->rowCount(), 1);
+    EXPECT_EQ(b.modelo->valor(0, QStringLiteral("PRODUTO")).toString(), QStringLiteral("PORCA"));
+    EXPECT_EQ(b.lfabricante->text(), QStringLiteral("ACME"));
+
     // F2 without the product registration right
     produtos::Tfrmxloc_produto f;
     f.show();

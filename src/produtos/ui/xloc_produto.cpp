@@ -212,6 +212,8 @@ void Tfrmxloc_produto::Pesquisar() {
             };
             ultima_();
             wwDBGrid1->hide();
+            if (modelo->rowCount() > 0)
+                GRID->selectRow(0);
             return;
         }
         Escolher();
