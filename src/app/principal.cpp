@@ -41,6 +41,11 @@
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
 
+#include "produtos/ui/cor_tamanho.h"
+#include "produtos/ui/grupo.h"
+#include "produtos/ui/marca.h"
+#include "produtos/ui/produto.h"
+#include "produtos/ui/xloc_produto.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QFrame>
@@ -57,6 +62,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -303,6 +309,20 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmfornecedor"), [this] { cadastros::Tfrmfornecedor(this).exec(); });
     telas.insert(QStringLiteral("Tfrmfuncionario"), [this] { cadastros::Tfrmfuncionario(this).exec(); });
     telas.insert(QStringLiteral("Tfrmtransportador"), [this] { cadastros::Tfrmtransportador(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmgrupo"), [this] { produtos::Tfrmgrupo(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
+    produtos::definirAbrirTelaProduto([janela = QPointer<TfrmPrincipal>(this)](QWidget*) {
+        if (janela)
+            janela->produtos();
+    });
+    produtos::definirAbrirTela([janela = QPointer<TfrmPrincipal>(this)](const QString& classe) {
+        if (janela)
+            janela->abrir(classe);
+    });
+    telas.insert(QStringLiteral("Tfrmcor"), [this] { produtos::Tfrmcor(produtos::conexoesDoPrograma(), this).exec(); });
+    telas.insert(QStringLiteral("Tfrmtamanho"),
+                 [this] { produtos::Tfrmtamanho(produtos::conexoesDoPrograma(), this).exec(); });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
         core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
         tela.exec();

@@ -30,6 +30,14 @@ void carregar(db::Conexao& conexao, const QString& sql, const QVariantMap& param
     }
 }
 
+// The caller's restriction, its value a parameter like the typed text.
+QString filtro(const DefinicaoBusca& def, const QString& ligacao, QVariantMap& params) {
+    if (def.colunaFiltro.isEmpty() || def.valorFiltro.isEmpty())
+        return {};
+    params.insert(QStringLiteral("filtro"), def.valorFiltro);
+    return ligacao + def.colunaFiltro + QStringLiteral(" = :filtro");
+}
+
 // The lists with no rows are a look for a code no record has.
 void listaVazia(db::Conexao& conexao, const DefinicaoBusca& def, const QString& codigo, db::ModeloTabela& modelo) {
     carregar(conexao, selecao(def.lista) + QStringLiteral(" where CODIGO = :codigo"),
@@ -37,7 +45,9 @@ void listaVazia(db::Conexao& conexao, const DefinicaoBusca& def, const QString& 
 }
 
 void listaTudo(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela& modelo) {
-    carregar(conexao, selecao(def.lista) + QStringLiteral(" order by ") + def.ordemTudo, {}, modelo);
+    QVariantMap params;
+    const QString onde = filtro(def, QStringLiteral(" where "), params);
+    carregar(conexao, selecao(def.lista) + onde + QStringLiteral(" order by ") + def.ordemTudo, params, modelo);
 }
 
 bool ehDocumento(const DefinicaoBusca& def, const QString& coluna) {
@@ -57,7 +67,8 @@ QString expressaoBusca(const DefinicaoBusca& def, const QString& coluna) {
 
 }  // namespace
 
-QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Referencia referencia) {
+QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Referencia referencia,
+                          const QString& restricao) {
     // The typed text is a parameter and no wildcard: STARTING WITH and
     // CONTAINING take "%" and "_" as the characters they are.
     const QString teste =
@@ -66,8 +77,8 @@ QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Refe
     // and hands the grid its first block at once; ordering by the bare
     // column would sort every match before the first row.
     const QString expressao = expressaoBusca(def, coluna);
-    return selecao(def.lista) + QStringLiteral(" where ") + expressao + teste + QStringLiteral(":texto order by ") +
-           expressao;
+    return selecao(def.lista) + QStringLiteral(" where ") + expressao + teste + QStringLiteral(":texto") + restricao +
+           QStringLiteral(" order by ") + expressao;
 }
 
 QString textoPesquisa(const DefinicaoBusca& def, const QString& coluna, const QString& texto) {
@@ -96,8 +107,9 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
             listaTudo(conexao, def, modelo);
         return;
     }
-    carregar(conexao, instrucaoPesquisa(def, coluna, referencia),
-             {{QStringLiteral("texto"), textoPesquisa(def, coluna, texto)}}, modelo);
+    QVariantMap params{{QStringLiteral("texto"), textoPesquisa(def, coluna, texto)}};
+    const QString restricao = filtro(def, QStringLiteral(" and "), params);
+    carregar(conexao, instrucaoPesquisa(def, coluna, referencia, restricao), params, modelo);
 }
 
 void abrirPreset(db::Conexao& conexao, const DefinicaoBusca& def, const QString& preset, db::ModeloTabela& modelo) {

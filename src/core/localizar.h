@@ -50,6 +50,10 @@ struct DefinicaoBusca {
     // Slot n+1 is the values of these columns joined by two blanks.
     std::vector<QStringList> retornos;
     std::vector<int> limpaAoFechar;  // slots Esc empties
+    // A caller's restriction to the rows whose column equals a value (the
+    // subgroups of one group): it applies to every list; empty value: none.
+    QString colunaFiltro{};
+    QString valorFiltro{};
 };
 
 struct DefinicaoLista {
@@ -73,7 +77,9 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
                const QString& texto, db::ModeloTabela& modelo);
 // The statement pesquisar runs for a non-empty text (parameter :texto) and the
 // text it binds.
-QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Referencia referencia);
+// `restricao` is the typed filter's " and COLUNA = :filtro", when the definition has one.
+QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Referencia referencia,
+                          const QString& restricao = {});
 QString textoPesquisa(const DefinicaoBusca& def, const QString& coluna, const QString& texto);
 
 // The preset's rows: its column begins with the preset.

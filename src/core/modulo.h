@@ -70,6 +70,11 @@ public:
     QString vsql_localizar;
     bool vposicionar = false;
     QString vterminal;
+    // The product screen's request: 1 opens on vproduto_codigo in alteration
+    // and closes after saving or cancelling.
+    int vproduto_modo = 0;
+    QString vproduto_codigo;
+    int vproduto_cadastrado = 0;  // the product lookup opened a product screen
 
     // Public values that screens set and read.
     int ecf_impressao = 0;

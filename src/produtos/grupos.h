@@ -33,3 +33,42 @@ void gravarNumeracao(db::Conexao& conexao, db::Conexao& econexao2, NumeracaoSubg
                      const QString& subgrupoAtual);
 
 }  // namespace produtos
+
+namespace produtos {
+
+// The connections a registration posting uses: the main one (its rows, one
+// commit), the auto-commit one (codes) and the user-control one (UCLog), and
+// who acts there.
+struct ConexoesProduto {
+    db::Conexao& Conexao;
+    db::Conexao& econexao2;
+    db::Conexao& conn;
+    int idUC = 0;
+};
+
+struct Grupo {
+    QString codigo;
+    QString grupo;
+};
+
+// Writes the group (insert when `novo`) together with whatever subgroups and
+// sizes the edit posted in the standing transaction, then renumbers the sizes
+// of `subgrupoAtual` 1, 2, 3... in the order they were created (by code), and
+// commits once. An empty name: core::Erro "Favor informar um nome válido para
+// este grupo!" and nothing is written.
+void gravarGrupo(const ConexoesProduto& c, const Grupo& g, bool novo, const QString& subgrupoAtual);
+
+// A cancelled new group: its sizes and subgroups posted during the edit are
+// dropped, the standing transaction rolled back and the code given back, so the
+// next new group reuses the code with nothing attached to it.
+void descartarGrupoNovo(const ConexoesProduto& c, const QString& codigo);
+
+// Deletes the group, its subgroups and their sizes in one commit; products
+// that point at it are left as they are. Logged "Excluiu Grupo/SubGrupo - ".
+void excluirGrupo(const ConexoesProduto& c, const QString& codigo);
+// A subgroup and its sizes, one commit.
+void excluirSubgrupo(const ConexoesProduto& c, const QString& codigo);
+// One size; the others keep their ORDEM until the next save renumbers them.
+void excluirNumeracao(const ConexoesProduto& c, const QString& codigo);
+
+}  // namespace produtos

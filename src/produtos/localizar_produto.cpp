@@ -1,0 +1,105 @@
+#include "produtos/localizar_produto.h"
+
+#include "db/erro.h"
+
+#include <memory>
+
+namespace produtos {
+
+namespace {
+
+const QString kSelecao = QStringLiteral(
+    "select p.CODIGO, p.PRODUTO, p.CODBARRA, p.UNIDADE, p.PRECOVENDA, s.ESTOQUE_ATUAL, p.CODGRUPO, p.CODSUBGRUPO, "
+    "p.CODMARCA, p.CODFORNECEDOR, s.CODPRODUTO, s.CODFILIAL, s.ESTOQUE_INICIAL, s.ENTRADAS, s.SAIDAS, "
+    "s.ULTIMA_ENTRADA, s.ULTIMA_SAIDA, s.NOTA_FISCAL from c000025 p join c000100 s on s.CODPRODUTO = p.CODIGO");
+
+QString coluna(ModoProduto m) {
+    switch (m) {
+    case ModoProduto::Codigo:
+        return QStringLiteral("p.CODIGO");
+    case ModoProduto::CodBarras:
+        return QStringLiteral("p.CODBARRA");
+    default:
+        return QStringLiteral("p.PRODUTO");
+    }
+}
+
+QString filtroSituacao(SituacaoProduto s) {
+    switch (s) {
+    case SituacaoProduto::Ativos:
+        return QStringLiteral("coalesce(p.SITUACAO, 0) <> 1");
+    case SituacaoProduto::Inativos:
+        return QStringLiteral("p.SITUACAO = 1");
+    default:
+        return QStringLiteral("1 = 1");
+    }
+}
+
+// The text is a parameter; STARTING WITH and CONTAINING take "%" and "_" as
+// the characters they are. Ordered by the indexed expression, so the first
+// block comes at once.
+// Codes and barcodes are compared as stored, so their plain indexes serve;
+// names through the index on upper(PRODUTO).
+QString expressao(const QString& col) {
+    return col == QLatin1String("p.PRODUTO") ? QStringLiteral("upper(p.PRODUTO)") : col;
+}
+
+QString condicao(const QString& col, core::Referencia r) {
+    return QStringLiteral("%1 %2 :T").arg(expressao(col), r == core::Referencia::Inicio ? QStringLiteral("starting with")
+                                                                                         : QStringLiteral("containing"));
+}
+
+bool existe(db::Conexao& conexao, const QString& onde, const QString& texto) {
+    db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000025 p join c000100 s on s.CODPRODUTO = p.CODIGO "
+                                           "where ") + onde);
+    q.param(QStringLiteral("T"), texto);
+    return q.proxima();
+}
+
+void carregar(db::Conexao& conexao, const QString& sql, const QVariantMap& params, db::ModeloTabela& modelo) {
+    auto q = std::make_unique<db::Consulta>(conexao, sql);
+    for (auto i = params.cbegin(); i != params.cend(); ++i)
+        q->param(i.key(), i.value());
+    modelo.carregarAosPoucos(std::move(q), core::kLinhasPorBloco);
+}
+
+}  // namespace
+
+void pesquisarProdutos(db::Conexao& conexao, ModoProduto modo, core::Referencia referencia, const QString& texto,
+                       SituacaoProduto situacao, db::ModeloTabela& modelo) {
+    try {
+        const QString t = texto.trimmed().toUpper();
+        if (t.isEmpty()) {
+            modelo.limpar();
+            return;
+        }
+        const QString sit = filtroSituacao(situacao);
+        if (t == QLatin1String("*")) {
+            carregar(conexao, kSelecao + QStringLiteral(" where ") + sit, {}, modelo);
+            return;
+        }
+        const QString col = coluna(modo);
+        const QString ordem = QStringLiteral(" order by ") + expressao(col);
+        const QString onde = condicao(col, referencia) + QStringLiteral(" and ") + sit;
+        if (existe(conexao, onde, t)) {
+            carregar(conexao, kSelecao + QStringLiteral(" where ") + onde + ordem, {{QStringLiteral("T"), t}}, modelo);
+            return;
+        }
+        // no match: perhaps the beginning of a size-grid item's barcode
+        db::Consulta g(conexao, QStringLiteral("select first 1 CODPRODUTO from c000021 where CODBARRA starting with :T"));
+        g.param(QStringLiteral("T"), t);
+        if (g.proxima()) {
+            const QString produto = g.texto(QStringLiteral("CODPRODUTO"));
+            carregar(conexao,
+                     kSelecao + QStringLiteral(" where ") + condicao(QStringLiteral("p.CODIGO"), referencia) +
+                         QStringLiteral(" and ") + sit + QStringLiteral(" order by p.CODIGO"),
+                     {{QStringLiteral("T"), produto}}, modelo);
+            return;
+        }
+        carregar(conexao, kSelecao + QStringLiteral(" where ") + sit + ordem, {}, modelo);
+    } catch (const db::Erro&) {
+        modelo.limpar();
+    }
+}
+
+}  // namespace produtos

@@ -1,0 +1,97 @@
+// The product record c000025 as every product screen keeps it: defaults of a
+// new product, the checks before it is written, barcodes, duplicates, delete,
+// the lightning promotion and the stock count.
+#pragma once
+
+#include "core/erro.h"
+#include "produtos/grupos.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace produtos {
+
+// A product row: column name -> value. Only the columns present are written.
+using Produto = QVariantMap;
+
+// What "Incluir" fills in (code excluded). CSOSN "101" when the current store
+// may pass on ICMS credit, else "102"; inventory date the 31 December of the
+// year before `hoje`.
+Produto padroesProdutoNovo(const QDate& hoje, bool permiteCredito);
+
+// The barcode of a product saved without one: "978100" + the code as a
+// six-digit number + the EAN-13 check digit; "999100" + ... when the first
+// already belongs to a product. A code that is no whole number gives
+// core::Erro, since no barcode can be made of it.
+QString codigoBarrasGerado(db::Conexao& conexao, const QString& codigo);
+
+// The check digit is checked only with 13 digits or more (other characters
+// ignored for it).
+enum class ConferenciaBarra { SemConferencia, Valida, Invalida };
+ConferenciaBarra conferirCodigoBarras(const QString& codbarra);
+
+// The product (other than `exceto`) that has the barcode, if any.
+std::optional<QString> produtoComCodigoBarras(db::Conexao& conexao, const QString& codbarra, const QString& exceto = {});
+
+struct ProdutoResumo {
+    QString codigo, produto;
+    double precovenda = 0;
+};
+std::optional<ProdutoResumo> produtoMesmoNome(db::Conexao& conexao, const QString& nome, const QString& exceto = {});
+QString perguntaProdutoDuplicado(const ProdutoResumo& existente);
+
+// A check that failed: the message, the column to focus.
+struct ErroProduto : core::Erro {
+    ErroProduto(const QString& texto, const QString& coluna) : core::Erro(texto), coluna(coluna) {}
+    QString coluna;
+};
+// Save's checks, in their order: sale price, name, CFOP of a sale inside the
+// state. A negative price is a price.
+void conferirProduto(const Produto& p);
+
+// A grid product's grid stock against its current stock.
+enum class ComparacaoGrade { Igual, Menor, Maior };
+ComparacaoGrade compararGrade(db::Conexao& conexao, const QString& codigo);
+extern const char* const kGradeMenor;
+extern const char* const kGradeMaior;
+
+// Writes the product in one commit (insert when `novo`) after the checks and
+// the record's own rules: code left-padded to six, empty stock 0, empty
+// PIS/COFINS "N", re-marking date today when the sale price differs from
+// `precoInicial` (and, in the supermarket line, PRECOVENDA_NOVO). A failure
+// rolls back and reaches the caller; the user-control log names the product.
+struct OpcoesGravacao {
+    bool novo = false;
+    double precoInicial = 0;  // sale price when editing started (0: new)
+    bool supermercado = false;
+    QDate hoje = QDate::currentDate();
+};
+void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o);
+
+// Two movements or more: core::Erro "Este produto possue movimentações
+// entradas/saídas! Impossível excluí-lo!". Otherwise the product and its
+// extra barcodes go in one commit.
+void excluirProduto(const ConexoesProduto& c, const QString& codigo);
+
+// Lightning-promotion copies whose end has passed: those with fewer than two
+// movements are deleted, the others made inactive (a sale may still point at
+// them), in a short transaction of its own. Returns how many were touched.
+int limparPromocoesRelampago(db::Conexao& conexao, const QDateTime& agora);
+
+// A copy of the product for a lightning promotion: every column, the new
+// product's code (drawn by the caller) and its own generated barcode. Nothing
+// is written.
+Produto copiaPromocaoRelampago(db::Conexao& conexao, const QString& codigo, const QString& novoCodigo);
+
+// The stock count: each product's ESTOQUE and its balance's ESTOQUE_ATUAL set
+// to the counted quantity (a missing balance row is created with it), the
+// other balance figures left as they are; one short transaction, retried on a
+// lock conflict, apart from the connection's standing one.
+void gravarContagem(db::Conexao& conexao, const QList<QPair<QString, double>>& contagem);
+
+}  // namespace produtos
