@@ -17,6 +17,7 @@
 #include "cadastros/ui/loc_funci.h"
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
+#include "programa_teste.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
@@ -45,44 +46,8 @@
 
 namespace {
 
-class Principal : public ::testing::Test {
+class Principal : public teste::ProgramaInstalado {
 protected:
-    QTemporaryDir pasta;
-    teste::BancoTeste banco;
-    teste::BancoTeste relatorio;
-    teste::RoteiroInstalado dialogos;
-
-    void SetUp() override {
-        platform::definirDiretorioAplicacao(pasta.path());
-        platform::definirRaizC(pasta.filePath(QStringLiteral("C")));
-        core::definirArquivoChaveCript(pasta.filePath(QStringLiteral("cript.chave")));
-        core::definirArquivoChaveInstalacao(pasta.filePath(QStringLiteral("ombrisa.chave")));
-        QDir(pasta.path()).mkpath(QStringLiteral("atualizacao"));
-        QDir(pasta.path()).mkpath(QStringLiteral("ini"));
-        const QString bd = pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD"));
-        QDir().mkpath(bd);
-        ASSERT_TRUE(QFile::copy(banco.arquivo(), bd + QStringLiteral("/BASE.fdb")));
-        ASSERT_TRUE(QFile::copy(relatorio.arquivo(), bd + QStringLiteral("/RELATORIO.fdb")));
-        QFile com(pasta.filePath(QStringLiteral("ini/com.ini")));
-        ASSERT_TRUE(com.open(QIODevice::WriteOnly));
-        com.write("999-001 C:\\Ombrisa\\Server\\BD\\BASE.fdb\r\nloc-001 C:\\Ombrisa\\Server\\BD\\RELATORIO.fdb\r\n");
-        com.close();
-        core::definirModulo(core::criarModulo());
-        core::definirAdmin(core::frmmodulo().Conexao, core::frmmodulo().econexao2, QStringLiteral("1234"));
-    }
-    void TearDown() override {
-        core::definirModulo(nullptr);
-        core::definirArquivoChaveCript(QString());
-        core::definirArquivoChaveInstalacao(QString());
-    }
-
-    std::unique_ptr<TfrmPrincipal> janela() {
-        auto w = std::make_unique<TfrmPrincipal>();
-        w->definirArmazemTerminal(
-            std::make_unique<platform::ArmazemTerminalUsuario>(pasta.filePath(QStringLiteral("terminal.ini"))));
-        return w;
-    }
-
     // The server's stores; `copiarBanco` gives a store its own database file.
     void lojasNoServidor(const QStringList& cnpjs) {
         db::Conexao& c = core::frmmodulo().Conexao;

@@ -28,6 +28,7 @@
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
 #include "produtos/ui/produto_movimentar.h"
+#include "programa_teste.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 #include "cadastros/ui/cidade.h"
@@ -139,41 +140,10 @@ QStringList foraDaTela(QWidget& w) {
     return fora;
 }
 
-class Telas : public ::testing::Test {
+class Telas : public teste::ProgramaInstalado {
 protected:
-    QTemporaryDir pasta;
-    teste::BancoTeste banco;
-    teste::BancoTeste relatorio;
-    teste::RoteiroInstalado dialogos;
-
-    void SetUp() override {
-        platform::definirDiretorioAplicacao(pasta.path());
-        platform::definirRaizC(pasta.filePath(QStringLiteral("C")));
-        core::definirArquivoChaveCript(pasta.filePath(QStringLiteral("cript.chave")));
-        core::definirArquivoChaveInstalacao(pasta.filePath(QStringLiteral("ombrisa.chave")));
-        QDir(pasta.path()).mkpath(QStringLiteral("atualizacao"));
-        QDir(pasta.path()).mkpath(QStringLiteral("ini"));
-        const QString bd = pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD"));
-        QDir().mkpath(bd);
-        ASSERT_TRUE(QFile::copy(banco.arquivo(), bd + QStringLiteral("/BASE.fdb")));
-        ASSERT_TRUE(QFile::copy(relatorio.arquivo(), bd + QStringLiteral("/RELATORIO.fdb")));
-        QFile com(pasta.filePath(QStringLiteral("ini/com.ini")));
-        ASSERT_TRUE(com.open(QIODevice::WriteOnly));
-        com.write("999-001 C:\\Ombrisa\\Server\\BD\\BASE.fdb\r\nloc-001 C:\\Ombrisa\\Server\\BD\\RELATORIO.fdb\r\n");
-        com.close();
-        core::definirModulo(core::criarModulo());
-        core::definirAdmin(core::frmmodulo().Conexao, core::frmmodulo().econexao2, QStringLiteral("1234"));
-    }
-    void TearDown() override {
-        core::definirModulo(nullptr);
-        core::definirArquivoChaveCript(QString());
-        core::definirArquivoChaveInstalacao(QString());
-    }
-
     std::unique_ptr<TfrmPrincipal> janelaLogada() {
-        auto w = std::make_unique<TfrmPrincipal>();
-        w->definirArmazemTerminal(
-            std::make_unique<platform::ArmazemTerminalUsuario>(pasta.filePath(QStringLiteral("terminal.ini"))));
+        auto w = janela();
         QTimer::singleShot(0, [] {
             auto* j = qobject_cast<core::Tfrmsenha*>(QApplication::activeModalWidget());
             ASSERT_NE(j, nullptr);
