@@ -2,16 +2,16 @@
 #include "nfe_servicos/webservices.h"
 
 #include "core/dialogos.h"
+#include "core/documentos.h"
 #include "nfe/certificado.h"
 #include "nfe/configuracoes.h"
+#include "nfe/documentos.h"
 #include "nfe/fuso_horario.h"
 #include "nfe/textos.h"
 #include "nfe/uf.h"
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/mensagens_status.h"
 #include "nfe_servicos/webservices_inutilizacao.h"
-#include "core/documentos.h"
-#include "nfe/documentos.h"
 
 #include <QRegularExpression>
 
