@@ -2,13 +2,16 @@
 #include "nfe_servicos/webservices.h"
 
 #include "core/dialogos.h"
+#include "core/documentos.h"
 #include "nfe/certificado.h"
 #include "nfe/configuracoes.h"
+#include "nfe/documentos.h"
 #include "nfe/fuso_horario.h"
 #include "nfe/textos.h"
 #include "nfe/uf.h"
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/mensagens_status.h"
+#include "nfe_servicos/webservices_inutilizacao.h"
 
 #include <QRegularExpression>
 
@@ -421,8 +424,31 @@ QString TNFeStatusServico::TextoErro(const std::exception*) {
 // ---- TWebServices ----
 
 TWebServices::TWebServices(TDUVoNFe* componente)
-    : DUVoNFe(componente), statusServico_(std::make_unique<TNFeStatusServico>(componente)) {}
+    : DUVoNFe(componente), statusServico_(std::make_unique<TNFeStatusServico>(componente)),
+      inutilizacao_(std::make_unique<TNFeInutilizacao>(componente)),
+      consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)) {}
 
 TWebServices::~TWebServices() = default;
+
+void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
+                             int NumeroInicial, int NumeroFinal) {
+    const QString D = core::caracteresCnpj(ACNPJ);
+    // The disablement's CNPJ is numeric: a CNPJ with letters is refused, never cut to its digits.
+    if (!TextoNumerico(D))
+        throw EDUVoNFeException(QStringLiteral("CNPJ: ") + D +
+                                QString::fromUtf8(", inválido: o CNPJ da inutilização aceita apenas números."));
+    if (D.isEmpty() || !(D.size() > 11 ? CNPJValido(D) : CPFValido(D)))
+        throw EDUVoNFeException(QStringLiteral("CNPJ: ") + D + QString::fromUtf8(", inválido."));
+    auto& I = *inutilizacao_;
+    I.CNPJ = D;
+    I.Modelo = Modelo;
+    I.Serie = Serie;
+    I.Ano = Ano;
+    I.NumeroInicial = NumeroInicial;
+    I.NumeroFinal = NumeroFinal;
+    I.setJustificativa(AJustificativa);
+    if (!I.Executar())
+        DUVoNFe->GerarException(I.Msg);
+}
 
 }  // namespace nfe

@@ -20,6 +20,8 @@ namespace nfe {
 class TDUVoDFe;
 class TDUVoNFe;
 class TConfiguracoesNFe;
+class TNFeInutilizacao;
+class TNFeConsultaCadastro;
 
 // The company's certificate has expired: raised before anything is sent.
 class ECertificadoVencido : public EDUVoDFeException {
@@ -160,11 +162,19 @@ public:
 
     TDUVoNFe* DUVoNFe;
     TNFeStatusServico& StatusServico() { return *statusServico_; }
+    TNFeInutilizacao& Inutilizacao() { return *inutilizacao_; }
+    TNFeConsultaCadastro& ConsultaCadastro() { return *consultaCadastro_; }
+
+    // Disables a range of numbers of one model and series; raises with the authority's reason when it refuses.
+    void Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
+                   int NumeroInicial, int NumeroFinal);
 
 private:
     // The other ten services (batch, receipt, queries, disablement, registry, events, CSC, distribution and the
     // generic send) join here with their own classes.
     std::unique_ptr<TNFeStatusServico> statusServico_;
+    std::unique_ptr<TNFeInutilizacao> inutilizacao_;
+    std::unique_ptr<TNFeConsultaCadastro> consultaCadastro_;
 };
 
 }  // namespace nfe

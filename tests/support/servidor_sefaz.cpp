@@ -457,4 +457,11 @@ QString respostaStatusSefaz(int cStat, const QString& xMotivo, const QString& dh
            ret + QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>");
 }
 
+QString respostaSefaz(const QString& wsdl, const QString& conteudo) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                          "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg "
+                          "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/") +
+           wsdl + QStringLiteral("\">") + conteudo + QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>");
+}
+
 }  // namespace teste

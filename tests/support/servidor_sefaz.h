@@ -116,5 +116,7 @@ private:
 // A status answer as the authority gives it, inside a SOAP 1.2 envelope with nfeResultMsg.
 QString respostaStatusSefaz(int cStat, const QString& xMotivo, const QString& dhRecbto = {}, int tMed = 1,
                             const QString& xObs = {}, int cUF = 35);
+// Any answer of a service (its WSDL name, "NFeInutilizacao4") inside a SOAP 1.2 envelope with nfeResultMsg.
+QString respostaSefaz(const QString& wsdl, const QString& conteudo);
 
 }  // namespace teste
