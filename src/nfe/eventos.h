@@ -57,9 +57,9 @@ public:
     TitemPedidoCollection itemPedido;
     QString idPedidoCancelado;
 
-    const QString& xCondUso() const { return xCondUso_; }
-    // An empty text stores the fixed conditions text.
-    void setxCondUso(const QString& valor) { xCondUso_ = valor.isEmpty() ? kCondicaoUsoCCe : valor; }
+    // Never empty: a letter without its own conditions carries the fixed text.
+    const QString& xCondUso() const { return xCondUso_.isEmpty() ? kCondicaoUsoCCe : xCondUso_; }
+    void setxCondUso(const QString& valor) { xCondUso_ = valor; }
 
 private:
     QString xCondUso_;

@@ -8,6 +8,7 @@
 #include "nfe/textos.h"
 #include "nfe/uf.h"
 #include "nfe_servicos/componente.h"
+#include "nfe_servicos/evento_servico.h"
 #include "nfe_servicos/mensagens_status.h"
 
 #include <QRegularExpression>
@@ -421,7 +422,8 @@ QString TNFeStatusServico::TextoErro(const std::exception*) {
 // ---- TWebServices ----
 
 TWebServices::TWebServices(TDUVoNFe* componente)
-    : DUVoNFe(componente), statusServico_(std::make_unique<TNFeStatusServico>(componente)) {}
+    : DUVoNFe(componente), statusServico_(std::make_unique<TNFeStatusServico>(componente)),
+      envEvento_(std::make_unique<TNFeEnvEvento>(componente, componente->EventoNFe())) {}
 
 TWebServices::~TWebServices() = default;
 

@@ -20,6 +20,7 @@ namespace nfe {
 class TDUVoDFe;
 class TDUVoNFe;
 class TConfiguracoesNFe;
+class TNFeEnvEvento;
 
 // The company's certificate has expired: raised before anything is sent.
 class ECertificadoVencido : public EDUVoDFeException {
@@ -160,11 +161,13 @@ public:
 
     TDUVoNFe* DUVoNFe;
     TNFeStatusServico& StatusServico() { return *statusServico_; }
+    TNFeEnvEvento& EnvEvento() { return *envEvento_; }
 
 private:
     // The other ten services (batch, receipt, queries, disablement, registry, events, CSC, distribution and the
     // generic send) join here with their own classes.
     std::unique_ptr<TNFeStatusServico> statusServico_;
+    std::unique_ptr<TNFeEnvEvento> envEvento_;
 };
 
 }  // namespace nfe

@@ -457,4 +457,17 @@ QString respostaStatusSefaz(int cStat, const QString& xMotivo, const QString& dh
            ret + QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>");
 }
 
+QString respostaEventoSefaz(int cStat, const QString& xMotivo, const QStringList& registros) {
+    QString ret = QStringLiteral("<retEnvEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">"
+                                 "<idLote>1</idLote><tpAmb>2</tpAmb><verAplic>AN_1.0</verAplic><cOrgao>91</cOrgao>") +
+                  QStringLiteral("<cStat>%1</cStat><xMotivo>%2</xMotivo>").arg(cStat).arg(xMotivo);
+    for (const QString& r : registros)
+        ret += QStringLiteral("<retEvento versao=\"1.00\"><infEvento>") + r + QStringLiteral("</infEvento></retEvento>");
+    ret += QStringLiteral("</retEnvEvento>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                          "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg "
+                          "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4\">") +
+           ret + QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>");
+}
+
 }  // namespace teste

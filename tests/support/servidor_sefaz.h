@@ -117,4 +117,8 @@ private:
 QString respostaStatusSefaz(int cStat, const QString& xMotivo, const QString& dhRecbto = {}, int tMed = 1,
                             const QString& xObs = {}, int cUF = 35);
 
+// An event batch answer (retEnvEvento) with the given registrations (each a retEvento's infEvento content),
+// inside a SOAP 1.2 envelope with nfeResultMsg.
+QString respostaEventoSefaz(int cStat, const QString& xMotivo, const QStringList& registros = {});
+
 }  // namespace teste
