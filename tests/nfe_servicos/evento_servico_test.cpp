@@ -222,7 +222,8 @@ TEST(EnvEvento, RotaPorTipoEArquivosDoLote) {
         const char* caminho;
     } casos[] = {{"carta de correcao no estado da chave", teCCe, "/ws/evento-sp"},
                  {"cancelamento no estado da chave", teCancelamento, "/ws/evento-sp"},
-                 {"manifestacao no ambiente nacional", teManifDestConfirmacao, "/ws/evento-an"}};
+                 {"manifestacao no ambiente nacional", teManifDestConfirmacao, "/ws/evento-an"},
+                 {"EPEC no ambiente nacional", teEPECNFe, "/ws/evento-an"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         Ambiente a;
@@ -230,6 +231,13 @@ TEST(EnvEvento, RotaPorTipoEArquivosDoLote) {
         a.nfe.Configuracoes().Arquivos.Salvar = false;
         TInfEvento& ev = a.evento(c.tipo, chave(9));
         ev.CNPJ = u("11222333000181");
+        ev.detEvento.cOrgaoAutor = 35;
+        ev.detEvento.verAplic = u("Ombrisa 1.0");
+        ev.detEvento.dhEmi = DataHora(2026, 12, 16, 8, 0, 0);
+        ev.detEvento.IE = u("110042490114");
+        ev.detEvento.dest.UF = u("RJ");
+        ev.detEvento.dest.CNPJCPF = u("11222333000181");
+        ev.detEvento.vNF = Moeda::deCentavos(123456);
         a.servidor.responder(u(""), {teste::respostaEventoSefaz(
                                         128, u("Lote processado"),
                                         {registro(135, chave(9), ev.TipoEvento().toLatin1().constData(), 1,
