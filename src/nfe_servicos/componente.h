@@ -3,6 +3,7 @@
 #pragma once
 
 #include "nfe/componente.h"
+#include "nfe/eventos.h"
 #include "nfe/notas.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ public:
     ~TDUVoNFe() override;
 
     TNotasFiscais& NotasFiscais() { return *notas_; }
+    // The events the screens fill and the event service sends.
+    TEventoNFe& EventoNFe() { return *evento_; }
 
     QString SchemaDoServico(const QString& NomeServico) const override;
     QString GetNomeModeloDFe() const override;
@@ -46,6 +49,7 @@ public:
 
 private:
     std::unique_ptr<TNotasFiscais> notas_;
+    std::unique_ptr<TEventoNFe> evento_ = std::make_unique<TEventoNFe>();
 };
 
 // The settings the system gives the components of the data module and of the output-invoice list; the

@@ -10,6 +10,7 @@
 #include "nfe/textos.h"
 #include "nfe/uf.h"
 #include "nfe_servicos/componente.h"
+#include "nfe_servicos/evento_servico.h"
 #include "nfe_servicos/mensagens_status.h"
 #include "nfe_servicos/webservices_inutilizacao.h"
 
@@ -426,7 +427,8 @@ QString TNFeStatusServico::TextoErro(const std::exception*) {
 TWebServices::TWebServices(TDUVoNFe* componente)
     : DUVoNFe(componente), statusServico_(std::make_unique<TNFeStatusServico>(componente)),
       inutilizacao_(std::make_unique<TNFeInutilizacao>(componente)),
-      consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)) {}
+      consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)),
+      envEvento_(std::make_unique<TNFeEnvEvento>(componente, componente->EventoNFe())) {}
 
 TWebServices::~TWebServices() = default;
 

@@ -22,6 +22,7 @@ class TDUVoNFe;
 class TConfiguracoesNFe;
 class TNFeInutilizacao;
 class TNFeConsultaCadastro;
+class TNFeEnvEvento;
 
 // The company's certificate has expired: raised before anything is sent.
 class ECertificadoVencido : public EDUVoDFeException {
@@ -168,6 +169,7 @@ public:
     // Disables a range of numbers of one model and series; raises with the authority's reason when it refuses.
     void Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
                    int NumeroInicial, int NumeroFinal);
+    TNFeEnvEvento& EnvEvento() { return *envEvento_; }
 
 private:
     // The other ten services (batch, receipt, queries, disablement, registry, events, CSC, distribution and the
@@ -175,6 +177,7 @@ private:
     std::unique_ptr<TNFeStatusServico> statusServico_;
     std::unique_ptr<TNFeInutilizacao> inutilizacao_;
     std::unique_ptr<TNFeConsultaCadastro> consultaCadastro_;
+    std::unique_ptr<TNFeEnvEvento> envEvento_;
 };
 
 }  // namespace nfe

@@ -464,4 +464,14 @@ QString respostaSefaz(const QString& wsdl, const QString& conteudo) {
            wsdl + QStringLiteral("\">") + conteudo + QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>");
 }
 
+QString respostaEventoSefaz(int cStat, const QString& xMotivo, const QStringList& registros) {
+    QString ret = QStringLiteral("<retEnvEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">"
+                                 "<idLote>1</idLote><tpAmb>2</tpAmb><verAplic>AN_1.0</verAplic><cOrgao>91</cOrgao>") +
+                  QStringLiteral("<cStat>%1</cStat><xMotivo>%2</xMotivo>").arg(cStat).arg(xMotivo);
+    for (const QString& r : registros)
+        ret += QStringLiteral("<retEvento versao=\"1.00\"><infEvento>") + r + QStringLiteral("</infEvento></retEvento>");
+    ret += QStringLiteral("</retEnvEvento>");
+    return respostaSefaz(QStringLiteral("NFeRecepcaoEvento4"), ret);
+}
+
 }  // namespace teste

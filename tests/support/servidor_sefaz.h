@@ -119,4 +119,8 @@ QString respostaStatusSefaz(int cStat, const QString& xMotivo, const QString& dh
 // Any answer of a service (its WSDL name, "NFeInutilizacao4") inside a SOAP 1.2 envelope with nfeResultMsg.
 QString respostaSefaz(const QString& wsdl, const QString& conteudo);
 
+// An event batch answer (retEnvEvento) with the given registrations (each a retEvento's infEvento content),
+// inside a SOAP 1.2 envelope with nfeResultMsg.
+QString respostaEventoSefaz(int cStat, const QString& xMotivo, const QStringList& registros = {});
+
 }  // namespace teste

@@ -1,0 +1,47 @@
+// The event service: signs each event of the component's list, validates and sends the batch, and builds,
+// saves and hands back the processed event of every registered one.
+#pragma once
+
+#include "nfe/eventos.h"
+#include "nfe_servicos/webservices.h"
+
+#include <memory>
+
+namespace nfe {
+
+class TNFeEnvEvento : public TNFeWebService {
+public:
+    TNFeEnvEvento(TDUVoNFe* AOwner, TEventoNFe& AEvento);
+
+    // The sales and cash subsystems' ten-digit batch numbers are kept whole.
+    qint64 idLote = 0;
+    int cStat = 0;
+    QString xMotivo;
+    TpcnTipoAmbiente TpAmb = taHomologacao;
+    TRetEventoNFe& EventoRetorno() { return *eventoRetorno_; }
+
+    void Clear() override;
+    QString NomeClasse() const override { return QStringLiteral("TNFeEnvEvento"); }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    void GravarRequisicao() override;
+    void GravarRetorno() override;
+    QString TextoLog() override;
+    QString TextoErro(const std::exception* falha) override;
+    QString PrefixoArquivo() override { return QString::number(idLote); }
+
+private:
+    TEventoNFe& FEvento;
+    QString FCNPJ;
+    // The version the event messages are written and validated in.
+    QString versaoMensagem_;
+    std::unique_ptr<TRetEventoNFe> eventoRetorno_;
+
+    QString PastaEvento(const QString& CNPJ);
+};
+
+}  // namespace nfe
