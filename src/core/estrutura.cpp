@@ -134,6 +134,8 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
             adicionados << QStringLiteral("%1.%2").arg(QLatin1String(c.tabela), QString::fromLatin1(c.coluna).toUpper());
     };
     garantir({"C000001", "VERSAOBD", "VARCHAR(20)"});
+    // the NF-e certificate's serial, which databases made by this program's first versions lack
+    garantir({"C000001", "NFE_CERTIFICADO", "VARCHAR(60)"});
     // compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
     if (versao.compare(QLatin1String("7.3.9.5")) > 0)
         return adicionados;

@@ -57,6 +57,15 @@ TEST_F(Estrutura, DezPontoZeroRodaAListaInteiraEmOrdem) {
     EXPECT_EQ(q.inteiro(QStringLiteral("N")), 1);
 }
 
+// A database made by this program's first versions has no certificate column:
+// every start adds it, whatever the version.
+TEST_F(Estrutura, ColunaDoCertificadoDaNfeEmQualquerVersao) {
+    conexao.executar(QStringLiteral("alter table C000001 drop NFE_CERTIFICADO"));
+    conexao.confirmar();
+    EXPECT_EQ(core::AtualizarEstrutura(conexao, QStringLiteral("8.0")),
+              (QStringList{QStringLiteral("C000001.VERSAOBD"), QStringLiteral("C000001.NFE_CERTIFICADO")}));
+}
+
 TEST_F(Estrutura, TabelaAusenteEColunaEmOutraCaixa) {
     conexao.executar(QStringLiteral("drop table AGENDA_PERSONALIZADA"));
     conexao.confirmar();
