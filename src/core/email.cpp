@@ -111,7 +111,7 @@ QByteArray aleatorio() {
 }
 
 void registrar(const QString& linha) {
-    // The log is the Part's record of the outcome, but a log that cannot be
+    // The log records the outcome, but a log that cannot be
     // written must not turn a sent message into a failure for the caller.
     try {
         Logtxt(linha);
