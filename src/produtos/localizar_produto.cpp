@@ -1,5 +1,6 @@
 #include "produtos/localizar_produto.h"
 
+#include "core/texto.h"
 #include "db/erro.h"
 
 #include <memory>
@@ -97,6 +98,37 @@ void pesquisarProdutos(db::Conexao& conexao, ModoProduto modo, core::Referencia 
             return;
         }
         carregar(conexao, kSelecao + QStringLiteral(" where ") + sit + ordem, {}, modelo);
+    } catch (const db::Erro&) {
+        modelo.limpar();
+    }
+}
+
+const core::TabelaLista& listaProdutosPorNome() {
+    static const core::TabelaLista lista{QStringLiteral("c000025"),
+                                         {{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), {}},
+                                          {QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), {}},
+                                          {QStringLiteral("UNIDADE"), QStringLiteral("UNID."), {}},
+                                          {QStringLiteral("PRECOVENDA"), QStringLiteral("PREÇO "), {}}}};
+    return lista;
+}
+
+void pesquisarProdutosPorNome(db::Conexao& conexao, core::Referencia referencia, const QString& texto,
+                              db::ModeloTabela& modelo) {
+    try {
+        const QString t = core::maiusculas(texto.trimmed());
+        if (t.isEmpty()) {
+            modelo.limpar();
+            return;
+        }
+        // The expression of the name's accent-insensitive index, so INÍCIO
+        // walks it and the order needs no sort; the code breaks ties.
+        const QString nome = QStringLiteral("PRODUTO collate UNICODE_CI_AI");
+        const QString teste =
+            referencia == core::Referencia::Inicio ? QStringLiteral(" starting with ") : QStringLiteral(" containing ");
+        carregar(conexao,
+                 QStringLiteral("select CODIGO, PRODUTO, UNIDADE, PRECOVENDA from c000025 where ") + nome + teste +
+                     QStringLiteral(":T order by ") + nome + QStringLiteral(", CODIGO"),
+                 {{QStringLiteral("T"), t}}, modelo);
     } catch (const db::Erro&) {
         modelo.limpar();
     }

@@ -18,4 +18,12 @@ enum class SituacaoProduto { Ativos, Inativos, Todos };
 void pesquisarProdutos(db::Conexao& conexao, ModoProduto modo, core::Referencia referencia, const QString& texto,
                        SituacaoProduto situacao, db::ModeloTabela& modelo);
 
+// The product list of the simplified product screen: code, name, unit and
+// sale price of the products whose name begins with (INÍCIO) or contains
+// (PARTE) the text, ignoring case and accents, ordered by name. An empty text
+// lists nothing; a failing statement leaves the list empty.
+const core::TabelaLista& listaProdutosPorNome();
+void pesquisarProdutosPorNome(db::Conexao& conexao, core::Referencia referencia, const QString& texto,
+                              db::ModeloTabela& modelo);
+
 }  // namespace produtos

@@ -27,6 +27,7 @@
 #include "db/motor.h"
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
+#include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/produto_movimentar.h"
 #include "programa_teste.h"
 #include "support/banco_teste.h"
@@ -247,6 +248,11 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmusuario_log", [&] { return tela<core::Tfrmusuario_log>(m.Conexao, m.ConexaoLocal); }},
         {"TKernel_MensagemMemo", [] { return tela<core::TKernel_MensagemMemo>(); }},
         {"Tfrmproduto_movimentar", [&] { return tela<produtos::Tfrmproduto_movimentar>(m.Conexao, m.econexao2); }},
+        {"Tfrmloc_produto_ligth", [] {
+             auto t = std::make_unique<produtos::Tfrmloc_produto_ligth>();
+             t->pesquisar(core::Referencia::Parte, QStringLiteral("A"));
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
     };
     for (const auto& [nome, criar] : telas) {
         SCOPED_TRACE(nome);

@@ -454,3 +454,47 @@ TEST_F(Cadastro, BuscaDeProdutosComSaldoSituacaoEGrade) {
 }
 
 }  // namespace
+
+namespace {
+
+// The simplified screen's name search: every product, with or without a
+// balance row, the text a parameter whatever it holds.
+TEST_F(Cadastro, ListaDeProdutosPorNomeSemAcentoEmOrdem) {
+    produto(QStringLiteral("000001"), QStringLiteral("PÃO DE QUEIJO"));
+    produto(QStringLiteral("000002"), QStringLiteral("pao francês"));
+    produto(QStringLiteral("000003"), QStringLiteral("QUEIJO MINAS"));
+    produto(QStringLiteral("000004"), QStringLiteral("COPO D'AGUA"));
+    produto(QStringLiteral("000005"), QStringLiteral("ABACAXI"));
+    executar(QStringLiteral("delete from c000100 where CODPRODUTO = '000003'"));
+
+    using R = core::Referencia;
+    const struct {
+        R ref;
+        const char* texto;
+        QStringList codigos;  // in the list's order
+    } casos[] = {
+        {R::Inicio, "pao", {"000001", "000002"}},
+        {R::Inicio, "PÃO F", {"000002"}},
+        {R::Inicio, "QUEIJO", {"000003"}},
+        {R::Parte, "queijo", {"000001", "000003"}},
+        {R::Parte, "d'ag", {"000004"}},
+        {R::Parte, "' or 1=1 --", {}},
+        {R::Parte, "%", {}},
+        {R::Inicio, "  ", {}},
+    };
+    db::ModeloTabela modelo;
+    for (const auto& k : casos) {
+        produtos::pesquisarProdutosPorNome(conexao, k.ref, QString::fromUtf8(k.texto), modelo);
+        while (modelo.canFetchMore({}))
+            modelo.fetchMore({});
+        QStringList codigos;
+        for (int i = 0; i < modelo.rowCount(); ++i)
+            codigos << modelo.valor(i, QStringLiteral("CODIGO")).toString();
+        EXPECT_EQ(codigos, k.codigos) << k.texto;
+    }
+    produtos::pesquisarProdutosPorNome(conexao, R::Inicio, QStringLiteral("abac"), modelo);
+    ASSERT_EQ(modelo.rowCount(), 1);
+    EXPECT_EQ(modelo.valor(0, QStringLiteral("PRECOVENDA")).toDouble(), 10.0);
+}
+
+}  // namespace

@@ -370,3 +370,63 @@ TEST_F(TelasProduto, FotoGravadaComoImagemMesmoVindaDeCaminho) {
 }
 
 }  // namespace
+
+#include "produtos/ui/localizar_produtos.h"
+
+#include <QTableView>
+
+namespace {
+
+// Enter in the grid hands back the current product's code; Esc and the
+// close button leave no choice behind.
+TEST_F(TelasProduto, ListaDeProdutosDaFichaSimplificadaEscolheOuCancela) {
+    sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, SITUACAO) values ('000001', "
+                       "'PARAFUSO', 'UN', 1234.5, 0)"));
+    sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, SITUACAO) values ('000002', "
+                       "'PARAFUSÃO', 'CX', 2, 0)"));
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.vmascara_valor = QStringLiteral("###,###,##0.00");
+    {
+        produtos::Tfrmloc_produto_ligth t;
+        EXPECT_EQ(t.windowTitle(), QStringLiteral("PRODUTOS | Localizar"));
+        t.pesquisar(core::Referencia::Parte, QStringLiteral("parafus"));
+        t.show();
+        ASSERT_EQ(t.modelo->rowCount(), 2);
+        QStringList titulos;
+        for (int c = 0; c < 4; ++c)
+            titulos << t.modelo->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titulos, (QStringList{"CÓDIGO", "PRODUTO", "UNID.", "PREÇO "}));
+        // "PARAFUSÃO" sorts as "PARAFUSAO"
+        EXPECT_EQ(t.modelo->valor(0, QStringLiteral("CODIGO")).toString(), QStringLiteral("000002"));
+        EXPECT_EQ(t.modelo->index(1, 3).data().toString(), QStringLiteral("1.234,50"));
+        retrato(t, "loc_produto_ligth");
+        QTest::keyClick(t.grade, Qt::Key_Down);
+        QTest::keyClick(t.grade, Qt::Key_Return);
+        EXPECT_EQ(t.result(), QDialog::Accepted);
+        EXPECT_EQ(m.vproduto_escolhido, QStringLiteral("000001"));
+        EXPECT_EQ(t.modelo->rowCount(), 0);  // closing closes the list
+    }
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc);
+        m.vproduto_escolhido = QStringLiteral("000001");
+        produtos::Tfrmloc_produto_ligth t;
+        t.pesquisar(core::Referencia::Inicio, QStringLiteral("PARAFUSO"));
+        t.show();
+        QApplication::setActiveWindow(&t);
+        if (esc)
+            QTest::keyClick(t.grade, Qt::Key_Escape);
+        else
+            t.close();
+        EXPECT_FALSE(t.isVisible());
+        EXPECT_EQ(t.result(), QDialog::Rejected);
+        EXPECT_TRUE(m.vproduto_escolhido.isEmpty());
+    }
+    // nothing found: Enter stays
+    produtos::Tfrmloc_produto_ligth v;
+    v.pesquisar(core::Referencia::Inicio, QStringLiteral("PREGO"));
+    v.show();
+    QTest::keyClick(v.grade, Qt::Key_Return);
+    EXPECT_TRUE(v.isVisible());
+}
+
+}  // namespace

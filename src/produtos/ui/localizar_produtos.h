@@ -1,12 +1,18 @@
 // The product-side lookups: search dialogs (Tfrmxloc_grupo, Tfrmxloc_marca,
 // Tfrmxloc_subgrupo) and list pickers (Tfrmloc_grupo, Tfrmloc_subgrupo,
-// Tfrmloc_marca), whose "F2 | Cadastrar" opens the registration screen.
+// Tfrmloc_marca), whose "F2 | Cadastrar" opens the registration screen, and
+// the simplified product screen's list of the products a name search found
+// (Tfrmloc_produto_ligth).
 #pragma once
 
 #include "core/localizar.h"
 #include "core/ui/localizar.h"
 
 #include <memory>
+
+class QPushButton;
+class QMenuBar;
+class QTableView;
 
 namespace produtos {
 
@@ -52,6 +58,31 @@ class Tfrmloc_marca : public core::ListaLocalizar {
     Q_OBJECT
 public:
     explicit Tfrmloc_marca(QWidget* pai = nullptr);
+};
+
+// The caller fills the list (pesquisar) and shows it modally; the chosen
+// product's code is in the data module's vproduto_escolhido, empty when the
+// user cancelled.
+class Tfrmloc_produto_ligth : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmloc_produto_ligth(QWidget* pai = nullptr);
+
+    QMenuBar* menu;
+    QTableView* grade;
+    core::ModeloLocalizar* modelo;
+    QPushButton* bselecionar;
+    QPushButton* bcancelar;
+
+    void pesquisar(core::Referencia referencia, const QString& texto);
+    // Takes the current row's code and closes; an empty list does nothing.
+    void Selecionar();
+
+    void done(int r) override;
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* e) override;
 };
 
 }  // namespace produtos
