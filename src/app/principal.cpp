@@ -5,6 +5,7 @@
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cidade.h"
 #include "cadastros/ui/cnae.h"
+#include "caixa/ui/caixa.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
 #include "core/ui/frmupdater.h"
@@ -288,6 +289,9 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
     telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcaixa"), [this] {
+        caixa::Tfrmcaixa(core::frmmodulo().Conexao, core::frmmodulo().econexao2, caixaAtual, this).exec();
+    });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
         core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
         tela.exec();
@@ -876,6 +880,11 @@ void TfrmPrincipal::formasPagamento() {
 }
 
 void TfrmPrincipal::caixa() {
+    const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
+    if (acesso(usuario, QStringLiteral("04.01")) == QLatin1String("NAO")) {
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+        return;
+    }
     if (!autentica_caixa(QStringLiteral("Acesso ao Caixa"), 0)) {
         core::dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Não autorizado!"));
         return;

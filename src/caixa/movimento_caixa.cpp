@@ -201,6 +201,22 @@ void inserirLancamento(db::Conexao& conexao, const Lancamento& l) {
         .executar();
 }
 
+std::unique_ptr<db::Consulta> consultaDoDia(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data) {
+    const bool geral = codigoCaixa == kCaixaGeral;
+    // ordering by an expression keeps the engine from walking the primary key: the day's
+    // rows come from the date index and are sorted, however large the book is
+    auto q = std::make_unique<db::Consulta>(
+        conexao, QStringLiteral("select c.CODIGO, c.CODOPERADOR, c.MOVIMENTO, c.HISTORICO, c.VALOR, c.ENTRADA, "
+                                "c.SAIDA, c.CODCONTA, p.CONTA as NOMECONTA from c000044 c left join c000035 p on "
+                                "p.CODIGO = c.CODCONTA where c.DATA = :D") +
+                     (geral ? QString() : QStringLiteral(" and c.CODOPERADOR = :C")) +
+                     QStringLiteral(" order by c.CODIGO || ''"));
+    q->param(QStringLiteral("D"), meiaNoite(data));
+    if (!geral)
+        q->param(QStringLiteral("C"), codigoCaixa);
+    return q;
+}
+
 QList<Lancamento> lancamentosDoDia(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data) {
     const bool geral = codigoCaixa == kCaixaGeral;
     db::Consulta q(conexao, QStringLiteral("select ") + kColunasLancamento +

@@ -3,6 +3,7 @@
 // reopening), manual entries, supply and withdrawal.
 #pragma once
 
+#include "core/erro.h"
 #include "core/moeda.h"
 #include "db/conexao.h"
 
@@ -12,21 +13,17 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace caixa {
 
 inline const QString kCaixaGeral = QStringLiteral("000099");
 
 // A refusal with the exact text the user sees; nothing was written.
-class Recusa : public std::runtime_error {
+class Recusa : public core::Erro {
 public:
-    explicit Recusa(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
-    QString texto() const { return texto_; }
-
-private:
-    QString texto_;
+    using core::Erro::Erro;
 };
 
 // Kind names shown by the cash book and the cash reports; empty for a code
@@ -85,6 +82,10 @@ Lancamento lancamentoNoCaixa(const Caixa& caixa, int movimento, core::Moeda entr
 // Writes the row in the connection's standing transaction; the caller's posting
 // (core::postar) commits it. The code must already be drawn (codificaBloco "000044").
 void inserirLancamento(db::Conexao& conexao, const Lancamento& l);
+
+// The cash book screen's list of a day, rows read as the grid scrolls: the row's
+// columns and the account's name (NOMECONTA).
+std::unique_ptr<db::Consulta> consultaDoDia(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data);
 
 QList<Lancamento> lancamentosDoDia(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data);
 std::optional<Lancamento> lerLancamento(db::Conexao& conexao, const QString& codigo);

@@ -30,13 +30,25 @@ void carregar(db::Conexao& conexao, const QString& sql, const QVariantMap& param
 }
 
 // The lists with no rows are a look for a code no record has.
+QString comFiltro(const DefinicaoBusca& def) {
+    return def.filtro.isEmpty() ? QString() : QStringLiteral(" and (") + def.filtro + QStringLiteral(")");
+}
+
+QVariantMap parametros(const DefinicaoBusca& def, QVariantMap params) {
+    for (auto i = def.parametrosFiltro.cbegin(); i != def.parametrosFiltro.cend(); ++i)
+        params.insert(i.key(), i.value());
+    return params;
+}
+
 void listaVazia(db::Conexao& conexao, const DefinicaoBusca& def, const QString& codigo, db::ModeloTabela& modelo) {
     carregar(conexao, selecao(def.lista) + QStringLiteral(" where CODIGO = :codigo"),
              {{QStringLiteral("codigo"), codigo}}, modelo);
 }
 
 void listaTudo(db::Conexao& conexao, const DefinicaoBusca& def, db::ModeloTabela& modelo) {
-    carregar(conexao, selecao(def.lista) + QStringLiteral(" order by ") + def.ordemTudo, {}, modelo);
+    const QString onde = def.filtro.isEmpty() ? QString() : QStringLiteral(" where (") + def.filtro + u')';
+    carregar(conexao, selecao(def.lista) + onde + QStringLiteral(" order by ") + def.ordemTudo, parametros(def, {}),
+             modelo);
 }
 
 }  // namespace
@@ -66,8 +78,9 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
     // column would sort every match before the first row.
     carregar(conexao,
              selecao(def.lista) + QStringLiteral(" where upper(") + coluna + QStringLiteral(")") + teste +
-                 QStringLiteral(":texto order by upper(") + coluna + QStringLiteral(")"),
-             {{QStringLiteral("texto"), texto.toUpper()}}, modelo);
+                 QStringLiteral(":texto") + comFiltro(def) + QStringLiteral(" order by upper(") + coluna +
+                 QStringLiteral(")"),
+             parametros(def, {{QStringLiteral("texto"), texto.toUpper()}}), modelo);
 }
 
 void abrirPreset(db::Conexao& conexao, const DefinicaoBusca& def, const QString& preset, db::ModeloTabela& modelo) {

@@ -48,6 +48,10 @@ struct DefinicaoBusca {
     // Slot n+1 is the values of these columns joined by two blanks.
     std::vector<QStringList> retornos;
     std::vector<int> limpaAoFechar;  // slots Esc empties
+    // A caller's narrowing of every list: a condition written in the code, its
+    // values bound as the parameters named in it (never SQL from a caller).
+    QString filtro{};
+    QVariantMap parametrosFiltro{};
 };
 
 struct DefinicaoLista {

@@ -29,7 +29,11 @@ protected:
 
 private:
     void confirmar();
+    void conferirCodigo();
     db::Conexao& conexao_;
+    QString codigoConferido_;  // the code whose checks passed on leaving the box
+    bool conferindo_ = false;
+    int tentativas_ = 0;
 };
 
 }  // namespace core
