@@ -5,6 +5,7 @@
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cidade.h"
 #include "cadastros/ui/cnae.h"
+#include "caixa/ui/cadastros_caixa.h"
 #include "caixa/ui/caixa.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
@@ -289,6 +290,9 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
     telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmplano"), [this] { caixa::Tfrmplano(core::frmmodulo().Conexao, this).exec(); });
+    telas.insert(QStringLiteral("TfrmCaixa_operador"),
+                 [this] { caixa::TfrmCaixa_operador(core::frmmodulo().Conexao, this).exec(); });
     telas.insert(QStringLiteral("Tfrmcaixa"), [this] {
         caixa::Tfrmcaixa(core::frmmodulo().Conexao, core::frmmodulo().econexao2, caixaAtual, this).exec();
     });

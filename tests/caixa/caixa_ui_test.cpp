@@ -1,3 +1,4 @@
+#include "caixa/ui/cadastros_caixa.h"
 #include "caixa/ui/caixa.h"
 #include "core/formatos.h"
 #include "core/senha_hash.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +115,38 @@ TEST_F(TelasCaixa, SenhaDoCaixaTresTentativasECaixaGeralFechado) {
     geral.bok->click();
     EXPECT_TRUE(geral.vautenticado);
     EXPECT_EQ(geral.codigoCaixa, QStringLiteral("000099"));
+}
+
+// The registration screens come up on their first record with the fields locked;
+// the desk's password is never shown.
+TEST_F(TelasCaixa, CadastrosAbremNoPrimeiroRegistro) {
+    caixa::TfrmCaixa_operador operador(conexao);
+    operador.show();
+    QApplication::processEvents();
+    EXPECT_EQ(operador.ecodigo->text(), QStringLiteral("000001"));
+    EXPECT_EQ(operador.lfuncionario->text(), QStringLiteral("ANA CAIXA"));
+    EXPECT_TRUE(operador.esenha->text().isEmpty());
+    EXPECT_FALSE(operador.edescricao->isEnabled());
+    operador.grab().save(QStringLiteral("caixa_operador.png"));
+
+    caixa::Tfrmplano plano(conexao);
+    plano.show();
+    QApplication::processEvents();
+    EXPECT_EQ(plano.CONTA->text(), QStringLiteral("DESPESAS"));  // ordered by name
+    EXPECT_FALSE(plano.CONTA->isEnabled());
+    plano.grab().save(QStringLiteral("caixa_plano.png"));
+    plano.mostrarArvore();
+    EXPECT_EQ(plano.arvore->topLevelItemCount(), 2);
+
+    caixa::Totais t;
+    t.entradas = core::Moeda::deCentavos(15000);
+    t.saidas = core::Moeda::deCentavos(2500);
+    caixa::Tfrmcaixa_fechamento fechamento(conexao, econexao2, t, QDate(2026, 3, 10));
+    fechamento.show();
+    QApplication::processEvents();
+    EXPECT_EQ(fechamento.RSUBSALDO->text(), QStringLiteral("125,00"));
+    EXPECT_EQ(fechamento.grade->rowCount(), 1);
+    fechamento.grab().save(QStringLiteral("caixa_fechamento.png"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/logs.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "core/ui/direitos_controles.h"
 #include "db/modelo_tabela.h"
 #include "platform/mascara.h"
 
@@ -184,10 +185,16 @@ Tfrmcaixa::Tfrmcaixa(db::Conexao& conexao, db::Conexao& econexao2, const QString
     bl->addStretch();
     bfechar = botao(QStringLiteral("ESC | Sair"), bl);
     l->addLayout(bl);
+    for (auto [b, nome] : {std::pair{bincluir, "bincluir"}, std::pair{balterar, "balterar"},
+                           std::pair{bexcluir, "bexcluir"}, std::pair{brelatorio, "brelatorio"}})
+        b->setObjectName(QLatin1String(nome));
     auto* menu = new QMenu(this);
     mfechamento = menu->addAction(QStringLiteral("Fechamento de Caixa"), this, &Tfrmcaixa::fechamento);
     mabertura = menu->addAction(QStringLiteral("Abertura de Novo Caixa"), this, &Tfrmcaixa::abertura);
     mreabertura = menu->addAction(QStringLiteral("Reabertura de Caixa"), this, &Tfrmcaixa::reabertura);
+    mfechamento->setObjectName(QStringLiteral("MFECHAMENTO_CAIXA"));
+    mabertura->setObjectName(QStringLiteral("AberturadeNovoCaixa1"));
+    mreabertura->setObjectName(QStringLiteral("ReaberturadeCaixa1"));
     bmenu->setMenu(menu);
     connect(bincluir, &QPushButton::clicked, this, &Tfrmcaixa::incluir);
     connect(balterar, &QPushButton::clicked, this, &Tfrmcaixa::alterar);
@@ -231,6 +238,8 @@ void Tfrmcaixa::mostrar() {
         pinta(lgeral, true);
         estadoAberto(aberto);
     }
+    // the user's control rights hold over the desk state
+    core::aplicarDireitosControles(this, QStringLiteral("Form.Livro Caixa"));
     preencherResumo();
     demonstrativo->setPlainText(demonstrativoFinanceiro(conexao_, codigo_, atual.data).join(u'\n'));
 }
