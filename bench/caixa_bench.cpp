@@ -16,7 +16,7 @@ constexpr int kLinhas = 1000000;
 constexpr int kDias = 50;  // 20,000 rows a day
 const QDate kDia(2026, 1, 25);
 
-// One book shared by the benchmarks: 50 days from 2026-01-01, ten desks.
+// One book shared by the benchmarks: 50 days from 2026-01-01, each day spread over ten desks.
 struct Banco {
     teste::BancoTeste banco;
     db::Conexao conexao{db::Modo::Explicito};
@@ -26,7 +26,7 @@ struct Banco {
             QStringLiteral("execute block as declare i integer = 0; begin "
                            "while (i < %1) do begin "
                            "insert into c000044 (CODIGO, CODOPERADOR, DATA, ENTRADA, SAIDA, VALOR, MOVIMENTO, "
-                           "HISTORICO, CODCONTA) values (lpad(:i + 1, 10, '0'), lpad(mod(:i, 10) + 1, 6, '0'), "
+                           "HISTORICO, CODCONTA) values (lpad(:i + 1, 10, '0'), lpad(mod(:i / %2, 10) + 1, 6, '0'), "
                            "dateadd(mod(:i, %2) day to timestamp '2026-01-01 00:00:00'), 0.10, 0, 0.10, "
                            "mod(:i, 27), 'VENDA ' || :i, '000001'); "
                            "i = i + 1; end end")
