@@ -102,6 +102,9 @@ TfrmCaixa_operador::TfrmCaixa_operador(db::Conexao& conexao, QWidget* pai)
     bincluir->setFocus();
 }
 
+// the employee box may lose the focus while the window is destroyed
+TfrmCaixa_operador::~TfrmCaixa_operador() { efuncionario->blockSignals(true); }
+
 void TfrmCaixa_operador::recarregar(const QString& codigo) {
     caixas_ = listarCaixas(conexao_);
     int linha = caixas_.isEmpty() ? -1 : 0;

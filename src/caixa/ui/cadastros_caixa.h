@@ -21,6 +21,7 @@ class TfrmCaixa_operador : public core::TelaCadastro {
     Q_OBJECT
 public:
     TfrmCaixa_operador(db::Conexao& conexao, QWidget* pai = nullptr);
+    ~TfrmCaixa_operador() override;
     QLineEdit *ecodigo, *edescricao, *efuncionario, *esenha;
     QLabel* lfuncionario;
     QPushButton *bprimeiro, *banterior, *bproximo, *bultimo;

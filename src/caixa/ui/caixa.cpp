@@ -528,6 +528,10 @@ Tfrmcaixa_ficha::Tfrmcaixa_ficha(db::Conexao& conexao, db::Conexao& econexao2, c
     addAction(f2);
 }
 
+// A field that loses the focus while the window is destroyed must not call
+// back into the part already gone.
+Tfrmcaixa_ficha::~Tfrmcaixa_ficha() { econta->blockSignals(true); }
+
 void Tfrmcaixa_ficha::sairConta() {
     if (econta->text().trimmed().isEmpty()) {
         lconta->clear();
@@ -733,6 +737,8 @@ Tfrmcaixa_fechamento::Tfrmcaixa_fechamento(db::Conexao& conexao, db::Conexao& ec
     recarregar();
     rsangria->setFocus();
 }
+
+Tfrmcaixa_fechamento::~Tfrmcaixa_fechamento() { rsangria->blockSignals(true); }
 
 void Tfrmcaixa_fechamento::recarregar() {
     const auto caixas = listarCaixas(conexao_, true);

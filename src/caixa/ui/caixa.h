@@ -70,6 +70,7 @@ public:
     // `lancamento`: empty code for a new entry on `caixa`.
     Tfrmcaixa_ficha(db::Conexao& conexao, db::Conexao& econexao2, const Caixa& caixa, const Lancamento& lancamento,
                     QWidget* pai = nullptr);
+    ~Tfrmcaixa_ficha() override;
     void confirmar();
     void sairConta();
     QString codigoGravado;
@@ -120,6 +121,7 @@ class Tfrmcaixa_fechamento : public QDialog {
 public:
     Tfrmcaixa_fechamento(db::Conexao& conexao, db::Conexao& econexao2, const Totais& totais, const QDate& data,
                          QWidget* pai = nullptr);
+    ~Tfrmcaixa_fechamento() override;
     void confirmar();
     void fecharIndividual();
     void recarregar();

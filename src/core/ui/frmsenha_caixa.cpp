@@ -39,6 +39,9 @@ Tfrmsenha_caixa::Tfrmsenha_caixa(db::Conexao& conexao, QWidget* pai) : QDialog(p
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// the code box may lose the focus while the window is destroyed
+Tfrmsenha_caixa::~Tfrmsenha_caixa() { ecaixa->blockSignals(true); }
+
 void Tfrmsenha_caixa::showEvent(QShowEvent* e) {
     vautenticado = false;
     tentativas_ = 0;

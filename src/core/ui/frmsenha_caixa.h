@@ -15,6 +15,7 @@ class Tfrmsenha_caixa : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrmsenha_caixa(db::Conexao& conexao, QWidget* pai = nullptr);
+    ~Tfrmsenha_caixa() override;
 
     QLabel* lfuncao;
     QLineEdit* ecaixa;
