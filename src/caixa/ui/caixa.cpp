@@ -7,6 +7,7 @@
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
 #include "core/logs.h"
+#include "core/usuarios.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
@@ -199,7 +200,15 @@ Tfrmcaixa::Tfrmcaixa(db::Conexao& conexao, db::Conexao& econexao2, const QString
     connect(bincluir, &QPushButton::clicked, this, &Tfrmcaixa::incluir);
     connect(balterar, &QPushButton::clicked, this, &Tfrmcaixa::alterar);
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmcaixa::excluir);
-    connect(brelatorio, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorio, &QPushButton::clicked, this, [this] {
+        const core::SessaoAcesso* s = core::sessaoAtual();
+        const QString usuario = s && s->usuario() ? s->usuario()->codigo : QString();
+        if (core::acesso(conexao_, usuario, QStringLiteral("06.04")) == QLatin1String("NAO")) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        core::funcaoIndisponivel();  // the cash report screens come later
+    });
     connect(bfechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(paginas, &QTabWidget::currentChanged, this, [this](int i) {
         if (i > 0)
