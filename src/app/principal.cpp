@@ -12,6 +12,8 @@
 #include "cadastros/ui/fornecedor.h"
 #include "cadastros/ui/funcionario.h"
 #include "cadastros/ui/transportador.h"
+#include "caixa/ui/cadastros_caixa.h"
+#include "caixa/ui/caixa.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
 #include "core/ui/frmupdater.h"
@@ -323,6 +325,12 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmcor"), [this] { produtos::Tfrmcor(produtos::conexoesDoPrograma(), this).exec(); });
     telas.insert(QStringLiteral("Tfrmtamanho"),
                  [this] { produtos::Tfrmtamanho(produtos::conexoesDoPrograma(), this).exec(); });
+    telas.insert(QStringLiteral("Tfrmplano"), [this] { caixa::Tfrmplano(core::frmmodulo().Conexao, this).exec(); });
+    telas.insert(QStringLiteral("TfrmCaixa_operador"),
+                 [this] { caixa::TfrmCaixa_operador(core::frmmodulo().Conexao, this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcaixa"), [this] {
+        caixa::Tfrmcaixa(core::frmmodulo().Conexao, core::frmmodulo().econexao2, caixaAtual, this).exec();
+    });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
         core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
         tela.exec();
@@ -960,6 +968,11 @@ void TfrmPrincipal::formasPagamento() {
 }
 
 void TfrmPrincipal::caixa() {
+    const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
+    if (acesso(usuario, QStringLiteral("04.01")) == QLatin1String("NAO")) {
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+        return;
+    }
     if (!autentica_caixa(QStringLiteral("Acesso ao Caixa"), 0)) {
         core::dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Não autorizado!"));
         return;

@@ -30,12 +30,21 @@ void carregar(db::Conexao& conexao, const QString& sql, const QVariantMap& param
     }
 }
 
-// The caller's restriction, its value a parameter like the typed text.
+// The caller's narrowing: the rows whose column equals a value (the subgroups
+// of one group) and a condition written in the code; every value a parameter,
+// like the typed text.
 QString filtro(const DefinicaoBusca& def, const QString& ligacao, QVariantMap& params) {
-    if (def.colunaFiltro.isEmpty() || def.valorFiltro.isEmpty())
-        return {};
-    params.insert(QStringLiteral("filtro"), def.valorFiltro);
-    return ligacao + def.colunaFiltro + QStringLiteral(" = :filtro");
+    QStringList condicoes;
+    if (!def.colunaFiltro.isEmpty() && !def.valorFiltro.isEmpty()) {
+        params.insert(QStringLiteral("filtro"), def.valorFiltro);
+        condicoes << def.colunaFiltro + QStringLiteral(" = :filtro");
+    }
+    if (!def.filtro.isEmpty()) {
+        for (auto i = def.parametrosFiltro.cbegin(); i != def.parametrosFiltro.cend(); ++i)
+            params.insert(i.key(), i.value());
+        condicoes << QStringLiteral("(") + def.filtro + QStringLiteral(")");
+    }
+    return condicoes.isEmpty() ? QString() : ligacao + condicoes.join(QStringLiteral(" and "));
 }
 
 // The lists with no rows are a look for a code no record has.

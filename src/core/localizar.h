@@ -54,6 +54,10 @@ struct DefinicaoBusca {
     // subgroups of one group): it applies to every list; empty value: none.
     QString colunaFiltro{};
     QString valorFiltro{};
+    // A caller's narrowing of every list: a condition written in the code, its
+    // values bound as the parameters named in it (never SQL from a caller).
+    QString filtro{};
+    QVariantMap parametrosFiltro{};
 };
 
 struct DefinicaoLista {

@@ -46,7 +46,7 @@ void gravarLinhaRelatorio(db::Conexao& ConexaoLocal, const LinhaRelatorio& linha
         for (int i = 0; i < 10; ++i) q.param(QStringLiteral("LINHA%1").arg(i + 1), linha.LINHA[size_t(i)]);
         for (int i = 0; i < 42; ++i) {
             const auto& v = linha.VALOR[size_t(i)];
-            q.param(QStringLiteral("VALOR%1").arg(i + 1), v ? QVariant(*v) : QVariant());
+            q.param(QStringLiteral("VALOR%1").arg(i + 1), v ? QVariant::fromValue(*v) : QVariant());
         }
         q.param(QStringLiteral("TEXTO_GRANDE"), linha.TEXTO_GRANDE);
         q.param(QStringLiteral("TP"), linha.TP ? QVariant(*linha.TP) : QVariant());

@@ -3,6 +3,7 @@
 // into a dataset, the "Editar" command and the text stream of raw prints.
 #pragma once
 
+#include "core/moeda.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 
@@ -17,7 +18,7 @@ namespace core {
 // The one row of L000003: heading lines, values, a long text and a kind.
 struct LinhaRelatorio {
     std::array<QString, 10> LINHA;                  // LINHA1 .. LINHA10 at [0] .. [9]
-    std::array<std::optional<double>, 42> VALOR;    // VALOR1 .. VALOR42
+    std::array<std::optional<Moeda>, 42> VALOR;     // VALOR1 .. VALOR42
     QString TEXTO_GRANDE;
     std::optional<int> TP;
 };

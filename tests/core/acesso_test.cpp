@@ -226,6 +226,30 @@ TEST_F(Acesso, CaixaPelasRegrasDoLogin) {
             << c.codigo << "/" << c.senha;
     // a desk already moved to the salted hash is checked by the same function
     EXPECT_TRUE(core::conferirSenhaCaixa(core::gerarHashSenha(QStringLiteral("9"), 1000), QStringLiteral("9")));
+    // the Cript value accepted above was replaced by its hash, which still admits the same password
+    db::Consulta q(conn, QStringLiteral("select SENHA from c000045 where CODIGO = '000005'"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_TRUE(core::ehHashSenha(q.texto(QStringLiteral("SENHA"))));
+    EXPECT_EQ(core::verificarCaixa(conn, QStringLiteral("5"), QStringLiteral("123")), R::Aceito);
+}
+
+// The general desk is identified in any state (it must be opened for a new date
+// or reopened); individual desks only while it is open, and the code alone is
+// checked before any password.
+TEST_F(Acesso, CaixaGeralPassaEmQualquerSituacao) {
+    sql(QStringLiteral("update c000045 set SENHA = '%1' where CODIGO = '000099'")
+            .arg(core::gerarHashSenha(QStringLiteral("g1"), 1000)));
+    sql(QStringLiteral("insert into c000045 (CODIGO, SITUACAO) values ('000003', 3)"));
+    using R = core::ResultadoCaixa;
+    for (int situacao : {1, 2, 3}) {
+        sql(QStringLiteral("update c000045 set SITUACAO = %1 where CODIGO = '000099'").arg(situacao));
+        EXPECT_EQ(core::verificarCodigoCaixa(conn, QStringLiteral("99")), R::Aceito) << situacao;
+        EXPECT_EQ(core::verificarCaixa(conn, QStringLiteral("99"), QStringLiteral("g1")), R::Aceito) << situacao;
+        EXPECT_EQ(core::verificarCodigoCaixa(conn, QStringLiteral("3")),
+                  situacao == 1 ? R::Aceito : R::CaixaGeralFechado)
+            << situacao;
+    }
+    EXPECT_EQ(core::verificarCodigoCaixa(conn, QStringLiteral("8")), R::NaoCadastrado);
 }
 
 }  // namespace

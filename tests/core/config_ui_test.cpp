@@ -139,8 +139,18 @@ TEST_F(TelaConfig, PadraoDaNotaEConsultasQueAindaNaoExistem) {
     EXPECT_EQ(valor("NF_ITENS_PAGINA"), 16);
     EXPECT_EQ(valor("NF_LINHA_TRANSPORTE"), 19);
     EXPECT_EQ(valor("NF_SALTO_PAGINA"), 41);
-    // the chart-of-accounts and CFOP lookups come with their own screens
-    for (const char* b : {"bloc_PLANO_VENDA_AV", "bloc_IND_CFOP_VENDA_DENTRO", "bloc_IND_CFOP_PERDA"}) {
+    // the chart-of-accounts lookup: closed without a choice, the account stays
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* j = QApplication::activeModalWidget()) {
+            titulo = j->windowTitle();
+            j->close();
+        }
+    });
+    tela.findChild<QPushButton*>(QStringLiteral("bloc_PLANO_VENDA_AV"))->click();
+    EXPECT_EQ(titulo, QStringLiteral("PLANO DE CONTAS | Localizar"));
+    // the CFOP lookup comes with its own screen
+    for (const char* b : {"bloc_IND_CFOP_VENDA_DENTRO", "bloc_IND_CFOP_PERDA"}) {
         dialogos->chamadas.clear();
         tela.findChild<QPushButton*>(QString::fromLatin1(b))->click();
         ASSERT_EQ(dialogos->chamadas.size(), 1u) << b;

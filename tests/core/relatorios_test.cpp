@@ -88,7 +88,7 @@ TEST_F(RelatorioBanco, LinhaDeTrabalhoEhUmaSoLinhaGravada)
     gravarLinhaRelatorio(local, l);
     l.LINHA[0] = QStringLiteral("RELAÇÃO DE CLIENTES");
     l.LINHA[9] = QStringLiteral("DEZ");
-    l.VALOR[41] = 12.5;
+    l.VALOR[41] = core::Moeda::deDouble(12.5);
     l.TP = 3;
     gravarLinhaRelatorio(local, l);
     db::Conexao outra{db::Modo::Explicito};

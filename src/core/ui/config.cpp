@@ -8,6 +8,8 @@
 #include "nfe/ui/certificados.h"
 #include "nfe_servicos/modulo_nfe.h"
 
+#include "caixa/ui/localizar_conta.h"
+
 #include "cadastros/ui/xloc_cidade.h"
 #include "cadastros/ui/xloc_cliente.h"
 
@@ -72,8 +74,7 @@ QWidget* coluna(std::initializer_list<QWidget*> filhos) {
     return w;
 }
 
-// The chart-of-accounts and CFOP lookups come with their own tables.
-void abrirLocalizarConta() { funcaoIndisponivel(); }
+// The CFOP lookup comes with its own table.
 void abrirLocalizarCfop() { funcaoIndisponivel(); }
 
 // A search dialog: true when a row was chosen (its slots are then set).
@@ -623,7 +624,10 @@ QWidget* Tfrmconfig::criarPlanoContas() {
         g->addWidget(e);
         auto* b = new QPushButton(QStringLiteral("..."));
         b->setObjectName(QStringLiteral("bloc_") + QString::fromLatin1(coluna));
-        connect(b, &QPushButton::clicked, this, [] { abrirLocalizarConta(); });
+        connect(b, &QPushButton::clicked, this, [this, e] {
+            if (const auto c = caixa::Tfrmxloc_CONTA({}, this))
+                e->setText(c->codigo);
+        });
         g->addWidget(b);
         g->addStretch();
         return caixaGrupo(titulo, g);

@@ -15,6 +15,7 @@ class Tfrmsenha_caixa : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrmsenha_caixa(db::Conexao& conexao, QWidget* pai = nullptr);
+    ~Tfrmsenha_caixa() override;
 
     QLabel* lfuncao;
     QLineEdit* ecaixa;
@@ -29,7 +30,11 @@ protected:
 
 private:
     void confirmar();
+    void conferirCodigo();
     db::Conexao& conexao_;
+    QString codigoConferido_;  // the code whose checks passed on leaving the box
+    bool conferindo_ = false;
+    int tentativas_ = 0;
 };
 
 }  // namespace core

@@ -1,6 +1,8 @@
 // The users screen.
 #include "core/ui/frmusuario.h"
 
+#include "caixa/ui/cadastros_caixa.h"
+
 #include "core/acesso.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -41,25 +43,10 @@ const QColor kCorFoco(248, 250, 160);
 }  // namespace
 
 std::optional<QString> escolherCaixa(db::Conexao& conexao, QWidget* pai) {
-    QDialog janela(pai);
-    janela.setObjectName(QStringLiteral("frmloc_caixa"));
-    janela.setWindowTitle(QStringLiteral("Caixas"));
-    auto* l = new QVBoxLayout(&janela);
-    auto* modelo = new db::ModeloTabela(&janela);
-    db::Consulta q(conexao, QStringLiteral("select CODIGO, DESCRICAO from c000045 order by CODIGO"));
-    modelo->carregar(q);
-    auto* grade = new QTableView;
-    grade->setModel(modelo);
-    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    l->addWidget(grade);
-    if (modelo->rowCount() > 0)
-        grade->selectRow(0);
-    QObject::connect(grade, &QTableView::activated, &janela, &QDialog::accept);
-    if (janela.exec() != QDialog::Accepted || !grade->currentIndex().isValid())
+    const auto c = caixa::Tfrmloc_caixa(conexao, pai);
+    if (!c)
         return std::nullopt;
-    return modelo->index(grade->currentIndex().row(), 0).data().toString();
+    return c->codigo;
 }
 
 Tfrmusuario::Tfrmusuario(QWidget* pai) : QDialog(pai) {
