@@ -12,6 +12,7 @@
 #include "cadastros/ui/fornecedor.h"
 #include "cadastros/ui/funcionario.h"
 #include "cadastros/ui/transportador.h"
+#include "cadastros/ui/veiculo.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
 #include "core/ui/frmupdater.h"
@@ -303,6 +304,8 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmfornecedor"), [this] { cadastros::Tfrmfornecedor(this).exec(); });
     telas.insert(QStringLiteral("Tfrmfuncionario"), [this] { cadastros::Tfrmfuncionario(this).exec(); });
     telas.insert(QStringLiteral("Tfrmtransportador"), [this] { cadastros::Tfrmtransportador(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
         core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
         tela.exec();
@@ -340,7 +343,8 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action74", "ncm"}, {"Action75", "csosn"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
         {"Action53", "rel_fornecedores"}, {"Action55", "etiquetas"}, {"Action65", "dre"}, {"Action56", "vendas"},
         {"Action60", "caixa"}, {"Action58", "pagar"}, {"Action59", "receber"}, {"Action61", "rel_fluxo"},
-        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"},
+        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"},
+        {"btnClienteVeiculo", "transportadoras"},
         {"Action76", "gerenciamento"}, {"trocasenha", "trocar_senha"}, {"trocausuario", "trocar_usuario"},
         {"acUsuarios", "usuarios"}, {"acLogUsuarios", "log_usuarios"}, {"Action24", "configuracoes"},
         {"Action66", "calculadora"}, {"Btn_XML1", "extrair_xml"}, {"dxBarLargeButton31", "atualizacao"},
@@ -405,6 +409,19 @@ void TfrmPrincipal::criarFaixa() {
     grandes({"Action19"});
     pagina->separador();
     grandes({"Action21", "Action20"});
+    {
+        // both vehicle registrations answer to the "Veículos de Terceiros" right
+        QAction* direito = acao(QStringLiteral("Action17"));
+        QList<QToolButton*> veiculos{
+            botaoSemAcao("btnVeiculo", QStringLiteral("Veículos"), [this] { abrir(QStringLiteral("Tfrmveiculo")); }),
+            botaoSemAcao("btnClienteVeiculo", QStringLiteral("Veículos de Terceiros"),
+                         [this] { abrir(QStringLiteral("Tfrmcliente_veiculo")); })};
+        for (QToolButton* b : veiculos) {
+            b->setEnabled(direito->isEnabled());
+            connect(direito, &QAction::enabledChanged, b, &QWidget::setEnabled);
+        }
+        pagina->pequenos(veiculos);
+    }
 
     novaPagina(QStringLiteral("Estoque"));
     pagina->novoGrupo(QStringLiteral("Controles"));
