@@ -13,6 +13,7 @@
 #include "cadastros/ui/funcionario.h"
 #include "cadastros/ui/transportador.h"
 #include "cadastros/ui/veiculo.h"
+#include "cadastros/ui/extrato_abastecimento.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
 #include "core/ui/frmupdater.h"
@@ -306,6 +307,8 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmtransportador"), [this] { cadastros::Tfrmtransportador(this).exec(); });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmextratoabastecimento"),
+                 [this] { cadastros::Tfrmextratoabastecimento(vfil_nome, this).exec(); });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
         core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
         tela.exec();

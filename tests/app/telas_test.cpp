@@ -57,6 +57,8 @@
 #include "cadastros/ui/xloc_servico.h"
 #include "cadastros/ui/xloc_transportador.h"
 #include "cadastros/ui/xloc_veiculo.h"
+#include "cadastros/ui/veiculo.h"
+#include "cadastros/ui/extrato_abastecimento.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -256,6 +258,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmxloc_servico", [] { return tela<cadastros::Tfrmxloc_servico>(); }},
         {"Tfrmxloc_transportador", [] { return tela<cadastros::Tfrmxloc_transportador>(); }},
         {"Tfrmxloc_veiculo", [] { return tela<cadastros::Tfrmxloc_veiculo>(); }},
+        {"Tfrmveiculo", [] { return tela<cadastros::Tfrmveiculo>(); }},
+        {"Tfrmcliente_veiculo", [] { return tela<cadastros::Tfrmcliente_veiculo>(); }},
+        {"Tfrmextratoabastecimento", [] { return tela<cadastros::Tfrmextratoabastecimento>(QStringLiteral("LOJA")); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},
         {"Tfrmconfig", [] { return tela<core::Tfrmconfig>(); }},
         {"TfrmDialog", [] { return tela<core::TfrmDialog>(); }},
