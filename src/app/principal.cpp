@@ -13,6 +13,7 @@
 #include "cadastros/ui/funcionario.h"
 #include "cadastros/ui/transportador.h"
 #include "cadastros/ui/veiculo.h"
+#include "cadastros/ui/agenda.h"
 #include "cadastros/ui/extrato_abastecimento.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
@@ -307,6 +308,16 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmtransportador"), [this] { cadastros::Tfrmtransportador(this).exec(); });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmagendav2"), [this] {
+        cadastros::Tfrmagendav2 agenda(
+            [this](const QString& funcao, int nivel) -> std::optional<QString> {
+                if (!autentica_caixa(funcao, nivel))
+                    return std::nullopt;
+                return caixaAtual;
+            },
+            this);
+        agenda.exec();
+    });
     telas.insert(QStringLiteral("Tfrmextratoabastecimento"),
                  [this] { cadastros::Tfrmextratoabastecimento(vfil_nome, this).exec(); });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
