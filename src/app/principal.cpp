@@ -14,6 +14,7 @@
 #include "cadastros/ui/transportador.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
+#include "cadastros/ui/agenda_personalizada.h"
 #include "cadastros/ui/extrato_abastecimento.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
@@ -318,6 +319,10 @@ void TfrmPrincipal::criarAcoes() {
             this);
         agenda.exec();
     });
+    telas.insert(QStringLiteral("Tfrmagenda"), [this] {
+        if (autentica(QStringLiteral("Configurações"), 4))
+            cadastros::Tfrmagenda(cadastros::operadorAtual().idUC, this).exec();
+    });
     telas.insert(QStringLiteral("Tfrmextratoabastecimento"),
                  [this] { cadastros::Tfrmextratoabastecimento(vfil_nome, this).exec(); });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
@@ -357,7 +362,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action74", "ncm"}, {"Action75", "csosn"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
         {"Action53", "rel_fornecedores"}, {"Action55", "etiquetas"}, {"Action65", "dre"}, {"Action56", "vendas"},
         {"Action60", "caixa"}, {"Action58", "pagar"}, {"Action59", "receber"}, {"Action61", "rel_fluxo"},
-        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"},
+        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"}, {"btnAgendamentos", "agenda"},
         {"btnClienteVeiculo", "transportadoras"},
         {"Action76", "gerenciamento"}, {"trocasenha", "trocar_senha"}, {"trocausuario", "trocar_usuario"},
         {"acUsuarios", "usuarios"}, {"acLogUsuarios", "log_usuarios"}, {"Action24", "configuracoes"},
@@ -494,6 +499,15 @@ void TfrmPrincipal::criarFaixa() {
     // the calculator has a right of its own but no place of its own: it sits
     // with the tools
     grandes({"Action66"});
+    {
+        // the older scheduler answers to the "Agendamentos" right
+        QAction* direito = acao(QStringLiteral("Action67"));
+        QToolButton* b = botaoSemAcao("btnAgendamentos", QStringLiteral("Agendamentos"),
+                                      [this] { abrir(QStringLiteral("Tfrmagenda")); });
+        b->setEnabled(direito->isEnabled());
+        connect(direito, &QAction::enabledChanged, b, &QWidget::setEnabled);
+        pagina->grande(b);
+    }
 
     botaoControle = new QToolButton;
     botaoControle->setObjectName(QStringLiteral("botaoControle"));

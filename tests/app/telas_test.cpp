@@ -59,6 +59,7 @@
 #include "cadastros/ui/xloc_veiculo.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
+#include "cadastros/ui/agenda_personalizada.h"
 #include "cadastros/ui/extrato_abastecimento.h"
 
 #include <QAbstractScrollArea>
@@ -266,6 +267,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<cadastros::Tfrmagendav2_agendamento>(cadastros::Tfrmagendav2_agendamento::Modo::Novo,
                                                                std::function<void()>{}, cadastros::AutenticaCaixa{});
          }},
+        {"Tfrmagenda", [] { return tela<cadastros::Tfrmagenda>(1); }},
         {"Tfrmextratoabastecimento", [] { return tela<cadastros::Tfrmextratoabastecimento>(QStringLiteral("LOJA")); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},
         {"Tfrmconfig", [] { return tela<core::Tfrmconfig>(); }},

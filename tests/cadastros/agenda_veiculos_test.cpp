@@ -1,3 +1,4 @@
+#include "cadastros/agenda_personalizada.h"
 #include "cadastros/agenda_servicos.h"
 #include "cadastros/erro.h"
 #include "cadastros/veiculos.h"
@@ -244,6 +245,38 @@ TEST_F(VeiculoBanco, PrimeiroDeMesmoNome) {
     EXPECT_EQ(cadastros::nomesVeiculos(principal), (QStringList{QStringLiteral("PIPA"), QStringLiteral("PIPA")}));
     EXPECT_EQ(cadastros::veiculoPorNome(principal, QStringLiteral("PIPA"))->PLACA, QStringLiteral("AAA1111"));
     EXPECT_FALSE(cadastros::veiculoPorNome(principal, QStringLiteral("PIPA' or ''='")));
+}
+
+TEST_F(AgendaBanco, EventosLivresPorFuncionario) {
+    executar(QStringLiteral("insert into AGENDA_PERSONALIZADA (ID, START_AGE, FINISH, CAPTION, RESOURCEID, EVENTTYPE) "
+                            "values (900, '2026-03-10 09:00', '2026-03-10 10:00', 'REUNIÃO', '000001,000002', 1)"));
+    cadastros::EventoAgenda e;
+    e.CAPTION = QStringLiteral("ENTREGA");
+    e.START_AGE = QDateTime(QDate(2026, 3, 10), QTime(8, 0));
+    e.FINISH = e.START_AGE.addSecs(3600);
+    e.recursos = {QStringLiteral("000002")};
+    cadastros::novoEventoAgenda(principal, e);
+    EXPECT_GT(e.ID, 0);
+
+    const QDateTime de(QDate(2026, 3, 10), QTime(0, 0)), ate(QDate(2026, 3, 11), QTime(0, 0));
+    const auto captions = [&](const QStringList& recursos) {
+        QStringList r;
+        for (const auto& ev : cadastros::eventosAgenda(principal, de, ate, recursos))
+            r << ev.CAPTION;
+        return r;
+    };
+    EXPECT_EQ(captions({}), (QStringList{QStringLiteral("ENTREGA"), QStringLiteral("REUNIÃO")}));
+    EXPECT_EQ(captions({QStringLiteral("000001")}), QStringList{QStringLiteral("REUNIÃO")});
+    EXPECT_EQ(captions({cadastros::recursoDoUsuario(2)}), (QStringList{QStringLiteral("ENTREGA"), QStringLiteral("REUNIÃO")}));
+
+    cadastros::EventoAgenda vazio;
+    vazio.START_AGE = e.START_AGE;
+    vazio.FINISH = e.FINISH;
+    EXPECT_THROW(cadastros::novoEventoAgenda(principal, vazio), cadastros::ErroCadastro);
+    vazio.CAPTION = QStringLiteral("X");
+    vazio.FINISH = e.START_AGE.addSecs(-60);
+    EXPECT_THROW(cadastros::novoEventoAgenda(principal, vazio), cadastros::ErroCadastro);
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from AGENDA_PERSONALIZADA")).value(0).value(0), QStringLiteral("2"));
 }
 
 }  // namespace
