@@ -7,6 +7,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/ui/campos.h"
+#include "core/ui/direitos_controles.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -128,7 +129,7 @@ QString TelaVeiculoBase::codigoAtual() const { return indice_ >= 0 ? codigos_.va
 // ---------------------------------------------------------------- own vehicles
 
 Tfrmveiculo::Tfrmveiculo(QWidget* pai) : TelaVeiculoBase(pai) {
-    setObjectName(QStringLiteral("Form.Veiculo"));
+    setObjectName(QStringLiteral("Tfrmveiculo"));
     setWindowTitle(QStringLiteral("VEÍCULOS | Ficha de Cadastro"));
     auto* titulo = new QLabel(QStringLiteral("VEÍCULOS | Ficha de Cadastro"));
     QFont f = titulo->font();
@@ -159,6 +160,7 @@ Tfrmveiculo::Tfrmveiculo(QWidget* pai) : TelaVeiculoBase(pai) {
     resize(640, 460);
     recarregar();
     aplicarEstado(core::EstadoCadastro::Navegando);
+    core::aplicarDireitosControles(this, QStringLiteral("Form.Veiculo"));
 }
 
 QStringList Tfrmveiculo::lerCodigos() { return codigosVeiculos(core::frmmodulo().Conexao); }
