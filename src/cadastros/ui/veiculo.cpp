@@ -64,6 +64,9 @@ TelaVeiculoBase::TelaVeiculoBase(QWidget* pai) : core::TelaCadastro(QStringLiter
     setAttribute(Qt::WA_DeleteOnClose, false);
     eCODIGO = campo(6);
     eCODIGO->setReadOnly(true);
+    // drawn by the program, never typed
+    eCODIGO->setEnabled(false);
+    eCODIGO->setMaximumWidth(100);
     ePLACA = campo(10);
     eANO = campo(10);
     eOBS1 = campo(80);
@@ -152,7 +155,6 @@ Tfrmveiculo::Tfrmveiculo(QWidget* pai) : TelaVeiculoBase(pai) {
     form->addRow(QString(), eOBS3);
     corpo->addLayout(form);
     corpo->addStretch(1);
-    core::larguraPara(eCODIGO, QStringLiteral("000000"));
     editaveis_ = {eNOME, eANO, ePLACA, cCOMBUSTIVEL, cUF, eCIDADE, eOBS1, eOBS2, eOBS3};
     montarBotoes();
     prepararCampos(this);
@@ -288,7 +290,6 @@ Tfrmcliente_veiculo::Tfrmcliente_veiculo(QWidget* pai) : TelaVeiculoBase(pai) {
     form->addRow(QString(), eOBS3);
     corpo->addLayout(form);
     corpo->addStretch(1);
-    core::larguraPara(eCODIGO, QStringLiteral("000000"));
     editaveis_ = {eCODCLIENTE, bcliente, eVEICULO, ePLACA, cUF, eANO, cCOMBUSTIVEL, eCOR, eRENAVAM, eCHASSI,
                   eOBS1, eOBS2, eOBS3};
     montarBotoes();
