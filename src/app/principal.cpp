@@ -14,6 +14,10 @@
 #include "cadastros/ui/transportador.h"
 #include "caixa/ui/cadastros_caixa.h"
 #include "caixa/ui/caixa.h"
+#include "cadastros/ui/veiculo.h"
+#include "cadastros/ui/agenda.h"
+#include "cadastros/ui/agenda_personalizada.h"
+#include "cadastros/ui/extrato_abastecimento.h"
 #include "core/ui/frmcopia_arquivo.h"
 #include "core/ui/frmempresa.h"
 #include "core/ui/frmupdater.h"
@@ -331,6 +335,24 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmcaixa"), [this] {
         caixa::Tfrmcaixa(core::frmmodulo().Conexao, core::frmmodulo().econexao2, caixaAtual, this).exec();
     });
+    telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmagendav2"), [this] {
+        cadastros::Tfrmagendav2 agenda(
+            [this](const QString& funcao, int nivel) -> std::optional<QString> {
+                if (!autentica_caixa(funcao, nivel))
+                    return std::nullopt;
+                return caixaAtual;
+            },
+            this);
+        agenda.exec();
+    });
+    telas.insert(QStringLiteral("Tfrmagenda"), [this] {
+        if (autentica(QStringLiteral("Configurações"), 4))
+            cadastros::Tfrmagenda(cadastros::operadorAtual().idUC, this).exec();
+    });
+    telas.insert(QStringLiteral("Tfrmextratoabastecimento"),
+                 [this] { cadastros::Tfrmextratoabastecimento(vfil_nome, this).exec(); });
     telas.insert(QStringLiteral("Tfrmempresa"), [this] {
         core::Tfrmempresa tela(core::frmmodulo(), multiloja, core::autenticaInstalada(), this);
         tela.exec();
@@ -368,7 +390,8 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action74", "ncm"}, {"Action75", "csosn"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
         {"Action53", "rel_fornecedores"}, {"Action55", "etiquetas"}, {"Action65", "dre"}, {"Action56", "vendas"},
         {"Action60", "caixa"}, {"Action58", "pagar"}, {"Action59", "receber"}, {"Action61", "rel_fluxo"},
-        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"},
+        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"}, {"btnAgendamentos", "agenda"},
+        {"btnClienteVeiculo", "transportadoras"},
         {"Action76", "gerenciamento"}, {"trocasenha", "trocar_senha"}, {"trocausuario", "trocar_usuario"},
         {"acUsuarios", "usuarios"}, {"acLogUsuarios", "log_usuarios"}, {"Action24", "configuracoes"},
         {"Action66", "calculadora"}, {"Btn_XML1", "extrair_xml"}, {"dxBarLargeButton31", "atualizacao"},
@@ -433,6 +456,19 @@ void TfrmPrincipal::criarFaixa() {
     grandes({"Action19"});
     pagina->separador();
     grandes({"Action21", "Action20"});
+    {
+        // both vehicle registrations answer to the "Veículos de Terceiros" right
+        QAction* direito = acao(QStringLiteral("Action17"));
+        QList<QToolButton*> veiculos{
+            botaoSemAcao("btnVeiculo", QStringLiteral("Veículos"), [this] { abrir(QStringLiteral("Tfrmveiculo")); }),
+            botaoSemAcao("btnClienteVeiculo", QStringLiteral("Veículos de Terceiros"),
+                         [this] { abrir(QStringLiteral("Tfrmcliente_veiculo")); })};
+        for (QToolButton* b : veiculos) {
+            b->setEnabled(direito->isEnabled());
+            connect(direito, &QAction::enabledChanged, b, &QWidget::setEnabled);
+        }
+        pagina->pequenos(veiculos);
+    }
 
     novaPagina(QStringLiteral("Estoque"));
     pagina->novoGrupo(QStringLiteral("Controles"));
@@ -491,6 +527,15 @@ void TfrmPrincipal::criarFaixa() {
     // the calculator has a right of its own but no place of its own: it sits
     // with the tools
     grandes({"Action66"});
+    {
+        // the older scheduler answers to the "Agendamentos" right
+        QAction* direito = acao(QStringLiteral("Action67"));
+        QToolButton* b = botaoSemAcao("btnAgendamentos", QStringLiteral("Agendamentos"),
+                                      [this] { abrir(QStringLiteral("Tfrmagenda")); });
+        b->setEnabled(direito->isEnabled());
+        connect(direito, &QAction::enabledChanged, b, &QWidget::setEnabled);
+        pagina->grande(b);
+    }
 
     botaoControle = new QToolButton;
     botaoControle->setObjectName(QStringLiteral("botaoControle"));

@@ -59,6 +59,10 @@
 #include "cadastros/ui/xloc_servico.h"
 #include "cadastros/ui/xloc_transportador.h"
 #include "cadastros/ui/xloc_veiculo.h"
+#include "cadastros/ui/veiculo.h"
+#include "cadastros/ui/agenda.h"
+#include "cadastros/ui/agenda_personalizada.h"
+#include "cadastros/ui/extrato_abastecimento.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -227,6 +231,15 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmxloc_servico", [] { return tela<cadastros::Tfrmxloc_servico>(); }},
         {"Tfrmxloc_transportador", [] { return tela<cadastros::Tfrmxloc_transportador>(); }},
         {"Tfrmxloc_veiculo", [] { return tela<cadastros::Tfrmxloc_veiculo>(); }},
+        {"Tfrmveiculo", [] { return tela<cadastros::Tfrmveiculo>(); }},
+        {"Tfrmcliente_veiculo", [] { return tela<cadastros::Tfrmcliente_veiculo>(); }},
+        {"Tfrmagendav2", [] { return tela<cadastros::Tfrmagendav2>(); }},
+        {"Tfrmagendav2_agendamento", [] {
+             return tela<cadastros::Tfrmagendav2_agendamento>(cadastros::Tfrmagendav2_agendamento::Modo::Novo,
+                                                               std::function<void()>{}, cadastros::AutenticaCaixa{});
+         }},
+        {"Tfrmagenda", [] { return tela<cadastros::Tfrmagenda>(1); }},
+        {"Tfrmextratoabastecimento", [] { return tela<cadastros::Tfrmextratoabastecimento>(QStringLiteral("LOJA")); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},
         {"Tfrmconfig", [] { return tela<core::Tfrmconfig>(); }},
         {"TfrmDialog", [] { return tela<core::TfrmDialog>(); }},

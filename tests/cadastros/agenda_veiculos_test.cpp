@@ -1,0 +1,282 @@
+#include "cadastros/agenda_personalizada.h"
+#include "cadastros/agenda_servicos.h"
+#include "cadastros/erro.h"
+#include "cadastros/veiculos.h"
+#include "cadastro_banco.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cadastros::Agendamento;
+
+TEST(AgendaHorarios, FaixasDoDiaEFimPadrao) {
+    const struct {
+        QTime inicio, fim;
+        int de, ate;
+    } faixas[] = {
+        {QTime(8, 0), QTime(8, 30), 16, 17},
+        {QTime(9, 15), QTime(10, 45), 18, 21},
+        {QTime(0, 0), QTime(0, 30), 0, 1},
+        {QTime(23, 0), QTime(23, 59), 46, 47},
+    };
+    for (const auto& f : faixas)
+        EXPECT_EQ(cadastros::faixaAgendamento(f.inicio, f.fim), (cadastros::Faixa{f.de, f.ate})) << f.inicio.toString().toStdString();
+
+    // without "Até", or with an end not after the start, half an hour after the start
+    EXPECT_EQ(cadastros::fimAgendamento(QTime(8, 0), false, QTime(11, 0)), QTime(8, 30));
+    EXPECT_EQ(cadastros::fimAgendamento(QTime(8, 0), true, QTime(8, 0)), QTime(8, 30));
+    EXPECT_EQ(cadastros::fimAgendamento(QTime(8, 0), true, QTime(7, 0)), QTime(8, 30));
+    EXPECT_EQ(cadastros::fimAgendamento(QTime(8, 0), true, QTime(11, 0)), QTime(11, 0));
+    // the end never wraps past midnight to before the start
+    EXPECT_EQ(cadastros::fimAgendamento(QTime(23, 45), false, {}), QTime(23, 59, 59));
+}
+
+TEST(AgendaHorarios, EstadoPeloRelogio) {
+    Agendamento a;
+    a.DATA_ABERTURA = QDate(2026, 3, 10);
+    a.HORA_ABERTURA = QTime(8, 0);
+    a.HORA_ABERTURA2 = QTime(8, 30);
+    EXPECT_EQ(cadastros::estadoAgendamento(a, QDateTime(QDate(2026, 3, 10), QTime(8, 30))),
+              cadastros::EstadoAgendamento::Pendente);
+    EXPECT_EQ(cadastros::estadoAgendamento(a, QDateTime(QDate(2026, 3, 10), QTime(8, 31))),
+              cadastros::EstadoAgendamento::Atrasado);
+    a.DATA_CONCLUSAO = QDateTime(QDate(2026, 3, 11), QTime(9, 0));
+    EXPECT_EQ(cadastros::estadoAgendamento(a, QDateTime(QDate(2026, 3, 12), QTime(0, 0))),
+              cadastros::EstadoAgendamento::Concluido);
+}
+
+class AgendaBanco : public teste::CadastroBanco {
+protected:
+    void SetUp() override {
+        CadastroBanco::SetUp();
+        executar(QStringLiteral("insert into c000008 (CODIGO, NOME) values ('000001', 'JOANA')"));
+        executar(QStringLiteral("insert into c000008 (CODIGO, NOME) values ('000002', 'RITA')"));
+        executar(QStringLiteral("insert into c000007 (CODIGO, NOME) values ('000010', 'MARIA D''AJUDA')"));
+        executar(QStringLiteral("insert into c000011 (CODIGO, SERVICO, VALOR) values ('000003', 'CORTE', 40)"));
+    }
+    Agendamento reserva(int hora, int minuto, const char* func = "000001", QDate dia = QDate(2026, 3, 10)) {
+        Agendamento a;
+        a.DATA_ABERTURA = dia;
+        a.HORA_ABERTURA = QTime(hora, minuto);
+        a.HORA_ABERTURA2 = cadastros::fimAgendamento(a.HORA_ABERTURA, false, {});
+        a.CODCLI = QStringLiteral("000010");
+        a.CODFUNC = QString::fromLatin1(func);
+        a.CODSERV = QStringLiteral("000003");
+        a.VALOR = core::Moeda::deCentavos(4050);
+        a.OBS = QStringLiteral("linha 1\nlinha 2; drop table AGENDA");
+        return a;
+    }
+    QString recusa(Agendamento a, bool novo) {
+        try {
+            cadastros::gravarAgendamento(conexoes(), a, novo, QStringLiteral("JOANA"));
+        } catch (const cadastros::ErroCadastro& e) {
+            return e.texto();
+        }
+        return {};
+    }
+};
+
+TEST_F(AgendaBanco, ConflitoSoNoMesmoInicio) {
+    Agendamento primeira = reserva(8, 0);
+    cadastros::gravarAgendamento(conexoes(), primeira, true, QStringLiteral("JOANA"));
+    EXPECT_EQ(primeira.CODIGO, QStringLiteral("000001"));
+
+    EXPECT_EQ(recusa(reserva(8, 0), true),
+              QStringLiteral("Já existe agendamento para o funcionário JOANA para o horário 08:00 do dia 10/03/2026"));
+    // overlapping but not at the same start, another employee, another day: accepted
+    EXPECT_EQ(recusa(reserva(8, 15), true), QString());
+    EXPECT_EQ(recusa(reserva(8, 0, "000002"), true), QString());
+    EXPECT_EQ(recusa(reserva(8, 0, "000001", QDate(2026, 3, 11)), true), QString());
+
+    // a change of the notes only is not compared with the booking itself
+    Agendamento lida = *cadastros::lerAgendamento(principal, primeira.CODIGO);
+    EXPECT_EQ(lida.HORA_ABERTURA2, QTime(8, 30));
+    EXPECT_EQ(lida.VALOR, core::Moeda::deCentavos(4050));
+    EXPECT_EQ(lida.SERVICO, QStringLiteral("CORTE"));
+    lida.OBS = QStringLiteral("só as notas");
+    EXPECT_EQ(recusa(lida, false), QString());
+    EXPECT_EQ(linhas(QStringLiteral("select OBS from AGENDA where CODIGO = '000001'")),
+              (QList<QStringList>{{QStringLiteral("só as notas")}}));
+    // moving another booking onto the taken start is refused
+    Agendamento outra = *cadastros::lerAgendamento(principal, QStringLiteral("000002"));
+    outra.HORA_ABERTURA = QTime(8, 0);
+    EXPECT_TRUE(recusa(outra, false).startsWith(QStringLiteral("Já existe agendamento")));
+}
+
+TEST_F(AgendaBanco, RecusasNaoGravamNada) {
+    for (const char* campo : {"CODCLI", "CODFUNC", "CODSERV"}) {
+        Agendamento a = reserva(9, 0);
+        if (QLatin1String(campo) == QLatin1String("CODCLI"))
+            a.CODCLI.clear();
+        else if (QLatin1String(campo) == QLatin1String("CODFUNC"))
+            a.CODFUNC.clear();
+        else
+            a.CODSERV.clear();
+        EXPECT_EQ(recusa(a, true), QStringLiteral("Favor fornecer todas as infomrações necessárias.")) << campo;
+    }
+    EXPECT_TRUE(linhas(QStringLiteral("select 1 from AGENDA")).isEmpty());
+    EXPECT_EQ(sequencia(QStringLiteral("AGENDA")), 0);
+
+    // a finished booking stays as it is
+    Agendamento a = reserva(9, 0);
+    cadastros::gravarAgendamento(conexoes(), a, true, QStringLiteral("JOANA"));
+    executar(QStringLiteral("update AGENDA set DATA_CONCLUSAO = current_timestamp"));
+    Agendamento lida = *cadastros::lerAgendamento(principal, a.CODIGO);
+    lida.OBS = QStringLiteral("mudou");
+    EXPECT_FALSE(recusa(lida, false).isEmpty());
+    EXPECT_NE(cadastros::lerAgendamento(principal, a.CODIGO)->OBS, QStringLiteral("mudou"));
+}
+
+TEST_F(AgendaBanco, ContagemDoMesPorFuncionario) {
+    for (const auto& [h, f, d] : {std::tuple{8, "000001", 10}, {9, "000001", 10}, {8, "000002", 10}, {8, "000001", 31}}) {
+        Agendamento a = reserva(h, 0, f, QDate(2026, 3, d));
+        cadastros::gravarAgendamento(conexoes(), a, true, QStringLiteral("X"));
+    }
+    Agendamento fora = reserva(8, 0, "000001", QDate(2026, 4, 1));
+    cadastros::gravarAgendamento(conexoes(), fora, true, QStringLiteral("X"));
+
+    const auto todos = cadastros::contagemMes(principal, QDate(2026, 3, 17));
+    ASSERT_EQ(todos.size(), 2);
+    EXPECT_EQ(todos[0].dia, QDate(2026, 3, 10));
+    EXPECT_EQ(cadastros::legendaContagem(todos[0].quantidade), QStringLiteral("3 Agendamentos."));
+    EXPECT_EQ(todos[1].dia, QDate(2026, 3, 31));
+    EXPECT_EQ(todos[1].quantidade, 1);
+    const auto rita = cadastros::contagemMes(principal, QDate(2026, 3, 1), QStringLiteral("000002"));
+    ASSERT_EQ(rita.size(), 1);
+    EXPECT_EQ(rita[0].quantidade, 1);
+    EXPECT_TRUE(cadastros::contagemMes(principal, QDate(2026, 2, 1), QStringLiteral("000002")).isEmpty());
+    EXPECT_EQ(cadastros::semAgendamento(QStringLiteral("RITA"), QDate(2026, 2, 5)),
+              QStringLiteral("Não existe agendamento do funcionário RITA para 05/02/2026."));
+
+    const auto dia = cadastros::agendamentosDia(principal, QDate(2026, 3, 10), QStringLiteral("000001"));
+    ASSERT_EQ(dia.size(), 2);
+    EXPECT_EQ(dia[0].HORA_ABERTURA, QTime(8, 0));
+    EXPECT_EQ(dia[1].HORA_ABERTURA, QTime(9, 0));
+
+    cadastros::excluirAgendamento(principal, dia[0].CODIGO);
+    EXPECT_EQ(cadastros::agendamentosDia(principal, QDate(2026, 3, 10)).size(), 2);
+}
+
+class VeiculoBanco : public teste::CadastroBanco {};
+
+TEST_F(VeiculoBanco, ProprioEDeClienteNaMesmaSequencia) {
+    cadastros::Veiculo v;
+    v.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
+    try {
+        cadastros::gravarVeiculo(conexoes(), v, true, operador);
+        ADD_FAILURE();
+    } catch (const cadastros::ErroCadastro& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Favor informar um nome válido para este veículo!"));
+        EXPECT_EQ(e.titulo(), QStringLiteral("Atenção"));
+    }
+    v.NOME = QStringLiteral("PIPA 1");
+    v.PLACA = QStringLiteral("ABC1234");
+    v.ANO = QStringLiteral("2010/2011");
+    cadastros::gravarVeiculo(conexoes(), v, true, operador);
+
+    cadastros::ClienteVeiculo c;
+    c.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
+    EXPECT_EQ(c.CODIGO.toInt(), v.CODIGO.toInt() + 1);
+    EXPECT_EQ(sequencia(QStringLiteral("000063")), 0);
+    try {
+        cadastros::gravarClienteVeiculo(principal, c, true);
+        ADD_FAILURE();
+    } catch (const cadastros::ErroCadastro& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Favor informar um nome válido para este registro!"));
+    }
+    executar(QStringLiteral("insert into c000007 (CODIGO, NOME) values ('000012', 'JOSÉ')"));
+    c.CODCLIENTE = cadastros::codigoClienteVeiculo(QStringLiteral("12"));
+    EXPECT_EQ(c.CODCLIENTE, QStringLiteral("000012"));
+    c.VEICULO = QStringLiteral("GOL");
+    cadastros::gravarClienteVeiculo(principal, c, true);
+    EXPECT_EQ(cadastros::nomeDonoVeiculo(principal, c.CODCLIENTE), QStringLiteral("JOSÉ"));
+    executar(QStringLiteral("delete from c000007 where CODIGO = '000012'"));
+    EXPECT_EQ(cadastros::nomeDonoVeiculo(principal, c.CODCLIENTE), QString());
+
+    // a change keeps the columns the screen does not edit
+    executar(QStringLiteral("update c000054 set SITUACAO = 'ATIVO', LICENCIAMENTO = '2026-05-01'"));
+    cadastros::Veiculo lido = *cadastros::lerVeiculo(principal, v.CODIGO);
+    cadastros::Veiculo mudado = lido;
+    mudado.COR = QStringLiteral("BRANCO");
+    cadastros::gravarVeiculo(conexoes(), mudado, false, operador, &lido);
+    EXPECT_EQ(linhas(QStringLiteral("select SITUACAO, COR from c000054")),
+              (QList<QStringList>{{QStringLiteral("ATIVO"), QStringLiteral("BRANCO")}}));
+}
+
+TEST_F(VeiculoBanco, ExclusoesPedemNiveis) {
+    cadastros::Veiculo v;
+    v.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
+    v.NOME = QStringLiteral("PIPA 1");
+    cadastros::gravarVeiculo(conexoes(), v, true, operador);
+    cadastros::ClienteVeiculo c;
+    c.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
+    c.VEICULO = QStringLiteral("GOL");
+    cadastros::gravarClienteVeiculo(principal, c, true);
+
+    QList<int> pedidos;
+    const auto nivelAte = [&pedidos](int maximo) {
+        return [&pedidos, maximo](const QString& op, int nivel) {
+            EXPECT_EQ(op, QStringLiteral("Excluir veiculo"));
+            pedidos << nivel;
+            return nivel <= maximo;
+        };
+    };
+    EXPECT_THROW(cadastros::excluirClienteVeiculo(principal, c.CODIGO, nivelAte(3)), cadastros::ErroCadastro);
+    EXPECT_THROW(cadastros::excluirVeiculo(conexoes(), v.CODIGO, operador, nivelAte(2)), cadastros::ErroCadastro);
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000054")).value(0).value(0), QStringLiteral("1"));
+    cadastros::excluirVeiculo(conexoes(), v.CODIGO, operador, nivelAte(3));
+    cadastros::excluirClienteVeiculo(principal, c.CODIGO, nivelAte(4));
+    EXPECT_EQ(pedidos, (QList<int>{4, 3, 3, 4}));
+    EXPECT_TRUE(linhas(QStringLiteral("select 1 from c000054 union all select 1 from c000063")).isEmpty());
+    EXPECT_EQ(linhas(QStringLiteral("select UCMsg, UCNivel from UCLog order by UCNivel")),
+              (QList<QStringList>{{QStringLiteral("Incluiu Veiculo"), QStringLiteral("1")},
+                                  {QStringLiteral("Excluiu Veiculo - PIPA 1"), QStringLiteral("3")}}));
+}
+
+TEST_F(VeiculoBanco, PrimeiroDeMesmoNome) {
+    for (const char* placa : {"AAA1111", "BBB2222"}) {
+        cadastros::Veiculo v;
+        v.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
+        v.NOME = QStringLiteral("PIPA");
+        v.PLACA = QString::fromLatin1(placa);
+        cadastros::gravarVeiculo(conexoes(), v, true, operador);
+    }
+    EXPECT_EQ(cadastros::nomesVeiculos(principal), (QStringList{QStringLiteral("PIPA"), QStringLiteral("PIPA")}));
+    EXPECT_EQ(cadastros::veiculoPorNome(principal, QStringLiteral("PIPA"))->PLACA, QStringLiteral("AAA1111"));
+    EXPECT_FALSE(cadastros::veiculoPorNome(principal, QStringLiteral("PIPA' or ''='")));
+}
+
+TEST_F(AgendaBanco, EventosLivresPorFuncionario) {
+    executar(QStringLiteral("insert into AGENDA_PERSONALIZADA (ID, START_AGE, FINISH, CAPTION, RESOURCEID, EVENTTYPE) "
+                            "values (900, '2026-03-10 09:00', '2026-03-10 10:00', 'REUNIÃO', '000001,000002', 1)"));
+    cadastros::EventoAgenda e;
+    e.CAPTION = QStringLiteral("ENTREGA");
+    e.START_AGE = QDateTime(QDate(2026, 3, 10), QTime(8, 0));
+    e.FINISH = e.START_AGE.addSecs(3600);
+    e.recursos = {QStringLiteral("000002")};
+    cadastros::novoEventoAgenda(principal, e);
+    EXPECT_GT(e.ID, 0);
+
+    const QDateTime de(QDate(2026, 3, 10), QTime(0, 0)), ate(QDate(2026, 3, 11), QTime(0, 0));
+    const auto captions = [&](const QStringList& recursos) {
+        QStringList r;
+        for (const auto& ev : cadastros::eventosAgenda(principal, de, ate, recursos))
+            r << ev.CAPTION;
+        return r;
+    };
+    EXPECT_EQ(captions({}), (QStringList{QStringLiteral("ENTREGA"), QStringLiteral("REUNIÃO")}));
+    EXPECT_EQ(captions({QStringLiteral("000001")}), QStringList{QStringLiteral("REUNIÃO")});
+    EXPECT_EQ(captions({cadastros::recursoDoUsuario(2)}), (QStringList{QStringLiteral("ENTREGA"), QStringLiteral("REUNIÃO")}));
+
+    cadastros::EventoAgenda vazio;
+    vazio.START_AGE = e.START_AGE;
+    vazio.FINISH = e.FINISH;
+    EXPECT_THROW(cadastros::novoEventoAgenda(principal, vazio), cadastros::ErroCadastro);
+    vazio.CAPTION = QStringLiteral("X");
+    vazio.FINISH = e.START_AGE.addSecs(-60);
+    EXPECT_THROW(cadastros::novoEventoAgenda(principal, vazio), cadastros::ErroCadastro);
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from AGENDA_PERSONALIZADA")).value(0).value(0), QStringLiteral("2"));
+}
+
+}  // namespace
