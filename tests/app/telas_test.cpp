@@ -63,6 +63,7 @@
 #include "cadastros/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
 #include "cadastros/ui/extrato_abastecimento.h"
+#include "caixa/ui/relatorio_plano.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -240,6 +241,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
          }},
         {"Tfrmagenda", [] { return tela<cadastros::Tfrmagenda>(1); }},
         {"Tfrmextratoabastecimento", [] { return tela<cadastros::Tfrmextratoabastecimento>(QStringLiteral("LOJA")); }},
+        {"Tfrmlista_planocontas2", [] { return tela<caixa::Tfrmlista_planocontas2>(); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},
         {"Tfrmconfig", [] { return tela<core::Tfrmconfig>(); }},
         {"TfrmDialog", [] { return tela<core::TfrmDialog>(); }},

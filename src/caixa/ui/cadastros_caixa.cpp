@@ -2,10 +2,10 @@
 #include "caixa/ui/cadastros_caixa.h"
 
 #include "caixa/ui/localizar_conta.h"
+#include "caixa/ui/relatorio_plano.h"
 #include "core/acesso.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/logs.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
@@ -299,7 +299,7 @@ Tfrmplano::Tfrmplano(db::Conexao& conexao, QWidget* pai) : TelaCadastro(QStringL
     brel->setAutoDefault(false);
     barraBotoes->insertWidget(4, brel);
     bfechar->setText(QStringLiteral("ESC | Sair"));
-    connect(brel, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brel, &QPushButton::clicked, this, [this] { Tfrmlista_planocontas2(this).exec(); });
     connect(bprimeiro, &QPushButton::clicked, this, [this] { ir(0); });
     connect(banterior, &QPushButton::clicked, this, [this] { ir(atual_ - 1); });
     connect(bproximo, &QPushButton::clicked, this, [this] { ir(atual_ + 1); });
@@ -479,7 +479,7 @@ bool Tfrmplano::teclaPropria(QKeyEvent* e) {
     case Qt::Key_F11: mostrarArvore(); return true;
     case Qt::Key_F7:
         if (!editando())
-            core::funcaoIndisponivel();
+            Tfrmlista_planocontas2(this).exec();
         return true;
     default: return false;
     }
