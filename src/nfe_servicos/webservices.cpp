@@ -13,6 +13,7 @@
 #include "nfe_servicos/evento_servico.h"
 #include "nfe_servicos/mensagens_status.h"
 #include "nfe_servicos/webservices_inutilizacao.h"
+#include "nfe_servicos/webservices_recepcao.h"
 
 #include <QRegularExpression>
 
@@ -426,6 +427,9 @@ QString TNFeStatusServico::TextoErro(const std::exception*) {
 
 TWebServices::TWebServices(TDUVoNFe* componente)
     : DUVoNFe(componente), statusServico_(std::make_unique<TNFeStatusServico>(componente)),
+      enviar_(std::make_unique<TNFeRecepcao>(componente, componente->NotasFiscais())),
+      retorno_(std::make_unique<TNFeRetRecepcao>(componente, componente->NotasFiscais())),
+      recibo_(std::make_unique<TNFeRecibo>(componente, componente->NotasFiscais())),
       inutilizacao_(std::make_unique<TNFeInutilizacao>(componente)),
       consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)),
       envEvento_(std::make_unique<TNFeEnvEvento>(componente, componente->EventoNFe())) {}
@@ -451,6 +455,28 @@ void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa
     I.setJustificativa(AJustificativa);
     if (!I.Executar())
         DUVoNFe->GerarException(I.Msg);
+}
+
+bool TWebServices::Envia(qint64 ALote, bool ASincrono, bool AZipado) {
+    return Envia(QString::number(ALote), ASincrono, AZipado);
+}
+
+bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
+    auto& E = *enviar_;
+    auto& R = *retorno_;
+    E.Clear();
+    R.Clear();
+    E.Lote = ALote;
+    E.Sincrono = ASincrono;
+    E.Zipado = AZipado;
+    if (!E.Executar())
+        DUVoNFe->GerarException(E.Msg);
+    if (ASincrono && (E.Recibo.trimmed().isEmpty() || E.cStat != 103))
+        return true;
+    R.Recibo = E.Recibo.trimmed();
+    if (!R.Executar())
+        DUVoNFe->GerarException(R.Msg);
+    return true;
 }
 
 }  // namespace nfe

@@ -1,0 +1,539 @@
+// The batch authorisation, receipt and protocol query services.
+#include "nfe_servicos/webservices_recepcao.h"
+
+#include "nfe/configuracoes.h"
+#include "nfe/notas.h"
+#include "nfe/uf.h"
+#include "nfe_servicos/componente.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace nfe {
+
+namespace {
+
+const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+QString textoDataHora(const DataHora& d) {
+    if (d.milissegundos() == 0)
+        return {};
+    return d.momento().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+QString digitos(const QString& texto) {
+    QString d;
+    for (QChar c : texto)
+        if (c.isDigit())
+            d += c;
+    return d;
+}
+
+QString codigoAmbiente(TpcnTipoAmbiente tp) { return tp == taProducao ? QStringLiteral("1") : QStringLiteral("2"); }
+
+QString semDeclaracao(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (!t.startsWith(QStringLiteral("<?")))
+        return texto;
+    const qsizetype f = t.indexOf(QStringLiteral("?>"));
+    return f < 0 ? texto : t.mid(f + 2);
+}
+
+// The layout version a batch runs with: the first note's, else the configured one.
+TpcnVersaoDF versaoDasNotas(TNotasFiscais& notas, const TConfiguracoesNFe& c) {
+    if (notas.Count() == 0)
+        return c.Geral.VersaoDF;
+    const double v = notas.Items(0).NFe().infNFe.Versao();
+    if (v < 3.0 - 1e-9)
+        return ve200;
+    if (v < 3.10 - 1e-9)
+        return ve300;
+    if (v < 4.0 - 1e-9)
+        return ve310;
+    return ve400;
+}
+
+// The gzip form the authorities accept for a zipped batch: no name, no time in the header.
+QByteArray gzip(const QByteArray& dados) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw EDUVoNFeException(QStringLiteral("Falha ao compactar o lote"));
+    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
+    z.avail_in = static_cast<uInt>(dados.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    const int r = deflate(&z, Z_FINISH);
+    const auto total = static_cast<qsizetype>(z.total_out);
+    deflateEnd(&z);
+    if (r != Z_STREAM_END)
+        throw EDUVoNFeException(QStringLiteral("Falha ao compactar o lote"));
+    saida.truncate(total);
+    return saida;
+}
+
+struct RotaDasNotas {
+    TLayOut layout;
+    TpcnTipoAmbiente tpAmb;
+    int cUF;
+};
+
+// Address of a batch service: the first note's model and state decide it, not the configuration's.
+RotaDasNotas definirURLDasNotas(TDUVoNFe& comp, TNotasFiscais& notas, TpcnVersaoDF versaoDF, TLayOut autorizacao,
+                                TLayOut antigo, QString& URL, QString& Servico, QString& SoapAction,
+                                QString& VersaoServico) {
+    const auto& c = comp.Configuracoes();
+    TpcnModeloDF modelo = c.Geral.ModeloDF;
+    int cUF = c.WebServices.UFCodigo;
+    if (notas.Count() > 0) {
+        const TNFe& n = notas.Items(0).NFe();
+        modelo = n.Ide.modelo == 65 ? moNFCe : moNFe;
+        cUF = n.Ide.cUF;
+        if (n.Ide.tpAmb != c.WebServices.Ambiente)
+            throw EDUVoNFeException(QString::fromUtf8("Ambiente do XML (tpAmb) é diferente do configurado no "
+                                                      "Componente (Configuracoes.WebServices.Ambiente)"));
+    }
+    RotaDasNotas rota{TDUVoDFe::EhAutorizacao(versaoDF, modelo, cUF) ? autorizacao : antigo,
+                      c.WebServices.Ambiente, cUF};
+    VersaoServico.clear();
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    QString secao = SiglaUFDoCodigo(cUF);
+    if (c.Geral.FormaEmissao == teSVCAN)
+        secao = QStringLiteral("SVC-AN");
+    else if (c.Geral.FormaEmissao == teSVCRS)
+        secao = QStringLiteral("SVC-RS");
+    double versao = VersaoDFToDbl(versaoDF);
+    comp.LerServicoDeParams(ModeloDFToPrefixo(modelo), secao, rota.tpAmb, LayOutToServico(rota.layout), versao, URL,
+                            Servico, SoapAction);
+    VersaoServico = TDUVoDFe::TextoVersaoSchema(versao);
+    return rota;
+}
+
+}  // namespace
+
+Aguardador AguardadorPadrao() {
+    return [](unsigned ms) {
+        // The screens stay painted while the authority is waited for.
+        if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            QThread::msleep(ms);
+            return;
+        }
+        QDeadlineTimer prazo(static_cast<qint64>(ms));
+        while (!prazo.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(20, prazo.remainingTime())));
+        }
+    };
+}
+
+// ---- AnexadorProtocolo ----
+
+void AnexadorProtocolo::anexar(NotaFiscal& nota, const TProtDFeCollectionItem& prot, const QString& versao) {
+    auto& c = comp_.Configuracoes();
+    if (c.Geral.ValidarDigest && !prot.digVal.isEmpty() && prot.digVal != nota.NFe().signature.DigestValue)
+        throw EDUVoNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() +
+                                QString::fromUtf8(" não confere."));
+    TProcNFe& b = nota.NFe().procNFe;
+    b.tpAmb = prot.tpAmb;
+    b.verAplic = prot.verAplic;
+    b.chNFe = prot.chDFe;
+    b.dhRecbto = prot.dhRecbto;
+    b.nProt = prot.nProt;
+    b.digVal = prot.digVal;
+    b.cStat = prot.cStat;
+    b.xMotivo = prot.xMotivo;
+    if (TDUVoDFe::CstatProcessado(prot.cStat)) {
+        TProcNFe proc;
+        servico_.AplicarOpcoesGerador(proc.Gerador.Opcoes);
+        proc.XML_NFe = semDeclaracao(nota.XMLAssinado());
+        proc.XML_prot = prot.XMLprotDFe;
+        proc.Versao = versao;
+        if (proc.GerarXML())
+            nota.setXMLOriginal(proc.Gerador.ArquivoFormatoXML);
+    }
+    salvar(nota);
+}
+
+void AnexadorProtocolo::salvar(NotaFiscal& nota) {
+    auto& a = comp_.Configuracoes().Arquivos;
+    if (!a.Salvar || (a.SalvarApenasNFeProcessadas && !nota.Processada()))
+        return;
+    // A note loaded from elsewhere is updated where it lies and also kept in the NF-e folder.
+    if (!nota.NomeArq.isEmpty() && QFile::exists(nota.NomeArq))
+        comp_.Gravar(nota.NomeArq, nota.XMLOriginal());
+    if (nota.NomeArq != nota.CalcularNomeArquivoCompleto())
+        nota.GravarXML();
+}
+
+// ---- TNFeRecepcao ----
+
+TNFeRecepcao::TNFeRecepcao(TDUVoNFe* AOwner, TNotasFiscais& notas) : TNFeWebService(AOwner), notas_(notas) {
+    Clear();
+}
+
+void TNFeRecepcao::Clear() {
+    TNFeWebService::Clear();
+    Status = stNFeRecepcao;
+    Layout = LayNfeRecepcao;
+    ArqEnv = QStringLiteral("env-lot");
+    ArqResp = QStringLiteral("rec");
+    versao.clear();
+    verAplic.clear();
+    xMotivo.clear();
+    Recibo.clear();
+    chNFe.clear();
+    TMed = 0;
+    cStat = 0;
+    dhRecbto = {};
+    if (FPConfiguracoes) {
+        TpAmb = FPConfiguracoes->WebServices.Ambiente;
+        cUF = FPConfiguracoes->WebServices.UFCodigo;
+    }
+}
+
+void TNFeRecepcao::PrepararServico() {
+    versaoDF_ = versaoDasNotas(notas_, *FPConfiguracoes);
+    TNFeWebService::PrepararServico();
+    HeaderElement = versaoDF_ < ve400 ? FOldHeaderElement : QString();
+}
+
+void TNFeRecepcao::DefinirURL() {
+    const RotaDasNotas r = definirURLDasNotas(*FPDFeOwnerNFe, notas_, versaoDF_, LayNfeAutorizacao, LayNfeRecepcao,
+                                              URL, Servico, SoapAction, VersaoServico);
+    Layout = r.layout;
+    TpAmb = r.tpAmb;
+    cUF = r.cUF;
+}
+
+void TNFeRecepcao::DefinirServicoEAction() {
+    if (versaoDF_ >= ve400) {
+        if (Servico.isEmpty())
+            Servico = RaizNamespaceServico() + QStringLiteral("NFeAutorizacao4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeAutorizacaoLote");
+    } else {
+        Servico = RaizNamespaceServico() +
+                  (Layout == LayNfeAutorizacao ? QStringLiteral("NfeAutorizacao") : QStringLiteral("NfeRecepcao2"));
+        SoapAction = Servico;
+    }
+    if (Zipado) {
+        SoapAction += versaoDF_ >= ve400 ? QStringLiteral("ZIP") : QStringLiteral("LoteZip");
+        BodyElement = QStringLiteral("nfeDadosMsgZip");
+    } else {
+        BodyElement = QStringLiteral("nfeDadosMsg");
+    }
+}
+
+void TNFeRecepcao::DefinirDadosMsg() {
+    QString indSinc;
+    if (Layout == LayNfeAutorizacao || FPConfiguracoes->Geral.ModeloDF == moNFCe || versaoDF_ >= ve310)
+        indSinc = QStringLiteral("<indSinc>") + (Sincrono ? u'1' : u'0') + QStringLiteral("</indSinc>");
+    QString notas;
+    for (int i = 0; i < notas_.Count(); ++i) {
+        const QString& xml = notas_.Items(i).XMLAssinado();
+        // Only the NFe element goes into the batch: declarations and wrappers stay out.
+        const qsizetype ini = xml.indexOf(QStringLiteral("<NFe"));
+        if (ini < 0)
+            continue;
+        const qsizetype fim = xml.indexOf(QStringLiteral("</NFe>"), ini);
+        if (fim < 0)
+            continue;
+        notas += xml.mid(ini, fim - ini) + QStringLiteral("</NFe>");
+    }
+    DadosMsg = QStringLiteral("<enviNFe xmlns=\"") + kNamespaceNFe + QStringLiteral("\" versao=\"") + VersaoServico +
+               QStringLiteral("\"><idLote>") + Lote + QStringLiteral("</idLote>") + indSinc + notas +
+               QStringLiteral("</enviNFe>");
+    if (Zipado)
+        DadosMsg = QString::fromLatin1(gzip(DadosMsg.toUtf8()).toBase64());
+    if (DadosMsg.size() > 512000)
+        DispararErro(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
+                     QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    Recibo.clear();
+}
+
+bool TNFeRecepcao::leituraSincrona() const {
+    if (!Sincrono)
+        return false;
+    return FPConfiguracoes->Geral.ModeloDF == moNFCe || versaoDF_ >= ve310;
+}
+
+bool TNFeRecepcao::TratarResposta() {
+    const QString texto = LerRetorno(
+        {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
+         QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
+         QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
+    if (!leituraSincrona()) {
+        TretEnvNFe ret;
+        ret.Leitor.Arquivo = texto;
+        ret.LerXml();
+        versao = ret.versao;
+        TpAmb = ret.tpAmb;
+        verAplic = ret.verAplic;
+        cStat = ret.cStat;
+        xMotivo = ret.xMotivo;
+        cUF = ret.cUF;
+        dhRecbto = ret.infRec.dhRecbto;
+        TMed = ret.infRec.tMed;
+        Recibo = ret.infRec.nRec.trimmed();
+        Msg = xMotivo;
+        return cStat == 103;
+    }
+
+    // The synchronous answer carries the note's protocol as a protocol query answer would.
+    QString lido = texto;
+    const QString raiz = lido.contains(QStringLiteral("retEnviNFe"), Qt::CaseInsensitive)
+                             ? QStringLiteral("retEnviNFe")
+                             : QStringLiteral("retConsReciNFe");
+    lido.replace(raiz, QStringLiteral("retConsSitNFe"), Qt::CaseInsensitive);
+    TRetConsSitNFe ret;
+    ret.Leitor.Arquivo = lido;
+    ret.LerXml();
+    versao = ret.versao;
+    TpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    Recibo = ret.nRec.trimmed();
+    cUF = ret.cUF;
+    dhRecbto = ret.dhRecbto;
+    chNFe = ret.chNfe;
+    cStat = ret.protNFe.cStat > 0 ? ret.protNFe.cStat : ret.cStat;
+    xMotivo = !ret.protNFe.xMotivo.isEmpty() ? ret.protNFe.xMotivo : ret.xMotivo;
+    Msg = xMotivo;
+
+    const bool processado = ret.cStat == 104 && TDUVoDFe::CstatProcessado(ret.protNFe.cStat);
+    if (processado) {
+        TProtDFeCollectionItem prot;
+        prot.tpAmb = ret.tpAmb;
+        prot.verAplic = ret.verAplic;
+        prot.chDFe = ret.protNFe.chNFe;
+        prot.dhRecbto = ret.protNFe.dhRecbto;
+        prot.nProt = ret.protNFe.nProt;
+        prot.digVal = ret.protNFe.digVal;
+        prot.cStat = ret.protNFe.cStat;
+        prot.xMotivo = ret.protNFe.xMotivo;
+        prot.XMLprotDFe = ret.XMLprotNFe;
+        const QString chave = digitos(prot.chDFe);
+        for (int i = 0; i < notas_.Count(); ++i) {
+            if (notas_.Items(i).NumID() == chave) {
+                AnexadorProtocolo(*FPDFeOwnerNFe, *this).anexar(notas_.Items(i), prot, VersaoServico);
+                break;
+            }
+        }
+        return true;
+    }
+    return ret.cStat == 103 && !Recibo.isEmpty();
+}
+
+QString TNFeRecepcao::TextoLog() {
+    if (leituraSincrona())
+        return QString::fromUtf8("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: "
+                                 "%4 \r\nStatus Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
+            .arg(versao, codigoAmbiente(TpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUFDoCodigo(cUF),
+                 textoDataHora(dhRecbto), chNFe);
+    return QString::fromUtf8("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 "
+                             "\r\nStatus Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo "
+                             "Médio: %9 \r\n")
+        .arg(versao, codigoAmbiente(TpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUFDoCodigo(cUF), Recibo,
+             textoDataHora(dhRecbto), QString::number(TMed));
+}
+
+QString TNFeRecepcao::PrefixoArquivo() {
+    if (!Sincrono)
+        return Lote;
+    if (!Recibo.isEmpty()) {
+        ArqResp = QStringLiteral("pro-rec");
+        return Recibo;
+    }
+    ArqResp = QStringLiteral("pro-lot");
+    return Lote;
+}
+
+// ---- TNFeRetRecepcao and TNFeRecibo ----
+
+TNFeRetRecepcao::TNFeRetRecepcao(TDUVoNFe* AOwner, TNotasFiscais& notas, bool soConsulta)
+    : TNFeWebService(AOwner), notas_(notas), soConsulta_(soConsulta) {
+    Clear();
+}
+
+TNFeRecibo::TNFeRecibo(TDUVoNFe* AOwner, TNotasFiscais& notas) : TNFeRetRecepcao(AOwner, notas, true) {}
+
+void TNFeRetRecepcao::Clear() {
+    TNFeWebService::Clear();
+    Status = soConsulta_ ? stNFeRecibo : stNFeRetRecepcao;
+    Layout = LayNfeRetRecepcao;
+    ArqEnv = QStringLiteral("ped-rec");
+    ArqResp = QStringLiteral("pro-rec");
+    verAplic.clear();
+    xMotivo.clear();
+    versao.clear();
+    xMsg.clear();
+    cStat = 0;
+    cMsg = 0;
+    if (FPConfiguracoes) {
+        TpAmb = FPConfiguracoes->WebServices.Ambiente;
+        cUF = FPConfiguracoes->WebServices.UFCodigo;
+    }
+    // A note kept in the list for the next batch must not show this batch's protocol.
+    if (!soConsulta_ && NFeRetorno) {
+        for (int p = 0; p < NFeRetorno->ProtDFe.Count(); ++p) {
+            const QString chave = digitos(NFeRetorno->ProtDFe.Items(p).chDFe);
+            for (int i = 0; i < notas_.Count(); ++i) {
+                if (notas_.Items(i).NumID() != chave)
+                    continue;
+                TProcNFe& b = notas_.Items(i).NFe().procNFe;
+                b.verAplic.clear();
+                b.chNFe.clear();
+                b.nProt.clear();
+                b.digVal.clear();
+                b.xMotivo.clear();
+                b.dhRecbto = {};
+                b.cStat = 0;
+            }
+        }
+    }
+    NFeRetorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+}
+
+void TNFeRetRecepcao::PrepararServico() {
+    versaoDF_ = versaoDasNotas(notas_, *FPConfiguracoes);
+    TNFeWebService::PrepararServico();
+    HeaderElement = versaoDF_ < ve400 ? FOldHeaderElement : QString();
+}
+
+void TNFeRetRecepcao::EncerrarServico() {
+    // The receipt query keeps its status through the whole wait; its Executar returns it to idle.
+    if (soConsulta_)
+        TNFeWebService::EncerrarServico();
+    else
+        HeaderElement = FOldHeaderElement;
+}
+
+void TNFeRetRecepcao::DefinirURL() {
+    const RotaDasNotas r = definirURLDasNotas(*FPDFeOwnerNFe, notas_, versaoDF_, LayNfeRetAutorizacao,
+                                              LayNfeRetRecepcao, URL, Servico, SoapAction, VersaoServico);
+    Layout = r.layout;
+    TpAmb = r.tpAmb;
+    cUF = r.cUF;
+}
+
+void TNFeRetRecepcao::DefinirServicoEAction() {
+    if (versaoDF_ >= ve400) {
+        if (Servico.isEmpty())
+            Servico = RaizNamespaceServico() + QStringLiteral("NFeRetAutorizacao4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
+        return;
+    }
+    Servico = RaizNamespaceServico() + (Layout == LayNfeRetAutorizacao ? QStringLiteral("NfeRetAutorizacao")
+                                                                       : QStringLiteral("NfeRetRecepcao2"));
+    SoapAction = Servico;
+}
+
+void TNFeRetRecepcao::DefinirDadosMsg() {
+    TConsReciDFe pedido(VersaoServico, QStringLiteral("xmlns=\"") + kNamespaceNFe + u'"', QStringLiteral("NFe"));
+    pedido.tpAmb = TpAmb;
+    pedido.nRec = Recibo;
+    AplicarOpcoesGerador(pedido.Gerador.Opcoes);
+    pedido.GerarXML();
+    DadosMsg = pedido.Gerador.ArquivoFormatoXML;
+}
+
+bool TNFeRetRecepcao::TratarResposta() {
+    NFeRetorno->Leitor.Arquivo =
+        LerRetorno({QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+                    QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
+    NFeRetorno->LerXML();
+    versao = NFeRetorno->versao;
+    TpAmb = NFeRetorno->tpAmb;
+    verAplic = NFeRetorno->verAplic;
+    cStat = NFeRetorno->cStat;
+    xMotivo = NFeRetorno->xMotivo;
+    cUF = NFeRetorno->cUF;
+    cMsg = NFeRetorno->cMsg;
+    xMsg = NFeRetorno->xMsg;
+    Msg = xMotivo;
+    return soConsulta_ ? cStat == 104 : cStat == 105;
+}
+
+bool TNFeRetRecepcao::Executar() {
+    FPDFeOwner->SetStatus(stNFeRetRecepcao);
+    struct Ocioso {
+        TDUVoDFe* c;
+        ~Ocioso() { c->SetStatus(stIdle); }
+    } ocioso{FPDFeOwner};
+    const auto& ws = FPConfiguracoes->WebServices;
+    Consultas = 0;
+    Aguardar(ws.AguardarConsultaRet);
+    const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
+    ++Consultas;
+    bool processando = TNFeWebService::Executar();
+    for (int tentativas = 0; processando && tentativas < ws.Tentativas(); ++tentativas) {
+        Aguardar(intervalo);
+        ++Consultas;
+        processando = TNFeWebService::Executar();
+    }
+    return cStat == 104 ? AnexarProtocolos() : false;
+}
+
+bool TNFeRetRecepcao::AnexarProtocolos() {
+    const TProtDFeCollection& prots = NFeRetorno->ProtDFe;
+    if (prots.Count() > 0) {
+        Msg = prots.Items(0).xMotivo;
+        xMotivo = Msg;
+    }
+    AnexadorProtocolo anexador(*FPDFeOwnerNFe, *this);
+    for (int p = 0; p < prots.Count(); ++p) {
+        const QString chave = digitos(prots.Items(p).chDFe);
+        for (int i = 0; i < notas_.Count(); ++i) {
+            if (notas_.Items(i).NumID() == chave) {
+                anexador.anexar(notas_.Items(i), prots.Items(p), VersaoServico);
+                break;
+            }
+        }
+    }
+    bool algumaConfirmada = false, todasConfirmadas = true;
+    for (int i = 0; i < notas_.Count(); ++i) {
+        if (notas_.Items(i).Confirmada())
+            algumaConfirmada = true;
+        else
+            todasConfirmadas = false;
+    }
+    if (!todasConfirmadas) {
+        Msg = QString::fromUtf8("Nota(s) não confirmadas:") + QStringLiteral("\r\n");
+        for (int i = 0; i < notas_.Count(); ++i) {
+            NotaFiscal& n = notas_.Items(i);
+            if (!n.Confirmada())
+                Msg += QString::number(n.NFe().Ide.nNF) + QStringLiteral("->") + QString::number(n.cStat()) + u'-' +
+                       n.Msg() + QStringLiteral("\r\n");
+        }
+    }
+    if (prots.Count() > 0) {
+        ChaveNFe = prots.Items(0).chDFe;
+        Protocolo = prots.Items(0).nProt;
+        cStat = prots.Items(0).cStat;
+    }
+    return algumaConfirmada;
+}
+
+QString TNFeRetRecepcao::TextoLog() {
+    const QString inicio = QString::fromUtf8("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: "
+                                             "%4 \r\nStatus Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\n")
+                               .arg(versao, codigoAmbiente(TpAmb), verAplic, NFeRetorno->nRec,
+                                    QString::number(cStat), xMotivo, SiglaUFDoCodigo(cUF));
+    if (soConsulta_)
+        return inicio;
+    return inicio + QStringLiteral("cMsg: %1 \r\nxMsg: %2 \r\n").arg(QString::number(cMsg), xMsg);
+}
+
+QString TNFeRetRecepcao::PrefixoArquivo() {
+    return soConsulta_ ? TNFeWebService::PrefixoArquivo() : Recibo.trimmed();
+}
+
+}  // namespace nfe

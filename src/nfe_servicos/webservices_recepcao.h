@@ -1,0 +1,121 @@
+// The batch authorisation service, the receipt services and the protocol query service.
+#pragma once
+
+#include "nfe_servicos/mensagens_recepcao.h"
+#include "nfe_servicos/webservices.h"
+
+#include <functional>
+#include <memory>
+
+namespace nfe {
+
+class NotaFiscal;
+class TNotasFiscais;
+
+// Waits that many milliseconds. The program's default keeps its windows painted; tests record instead.
+using Aguardador = std::function<void(unsigned ms)>;
+Aguardador AguardadorPadrao();
+
+// Gives a note its protocol: the digest check, the protocol block, the nfeProc for a confirmed note and the
+// files. Shared by the receipt and the synchronous batch answers.
+class AnexadorProtocolo {
+public:
+    AnexadorProtocolo(TDUVoNFe& componente, TDFeWebService& servico) : comp_(componente), servico_(servico) {}
+    void anexar(NotaFiscal& nota, const TProtDFeCollectionItem& prot, const QString& versao);
+    void salvar(NotaFiscal& nota);
+
+private:
+    TDUVoNFe& comp_;
+    TDFeWebService& servico_;
+};
+
+class TNFeRecepcao : public TNFeWebService {
+public:
+    TNFeRecepcao(TDUVoNFe* AOwner, TNotasFiscais& notas);
+
+    QString Lote;
+    QString Recibo;
+    QString versao;
+    TpcnTipoAmbiente TpAmb = taHomologacao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    DataHora dhRecbto;
+    int TMed = 0;
+    bool Sincrono = false;
+    bool Zipado = false;
+    // The synchronous answer's key, for the log.
+    QString chNFe;
+
+    void Clear() override;
+    QString NomeClasse() const override { return QStringLiteral("TNFeRecepcao"); }
+
+protected:
+    void PrepararServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString TextoLog() override;
+    QString PrefixoArquivo() override;
+
+private:
+    TNotasFiscais& notas_;
+    TpcnVersaoDF versaoDF_ = ve400;
+    bool leituraSincrona() const;
+};
+
+class TNFeRetRecepcao : public TNFeWebService {
+public:
+    TNFeRetRecepcao(TDUVoNFe* AOwner, TNotasFiscais& notas, bool soConsulta = false);
+
+    QString Recibo;
+    QString Protocolo;
+    QString ChaveNFe;
+    QString versao;
+    TpcnTipoAmbiente TpAmb = taHomologacao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    std::unique_ptr<TRetConsReciDFe> NFeRetorno;
+    Aguardador Aguardar = AguardadorPadrao();
+    // Receipt queries sent by the last run.
+    int Consultas = 0;
+
+    void Clear() override;
+    bool Executar() override;
+    QString NomeClasse() const override {
+        return soConsulta_ ? QStringLiteral("TNFeRecibo") : QStringLiteral("TNFeRetRecepcao");
+    }
+
+protected:
+    void PrepararServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString TextoLog() override;
+    QString PrefixoArquivo() override;
+
+private:
+    TNotasFiscais& notas_;
+    bool soConsulta_;
+    TpcnVersaoDF versaoDF_ = ve400;
+    bool AnexarProtocolos();
+
+protected:
+    void EncerrarServico() override;
+};
+
+// Queries a receipt once and reports it; attaches nothing.
+class TNFeRecibo : public TNFeRetRecepcao {
+public:
+    TNFeRecibo(TDUVoNFe* AOwner, TNotasFiscais& notas);
+    bool Executar() override { return TNFeWebService::Executar(); }
+};
+
+}  // namespace nfe

@@ -1,0 +1,292 @@
+#include "nfe_servicos/componente.h"
+#include "nfe_servicos/webservices.h"
+#include "nfe_servicos/webservices_recepcao.h"
+#include "nfe/configuracoes.h"
+#include "nfe/fuso_horario.h"
+#include "nfe/notas.h"
+#include "../nfe/nota_exemplo.h"
+#include "support/servidor_sefaz.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+using namespace nfe;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+const QString kRaiz = u("http://www.portalfiscal.inf.br/nfe/wsdl/");
+const QString kAcaoLote = kRaiz + u("NFeAutorizacao4/nfeAutorizacaoLote");
+const QString kAcaoRecibo = kRaiz + u("NFeRetAutorizacao4/nfeRetAutorizacaoLote");
+const QString kRecibo = u("351000000000001");
+
+const teste::CertificadosSefaz& certificados() {
+    static teste::CertificadosSefaz c;
+    return c;
+}
+
+QString ler(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return u("(ausente) ") + arquivo;
+    return QString::fromUtf8(f.readAll());
+}
+
+QString erroDe(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Erro& e) {
+        return e.mensagem();
+    }
+    return u("(nenhum erro)");
+}
+
+QByteArray gunzip(const QByteArray& dados) {
+    z_stream z{};
+    inflateInit2(&z, 15 + 16);
+    QByteArray saida(static_cast<qsizetype>(dados.size()) * 20 + 1024, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
+    z.avail_in = static_cast<uInt>(dados.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    const int r = inflate(&z, Z_FINISH);
+    saida.truncate(static_cast<qsizetype>(z.total_out));
+    inflateEnd(&z);
+    return r == Z_STREAM_END ? saida : QByteArray();
+}
+
+// The component pointed at the test authority, with signed notes of the certificate's company, saving under
+// <dir>/nfe and <dir>/salvar; the waits are recorded, not slept.
+struct Ambiente {
+    QTemporaryDir dir;
+    teste::ServidorSefaz servidor;
+    TDUVoNFe nfe;
+    TWebServices ws{&nfe};
+    std::vector<unsigned> esperas;
+
+    Ambiente() : servidor(certificados()) {
+        ObterTimeZoneConf().setModoDeteccao(tzPCN);
+        QFile t(dir.filePath(u("servicos.ini")));
+        t.open(QIODevice::WriteOnly);
+        t.write((u("[NFe_SP_H]\r\nNfeAutorizacao_4.00=") + servidor.url(u("/ws/autorizacao")) +
+                 u("\r\nNfeRetAutorizacao_4.00=") + servidor.url(u("/ws/retautorizacao")) +
+                 u("\r\nNfeConsultaProtocolo_4.00=") + servidor.url(u("/ws/consulta")) + u("\r\n"))
+                    .toUtf8());
+        t.close();
+        auto& c = nfe.Configuracoes();
+        c.Arquivos.IniServicos = t.fileName();
+        c.Arquivos.PathSchemas = QDir(qEnvironmentVariable("OMBRISA_FONTES")).filePath(u("schemas"));
+        c.Arquivos.PathSalvarConfig = dir.filePath(u("salvar"));
+        c.Arquivos.PathNFe = dir.filePath(u("nfe"));
+        c.Arquivos.setSepararPorMes(true);
+        c.Arquivos.AdicionarLiteral = true;
+        c.Arquivos.EmissaoPathNFe = true;
+        c.Arquivos.Salvar = true;
+        c.WebServices.setUF(u("SP"));
+        c.WebServices.Ambiente = taHomologacao;
+        c.WebServices.setTimeOut(3000);
+        c.WebServices.AguardarConsultaRet = 2500;
+        c.WebServices.setTentativas(5);
+        c.WebServices.setIntervaloTentativas(1500);
+        c.Geral.Salvar = true;
+        c.Certificados.setArquivoPFX(certificados().pfxCliente());
+        c.Certificados.setSenha(teste::kSenhaPfxSefaz);
+        nfe.SSL.ArquivoCAs = certificados().caPem();
+        ws.Retorno().Aguardar = [this](unsigned ms) { esperas.push_back(ms); };
+    }
+    ~Ambiente() { ObterTimeZoneConf().setModoDeteccao(tzSistema); }
+
+    NotaFiscal& nota(int numero) {
+        NotaFiscal& n = nfe.NotasFiscais().Add();
+        teste::notaCompleta(n.NFe());
+        n.NFe().Emit.CNPJCPF = teste::kCnpjCertificadoSefaz;
+        n.NFe().Ide.nNF = numero;
+        n.NFe().Ide.cNF = 10000000 + numero;
+        n.NFe().Ide.dEmi = DataHora(2026, 11, 30, 10, 0, 0);
+        n.GerarXML();
+        n.Assinar();
+        return n;
+    }
+    QString protocolo(NotaFiscal& n, int cStat, const QString& xMotivo, const QString& nProt) {
+        return teste::protocoloSefaz(n.NumID(), cStat, xMotivo, nProt, n.NFe().signature.DigestValue);
+    }
+    int pedidos(const QString& caminho) {
+        int k = 0;
+        for (const auto& r : servidor.requisicoes())
+            k += QString::fromUtf8(r.caminho) == caminho;
+        return k;
+    }
+    QString corpo(std::size_t i) { return QString::fromUtf8(servidor.requisicoes().at(i).corpo); }
+    QString pastaNFe() { return dir.filePath(u("nfe/202611/NFe/")); }
+};
+
+}  // namespace
+
+TEST(Recepcao, LoteAssincronoEsperaOReciboEAnexaOProtocolo) {
+    Ambiente a;
+    NotaFiscal& n = a.nota(10);
+    const QString assinado = n.XMLAssinado();
+    const QString prot = a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000101"));
+    a.servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido com sucesso"), kRecibo)});
+    a.servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(105, u("Lote em processamento"), kRecibo),
+                                       teste::respostaReciboSefaz(105, u("Lote em processamento"), kRecibo),
+                                       teste::respostaReciboSefaz(104, u("Lote processado"), kRecibo, prot)});
+
+    ASSERT_TRUE(a.ws.Envia(42));
+
+    // The batch: namespace, version, asynchronous, the note as signed without its declaration, one line.
+    const QString lote = a.corpo(0);
+    const QString nfe = assinado.mid(assinado.indexOf(u("<NFe")));
+    EXPECT_TRUE(lote.contains(u("<nfeDadosMsg xmlns=\"") + kRaiz + u("NFeAutorizacao4\"><enviNFe xmlns=\"http://"
+                                                                      "www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                                                      "<idLote>42</idLote><indSinc>0</indSinc>") +
+                              nfe + u("</enviNFe></nfeDadosMsg>")))
+        << lote.toStdString();
+    EXPECT_EQ(a.pedidos(u("/ws/retautorizacao")), 3);
+    EXPECT_TRUE(a.corpo(1).contains(u("<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                      "<tpAmb>2</tpAmb><nRec>351000000000001</nRec></consReciNFe>")));
+    EXPECT_EQ(a.esperas, (std::vector<unsigned>{2500, 1500, 1500}));
+
+    EXPECT_EQ(n.cStat(), 100);
+    EXPECT_EQ(n.NFe().procNFe.nProt, u("135260000000101"));
+    EXPECT_EQ(a.ws.Retorno().Protocolo, u("135260000000101"));
+    const QString proc = u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://"
+                           "www.portalfiscal.inf.br/nfe\">") +
+                         nfe + prot + u("</nfeProc>");
+    EXPECT_EQ(n.XMLOriginal(), proc);
+    EXPECT_EQ(ler(a.pastaNFe() + n.NumID() + u("-nfe.xml")), proc);
+    const QString salvar = a.nfe.Configuracoes().Arquivos.PathSalvar();
+    for (const char* arquivo : {"42-env-lot.xml", "42-rec.xml", "351000000000001-ped-rec.xml",
+                                "351000000000001-pro-rec.xml"})
+        EXPECT_TRUE(QFile::exists(salvar + u(arquivo))) << arquivo;
+    EXPECT_TRUE(ler(salvar + u("351000000000001-pro-rec.xml")).contains(u("<cStat>104</cStat>")));
+}
+
+TEST(Recepcao, ReciboSemFimERecusasDoLote) {
+    struct Caso {
+        const char* nome;
+        QStringList lote;
+        QStringList recibo;
+        int consultas;
+        const char* erro;
+    } casos[] = {
+        {"sempre 105", {teste::respostaLoteSefaz(103, u("Lote recebido"), kRecibo)},
+         {teste::respostaReciboSefaz(105, u("Lote em processamento"), kRecibo)}, 6, "Lote em processamento"},
+        {"lote recusado", {teste::respostaLoteSefaz(225, u("Rejeição: Falha no Schema XML do lote"))}, {}, 0,
+         "Rejeição: Falha no Schema XML do lote"},
+        {"recibo final sem 104", {teste::respostaLoteSefaz(103, u("Lote recebido"), kRecibo)},
+         {teste::respostaReciboSefaz(106, u("Lote não localizado"), kRecibo)}, 1, "Lote não localizado"},
+    };
+    for (const auto& c : casos) {
+        Ambiente a;
+        NotaFiscal& n = a.nota(11);
+        a.servidor.responder(kAcaoLote, c.lote);
+        if (!c.recibo.isEmpty())
+            a.servidor.responder(kAcaoRecibo, c.recibo);
+        EXPECT_EQ(erroDe([&] { a.ws.Envia(1); }), u(c.erro)) << c.nome;
+        EXPECT_EQ(a.pedidos(u("/ws/retautorizacao")), c.consultas) << c.nome;
+        EXPECT_EQ(n.cStat(), 0) << c.nome;
+    }
+}
+
+TEST(Recepcao, NotaRejeitadaNoLoteDeDuasEArquivosSoDasProcessadas) {
+    Ambiente a;
+    a.nfe.Configuracoes().Arquivos.SalvarApenasNFeProcessadas = true;
+    NotaFiscal& boa = a.nota(20);
+    NotaFiscal& ruim = a.nota(21);
+    const QString xmlRuim = ruim.XMLOriginal();
+    a.servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido"), kRecibo)});
+    a.servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(
+                                          104, u("Lote processado"), kRecibo,
+                                          a.protocolo(boa, 100, u("Autorizado"), u("135260000000120")) +
+                                              a.protocolo(ruim, 539, u("Rejeição: Duplicidade de NF-e"), {}))});
+    ASSERT_TRUE(a.ws.Envia(2));
+    EXPECT_EQ(a.ws.Retorno().Msg, u("Nota(s) não confirmadas:\r\n21->539-Rejeição: Duplicidade de NF-e\r\n"));
+    EXPECT_EQ(ruim.cStat(), 539);
+    EXPECT_EQ(ruim.XMLOriginal(), xmlRuim);
+    EXPECT_TRUE(boa.XMLOriginal().contains(u("<nfeProc")));
+    EXPECT_TRUE(QFile::exists(a.pastaNFe() + boa.NumID() + u("-nfe.xml")));
+    EXPECT_FALSE(QFile::exists(a.pastaNFe() + ruim.NumID() + u("-nfe.xml")));
+}
+
+TEST(Recepcao, SincronoEZipado) {
+    {
+        Ambiente a;
+        NotaFiscal& n = a.nota(30);
+        a.servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(
+                                            104, u("Lote processado"), {},
+                                            a.protocolo(n, 100, u("Autorizado"), u("135260000000130")))});
+        ASSERT_TRUE(a.ws.Envia(3, true));
+        EXPECT_TRUE(a.corpo(0).contains(u("<indSinc>1</indSinc>")));
+        EXPECT_EQ(a.pedidos(u("/ws/retautorizacao")), 0);
+        EXPECT_EQ(n.NFe().procNFe.nProt, u("135260000000130"));
+        EXPECT_TRUE(n.XMLOriginal().contains(u("<nfeProc")));
+        EXPECT_TRUE(QFile::exists(a.nfe.Configuracoes().Arquivos.PathSalvar() + u("3-pro-lot.xml")));
+    }
+    {
+        // Taken for later processing: the receipt is queried as in asynchronous mode.
+        Ambiente a;
+        NotaFiscal& n = a.nota(31);
+        a.servidor.responder(kAcaoLote + u("ZIP"), {teste::respostaLoteSefaz(103, u("Lote recebido"), kRecibo)});
+        a.servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(
+                                              104, u("Lote processado"), kRecibo,
+                                              a.protocolo(n, 100, u("Autorizado"), u("135260000000131")))});
+        ASSERT_TRUE(a.ws.Envia(4, true, true));
+        EXPECT_EQ(a.pedidos(u("/ws/retautorizacao")), 1);
+        EXPECT_EQ(n.cStat(), 100);
+        const auto req = a.servidor.requisicoes().at(0);
+        EXPECT_TRUE(QString::fromUtf8(req.tipo).contains(kAcaoLote + u("ZIP"))) << req.tipo.toStdString();
+        const QString corpo = QString::fromUtf8(req.corpo);
+        const qsizetype i = corpo.indexOf(u("\">"), corpo.indexOf(u("<nfeDadosMsgZip"))) + 2;
+        const QString b64 = corpo.mid(i, corpo.indexOf(u("</nfeDadosMsgZip>")) - i);
+        const QString lote = QString::fromUtf8(gunzip(QByteArray::fromBase64(b64.toLatin1())));
+        EXPECT_TRUE(lote.startsWith(u("<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                      "<idLote>4</idLote><indSinc>1</indSinc><NFe")))
+            << lote.left(200).toStdString();
+    }
+}
+
+TEST(Recepcao, FalhasAntesEDepoisDeEnviar) {
+    {
+        Ambiente a;
+        a.nota(40);
+        a.nfe.Configuracoes().WebServices.Ambiente = taProducao;
+        EXPECT_EQ(erroDe([&] { a.ws.Envia(1); }),
+                  u("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                    "(Configuracoes.WebServices.Ambiente)"));
+        EXPECT_TRUE(a.servidor.requisicoes().empty());
+    }
+    {
+        Ambiente a;
+        a.nota(41);
+        // A batch number of 520000 characters alone puts the data over the limit.
+        const QString erro = erroDe([&] { a.ws.Envia(QString(520000, u'9')); });
+        EXPECT_TRUE(erro.startsWith(u("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")));
+        EXPECT_TRUE(erro.endsWith(u(" Kbytes")));
+        EXPECT_TRUE(a.servidor.requisicoes().empty());
+    }
+    {
+        Ambiente a;
+        NotaFiscal& n = a.nota(42);
+        const QString antes = n.XMLOriginal();
+        a.servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido"), kRecibo)});
+        a.servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(
+                                              104, u("Lote processado"), kRecibo,
+                                              teste::protocoloSefaz(n.NumID(), 100, u("Autorizado"),
+                                                                    u("135260000000142"), u("outroDigest=")))});
+        EXPECT_EQ(erroDe([&] { a.ws.Envia(1); }), u("DigestValue do documento ") + n.NumID() + u(" não confere."));
+        EXPECT_EQ(n.XMLOriginal(), antes);
+        EXPECT_TRUE(n.NFe().procNFe.nProt.isEmpty());
+    }
+    {
+        Ambiente a;
+        a.nota(43);
+        a.servidor.definirModo(teste::ServidorSefaz::Modo::FecharAposLer);
+        EXPECT_TRUE(erroDe([&] { a.ws.Envia(1); }).startsWith(u("\r\n")));
+    }
+}
