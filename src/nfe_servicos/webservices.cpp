@@ -430,6 +430,7 @@ TWebServices::TWebServices(TDUVoNFe* componente)
       enviar_(std::make_unique<TNFeRecepcao>(componente, componente->NotasFiscais())),
       retorno_(std::make_unique<TNFeRetRecepcao>(componente, componente->NotasFiscais())),
       recibo_(std::make_unique<TNFeRecibo>(componente, componente->NotasFiscais())),
+      consulta_(std::make_unique<TNFeConsulta>(componente, componente->NotasFiscais())),
       inutilizacao_(std::make_unique<TNFeInutilizacao>(componente)),
       consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)),
       envEvento_(std::make_unique<TNFeEnvEvento>(componente, componente->EventoNFe())) {}

@@ -26,6 +26,7 @@ class TNFeEnvEvento;
 class TNFeRecepcao;
 class TNFeRetRecepcao;
 class TNFeRecibo;
+class TNFeConsulta;
 
 // The company's certificate has expired: raised before anything is sent.
 class ECertificadoVencido : public EDUVoDFeException {
@@ -169,6 +170,7 @@ public:
     TNFeRecepcao& Enviar() { return *enviar_; }
     TNFeRetRecepcao& Retorno() { return *retorno_; }
     TNFeRecibo& Recibo() { return *recibo_; }
+    TNFeConsulta& Consulta() { return *consulta_; }
     TNFeInutilizacao& Inutilizacao() { return *inutilizacao_; }
     TNFeConsultaCadastro& ConsultaCadastro() { return *consultaCadastro_; }
 
@@ -188,6 +190,7 @@ private:
     std::unique_ptr<TNFeRecepcao> enviar_;
     std::unique_ptr<TNFeRetRecepcao> retorno_;
     std::unique_ptr<TNFeRecibo> recibo_;
+    std::unique_ptr<TNFeConsulta> consulta_;
     std::unique_ptr<TNFeInutilizacao> inutilizacao_;
     std::unique_ptr<TNFeConsultaCadastro> consultaCadastro_;
     std::unique_ptr<TNFeEnvEvento> envEvento_;

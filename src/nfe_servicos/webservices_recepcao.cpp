@@ -1,6 +1,7 @@
 // The batch authorisation, receipt and protocol query services.
 #include "nfe_servicos/webservices_recepcao.h"
 
+#include "nfe/chave.h"
 #include "nfe/configuracoes.h"
 #include "nfe/notas.h"
 #include "nfe/uf.h"
@@ -535,5 +536,233 @@ QString TNFeRetRecepcao::TextoLog() {
 QString TNFeRetRecepcao::PrefixoArquivo() {
     return soConsulta_ ? TNFeWebService::PrefixoArquivo() : Recibo.trimmed();
 }
+
+// ---- TNFeConsulta ----
+
+TNFeConsulta::TNFeConsulta(TDUVoNFe* AOwner, TNotasFiscais& notas) : TNFeWebService(AOwner), notas_(notas) {
+    Clear();
+}
+
+void TNFeConsulta::setNFeChave(const QString& valor) {
+    if (valor == chave_)
+        return;
+    const QString d = digitos(valor);
+    if (!ValidarChaveNFe(d))
+        throw EDUVoNFeException(QStringLiteral("Chave \"") + valor + QString::fromUtf8("\" inválida."));
+    chave_ = d;
+}
+
+void TNFeConsulta::Clear() {
+    TNFeWebService::Clear();
+    Status = stNFeConsulta;
+    Layout = LayNfeConsulta;
+    ArqEnv = QStringLiteral("ped-sit");
+    ArqResp = QStringLiteral("sit");
+    verAplic.clear();
+    XMotivo.clear();
+    Protocolo.clear();
+    versao.clear();
+    RetNFeDFe.clear();
+    cStat = 0;
+    DhRecbto = {};
+    if (FPConfiguracoes) {
+        TpAmb = FPConfiguracoes->WebServices.Ambiente;
+        cUF = FPConfiguracoes->WebServices.UFCodigo;
+    }
+    protNFe = TProcNFe();
+    retCancNFe = TRetCancNFe();
+    procEventoNFe = TRetEventoNFeCollection();
+}
+
+void TNFeConsulta::DefinirURL() {
+    VersaoServico.clear();
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    const auto& c = *FPConfiguracoes;
+    const TpcnModeloDF modelo = chave_.mid(20, 2) == u"65" ? moNFCe : moNFe;
+    cUF = chave_.left(2).toInt();
+    TpAmb = notas_.Count() > 0 ? notas_.Items(0).NFe().Ide.tpAmb : c.WebServices.Ambiente;
+    QString secao = SiglaUFDoCodigo(cUF);
+    if (c.Geral.FormaEmissao == teSVCAN)
+        secao = QStringLiteral("SVC-AN");
+    else if (c.Geral.FormaEmissao == teSVCRS)
+        secao = QStringLiteral("SVC-RS");
+    double versao = VersaoDFToDbl(c.Geral.VersaoDF);
+    FPDFeOwnerNFe->LerServicoDeParams(ModeloDFToPrefixo(modelo), secao, TpAmb, LayOutToServico(Layout), versao, URL,
+                                      Servico, SoapAction);
+    VersaoServico = TDUVoDFe::TextoVersaoSchema(versao);
+}
+
+void TNFeConsulta::DefinirServicoEAction() {
+    const auto& g = FPConfiguracoes->Geral;
+    if (g.VersaoDF >= ve400) {
+        if (Servico.isEmpty())
+            Servico = RaizNamespaceServico() + QStringLiteral("NFeConsultaProtocolo4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeConsultaNF");
+        return;
+    }
+    if (FPConfiguracoes->WebServices.UFCodigo == 29 && chave_.mid(20, 2) == u"55" && g.VersaoDF == ve310 &&
+        g.FormaEmissao == teNormal)
+        Servico = RaizNamespaceServico() + QStringLiteral("NfeConsulta");
+    else
+        Servico = RaizNamespaceServico() + QStringLiteral("NfeConsulta2");
+    SoapAction = Servico;
+}
+
+void TNFeConsulta::DefinirDadosMsg() {
+    TConsSitNFe pedido;
+    pedido.tpAmb = TpAmb;
+    pedido.chNFe = chave_;
+    pedido.Versao = VersaoServico;
+    AplicarOpcoesGerador(pedido.Gerador.Opcoes);
+    pedido.GerarXML();
+    DadosMsg = pedido.Gerador.ArquivoFormatoXML;
+}
+
+QString TNFeConsulta::ConteudoUFSoap() {
+    return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
+}
+
+bool TNFeConsulta::TratarResposta() {
+    TRetConsSitNFe ret;
+    const QString texto = LerRetorno({QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+                                      QStringLiteral("nfeResultMsg")});
+    ret.Leitor.Arquivo = texto;
+    ret.LerXml();
+    versao = ret.versao;
+    TpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    XMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    Msg = XMotivo;
+
+    bool cancelada = false;
+    if (ret.retCancNFe.cStat > 0) {
+        retCancNFe = ret.retCancNFe;
+        cancelada = true;
+        Protocolo = ret.retCancNFe.nProt;
+        DhRecbto = ret.retCancNFe.dhRecbto;
+        Msg = ret.xMotivo;
+    }
+    protNFe.Assign(ret.protNFe);
+
+    if (ret.procEventoNFe && ret.procEventoNFe->Count() > 0) {
+        procEventoNFe = std::move(*ret.procEventoNFe);
+        for (int i = 0; i < procEventoNFe.Count(); ++i) {
+            const TRetInfEventoCollection& regs = procEventoNFe.Items(i).RetEventoNFe.retEvento;
+            for (int j = 0; j < regs.Count(); ++j) {
+                const TRetInfEvento& r = regs.Items(j).RetInfEvento;
+                if (r.tpEvento == teCancelamento || r.tpEvento == teCancSubst) {
+                    cancelada = true;
+                    Protocolo = r.nProt;
+                    DhRecbto = r.dhRegEvento;
+                    Msg = r.xMotivo;
+                }
+            }
+        }
+    }
+    if (!cancelada && !ret.protNFe.nProt.isEmpty()) {
+        Protocolo = ret.protNFe.nProt;
+        DhRecbto = ret.protNFe.dhRecbto;
+        Msg = ret.protNFe.xMotivo;
+    }
+    const bool resultado = TDUVoDFe::CstatProcessado(ret.cStat) || TDUVoDFe::CstatCancelada(ret.cStat);
+
+    for (int i = 0; i < notas_.Count(); ++i) {
+        if (notas_.Items(i).NumID() == chave_) {
+            atualizarNota(notas_.Items(i), ret, resultado, texto);
+            break;
+        }
+    }
+    return resultado;
+}
+
+void TNFeConsulta::atualizarNota(NotaFiscal& nota, const TRetConsSitNFe& ret, bool resultado,
+                                 const QString& respostaTexto) {
+    const auto& c = *FPConfiguracoes;
+    const bool cancelada = TDUVoDFe::CstatCancelada(ret.cStat);
+    bool atualizar = !ret.XMLprotNFe.isEmpty();
+    if (cancelada && !c.Geral.AtualizarXMLCancelado)
+        atualizar = false;
+    if (!atualizar && TDUVoDFe::CstatProcessado(ret.protNFe.cStat))
+        atualizar = true;
+
+    const QString digestNota = nota.NFe().signature.DigestValue;
+    if (c.Geral.ValidarDigest && !ret.protNFe.digVal.isEmpty() && !digestNota.isEmpty() &&
+        ret.protNFe.digVal.toUpper() != digestNota.toUpper())
+        throw EDUVoNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() +
+                                QString::fromUtf8(" não confere."));
+
+    TProcNFe& b = nota.NFe().procNFe;
+    b.cStat = ret.cStat;
+    if (atualizar && cancelada && c.Geral.AtualizarXMLCancelado) {
+        b.tpAmb = ret.tpAmb;
+        b.verAplic = ret.verAplic;
+        b.chNFe = ret.chNfe;
+        b.dhRecbto = DhRecbto;
+        b.nProt = Protocolo;
+        b.digVal = ret.protNFe.digVal;
+        b.cStat = ret.cStat;
+        b.xMotivo = ret.xMotivo;
+        b.Versao = ret.protNFe.Versao;
+        nota.GerarXML();
+    } else if (atualizar) {
+        b.tpAmb = ret.protNFe.tpAmb;
+        b.verAplic = ret.protNFe.verAplic;
+        b.chNFe = ret.protNFe.chNFe;
+        b.dhRecbto = ret.protNFe.dhRecbto;
+        b.nProt = ret.protNFe.nProt;
+        b.digVal = ret.protNFe.digVal;
+        b.cStat = ret.protNFe.cStat;
+        b.xMotivo = ret.protNFe.xMotivo;
+        b.Versao = ret.protNFe.Versao;
+        TProcNFe proc;
+        AplicarOpcoesGerador(proc.Gerador.Opcoes);
+        proc.XML_NFe = semDeclaracao(nota.XMLOriginal());
+        proc.XML_prot = ret.XMLprotNFe;
+        proc.Versao = ret.protNFe.Versao.isEmpty() ? VersaoServico : ret.protNFe.Versao;
+        if (proc.GerarXML())
+            nota.setXMLOriginal(proc.Gerador.ArquivoFormatoXML);
+    }
+
+    RetNFeDFe.clear();
+    const qsizetype ini = respostaTexto.indexOf(QStringLiteral("<procEventoNFe"));
+    if (ini >= 0) {
+        const qsizetype fim = respostaTexto.indexOf(QStringLiteral("</retConsSitNFe"), ini);
+        const QString eventos = respostaTexto.mid(ini, fim < 0 ? -1 : fim - ini);
+        const QString& xml = nota.XMLOriginal();
+        const qsizetype a = xml.indexOf(u'>', xml.indexOf(QStringLiteral("<nfeProc")));
+        const qsizetype z = xml.lastIndexOf(QStringLiteral("</nfeProc>"));
+        const QString conteudo = xml.indexOf(QStringLiteral("<nfeProc")) >= 0 && a >= 0 && z > a
+                                     ? xml.mid(a + 1, z - a - 1)
+                                     : QString();
+        RetNFeDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"") + versao +
+                    QStringLiteral("\">") + conteudo + QStringLiteral("</procNFe><procEventoNFe versao=\"") + versao +
+                    QStringLiteral("\">") + eventos + QStringLiteral("</procEventoNFe></NFeDFe>");
+    }
+
+    if (resultado && c.Arquivos.Salvar && atualizar) {
+        const TNFe& n = nota.NFe();
+        const DataHora data = c.Arquivos.EmissaoPathNFe ? n.Ide.dEmi : DataHora::de(Agora());
+        const QString pasta = FPConfiguracoes->Arquivos.GetPathNFe(data, n.Emit.CNPJCPF, n.Ide.modelo);
+        if (!RetNFeDFe.isEmpty())
+            FPDFeOwner->Gravar(chave_ + QStringLiteral("-NFeDFe.xml"), RetNFeDFe, false, pasta);
+        AnexadorProtocolo(*FPDFeOwnerNFe, *this).salvar(nota);
+    }
+}
+
+QString TNFeConsulta::TextoLog() {
+    return QString::fromUtf8("Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 "
+                             "\r\nStatus Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 "
+                             "\r\nRecebimento: %9 \r\n")
+               .arg(versao, chave_, codigoAmbiente(TpAmb), verAplic, QString::number(cStat), XMotivo,
+                    SiglaUFDoCodigo(cUF), chave_, textoDataHora(DhRecbto)) +
+           QString::fromUtf8("Protocolo: %1 \r\nDigest Value: %2 \r\n").arg(Protocolo, protNFe.digVal);
+}
+
+QString TNFeConsulta::PrefixoArquivo() { return chave_.trimmed(); }
 
 }  // namespace nfe

@@ -118,4 +118,44 @@ public:
     bool Executar() override { return TNFeWebService::Executar(); }
 };
 
+class TNFeConsulta : public TNFeWebService {
+public:
+    TNFeConsulta(TDUVoNFe* AOwner, TNotasFiscais& notas);
+
+    QString Protocolo;
+    DataHora DhRecbto;
+    QString XMotivo;
+    QString versao;
+    TpcnTipoAmbiente TpAmb = taHomologacao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    // The note and its events as one document, when the answer carries events.
+    QString RetNFeDFe;
+    TProcNFe protNFe;
+    TRetCancNFe retCancNFe;
+    TRetEventoNFeCollection procEventoNFe;
+
+    const QString& NFeChave() const { return chave_; }
+    // Keeps the digits of a valid access key; raises `Chave "<valor>" inválida.` for anything else.
+    void setNFeChave(const QString& valor);
+
+    void Clear() override;
+    QString NomeClasse() const override { return QStringLiteral("TNFeConsulta"); }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString TextoLog() override;
+    QString ConteudoUFSoap() override;
+    QString PrefixoArquivo() override;
+
+private:
+    TNotasFiscais& notas_;
+    QString chave_;
+    void atualizarNota(NotaFiscal& nota, const TRetConsSitNFe& ret, bool resultado, const QString& respostaTexto);
+};
+
 }  // namespace nfe

@@ -290,3 +290,108 @@ TEST(Recepcao, FalhasAntesEDepoisDeEnviar) {
         EXPECT_TRUE(erroDe([&] { a.ws.Envia(1); }).startsWith(u("\r\n")));
     }
 }
+
+namespace {
+
+const QString kAcaoConsulta = kRaiz + u("NFeConsultaProtocolo4/nfeConsultaNF");
+
+QString eventoCancelamento(const QString& chave, const QString& nProt) {
+    return u("<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%101\"><cOrgao>35"
+             "</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ><chNFe>%1</chNFe><dhEvento>2026-12-16T11:00:00-03:00"
+             "</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
+             "<detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>"
+             "Cancelada a pedido do cliente</xJust></detEvento></infEvento></evento><retEvento versao=\"1.00\">"
+             "<infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>"
+             "Evento registrado e vinculado a NF-e</xMotivo><chNFe>%1</chNFe><tpEvento>110111</tpEvento>"
+             "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-16T11:00:05-03:00</dhRegEvento><nProt>%2</nProt>"
+             "</infEvento></retEvento></procEventoNFe>")
+        .arg(chave, nProt);
+}
+
+}  // namespace
+
+TEST(Consulta, NotaCarregadaRecebeProtocoloEArquivos) {
+    Ambiente a;
+    NotaFiscal& n = a.nota(50);
+    const QString assinado = n.XMLAssinado();
+    const QString prot = a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000150"));
+    a.servidor.responder(kAcaoConsulta, {teste::respostaSituacaoSefaz(100, u("Autorizado o uso da NF-e"),
+                                                                      n.NumID(), prot)});
+    auto& c = a.ws.Consulta();
+    c.setNFeChave(n.NumID());
+    ASSERT_TRUE(c.Executar());
+    EXPECT_TRUE(a.corpo(0).contains(u("<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                      "<tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><chNFe>") +
+                                    n.NumID() + u("</chNFe></consSitNFe>")));
+    EXPECT_EQ(c.Protocolo, u("135260000000150"));
+    EXPECT_EQ(n.cStat(), 100);
+    EXPECT_EQ(n.NFe().procNFe.nProt, u("135260000000150"));
+    const QString proc = u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://"
+                           "www.portalfiscal.inf.br/nfe\">") +
+                         assinado.mid(assinado.indexOf(u("<NFe"))) + prot + u("</nfeProc>");
+    EXPECT_EQ(n.XMLOriginal(), proc);
+    EXPECT_EQ(ler(a.pastaNFe() + n.NumID() + u("-nfe.xml")), proc);
+    const QString salvar = a.nfe.Configuracoes().Arquivos.PathSalvar();
+    EXPECT_TRUE(QFile::exists(salvar + n.NumID() + u("-ped-sit.xml")));
+    EXPECT_TRUE(QFile::exists(salvar + n.NumID() + u("-sit.xml")));
+    EXPECT_FALSE(QFile::exists(a.pastaNFe() + n.NumID() + u("-NFeDFe.xml")));
+}
+
+TEST(Consulta, CanceladaPorEventoGeraDocumentoComEventos) {
+    for (bool atualizarCancelado : {false, true}) {
+        Ambiente a;
+        a.nfe.Configuracoes().Geral.AtualizarXMLCancelado = atualizarCancelado;
+        NotaFiscal& n = a.nota(51);
+        const QString prot = a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000151"));
+        const QString evento = eventoCancelamento(n.NumID(), u("135260000000999"));
+        a.servidor.responder(kAcaoConsulta, {teste::respostaSituacaoSefaz(101, u("Cancelamento de NF-e homologado"),
+                                                                          n.NumID(), prot + evento)});
+        auto& c = a.ws.Consulta();
+        c.setNFeChave(n.NumID());
+        ASSERT_TRUE(c.Executar()) << atualizarCancelado;
+        EXPECT_EQ(c.Protocolo, u("135260000000999"));
+        EXPECT_EQ(c.Msg, u("Evento registrado e vinculado a NF-e"));
+        EXPECT_EQ(c.DhRecbto, DataHora(2026, 12, 16, 11, 0, 5));
+        ASSERT_EQ(c.procEventoNFe.Count(), 1);
+        if (!atualizarCancelado) {
+            // The authorisation is attached: the note's nfeProc carries protocol 100.
+            EXPECT_EQ(n.NFe().procNFe.nProt, u("135260000000151"));
+            EXPECT_TRUE(n.XMLOriginal().contains(prot));
+        } else {
+            EXPECT_EQ(n.NFe().procNFe.nProt, u("135260000000999"));
+            EXPECT_EQ(n.cStat(), 101);
+        }
+        const QString dfe = ler(a.pastaNFe() + n.NumID() + u("-NFeDFe.xml"));
+        EXPECT_TRUE(dfe.startsWith(u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"4.00\">")))
+            << dfe.left(120).toStdString();
+        EXPECT_TRUE(dfe.endsWith(u("</procNFe><procEventoNFe versao=\"4.00\">") + evento +
+                                 u("</procEventoNFe></NFeDFe>")));
+    }
+}
+
+TEST(Consulta, ChaveInvalidaNaoEncontradaEDigestDiferente) {
+    Ambiente a;
+    EXPECT_EQ(erroDe([&] { a.ws.Consulta().setNFeChave(u("123")); }), u("Chave \"123\" inválida."));
+
+    NotaFiscal& n = a.nota(52);
+    a.servidor.responder(kAcaoConsulta,
+                         {teste::respostaSituacaoSefaz(217, u("Rejeição: NF-e não consta na base de dados da SEFAZ"),
+                                                       n.NumID()),
+                          teste::respostaSituacaoSefaz(
+                              100, u("Autorizado"), n.NumID(),
+                              teste::protocoloSefaz(n.NumID(), 100, u("Autorizado"), u("1352600000001"),
+                                                    u("outroDigest=")))});
+    auto& c = a.ws.Consulta();
+    c.setNFeChave(n.NumID());
+    EXPECT_FALSE(c.Executar());
+    EXPECT_EQ(c.cStat, 217);
+    EXPECT_EQ(n.cStat(), 217);
+    EXPECT_TRUE(n.NFe().procNFe.nProt.isEmpty());
+
+    const QString antes = n.XMLOriginal();
+    // Raised while the answer is read, so it comes as the service's failure: a line break, then the text.
+    EXPECT_EQ(erroDe([&] { c.Executar(); }), u("\r\nDigestValue do documento ") + n.NumID() + u(" não confere."));
+    EXPECT_EQ(c.Protocolo, u("1352600000001"));
+    EXPECT_EQ(n.XMLOriginal(), antes);
+    EXPECT_EQ(n.cStat(), 217);
+}
