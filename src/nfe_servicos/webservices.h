@@ -27,6 +27,8 @@ class TNFeRecepcao;
 class TNFeRetRecepcao;
 class TNFeRecibo;
 class TNFeConsulta;
+class NotaFiscal;
+struct NotaPendente;
 
 // The company's certificate has expired: raised before anything is sent.
 class ECertificadoVencido : public EDUVoDFeException {
@@ -183,8 +185,12 @@ public:
     // receipt; raises with the authority's reason (or the list of notes not confirmed) when that fails.
     bool Envia(const QString& ALote, bool ASincrono = false, bool AZipado = false);
     bool Envia(qint64 ALote, bool ASincrono = false, bool AZipado = false);
+    // Notes sent whose final protocol was never seen: the invoice screens query them by key.
+    QList<NotaPendente> NotasPendentes();
 
 private:
+    void resolverProtocolos(const QStringList& enviadas, QString& relatorio);
+    [[noreturn]] void respostaPerdida(const QString& lote, const QStringList& chaves, const QString& motivo);
     // The CSC, distribution and generic send services join here with their own classes.
     std::unique_ptr<TNFeStatusServico> statusServico_;
     std::unique_ptr<TNFeRecepcao> enviar_;

@@ -2,14 +2,19 @@
 #include "nfe_servicos/webservices_recepcao.h"
 
 #include "nfe/chave.h"
+#include "nfe/certificado.h"
 #include "nfe/configuracoes.h"
 #include "nfe/notas.h"
+#include "nfe/textos.h"
 #include "nfe/uf.h"
 #include "nfe_servicos/componente.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
+#include <QSaveFile>
 #include <QThread>
 
 #include <zlib.h>
@@ -239,6 +244,8 @@ void TNFeRecepcao::DefinirDadosMsg() {
         indSinc = QStringLiteral("<indSinc>") + (Sincrono ? u'1' : u'0') + QStringLiteral("</indSinc>");
     QString notas;
     for (int i = 0; i < notas_.Count(); ++i) {
+        if (Ignorar.contains(notas_.Items(i).NumID()))
+            continue;
         const QString& xml = notas_.Items(i).XMLAssinado();
         // Only the NFe element goes into the batch: declarations and wrappers stay out.
         const qsizetype ini = xml.indexOf(QStringLiteral("<NFe"));
@@ -274,7 +281,9 @@ bool TNFeRecepcao::TratarResposta() {
     if (!leituraSincrona()) {
         TretEnvNFe ret;
         ret.Leitor.Arquivo = texto;
-        ret.LerXml();
+        if (!ret.LerXml())
+            throw EDUVoNFeException(QString::fromUtf8("Resposta do lote ilegível"));
+        PodeTerChegado = false;
         versao = ret.versao;
         TpAmb = ret.tpAmb;
         verAplic = ret.verAplic;
@@ -296,7 +305,9 @@ bool TNFeRecepcao::TratarResposta() {
     lido.replace(raiz, QStringLiteral("retConsSitNFe"), Qt::CaseInsensitive);
     TRetConsSitNFe ret;
     ret.Leitor.Arquivo = lido;
-    ret.LerXml();
+    if (!ret.LerXml())
+        throw EDUVoNFeException(QString::fromUtf8("Resposta do lote ilegível"));
+    PodeTerChegado = false;
     versao = ret.versao;
     TpAmb = ret.tpAmb;
     verAplic = ret.verAplic;
@@ -343,6 +354,18 @@ QString TNFeRecepcao::TextoLog() {
                              "Médio: %9 \r\n")
         .arg(versao, codigoAmbiente(TpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUFDoCodigo(cUF), Recibo,
              textoDataHora(dhRecbto), QString::number(TMed));
+}
+
+void TNFeRecepcao::TransmitirEnvelope() {
+    PodeTerChegado = false;
+    try {
+        TNFeWebService::TransmitirEnvelope();
+    } catch (const EDFeTransporte& e) {
+        PodeTerChegado = e.PodeTerChegado;
+        throw;
+    }
+    // The authority answered; until that answer is read the batch's fate is unknown.
+    PodeTerChegado = true;
 }
 
 QString TNFeRecepcao::PrefixoArquivo() {
@@ -450,7 +473,10 @@ bool TNFeRetRecepcao::TratarResposta() {
     NFeRetorno->Leitor.Arquivo =
         LerRetorno({QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
                     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
-    NFeRetorno->LerXML();
+    if (!NFeRetorno->LerXML())
+        throw EDUVoNFeException(QString::fromUtf8("Resposta do recibo ilegível"));
+    if (NFeRetorno->cStat == 104)
+        SemRespostaFinal = false;
     versao = NFeRetorno->versao;
     TpAmb = NFeRetorno->tpAmb;
     verAplic = NFeRetorno->verAplic;
@@ -471,6 +497,7 @@ bool TNFeRetRecepcao::Executar() {
     } ocioso{FPDFeOwner};
     const auto& ws = FPConfiguracoes->WebServices;
     Consultas = 0;
+    SemRespostaFinal = true;
     Aguardar(ws.AguardarConsultaRet);
     const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
     ++Consultas;
@@ -764,5 +791,92 @@ QString TNFeConsulta::TextoLog() {
 }
 
 QString TNFeConsulta::PrefixoArquivo() { return chave_.trimmed(); }
+
+// ---- RegistroPendentes ----
+
+namespace {
+
+// Written to a temporary file, flushed and renamed: a crash leaves the old file or the new one, never half.
+void gravarSeguro(const QString& caminho, const QByteArray& dados) {
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QSaveFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.flush() || !f.commit())
+        throw EDUVoNFeException(QString::fromUtf8("Não foi possível gravar ") + caminho +
+                                QStringLiteral(": a nota não foi enviada"));
+}
+
+}  // namespace
+
+QString RegistroPendentes::pasta() const {
+    return QDir::cleanPath(comp_.Configuracoes().Arquivos.PathSalvar() + QStringLiteral("/Pendentes")) + u'/';
+}
+
+QList<NotaPendente> RegistroPendentes::listar() const {
+    QList<NotaPendente> lista;
+    const QDir d(pasta());
+    for (const QString& nome : d.entryList({QStringLiteral("*-pendente.txt")}, QDir::Files, QDir::Name)) {
+        QFile f(d.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        NotaPendente p;
+        for (const QByteArray& linha : f.readAll().split('\n')) {
+            const qsizetype i = linha.indexOf('=');
+            if (i < 0)
+                continue;
+            const QString k = QString::fromUtf8(linha.left(i)), v = QString::fromUtf8(linha.mid(i + 1)).trimmed();
+            if (k == u"chave")
+                p.chave = v;
+            else if (k == u"modelo")
+                p.modelo = v.toInt();
+            else if (k == u"serie")
+                p.serie = v.toInt();
+            else if (k == u"numero")
+                p.numero = v.toInt();
+            else if (k == u"cNF")
+                p.cNF = v.toInt();
+            else if (k == u"dhEmi")
+                p.dhEmi = v;
+            else if (k == u"lote")
+                p.lote = v;
+            else if (k == u"momento")
+                p.momento = QDateTime::fromString(v, Qt::ISODate);
+        }
+        if (!p.chave.isEmpty())
+            lista << p;
+    }
+    return lista;
+}
+
+bool RegistroPendentes::pendente(const QString& chave) const {
+    return QFile::exists(pasta() + chave + QStringLiteral("-pendente.txt"));
+}
+
+QString RegistroPendentes::xmlAssinado(const QString& chave) const {
+    QFile f(pasta() + chave + QStringLiteral("-nfe.xml"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+void RegistroPendentes::registrar(NotaFiscal& nota, const QString& lote, const QDateTime& momento) {
+    const QString chave = nota.NumID();
+    const TNFe& n = nota.NFe();
+    // The signed XML first: a record never points at a note that is not on disk.
+    gravarSeguro(pasta() + chave + QStringLiteral("-nfe.xml"), nota.XMLAssinado().toUtf8());
+    const QString texto = QStringLiteral("chave=%1\nmodelo=%2\nserie=%3\nnumero=%4\ncNF=%5\ndhEmi=%6\nlote=%7\n"
+                                         "momento=%8\n")
+                              .arg(chave)
+                              .arg(n.Ide.modelo)
+                              .arg(n.Ide.serie)
+                              .arg(n.Ide.nNF)
+                              .arg(n.Ide.cNF)
+                              .arg(DataHoraISO(n.Ide.dEmi), lote, momento.toString(Qt::ISODate));
+    gravarSeguro(pasta() + chave + QStringLiteral("-pendente.txt"), texto.toUtf8());
+}
+
+void RegistroPendentes::remover(const QString& chave) {
+    QFile::remove(pasta() + chave + QStringLiteral("-pendente.txt"));
+    QFile::remove(pasta() + chave + QStringLiteral("-nfe.xml"));
+}
 
 }  // namespace nfe

@@ -1,8 +1,14 @@
 // The batch authorisation service, the receipt services and the protocol query service.
 #pragma once
 
+#include "nfe/componente.h"
 #include "nfe_servicos/mensagens_recepcao.h"
 #include "nfe_servicos/webservices.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -47,6 +53,10 @@ public:
     bool Zipado = false;
     // The synchronous answer's key, for the log.
     QString chNFe;
+    // The last run's batch may have reached the authority without a readable answer coming back.
+    bool PodeTerChegado = false;
+    // Keys of loaded notes left out of the batch (already settled by a query).
+    QSet<QString> Ignorar;
 
     void Clear() override;
     QString NomeClasse() const override { return QStringLiteral("TNFeRecepcao"); }
@@ -59,6 +69,7 @@ protected:
     bool TratarResposta() override;
     QString TextoLog() override;
     QString PrefixoArquivo() override;
+    void TransmitirEnvelope() override;
 
 private:
     TNotasFiscais& notas_;
@@ -85,6 +96,8 @@ public:
     Aguardador Aguardar = AguardadorPadrao();
     // Receipt queries sent by the last run.
     int Consultas = 0;
+    // No processed answer (104) was read in the last run: the batch's fate is unknown.
+    bool SemRespostaFinal = true;
 
     void Clear() override;
     bool Executar() override;
@@ -156,6 +169,43 @@ private:
     TNotasFiscais& notas_;
     QString chave_;
     void atualizarNota(NotaFiscal& nota, const TRetConsSitNFe& ret, bool resultado, const QString& respostaTexto);
+};
+
+// The batch may have reached the authority and its answer was lost: the notes must be queried by key, never
+// sent under a new number.
+class ERespostaPerdida : public EDUVoNFeException {
+public:
+    ERespostaPerdida(const QString& msg, const QStringList& chaves) : EDUVoNFeException(msg), Chaves(chaves) {}
+    QStringList Chaves;
+};
+
+// A note sent whose final protocol has not been seen yet.
+struct NotaPendente {
+    QString chave;
+    int modelo = 0;
+    int serie = 0;
+    int numero = 0;
+    int cNF = 0;
+    QString dhEmi;
+    QString lote;
+    QDateTime momento;
+};
+
+// The pending notes of the component's folder: a record and the signed XML per key, written before a batch
+// leaves and removed when the note's protocol is final.
+class RegistroPendentes {
+public:
+    explicit RegistroPendentes(TDUVoNFe& componente) : comp_(componente) {}
+    QString pasta() const;
+    QList<NotaPendente> listar() const;
+    bool pendente(const QString& chave) const;
+    // The signed XML kept for the key, as it was sent.
+    QString xmlAssinado(const QString& chave) const;
+    void registrar(NotaFiscal& nota, const QString& lote, const QDateTime& momento);
+    void remover(const QString& chave);
+
+private:
+    TDUVoNFe& comp_;
 };
 
 }  // namespace nfe

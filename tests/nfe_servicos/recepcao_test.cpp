@@ -174,13 +174,14 @@ TEST(Recepcao, ReciboSemFimERecusasDoLote) {
         QStringList recibo;
         int consultas;
         const char* erro;
+        bool perdida;
     } casos[] = {
         {"sempre 105", {teste::respostaLoteSefaz(103, u("Lote recebido"), kRecibo)},
-         {teste::respostaReciboSefaz(105, u("Lote em processamento"), kRecibo)}, 6, "Lote em processamento"},
+         {teste::respostaReciboSefaz(105, u("Lote em processamento"), kRecibo)}, 6, "Lote em processamento", true},
         {"lote recusado", {teste::respostaLoteSefaz(225, u("Rejeição: Falha no Schema XML do lote"))}, {}, 0,
-         "Rejeição: Falha no Schema XML do lote"},
+         "Rejeição: Falha no Schema XML do lote", false},
         {"recibo final sem 104", {teste::respostaLoteSefaz(103, u("Lote recebido"), kRecibo)},
-         {teste::respostaReciboSefaz(106, u("Lote não localizado"), kRecibo)}, 1, "Lote não localizado"},
+         {teste::respostaReciboSefaz(106, u("Lote não localizado"), kRecibo)}, 1, "Lote não localizado", true},
     };
     for (const auto& c : casos) {
         Ambiente a;
@@ -188,9 +189,15 @@ TEST(Recepcao, ReciboSemFimERecusasDoLote) {
         a.servidor.responder(kAcaoLote, c.lote);
         if (!c.recibo.isEmpty())
             a.servidor.responder(kAcaoRecibo, c.recibo);
-        EXPECT_EQ(erroDe([&] { a.ws.Envia(1); }), u(c.erro)) << c.nome;
+        const QString erro = erroDe([&] { a.ws.Envia(1); });
+        if (c.perdida)
+            EXPECT_TRUE(erro.startsWith(u("A resposta da SEFAZ ao lote 1 se perdeu (") + u(c.erro) + u(")")))
+                << c.nome << erro.toStdString();
+        else
+            EXPECT_EQ(erro, u(c.erro)) << c.nome;
         EXPECT_EQ(a.pedidos(u("/ws/retautorizacao")), c.consultas) << c.nome;
         EXPECT_EQ(n.cStat(), 0) << c.nome;
+        EXPECT_EQ(a.ws.NotasPendentes().size(), c.perdida ? 1 : 0) << c.nome;
     }
 }
 
@@ -287,7 +294,9 @@ TEST(Recepcao, FalhasAntesEDepoisDeEnviar) {
         Ambiente a;
         a.nota(43);
         a.servidor.definirModo(teste::ServidorSefaz::Modo::FecharAposLer);
-        EXPECT_TRUE(erroDe([&] { a.ws.Envia(1); }).startsWith(u("\r\n")));
+        // The transport's own text (after a line break) is kept in the report of the lost answer.
+        const QString erro = erroDe([&] { a.ws.Envia(1); });
+        EXPECT_TRUE(erro.startsWith(u("A resposta da SEFAZ ao lote 1 se perdeu ("))) << erro.toStdString();
     }
 }
 
