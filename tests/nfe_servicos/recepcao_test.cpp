@@ -1,6 +1,7 @@
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/webservices.h"
 #include "nfe_servicos/webservices_recepcao.h"
+#include "nfe/chave.h"
 #include "nfe/configuracoes.h"
 #include "nfe/fuso_horario.h"
 #include "nfe/notas.h"
@@ -24,6 +25,7 @@ const QString kRaiz = u("http://www.portalfiscal.inf.br/nfe/wsdl/");
 const QString kAcaoLote = kRaiz + u("NFeAutorizacao4/nfeAutorizacaoLote");
 const QString kAcaoRecibo = kRaiz + u("NFeRetAutorizacao4/nfeRetAutorizacaoLote");
 const QString kRecibo = u("351000000000001");
+const QString kAcaoConsulta = kRaiz + u("NFeConsultaProtocolo4/nfeConsultaNF");
 
 const teste::CertificadosSefaz& certificados() {
     static teste::CertificadosSefaz c;
@@ -302,7 +304,7 @@ TEST(Recepcao, FalhasAntesEDepoisDeEnviar) {
 
 namespace {
 
-const QString kAcaoConsulta = kRaiz + u("NFeConsultaProtocolo4/nfeConsultaNF");
+
 
 QString eventoCancelamento(const QString& chave, const QString& nProt) {
     return u("<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%101\"><cOrgao>35"
@@ -403,4 +405,146 @@ TEST(Consulta, ChaveInvalidaNaoEncontradaEDigestDiferente) {
     EXPECT_EQ(c.Protocolo, u("1352600000001"));
     EXPECT_EQ(n.XMLOriginal(), antes);
     EXPECT_EQ(n.cStat(), 217);
+}
+
+namespace {
+
+int pedidosDaChave(Ambiente& a, const QString& chave) {
+    int k = 0;
+    for (const auto& r : a.servidor.requisicoes())
+        k += QString::fromUtf8(r.caminho) == u("/ws/autorizacao") && QString::fromUtf8(r.corpo).contains(chave);
+    return k;
+}
+
+}  // namespace
+
+// The answers the users lose most money on: a batch that may have arrived must never be sent under a new number.
+TEST(RespostaPerdida, CadaCasoTerminaComProtocoloOuPendente) {
+    using Modo = teste::ServidorSefaz::Modo;
+    struct Caso {
+        const char* nome;
+        std::function<void(Ambiente&, NotaFiscal&)> roteiro;
+        const char* erroComeca;  // empty: Envia succeeds
+        int cStat;
+        bool arquivo;
+        bool pendente;
+        int pedidos;
+    };
+    const auto lote = [](Ambiente& a) {
+        a.servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido"), kRecibo)});
+    };
+    const auto recibo = [](Ambiente& a, const QString& protocolos) {
+        a.servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(104, u("Lote processado"), kRecibo, protocolos)});
+    };
+    const auto autorizada = [](Ambiente& a, NotaFiscal& n) {
+        return teste::respostaSituacaoSefaz(100, u("Autorizado o uso da NF-e"), n.NumID(),
+                                            a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000700")));
+    };
+    const Caso casos[] = {
+        {"aceito sem resposta",
+         [](Ambiente& a, NotaFiscal&) { a.servidor.definirModo(Modo::FecharAposLer); }, "A resposta da SEFAZ ao lote",
+         0, false, true, 1},
+        {"204",
+         [&](Ambiente& a, NotaFiscal& n) {
+             lote(a);
+             recibo(a, a.protocolo(n, 204, u("Rejeição: Duplicidade de NF-e"), {}));
+             a.servidor.responder(kAcaoConsulta, {autorizada(a, n)});
+         },
+         "", 100, true, false, 1},
+        {"539",
+         [&](Ambiente& a, NotaFiscal& n) {
+             const QString outra = GerarChaveAcesso(35, DataHora(2026, 11, 30), teste::kCnpjCertificadoSefaz, 1, 50,
+                                                    1, 87654321, 55);
+             lote(a);
+             recibo(a, a.protocolo(n, 539,
+                                   u("Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe: ") +
+                                       outra + u("]"),
+                                   {}));
+             a.servidor.responder(kAcaoConsulta, {teste::respostaSituacaoSefaz(100, u("Autorizado o uso da NF-e"),
+                                                                               outra)});
+         },
+         "50->539-Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso", 539, false, false, 1},
+        {"217 e depois 100",
+         [&](Ambiente& a, NotaFiscal& n) {
+             // A first try whose answer was lost leaves the note pending.
+             a.servidor.definirModo(Modo::FecharAposLer);
+             EXPECT_TRUE(erroDe([&] { a.ws.Envia(1); }).startsWith(u("A resposta da SEFAZ")));
+             a.servidor.definirModo(Modo::Responder);
+             a.servidor.responder(kAcaoConsulta, {teste::respostaSituacaoSefaz(
+                                                     217, u("Rejeição: NF-e não consta na base de dados da SEFAZ"),
+                                                     n.NumID())});
+             lote(a);
+             recibo(a, a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000700")));
+         },
+         "", 100, true, false, 2},
+        {"105 seis vezes e depois sem conexão",
+         [&](Ambiente& a, NotaFiscal&) {
+             lote(a);
+             a.servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(105, u("Lote em processamento"), kRecibo)});
+             EXPECT_TRUE(erroDe([&] { a.ws.Envia(1); }).startsWith(u("A resposta da SEFAZ ao lote 1 se perdeu")));
+             // The next send first asks about the key; with the line down nothing else goes.
+             a.servidor.definirModo(Modo::FecharAposLer);
+         },
+         "\r\n", 0, false, true, 1},
+    };
+    for (const auto& c : casos) {
+        Ambiente a;
+        NotaFiscal& n = a.nota(50);
+        c.roteiro(a, n);
+        const QString erro = erroDe([&] { a.ws.Envia(1); });
+        if (*c.erroComeca)
+            EXPECT_TRUE(erro.startsWith(u(c.erroComeca)) || erro.contains(u(c.erroComeca)))
+                << c.nome << ": " << erro.toStdString();
+        else
+            EXPECT_EQ(erro, u("(nenhum erro)")) << c.nome;
+        EXPECT_EQ(n.cStat(), c.cStat) << c.nome;
+        EXPECT_EQ(QFile::exists(a.pastaNFe() + n.NumID() + u("-nfe.xml")) &&
+                      ler(a.pastaNFe() + n.NumID() + u("-nfe.xml")).contains(u("<nfeProc")),
+                  c.arquivo)
+            << c.nome;
+        EXPECT_EQ(a.ws.NotasPendentes().size(), c.pendente ? 1 : 0) << c.nome;
+        EXPECT_EQ(pedidosDaChave(a, n.NumID()), c.pedidos) << c.nome;
+        if (c.pedidos == 2) {
+            // After 217 the very bytes of the first try went again.
+            QStringList corpos;
+            for (const auto& r : a.servidor.requisicoes())
+                if (r.caminho == "/ws/autorizacao")
+                    corpos << QString::fromUtf8(r.corpo);
+            ASSERT_EQ(corpos.size(), 2);
+            EXPECT_EQ(corpos[0], corpos[1]) << c.nome;
+        }
+        if (c.pendente) {
+            const NotaPendente p = a.ws.NotasPendentes().value(0);
+            EXPECT_EQ(p.chave, n.NumID()) << c.nome;
+            EXPECT_EQ(p.numero, 50);
+            EXPECT_EQ(p.cNF, n.NFe().Ide.cNF);
+            EXPECT_EQ(p.lote, u("1"));
+        }
+    }
+}
+
+TEST(RespostaPerdida, NumeroPendenteNaoGanhaOutraChave) {
+    Ambiente a;
+    NotaFiscal& n = a.nota(60);
+    const QString chave = n.NumID();
+    a.servidor.definirModo(teste::ServidorSefaz::Modo::FecharAposLer);
+    EXPECT_TRUE(erroDe([&] { a.ws.Envia(1); }).startsWith(u("A resposta da SEFAZ")));
+    EXPECT_TRUE(QFile::exists(a.nfe.Configuracoes().Arquivos.PathSalvar() + u("Pendentes/") + chave + u("-nfe.xml")));
+
+    // The same number with a new code gives a new key: refused, naming the key already sent.
+    a.nfe.NotasFiscais().Clear();
+    NotaFiscal& nova = a.nfe.NotasFiscais().Add();
+    teste::notaCompleta(nova.NFe());
+    nova.NFe().Emit.CNPJCPF = teste::kCnpjCertificadoSefaz;
+    nova.NFe().Ide.nNF = 60;
+    nova.NFe().Ide.cNF = 55555555;
+    nova.NFe().Ide.dEmi = DataHora(2026, 11, 30, 10, 0, 0);
+    nova.GerarXML();
+    nova.Assinar();
+    ASSERT_NE(nova.NumID(), chave);
+    const int antes = static_cast<int>(a.servidor.requisicoes().size());
+    EXPECT_EQ(erroDe([&] { a.ws.Envia(2); }),
+              u("A nota modelo 55 série 1 número 60 já foi enviada com a chave ") + chave +
+                  u(": consulte essa chave; a nota não pode ser enviada com outra chave."));
+    EXPECT_EQ(static_cast<int>(a.servidor.requisicoes().size()), antes);
 }
