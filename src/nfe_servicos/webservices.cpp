@@ -587,6 +587,10 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
     }
     if (enviadas.isEmpty())
         return true;
+    // A note the schema refuses is not sent, nor recorded as sent.
+    for (int i = 0; i < notas.Count(); ++i)
+        if (enviadas.contains(notas.Items(i).NumID()))
+            notas.Items(i).Validar();
     for (int i = 0; i < notas.Count(); ++i)
         if (enviadas.contains(notas.Items(i).NumID()))
             pendentes.registrar(notas.Items(i), ALote, E.Agora());

@@ -272,6 +272,16 @@ TEST(Recepcao, FalhasAntesEDepoisDeEnviar) {
     }
     {
         Ambiente a;
+        NotaFiscal& n = a.nota(44);
+        n.NFe().Ide.natOp.clear();
+        n.GerarXML();
+        n.Assinar();
+        EXPECT_TRUE(erroDe([&] { a.ws.Envia(1); }).startsWith(u("Falha na validação dos dados da nota: 44")));
+        EXPECT_TRUE(a.servidor.requisicoes().empty());
+        EXPECT_TRUE(a.ws.NotasPendentes().isEmpty());
+    }
+    {
+        Ambiente a;
         a.nota(41);
         // A batch number of 520000 characters alone puts the data over the limit.
         const QString erro = erroDe([&] { a.ws.Envia(QString(520000, u'9')); });
