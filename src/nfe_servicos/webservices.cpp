@@ -566,6 +566,10 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
         NotaFiscal& n = notas.Items(i);
         const QString chave = n.NumID();
         if (pendentes.pendente(chave)) {
+            // The note is what went to the authority, whatever was edited since under the same key.
+            const QString assinado = pendentes.xmlAssinado(chave);
+            if (!assinado.isEmpty())
+                n.LerXML(assinado);
             auto& C = *consulta_;
             C.setNFeChave(chave);
             C.Executar();
@@ -579,9 +583,6 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
                                         QString::fromUtf8(") está pendente e a consulta respondeu ") +
                                         QString::number(C.cStat) + u'-' + C.XMotivo);
             // Not found: the very bytes signed before go again.
-            const QString assinado = pendentes.xmlAssinado(chave);
-            if (!assinado.isEmpty())
-                n.setXMLAssinado(assinado);
         }
         enviadas << chave;
     }

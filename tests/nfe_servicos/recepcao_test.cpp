@@ -479,12 +479,17 @@ TEST(RespostaPerdida, CadaCasoTerminaComProtocoloOuPendente) {
              // A first try whose answer was lost leaves the note pending.
              a.servidor.definirModo(Modo::FecharAposLer);
              EXPECT_TRUE(erroDe([&] { a.ws.Envia(1); }).startsWith(u("A resposta da SEFAZ")));
+             const QString enviado = a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000700"));
+             // Edited and signed again under the same key: what goes is still what went.
+             n.NFe().Ide.natOp = u("VENDA DE MERCADORIA");
+             n.GerarXML();
+             n.Assinar();
              a.servidor.definirModo(Modo::Responder);
              a.servidor.responder(kAcaoConsulta, {teste::respostaSituacaoSefaz(
                                                      217, u("Rejeição: NF-e não consta na base de dados da SEFAZ"),
                                                      n.NumID())});
              lote(a);
-             recibo(a, a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000700")));
+             recibo(a, enviado);
          },
          "", 100, true, false, 2},
         {"105 seis vezes e depois sem conexão",
