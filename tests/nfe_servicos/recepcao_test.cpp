@@ -167,6 +167,14 @@ TEST(Recepcao, LoteAssincronoEsperaOReciboEAnexaOProtocolo) {
                                 "351000000000001-pro-rec.xml"})
         EXPECT_TRUE(QFile::exists(salvar + u(arquivo))) << arquivo;
     EXPECT_TRUE(ler(salvar + u("351000000000001-pro-rec.xml")).contains(u("<cStat>104</cStat>")));
+
+    // The one-off receipt query only reports: the note keeps what it has.
+    const int antes = a.pedidos(u("/ws/retautorizacao"));
+    a.ws.Recibo().Recibo = kRecibo;
+    EXPECT_TRUE(a.ws.Recibo().Executar());
+    EXPECT_EQ(a.pedidos(u("/ws/retautorizacao")), antes + 1);
+    EXPECT_EQ(a.ws.Recibo().NFeRetorno->ProtDFe.Count(), 1);
+    EXPECT_EQ(n.XMLOriginal(), proc);
 }
 
 TEST(Recepcao, ReciboSemFimERecusasDoLote) {
