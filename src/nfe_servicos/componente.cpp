@@ -231,7 +231,8 @@ QString TDUVoNFe::URLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const QStrin
 void ConfigurarComoNoSistema(TConfiguracoesNFe& c) {
     c.Geral.setSSLLib(libCapicomDelphiSoap);
     c.Geral.setFormatoAlerta({});
-    c.Geral.ValidarDigest = false;
+    // An authorised content that differs from the note we signed must never be attached to it.
+    c.Geral.ValidarDigest = true;
     c.Geral.VersaoQRCode = veqr000;
     c.Arquivos.PathSalvarConfig = platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\server\\nfe\\NFe\\"));
     c.Arquivos.PathSchemas = platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Server\\Schemas\\"));

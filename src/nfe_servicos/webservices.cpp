@@ -13,6 +13,12 @@
 #include "nfe_servicos/evento_servico.h"
 #include "nfe_servicos/mensagens_status.h"
 #include "nfe_servicos/webservices_inutilizacao.h"
+#include "nfe_servicos/webservices_recepcao.h"
+#include "nfe/notas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QRegularExpression>
 
@@ -426,6 +432,10 @@ QString TNFeStatusServico::TextoErro(const std::exception*) {
 
 TWebServices::TWebServices(TDUVoNFe* componente)
     : DUVoNFe(componente), statusServico_(std::make_unique<TNFeStatusServico>(componente)),
+      enviar_(std::make_unique<TNFeRecepcao>(componente, componente->NotasFiscais())),
+      retorno_(std::make_unique<TNFeRetRecepcao>(componente, componente->NotasFiscais())),
+      recibo_(std::make_unique<TNFeRecibo>(componente, componente->NotasFiscais())),
+      consulta_(std::make_unique<TNFeConsulta>(componente, componente->NotasFiscais())),
       inutilizacao_(std::make_unique<TNFeInutilizacao>(componente)),
       consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)),
       envEvento_(std::make_unique<TNFeEnvEvento>(componente, componente->EventoNFe())) {}
@@ -451,6 +461,227 @@ void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa
     I.setJustificativa(AJustificativa);
     if (!I.Executar())
         DUVoNFe->GerarException(I.Msg);
+}
+
+bool TWebServices::Envia(qint64 ALote, bool ASincrono, bool AZipado) {
+    return Envia(QString::number(ALote), ASincrono, AZipado);
+}
+
+QList<NotaPendente> TWebServices::NotasPendentes() { return RegistroPendentes(*DUVoNFe).listar(); }
+
+namespace {
+
+// The key of an authorised note of the same issuer, model, series and number lying in the note's folder.
+QString autorizadaComOutraChave(NotaFiscal& nota) {
+    const QString chave = nota.NumID();
+    const QDir pasta = QFileInfo(nota.CalcularNomeArquivoCompleto()).absoluteDir();
+    for (const QString& nome : pasta.entryList({QStringLiteral("*-nfe.xml")}, QDir::Files)) {
+        const QString outra = nome.left(44);
+        if (outra == chave || outra.mid(6, 14) != chave.mid(6, 14) || outra.mid(20, 14) != chave.mid(20, 14))
+            continue;
+        QFile f(pasta.filePath(nome));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains("<nfeProc"))
+            return outra;
+    }
+    return {};
+}
+
+QString textoNumero(NotaFiscal& nota) {
+    const auto& i = nota.NFe().Ide;
+    return QString::fromUtf8("A nota modelo %1 série %2 número %3").arg(i.modelo).arg(i.serie).arg(i.nNF);
+}
+
+}  // namespace
+
+void TWebServices::respostaPerdida(const QString& lote, const QStringList& chaves, const QString& motivo) {
+    QString msg = QString::fromUtf8("A resposta da SEFAZ ao lote ") + lote + QString::fromUtf8(" se perdeu") +
+                  (motivo.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + motivo.trimmed() + u')') +
+                  QString::fromUtf8(". A(s) nota(s) pode(m) ter sido recebida(s): consulte pela chave antes de "
+                                    "enviar de novo, sem mudar o número.\r\n");
+    for (const QString& c : chaves)
+        msg += c + QStringLiteral("\r\n");
+    throw ERespostaPerdida(msg, chaves);
+}
+
+// After a batch: 204 (already authorised) is settled by a query of the note's key, 539 (same number under
+// another key) by a query of the key the authority quotes; a final protocol ends the pending record.
+void TWebServices::resolverProtocolos(const QStringList& enviadas, QString& relatorio) {
+    auto& notas = DUVoNFe->NotasFiscais();
+    RegistroPendentes pendentes(*DUVoNFe);
+    static const QRegularExpression chave44(QStringLiteral("\\d{44}"));
+    for (int i = 0; i < notas.Count(); ++i) {
+        NotaFiscal& n = notas.Items(i);
+        const QString chave = n.NumID();
+        if (!enviadas.contains(chave))
+            continue;
+        if (n.cStat() == 204) {
+            consulta_->setNFeChave(chave);
+            consulta_->Executar();
+        } else if (n.cStat() == 539) {
+            const QString outra = chave44.match(n.Msg()).captured(0);
+            QString situacao;
+            if (!outra.isEmpty()) {
+                consulta_->setNFeChave(outra);
+                consulta_->Executar();
+                situacao = QString::fromUtf8(" Na SEFAZ o número está com a chave ") + outra + QStringLiteral(": ") +
+                           QString::number(consulta_->cStat) + u'-' + consulta_->XMotivo + u'.';
+            }
+            relatorio += QString::number(n.NFe().Ide.nNF) + QStringLiteral("->539-") + n.Msg() + situacao +
+                         QStringLiteral("\r\n");
+        }
+        if (n.cStat() > 0 && n.cStat() != 105)
+            pendentes.remover(chave);
+    }
+}
+
+bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
+    auto& E = *enviar_;
+    auto& R = *retorno_;
+    auto& notas = DUVoNFe->NotasFiscais();
+    RegistroPendentes pendentes(*DUVoNFe);
+    E.Clear();
+    R.Clear();
+    E.Ignorar.clear();
+
+    // A sent note never gets a new number, code or date: its number stays with the key it went with.
+    const QList<NotaPendente> abertas = pendentes.listar();
+    for (int i = 0; i < notas.Count(); ++i) {
+        NotaFiscal& n = notas.Items(i);
+        const QString chave = n.NumID();
+        QString outra;
+        for (const NotaPendente& p : abertas)
+            if (p.chave != chave && p.chave.mid(6, 14) == chave.mid(6, 14) && p.chave.mid(20, 14) == chave.mid(20, 14))
+                outra = p.chave;
+        if (outra.isEmpty())
+            outra = autorizadaComOutraChave(n);
+        if (!outra.isEmpty())
+            throw EDUVoNFeException(textoNumero(n) + QString::fromUtf8(" já foi enviada com a chave ") + outra +
+                                    QString::fromUtf8(": consulte essa chave; a nota não pode ser enviada com outra "
+                                                      "chave."));
+    }
+
+    // A pending key is asked about before anything is sent again.
+    QStringList enviadas;
+    for (int i = 0; i < notas.Count(); ++i) {
+        NotaFiscal& n = notas.Items(i);
+        const QString chave = n.NumID();
+        if (pendentes.pendente(chave)) {
+            // The note is what went to the authority, whatever was edited since under the same key.
+            const QString assinado = pendentes.xmlAssinado(chave);
+            if (!assinado.isEmpty())
+                n.LerXML(assinado);
+            auto& C = *consulta_;
+            C.setNFeChave(chave);
+            C.Executar();
+            if (TDUVoDFe::CstatConfirmada(n.cStat())) {
+                pendentes.remover(chave);
+                E.Ignorar.insert(chave);
+                continue;
+            }
+            if (C.cStat != 217)
+                throw EDUVoNFeException(textoNumero(n) + QString::fromUtf8(" (chave ") + chave +
+                                        QString::fromUtf8(") está pendente e a consulta respondeu ") +
+                                        QString::number(C.cStat) + u'-' + C.XMotivo);
+            // Not found: the very bytes signed before go again.
+        }
+        enviadas << chave;
+    }
+    if (enviadas.isEmpty())
+        return true;
+    // A note the schema refuses is not sent, nor recorded as sent.
+    for (int i = 0; i < notas.Count(); ++i)
+        if (enviadas.contains(notas.Items(i).NumID()))
+            notas.Items(i).Validar();
+    for (int i = 0; i < notas.Count(); ++i)
+        if (enviadas.contains(notas.Items(i).NumID()))
+            pendentes.registrar(notas.Items(i), ALote, E.Agora());
+
+    E.Lote = ALote;
+    E.Sincrono = ASincrono;
+    E.Zipado = AZipado;
+    bool ok = false;
+    try {
+        ok = E.Executar();
+    } catch (const ERespostaPerdida&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (E.PodeTerChegado) {
+            const auto* nosso = dynamic_cast<const Erro*>(&e);
+            respostaPerdida(ALote, enviadas, nosso ? nosso->mensagem() : QString());
+        }
+        // Nothing reached the authority: the notes are not pending.
+        for (const QString& c : enviadas)
+            pendentes.remover(c);
+        throw;
+    }
+    const bool recibo = !(ASincrono && (E.Recibo.trimmed().isEmpty() || E.cStat != 103));
+    if (!ok || !recibo) {
+        QString relatorio;
+        if (ASincrono && !E.chNFe.isEmpty()) {
+            // The synchronous answer's protocol belongs to its note even when it is a rejection.
+            for (int i = 0; i < notas.Count(); ++i) {
+                NotaFiscal& n = notas.Items(i);
+                if (n.NumID() == E.chNFe && n.cStat() == 0) {
+                    n.NFe().procNFe.cStat = E.cStat;
+                    n.NFe().procNFe.xMotivo = E.xMotivo;
+                }
+            }
+        } else if (!ok) {
+            // A refused batch was not taken: nothing of it is pending.
+            for (const QString& c : enviadas)
+                pendentes.remover(c);
+        }
+        resolverProtocolos(enviadas, relatorio);
+        bool confirmada = false;
+        for (int i = 0; i < notas.Count(); ++i)
+            confirmada = confirmada || (enviadas.contains(notas.Items(i).NumID()) && notas.Items(i).Confirmada());
+        if (confirmada)
+            return true;
+        DUVoNFe->GerarException(relatorio.isEmpty() ? E.Msg : relatorio.trimmed());
+        return false;
+    }
+
+    R.Recibo = E.Recibo.trimmed();
+    try {
+        ok = R.Executar();
+    } catch (const ERespostaPerdida&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (R.SemRespostaFinal) {
+            const auto* nosso = dynamic_cast<const Erro*>(&e);
+            respostaPerdida(ALote, enviadas, nosso ? nosso->mensagem() : QString());
+        }
+        throw;
+    }
+    if (!ok && R.SemRespostaFinal)
+        respostaPerdida(ALote, enviadas, R.Msg);
+    QString relatorio;
+    resolverProtocolos(enviadas, relatorio);
+    QStringList semProtocolo;
+    bool confirmada = false;
+    QString naoConfirmadas;
+    for (int i = 0; i < notas.Count(); ++i) {
+        NotaFiscal& n = notas.Items(i);
+        if (!enviadas.contains(n.NumID()))
+            continue;
+        if (n.Confirmada()) {
+            confirmada = true;
+            continue;
+        }
+        if (n.cStat() == 0)
+            semProtocolo << n.NumID();
+        if (n.cStat() != 539)
+            naoConfirmadas += QString::number(n.NFe().Ide.nNF) + QStringLiteral("->") + QString::number(n.cStat()) +
+                              u'-' + n.Msg() + QStringLiteral("\r\n");
+    }
+    naoConfirmadas += relatorio;
+    if (!naoConfirmadas.isEmpty())
+        R.Msg = QString::fromUtf8("Nota(s) não confirmadas:") + QStringLiteral("\r\n") + naoConfirmadas;
+    if (!semProtocolo.isEmpty() && !confirmada)
+        respostaPerdida(ALote, semProtocolo, R.Msg);
+    if (!confirmada)
+        DUVoNFe->GerarException(R.Msg);
+    return true;
 }
 
 }  // namespace nfe

@@ -23,6 +23,12 @@ class TConfiguracoesNFe;
 class TNFeInutilizacao;
 class TNFeConsultaCadastro;
 class TNFeEnvEvento;
+class TNFeRecepcao;
+class TNFeRetRecepcao;
+class TNFeRecibo;
+class TNFeConsulta;
+class NotaFiscal;
+struct NotaPendente;
 
 // The company's certificate has expired: raised before anything is sent.
 class ECertificadoVencido : public EDUVoDFeException {
@@ -163,6 +169,10 @@ public:
 
     TDUVoNFe* DUVoNFe;
     TNFeStatusServico& StatusServico() { return *statusServico_; }
+    TNFeRecepcao& Enviar() { return *enviar_; }
+    TNFeRetRecepcao& Retorno() { return *retorno_; }
+    TNFeRecibo& Recibo() { return *recibo_; }
+    TNFeConsulta& Consulta() { return *consulta_; }
     TNFeInutilizacao& Inutilizacao() { return *inutilizacao_; }
     TNFeConsultaCadastro& ConsultaCadastro() { return *consultaCadastro_; }
 
@@ -171,10 +181,22 @@ public:
                    int NumeroInicial, int NumeroFinal);
     TNFeEnvEvento& EnvEvento() { return *envEvento_; }
 
+    // Sends the component's signed notes as one batch and, unless a synchronous answer settled it, polls the
+    // receipt; raises with the authority's reason (or the list of notes not confirmed) when that fails.
+    bool Envia(const QString& ALote, bool ASincrono = false, bool AZipado = false);
+    bool Envia(qint64 ALote, bool ASincrono = false, bool AZipado = false);
+    // Notes sent whose final protocol was never seen: the invoice screens query them by key.
+    QList<NotaPendente> NotasPendentes();
+
 private:
-    // The other ten services (batch, receipt, queries, disablement, registry, events, CSC, distribution and the
-    // generic send) join here with their own classes.
+    void resolverProtocolos(const QStringList& enviadas, QString& relatorio);
+    [[noreturn]] void respostaPerdida(const QString& lote, const QStringList& chaves, const QString& motivo);
+    // The CSC, distribution and generic send services join here with their own classes.
     std::unique_ptr<TNFeStatusServico> statusServico_;
+    std::unique_ptr<TNFeRecepcao> enviar_;
+    std::unique_ptr<TNFeRetRecepcao> retorno_;
+    std::unique_ptr<TNFeRecibo> recibo_;
+    std::unique_ptr<TNFeConsulta> consulta_;
     std::unique_ptr<TNFeInutilizacao> inutilizacao_;
     std::unique_ptr<TNFeConsultaCadastro> consultaCadastro_;
     std::unique_ptr<TNFeEnvEvento> envEvento_;

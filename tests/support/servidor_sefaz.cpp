@@ -474,4 +474,49 @@ QString respostaEventoSefaz(int cStat, const QString& xMotivo, const QStringList
     return respostaSefaz(QStringLiteral("NFeRecepcaoEvento4"), ret);
 }
 
+QString protocoloSefaz(const QString& chave, int cStat, const QString& xMotivo, const QString& nProt,
+                       const QString& digVal) {
+    return QStringLiteral("<protNFe versao=\"4.00\"><infProt Id=\"ID%1\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4"
+                          "</verAplic><chNFe>%2</chNFe><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto>")
+               .arg(nProt, chave) +
+           (nProt.isEmpty() ? QString() : QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt>")) +
+           (digVal.isEmpty() ? QString() : QStringLiteral("<digVal>") + digVal + QStringLiteral("</digVal>")) +
+           QStringLiteral("<cStat>%1</cStat><xMotivo>%2</xMotivo></infProt></protNFe>").arg(cStat).arg(xMotivo);
+}
+
+QString respostaLoteSefaz(int cStat, const QString& xMotivo, const QString& nRec, const QString& protocolos) {
+    QString ret = QStringLiteral("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2"
+                                 "</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>%1</cStat><xMotivo>%2</xMotivo>"
+                                 "<cUF>35</cUF><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto>")
+                      .arg(cStat)
+                      .arg(xMotivo);
+    if (!nRec.isEmpty())
+        ret += QStringLiteral("<infRec><nRec>") + nRec + QStringLiteral("</nRec><tMed>1</tMed></infRec>");
+    ret += protocolos + QStringLiteral("</retEnviNFe>");
+    return respostaSefaz(QStringLiteral("NFeAutorizacao4"), ret);
+}
+
+QString respostaReciboSefaz(int cStat, const QString& xMotivo, const QString& nRec, const QString& protocolos) {
+    return respostaSefaz(
+        QStringLiteral("NFeRetAutorizacao4"),
+        QStringLiteral("<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP_NFE_PL009_V4</verAplic><nRec>%1</nRec><cStat>%2</cStat><xMotivo>%3</xMotivo>"
+                       "<cUF>35</cUF><dhRecbto>2026-12-16T10:00:01-03:00</dhRecbto>")
+                .arg(nRec)
+                .arg(cStat)
+                .arg(xMotivo) +
+            protocolos + QStringLiteral("</retConsReciNFe>"));
+}
+
+QString respostaSituacaoSefaz(int cStat, const QString& xMotivo, const QString& chave, const QString& grupos) {
+    return respostaSefaz(
+        QStringLiteral("NFeConsultaProtocolo4"),
+        QStringLiteral("<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>%1</cStat><xMotivo>%2</xMotivo><cUF>35</cUF>"
+                       "<dhRecbto>2026-12-16T10:05:00-03:00</dhRecbto><chNFe>%3</chNFe>")
+                .arg(cStat)
+                .arg(xMotivo, chave) +
+            grupos + QStringLiteral("</retConsSitNFe>"));
+}
+
 }  // namespace teste

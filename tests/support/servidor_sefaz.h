@@ -123,4 +123,17 @@ QString respostaSefaz(const QString& wsdl, const QString& conteudo);
 // inside a SOAP 1.2 envelope with nfeResultMsg.
 QString respostaEventoSefaz(int cStat, const QString& xMotivo, const QStringList& registros = {});
 
+// A note's protocol (protNFe) as the authority writes it.
+QString protocoloSefaz(const QString& chave, int cStat, const QString& xMotivo, const QString& nProt = {},
+                       const QString& digVal = {});
+// The batch answer (retEnviNFe): 103 with a receipt number, or the synchronous form with the protocols given.
+QString respostaLoteSefaz(int cStat, const QString& xMotivo, const QString& nRec = {},
+                          const QString& protocolos = {});
+// The receipt query answer (retConsReciNFe) with the protocols given.
+QString respostaReciboSefaz(int cStat, const QString& xMotivo, const QString& nRec,
+                            const QString& protocolos = {});
+// The protocol query answer (retConsSitNFe) with whatever groups are given (protocol, events).
+QString respostaSituacaoSefaz(int cStat, const QString& xMotivo, const QString& chave,
+                              const QString& grupos = {});
+
 }  // namespace teste
