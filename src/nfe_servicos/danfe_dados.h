@@ -1,0 +1,38 @@
+// The named datasets a DANFE, an event print and a disablement print hand to their templates. Names, field
+// order, types and sizes are the contract with the templates.
+#pragma once
+
+#include "platform/relatorio.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace nfe {
+
+class TNFe;
+class TEventoNFe;
+class TRetInutNFe;
+class TDUVoNFeDANFEClass;
+
+// The 18 dataset names, in the order the renderer registers them.
+QStringList NomesDatasetsDANFE();
+// The layout of one of them; empty for an unknown name.
+std::vector<platform::DefinicaoCampo> CamposDatasetDANFE(const QString& nome);
+
+// The datasets of one print, each created empty with its layout; the loads recreate them and fill them from
+// the DANFE's settings and the note, the event set or the disablement answer.
+class TDadosDANFE {
+public:
+    explicit TDadosDANFE(const TDUVoNFeDANFEClass& danfe);
+
+    platform::Dataset& Dataset(const QString& nome);
+    const platform::Dados& Dados() const { return dados_; }
+
+private:
+    const TDUVoNFeDANFEClass& danfe_;
+    platform::Dados dados_;
+};
+
+}  // namespace nfe
