@@ -16,6 +16,9 @@ class TEventoNFe;
 class TRetInutNFe;
 class TDUVoNFeDANFEClass;
 
+// Municipality names as the DANFE prints them: upper case, accents dropped, any other sign a blank.
+QString NormalizarMunicipio(const QString& nome);
+
 // The 18 dataset names, in the order the renderer registers them.
 QStringList NomesDatasetsDANFE();
 // The layout of one of them; empty for an unknown name.
@@ -28,6 +31,21 @@ public:
     explicit TDadosDANFE(const TDUVoNFeDANFEClass& danfe);
 
     platform::Dataset& Dataset(const QString& nome);
+
+    // The document datasets for one note; without a note they stay empty.
+    void CarregaIdentificacao(const TNFe& NFe);
+    void CarregaEmitente(const TNFe& NFe);
+    void CarregaDestinatario(const TNFe& NFe);
+    void CarregaLocais(const TNFe& NFe);
+    void CarregaDadosProdutos(const TNFe& NFe);
+    // Print parameters; without a note only the settings.
+    void CarregaParametros(const TNFe* NFe);
+    void CarregaCalculoImposto(const TNFe& NFe);
+    void CarregaTransporte(const TNFe& NFe);
+    void CarregaCobranca(const TNFe& NFe);
+    void CarregaInformacoesAdicionais(const TNFe& NFe);
+    // Every document dataset for the note.
+    void CarregaDadosNFe(const TNFe& NFe);
     const platform::Dados& Dados() const { return dados_; }
 
 private:

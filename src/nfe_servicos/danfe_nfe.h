@@ -48,6 +48,9 @@ public:
     TDetCombustiveis DetCombustiveis{dc_cProdANP, dc_CODIF,     dc_qTemp,    dc_UFCons,
                                      dc_CIDE,     dc_qBCProd,   dc_vAliqProd, dc_vCIDE};
     TDetRastros DetRastros{dr_nLote, dr_qLote, dr_dFab, dr_dVal, dr_cAgreg};
+    // Read by the datasets; the renderer publishes them.
+    QString MarcaDaguaMSG;
+    bool ExpandirDadosAdicionaisAuto = false;
 
     TpcnPercentualTributos TributosPercentual() const { return tributosPercentual_; }
     // Any base but the custom one drops the custom percentage.

@@ -1,4 +1,6 @@
 #include "nfe_servicos/danfe_dados.h"
+#include "nfe_servicos/componente.h"
+#include "nfe/modelo.h"
 #include "nfe_servicos/danfe_nfe.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,222 @@ TEST(DanfeDados, LayoutDosDezoitoDatasets) {
     EXPECT_EQ(ident.valor(l, u("Serie")).toString(), u("123")) << "texts are cut to their field";
     EXPECT_DOUBLE_EQ(ident.valor(l, u("Versao")).toDouble(), 4.0);
     EXPECT_THROW(ident.gravar(l, u("NaoExiste"), 1), platform::ErroRelatorio);
+}
+
+}  // namespace
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString LFCR = QStringLiteral("\n\r");
+
+TNFe notaBase(int modelo = 55) {
+    TNFe n;
+    n.infNFe.setVersao(4.0);
+    n.infNFe.ID = u("NFe35191112345678000195550010000012341000012345");
+    n.Ide.modelo = modelo;
+    n.Ide.nNF = 1234;
+    n.Ide.dEmi = DataHora(2019, 11, 5, 14, 30, 15);
+    n.Emit.CNPJCPF = u("12345678000195");
+    n.Emit.xNome = u("EMPRESA");
+    n.Emit.EnderEmit.xMun = u("São João d'Aliança");
+    n.Emit.EnderEmit.CEP = 1310100;
+    n.Emit.EnderEmit.fone = u("(11) 3333-4444");
+    n.Emit.CRT = crtSimplesNacional;
+    n.Dest.xNome = u("CLIENTE");
+    n.Dest.CNPJCPF = u("98765432000198");
+    n.Dest.EnderDest.cMun = 3550308;
+    n.Emit.EnderEmit.cMun = 3550308;
+    n.Total.ICMSTot.vProd = Moeda::de(100);
+    n.Total.ICMSTot.vNF = Moeda::de(100);
+    return n;
+}
+
+QString txt(TDadosDANFE& d, const char* ds, const char* campo, int linha = 0) {
+    return d.Dataset(u(ds)).valor(linha, u(campo)).toString();
+}
+
+TEST(DanfeDados, IdentificacaoPartesELocais) {
+    TDUVoNFeDANFEClass danfe;
+    TDadosDANFE d(danfe);
+    TNFe n = notaBase();
+    n.Entrega.xNome = u("SEM RUA");  // a delivery place without a street gives no row
+    n.Retirada.xLgr = u("RUA A");
+    n.Retirada.cPais = 1058;
+    d.CarregaDadosNFe(n);
+    EXPECT_EQ(txt(d, "Identificacao", "Id"), u("35191112345678000195550010000012341000012345"));
+    EXPECT_EQ(txt(d, "Identificacao", "NNF"), u("000.001.234"));
+    EXPECT_EQ(txt(d, "Identificacao", "Chave").split(u' ').size(), 11);
+    EXPECT_EQ(txt(d, "Identificacao", "DEmi"), u("05/11/2019"));
+    EXPECT_EQ(txt(d, "Identificacao", "MensagemFiscal") + txt(d, "Identificacao", "URL") +
+                  txt(d, "Destinatario", "Consumidor"),
+              QString());
+    EXPECT_EQ(txt(d, "Emitente", "XMun"), u("SAO JOAO D'ALIANCA"));
+    EXPECT_EQ(txt(d, "Emitente", "CEP"), u("01310-100"));
+    EXPECT_EQ(txt(d, "Emitente", "Fone"), u("(11)3333-4444"));
+    EXPECT_EQ(txt(d, "Emitente", "DESCR_CST"), u("CSOSN"));
+    EXPECT_TRUE(d.Dataset(u("LocalEntrega")).linhas.empty());
+    EXPECT_EQ(txt(d, "LocalRetirada", "CPais"), u("1058"));
+    EXPECT_EQ(d.Dataset(u("Destinatario")).linhas.size(), 1u);
+
+    TNFe nfce = notaBase(65);
+    nfce.Ide.tpAmb = taHomologacao;
+    nfce.Ide.tpEmis = teOffLine;
+    nfce.infNFeSupl.urlChave = u("http://consulta");
+    d.CarregaIdentificacao(nfce);
+    EXPECT_EQ(txt(d, "Identificacao", "MensagemFiscal"),
+              u("EMITIDA EM CONTINGÊNCIA") + CRLF + u("Pendente de autorização") + CRLF + CRLF +
+                  u("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"));
+    EXPECT_EQ(txt(d, "Identificacao", "DEmi"), u("05/11/2019 14:30:15"));
+    EXPECT_EQ(txt(d, "Identificacao", "URL"), u("http://consulta"));
+
+    EXPECT_EQ(NormalizarMunicipio(u("Estrela d'Oeste (Sul). Æ")), u("ESTRELA D'OESTE  SUL    "));
+}
+
+TEST(DanfeDados, ColunasDosItens) {
+    TDUVoNFeDANFEClass danfe;
+    danfe.ImprimeValor = iuComercialETributavel;
+    TDadosDANFE d(danfe);
+    TNFe n = notaBase();
+    for (const char* uTrib : {"UN", "CX"}) {
+        auto& p = n.Det.Add().Prod;
+        p.xProd = u("A;B");
+        p.uCom = u("UN");
+        p.uTrib = u(uTrib);
+        p.qCom = Moeda::de(2);
+        p.qTrib = Moeda::de(24);
+        p.vUnCom = 10;
+        p.vUnTrib = 0.5;
+        p.vProd = Moeda::de(1000);
+        p.vDesc = Moeda::de(10);
+    }
+    d.CarregaDadosProdutos(n);
+    EXPECT_EQ(txt(d, "DadosProdutos", "Unidade", 0), u("UN"));
+    EXPECT_EQ(txt(d, "DadosProdutos", "Quantidade", 0), u("2,00"));
+    EXPECT_EQ(txt(d, "DadosProdutos", "Unidade", 1), u("UN") + CRLF + u("CX"));
+    EXPECT_EQ(txt(d, "DadosProdutos", "Quantidade", 1), u("2,00") + CRLF + u("24,00"));
+    EXPECT_EQ(txt(d, "DadosProdutos", "ValorUnitario", 1), u("10,00") + CRLF + u("0,50"));
+    EXPECT_EQ(txt(d, "DadosProdutos", "XProd"), u("A\rB"));
+    EXPECT_EQ(txt(d, "DadosProdutos", "Valorliquido"), u("990,00"));
+    EXPECT_EQ(txt(d, "DadosProdutos", "ChaveNFe"), n.infNFe.ID);
+}
+
+TEST(DanfeDados, MensagemEQuadroDoProtocolo) {
+    TDUVoNFe componente;
+    TDUVoNFeDANFEClass danfe;
+    danfe.SetDUVoNFe(&componente);
+    TDadosDANFE d(danfe);
+    TNFe n = notaBase();
+    n.procNFe.nProt = u("135190000000001");
+    n.procNFe.cStat = 100;
+    n.procNFe.dhRecbto = DataHora(2019, 11, 5, 10, 0, 0);
+    const QString recibo = u("135190000000001 05/11/2019 10:00:00");
+    const QString autorizacao = u("PROTOCOLO DE AUTORIZAÇÃO DE USO");
+    const QString cancelamento = u("PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO");
+
+    const struct {
+        const char* caso;
+        TpcnTipoAmbiente amb;
+        TpcnTipoEmissao tpEmis;
+        int cStat;
+        bool cancelada;
+        QString mensagem, descricao, valor;
+    } casos[] = {
+        {"autorizada", taProducao, teNormal, 100, false, {}, autorizacao, recibo},
+        {"impressa como cancelada", taProducao, teNormal, 100, true, u("NFe Cancelada") + LFCR, cancelamento, recibo},
+        {"cancelada por evento", taProducao, teNormal, 135, false, u("NFe Cancelada") + LFCR, autorizacao, recibo},
+        {"denegada", taProducao, teNormal, 302, false, u("NFe denegada pelo Fisco") + LFCR,
+         u("PROTOCOLO DE DENEGAÇÃO DE USO"), recibo},
+        {"homologação", taHomologacao, teNormal, 100, false, u("NFe sem Valor Fiscal - HOMOLOGAÇÃO") + LFCR,
+         autorizacao, recibo},
+        {"homologação em SVC", taHomologacao, teSVCAN, 100, false,
+         u("NFe sem Valor Fiscal - HOMOLOGAÇÃO") + LFCR + u("NFe em Contingência") + LFCR, autorizacao, recibo},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        n.Ide.tpAmb = c.amb;
+        n.Ide.tpEmis = c.tpEmis;
+        n.procNFe.cStat = c.cStat;
+        danfe.Cancelada = c.cancelada;
+        d.CarregaParametros(&n);
+        EXPECT_EQ(txt(d, "Parametros", "Mensagem0"), c.mensagem.left(60));
+        EXPECT_EQ(txt(d, "Parametros", "Contingencia_Descricao"), c.descricao);
+        EXPECT_EQ(txt(d, "Parametros", "Contingencia_Valor"), c.valor);
+        EXPECT_EQ(txt(d, "Parametros", "nProt"), u("135190000000001"));
+    }
+    danfe.Cancelada = false;
+
+    n.Ide.tpAmb = taProducao;
+    n.Ide.tpEmis = teNormal;
+    n.procNFe.cStat = 100;
+    danfe.Protocolo = u("123 - 05/11/2019 10:00:00");
+    d.CarregaParametros(&n);
+    EXPECT_EQ(txt(d, "Parametros", "nProt"), u("123"));
+    EXPECT_EQ(d.Dataset(u("Parametros")).valor(0, u("dhRecbto")).toDateTime(),
+              QDateTime(QDate(2019, 11, 5), QTime(10, 0)));
+    danfe.Protocolo = u("123");
+    d.CarregaParametros(&n);
+    EXPECT_EQ(txt(d, "Parametros", "nProt"), u("123"));
+    EXPECT_TRUE(d.Dataset(u("Parametros")).valor(0, u("dhRecbto")).isNull());
+    danfe.Protocolo.clear();
+
+    n.Ide.tpEmis = teContingencia;
+    d.CarregaParametros(&n);
+    const QString chave = TDUVoNFe::GerarChaveContingencia(n);
+    EXPECT_EQ(chave.size(), 36);
+    EXPECT_EQ(txt(d, "Parametros", "Contingencia_ID"), chave);
+    EXPECT_EQ(txt(d, "Parametros", "ChaveAcesso_Descricao"), u("CHAVE DE ACESSO"));
+    EXPECT_EQ(txt(d, "Parametros", "ConsultaAutenticidade"), QString());
+
+    n.Ide.tpEmis = teNormal;
+    n.procNFe.nProt.clear();
+    danfe.MarcaDaguaMSG = u("COPIA");
+    d.CarregaParametros(&n);
+    EXPECT_EQ(txt(d, "Parametros", "Mensagem0"), u("NFe sem Autorização de Uso da SEFAZ") + LFCR + u("COPIA"));
+    EXPECT_EQ(txt(d, "Parametros", "Contingencia_Valor"), u("NFe sem Autorização de Uso da SEFAZ"));
+    EXPECT_EQ(txt(d, "Parametros", "Sistema"), danfe.Sistema);
+    EXPECT_TRUE(txt(d, "Parametros", "ConsultaAutenticidade").contains(u("portal nacional da NF-e")));
+}
+
+TEST(DanfeDados, CobrancaPagamentoEInformacoes) {
+    TDUVoNFeDANFEClass danfe;
+    TDadosDANFE d(danfe);
+    TNFe n = notaBase();
+    n.Ide.indPag = ipVista;
+    auto& dup = n.Cobr.Dup.Add();
+    dup.nDup = u("001");
+    dup.dVenc = DataHora(2019, 12, 5);
+    dup.vDup = Moeda::de(100);
+    n.infNFe.setVersao(3.10);
+    d.CarregaCobranca(n);
+    EXPECT_TRUE(d.Dataset(u("Duplicatas")).linhas.empty()) << "cash sale of a 3.10 note";
+    n.infNFe.setVersao(4.0);
+    d.CarregaCobranca(n);
+    EXPECT_EQ(txt(d, "Duplicatas", "DVenc"), u("05/12/2019"));
+    EXPECT_TRUE(d.Dataset(u("Fatura")).linhas.empty()) << "4.00 note without an invoice number";
+    n.Cobr.Fat.nFat = u("F1");
+    d.CarregaCobranca(n);
+    EXPECT_EQ(txt(d, "Fatura", "Pagamento"), u("DADOS DA FATURA"));
+
+    auto& p = n.pag.Add();
+    p.tPag = fpDinheiro;
+    p.vPag = Moeda::de(105);
+    n.pag.vTroco = Moeda::de(5);
+    d.CarregaCobranca(n);
+    d.CarregaCalculoImposto(n);
+    ASSERT_EQ(d.Dataset(u("Pagamento")).linhas.size(), 2u);
+    EXPECT_EQ(txt(d, "Pagamento", "CNPJ"), u("00.000.000/0000-00"));
+    EXPECT_EQ(txt(d, "Pagamento", "tPag", 1), u("Troco R$"));
+    EXPECT_DOUBLE_EQ(d.Dataset(u("Pagamento")).valor(1, u("vPag")).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(d.Dataset(u("CalculoImposto")).valor(0, u("vTotPago")).toDouble(), 105);
+
+    d.CarregaInformacoesAdicionais(n);
+    EXPECT_EQ(txt(d, "InformacoesAdicionais", "OBS"), QString());
+    EXPECT_EQ(d.Dataset(u("InformacoesAdicionais")).valor(0, u("LinhasOBS")).toInt(), 0);
+    n.InfAdic.infCpl = u("primeira;\"a;b\";ultima");
+    d.CarregaInformacoesAdicionais(n);
+    EXPECT_EQ(txt(d, "InformacoesAdicionais", "OBS"), u("primeira") + CRLF + u("a;b") + CRLF + u("ultima") + CRLF);
+    EXPECT_EQ(d.Dataset(u("InformacoesAdicionais")).valor(0, u("LinhasOBS")).toInt(), 1);
 }
 
 }  // namespace
