@@ -5,6 +5,9 @@
 #include "nfe/modelo.h"
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/danfe_nfe.h"
+#include "nfe_servicos/mensagens_inutilizacao.h"
+#include "nfe/eventos.h"
+#include "nfe/uf.h"
 #include "platform/formatos.h"
 #include "platform/mascara.h"
 
@@ -747,6 +750,86 @@ void TDadosDANFE::CarregaInformacoesAdicionais(const TNFe& NFe) {
     for (const QString& p : partes)
         obs += p + CRLF;
     linha(d, {{"OBS", obs}, {"LinhasOBS", 1}});
+}
+
+namespace {
+
+QString ambiente(TpcnTipoAmbiente amb) {
+    switch (amb) {
+    case taProducao: return QStringLiteral("PRODUÇÃO");
+    case taHomologacao: return QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL");
+    }
+    return {};
+}
+
+}  // namespace
+
+void TDadosDANFE::CarregaDadosEventos(const TEventoNFe& Eventos) {
+    auto& d = Dataset(QStringLiteral("Eventos"));
+    d.definir(CamposDatasetDANFE(d.nome));
+    for (int i = 0; i < Eventos.Evento.Count(); ++i) {
+        const TInfEvento& ev = Eventos.Evento[i].InfEvento;
+        const TRetInfEvento& ret = Eventos.Evento[i].RetInfEvento;
+        const QString& chave = ev.chNFe;
+        QString condUso, correcao, just;
+        if (ev.tpEvento == teCCe) {
+            condUso = ev.detEvento.xCondUso();
+            condUso.replace(QStringLiteral("com: I"), QStringLiteral("com:") + CR + QStringLiteral(" I"));
+            condUso.replace(u';', QStringLiteral(";") + CR);
+            correcao = ev.detEvento.xCorrecao;
+            correcao.replace(u';', CR);
+        } else {
+            just = ev.detEvento.xJust;
+        }
+        linha(d, {
+                     {"DescricaoTipoEvento", TInfEvento::DescricaoTipoEvento(ev.tpEvento)},
+                     {"Modelo", chave.mid(20, 2)},
+                     {"Serie", chave.mid(22, 3)},
+                     {"Numero", chave.mid(25, 9)},
+                     {"MesAno", chave.mid(4, 2) + u'/' + chave.mid(2, 2)},
+                     {"Barras", chave},
+                     {"ChaveAcesso", FormatarChaveAcesso(chave)},
+                     {"cOrgao", ev.cOrgao()},
+                     {"tpAmb", ambiente(ev.tpAmb)},
+                     {"dhEvento", momento(ev.dhEvento)},
+                     {"TipoEvento", ev.TipoEvento()},
+                     {"DescEvento", ev.DescEvento()},
+                     {"nSeqEvento", ev.nSeqEvento},
+                     {"versaoEvento", ev.versaoEvento},
+                     {"cStat", ret.cStat},
+                     {"xMotivo", ret.xMotivo},
+                     {"nProt", ret.nProt},
+                     {"dhRegEvento", momento(ret.dhRegEvento)},
+                     {"xJust", just.toUtf8()},
+                     {"xCondUso", condUso.toUtf8()},
+                     {"xCorrecao", correcao.toUtf8()},
+                 });
+    }
+}
+
+void TDadosDANFE::CarregaDadosInutilizacao(const TRetInutNFe& Inutilizacao, const TNFe* NFe) {
+    CarregaParametros(NFe);
+    auto& d = Dataset(QStringLiteral("Inutilizacao"));
+    d.definir(CamposDatasetDANFE(d.nome));
+    const TRetInutNFe& i = Inutilizacao;
+    linha(d, {
+                 {"ID", digitos(i.Id)},
+                 {"CNPJ", platform::formatarCnpj(i.CNPJ)},
+                 {"nProt", i.nProt},
+                 {"Modelo", i.Modelo},
+                 {"Serie", i.Serie},
+                 {"Ano", i.ano},
+                 {"nNFIni", i.nNFIni},
+                 {"nNFFin", i.nNFFin},
+                 {"xJust", i.xJust},
+                 {"versao", i.versao},
+                 {"TpAmb", ambiente(i.tpAmb)},
+                 {"verAplic", i.verAplic},
+                 {"cStat", i.cStat},
+                 {"xMotivo", i.xMotivo},
+                 {"cUF", SiglaUFDoCodigo(i.cUF)},
+                 {"dhRecbto", momento(i.dhRecbto)},
+             });
 }
 
 void TDadosDANFE::CarregaDadosNFe(const TNFe& NFe) {

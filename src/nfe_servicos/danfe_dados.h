@@ -44,6 +44,10 @@ public:
     void CarregaTransporte(const TNFe& NFe);
     void CarregaCobranca(const TNFe& NFe);
     void CarregaInformacoesAdicionais(const TNFe& NFe);
+    // One row per event of the set; a set without events leaves the dataset without rows.
+    void CarregaDadosEventos(const TEventoNFe& Eventos);
+    // "Parametros" for the current note (if any), then the disablement answer's row.
+    void CarregaDadosInutilizacao(const TRetInutNFe& Inutilizacao, const TNFe* NFe);
     // Every document dataset for the note.
     void CarregaDadosNFe(const TNFe& NFe);
     const platform::Dados& Dados() const { return dados_; }

@@ -1,6 +1,8 @@
 #include "nfe_servicos/danfe_dados.h"
 #include "nfe_servicos/componente.h"
 #include "nfe/modelo.h"
+#include "nfe/eventos.h"
+#include "nfe_servicos/mensagens_inutilizacao.h"
 #include "nfe_servicos/danfe_nfe.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +326,61 @@ TEST(DanfeDados, CobrancaPagamentoEInformacoes) {
     d.CarregaInformacoesAdicionais(n);
     EXPECT_EQ(txt(d, "InformacoesAdicionais", "OBS"), u("primeira") + CRLF + u("a;b") + CRLF + u("ultima") + CRLF);
     EXPECT_EQ(d.Dataset(u("InformacoesAdicionais")).valor(0, u("LinhasOBS")).toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DanfeDados, EventosEInutilizacao) {
+    TDUVoNFeDANFEClass danfe;
+    TDadosDANFE d(danfe);
+    TEventoNFe eventos;
+    d.CarregaDadosEventos(eventos);
+    EXPECT_TRUE(d.Dataset(u("Eventos")).linhas.empty());
+
+    const QString chave = u("35191112345678000195550010000012341000012345");
+    auto& cce = eventos.Evento.Add();
+    cce.InfEvento.chNFe = chave;
+    cce.InfEvento.tpEvento = teCCe;
+    cce.InfEvento.tpAmb = taProducao;
+    cce.InfEvento.detEvento.setxCondUso(u("uso com: I - um; II - dois"));
+    cce.InfEvento.detEvento.xCorrecao = u("linha 1;linha 2");
+    cce.RetInfEvento.cStat = 135;
+    auto& canc = eventos.Evento.Add();
+    canc.InfEvento.chNFe = chave;
+    canc.InfEvento.tpEvento = teCancelamento;
+    canc.InfEvento.detEvento.xJust = u("Erro de digitação no pedido");
+    d.CarregaDadosEventos(eventos);
+
+    auto& ds = d.Dataset(u("Eventos"));
+    ASSERT_EQ(ds.linhas.size(), 2u);
+    EXPECT_EQ(txt(d, "Eventos", "Modelo") + u("|") + txt(d, "Eventos", "Serie") + u("|") + txt(d, "Eventos", "Numero") +
+                  u("|") + txt(d, "Eventos", "MesAno"),
+              u("55|001|000001234|11/19"));
+    EXPECT_EQ(ds.valor(0, u("cOrgao")).toInt(), 35);
+    EXPECT_EQ(txt(d, "Eventos", "tpAmb"), u("PRODUÇÃO"));
+    EXPECT_EQ(ds.valor(0, u("xCondUso")).toString(), u("uso com:\r I - um;\r II - dois"));
+    EXPECT_EQ(ds.valor(0, u("xCorrecao")).toString(), u("linha 1\rlinha 2"));
+    EXPECT_TRUE(ds.valor(0, u("xJust")).toByteArray().isEmpty());
+    EXPECT_EQ(ds.valor(1, u("xJust")).toString(), u("Erro de digitação no pedido"));
+    EXPECT_TRUE(ds.valor(1, u("xCondUso")).toByteArray().isEmpty());
+    EXPECT_TRUE(ds.valor(1, u("xCorrecao")).toByteArray().isEmpty());
+    EXPECT_EQ(txt(d, "Eventos", "tpAmb", 1), u("HOMOLOGAÇÃO - SEM VALOR FISCAL"));
+
+    TRetInutNFe inut;
+    inut.Id = u("ID35191234567800019555001000000001000000010");
+    inut.cUF = 35;
+    inut.tpAmb = taHomologacao;
+    inut.nNFIni = 1;
+    inut.nNFFin = 10;
+    d.CarregaDadosInutilizacao(inut, nullptr);
+    EXPECT_EQ(txt(d, "Inutilizacao", "CNPJ"), u("00.000.000/0000-00"));
+    EXPECT_EQ(txt(d, "Inutilizacao", "ID"), u("35191234567800019555001000000001000000010"));
+    EXPECT_EQ(txt(d, "Inutilizacao", "cUF"), u("SP"));
+    EXPECT_EQ(txt(d, "Inutilizacao", "TpAmb"), u("HOMOLOGAÇÃO - SEM VALOR FISCAL"));
+    EXPECT_EQ(d.Dataset(u("Inutilizacao")).valor(0, u("nNFFin")).toInt(), 10);
+    EXPECT_EQ(d.Dataset(u("Parametros")).linhas.size(), 1u);
 }
 
 }  // namespace
