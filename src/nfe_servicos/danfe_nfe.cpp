@@ -4,6 +4,7 @@
 #include "nfe/conversao_nfe.h"
 #include "nfe/modelo.h"
 #include "nfe/uf.h"
+#include "platform/caminhos.h"
 #include "platform/formatos.h"
 
 namespace nfe {
@@ -297,6 +298,22 @@ QString TDUVoNFeDANFEClass::ManterContingencia(const TNFe& NFe) const {
     }
     default: return QStringLiteral("DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS;");
     }
+}
+
+void ConfigurarDANFEComoNoSistema(TDUVoNFeDANFEClass& danfe) {
+    danfe.SetPathPDF(platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Server\\PDF\\")));
+    danfe.Sistema = QStringLiteral("Ombri");
+    danfe.MargemInferior = 0.8;
+    danfe.MargemSuperior = 0.8;
+    danfe.MargemEsquerda = 0.6;
+    danfe.MargemDireita = 0.51;
+    auto& casas = danfe.CasasDecimais();
+    casas.Formato = tdetInteger;
+    casas.SetqCom(2);
+    casas.SetvUnCom(2);
+    casas.MaskqCom = casas.MaskvUnCom = QStringLiteral(",0.00");
+    danfe.SetTipoDANFE(tiSemGeracao);
+    danfe.ExpandirDadosAdicionaisAuto = false;
 }
 
 }  // namespace nfe

@@ -76,4 +76,8 @@ private:
     double tributosPercentualPersonalizado_ = 0;
 };
 
+// The values the system's data module gives its DANFE; the template file, the border and the link to the
+// NF-e component are the renderer's.
+void ConfigurarDANFEComoNoSistema(TDUVoNFeDANFEClass& danfe);
+
 }  // namespace nfe

@@ -37,6 +37,11 @@ TEST(Danfe, PastaDoPdfCopiasEDecimais) {
     d.SetPathPDF(u("  /srv/danfe  "));
     EXPECT_EQ(d.PathPDF(), u("/srv/danfe/"));
 
+    ConfigurarDANFEComoNoSistema(d);
+    EXPECT_EQ(d.Sistema, u("Ombri"));
+    EXPECT_EQ(d.TipoDANFE, tiSemGeracao);
+    EXPECT_TRUE(d.PathPDF().endsWith(u("PDF/")));
+
     d.SetNumCopias(3);
     d.SetNumCopias(-2);
     EXPECT_EQ(d.NumCopias(), 3);
