@@ -75,6 +75,26 @@ TEST(Danfe, QuantidadesEValoresUnitarios) {
     EXPECT_EQ(d.FormatarValorUnitario(1500), u("R$ 1.500,00"));
 }
 
+// With the separator on, the first loaded note decides the folder: its emission month and its model.
+TEST(Danfe, PastaDoPdfPelaPrimeiraNota) {
+    QTemporaryDir dir;
+    TDUVoNFe componente;
+    TDUVoNFeDANFEClass d;
+    d.SetPathPDF(dir.path());
+    d.UsaSeparadorPathPDF = true;
+    EXPECT_EQ(d.PathPDF(), dir.path() + u("/")) << "no component, no change";
+    d.SetDUVoNFe(&componente);
+    EXPECT_EQ(d.PathPDF(), dir.path() + u("/")) << "no note, no change";
+    auto& arquivos = componente.Configuracoes().Arquivos;
+    arquivos.setSepararPorMes(true);
+    arquivos.AdicionarLiteral = true;
+    arquivos.EmissaoPathNFe = true;
+    TNFe& nfe = componente.NotasFiscais().Add().NFe();
+    nfe.Ide.modelo = 65;
+    nfe.Ide.dEmi = DataHora(2019, 11, 5);
+    EXPECT_EQ(d.PathPDF(), dir.path() + u("/201911/NFCe/"));
+}
+
 TEST(Danfe, LigacaoComOComponente) {
     TDUVoNFeDANFEClass d;
     {
