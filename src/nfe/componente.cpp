@@ -57,12 +57,6 @@ bool ehEnderecoImpresso(const QString& servico) {
 
 }  // namespace
 
-QString TDUVoDFeDANFeReport::PathPDF() const {
-    if (PathPDFConfig.trimmed().isEmpty())
-        return comBarra(QDir(platform::sDiretorioAplicacao()).filePath(QStringLiteral("pdf")));
-    return comBarra(PathPDFConfig);
-}
-
 TDUVoDFe::TDUVoDFe() : configuracoes_(std::make_unique<TConfiguracoesNFe>(this)) {
     configuracoes_->LigarSSL(&SSL);
     configuracoes_->Arquivos.NomeModeloComponente = [this] { return GetNomeModeloDFe(); };
@@ -73,7 +67,10 @@ TDUVoDFe::TDUVoDFe() : configuracoes_(std::make_unique<TConfiguracoesNFe>(this))
     };
 }
 
-TDUVoDFe::~TDUVoDFe() = default;
+TDUVoDFe::~TDUVoDFe() {
+    if (danfeLigado_)
+        danfeLigado_->ComponenteDestruido(this);
+}
 
 void TDUVoDFe::SetStatus(TStatusDUVoNFe stNewStatus) {
     if (stNewStatus == status_)

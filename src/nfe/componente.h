@@ -8,6 +8,7 @@
 #include "nfe/configuracoes.h"
 #include "nfe/conversao.h"
 #include "nfe/conversao_nfe.h"
+#include "nfe/danfe.h"
 #include "nfe/fuso_horario.h"
 #include "nfe/ini.h"
 #include "nfe/valores.h"
@@ -28,22 +29,6 @@ class TNotasFiscais;
 class EDUVoNFeException : public EDUVoDFeException {
 public:
     using EDUVoDFeException::EDUVoDFeException;
-};
-
-// The DANFE report: a null note prints every note of the component's list.
-class TDUVoDFeDANFeReport {
-public:
-    virtual ~TDUVoDFeDANFeReport() = default;
-    TpcnTipoImpressao TipoDANFE = tiRetrato;
-    QString Logo;  // picture file printed in the issuer's box; empty: none
-    QString PathPDFConfig;
-    // Trimmed and ending with a separator; empty becomes the program's folder + "pdf".
-    QString PathPDF() const;
-    virtual void ImprimirDANFE(const TNFe* NFe) = 0;
-    virtual void ImprimirDANFECancelado(const TNFe* NFe) = 0;
-    virtual void ImprimirDANFEResumido(const TNFe* NFe) = 0;
-    virtual void ImprimirDANFEPDF(const TNFe* NFe) = 0;
-    virtual void ImprimirDANFEResumidoPDF(const TNFe* NFe) = 0;
 };
 
 struct TMensagemEmail {
@@ -107,6 +92,8 @@ public:
 
     virtual QString SchemaDoServico(const QString& NomeServico) const;
     virtual QString GetNomeModeloDFe() const;
+    // The notes of an NF-e component; null for any other kind, which a DANFE does not accept.
+    virtual TNotasFiscais* NotasNFe() { return nullptr; }
     virtual QString GetNameSpaceURI() const;
     static QString TextoVersaoSchema(double versao);
     // The text between "_v" and ".xsd" of a schema file name.
@@ -137,6 +124,9 @@ public:
     void EnviarEmail(const TMensagemEmail& mensagem);
 
 private:
+    friend class TDUVoDFeDANFeReport;
+    // The report that linked itself through its DUVoNFe; told when this component goes away.
+    TDUVoDFeDANFeReport* danfeLigado_ = nullptr;
     std::unique_ptr<TConfiguracoesNFe> configuracoes_;
     TStatusDUVoNFe status_ = stIdle;
     QStringList schemas_;

@@ -18,6 +18,7 @@ public:
     ~TDUVoNFe() override;
 
     TNotasFiscais& NotasFiscais() { return *notas_; }
+    TNotasFiscais* NotasNFe() override { return notas_.get(); }
     // The events the screens fill and the event service sends.
     TEventoNFe& EventoNFe() { return *evento_; }
 

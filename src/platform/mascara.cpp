@@ -6,7 +6,9 @@
 
 namespace platform {
 
-QString formatarMascara(double valor, const QString& mascara, QChar milhar, QChar decimal)
+namespace {
+
+QString formatarSecao(double valor, const QString& mascara, QChar milhar, QChar decimal, bool comSinal)
 {
     if (mascara.isEmpty()) {
         QString s = QString::number(valor, 'g', 15);
@@ -22,6 +24,8 @@ QString formatarMascara(double valor, const QString& mascara, QChar milhar, QCha
         }
     }
     if (ini < 0) return mascara;
+    // A comma right before the first digit (",0.00") turns grouping on as any other comma does.
+    while (ini > 0 && mascara[ini - 1] == QLatin1Char(',')) --ini;
     const QString prefixo = mascara.left(ini);
     const QString sufixo = mascara.mid(fim + 1);
     const QString nucleo = mascara.mid(ini, fim - ini + 1);
@@ -42,11 +46,25 @@ QString formatarMascara(double valor, const QString& mascara, QChar milhar, QCha
     if (agrupa) {
         for (int i = int(parteInt.size()) - 3; i > 0; i -= 3) parteInt.insert(i, milhar);
     }
-    const bool negativo = valor < 0 && (parteInt.contains(QRegularExpression(QStringLiteral("[1-9]"))) ||
+    const bool negativo = comSinal && valor < 0 && (parteInt.contains(QRegularExpression(QStringLiteral("[1-9]"))) ||
                                         parteDec.contains(QRegularExpression(QStringLiteral("[1-9]"))));
     QString r = parteInt;
     if (!parteDec.isEmpty()) r += decimal + parteDec;
     return prefixo + (negativo ? QStringLiteral("-") : QString()) + r + sufixo;
+}
+
+}  // namespace
+
+QString formatarMascara(double valor, const QString& mascara, QChar milhar, QChar decimal)
+{
+    const QStringList secoes = mascara.split(QLatin1Char(';'));
+    if (secoes.size() == 1) return formatarSecao(valor, mascara, milhar, decimal, true);
+    // Sections "positive;negative;zero": the negative one shows the value without its sign, an empty one
+    // falls back to the first.
+    if (valor == 0 && secoes.size() > 2 && !secoes[2].isEmpty())
+        return formatarSecao(0, secoes[2], milhar, decimal, false);
+    if (valor < 0 && !secoes[1].isEmpty()) return formatarSecao(-valor, secoes[1], milhar, decimal, false);
+    return formatarSecao(valor, secoes[0], milhar, decimal, true);
 }
 
 }  // namespace platform

@@ -21,6 +21,40 @@ int Dataset::indice(const QString& campo) const
     return -1;
 }
 
+void Dataset::definir(std::vector<DefinicaoCampo> defs)
+{
+    definicoes = std::move(defs);
+    campos.clear();
+    for (const auto& d : definicoes) campos << d.nome;
+    linhas.clear();
+}
+
+int Dataset::novaLinha()
+{
+    linhas.emplace_back(QVector<QVariant>(campos.size()));
+    return int(linhas.size()) - 1;
+}
+
+void Dataset::gravar(int linha, const QString& campo, const QVariant& valor)
+{
+    const int i = indice(campo);
+    if (i < 0) throw ErroRelatorio(QStringLiteral("Campo %1 não existe em %2").arg(campo, nome));
+    QVariant v = valor;
+    if (i < int(definicoes.size()) && definicoes[size_t(i)].tipo == TipoCampo::Texto &&
+        definicoes[size_t(i)].tamanho > 0) {
+        const QString t = valor.toString();
+        v = t.left(definicoes[size_t(i)].tamanho);
+    }
+    linhas.at(size_t(linha))[i] = v;
+}
+
+QVariant Dataset::valor(int linha, const QString& campo) const
+{
+    const int i = indice(campo);
+    if (i < 0 || linha < 0 || linha >= int(linhas.size())) return {};
+    return linhas[size_t(linha)][i];
+}
+
 const Dataset* Dados::achar(const QString& nome) const
 {
     for (const auto& d : datasets)

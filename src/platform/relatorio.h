@@ -31,13 +31,31 @@ private:
     QString texto_;
 };
 
+enum class TipoCampo { Texto, Numero, Inteiro, DataHora, Blob, Imagem };
+
+// A field of a dataset whose layout is a contract with its templates.
+struct DefinicaoCampo {
+    QString nome;
+    TipoCampo tipo = TipoCampo::Texto;
+    int tamanho = 0;  // characters of a text field; 0 when the type has no size
+};
+
 // A named table of values handed to a template ("FSLOG", "fxemitente", ...).
 struct Dataset {
     QString nome;
     QStringList campos;
     std::vector<QVector<QVariant>> linhas;
+    // Optional typed layout; when given, campos follows it and texts are cut to their size.
+    std::vector<DefinicaoCampo> definicoes = {};
 
     int indice(const QString& campo) const;  // case ignored; -1 when absent
+    // Takes the layout and leaves the table empty.
+    void definir(std::vector<DefinicaoCampo> defs);
+    // Appends an empty row (every field null) and returns its position.
+    int novaLinha();
+    // Writes a field of a row; a text longer than its field is cut. An unknown field raises ErroRelatorio.
+    void gravar(int linha, const QString& campo, const QVariant& valor);
+    QVariant valor(int linha, const QString& campo) const;
 };
 
 enum class TipoBanda {

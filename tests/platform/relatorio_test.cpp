@@ -1,4 +1,5 @@
 #include "platform/caminhos.h"
+#include "platform/formatos.h"
 #include "platform/mascara.h"
 #include "platform/relatorio.h"
 
@@ -163,6 +164,10 @@ TEST(Relatorio, MascarasDasConfiguracoes)
         {-1234.5, "###,###,##0.00", "-1.234,50"},        {12, "###,###,##0", "12"},
         {2.5, "0.###", "2,5"},                           {3, "R$ #,##0.00", "R$ 3,00"},
         {0.001, "0.00", "0,00"},                          {1.5, "", "1,5"},
+        {1234.5, ",0.00", "1.234,50"},                   {0.2, ",0.00", "0,20"},
+        {12.346, "##0.00%", "12,35%"},                   {-5, "#,##0.00;(#,##0.00)", "(5,00)"},
+        {0, "#,##0.00;(#,##0.00);-", "-"},               {1234, "#,##0.00;(#,##0.00)", "1.234,00"},
+        {2.6, "0", "3"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(formatarMascara(c.valor, QString::fromUtf8(c.mascara)), QString::fromUtf8(c.esperado)) << c.mascara;
@@ -247,4 +252,29 @@ TEST(Relatorio, DetalhesSobCadaLinhaDoMestre)
     EXPECT_EQ(textos, (QStringList{QStringLiteral("REGIÃO NORTE: 2"), QStringLiteral("1. ANA em NORTE"),
                                    QStringLiteral("2. CAIO em NORTE"), QStringLiteral("REGIÃO OESTE: 0"),
                                    QStringLiteral("REGIÃO SUL: 1"), QStringLiteral("1. BIA em SUL")}));
+}
+
+TEST(Relatorio, FormatosDeDocumentos)
+{
+    EXPECT_EQ(formatarCnpjCpf(QStringLiteral("12345678000195")), QStringLiteral("12.345.678/0001-95"));
+    EXPECT_EQ(formatarCnpjCpf(QStringLiteral("123.456.789-09")), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(formatarCnpjCpf(QStringLiteral("1234567890")), QStringLiteral("012.345.678-90"));
+    EXPECT_EQ(formatarCnpjCpf(QString()), QString());
+    EXPECT_EQ(formatarCnpj(QString()), QStringLiteral("00.000.000/0000-00"));
+
+    const struct {
+        qint64 cep;
+        const char* esperado;
+    } ceps[] = {{1310100, "01310-100"}, {12345, "12345-000"}, {123, "00123-000"}, {123456789, "12345-678"}};
+    for (const auto& c : ceps) EXPECT_EQ(formatarCep(c.cep), QString::fromUtf8(c.esperado)) << c.cep;
+
+    const struct {
+        const char* fone;
+        const char* esperado;
+    } fones[] = {
+        {"(11) 3333-4444", "(11)3333-4444"}, {"0800 123 4567", "0800-123-4567"}, {"3333-4444", "3333-4444"},
+        {"11 98888-7777", "(11)98888-7777"}, {"5511 3333 4444", "+55(11)3333-4444"}, {"000", ""},
+        {"055 11 98888 7777", "+55(11)98888-7777"}, {"123", "0000-0123"}, {"", ""},
+    };
+    for (const auto& c : fones) EXPECT_EQ(formatarFone(QString::fromUtf8(c.fone)), QString::fromUtf8(c.esperado)) << c.fone;
 }
