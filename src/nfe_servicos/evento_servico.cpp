@@ -13,8 +13,6 @@ namespace nfe {
 
 namespace {
 
-const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-
 // Registrations: 135 registered, 136 registered without linking to the note, 155 cancellation out of term.
 bool eventoRegistrado(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
 

@@ -24,17 +24,18 @@
 
 namespace nfe {
 
-namespace {
-
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-// The host of the Rio Grande do Sul virtual authority's servers (services table).
-const QString kHostSVRS = QStringLiteral("svrs.rs.gov.br");
 
 QString textoDataHora(const DataHora& d) {
     if (d.milissegundos() == 0)
         return {};
     return d.momento().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 }
+
+namespace {
+
+// The host of the Rio Grande do Sul virtual authority's servers (services table).
+const QString kHostSVRS = QStringLiteral("svrs.rs.gov.br");
 
 }  // namespace
 

@@ -18,6 +18,12 @@
 namespace nfe {
 
 class TDUVoDFe;
+
+// The namespace of the NF-e messages.
+extern const QString kNamespaceNFe;
+// An answer's date and time as the services hand it back; empty for no date.
+QString textoDataHora(const DataHora& d);
+
 class TDUVoNFe;
 class TConfiguracoesNFe;
 class TNFeInutilizacao;

@@ -1,4 +1,5 @@
 // The disablement and registry query services.
+#include "core/texto.h"
 #include "nfe_servicos/webservices_inutilizacao.h"
 
 #include "nfe/certificado.h"
@@ -12,26 +13,6 @@
 #include <QDir>
 
 namespace nfe {
-
-namespace {
-
-const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-
-QString textoDataHora(const DataHora& d) {
-    if (d.milissegundos() == 0)
-        return {};
-    return d.momento().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-}
-
-QString digitos(const QString& texto) {
-    QString d;
-    for (QChar c : texto)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
-
-}  // namespace
 
 // ---- TNFeInutilizacao ----
 
@@ -190,7 +171,7 @@ QString TNFeInutilizacao::TextoLog() {
              QString::number(cStat), xMotivo, SiglaUFDoCodigo(cUF), textoDataHora(dhRecbto));
 }
 
-QString TNFeInutilizacao::PrefixoArquivo() { return digitos(ID.trimmed()); }
+QString TNFeInutilizacao::PrefixoArquivo() { return core::somenteNumero(ID.trimmed()); }
 
 // ---- TNFeConsultaCadastro ----
 

@@ -1,4 +1,5 @@
 // The batch authorisation, receipt and protocol query services.
+#include "core/texto.h"
 #include "nfe_servicos/webservices_recepcao.h"
 
 #include "nfe/chave.h"
@@ -24,22 +25,6 @@
 namespace nfe {
 
 namespace {
-
-const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-
-QString textoDataHora(const DataHora& d) {
-    if (d.milissegundos() == 0)
-        return {};
-    return d.momento().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-}
-
-QString digitos(const QString& texto) {
-    QString d;
-    for (QChar c : texto)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 QString codigoAmbiente(TpcnTipoAmbiente tp) { return tp == taProducao ? QStringLiteral("1") : QStringLiteral("2"); }
 
@@ -331,7 +316,7 @@ bool TNFeRecepcao::TratarResposta() {
         prot.cStat = ret.protNFe.cStat;
         prot.xMotivo = ret.protNFe.xMotivo;
         prot.XMLprotDFe = ret.XMLprotNFe;
-        const QString chave = digitos(prot.chDFe);
+        const QString chave = core::somenteNumero(prot.chDFe);
         for (int i = 0; i < notas_.Count(); ++i) {
             if (notas_.Items(i).NumID() == chave) {
                 AnexadorProtocolo(*FPDFeOwnerNFe, *this).anexar(notas_.Items(i), prot, VersaoServico);
@@ -407,7 +392,7 @@ void TNFeRetRecepcao::Clear() {
     // A note kept in the list for the next batch must not show this batch's protocol.
     if (!soConsulta_ && NFeRetorno) {
         for (int p = 0; p < NFeRetorno->ProtDFe.Count(); ++p) {
-            const QString chave = digitos(NFeRetorno->ProtDFe.Items(p).chDFe);
+            const QString chave = core::somenteNumero(NFeRetorno->ProtDFe.Items(p).chDFe);
             for (int i = 0; i < notas_.Count(); ++i) {
                 if (notas_.Items(i).NumID() != chave)
                     continue;
@@ -518,7 +503,7 @@ bool TNFeRetRecepcao::AnexarProtocolos() {
     }
     AnexadorProtocolo anexador(*FPDFeOwnerNFe, *this);
     for (int p = 0; p < prots.Count(); ++p) {
-        const QString chave = digitos(prots.Items(p).chDFe);
+        const QString chave = core::somenteNumero(prots.Items(p).chDFe);
         for (int i = 0; i < notas_.Count(); ++i) {
             if (notas_.Items(i).NumID() == chave) {
                 anexador.anexar(notas_.Items(i), prots.Items(p), VersaoServico);
@@ -573,7 +558,7 @@ TNFeConsulta::TNFeConsulta(TDUVoNFe* AOwner, TNotasFiscais& notas) : TNFeWebServ
 void TNFeConsulta::setNFeChave(const QString& valor) {
     if (valor == chave_)
         return;
-    const QString d = digitos(valor);
+    const QString d = core::somenteNumero(valor);
     if (!ValidarChaveNFe(d))
         throw EDUVoNFeException(QStringLiteral("Chave \"") + valor + QString::fromUtf8("\" inválida."));
     chave_ = d;
