@@ -238,5 +238,15 @@ TEST_F(TelasPessoas, RelatoriosAbremAListaDeCadaCadastro) {
     cadastros::Tfrmtransportador transportador;
     transportador.show();
     EXPECT_EQ(telaAbertaPor(transportador.brelatorios), QStringLiteral("cadastros::Tfrmlista_transportador2"));
+    // F7 while browsing does what the button does
+    QString aberta;
+    QTimer::singleShot(0, [&aberta] {
+        if (QWidget* j = QApplication::activeModalWidget()) {
+            aberta = QString::fromLatin1(j->metaObject()->className());
+            j->close();
+        }
+    });
+    QTest::keyClick(&funcionario, Qt::Key_F7);
+    EXPECT_EQ(aberta, QStringLiteral("cadastros::Tfrmlista_funcionario2"));
     EXPECT_TRUE(textos().isEmpty());
 }

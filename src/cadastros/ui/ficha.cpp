@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -51,6 +52,14 @@ void Ficha::showEvent(QShowEvent* e) {
         posicionar(m.vsql_localizar);
         m.vposicionar = false;
     }
+}
+
+bool Ficha::teclaPropria(QKeyEvent* e) {
+    if (!editando() && e->key() == Qt::Key_F7) {
+        brelatorios->click();
+        return true;
+    }
+    return false;
 }
 
 bool Ficha::aoAlterar() {

@@ -40,6 +40,8 @@ protected:
     void aplicarEstado(core::EstadoCadastro estado) override;
     // "Nenhum registro foi selecionado!" on an empty card.
     bool aoAlterar() override;
+    // F7 opens the registration's reports while browsing.
+    bool teclaPropria(QKeyEvent* e) override;
     // Opens the registration's lookup (after `ajustar`) and shows the record it returns.
     template <class Dialogo>
     void localizarCom(const std::function<void(Dialogo&)>& ajustar = {}) {

@@ -432,9 +432,6 @@ bool Tfrmfornecedor::teclaPropria(QKeyEvent* e) {
     if (editando())
         return false;
     switch (e->key()) {
-    case Qt::Key_F7:
-        brelatorios->click();
-        return true;
     case Qt::Key_F8:
         bcompras->click();
         return true;
@@ -448,7 +445,7 @@ bool Tfrmfornecedor::teclaPropria(QKeyEvent* e) {
         paginas->setCurrentIndex(2);
         return true;
     default:
-        return false;
+        return Ficha::teclaPropria(e);
     }
 }
 

@@ -22,7 +22,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -315,14 +314,6 @@ void Tfrmfuncionario::aplicarEstado(core::EstadoCadastro estado) {
     mostrarSalario(ed);
     if (ed)
         esituacao->setFocus();
-}
-
-bool Tfrmfuncionario::teclaPropria(QKeyEvent* e) {
-    if (!editando() && e->key() == Qt::Key_F7) {
-        brelatorios->click();
-        return true;
-    }
-    return false;
 }
 
 bool Tfrmfuncionario::aoIncluir() {

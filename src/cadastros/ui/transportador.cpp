@@ -14,7 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,14 +203,6 @@ void Tfrmtransportador::aplicarEstado(core::EstadoCadastro estado) {
     Ficha::aplicarEstado(estado);
     if (estado != core::EstadoCadastro::Navegando)
         etipo->setFocus();
-}
-
-bool Tfrmtransportador::teclaPropria(QKeyEvent* e) {
-    if (!editando() && e->key() == Qt::Key_F7) {
-        brelatorios->click();
-        return true;
-    }
-    return false;
 }
 
 bool Tfrmtransportador::aoIncluir() {

@@ -33,7 +33,6 @@ protected:
     void aplicarEstado(core::EstadoCadastro estado) override;
     void aoEntrarCampo(QWidget* campo) override;
     void aoSairCampo(QWidget* campo) override;
-    bool teclaPropria(QKeyEvent* e) override;
 
 private:
     void mostrar(const Transportador& t);
