@@ -4,6 +4,22 @@
 // goes to telas/ in the build folder for a look.
 #include "app/faixa.h"
 #include "app/principal.h"
+#include "cadastros/ui/fornecedor.h"
+#include "cadastros/ui/fornecedor_compras.h"
+#include "cadastros/ui/funcionario.h"
+#include "cadastros/ui/grupo_servico.h"
+#include "cadastros/ui/lista_relatorio.h"
+#include "cadastros/ui/servico.h"
+#include "cadastros/ui/transportador.h"
+#include "caixa/ui/cadastros_caixa.h"
+#include "caixa/ui/caixa.h"
+#include "produtos/ui/cor_tamanho.h"
+#include "produtos/ui/grupo.h"
+#include "produtos/ui/localizar_produtos.h"
+#include "produtos/ui/marca.h"
+#include "produtos/ui/produto.h"
+#include "produtos/ui/produto_balanco.h"
+#include "produtos/ui/xloc_produto.h"
 #include "core/acesso.h"
 #include "core/cript.h"
 #include "core/modulo.h"
@@ -242,6 +258,45 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmagenda", [] { return tela<cadastros::Tfrmagenda>(1); }},
         {"Tfrmextratoabastecimento", [] { return tela<cadastros::Tfrmextratoabastecimento>(QStringLiteral("LOJA")); }},
         {"Tfrmlista_planocontas2", [] { return tela<caixa::Tfrmlista_planocontas2>(); }},
+        {"Tfrmfornecedor", [] { return tela<cadastros::Tfrmfornecedor>(); }},
+        {"Tfrmfornecedor_compras",
+         [] { return tela<cadastros::Tfrmfornecedor_compras>(QStringLiteral("000001"), QStringLiteral("FORNECEDOR")); }},
+        {"Tfrmfuncionario", [] { return tela<cadastros::Tfrmfuncionario>(); }},
+        {"Tfrmtransportador", [] { return tela<cadastros::Tfrmtransportador>(); }},
+        {"Tfrmservico", [] { return tela<cadastros::Tfrmservico>(); }},
+        {"Tfrmgrupo_servico", [] { return tela<cadastros::Tfrmgrupo_servico>(); }},
+        {"Tfrmlista_cliente2", [] { return tela<cadastros::Tfrmlista_cliente2>(); }},
+        {"Tfrmlista_funcionario2", [] { return tela<cadastros::Tfrmlista_funcionario2>(); }},
+        {"Tfrmlista_fornecedor2", [] { return tela<cadastros::Tfrmlista_fornecedor2>(); }},
+        {"Tfrmlista_transportador2", [] { return tela<cadastros::Tfrmlista_transportador2>(); }},
+        {"Tfrmlista_servicos2", [] { return tela<cadastros::Tfrmlista_servicos2>(); }},
+        {"Tfrmlista_servicos_periodicos", [] { return tela<cadastros::Tfrmlista_servicos_periodicos>(); }},
+        {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
+        {"Tfrmgrupo", [] { return tela<produtos::Tfrmgrupo>(); }},
+        {"Tfrmmarca", [] { return tela<produtos::Tfrmmarca>(); }},
+        {"Tfrmcor", [] { return tela<produtos::Tfrmcor>(produtos::conexoesDoPrograma()); }},
+        {"Tfrmtamanho", [] { return tela<produtos::Tfrmtamanho>(produtos::conexoesDoPrograma()); }},
+        {"Tfrmproduto_balanco", [&] { return tela<produtos::Tfrmproduto_balanco>(m.Conexao); }},
+        {"Tfrmxloc_produto", [] { return tela<produtos::Tfrmxloc_produto>(); }},
+        {"Tfrmxloc_grupo", [] { return tela<produtos::Tfrmxloc_grupo>(); }},
+        {"Tfrmxloc_marca", [] { return tela<produtos::Tfrmxloc_marca>(); }},
+        {"Tfrmxloc_subgrupo", [] { return tela<produtos::Tfrmxloc_subgrupo>(); }},
+        {"Tfrmloc_grupo", [] { return tela<produtos::Tfrmloc_grupo>(); }},
+        {"Tfrmloc_subgrupo", [] { return tela<produtos::Tfrmloc_subgrupo>(); }},
+        {"Tfrmloc_marca", [] { return tela<produtos::Tfrmloc_marca>(); }},
+        {"Tfrmplano", [&] { return tela<caixa::Tfrmplano>(m.Conexao); }},
+        {"TfrmCaixa_operador", [&] { return tela<caixa::TfrmCaixa_operador>(m.Conexao); }},
+        {"Tfrmcaixa", [&] { return tela<caixa::Tfrmcaixa>(m.Conexao, m.econexao2, QStringLiteral("000099")); }},
+        {"Tfrmcaixa_ficha",
+         [&] { return tela<caixa::Tfrmcaixa_ficha>(m.Conexao, m.econexao2, caixa::Caixa{}, caixa::Lancamento{}); }},
+        {"Tfrmcaixa_abertura", [&] { return tela<caixa::Tfrmcaixa_abertura>(m.Conexao, m.econexao2); }},
+        {"Tfrmcaixa_abertura_individual",
+         [&] { return tela<caixa::Tfrmcaixa_abertura_individual>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
+        {"Tfrmcaixa_fechamento", [&] {
+             return tela<caixa::Tfrmcaixa_fechamento>(m.Conexao, m.econexao2, caixa::Totais{}, QDate::currentDate());
+         }},
+        {"Tfrmsuprimentocaixa", [&] { return tela<caixa::Tfrmsuprimentocaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
+        {"Tfrmsangriacaixa", [&] { return tela<caixa::Tfrmsangriacaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},
         {"Tfrmconfig", [] { return tela<core::Tfrmconfig>(); }},
         {"TfrmDialog", [] { return tela<core::TfrmDialog>(); }},
