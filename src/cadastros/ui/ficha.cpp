@@ -8,8 +8,10 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -52,6 +54,29 @@ void Ficha::showEvent(QShowEvent* e) {
         posicionar(m.vsql_localizar);
         m.vposicionar = false;
     }
+}
+
+QHBoxLayout* Ficha::linha(std::initializer_list<QWidget*> widgets) {
+    auto* l = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        l->addWidget(w);
+    return l;
+}
+
+void Ficha::linhasEndereco(QGridLayout* g, int& r, QWidget* endereco, QWidget* numero, QWidget* bairro, QWidget* cep,
+                           QWidget* cidade, QWidget* botaoCidade, QWidget* uf) {
+    g->addWidget(new QLabel(QStringLiteral("Endereço:")), ++r, 0);
+    g->addWidget(endereco, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Nº:")), r, 2);
+    g->addWidget(numero, r, 3);
+    g->addWidget(new QLabel(QStringLiteral("Bairro:")), ++r, 0);
+    g->addWidget(bairro, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("CEP:")), r, 2);
+    g->addWidget(cep, r, 3);
+    g->addWidget(new QLabel(QStringLiteral("Cidade:")), ++r, 0);
+    g->addLayout(linha({cidade, botaoCidade}), r, 1);
+    g->addWidget(new QLabel(QStringLiteral("UF:")), r, 2);
+    g->addWidget(uf, r, 3);
 }
 
 bool Ficha::teclaPropria(QKeyEvent* e) {

@@ -10,9 +10,12 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -66,6 +69,12 @@ protected:
     static QLineEdit* somenteLeitura();
     static QPushButton* botaoBusca();
     static QComboBox* lista(const QStringList& itens, bool editavel);
+    // Widgets side by side in one grid cell.
+    static QHBoxLayout* linha(std::initializer_list<QWidget*> widgets);
+    // The address rows the cards share: "Endereço:"/"Nº:", "Bairro:"/"CEP:", "Cidade:" (with its search
+    // button)/"UF:", from the row after `r`; `r` ends on the last of them.
+    static void linhasEndereco(QGridLayout* g, int& r, QWidget* endereco, QWidget* numero, QWidget* bairro,
+                               QWidget* cep, QWidget* cidade, QWidget* botaoCidade, QWidget* uf);
     static bool dataValida(const QString& texto);
     static QString textoData(const QDateTime& d);
     static QDateTime lerData(const QString& texto);

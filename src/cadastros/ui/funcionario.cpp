@@ -94,12 +94,6 @@ Tfrmfuncionario::Tfrmfuncionario(QWidget* pai) : Ficha(QStringLiteral("000008"),
     for (QLineEdit*& e : eobs)
         e = edit(80);
 
-    auto linha = [](std::initializer_list<QWidget*> ws) {
-        auto* l = new QHBoxLayout;
-        for (QWidget* w : ws)
-            l->addWidget(w);
-        return l;
-    };
     int r = 0;
     g->addWidget(new QLabel(QStringLiteral("Código:")), r, 0);
     g->addLayout(linha({ecodigo, new QLabel(QStringLiteral("Situação:")), esituacao,
@@ -116,18 +110,7 @@ Tfrmfuncionario::Tfrmfuncionario(QWidget* pai) : Ficha(QStringLiteral("000008"),
     g->addWidget(edemissao, r, 3);
     g->addWidget(new QLabel(QStringLiteral("Nascimento:")), ++r, 0);
     g->addWidget(enascimento, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Endereço:")), ++r, 0);
-    g->addWidget(eendereco, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Nº:")), r, 2);
-    g->addWidget(enumero, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("Bairro:")), ++r, 0);
-    g->addWidget(ebairro, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("CEP:")), r, 2);
-    g->addWidget(ecep, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("Cidade:")), ++r, 0);
-    g->addLayout(linha({ecidade, bcidade}), r, 1);
-    g->addWidget(new QLabel(QStringLiteral("UF:")), r, 2);
-    g->addWidget(cbuf, r, 3);
+    linhasEndereco(g, r, eendereco, enumero, ebairro, ecep, ecidade, bcidade, cbuf);
     g->addWidget(new QLabel(QStringLiteral("Telefone:")), ++r, 0);
     g->addWidget(etelefone, r, 1);
     g->addWidget(new QLabel(QStringLiteral("Celular:")), r, 2);

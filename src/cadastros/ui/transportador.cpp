@@ -71,12 +71,6 @@ Tfrmtransportador::Tfrmtransportador(QWidget* pai) : Ficha(QStringLiteral("00001
         e = edit(80);
 
     int r = 0;
-    auto linha = [](std::initializer_list<QWidget*> ws) {
-        auto* l = new QHBoxLayout;
-        for (QWidget* w : ws)
-            l->addWidget(w);
-        return l;
-    };
     g->addWidget(new QLabel(QStringLiteral("Código:")), r, 0);
     g->addLayout(linha({ecodigo, new QLabel(QStringLiteral("Tipo:")), etipo,
                         new QLabel(QStringLiteral("(1 - Motorista / 2 - Transportador)"))}),
@@ -87,18 +81,7 @@ Tfrmtransportador::Tfrmtransportador(QWidget* pai) : Ficha(QStringLiteral("00001
     g->addWidget(ecpf, r, 1);
     g->addWidget(lrg, r, 2);
     g->addWidget(erg, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("Endereço:")), ++r, 0);
-    g->addWidget(eendereco, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Nº:")), r, 2);
-    g->addWidget(enumero, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("Bairro:")), ++r, 0);
-    g->addWidget(ebairro, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("CEP:")), r, 2);
-    g->addWidget(ecep, r, 3);
-    g->addWidget(new QLabel(QStringLiteral("Cidade:")), ++r, 0);
-    g->addLayout(linha({ecidade, bcidade}), r, 1);
-    g->addWidget(new QLabel(QStringLiteral("UF:")), r, 2);
-    g->addWidget(cbuf, r, 3);
+    linhasEndereco(g, r, eendereco, enumero, ebairro, ecep, ecidade, bcidade, cbuf);
     g->addWidget(new QLabel(QStringLiteral("IBGE:")), ++r, 0);
     g->addWidget(eibge, r, 1);
     g->addWidget(new QLabel(QStringLiteral("Cód. Município:")), r, 2);
