@@ -43,3 +43,28 @@ CREATE TABLE c000015 (
   PARCELAS INTEGER,
   CONSTRAINT PK_C000015 PRIMARY KEY (CODIGO)
 );
+
+-- Payment forms. TIPO: 0 Dinheiro, 1 Cheque, 2 Cartão de Crédito, 3 Cartão de
+-- Débito, 4 Crédito Loja, 5 Vale Alimentação, 6 Vale Refeição, 7 Vale Presente,
+-- 8 Vale Combustível, 9 Convenio, 10 Outros.
+CREATE TABLE c000014 (
+  CODIGO    VARCHAR(6) NOT NULL,
+  FORMAPGTO VARCHAR(25),
+  TIPO      INTEGER,
+  CONSTRAINT PK_C000014 PRIMARY KEY (CODIGO)
+);
+CREATE INDEX IX_C000014_FORMAPGTO ON c000014 (FORMAPGTO);
+
+-- A payment condition's instalment plan, one row per instalment. DIAS 0 marks
+-- the down payment; TIPO is the payment form the instalment is collected by.
+CREATE TABLE c000016 (
+  CODIGO      VARCHAR(6) NOT NULL,
+  CODCONDPGTO VARCHAR(6),
+  NUMERO      INTEGER,
+  DIAS        INTEGER,
+  PERCENTUAL  DOUBLE PRECISION,
+  JUROS       DOUBLE PRECISION,
+  TIPO        VARCHAR(50),
+  CONSTRAINT PK_C000016 PRIMARY KEY (CODIGO)
+);
+CREATE INDEX IX_C000016_CODCONDPGTO ON c000016 (CODCONDPGTO, NUMERO);

@@ -199,6 +199,8 @@ void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o
             q.param(it.key(), it.value());
         if (q.executar() == 0)
             throw core::Erro(QStringLiteral("Este produto foi excluído em outro terminal."));
+        for (const EscritaProduto& escrever : o.junto)
+            escrever(c.Conexao, codigo);
     });
     const QString nome = p.value(QStringLiteral("PRODUTO")).toString();
     core::logUC(c.conn, c.idUC,

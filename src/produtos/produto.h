@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace produtos {
@@ -65,11 +66,19 @@ extern const char* const kGradeMaior;
 // PIS/COFINS "N", re-marking date today when the sale price differs from
 // `precoInicial` (and, in the supermarket line, PRECOVENDA_NOVO). A failure
 // rolls back and reaches the caller; the user-control log names the product.
+// The held writes of `o.junto` go in the same commit.
+// A write a page of the product screen held while the user worked (grid rows,
+// serial write-offs, composition...), run inside the product's posting after
+// its row is written. It may run more than once (the lock-conflict retry), so
+// it draws no code and asks nothing.
+using EscritaProduto = std::function<void(db::Conexao& conexao, const QString& codigo)>;
+
 struct OpcoesGravacao {
     bool novo = false;
     double precoInicial = 0;  // sale price when editing started (0: new)
     bool supermercado = false;
     QDate hoje = QDate::currentDate();
+    QList<EscritaProduto> junto;  // held writes that go with this save
 };
 void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o);
 

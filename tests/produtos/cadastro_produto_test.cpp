@@ -229,11 +229,13 @@ TEST_F(Cadastro, ProdutoNovoGravadoComPadroesERegras) {
         {"PRECOVENDA", 0.0, "Favor Informar O Preço de Venda!"},
         {"PRECOVENDA", -1.5, "Favor Informar O Nome do Produto!"},
     };
+    produtos::OpcoesGravacao novo;
+    novo.novo = true;
     p["PRODUTO"] = QString();
     for (const auto& k : passos) {
         p[QString::fromLatin1(k.coluna)] = k.valor;
         try {
-            produtos::gravarProduto(c(), p, {true});
+            produtos::gravarProduto(c(), p, novo);
             ADD_FAILURE() << k.mensagem;
         } catch (const produtos::ErroProduto& e) {
             EXPECT_EQ(e.texto(), QString::fromUtf8(k.mensagem));
@@ -241,7 +243,7 @@ TEST_F(Cadastro, ProdutoNovoGravadoComPadroesERegras) {
     }
     p["PRODUTO"] = QStringLiteral("PARAFUSO");
     try {
-        produtos::gravarProduto(c(), p, {true});
+        produtos::gravarProduto(c(), p, novo);
         FAIL();
     } catch (const produtos::ErroProduto& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("Favor preencher CFOP para venda dentro do estado!"));
@@ -277,6 +279,28 @@ TEST_F(Cadastro, ProdutoNovoGravadoComPadroesERegras) {
     produtos::gravarProduto(c(), p, o);
     EXPECT_EQ(comprometido(QStringLiteral("select PRODUTO, cast(DATA_REMARCACAO_VENDA as date) from c000025")),
               QStringList{QStringLiteral("PARAFUSO 3/8|2024-03-15")});
+
+    // a page's held writes go in the product's commit; one that fails takes the product's back too
+    o = {};
+    o.precoInicial = 4.9;
+    o.junto << [](db::Conexao& cx, const QString& codigo) {
+        db::Consulta(cx, QStringLiteral("insert into c000055 (CODIGO, CODPRODUTO, CODBARRA) values ('000900', :P, '1')"))
+            .param(QStringLiteral("P"), codigo)
+            .executar();
+    };
+    p["PRODUTO"] = QStringLiteral("PARAFUSO 1/2");
+    o.junto << [](db::Conexao&, const QString&) { throw core::Erro(QStringLiteral("falhou")); };
+    EXPECT_THROW(produtos::gravarProduto(c(), p, o), core::Erro);
+    EXPECT_EQ(comprometido(QStringLiteral("select PRODUTO from c000025")), QStringList{QStringLiteral("PARAFUSO 3/8")});
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000055")), 0);
+    o.junto.removeLast();
+    produtos::gravarProduto(c(), p, o);
+    EXPECT_EQ(comprometido(QStringLiteral("select p.PRODUTO, b.CODPRODUTO from c000025 p join c000055 b on "
+                                          "b.CODPRODUTO = p.CODIGO")),
+              QStringList{QStringLiteral("PARAFUSO 1/2|000012")});
+    p["PRODUTO"] = QStringLiteral("PARAFUSO 3/8");
+    o.junto.clear();
+    produtos::gravarProduto(c(), p, o);
 
     const auto dup = produtos::produtoMesmoNome(conexao, QStringLiteral("parafuso 3/8"));
     ASSERT_TRUE(dup);

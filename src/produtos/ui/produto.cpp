@@ -15,6 +15,7 @@
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/marca.h"
+#include "produtos/ui/pagina_produto.h"
 #include "produtos/ui/produto_balanco.h"
 #include "produtos/ui/produto_movimentar.h"
 #include "produtos/ui/xloc_produto.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 
 namespace produtos {
 
@@ -134,7 +136,12 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
     faixa->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     corpo->addWidget(faixa);
 
-    auto* meio = new QHBoxLayout;
+    paginas = new QTabWidget;
+    paginas->setObjectName(QStringLiteral("paginas"));
+    auto* pagina0 = new QWidget;
+    auto* meio = new QHBoxLayout(pagina0);
+    meio->setContentsMargins(0, 0, 0, 0);
+    paginas->addTab(pagina0, QStringLiteral("Ficha"));
     pficha = new QWidget;
     pficha->setObjectName(QStringLiteral("pficha"));
     auto* g = new QGridLayout(pficha);
@@ -214,7 +221,8 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
     });
     ge->setRowStretch(ge->rowCount(), 1);
     meio->addWidget(estoque, 1);
-    corpo->addLayout(meio, 1);
+    corpo->addWidget(paginas, 1);
+    connect(paginas, &QTabWidget::currentChanged, this, [this] { carregarPaginaAtual(); });
 
     bmenu = new QPushButton(QStringLiteral("Menu"));
     bmenu->setObjectName(QStringLiteral("bitbtn5"));
@@ -328,6 +336,42 @@ void Tfrmproduto::mover(int posicao) {
     }
     mostrar(atual_);
     mostrarEstoque();
+    carregarPaginaAtual();
+}
+
+void Tfrmproduto::adicionarPagina(int indice, const QString& titulo, PaginaProduto* pagina) {
+    pagina->setObjectName(pagina->objectName().isEmpty() ? QStringLiteral("pagina%1").arg(indice) : pagina->objectName());
+    pagina->garantirEdicao = [this] {
+        if (!editando())
+            alterar();
+        return editando();
+    };
+    pagina->produtoAtual = [this] {
+        Produto p = atual_;
+        try {
+            const Produto digitado = lerCampos();
+            for (auto it = digitado.cbegin(); it != digitado.cend(); ++it)
+                p.insert(it.key(), it.value());
+        } catch (const core::Erro&) {
+            // a field that does not read yet keeps the value as read
+        }
+        return p;
+    };
+    paginas_.insert(indice, pagina);
+    // tabs stay in the order of their index whatever order they come in
+    const int posicao = static_cast<int>(std::distance(paginas_.begin(), paginas_.find(indice))) + 1;
+    paginas->insertTab(posicao, pagina, titulo);
+    pagina->editar(editando());
+}
+
+void Tfrmproduto::carregarPaginaAtual() {
+    if (auto* p = qobject_cast<PaginaProduto*>(paginas->currentWidget()))
+        p->carregar(atual_);
+}
+
+void Tfrmproduto::descartarPaginas() {
+    for (PaginaProduto* p : std::as_const(paginas_))
+        p->descartar();
 }
 
 void Tfrmproduto::mostrar(const Produto& p) {
@@ -440,6 +484,16 @@ bool Tfrmproduto::aoGravar() {
         digitado.remove(QStringLiteral("ESTOQUE"));
     for (auto it = digitado.cbegin(); it != digitado.cend(); ++it)
         p.insert(it.key(), it.value());
+    OpcoesGravacao o;
+    try {
+        for (const PaginaProduto* pg : std::as_const(paginas_)) {
+            pg->lerColunas(p);
+            pg->pendentes(o.junto);
+        }
+    } catch (const core::Erro& e) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        return false;
+    }
     if (atual_.value(QStringLiteral("USA_GRADE")).toInt() == 1 && !novo) {
         switch (compararGrade(c_.Conexao, p.value(QStringLiteral("CODIGO")).toString())) {
         case ComparacaoGrade::Maior:
@@ -454,7 +508,6 @@ bool Tfrmproduto::aoGravar() {
             break;
         }
     }
-    OpcoesGravacao o;
     o.novo = novo;
     o.precoInicial = precoInicial_;
     o.supermercado = core::configInteiro(c_.Conexao, QStringLiteral("RAMO_ATIVIDADE")) == 2;
@@ -466,6 +519,7 @@ bool Tfrmproduto::aoGravar() {
         core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
         return false;
     }
+    descartarPaginas();
     irPara(p.value(QStringLiteral("CODIGO")).toString());
     core::Tfrmmodulo& m = core::frmmodulo();
     if (m.vproduto_modo == 1) {
@@ -476,6 +530,7 @@ bool Tfrmproduto::aoGravar() {
 }
 
 void Tfrmproduto::aoCancelar() {
+    descartarPaginas();
     mover(posicao_);
     core::Tfrmmodulo& m = core::frmmodulo();
     if (m.vproduto_modo == 1) {
@@ -589,6 +644,8 @@ void Tfrmproduto::aplicarEstado(core::EstadoCadastro estado) {
     for (QPushButton* b : {bprimeiro, banterior, bproximo, bultimo, bmenu, brelatorios})
         b->setEnabled(!ed);
     binserir_foto->setEnabled(true);
+    for (PaginaProduto* p : std::as_const(paginas_))
+        p->editar(ed);
     // the opening stock is typed only for a new product
     campos_.value(QStringLiteral("ESTOQUE"))->setEnabled(estado == core::EstadoCadastro::Incluindo);
     if (ed)

@@ -7,14 +7,18 @@
 #include "produtos/produto.h"
 
 #include <QHash>
+#include <QMap>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTabWidget;
 
 namespace produtos {
+
+class PaginaProduto;
 
 // The picture FOTO holds: the image itself, or on older rows the path of a
 // picture file, which is read; empty when neither gives a picture.
@@ -35,6 +39,11 @@ public:
     QLabel* lfoto;
     QPushButton *binserir_foto, *bexcluir_foto;
     QWidget* pficha;
+    // Outer pages: 0 the record and stock position, then the pages with rows of
+    // their own by their index (1 "Cálculo Preço" ... 6 "Rentabilidade").
+    QTabWidget* paginas;
+    void adicionarPagina(int indice, const QString& titulo, PaginaProduto* pagina);
+    PaginaProduto* pagina(int indice) const { return paginas_.value(indice); }
 
     void irPara(const QString& codigo);
     QString codigoAtual() const { return codigos_.value(posicao_); }
@@ -63,7 +72,10 @@ private:
     void sairCodigoBarras();
     void sairNome();
     void mostrarFoto();
+    void carregarPaginaAtual();
+    void descartarPaginas();
 
+    QMap<int, PaginaProduto*> paginas_;
     ConexoesProduto c_;
     QHash<QString, QLineEdit*> campos_;
     QStringList codigos_;
