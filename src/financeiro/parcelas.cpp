@@ -84,4 +84,8 @@ CalculoParcela calcularParcela(const ParcelaReceber& p, const QDate& hoje, const
     return r;
 }
 
+QString contaDoRecibo(const QString& codigoParcela) {
+    return codigoParcela.trimmed().left(9);
+}
+
 }  // namespace financeiro

@@ -43,4 +43,10 @@ struct CalculoParcela {
 
 CalculoParcela calcularParcela(const ParcelaReceber& parcela, const QDate& hoje, const ConfiguracaoJuros& cfg);
 
+// The key by which a receipt (c000050.CODCONTA, nine characters) points at its
+// instalment: the first nine characters of the instalment's code, which is the
+// whole code for every form but the manual "/INC" one (its six-digit part keeps
+// the key unique). Receipts are always looked up by this key and the client.
+QString contaDoRecibo(const QString& codigoParcela);
+
 }  // namespace financeiro

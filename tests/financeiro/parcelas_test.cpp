@@ -77,4 +77,12 @@ TEST(CalculoParcela, VencimentoComHoraNuncaEhHojeESemDataContaDoDiaZero) {
     EXPECT_EQ(r.DIAS, QDate(1899, 12, 30).daysTo(hoje));
 }
 
+TEST(ContaDoRecibo, NoveCaracteresDoCodigo) {
+    const struct { const char* codigo; const char* conta; } casos[] = {
+        {"000123/01", "000123/01"}, {"000045s01", "000045s01"}, {"000077/INC", "000077/IN"}, {"000078/RE", "000078/RE"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(financeiro::contaDoRecibo(QString::fromLatin1(c.codigo)), QString::fromLatin1(c.conta)) << c.codigo;
+}
+
 }  // namespace
