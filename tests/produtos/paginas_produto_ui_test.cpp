@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -236,6 +237,17 @@ TEST_F(PaginasProduto, SerialBaixadoNaNavegacaoEntraEmEdicaoEGravaComOProduto) {
     t.cancelar();
     EXPECT_EQ(s->lista->item(0, 5)->text(), QStringLiteral("BAIXADO - 000003"));
     EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000032")), QStringList{"1"});
+
+    // a product not yet saved takes no committed serials: its code may still be given back
+    t.incluir();
+    ASSERT_TRUE(t.editando());
+    QTimer::singleShot(500, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    s->bincluir_serial->click();
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Grave o produto antes de incluir seriais!"));
+    t.cancelar();
 }
 
 TEST_F(PaginasProduto, TabelaNutricionalCriadaEGravada) {
