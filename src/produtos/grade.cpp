@@ -79,6 +79,14 @@ ComparacaoGrade compararGrade(double somaGrade, double estoqueAtual) {
     return ComparacaoGrade::Igual;
 }
 
+ComparacaoGrade compararGrade(db::Conexao& conexao, const QString& codproduto, std::optional<double> somaPendente) {
+    if (!somaPendente)
+        return compararGrade(conexao, codproduto);
+    db::Consulta q(conexao, QStringLiteral("select ESTOQUE_ATUAL from c000100 where CODPRODUTO = :P"));
+    q.param(QStringLiteral("P"), codproduto);
+    return compararGrade(*somaPendente, q.proxima() ? q.real(QStringLiteral("ESTOQUE_ATUAL")) : 0.0);
+}
+
 EscritaProduto escritaGrade(const QList<LinhaGrade>& antes, const QList<LinhaGrade>& depois, bool usaGrade) {
     return [antes, depois, usaGrade](db::Conexao& conexao, const QString& codproduto) {
         QHash<QString, LinhaGrade> lidas;

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace produtos {
 
@@ -40,6 +41,10 @@ QList<LinhaGrade> gerarGrade(db::Conexao& conexao, db::Conexao& econexao2, const
 double somaEstoqueGrade(const QList<LinhaGrade>& grade);
 // The grid's stock against the product's, in four decimals.
 ComparacaoGrade compararGrade(double somaGrade, double estoqueAtual);
+
+// The save's grid check: the grid's stock as the page holds it when given
+// (the stored rows otherwise) against the product's current stock in c000100.
+ComparacaoGrade compararGrade(db::Conexao& conexao, const QString& codproduto, std::optional<double> somaPendente);
 
 // The writes that turn `antes` (as read) into `depois` (as held): rows gone
 // are deleted, new rows inserted, and of the others only the columns that

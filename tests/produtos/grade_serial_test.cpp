@@ -129,6 +129,11 @@ TEST_F(GradeSerial, GradeGravaSoOQueMudouERecusaEstoqueMaior) {
               QString::fromUtf8(produtos::kGradeMaior));
     EXPECT_EQ(comprometido(QStringLiteral("select ESTOQUE from c000021 order by CODIGO")), (QStringList{"2", "2"}));
 
+    // the save's check looks at the grid as held, not at the stored rows
+    EXPECT_EQ(produtos::compararGrade(conexao, QStringLiteral("000001"), produtos::somaEstoqueGrade(maior)),
+              produtos::ComparacaoGrade::Maior);
+    EXPECT_EQ(produtos::compararGrade(conexao, QStringLiteral("000001"), std::nullopt), produtos::ComparacaoGrade::Menor);
+
     QList<produtos::LinhaGrade> held = lida;
     held[0].cor = QStringLiteral("VERDE");
     held.removeAt(1);

@@ -147,6 +147,20 @@ TEST_F(PaginasProduto, GradeGeradaEGravadaComOProduto) {
     auto* g = mostrarPagina<produtos::PaginaGrade>(t, 2);
     EXPECT_TRUE(g->cusa_grade->isChecked());
     EXPECT_EQ(linhas(g->grade, 5), (QStringList{"", "preto"}));
+
+    // the grid just checked, not yet saved, already bars serials
+    produto(QStringLiteral("000048"), QStringLiteral("BONE"));
+    t.irPara(QStringLiteral("000048"));
+    t.alterar();
+    g->cusa_grade->click();
+    auto* s = mostrarPagina<produtos::PaginaSerial>(t, 3);
+    s->cusa_serial->click();
+    EXPECT_EQ(roteiro->chamadas.back().texto,
+              QStringLiteral("Este produto utiliza grade de preços, impossível usar controle de seriais!"));
+    EXPECT_FALSE(s->cusa_serial->isChecked());
+    t.gravar();
+    EXPECT_EQ(comprometido(QStringLiteral("select USA_GRADE, USA_SERIAL from c000025 where CODIGO = '000048'")),
+              QStringList{"1|"});
 }
 
 TEST_F(PaginasProduto, SerialBaixadoNaNavegacaoEntraEmEdicaoEGravaComOProduto) {
@@ -272,9 +286,10 @@ TEST_F(PaginasProduto, TabelaNutricionalCriadaEGravada) {
         EXPECT_TRUE(t.editando());
         EXPECT_TRUE(roteiro->chamadas.back().texto.startsWith(QStringLiteral("Valor inválido em \"PROTEÍNAS\"")));
         n->quantidade(QStringLiteral("PROTEINAS"))->setEditText(QStringLiteral("2"));
+        QApplication::setActiveWindow(&t);
         n->vd(QStringLiteral("SODIO"))->setFocus();
         QTest::keyClick(n->vd(QStringLiteral("SODIO")), Qt::Key_Return);
-        EXPECT_TRUE(t.bgravar->hasFocus() || !QApplication::focusWidget());
+        EXPECT_TRUE(t.bgravar->hasFocus());
         t.gravar();
         ASSERT_FALSE(t.editando());
     }

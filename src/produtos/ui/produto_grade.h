@@ -35,8 +35,9 @@ public:
     // USA_GRADE as the user set it on this page for that product; nullopt
     // while the row's value holds.
     std::optional<bool> usaGradePendente(const QString& codproduto) const;
-    // The grid's stock as the page holds it, for the save's grid check;
-    // nullopt when the page holds no change, so the stored rows count.
+    // The grid's stock as the page holds it, for the save's grid check
+    // (compararGrade with a pending sum); nullopt when the page holds no
+    // change, so the stored rows count.
     std::optional<double> estoquePendente() const;
     const QList<LinhaGrade>& linhas() const { return atual_; }
 
