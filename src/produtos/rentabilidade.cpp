@@ -3,6 +3,7 @@
 #include "core/codigos.h"
 #include "core/moeda.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace produtos {
@@ -49,19 +50,25 @@ ItemRentabilidade novoItemRentabilidade(db::Conexao& econexao2, bool perda, cons
 
 EscritaProduto escritaRentabilidade(const QList<ItemRentabilidade>& antes, const QList<ItemRentabilidade>& depois) {
     return [antes, depois](db::Conexao& conexao, const QString& rentabilidade) {
-        QSet<QString> ficam, lidas;
+        QSet<QString> ficam;
+        QHash<QString, double> lidas;
         for (const ItemRentabilidade& i : depois)
             ficam.insert(i.codigo);
         for (const ItemRentabilidade& i : antes) {
-            lidas.insert(i.codigo);
+            lidas.insert(i.codigo, i.rendimento);
             if (ficam.contains(i.codigo))
                 continue;
             db::Consulta d(conexao, QStringLiteral("delete from c000078 where CODIGO = :C"));
             d.param(QStringLiteral("C"), i.codigo).executar();
         }
         for (const ItemRentabilidade& i : depois) {
-            if (lidas.contains(i.codigo))
+            if (const auto lida = lidas.constFind(i.codigo); lida != lidas.cend()) {
+                if (*lida != i.rendimento) {
+                    db::Consulta u(conexao, QStringLiteral("update c000078 set RENDIMENTO = :REND where CODIGO = :C"));
+                    u.param(QStringLiteral("REND"), i.rendimento).param(QStringLiteral("C"), i.codigo).executar();
+                }
                 continue;
+            }
             db::Consulta q(conexao, QStringLiteral("insert into c000078 (CODIGO, RENTABILIDADE, CODPRODUTO, PRODUTO, "
                                                    "RENDIMENTO) values (:C, :R, :P, :N, :REND)"));
             q.param(QStringLiteral("C"), i.codigo)

@@ -34,7 +34,8 @@ std::optional<QString> nomeProduto(db::Conexao& conexao, const QString& codigo);
 ItemRentabilidade novoItemRentabilidade(db::Conexao& econexao2, bool perda, const QString& codproduto,
                                         const QString& produto, double rendimento);
 
-// The rows removed from `antes` deleted, the new ones of `depois` inserted.
+// The rows removed from `antes` deleted, the new ones of `depois` inserted,
+// and a percentage changed in the list updated.
 EscritaProduto escritaRentabilidade(const QList<ItemRentabilidade>& antes, const QList<ItemRentabilidade>& depois);
 
 }  // namespace produtos

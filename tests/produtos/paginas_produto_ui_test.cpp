@@ -350,11 +350,15 @@ TEST_F(PaginasProduto, RentabilidadeComProdutoEPerdaGravadaComOProduto) {
     liberar = false;
     r->bexcluir->click();
     EXPECT_EQ(r->lista->rowCount(), 2);
+    EXPECT_FALSE(t.editando());
     liberar = true;
     r->bexcluir->click();
     EXPECT_EQ(r->ltotal->text(), QStringLiteral("12,50%"));
+    r->lista->item(0, 2)->setText(QStringLiteral("50"));
+    QApplication::processEvents();
+    EXPECT_EQ(r->ltotal->text(), QStringLiteral("50,00%"));
     t.gravar();
-    EXPECT_EQ(comprometido(QStringLiteral("select CODPRODUTO from c000078")), QStringList{"000002"});
+    EXPECT_EQ(comprometido(QStringLiteral("select CODPRODUTO, RENDIMENTO from c000078")), QStringList{"000002|50"});
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ PaginaRentabilidade::PaginaRentabilidade(QWidget* pai) : PaginaProduto(pai) {
     lista = new QTableWidget(0, 3);
     lista->setObjectName(QStringLiteral("wwDBGrid_rentabilidade"));
     lista->setHorizontalHeaderLabels({QStringLiteral("Cód.Produto"), QStringLiteral("Produto"), QStringLiteral("Rentabilidade %")});
-    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // only the percentage is typed in the list
+    lista->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
     lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->verticalHeader()->hide();
@@ -103,6 +105,10 @@ PaginaRentabilidade::PaginaRentabilidade(QWidget* pai) : PaginaProduto(pai) {
         // unchecking only closes the list; its rows stay
         marca_ = m;
         mostrar();
+    });
+    connect(lista, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
+        if (!preenchendo_ && i->column() == 2)
+            percentualMudou(i->row(), i->text());
     });
     connect(rproduto, &QRadioButton::clicked, this, [this] { escolherPerda(false); });
     connect(rperda, &QRadioButton::clicked, this, [this] { escolherPerda(true); });
@@ -156,16 +162,34 @@ void PaginaRentabilidade::mostrar() {
     cusa_rentabilidade->setChecked(usa());
     // an unchecked box shows the list closed, with a total of 0
     const QList<ItemRentabilidade> itens = usa() ? atual_ : QList<ItemRentabilidade>();
+    preenchendo_ = true;
     lista->setRowCount(static_cast<int>(itens.size()));
     for (int i = 0; i < itens.size(); ++i) {
         const ItemRentabilidade& it = itens.at(i);
-        lista->setItem(i, 0, new QTableWidgetItem(it.codproduto));
-        lista->setItem(i, 1, new QTableWidgetItem(it.produto));
+        for (int c = 0; c < 2; ++c) {
+            auto* item = new QTableWidgetItem(c == 0 ? it.codproduto : it.produto);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            lista->setItem(i, c, item);
+        }
         auto* r = new QTableWidgetItem(percentual(it.rendimento, QStringLiteral("###,##0.00")));
         r->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lista->setItem(i, 2, r);
     }
+    preenchendo_ = false;
     ltotal->setText(percentual(totalRentabilidade(itens), QStringLiteral("###,###,##0.00")));
+}
+
+void PaginaRentabilidade::percentualMudou(int linha, const QString& texto) {
+    const QString t = QString(texto).remove(QLatin1Char('%')).trimmed();
+    const std::optional<double> v = t.isEmpty() ? std::optional<double>(0.0) : core::numeroDigitado(t);
+    if (!v)
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Percentual inválido!"));
+    else if (linha < atual_.size() && garantirEdicao()) {
+        atual_[linha].rendimento = *v;
+        alterada_ = true;
+    }
+    // the list is drawn again once the edited cell is done with
+    QMetaObject::invokeMethod(this, [this] { mostrar(); }, Qt::QueuedConnection);
 }
 
 void PaginaRentabilidade::escolherPerda(bool perda) {

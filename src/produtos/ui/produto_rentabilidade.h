@@ -46,6 +46,7 @@ public:
 private:
     void mostrar();
     void escolherPerda(bool perda);
+    void percentualMudou(int linha, const QString& texto);
     bool pendente() const { return alterada_ || marca_.has_value(); }
     bool usa() const { return marca_.value_or(usaLida_); }
 
@@ -54,6 +55,7 @@ private:
     std::optional<bool> marca_;
     bool usaLida_ = false;
     bool alterada_ = false;
+    bool preenchendo_ = false;
 };
 
 }  // namespace produtos

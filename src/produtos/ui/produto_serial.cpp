@@ -37,7 +37,8 @@ QString textoData(const QDateTime& d) { return d.isValid() ? d.date().toString(Q
 QLabel* legenda(const QString& texto, const QColor& cor) {
     auto* l = new QLabel(texto);
     l->setAutoFillBackground(true);
-    l->setStyleSheet(QStringLiteral("background-color: %1; padding: 2px 6px;").arg(cor.name()));
+    l->setStyleSheet(QStringLiteral("background-color: %1; color: %2; padding: 2px 6px;")
+                         .arg(cor.name(), cor == kVendido ? QStringLiteral("white") : QStringLiteral("black")));
     return l;
 }
 
