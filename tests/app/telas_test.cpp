@@ -19,6 +19,7 @@
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_balanco.h"
+#include "produtos/ui/produto_serial.h"
 #include "produtos/ui/xloc_produto.h"
 #include "core/acesso.h"
 #include "core/cript.h"
@@ -277,6 +278,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmcor", [] { return tela<produtos::Tfrmcor>(produtos::conexoesDoPrograma()); }},
         {"Tfrmtamanho", [] { return tela<produtos::Tfrmtamanho>(produtos::conexoesDoPrograma()); }},
         {"Tfrmproduto_balanco", [&] { return tela<produtos::Tfrmproduto_balanco>(m.Conexao); }},
+        {"TfrmProduto_serial_ficha", [] { return tela<produtos::TfrmProduto_serial_ficha>(QStringLiteral("000001")); }},
         {"Tfrmxloc_produto", [] { return tela<produtos::Tfrmxloc_produto>(); }},
         {"Tfrmxloc_grupo", [] { return tela<produtos::Tfrmxloc_grupo>(); }},
         {"Tfrmxloc_marca", [] { return tela<produtos::Tfrmxloc_marca>(); }},

@@ -17,7 +17,11 @@
 #include "produtos/ui/marca.h"
 #include "produtos/ui/pagina_produto.h"
 #include "produtos/ui/produto_balanco.h"
+#include "produtos/ui/produto_grade.h"
 #include "produtos/ui/produto_movimentar.h"
+#include "produtos/ui/produto_nutricional.h"
+#include "produtos/ui/produto_rentabilidade.h"
+#include "produtos/ui/produto_serial.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QBuffer>
@@ -223,6 +227,10 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
     meio->addWidget(estoque, 1);
     corpo->addWidget(paginas, 1);
     connect(paginas, &QTabWidget::currentChanged, this, [this] { carregarPaginaAtual(); });
+    adicionarPagina(2, QStringLiteral("Grade"), new PaginaGrade);
+    adicionarPagina(3, QStringLiteral("Seriais"), new PaginaSerial);
+    adicionarPagina(5, QStringLiteral("Inf.Nutricionais"), new PaginaNutricional);
+    adicionarPagina(6, QStringLiteral("Rentabilidade"), new PaginaRentabilidade);
 
     bmenu = new QPushButton(QStringLiteral("Menu"));
     bmenu->setObjectName(QStringLiteral("bitbtn5"));
