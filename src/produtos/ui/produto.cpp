@@ -17,6 +17,8 @@
 #include "produtos/ui/marca.h"
 #include "produtos/ui/pagina_produto.h"
 #include "produtos/ui/produto_balanco.h"
+#include "produtos/ui/produto_composicao.h"
+#include "produtos/ui/produto_preco.h"
 #include "produtos/ui/produto_movimentar.h"
 #include "produtos/ui/xloc_produto.h"
 
@@ -241,6 +243,9 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
     montarMenu();
     connect(bmenu, &QPushButton::clicked, this, [this] { menuTabelas->exec(bmenu->mapToGlobal(QPoint(0, bmenu->height()))); });
 
+    adicionarPagina(1, QStringLiteral("Cálculo Preço"), new PaginaCalculoPreco);
+    adicionarPagina(4, QStringLiteral("Composição"), new PaginaComposicao);
+
     definirExclusao(QStringLiteral("Excluir PRODUTO"), 4);
     prepararCampos(pficha);
 
@@ -309,7 +314,10 @@ void Tfrmproduto::montarMenu() {
         mover(posicao_);
     });
     entrada(QStringLiteral("Atualização de Preços"), indisponivel);
-    entrada(QStringLiteral("Atualizar Preços de Vendas Remarcados"), indisponivel);
+    entrada(QStringLiteral("Atualizar Preços de Vendas Remarcados"), [this] {
+        if (!editando() && atualizarPrecosRemarcadosTela(this, c_.Conexao))
+            irPara(codigoAtual());
+    });
 }
 
 void Tfrmproduto::recarregarLista() {
