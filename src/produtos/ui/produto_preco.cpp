@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -122,7 +123,8 @@ PaginaCalculoPreco::PaginaCalculoPreco(QWidget* pai) : PaginaProduto(pai) {
                 auto* e = new QLineEdit;
                 e->setObjectName(QStringLiteral("e") + QString::fromLatin1(coluna).toLower());
                 e->setAlignment(Qt::AlignRight);
-                e->setMaximumWidth(col == 2 ? 70 : 120);
+                e->setMinimumWidth(col == 2 ? 64 : 90);
+                e->setMaximumWidth(col == 2 ? 80 : 120);
                 e->installEventFilter(this);
                 connect(e, &QLineEdit::textEdited, this, [this, e] {
                     e->setProperty("sujo", true);
@@ -175,6 +177,8 @@ PaginaCalculoPreco::PaginaCalculoPreco(QWidget* pai) : PaginaProduto(pai) {
     capa->addWidget(figuras);
 
     connect(bcriar, &QPushButton::clicked, this, &PaginaCalculoPreco::criar);
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, this, &PaginaCalculoPreco::criar);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(batualizar, &QPushButton::clicked, this, &PaginaCalculoPreco::atualizarPrecos);
     mostrar();
 }
