@@ -190,11 +190,14 @@ QLineEdit* PaginaCalculoPreco::campoDaFicha(const char* coluna) const {
 
 void PaginaCalculoPreco::ligarPrecosDoProduto() {
     // The first page's cost and sale price recalculate the build-up when left.
-    if (!ecusto_ && (ecusto_ = campoDaFicha("precocusto")))
-        ecusto_->installEventFilter(this);
-    if (!evenda_ && (evenda_ = campoDaFicha("precovenda")))
-        evenda_->installEventFilter(this);
+    if (!custoFicha_ && (custoFicha_ = campoDaFicha("precocusto")))
+        custoFicha_->installEventFilter(this);
+    if (!vendaFicha_ && (vendaFicha_ = campoDaFicha("precovenda")))
+        vendaFicha_->installEventFilter(this);
 }
+
+QLineEdit* PaginaCalculoPreco::ecusto() const { return qobject_cast<QLineEdit*>(custoFicha_.data()); }
+QLineEdit* PaginaCalculoPreco::evenda() const { return qobject_cast<QLineEdit*>(vendaFicha_.data()); }
 
 void PaginaCalculoPreco::garantirCarregado(const QString& codproduto) {
     if (carregado_ && codproduto == codproduto_)
@@ -293,17 +296,17 @@ bool PaginaCalculoPreco::lerCampo(QLineEdit* e) {
 }
 
 bool PaginaCalculoPreco::eventFilter(QObject* o, QEvent* e) {
-    if (o == ecusto_ && e->type() == QEvent::FocusOut) {
+    if (o && o == custoFicha_.data() && e->type() == QEvent::FocusOut) {
         sairCustoDoProduto();
         return false;
     }
-    if (o == evenda_ && e->type() == QEvent::FocusIn) {
-        vendaAoEntrar_ = evenda_->text();
+    if (o && o == vendaFicha_.data() && e->type() == QEvent::FocusIn) {
+        vendaAoEntrar_ = evenda()->text();
         return false;
     }
-    if (o == evenda_ && e->type() == QEvent::FocusOut) {
+    if (o && o == vendaFicha_.data() && e->type() == QEvent::FocusOut) {
         // leaving the price as it was recalculates nothing
-        if (evenda_->text() != vendaAoEntrar_)
+        if (evenda()->text() != vendaAoEntrar_)
             sairVendaDoProduto();
         return false;
     }
@@ -430,10 +433,11 @@ void PaginaCalculoPreco::pendentes(QList<EscritaProduto>& escritas) const {
 }
 
 void PaginaCalculoPreco::sairCustoDoProduto() {
-    if (!produtoEmEdicao_ || !ecusto_)
+    QLineEdit* campo = ecusto();
+    if (!produtoEmEdicao_ || !campo)
         return;
-    const std::optional<double> custo = ecusto_->text().trimmed().isEmpty() ? std::optional<double>(0.0)
-                                                                            : core::numeroDigitado(ecusto_->text().trimmed());
+    const QString texto = campo->text().trimmed();
+    const std::optional<double> custo = texto.isEmpty() ? std::optional<double>(0.0) : core::numeroDigitado(texto);
     if (!custo || *custo == custoProdutoLembrado_)
         return;
     garantirCarregado(produtoAtual().value(QStringLiteral("CODIGO")).toString());
@@ -450,12 +454,13 @@ void PaginaCalculoPreco::sairCustoDoProduto() {
 }
 
 void PaginaCalculoPreco::sairVendaDoProduto() {
-    if (!produtoEmEdicao_ || !evenda_)
+    QLineEdit* campo = evenda();
+    if (!produtoEmEdicao_ || !campo)
         return;
-    const std::optional<double> venda = core::numeroDigitado(evenda_->text().trimmed());
+    const std::optional<double> venda = core::numeroDigitado(campo->text().trimmed());
     garantirCarregado(produtoAtual().value(QStringLiteral("CODIGO")).toString());
     // the price just put there by "Atualizar Preços" is the build-up's own
-    const bool doCalculo = aplicado_ && evenda_->text() == aplicado_->textoVenda;
+    const bool doCalculo = aplicado_ && campo->text() == aplicado_->textoVenda;
     if (venda && calculo_ && !doCalculo && entrarEdicao()) {
         aplicarVendaDoProduto(*calculo_, *venda);
         mostrar();

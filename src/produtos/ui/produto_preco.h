@@ -75,7 +75,11 @@ private:
         QString textoVenda, textoCusto;
     };
     std::optional<Aplicado> aplicado_;
-    QPointer<QLineEdit> ecusto_, evenda_;
+    // watched fields of the first page; held as QObject so that events during
+    // their destruction compare without a cast
+    QPointer<QObject> custoFicha_, vendaFicha_;
+    QLineEdit* ecusto() const;
+    QLineEdit* evenda() const;
     QString vendaAoEntrar_;
 };
 
