@@ -9,6 +9,7 @@
 #include "produtos/ui/composicao.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -123,7 +124,16 @@ void PaginaComposicao::mostrarReceita() { mostrarItens(itens_receita, itensRecei
 void PaginaComposicao::mostrarComposicao() { mostrarItens(itens_composicao, composicao_, false); }
 
 bool PaginaComposicao::eventFilter(QObject* o, QEvent* e) {
-    if (o == ecodreceita && e->type() == QEvent::FocusOut && ecodreceita->isModified()) {
+    if (o == ecodreceita && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+        // the field holding the cursor is painted pale yellow, as on every screen
+        QPalette p = ecodreceita->palette();
+        p.setColor(QPalette::Base, e->type() == QEvent::FocusIn ? QColor(248, 250, 160)
+                                                                 : style()->standardPalette().color(QPalette::Base));
+        ecodreceita->setPalette(p);
+    }
+    const auto razao = e->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(e)->reason() : Qt::OtherFocusReason;
+    if (o == ecodreceita && e->type() == QEvent::FocusOut && ecodreceita->isModified() &&
+        razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
         ecodreceita->setModified(false);
         sairReceita();
     } else if (o == ecodreceita && e->type() == QEvent::KeyPress) {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace produtos {
@@ -69,6 +70,13 @@ const LinhaPreco kVenda[] = {
     {"Preço de Venda:", "", nullptr, kSemGatilho, "PRECO_VENDA", kSemGatilho},
     {"Novo Preço de Venda", "", nullptr, kSemGatilho, "NOVO_PRECO_VENDA", g(CampoPreco::NovoPrecoVenda)},
 };
+
+// The field holding the cursor is painted pale yellow, as on every screen.
+void pintarFoco(QWidget* w, bool foco) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, foco ? QColor(248, 250, 160) : w->style()->standardPalette().color(QPalette::Base));
+    w->setPalette(p);
+}
 
 double* membro(CalculoPreco& c, const QString& coluna) {
     for (int i = 0; i < kTotalColunasCalculo; ++i)
@@ -314,12 +322,16 @@ bool PaginaCalculoPreco::eventFilter(QObject* o, QEvent* e) {
     if (!campo || !campos_.key(campo, QString()).size())
         return PaginaProduto::eventFilter(o, e);
     if (e->type() == QEvent::FocusIn) {
+        pintarFoco(campo, true);
         if (calculo_ && campo == campos_.value(QStringLiteral("NOVO_PRECO_VENDA")))
             vendaLembrada_ = calculo_->novoPrecoVenda;
         if (calculo_ && campo == campos_.value(QStringLiteral("NOVO_PRECO_CUSTO")))
             custoLembrado_ = calculo_->novoPrecoCusto;
     } else if (e->type() == QEvent::FocusOut) {
-        if (!calculo_)
+        pintarFoco(campo, false);
+        // a message box or a menu taking the focus is not leaving the field
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (!calculo_ || r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason)
             return false;
         const auto gatilho = gatilhos_.constFind(campo);
         const bool poe = gatilho != gatilhos_.constEnd() && campoPoeEmEdicao(*gatilho);
