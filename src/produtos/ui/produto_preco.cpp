@@ -131,8 +131,8 @@ PaginaCalculoPreco::PaginaCalculoPreco(QWidget* pai) : PaginaProduto(pai) {
                 auto* e = new QLineEdit;
                 e->setObjectName(QStringLiteral("e") + QString::fromLatin1(coluna).toLower());
                 e->setAlignment(Qt::AlignRight);
-                e->setMinimumWidth(col == 2 ? 64 : 90);
-                e->setMaximumWidth(col == 2 ? 80 : 120);
+                e->setMinimumWidth(col == 2 ? 56 : 80);
+                e->setMaximumWidth(col == 2 ? 70 : 110);
                 e->installEventFilter(this);
                 connect(e, &QLineEdit::textEdited, this, [this, e] {
                     e->setProperty("sujo", true);
@@ -169,6 +169,7 @@ PaginaCalculoPreco::PaginaCalculoPreco(QWidget* pai) : PaginaProduto(pai) {
     lado->addWidget(cautomatico);
     ldata_alteracao = new QLabel;
     ldata_alteracao->setObjectName(QStringLiteral("ldata_alteracao"));
+    ldata_alteracao->setWordWrap(true);
     lado->addWidget(ldata_alteracao);
     batualizar = new QPushButton(QStringLiteral("Atualizar Preços"));
     batualizar->setObjectName(QStringLiteral("batualizar_precos"));
@@ -181,7 +182,10 @@ PaginaCalculoPreco::PaginaCalculoPreco(QWidget* pai) : PaginaProduto(pai) {
     llucro->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     lado->addWidget(llucro);
     lado->addStretch();
-    lf->addLayout(lado);
+    auto* ladoW = new QWidget;
+    ladoW->setLayout(lado);
+    ladoW->setMaximumWidth(200);
+    lf->addWidget(ladoW);
     capa->addWidget(figuras);
 
     connect(bcriar, &QPushButton::clicked, this, &PaginaCalculoPreco::criar);
@@ -271,7 +275,7 @@ void PaginaCalculoPreco::mostrar() {
     cautomatico->setChecked(c.precoAutomatico == 1);
     const bool mostraData = calculo_ && c.alteraAutomatico == 2;
     ldata_alteracao->setVisible(mostraData);
-    ldata_alteracao->setText(mostraData ? QStringLiteral("Data da Última Alteração: ") +
+    ldata_alteracao->setText(mostraData ? QStringLiteral("Data da Última Alteração:\n") +
                                               c.dataAlteracao.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
                                         : QString());
     mostrarLucro();
