@@ -137,6 +137,17 @@ TEST_F(PaginasProduto, CalculoDePrecoCriadoAplicadoGravadoEReaberto) {
     EXPECT_EQ(pg->capa->currentIndex(), 1);
     EXPECT_EQ(pg->campo(QStringLiteral("NOVO_PRECO_VENDA"))->text(), QStringLiteral("107,00"));
     EXPECT_EQ(pg->llucro->text(), QStringLiteral("7"));
+    // typed while browsing: the product goes into editing and the cursor stays
+    QApplication::setActiveWindow(&t);
+    QLineEdit* frete = pg->campo(QStringLiteral("FRETE"));
+    frete->setFocus();
+    frete->selectAll();
+    QTest::keyClicks(frete, QStringLiteral("12"));
+    EXPECT_TRUE(t.editando());
+    EXPECT_EQ(QApplication::focusWidget(), frete);
+    EXPECT_EQ(frete->text(), QStringLiteral("12"));
+    t.cancelar();
+    EXPECT_EQ(frete->text(), QStringLiteral("10,00"));
     t.alterar();
     digitar(t.campo(QStringLiteral("PRECOCUSTO")), QStringLiteral("90"));
     // divisor: 90 / (100 - 10) %

@@ -18,8 +18,8 @@
 #include "produtos/ui/pagina_produto.h"
 #include "produtos/ui/produto_balanco.h"
 #include "produtos/ui/produto_composicao.h"
-#include "produtos/ui/produto_preco.h"
 #include "produtos/ui/produto_movimentar.h"
+#include "produtos/ui/produto_preco.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QBuffer>

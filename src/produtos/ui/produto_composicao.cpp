@@ -8,6 +8,7 @@
 #include "db/erro.h"
 #include "produtos/ui/composicao.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -15,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -132,7 +135,7 @@ bool PaginaComposicao::eventFilter(QObject* o, QEvent* e) {
         ecodreceita->setPalette(p);
     }
     const auto razao = e->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(e)->reason() : Qt::OtherFocusReason;
-    if (o == ecodreceita && e->type() == QEvent::FocusOut && ecodreceita->isModified() &&
+    if (o == ecodreceita && e->type() == QEvent::FocusOut && !entrandoEmEdicao_ && ecodreceita->isModified() &&
         razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
         ecodreceita->setModified(false);
         sairReceita();
@@ -147,7 +150,7 @@ bool PaginaComposicao::eventFilter(QObject* o, QEvent* e) {
 }
 
 void PaginaComposicao::sairReceita() {
-    if (!editando_ && !garantirEdicao()) {
+    if (!poeEmEdicao()) {
         ecodreceita->setText(codreceita_.value_or(produtoAtual().value(QStringLiteral("CODRECEITA")).toString()));
         return;
     }
@@ -184,7 +187,7 @@ void PaginaComposicao::localizarReceita() {
     Tfrmloc_receita l(this);
     l.exec();
     const auto r = l.escolhido();
-    if (!r || !garantirEdicao())
+    if (!r || !poeEmEdicao())
         return;
     codreceita_ = r->value(QStringLiteral("CODIGO")).toString();
     ecodreceita->setText(*codreceita_);
@@ -216,6 +219,22 @@ void PaginaComposicao::pendentes(QList<EscritaProduto>& escritas) const {
     };
 }
 
+bool PaginaComposicao::poeEmEdicao() {
+    if (editando_)
+        return true;
+    // Starting the product's edit moves the cursor to its first field; it
+    // comes back to where the user works, and that move is no leave.
+    QPointer<QWidget> foco = QApplication::focusWidget();
+    bool ok;
+    {
+        const QScopedValueRollback<bool> guarda(entrandoEmEdicao_, true);
+        ok = garantirEdicao();
+    }
+    if (foco && foco != QApplication::focusWidget())
+        foco->setFocus(Qt::OtherFocusReason);
+    return ok;
+}
+
 QString PaginaComposicao::novoCodigo() {
     return core::codifica(core::frmmodulo().econexao2, QStringLiteral("000027"));
 }
@@ -224,7 +243,7 @@ void PaginaComposicao::quantidadeReceita(int linha, int coluna) {
     if (coluna != 2 || linha < 0 || linha >= itensReceita_.size())
         return;
     const auto q = quantidadeDigitada(itens_receita->item(linha, 2)->text());
-    if (q && garantirEdicao()) {
+    if (q && poeEmEdicao()) {
         itensReceita_[linha].qtde = *q;
         receitaAlterada_.insert(itensReceita_.at(linha).codigo, itensReceita_.at(linha));
     }
@@ -235,7 +254,7 @@ void PaginaComposicao::quantidadeComposicao(int linha, int coluna) {
     if (coluna != 2 || linha < 0 || linha >= composicao_.size())
         return;
     const auto q = quantidadeDigitada(itens_composicao->item(linha, 2)->text());
-    if (q && *q != composicao_.at(linha).qtde && garantirEdicao()) {
+    if (q && *q != composicao_.at(linha).qtde && poeEmEdicao()) {
         try {
             // every post of a composition row gives it a newly drawn code
             composicao_[linha].codigo = novoCodigo();
@@ -248,7 +267,7 @@ void PaginaComposicao::quantidadeComposicao(int linha, int coluna) {
 }
 
 void PaginaComposicao::incluirComponente(const QString& codproduto) {
-    if (codproduto_.isEmpty() || codproduto.isEmpty() || !garantirEdicao())
+    if (codproduto_.isEmpty() || codproduto.isEmpty() || !poeEmEdicao())
         return;
     ItemComposicao i;
     try {
@@ -283,7 +302,7 @@ bool PaginaComposicao::liberar() {
 }
 
 void PaginaComposicao::limpar() {
-    if (codproduto_.isEmpty() || !liberar() || !garantirEdicao())
+    if (codproduto_.isEmpty() || !liberar() || !poeEmEdicao())
         return;
     for (const ItemComposicao& i : std::as_const(composicao_))
         if (!i.codigoGravado.isEmpty())
@@ -294,7 +313,7 @@ void PaginaComposicao::limpar() {
 
 void PaginaComposicao::excluirLinha() {
     const int linha = itens_composicao->currentRow();
-    if (linha < 0 || linha >= composicao_.size() || !liberar() || !garantirEdicao())
+    if (linha < 0 || linha >= composicao_.size() || !liberar() || !poeEmEdicao())
         return;
     const ItemComposicao i = composicao_.takeAt(linha);
     if (!i.codigoGravado.isEmpty())

@@ -50,6 +50,7 @@ private:
     void mostrarComposicao();
     void recarregarItensReceita();
     bool liberar();
+    bool poeEmEdicao();
     QString novoCodigo();
     void quantidadeReceita(int linha, int coluna);
     void quantidadeComposicao(int linha, int coluna);
@@ -57,6 +58,7 @@ private:
     QString codproduto_;
     bool carregado_ = false;
     bool editando_ = false;
+    bool entrandoEmEdicao_ = false;
     std::optional<QString> codreceita_;  // typed or chosen, for the save
     QList<ItemComposicao> itensReceita_;
     QList<ItemComposicao> composicao_;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
@@ -257,7 +258,17 @@ bool PaginaCalculoPreco::entrarEdicao() {
         return false;
     if (editado_)
         return true;
-    if (!garantirEdicao())
+    // Starting the product's edit moves the cursor to its first field; the
+    // user is typing here, so the cursor comes back and that move is no leave.
+    QPointer<QWidget> foco = QApplication::focusWidget();
+    bool ok;
+    {
+        const QScopedValueRollback<bool> guarda(entrandoEmEdicao_, true);
+        ok = garantirEdicao();
+    }
+    if (foco && foco != QApplication::focusWidget())
+        foco->setFocus(Qt::OtherFocusReason);
+    if (!ok)
         return false;
     editado_ = true;
     return true;
@@ -332,6 +343,8 @@ bool PaginaCalculoPreco::eventFilter(QObject* o, QEvent* e) {
         if (calculo_ && campo == campos_.value(QStringLiteral("NOVO_PRECO_CUSTO")))
             custoLembrado_ = calculo_->novoPrecoCusto;
     } else if (e->type() == QEvent::FocusOut) {
+        if (entrandoEmEdicao_)
+            return false;
         pintarFoco(campo, false);
         // a message box or a menu taking the focus is not leaving the field
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();

@@ -65,6 +65,7 @@ private:
     bool novo_ = false;       // created on this page, not yet written
     bool editado_ = false;    // the build-up is being edited
     bool produtoEmEdicao_ = false;
+    bool entrandoEmEdicao_ = false;
     double vendaLembrada_ = 0;  // proposed sale price at loading or on entering "Novo Preço de Venda"
     double custoLembrado_ = 0;  // proposed cost on entering "Preço de Custo" (never editable: 0)
     double custoProdutoLembrado_ = 0;  // product's cost when editing started or last recalculated
