@@ -165,6 +165,14 @@ ComparacaoGrade compararGrade(db::Conexao& conexao, const QString& codigo) {
     return ComparacaoGrade::Igual;
 }
 
+std::optional<QString> nomeProduto(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta q(conexao, QStringLiteral("select PRODUTO from c000025 where CODIGO = :C"));
+    q.param(QStringLiteral("C"), codigo);
+    if (!q.proxima())
+        return std::nullopt;
+    return q.texto(QStringLiteral("PRODUTO"));
+}
+
 void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o) {
     const QString codigo = core::zerarcodigo(p.value(QStringLiteral("CODIGO")).toString().trimmed(), 6);
     if (codigo.isEmpty())

@@ -39,6 +39,9 @@ ConferenciaBarra conferirCodigoBarras(const QString& codbarra);
 // The product (other than `exceto`) that has the barcode, if any.
 std::optional<QString> produtoComCodigoBarras(db::Conexao& conexao, const QString& codbarra, const QString& exceto = {});
 
+// The name of the product with that code; nullopt when there is none.
+std::optional<QString> nomeProduto(db::Conexao& conexao, const QString& codigo);
+
 struct ProdutoResumo {
     QString codigo, produto;
     double precovenda = 0;

@@ -29,14 +29,6 @@ double totalRentabilidade(const QList<ItemRentabilidade>& itens) {
     return total.toDouble();
 }
 
-std::optional<QString> nomeProduto(db::Conexao& conexao, const QString& codigo) {
-    db::Consulta q(conexao, QStringLiteral("select PRODUTO from c000025 where CODIGO = :C"));
-    q.param(QStringLiteral("C"), codigo);
-    if (!q.proxima())
-        return std::nullopt;
-    return q.texto(QStringLiteral("PRODUTO"));
-}
-
 ItemRentabilidade novoItemRentabilidade(db::Conexao& econexao2, bool perda, const QString& codproduto,
                                         const QString& produto, double rendimento) {
     ItemRentabilidade i;

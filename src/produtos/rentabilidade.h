@@ -26,8 +26,6 @@ QList<ItemRentabilidade> lerRentabilidade(db::Conexao& conexao, const QString& r
 
 double totalRentabilidade(const QList<ItemRentabilidade>& itens);
 
-// The name of the product with that code; nullopt when there is none.
-std::optional<QString> nomeProduto(db::Conexao& conexao, const QString& codigo);
 
 // A new row of the list, its code drawn on "000078": the product's code and
 // name, or the loss's when `perda`. The percentages need not add up to 100.

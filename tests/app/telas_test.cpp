@@ -13,6 +13,7 @@
 #include "cadastros/ui/transportador.h"
 #include "caixa/ui/cadastros_caixa.h"
 #include "caixa/ui/caixa.h"
+#include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/localizar_produtos.h"
@@ -275,6 +276,8 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
         {"Tfrmgrupo", [] { return tela<produtos::Tfrmgrupo>(); }},
         {"Tfrmmarca", [] { return tela<produtos::Tfrmmarca>(); }},
+        {"Tfrmcomposicao", [] { return tela<produtos::Tfrmcomposicao>(); }},
+        {"Tfrmloc_receita", [] { return tela<produtos::Tfrmloc_receita>(); }},
         {"Tfrmcor", [] { return tela<produtos::Tfrmcor>(produtos::conexoesDoPrograma()); }},
         {"Tfrmtamanho", [] { return tela<produtos::Tfrmtamanho>(produtos::conexoesDoPrograma()); }},
         {"Tfrmproduto_balanco", [&] { return tela<produtos::Tfrmproduto_balanco>(m.Conexao); }},

@@ -22,6 +22,8 @@
 #include "produtos/ui/produto_nutricional.h"
 #include "produtos/ui/produto_rentabilidade.h"
 #include "produtos/ui/produto_serial.h"
+#include "produtos/ui/produto_composicao.h"
+#include "produtos/ui/produto_preco.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QBuffer>
@@ -249,6 +251,9 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
     montarMenu();
     connect(bmenu, &QPushButton::clicked, this, [this] { menuTabelas->exec(bmenu->mapToGlobal(QPoint(0, bmenu->height()))); });
 
+    adicionarPagina(1, QStringLiteral("Cálculo Preço"), new PaginaCalculoPreco);
+    adicionarPagina(4, QStringLiteral("Composição"), new PaginaComposicao);
+
     definirExclusao(QStringLiteral("Excluir PRODUTO"), 4);
     prepararCampos(pficha);
 
@@ -317,7 +322,10 @@ void Tfrmproduto::montarMenu() {
         mover(posicao_);
     });
     entrada(QStringLiteral("Atualização de Preços"), indisponivel);
-    entrada(QStringLiteral("Atualizar Preços de Vendas Remarcados"), indisponivel);
+    entrada(QStringLiteral("Atualizar Preços de Vendas Remarcados"), [this] {
+        if (!editando() && atualizarPrecosRemarcadosTela(this, c_.Conexao))
+            irPara(codigoAtual());
+    });
 }
 
 void Tfrmproduto::recarregarLista() {

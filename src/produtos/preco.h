@@ -1,0 +1,107 @@
+// A product's price build-up c000026: the record the price page edits, the
+// cost-plus, divisor and margin rules with the page's field triggers, the
+// profit percentage beside the product's prices and the batch update of the
+// prices re-marked today. Prices and figures are floating point, unrounded,
+// as the purchase entry and the invoices read them.
+#pragma once
+
+#include "core/erro.h"
+#include "db/conexao.h"
+#include "produtos/produto.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace produtos {
+
+// The columns the price page shows and edits; the others of the row (the
+// purchase entry's) are never written from here.
+struct CalculoPreco {
+    QString codigo, codproduto;
+    QDateTime dataAlteracao;
+    double valorUltimaCompra = 0, icmsEntradaP = 0, icmsEntrada = 0, desconto = 0, frete = 0, ipiP = 0, ipi = 0,
+           seguro = 0, outrasDespesas = 0, custoCompra = 0, novoPrecoCusto = 0;
+    double icmsSaidaP = 0, icmsSaida = 0, pisP = 0, pis = 0, cofinsP = 0, cofins = 0, contribuicaoSocialP = 0,
+           contribuicaoSocial = 0, custoOperacionalP = 0, custoOperacional = 0, comissaoP = 0, comissao = 0;
+    double totalCustoP = 0, totalCusto = 0, lucroP = 0, lucro = 0, precoVenda = 0, novoPrecoVenda = 0;
+    int precoAutomatico = 1;  // 1 "Cálcula Venda Automático" checked, 2 not
+    int alteraAutomatico = 2;
+};
+
+// Column name -> member, for the figures of the page.
+struct ColunaCalculo {
+    const char* coluna;
+    double CalculoPreco::*valor;
+};
+extern const ColunaCalculo kColunasCalculo[];
+extern const int kTotalColunasCalculo;
+
+// The rules. Each changes only the figures it names.
+void regraCustoMaisDespesas(CalculoPreco& c);
+// The sale price from the proposed cost divided by what is left of 100 % after
+// the profit and the sale costs. At 100 % or more there is no such price: the
+// refusal (core::Erro) leaves every figure as it was.
+void regraDivisor(CalculoPreco& c);
+extern const char* const kDivisorSemPreco;
+// The profit percentage from the proposed sale price typed, then the
+// cost-plus rule with the profit value that gives that price back.
+void regraMargem(CalculoPreco& c);
+
+// The fields of the page whose leaving recalculates.
+enum class CampoPreco {
+    ValorNota, IcmsValor, Desconto, Frete, Seguro, OutrasDespesas, TotalCustos,  // values: purchase side
+    IpiValor,
+    IcmsPercentual, IpiPercentual, LucroPercentual, ComissaoPercentual,
+    IcmsSaidaPercentual, PisPercentual, CofinsPercentual, ContribuicaoPercentual, CustoOperacionalPercentual,
+    NovoPrecoVenda,
+};
+// Whether leaving the field puts the build-up into editing by itself; the
+// other fields act only while it is being edited.
+bool campoPoeEmEdicao(CampoPreco campo);
+// What leaving the field does to the build-up being edited. `lembrado` is the
+// proposed sale price remembered when the page loaded or "Novo Preço de Venda"
+// was entered. Returns whether anything was recalculated.
+bool sairCampoPreco(CalculoPreco& c, CampoPreco campo, double lembrado);
+
+// The product's cost typed anew: proposed cost = cost, divisor rule.
+void aplicarCustoDoProduto(CalculoPreco& c, double precocusto);
+// The product's sale price typed anew: proposed sale price = price, margin rule.
+void aplicarVendaDoProduto(CalculoPreco& c, double precovenda);
+
+// "LUCRO (%)": the whole part of sale × 100 / cost − 100, toward zero; none
+// for a cost of 0 (nor for anything that gives no finite figure).
+std::optional<qint64> percentualLucro(double precovenda, double precocusto);
+
+// The product's first build-up row (by code), if any.
+std::optional<CalculoPreco> lerCalculoPreco(db::Conexao& conexao, const QString& codproduto);
+// A new build-up from the product: purchase value and goods cost = its cost,
+// sale price = its sale price, changed now, automatic price.
+CalculoPreco novoCalculoPreco(const Produto& p, const QString& codigo, const QDateTime& agora);
+// Writes the page's columns (insert when `novo`) in the caller's transaction.
+void escreverCalculoPreco(db::Conexao& conexao, const CalculoPreco& c, bool novo);
+
+// What "Atualizar Preços" puts into the product: PRECOVENDA and
+// PRECOVENDA_NOVO the proposed sale price; PRECOCUSTO the purchase value when
+// the proposed cost differs from `custoLembrado` (the proposed cost remembered
+// when "Preço de Custo" was entered: 0, since it is never editable).
+struct PrecosAplicados {
+    double precovenda = 0;
+    std::optional<double> precocusto;
+};
+PrecosAplicados precosParaProduto(const CalculoPreco& c, double custoLembrado);
+extern const char* const kProdutoForaDeEdicao;
+
+// The batch update of the prices re-marked on `hoje`: every build-up row
+// changed that day, by product code; its product gets PRECOCUSTO_ANTERIOR and
+// PRECOVENDA_ANTERIOR from its prices before, PRECOVENDA the proposed sale
+// price and DATA_REMARCACAO_VENDA the row's change date; the row's PRECO_VENDA
+// becomes its proposed one. One posting, one commit; returns the rows read
+// (0: nothing was written). `progresso` hears (done, total).
+int atualizarPrecosRemarcados(db::Conexao& conexao, const QDate& hoje,
+                              const std::function<void(int, int)>& progresso = {});
+extern const char* const kSemRemarcacaoHoje;
+
+}  // namespace produtos
