@@ -1,0 +1,28 @@
+#include "financeiro/ui/xloc_financeira.h"
+
+namespace financeiro {
+
+const core::DefinicaoBusca& buscaFinanceira() {
+    const auto s = [](const char* t) { return QString::fromUtf8(t); };
+    static const core::DefinicaoBusca d{
+        .lista = {s("c000013"),
+                  {{s("NUMERO"), s("NÚMERO"), {}},
+                   {s("BANCO"), s("FINANCEIRA"), {}},
+                   {s("RESSARCIMENTO"), {}, {}},
+                   {s("PRAZO"), s("PRAZO"), {}}}},
+        .opcoes = {{s("FINANCEIRA"), s("BANCO")}, {s("NÚMERO"), s("NUMERO")}},
+        .referencia = core::Referencia::Inicio,
+        .ordemTudo = s("BANCO"),
+        .colunaPreset = s("BANCO"),
+        .retornos = {{s("NUMERO")}, {s("BANCO")}, {s("RESSARCIMENTO")}, {s("PRAZO")}},
+        .limpaAoFechar = {1, 2, 3, 4},
+        .filtro = s("FINANCEIRA = 1")};
+    return d;
+}
+
+Tfrmxloc_financeira::Tfrmxloc_financeira(QWidget* pai)
+    : core::DialogoLocalizar(buscaFinanceira(), QStringLiteral("FINANCEIRA | Localizar"), pai) {
+    setObjectName(QStringLiteral("frmxloc_financeira"));
+}
+
+}  // namespace financeiro
