@@ -159,6 +159,37 @@ TEST_F(TelasPlano, CondicaoComEntradaRedistribuidaEConfirmada) {
     EXPECT_EQ(outro[0].VALOR, reais("5"));
 }
 
+TEST_F(TelasPlano, PeloTecladoDaCondicaoAConfirmacao) {
+    financeiro::Tfrmvenda_contasreceber tela(econexao2(), plano);
+    tela.show();
+    tela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == "frmFormas")
+            QTest::keyClick(modal, Qt::Key_Escape);  // closed: the preset cash
+        else if (modal)
+            modal->close();
+    });
+    QTest::keyClicks(tela.combocondpgto, QStringLiteral("Entrada 30/60"));
+    QTest::keyClick(tela.combocondpgto, Qt::Key_Return);  // leaving the field builds the plan
+    ASSERT_EQ(tela.grade->rowCount(), 3);
+    EXPECT_EQ(tela.grade->item(0, 4)->text(), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(tela.focusWidget(), tela.grade);
+    tela.activateWindow();  // the picker had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    // a key on the last row sends the cursor to "Confirmar"
+    tela.grade->setCurrentCell(2, 2);
+    QTest::keyClick(tela.grade, Qt::Key_5);
+    EXPECT_EQ(tela.focusWidget(), tela.bgravar);
+    EXPECT_EQ(tela.grade->currentRow(), 0);
+    EXPECT_EQ(tela.grade->item(2, 2)->text(), QStringLiteral("35,00"));
+    QTest::keyClick(tela.bgravar, Qt::Key_Space);
+    EXPECT_TRUE(plano.confirmado);
+    EXPECT_EQ(plano.valores.rdinheiro, reais("30"));
+    EXPECT_EQ(plano.valores.rcrediario, reais("70"));
+    EXPECT_TRUE(dialogos->chamadas.empty());
+}
+
 TEST_F(TelasPlano, ParcelasIguaisDoCrediarioETipoInvalido) {
     plano.qtdeHabilitada = true;
     plano.valores.rcrediario = reais("100");

@@ -1,5 +1,7 @@
 #include "financeiro/ui/xloc_financeira.h"
 
+#include <QTableView>
+
 namespace financeiro {
 
 const core::DefinicaoBusca& buscaFinanceira() {
@@ -23,6 +25,11 @@ const core::DefinicaoBusca& buscaFinanceira() {
 Tfrmxloc_financeira::Tfrmxloc_financeira(QWidget* pai)
     : core::DialogoLocalizar(buscaFinanceira(), QStringLiteral("FINANCEIRA | Localizar"), pai) {
     setObjectName(QStringLiteral("frmxloc_financeira"));
+    connect(modelo, &QAbstractItemModel::modelReset, this, [this] {
+        grade->setColumnWidth(0, 80);
+        grade->setColumnWidth(1, 360);
+        grade->setColumnWidth(2, 80);
+    });
 }
 
 }  // namespace financeiro
