@@ -84,19 +84,6 @@ std::vector<LinhaPlano> lerPlano(db::Conexao& conexao, const QString& terminal) 
     return linhas;
 }
 
-void gravarLinhaPlano(db::Conexao& conexao, const QString& terminal, const LinhaPlano& l) {
-    db::Consulta q(conexao, QStringLiteral("update cl00002 set VENCIMENTO = :VENCIMENTO, VALOR = :VALOR, "
-                                           "DOCUMENTO = :DOCUMENTO, TIPO = :TIPO "
-                                           "where TERMINAL = :TERMINAL and PRESTACAO = :PRESTACAO"));
-    q.param(QStringLiteral("VENCIMENTO"), dataOuNulo(l.VENCIMENTO))
-        .param(QStringLiteral("VALOR"), l.VALOR)
-        .param(QStringLiteral("DOCUMENTO"), l.DOCUMENTO)
-        .param(QStringLiteral("TIPO"), l.TIPO)
-        .param(QStringLiteral("TERMINAL"), terminal)
-        .param(QStringLiteral("PRESTACAO"), l.PRESTACAO)
-        .executar();
-}
-
 QStringList nomesCondicoes(db::Conexao& conexao) {
     db::Consulta q(conexao, QStringLiteral("select CONDPGTO from c000015 order by CONDPGTO"));
     QStringList nomes;

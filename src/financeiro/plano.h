@@ -31,8 +31,6 @@ struct LinhaPlano {
 void gravarPlano(db::Conexao& conexao, const QString& terminal, const std::vector<LinhaPlano>& linhas);
 void apagarPlano(db::Conexao& conexao, const QString& terminal);
 std::vector<LinhaPlano> lerPlano(db::Conexao& conexao, const QString& terminal);
-// Stores one edited row, found by its PRESTACAO.
-void gravarLinhaPlano(db::Conexao& conexao, const QString& terminal, const LinhaPlano& linha);
 
 struct LinhaCondicao {
     int DIAS = 0;  // 0: the down payment

@@ -201,13 +201,6 @@ TEST_F(PlanoNoBanco, CadaTerminalSoTocaAsSuasLinhasGravadasDeUmaVez) {
     // stored at once: another connection sees it
     EXPECT_EQ(valores(financeiro::lerPlano(outra, QStringLiteral("001"))), lista({"20", "20"}));
 
-    LinhaPlano l = financeiro::lerPlano(econexao2, QStringLiteral("001"))[1];
-    l.VALOR = reais("25.5");
-    l.TIPO = QStringLiteral("BOLETO BANCARIO");
-    financeiro::gravarLinhaPlano(econexao2, QStringLiteral("001"), l);
-    EXPECT_EQ(valores(financeiro::lerPlano(econexao2, QStringLiteral("001"))), lista({"20", "25.5"}));
-    EXPECT_EQ(financeiro::lerPlano(econexao2, QStringLiteral("001"))[1].TIPO, QStringLiteral("BOLETO BANCARIO"));
-
     financeiro::apagarPlano(econexao2, QStringLiteral("001"));
     EXPECT_TRUE(financeiro::lerPlano(econexao2, QStringLiteral("001")).empty());
     const auto deOutro = financeiro::lerPlano(econexao2, QStringLiteral("002"));

@@ -317,12 +317,12 @@ void Tfrmvenda_contasreceber::celulaMudou(QTableWidgetItem* item) {
         return;
     }
     if (valido) {
-        try {
-            gravarLinhaPlano(conexao_, plano_.terminal, l);
-            linhas_[std::size_t(r)] = l;
-        } catch (const db::Erro& erro) {
-            core::dialogos().erro(QStringLiteral("Erro"), erro.texto());
-        }
+        // the plan is stored whole, so rows are told apart by their place
+        // even when two carry the same number
+        const LinhaPlano anterior = linhas_[std::size_t(r)];
+        linhas_[std::size_t(r)] = l;
+        if (!gravarLinhas())
+            linhas_[std::size_t(r)] = anterior;
     }
     // what is shown is what is stored
     QTimer::singleShot(0, this, [this, r] {
