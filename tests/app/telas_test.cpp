@@ -82,6 +82,10 @@
 #include "cadastros/ui/agenda_personalizada.h"
 #include "cadastros/ui/extrato_abastecimento.h"
 #include "caixa/ui/relatorio_plano.h"
+#include "financeiro/ui/formas.h"
+#include "financeiro/ui/venda_contasreceber.h"
+#include "financeiro/ui/venda_troco.h"
+#include "financeiro/ui/xloc_financeira.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -222,6 +226,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
     core::SessaoAcesso sessao(m.conn);
     // the rights screen lists the main window's actions
     TfrmPrincipal principal;
+    financeiro::PlanoVenda planoVenda;
+    planoVenda.terminal = QStringLiteral("001");
+    planoVenda.dataVenda = QDate::currentDate();
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> telas = {
         {"TfrmCidade", [] { return tela<cadastros::TfrmCidade>(); }},
         {"Tfrmcliente", [] { return tela<cadastros::Tfrmcliente>(); }},
@@ -323,6 +330,11 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmusuario_log", [&] { return tela<core::Tfrmusuario_log>(m.Conexao, m.ConexaoLocal); }},
         {"TKernel_MensagemMemo", [] { return tela<core::TKernel_MensagemMemo>(); }},
         {"Tfrmproduto_movimentar", [&] { return tela<produtos::Tfrmproduto_movimentar>(m.Conexao, m.econexao2); }},
+        {"Tfrmvenda_contasreceber",
+         [&] { return tela<financeiro::Tfrmvenda_contasreceber>(m.econexao2, planoVenda); }},
+        {"TfrmFormas", [] { return tela<financeiro::TfrmFormas>(); }},
+        {"Tfrmvenda_troco", [] { return tela<financeiro::Tfrmvenda_troco>(); }},
+        {"Tfrmxloc_financeira", [] { return tela<financeiro::Tfrmxloc_financeira>(); }},
         {"Tfrmloc_produto_ligth", [] {
              auto t = std::make_unique<produtos::Tfrmloc_produto_ligth>();
              t->pesquisar(core::Referencia::Parte, QStringLiteral("A"));
