@@ -92,4 +92,10 @@ QList<Cheque> chequesEmCarteira(db::Conexao& conexao) {
     return r;
 }
 
+QString nomeCliente(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta q(conexao, QStringLiteral("select NOME from c000007 where CODIGO = :C"));
+    q.param(QStringLiteral("C"), codigo);
+    return q.proxima() ? q.texto(QStringLiteral("NOME")) : QString();
+}
+
 }  // namespace caixa

@@ -47,6 +47,9 @@ struct ContaCheque {
 };
 QList<ContaCheque> contasDoCliente(db::Conexao& conexao, const QString& codcliente);
 
+// NOME of the client (c000007); empty when there is none.
+QString nomeCliente(db::Conexao& conexao, const QString& codigo);
+
 // The active cheques (SITUACAO 1) by due date.
 QList<Cheque> chequesEmCarteira(db::Conexao& conexao);
 

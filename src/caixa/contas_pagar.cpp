@@ -391,4 +391,18 @@ std::optional<NotaCompra> lerNotaCompra(db::Conexao& conexao, const QString& cod
     return n;
 }
 
+QList<QPair<QString, QString>> listarFornecedores(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select CODIGO, NOME from c000009 order by NOME, CODIGO"));
+    QList<QPair<QString, QString>> r;
+    while (q.proxima())
+        r.append({q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("NOME"))});
+    return r;
+}
+
+QString nomeFornecedor(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta q(conexao, QStringLiteral("select NOME from c000009 where CODIGO = :C"));
+    q.param(QStringLiteral("C"), codigo);
+    return q.proxima() ? q.texto(QStringLiteral("NOME")) : QString();
+}
+
 }  // namespace caixa

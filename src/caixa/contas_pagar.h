@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -131,5 +132,10 @@ struct NotaCompra {
     QList<ItemNotaCompra> itens;
 };
 std::optional<NotaCompra> lerNotaCompra(db::Conexao& conexao, const QString& codnota);
+
+// The suppliers (c000009) the screens offer and name: code and name by name.
+QList<QPair<QString, QString>> listarFornecedores(db::Conexao& conexao);
+// Empty when there is no such supplier.
+QString nomeFornecedor(db::Conexao& conexao, const QString& codigo);
 
 }  // namespace caixa
