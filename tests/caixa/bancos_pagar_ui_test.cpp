@@ -283,6 +283,32 @@ TEST_F(TelasBancosPagar, ContasPagarLancaListaEPaga) {
     EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Nota Fiscal não encontrada! Favor verificar!"));
 }
 
+// A payment the database refuses half-way: the user reads the failure and
+// nothing of it stays, neither the cash row nor the payable's change.
+TEST_F(TelasBancosPagar, FalhaNoPagamentoNaoDeixaNadaGravado) {
+    sql(QStringLiteral("insert into c000046 (CODIGO, CODFORNECEDOR, DOCUMENTO, VALOR, SITUACAO, FILTRO) "
+                       "values ('000001', '000001', 'DOC/1', 50, 1, 0)"));
+    db::Conexao& c = core::frmmodulo().Conexao;
+    c.executar(QStringLiteral("create exception E_TESTE 'recusado'"));
+    c.confirmar();
+    c.executar(QStringLiteral("create trigger T_TESTE for c000046 before update as begin "
+                              "if (new.SITUACAO = 2) then exception E_TESTE; end"));
+    c.confirmar();
+    caixa::Tfrmcontaspagar_pgto pgto({*caixa::lerContaPagar(c, QStringLiteral("000001"))},
+                                     *caixa::lerCaixa(c, QStringLiteral("000099")));
+    pgto.show();
+    pgto.ecaixa->setText(QStringLiteral("50,00"));
+    pgto.gravar();
+    EXPECT_NE(pgto.result(), QDialog::Accepted);
+    ASSERT_FALSE(roteiro->chamadas.empty());
+    EXPECT_EQ(roteiro->chamadas.back().titulo, QStringLiteral("Erro"));
+    EXPECT_EQ(roteiro->chamadas.back().texto,
+              QStringLiteral("Houve falha no pagamento destas contas! Este processamento foi cancelado!"));
+    c.confirmar();  // nothing may be pending that a later commit would keep
+    EXPECT_EQ(numero(QStringLiteral("select count(*) from c000044")), 0);
+    EXPECT_EQ(numero(QStringLiteral("select SITUACAO from c000046")), 1);
+}
+
 // The cheque choice adds the chosen values; the payment passes them on.
 TEST_F(TelasBancosPagar, ChequesDeTerceirosEscolhidosNoPagamento) {
     sql(QStringLiteral("insert into c000040 (CODIGO, SITUACAO, VALOR, NUMERO, TITULAR) values ('000001', 1, 30, '11', 'ANA')"));
