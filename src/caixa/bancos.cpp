@@ -105,6 +105,28 @@ void excluirBanco(db::Conexao& conexao, const QString& numero) {
     });
 }
 
+core::DefinicaoBusca definicaoBuscaBancos(bool cartao) {
+    core::DefinicaoBusca def;
+    def.lista = {QStringLiteral("c000013"),
+                 {{QStringLiteral("NUMERO"), QStringLiteral("NÚMERO"), {}},
+                  {QStringLiteral("BANCO"), QStringLiteral("BANCO"), {}},
+                  {QStringLiteral("REC_DEBITO"), QString(), {}},
+                  {QStringLiteral("REC_CREDITO"), QString(), {}},
+                  {QStringLiteral("COMISSAO_DEBITO"), QString(), {}},
+                  {QStringLiteral("COMISSAO_CREDITO"), QString(), {}},
+                  {QStringLiteral("CARTAO_CREDITO"), QString(), {}}}};
+    def.opcoes = {{QStringLiteral("NOME"), QStringLiteral("BANCO")}, {QStringLiteral("NÚMERO"), QStringLiteral("NUMERO")}};
+    def.retornos = {{QStringLiteral("NUMERO")}, {QStringLiteral("BANCO")}};
+    if (cartao) {
+        def.retornos.push_back({QStringLiteral("REC_DEBITO")});
+        def.retornos.push_back({QStringLiteral("REC_CREDITO")});
+        def.retornos.push_back({QStringLiteral("COMISSAO_DEBITO")});
+        def.retornos.push_back({QStringLiteral("COMISSAO_CREDITO")});
+        def.filtro = QStringLiteral("CARTAO_CREDITO = 1");
+    }
+    return def;
+}
+
 QString ordemRelatorioBancos(const QString& ordem) {
     return ordem == QLatin1String("NUMERO") ? QStringLiteral("NUMERO") : QStringLiteral("BANCO");
 }

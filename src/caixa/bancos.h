@@ -1,6 +1,7 @@
 // Banks, card administrators and finance companies (c000013) and the bank list report.
 #pragma once
 
+#include "core/localizar.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 
@@ -38,6 +39,11 @@ QString numeroBanco(const QString& digitado);
 // a lookup by number finds exactly one institution. Returns the number saved.
 QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const QString& numeroOriginal = {});
 void excluirBanco(db::Conexao& conexao, const QString& numero);
+
+// The searching lookups' definition: every institution, or (cartao) only the card
+// administrators; slots 1 and 2 = NUMERO, BANCO, and for cards 3 to 6 = REC_DEBITO,
+// REC_CREDITO, COMISSAO_DEBITO, COMISSAO_CREDITO.
+core::DefinicaoBusca definicaoBuscaBancos(bool cartao);
 
 // The orders the report offers: "BANCO" (default) or "NUMERO".
 QString ordemRelatorioBancos(const QString& ordem);

@@ -2,6 +2,8 @@
 
 #include "caixa/bancos.h"
 #include "caixa/conta_corrente.h"
+#include "core/modulo.h"
+#include "db/modelo_tabela.h"
 
 namespace {
 
@@ -52,6 +54,38 @@ TEST_F(Bancos, NumeroObrigatorioPreenchidoEUnico) {
     b.numero = QStringLiteral("007");
     EXPECT_THROW(caixa::gravarBanco(conexao, b, false, QStringLiteral("001")), Recusa);
     EXPECT_EQ(numero(QStringLiteral("select count(*) from c000013")), 2);
+}
+
+// "ITA" from the start or anywhere; an empty search lists nothing; the card
+// lookup never lists a row that is no card administrator.
+TEST_F(Bancos, BuscaPorInicioParteECartoes) {
+    sql(QStringLiteral("insert into c000013 (NUMERO, BANCO, CARTAO_CREDITO) values ('341', 'ITAÚ', 0)"));
+    sql(QStringLiteral("insert into c000013 (NUMERO, BANCO, CARTAO_CREDITO, REC_DEBITO, COMISSAO_CREDITO) "
+                       "values ('900', 'CARTÕES ITAPEMA', 1, 2, 3.5)"));
+    sql(QStringLiteral("insert into c000013 (NUMERO, BANCO, CARTAO_CREDITO) values ('001', 'BRASIL', 1)"));
+    db::ModeloTabela modelo;
+    auto nomes = [&] {
+        QStringList r;
+        for (int i = 0; i < modelo.rowCount(); ++i)
+            r << modelo.valor(i, QStringLiteral("BANCO")).toString();
+        return r;
+    };
+    const auto bancos = caixa::definicaoBuscaBancos(false);
+    core::pesquisar(conexao, bancos, QStringLiteral("BANCO"), core::Referencia::Inicio, QStringLiteral("ita"), modelo);
+    EXPECT_EQ(nomes(), QStringList{QStringLiteral("ITAÚ")});
+    core::pesquisar(conexao, bancos, QStringLiteral("BANCO"), core::Referencia::Parte, QStringLiteral("ITA"), modelo);
+    EXPECT_EQ(nomes(), (QStringList{QStringLiteral("CARTÕES ITAPEMA"), QStringLiteral("ITAÚ")}));
+    core::pesquisar(conexao, bancos, QStringLiteral("BANCO"), core::Referencia::Inicio, {}, modelo);
+    EXPECT_EQ(modelo.rowCount(), 0);
+
+    const auto cartoes = caixa::definicaoBuscaBancos(true);
+    core::pesquisar(conexao, cartoes, QStringLiteral("BANCO"), core::Referencia::Parte, QStringLiteral("I"), modelo);
+    EXPECT_EQ(nomes(), (QStringList{QStringLiteral("BRASIL"), QStringLiteral("CARTÕES ITAPEMA")}));
+    core::Tfrmmodulo modulo;
+    core::escreverRetornos(modulo, cartoes, modelo, 1);
+    EXPECT_EQ(modulo.vretorno1, QStringLiteral("900"));
+    EXPECT_EQ(modulo.vretorno3, QStringLiteral("2"));
+    EXPECT_EQ(modulo.vretorno6, QStringLiteral("3.5"));
 }
 
 class ContaCorrente : public teste::BaseCaixa {

@@ -45,17 +45,6 @@ double lerPercentual(const QLineEdit* e) {
     return v ? v->toDouble() : 0;
 }
 
-core::TabelaLista tabelaBancos() {
-    return {QStringLiteral("c000013"),
-            {{QStringLiteral("NUMERO"), QStringLiteral("NÚMERO"), {}},
-             {QStringLiteral("BANCO"), QStringLiteral("BANCO"), {}},
-             {QStringLiteral("REC_DEBITO"), QString(), {}},
-             {QStringLiteral("REC_CREDITO"), QString(), {}},
-             {QStringLiteral("COMISSAO_DEBITO"), QString(), {}},
-             {QStringLiteral("COMISSAO_CREDITO"), QString(), {}},
-             {QStringLiteral("CARTAO_CREDITO"), QString(), {}}}};
-}
-
 Banco bancoDe(const QVariantMap& l) {
     Banco b;
     b.numero = l.value(QStringLiteral("NUMERO")).toString();
@@ -69,17 +58,7 @@ Banco bancoDe(const QVariantMap& l) {
 }
 
 std::optional<Banco> buscar(bool cartao, QWidget* pai) {
-    core::DefinicaoBusca def;
-    def.lista = tabelaBancos();
-    def.opcoes = {{QStringLiteral("NOME"), QStringLiteral("BANCO")}, {QStringLiteral("NÚMERO"), QStringLiteral("NUMERO")}};
-    def.retornos = {{QStringLiteral("NUMERO")}, {QStringLiteral("BANCO")}};
-    if (cartao) {
-        def.retornos.push_back({QStringLiteral("REC_DEBITO")});
-        def.retornos.push_back({QStringLiteral("REC_CREDITO")});
-        def.retornos.push_back({QStringLiteral("COMISSAO_DEBITO")});
-        def.retornos.push_back({QStringLiteral("COMISSAO_CREDITO")});
-        def.filtro = QStringLiteral("CARTAO_CREDITO = 1");
-    }
+    const core::DefinicaoBusca def = definicaoBuscaBancos(cartao);
     core::DialogoLocalizar janela(def, cartao ? QStringLiteral("CARTÃO | Localizar") : QStringLiteral("BANCOS | Localizar"),
                                   pai);
     janela.setObjectName(cartao ? QStringLiteral("frmxloc_cartao") : QStringLiteral("frmxloc_banco"));
@@ -192,6 +171,7 @@ Tfrmbanco::Tfrmbanco(QWidget* pai) : TelaCadastro(QString(), pai) {
         logo_.clear();
         llogo->clear();
     });
+    bfechar->setText(QStringLiteral("ESC | Sair"));
     definirExclusao(QStringLiteral("Excluir banco"), 4);
     prepararCampos(this);
     connect(enumero, &QLineEdit::editingFinished, this, [this] {
