@@ -281,6 +281,19 @@ TEST_F(TelasBancosPagar, ContasPagarLancaListaEPaga) {
               QDate(2026, 3, 9));
     tela.mostrarNota();
     EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Nota Fiscal não encontrada! Favor verificar!"));
+
+    // the reversal of one of them on the same business day, at the desk that paid it
+    caixa::Tfrmcontaspagar gerente([](const QString&, int) { return std::optional<QString>(QStringLiteral("000099")); });
+    gerente.csituacao->setCurrentIndex(1);
+    gerente.filtrar();
+    gerente.irPara(1);
+    const caixa::ContaPagar estornada = gerente.contas()[1];
+    gerente.extornar();
+    EXPECT_EQ(caixa::lerContaPagar(core::frmmodulo().Conexao, estornada.codigo)->situacao, 1);
+    EXPECT_EQ(numero(QStringLiteral("select count(*) from c000044 where MOVIMENTO = 25 and HISTORICO = "
+                                    "'Estorno de Pagto. Docto. %1' and ENTRADA = 33.33").arg(estornada.documento)),
+              1);
+    EXPECT_EQ(gerente.grade->rowCount(), 2);
 }
 
 // A payment the database refuses half-way: the user reads the failure and

@@ -237,7 +237,9 @@ void Tfrmcontacorrente::filtrar() {
     grade->setRowCount(static_cast<int>(extrato_.lancamentos.size()));
     for (int r = 0; r < extrato_.lancamentos.size(); ++r) {
         const LancamentoBanco& l = extrato_.lancamentos[r];
-        grade->setItem(r, 0, celula(l.data.toString(kFormato)));
+        auto* d = celula(l.data.toString(kFormato));
+        d->setData(Qt::UserRole, r);  // the entry of the row, also after the grid is sorted
+        grade->setItem(r, 0, d);
         grade->setItem(r, 1, celula(l.documento));
         grade->setItem(r, 2, celula(l.historico));
         auto* v = celula(textoValor(l.valor), true);
@@ -273,9 +275,17 @@ void Tfrmcontacorrente::incluirLancamento() {
     filtrar();
 }
 
+int Tfrmcontacorrente::lancamentoAtual() const {
+    const int linha = grade->currentRow();
+    if (linha < 0 || !grade->item(linha, 0))
+        return -1;
+    const int r = grade->item(linha, 0)->data(Qt::UserRole).toInt();
+    return r >= 0 && r < extrato_.lancamentos.size() ? r : -1;
+}
+
 void Tfrmcontacorrente::alterarLancamento() {
-    const int r = grade->currentRow();
-    if (conta_.isEmpty() || r < 0 || r >= extrato_.lancamentos.size()) {
+    const int r = lancamentoAtual();
+    if (conta_.isEmpty() || r < 0) {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Nenhum registro foi selecionado!"));
         return;
     }
@@ -289,8 +299,8 @@ void Tfrmcontacorrente::excluirLancamento() {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Não há nenhuma conta selecionada!"));
         return;
     }
-    const int r = grade->currentRow();
-    if (r < 0 || r >= extrato_.lancamentos.size())
+    const int r = lancamentoAtual();
+    if (r < 0)
         return;
     if (!liberarSupervisor(QStringLiteral("Excluir Lancto. Conta"), 4)) {
         core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));

@@ -55,6 +55,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The index in the statement of the grid's current row; -1 for none.
+    int lancamentoAtual() const;
     QString conta_;
     Extrato extrato_;
 };

@@ -583,7 +583,8 @@ void Tfrmcontaspagar::extornar() {
         }
         }
     } catch (const Recusa& e) {
-        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        const bool outroCaixa = e.texto().startsWith(QStringLiteral("Esta conta foi baixada pelo caixa"));
+        core::dialogos().aviso(outroCaixa ? QStringLiteral("Atenção") : QStringLiteral("Aviso"), e.texto());
         return;
     } catch (const std::exception& e) {
         core::dialogos().erro(QStringLiteral("Erro"), textoDaFalha(e));
