@@ -291,6 +291,26 @@ TEST_F(ContasPagar, SegundoTerminalNaoPagaOQueJaFoiPago) {
     EXPECT_EQ(caixa::lerContaPagar(outra, codigos[0])->movimento, 25);
 }
 
+// The purchase invoice behind a payable, its items in item order.
+TEST_F(ContasPagar, NotaDeCompraDaConta) {
+    sql(QStringLiteral("insert into c000087 (CODIGO, NUMERO, CODFORNECEDOR, DATA_EMISSAO, TOTAL_NOTA, FRETE) "
+                       "values ('000077', '4455', '000001', '2026-03-01', 110.5, 10)"));
+    for (const char* item : {"10", "2", "1"})
+        sql(QStringLiteral("insert into c000088 (CODIGO, CODNOTA, ITEM, CODPRODUTO, QTDE, TOTAL) "
+                           "values ('0000%1', '000077', '%1', 'P%1', 1, %1)")
+                .arg(QString::fromLatin1(item).rightJustified(2, QLatin1Char('0'))));
+    const auto n = caixa::lerNotaCompra(conexao, QStringLiteral("000077"));
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->numero, QStringLiteral("4455"));
+    EXPECT_EQ(n->fornecedor, QStringLiteral("FORNECEDOR D'ÁGUA"));
+    EXPECT_EQ(n->total_nota, reais(110.5));
+    ASSERT_EQ(n->itens.size(), 3);
+    EXPECT_EQ(n->itens[0].codproduto, QStringLiteral("P01"));
+    EXPECT_EQ(n->itens[2].codproduto, QStringLiteral("P10"));
+    EXPECT_FALSE(caixa::lerNotaCompra(conexao, QStringLiteral("000078")));
+    EXPECT_FALSE(caixa::lerNotaCompra(conexao, QString()));
+}
+
 // Loose cheques are written by the closing that received them: a closing that
 // fails leaves none; the checks come in their order.
 TEST_F(ContasPagar, ChequesAvulsosGravadosNaPostagemDoChamador) {
