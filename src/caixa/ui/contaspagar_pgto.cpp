@@ -99,6 +99,7 @@ Tfrmcontaspagar_pgto::Tfrmcontaspagar_pgto(const QList<ContaPagar>& contas, cons
         pagamento_.contas << ItemPagamento{c.codigo, c.documento, c.valor, {}, {}};
     }
     montando_ = false;
+    grade->resizeColumnsToContents();
     raiz->addWidget(grade, 1);
 
     auto* totais = new QHBoxLayout;
