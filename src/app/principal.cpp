@@ -13,7 +13,10 @@
 #include "cadastros/ui/funcionario.h"
 #include "cadastros/ui/transportador.h"
 #include "caixa/ui/cadastros_caixa.h"
+#include "caixa/ui/banco.h"
 #include "caixa/ui/caixa.h"
+#include "caixa/ui/contacorrente.h"
+#include "caixa/ui/contaspagar.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
@@ -336,6 +339,21 @@ void TfrmPrincipal::criarAcoes() {
                  [this] { caixa::TfrmCaixa_operador(core::frmmodulo().Conexao, this).exec(); });
     telas.insert(QStringLiteral("Tfrmcaixa"), [this] {
         caixa::Tfrmcaixa(core::frmmodulo().Conexao, core::frmmodulo().econexao2, caixaAtual, this).exec();
+    });
+    telas.insert(QStringLiteral("Tfrmbanco"), [this] { caixa::Tfrmbanco(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcontacorrente"), [this] { caixa::Tfrmcontacorrente(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcontaspagar"), [this] {
+        const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
+        if (acesso(usuario, QStringLiteral("04.02")) == QLatin1String("NAO")) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        caixa::Tfrmcontaspagar(
+            [this](const QString& funcao, int nivel) {
+                return autentica_caixa(funcao, nivel) ? std::optional<QString>(caixaAtual) : std::nullopt;
+            },
+            this)
+            .exec();
     });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });

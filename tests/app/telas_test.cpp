@@ -11,7 +11,12 @@
 #include "cadastros/ui/lista_relatorio.h"
 #include "cadastros/ui/servico.h"
 #include "cadastros/ui/transportador.h"
+#include "caixa/ui/banco.h"
 #include "caixa/ui/cadastros_caixa.h"
+#include "caixa/ui/cheque_avulso.h"
+#include "caixa/ui/contacorrente.h"
+#include "caixa/ui/contaspagar.h"
+#include "caixa/ui/contaspagar_pgto.h"
 #include "caixa/ui/caixa.h"
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
@@ -307,6 +312,29 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmcaixa_fechamento", [&] {
              return tela<caixa::Tfrmcaixa_fechamento>(m.Conexao, m.econexao2, caixa::Totais{}, QDate::currentDate());
          }},
+        {"Tfrmbanco", [] { return tela<caixa::Tfrmbanco>(); }},
+        {"Tfrmlista_banco2", [] { return tela<caixa::Tfrmlista_banco2>(); }},
+        {"Tfrmcontacorrente", [] { return tela<caixa::Tfrmcontacorrente>(); }},
+        {"Tfrmcontacorrente_ficha", [] { return tela<caixa::Tfrmcontacorrente_ficha>(caixa::ContaCorrente{}, true); }},
+        {"Tfrmcontacorrente_lancamento", [] {
+             return tela<caixa::Tfrmcontacorrente_lancamento>(caixa::LancamentoBanco{}, true, caixa::ContaCorrente{});
+         }},
+        {"Tfrmcontacorrente_lancamento2", [] {
+             return tela<caixa::Tfrmcontacorrente_lancamento2>(caixa::LancamentoBanco{}, caixa::ContaCorrente{});
+         }},
+        {"Tfrmcontaspagar", [] { return tela<caixa::Tfrmcontaspagar>(caixa::AutenticaCaixa{}); }},
+        {"Tfrmcontaspagar_ficha", [] { return tela<caixa::Tfrmcontaspagar_ficha>(QStringLiteral("001")); }},
+        {"Tfrmcontaspagar_fichaAlteracao", [] { return tela<caixa::Tfrmcontaspagar_fichaAlteracao>(caixa::ContaPagar{}); }},
+        {"Tfrmcontaspagar_data", [] { return tela<caixa::Tfrmcontaspagar_data>(caixa::ContaPagar{}); }},
+        {"Tfrmcontaspagar_nf", [] { return tela<caixa::Tfrmcontaspagar_nf>(caixa::NotaCompra{}); }},
+        {"Tfrmcontaspagar_pgto", [] {
+             return tela<caixa::Tfrmcontaspagar_pgto>(QList<caixa::ContaPagar>{caixa::ContaPagar{}}, caixa::Caixa{});
+         }},
+        {"Tfrmcontaspagar_cheque", [] { return tela<caixa::Tfrmcontaspagar_cheque>(QSet<QString>{}); }},
+        {"Tfrmcheque_avulso", [] {
+             return tela<caixa::Tfrmcheque_avulso>(QString(), QString(), core::Moeda(), core::Moeda());
+         }},
+        {"Tfrmcheque_conta", [] { return tela<caixa::Tfrmcheque_conta>(QList<caixa::ContaCheque>{}); }},
         {"Tfrmsuprimentocaixa", [&] { return tela<caixa::Tfrmsuprimentocaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"Tfrmsangriacaixa", [&] { return tela<caixa::Tfrmsangriacaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},

@@ -1,0 +1,62 @@
+#include "caixa/ui/apoio_telas.h"
+
+#include "core/acesso.h"
+#include "core/erro.h"
+#include "core/logs.h"
+#include "core/modulo.h"
+#include "core/relatorios.h"
+#include "db/erro.h"
+#include "platform/mascara.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace caixa {
+
+QString textoValor(core::Moeda v) {
+    QString mascara = core::temModulo() ? core::frmmodulo().vmascara_valor : QString();
+    if (mascara.isEmpty())
+        mascara = QStringLiteral("###,###,##0.00");
+    return platform::formatarMascara(v.toDouble(), mascara);
+}
+
+void registrarUsuario(const QString& texto, int nivel) {
+    try {
+        const core::SessaoAcesso* s = core::sessaoAtual();
+        if (core::temModulo() && s && s->usuario())
+            core::logUC(core::frmmodulo().conn, s->usuario()->id, texto, nivel);
+    } catch (const std::exception&) {
+    }
+}
+
+bool liberarSupervisor(const QString& operacao, int nivel) {
+    const auto& f = core::autenticaInstalada();
+    return f && f(operacao, nivel);
+}
+
+std::optional<core::Moeda> valorDoCampo(const QLineEdit* e) {
+    const QString t = e->text().trimmed();
+    if (t.isEmpty())
+        return core::Moeda();
+    return core::Moeda::deDigitado(t);
+}
+
+QPushButton* botaoTela(const QString& texto, QBoxLayout* l, const char* nome) {
+    auto* b = new QPushButton(texto);
+    b->setAutoDefault(false);
+    if (nome)
+        b->setObjectName(QString::fromLatin1(nome));
+    l->addWidget(b);
+    return b;
+}
+
+QString textoDaFalha(const std::exception& e) {
+    if (const auto* c = dynamic_cast<const core::Erro*>(&e))
+        return c->texto();
+    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
+        return d->texto();
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace caixa
