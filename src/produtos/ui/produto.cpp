@@ -416,6 +416,9 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
                 abrir();
         });
     };
+    // the screen's own Enter rules are installed after its filter, so they come first
+    for (QWidget* w : {pficha, padicionais, pimposto, ptabela})
+        prepararCampos(w);
     for (const CodigoComLookup& k : kCodigos)
         botaoLista(k.coluna, [this, coluna = QString::fromLatin1(k.coluna)] { lookupCodigo(coluna); });
     for (const CodigoComLookup& k : kCodigos) {
@@ -493,8 +496,6 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
     connect(bmenu, &QPushButton::clicked, this, [this] { menuTabelas->exec(bmenu->mapToGlobal(QPoint(0, bmenu->height()))); });
 
     definirExclusao(QStringLiteral("Excluir PRODUTO"), 4);
-    for (QWidget* w : {pficha, padicionais, pimposto, ptabela})
-        prepararCampos(w);
 
     // expired lightning-promotion copies go before anything is shown
     try {

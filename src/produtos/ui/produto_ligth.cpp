@@ -780,7 +780,6 @@ bool Tfrmproduto_ligth::aoGravar() {
         mover(posicao_);
     }
     terminarPedido(true);
-    epesquisa->setFocus();
     return true;
 }
 
@@ -800,7 +799,6 @@ void Tfrmproduto_ligth::aoCancelar() {
     extras_.reset();
     mover(posicaoAntes_ >= 0 ? posicaoAntes_ : posicao_);
     terminarPedido(false);
-    epesquisa->setFocus();
 }
 
 void Tfrmproduto_ligth::aoExcluir() {
@@ -834,6 +832,8 @@ void Tfrmproduto_ligth::aplicarEstado(core::EstadoCadastro estado) {
         ecodbarra->setFocus();
     else if (ed)
         eproduto->setFocus();
+    else
+        epesquisa->setFocus();
 }
 
 void Tfrmproduto_ligth::verCodigos() {
