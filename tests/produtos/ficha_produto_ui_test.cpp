@@ -151,6 +151,8 @@ TEST_F(FichaTelas, ProdutoComPaginasCodigosEListas) {
     EXPECT_EQ(r.lista(QStringLiteral("ORIGEM"))->currentIndex(), 2);
     EXPECT_EQ(r.campo(QStringLiteral("PRECOVENDA3"))->text(), QStringLiteral("7,50"));
     EXPECT_EQ(r.lestoque_atual->text(), QStringLiteral("7,000"));
+    EXPECT_FALSE(r.lcodigo_barras->pixmap().isNull());
+    retrato(r, "produto_estoque");
     r.lsaidas_lista->ctipo->setCurrentText(QStringLiteral("17-INSTALAÇÃO"));
     r.mostrarPagina(0, 2);
     ASSERT_EQ(r.lsaidas_lista->grade->rowCount(), 1);

@@ -12,6 +12,7 @@
 #include "core/numeros.h"
 #include "core/ui/direitos_controles.h"
 #include "db/erro.h"
+#include "platform/codigo_barras.h"
 #include "platform/mascara.h"
 #include "cadastros/ui/loc_fornecedor.h"
 #include "produtos/ficha_produto.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -242,6 +244,30 @@ bool permiteCredito(db::Conexao& conexao) {
     } catch (const db::Erro&) {
         return false;
     }
+}
+
+// The barcode drawn as bars: EAN-13 when it is one, Code 128 otherwise;
+// nothing for text neither takes.
+QPixmap desenharCodigoBarras(const QString& codigo, const QSize& tamanho) {
+    const QString c = codigo.trimmed();
+    if (c.isEmpty())
+        return {};
+    platform::Barras b;
+    try {
+        const bool ean = c.size() == 13 && conferirCodigoBarras(c) == ConferenciaBarra::Valida;
+        b = platform::gerarBarras(ean ? platform::Simbologia::Ean13 : platform::Simbologia::Code128, c);
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (b.largura <= 0 || b.altura <= 0)
+        return {};
+    QPixmap p(tamanho);
+    p.fill(Qt::white);
+    QPainter pintor(&p);
+    pintor.scale(tamanho.width() / b.largura, tamanho.height() / b.altura);
+    for (const QRectF& r : b.retangulos)
+        pintor.fillRect(r, Qt::black);
+    return p;
 }
 
 // Enter in one field runs a command of the screen's instead of moving on;
@@ -569,6 +595,10 @@ void Tfrmproduto::montarPaginasEstoque() {
     info(QStringLiteral("Última Venda"), lultima_saida);
     info(QStringLiteral("CST:"), lcst_descricao);
     lcst_descricao->setWordWrap(true);
+    lcodigo_barras = new QLabel;
+    lcodigo_barras->setObjectName(QStringLiteral("lcodigo_barras"));
+    lcodigo_barras->setFixedSize(240, 50);
+    gi->addWidget(lcodigo_barras, gi->rowCount(), 0, 1, 2);
     gi->setRowStretch(gi->rowCount(), 1);
     auto* colunaEsq = new QVBoxLayout;
     colunaEsq->addWidget(estoque);
@@ -897,6 +927,7 @@ void Tfrmproduto::mostrar(const Produto& p) {
             c->setCurrentIndex(c->findText(v.toString()));
     }
     eaplicacao->setPlainText(p.value(QStringLiteral("APLICACAO")).toString());
+    lcodigo_barras->setPixmap(desenharCodigoBarras(p.value(QStringLiteral("CODBARRA")).toString(), lcodigo_barras->size()));
     cinativo->setChecked(p.value(QStringLiteral("SITUACAO")).toInt() == 1);
     const QString cst = p.value(QStringLiteral("CST")).toString().trimmed();
     std::optional<QString> descricao;

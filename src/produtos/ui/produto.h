@@ -43,6 +43,7 @@ public:
     QPlainTextEdit* eaplicacao;
     QLineEdit* ecst_imposto;  // the CST again, on the tax page
     QLabel* lcst_descricao;
+    QLabel* lcodigo_barras;  // the barcode drawn
     QHash<QString, QLabel*> lcfop;  // each CFOP's NATUREZA, by column
     QLabel *lestoque_inicial, *lentradas, *lsaidas, *lestoque_atual, *lultima_entrada, *lultima_saida, *lnota;
     QPushButton *bmenu, *brelatorios, *bprimeiro, *banterior, *bproximo, *bultimo;
