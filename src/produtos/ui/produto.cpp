@@ -465,6 +465,8 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
         });
     // Enter in the ICMS rate goes to the CSOSN on the first page
     new TeclaEnter(campos_.value(QStringLiteral("ALIQUOTA")), [this] {
+        if (!campos_.value(QStringLiteral("CSOSN"))->isEnabled())
+            return false;
         mostrarPagina(0, 0);
         campos_.value(QStringLiteral("CSOSN"))->setFocus();
         return true;
@@ -473,8 +475,7 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
     new TeclaEnter(campos_.value(QStringLiteral("MARGEM_AGREGADA")), [this] {
         if (campos_.value(QStringLiteral("CSOSN"))->isEnabled())
             return false;
-        eaplicacao->setFocus();
-        mostrarPagina(0, 4);
+        focar(eaplicacao);
         return true;
     });
     new TeclaEnter(campos_.value(QStringLiteral("IND_CFOP_VENDA_DENTRO")), [this] {
@@ -732,6 +733,17 @@ void Tfrmproduto::totalizarEstoque() {
     Tfrmproduto_total(t.custo, t.venda, this).exec();
 }
 
+void Tfrmproduto::focar(QWidget* campo) {
+    // a field on an inner page hidden now brings its page to the front
+    if (padicionais->isAncestorOf(campo))
+        mostrarPagina(0, 4);
+    else if (pimposto->isAncestorOf(campo))
+        mostrarPagina(0, 5);
+    else if (ptabela->isAncestorOf(campo))
+        mostrarPagina(0, 6);
+    campo->setFocus();
+}
+
 void Tfrmproduto::lookupCodigo(const QString& coluna) {
     QLineEdit* e = campos_.value(coluna);
     const CodigoComLookup* k = codigoComLookup(coluna);
@@ -761,7 +773,7 @@ void Tfrmproduto::lookupCodigo(const QString& coluna) {
     if (linha)
         e->setText(linha->value(QStringLiteral("CODIGO")).toString());
     if (k)
-        campos_.value(QString::fromLatin1(k->proximo))->setFocus();
+        focar(campos_.value(QString::fromLatin1(k->proximo)));
 }
 
 void Tfrmproduto::enterCodigo(const QString& coluna) {
@@ -781,7 +793,7 @@ void Tfrmproduto::enterCodigo(const QString& coluna) {
         e->setFocus();
         return;
     }
-    campos_.value(QString::fromLatin1(k->proximo))->setFocus();
+    focar(campos_.value(QString::fromLatin1(k->proximo)));
 }
 
 void Tfrmproduto::enterCst(QLineEdit* campo) {

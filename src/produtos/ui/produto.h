@@ -106,6 +106,7 @@ private:
     void montarPaginasEstoque();
     void montarLado(QVBoxLayout* l);
     void lookupCodigo(const QString& coluna);
+    void focar(QWidget* campo);
     void sairCst(QLineEdit* campo);
     void mostrarCfop(const QString& coluna);
     void aoMudarPaginaExterna();
