@@ -2,6 +2,7 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "produtos/ui/lista_movimentos.h"
+#include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/pagina_produto.h"
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_ligth.h"
@@ -168,6 +169,17 @@ TEST_F(FichaTelas, ProdutoComPaginasCodigosEListas) {
     });
     r.totalizarEstoque();
     EXPECT_EQ(totais, (QStringList{"14,00", "87,50"}));
+}
+
+// The product screen's subgroup picker lists the subgroups of the product's group.
+TEST_F(FichaTelas, SubgruposDoGrupoDoProduto) {
+    outro(QStringLiteral("insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000001', 'PARAFUSOS', '000012')"));
+    outro(QStringLiteral("insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000002', 'TINTAS', '000013')"));
+    produtos::Tfrmloc_subgrupo doGrupo(QStringLiteral("000013"), nullptr);
+    ASSERT_EQ(doGrupo.modelo->rowCount(), 1);
+    EXPECT_EQ(doGrupo.modelo->valor(0, QStringLiteral("SUBGRUPO")).toString(), QStringLiteral("TINTAS"));
+    produtos::Tfrmloc_subgrupo todos;
+    EXPECT_EQ(todos.modelo->rowCount(), 2);
 }
 
 // The simplified screen: a new product's empty barcode is its code without

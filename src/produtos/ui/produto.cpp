@@ -753,7 +753,8 @@ void Tfrmproduto::lookupCodigo(const QString& coluna) {
         l.exec();
         linha = l.escolhido();
     } else if (coluna == QLatin1String("CODSUBGRUPO")) {
-        Tfrmloc_subgrupo l(this);
+        // the subgroups of the product's group
+        Tfrmloc_subgrupo l(campos_.value(QStringLiteral("CODGRUPO"))->text().trimmed(), this);
         l.exec();
         linha = l.escolhido();
     } else if (coluna == QLatin1String("CODFORNECEDOR")) {
