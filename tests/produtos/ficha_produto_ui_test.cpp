@@ -217,6 +217,7 @@ TEST_F(FichaTelas, FichaSimplificadaIncluiGravaEReabre) {
         for (const char* esperado : {"000124", "000125"}) {
             t.incluir();
             EXPECT_EQ(t.ecodigo->text(), QString::fromLatin1(esperado));
+            EXPECT_EQ(t.lestoque_atual->text(), QStringLiteral("0,000"));  // not the product shown before
             t.cancelar();
         }
     }

@@ -525,8 +525,10 @@ void Tfrmproduto_ligth::mostrar() {
 void Tfrmproduto_ligth::mostrarEstoque() {
     db::Consulta q(c_.Conexao, QStringLiteral("select ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL, ULTIMA_ENTRADA, "
                                               "ULTIMA_SAIDA, NOTA_FISCAL from c000100 where CODPRODUTO = :C"));
-    q.param(QStringLiteral("C"), codigoAtual());
-    const bool achou = !codigoAtual().isEmpty() && q.proxima();
+    // the product shown: a new one has no balance yet
+    const QString codigo = atual_.value(QStringLiteral("CODIGO")).toString();
+    q.param(QStringLiteral("C"), codigo);
+    const bool achou = !codigo.isEmpty() && q.proxima();
     const auto qtde = [&](const char* c) {
         return platform::formatarMascara(achou ? q.real(QString::fromLatin1(c)) : 0.0, mascaraQtde());
     };
