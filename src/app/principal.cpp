@@ -55,6 +55,7 @@
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto.h"
+#include "produtos/ui/produto_ligth.h"
 #include "produtos/ui/xloc_produto.h"
 #include <QApplication>
 #include <QFormLayout>
@@ -323,6 +324,7 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcomposicao"), [this] { produtos::Tfrmcomposicao(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_ligth"), [this] { produtos::Tfrmproduto_ligth(this).exec(); });
     produtos::definirAbrirTelaProduto([janela = QPointer<TfrmPrincipal>(this)](QWidget*) {
         if (janela)
             janela->produtos();

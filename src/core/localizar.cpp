@@ -152,6 +152,8 @@ void abrirLista(db::Conexao& conexao, const DefinicaoLista& def, db::ModeloTabel
     try {
         const QString onde = def.condicao.isEmpty() ? QString() : QStringLiteral(" where ") + def.condicao;
         db::Consulta q(conexao, selecao(def.lista) + onde + QStringLiteral(" order by ") + def.ordem);
+        for (auto it = def.parametrosCondicao.cbegin(); it != def.parametrosCondicao.cend(); ++it)
+            q.param(it.key(), it.value());
         modelo.carregar(q);
     } catch (const db::Erro&) {
         modelo.limpar();

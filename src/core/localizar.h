@@ -65,6 +65,7 @@ struct DefinicaoLista {
     QString chave;  // column of the incremental search
     QString ordem;
     QString condicao{};  // rows the list keeps, written in the code; empty: all
+    QVariantMap parametrosCondicao{};  // the values of the parameters named in the condition
 };
 
 // The rows a search dialog's grid reads at a time; more come as it scrolls.

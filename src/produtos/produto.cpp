@@ -1,4 +1,5 @@
 #include "produtos/produto.h"
+#include "produtos/grade.h"
 
 #include "core/codigos.h"
 #include "core/documentos.h"
@@ -155,14 +156,7 @@ ComparacaoGrade compararGrade(db::Conexao& conexao, const QString& codigo) {
                                            "from rdb$database"));
     q.param(QStringLiteral("C"), codigo);
     q.proxima();
-    // compared as four-decimal figures, so 0.1 + 0.2 of the grid equals 0.3
-    const core::Moeda grade = core::Moeda::deDouble(q.valor(0).toDouble());
-    const core::Moeda atual = core::Moeda::deDouble(q.valor(1).toDouble());
-    if (grade < atual)
-        return ComparacaoGrade::Menor;
-    if (grade > atual)
-        return ComparacaoGrade::Maior;
-    return ComparacaoGrade::Igual;
+    return compararGrade(q.valor(0).toDouble(), q.valor(1).toDouble());
 }
 
 std::optional<QString> nomeProduto(db::Conexao& conexao, const QString& codigo) {

@@ -26,6 +26,8 @@
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_balanco.h"
 #include "produtos/ui/produto_serial.h"
+#include "produtos/ui/produto_ligth.h"
+#include "produtos/ui/produto_total.h"
 #include "produtos/ui/xloc_produto.h"
 #include "core/acesso.h"
 #include "core/cript.h"
@@ -286,6 +288,8 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmlista_servicos2", [] { return tela<cadastros::Tfrmlista_servicos2>(); }},
         {"Tfrmlista_servicos_periodicos", [] { return tela<cadastros::Tfrmlista_servicos_periodicos>(); }},
         {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
+        {"Tfrmproduto_ligth", [] { return tela<produtos::Tfrmproduto_ligth>(); }},
+        {"Tfrmproduto_total", [] { return tela<produtos::Tfrmproduto_total>(core::Moeda{}, core::Moeda{}); }},
         {"Tfrmgrupo", [] { return tela<produtos::Tfrmgrupo>(); }},
         {"Tfrmmarca", [] { return tela<produtos::Tfrmmarca>(); }},
         {"Tfrmcomposicao", [] { return tela<produtos::Tfrmcomposicao>(); }},

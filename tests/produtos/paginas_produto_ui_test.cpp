@@ -305,6 +305,7 @@ TEST_F(PaginasProduto, TabelaNutricionalCriadaEGravada) {
 }
 
 TEST_F(PaginasProduto, RentabilidadeComProdutoEPerdaGravadaComOProduto) {
+    sql(QStringLiteral("update c000001 set USA_RENTABILIDADE = 1"));
     produto(QStringLiteral("000001"), QStringLiteral("BOI"));
     produto(QStringLiteral("000002"), QStringLiteral("PICANHA"));
     {

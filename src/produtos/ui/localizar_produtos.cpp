@@ -44,8 +44,23 @@ Tfrmloc_grupo::Tfrmloc_grupo(QWidget* pai)
     adicionarCadastro(QStringLiteral("F2 | Cadastrar"), QStringLiteral("Cadastrar"), [this] { Tfrmgrupo(this).exec(); });
 }
 
-Tfrmloc_subgrupo::Tfrmloc_subgrupo(QWidget* pai)
-    : core::ListaLocalizar(listaSubgrupo(), QStringLiteral("SUBGRUPO DE PRODUTOS | Localizar..."), pai, kOpcoesLista) {
+Tfrmloc_subgrupo::Tfrmloc_subgrupo(QWidget* pai) : Tfrmloc_subgrupo(QString(), pai) {}
+
+Tfrmloc_subgrupo::Tfrmloc_subgrupo(const QString& codgrupo, QWidget* pai)
+    : Tfrmloc_subgrupo(
+          [&codgrupo] {
+              auto l = std::make_unique<core::DefinicaoLista>(listaSubgrupo());
+              if (!codgrupo.isEmpty()) {
+                  l->condicao = QStringLiteral("CODGRUPO = :codgrupo");
+                  l->parametrosCondicao = {{QStringLiteral("codgrupo"), codgrupo}};
+              }
+              return l;
+          }(),
+          pai) {}
+
+Tfrmloc_subgrupo::Tfrmloc_subgrupo(std::unique_ptr<core::DefinicaoLista> lista, QWidget* pai)
+    : core::ListaLocalizar(*lista, QStringLiteral("SUBGRUPO DE PRODUTOS | Localizar..."), pai, kOpcoesLista),
+      lista_(std::move(lista)) {
     setObjectName(QStringLiteral("frmloc_subgrupo"));
     adicionarCadastro(QStringLiteral("F2 | Cadastrar"), QStringLiteral("Cadastrar"), [this] { Tfrmgrupo(this).exec(); });
 }

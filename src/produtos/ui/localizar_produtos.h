@@ -52,6 +52,13 @@ class Tfrmloc_subgrupo : public core::ListaLocalizar {
     Q_OBJECT
 public:
     explicit Tfrmloc_subgrupo(QWidget* pai = nullptr);
+    // Only the subgroups of this group; empty: all.
+    Tfrmloc_subgrupo(const QString& codgrupo, QWidget* pai);
+
+private:
+    // the picker's own copy of its list, which the restriction changes
+    Tfrmloc_subgrupo(std::unique_ptr<core::DefinicaoLista> lista, QWidget* pai);
+    std::unique_ptr<core::DefinicaoLista> lista_;
 };
 
 class Tfrmloc_marca : public core::ListaLocalizar {
