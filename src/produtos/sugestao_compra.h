@@ -2,6 +2,7 @@
 // period against their current stock.
 #pragma once
 
+#include "core/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@ namespace produtos {
 
 struct SugestaoCompra {
     QString CODIGO, CODBARRA, PRODUTO, UNIDADE;
+    core::Moeda PRECOCUSTO;
     double estoque = 0;   // ESTOQUE_ATUAL of the balance row
     double vendas = 0;    // sales (kind 2) from inicio to fim, both days included
     double sugestao = 0;  // vendas - estoque, never below 0
