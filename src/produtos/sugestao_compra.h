@@ -19,6 +19,10 @@ struct SugestaoCompra {
     double sugestao = 0;  // vendas - estoque, never below 0
 };
 
+// The statement: parameters CODFORNECEDOR, INICIO (first day, midnight) and
+// FIM (the day after the last, midnight).
+QString sqlSugestaoCompra();
+
 // The supplier's active products (SITUACAO 0) that have a balance row,
 // ordered by supplier and product name.
 QList<SugestaoCompra> sugestaoCompra(db::Conexao& conexao, const QString& CODFORNECEDOR, const QDate& inicio,

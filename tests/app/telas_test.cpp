@@ -19,6 +19,12 @@
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_balanco.h"
+#include "produtos/ui/baixa_estoque.h"
+#include "produtos/ui/baixa_localizar.h"
+#include "produtos/ui/fornecedor_codigo.h"
+#include "produtos/ui/produto_grade_pedido.h"
+#include "produtos/ui/produto_pedido.h"
+#include "produtos/ui/produto_pedido_item.h"
 #include "produtos/ui/xloc_produto.h"
 #include "core/acesso.h"
 #include "core/cript.h"
@@ -220,6 +226,8 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
     core::SessaoAcesso sessao(m.conn);
     // the rights screen lists the main window's actions
     TfrmPrincipal principal;
+    produtos::PedidoCompra pedidoTela;
+    produtos::ItemPedido itemTela;
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> telas = {
         {"TfrmCidade", [] { return tela<cadastros::TfrmCidade>(); }},
         {"Tfrmcliente", [] { return tela<cadastros::Tfrmcliente>(); }},
@@ -278,6 +286,17 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmtamanho", [] { return tela<produtos::Tfrmtamanho>(produtos::conexoesDoPrograma()); }},
         {"Tfrmproduto_balanco", [&] { return tela<produtos::Tfrmproduto_balanco>(m.Conexao); }},
         {"Tfrmxloc_produto", [] { return tela<produtos::Tfrmxloc_produto>(); }},
+        {"Tfrmproduto_pedido", [] { return tela<produtos::Tfrmproduto_pedido>(); }},
+        {"Tfrmproduto_pedido_item", [&] {
+             return tela<produtos::Tfrmproduto_pedido_item>(produtos::conexoesDoPrograma(), pedidoTela,
+                                                            produtos::ItemPedido{}, true);
+         }},
+        {"Tfrmproduto_grade_pedido", [&] {
+             return tela<produtos::Tfrmproduto_grade_pedido>(m.Conexao, m.econexao2, pedidoTela, itemTela);
+         }},
+        {"Tfrmfornecedor_codigo", [] { return tela<produtos::Tfrmfornecedor_codigo>(); }},
+        {"Tfrmbaixa_estoque", [] { return tela<produtos::Tfrmbaixa_estoque>(); }},
+        {"Tfrmbaixa_localizar", [] { return tela<produtos::Tfrmbaixa_localizar>(); }},
         {"Tfrmxloc_grupo", [] { return tela<produtos::Tfrmxloc_grupo>(); }},
         {"Tfrmxloc_marca", [] { return tela<produtos::Tfrmxloc_marca>(); }},
         {"Tfrmxloc_subgrupo", [] { return tela<produtos::Tfrmxloc_subgrupo>(); }},
