@@ -86,6 +86,8 @@ protected:
 TEST_F(PedidoEmail, SemServidorGravaOPdfEAvisa) {
     enviar(comIni({}, 25));
     EXPECT_TRUE(QFile::exists(pdf()));
+    if (const QByteArray p = qgetenv("OMBRISA_RETRATOS"); !p.isEmpty())
+        QFile::copy(pdf(), QString::fromUtf8(p) + QStringLiteral("/pedido.pdf"));
     ASSERT_EQ(roteiro->chamadas.size(), 1u);
     EXPECT_EQ(roteiro->chamadas[0].tipo, QStringLiteral("erro"));
     EXPECT_EQ(roteiro->chamadas[0].titulo, QStringLiteral("Erro"));
