@@ -51,11 +51,13 @@
 #include "platform/terminal.h"
 
 #include "produtos/ui/composicao.h"
+#include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_ligth.h"
+#include "produtos/ui/produto_pedido.h"
 #include "produtos/ui/xloc_produto.h"
 #include <QApplication>
 #include <QFormLayout>
@@ -325,6 +327,8 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcomposicao"), [this] { produtos::Tfrmcomposicao(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto_ligth"), [this] { produtos::Tfrmproduto_ligth(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_pedido"), [this] { produtos::Tfrmproduto_pedido(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmbaixa_estoque"), [this] { produtos::Tfrmbaixa_estoque(this).exec(); });
     produtos::definirAbrirTelaProduto([janela = QPointer<TfrmPrincipal>(this)](QWidget*) {
         if (janela)
             janela->produtos();

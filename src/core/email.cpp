@@ -60,6 +60,24 @@ QByteArray cabecalhoCodificado(const QString& texto) {
     return saida;
 }
 
+// A display name as RFC 5322 wants it before the address: atoms as they
+// are, a quoted string when it holds specials ("@", "."), encoded words
+// outside ASCII; empty gives nothing.
+QByteArray nomeExibido(const QString& nome) {
+    QString n = nome;
+    n.replace(QRegularExpression(QStringLiteral("[\\r\\n\\t]+")), QStringLiteral(" "));
+    n = n.trimmed();
+    if (n.isEmpty())
+        return {};
+    if (!soAscii(n))
+        return cabecalhoCodificado(n) + " ";
+    static const QRegularExpression atomos(QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~ -]+$"));
+    if (atomos.match(n).hasMatch())
+        return n.toLatin1() + " ";
+    n.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return "\"" + n.toLatin1() + "\" ";
+}
+
 QByteArray quotedPrintable(const QByteArray& bytes) {
     QByteArray saida;
     const QList<QByteArray> linhas = bytes.split('\n');
@@ -154,13 +172,11 @@ ContaEmail lerContaEmail(const QString& arquivoIni) {
     return c;
 }
 
-QByteArray montarMensagemEmail(const QString& remetente, const QString& Dest, const QString& Titulo,
-                               const QString& Corpo, const QString& nomeAnexo, const QByteArray& anexo,
-                               const QDateTime& momento) {
+QByteArray montarMensagem(const MensagemEmail& e, const QDateTime& momento) {
     const QByteArray fronteira = "=_Ombri_" + aleatorio();
-    QString assunto = QStringLiteral("Ombri - ") + Titulo;
+    QString assunto = e.assunto;
     assunto.replace(QRegularExpression(QStringLiteral("[\\r\\n\\t]+")), QStringLiteral(" "));
-    const QString dominio = remetente.section(QLatin1Char('@'), 1);
+    const QString dominio = e.remetente.section(QLatin1Char('@'), 1);
 
     QByteArray m;
     const int minutos = momento.offsetFromUtc() / 60;
@@ -169,29 +185,50 @@ QByteArray montarMensagemEmail(const QString& remetente, const QString& Dest, co
                             + QByteArray::number(qAbs(minutos) % 60).rightJustified(2, '0');
     m += "Date: " + QLocale::c().toString(momento, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " "
          + fuso + "\r\n";
-    m += "From: Ombri Automail <" + remetente.toUtf8() + ">\r\n";
-    m += "Reply-To: <" + remetente.toUtf8() + ">\r\n";
-    m += "To: <" + Dest.toUtf8() + ">\r\n";
+    m += "From: " + nomeExibido(e.nomeRemetente) + "<" + e.remetente.toUtf8() + ">\r\n";
+    if (!e.responderPara.isEmpty())
+        m += "Reply-To: <" + e.responderPara.toUtf8() + ">\r\n";
+    QByteArray para;
+    for (const QString& d : e.destinatarios)
+        para += (para.isEmpty() ? "" : ", ") + QByteArray("<") + d.trimmed().toUtf8() + ">";
+    m += "To: " + para + "\r\n";
     m += "Subject: " + cabecalhoCodificado(assunto) + "\r\n";
     m += "Message-ID: <" + aleatorio() + "@" + dominio.toUtf8() + ">\r\n";
+    if (e.prioridadeMaxima)
+        m += "X-Priority: 1 (Highest)\r\nX-MSMail-Priority: High\r\nImportance: high\r\n";
     m += "MIME-Version: 1.0\r\n";
     m += "Content-Type: multipart/mixed; boundary=\"" + fronteira + "\"\r\n\r\n";
     m += "This is a multi-part message in MIME format.\r\n";
     m += "--" + fronteira + "\r\n";
     m += "Content-Type: text/plain; charset=iso-8859-1\r\n";
     m += "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
-    m += quotedPrintable(paraWindows1252(Corpo)) + "\r\n";
-    if (!nomeAnexo.isEmpty()) {
+    m += quotedPrintable(paraWindows1252(e.corpo)) + "\r\n";
+    if (!e.nomeAnexo.isEmpty()) {
         m += "--" + fronteira + "\r\n";
-        m += "Content-Type: " + tipoAnexo(nomeAnexo) + "; " + parametroNome("name", nomeAnexo) + "\r\n";
+        m += "Content-Type: " + tipoAnexo(e.nomeAnexo) + "; " + parametroNome("name", e.nomeAnexo) + "\r\n";
         m += "Content-Transfer-Encoding: base64\r\n";
-        m += "Content-Disposition: attachment; " + parametroNome("filename", nomeAnexo) + "\r\n\r\n";
-        const QByteArray b64 = anexo.toBase64();
+        m += "Content-Disposition: attachment; " + parametroNome("filename", e.nomeAnexo) + "\r\n\r\n";
+        const QByteArray b64 = e.anexo.toBase64();
         for (qsizetype i = 0; i < b64.size(); i += 76)
             m += b64.mid(i, 76) + "\r\n";
     }
     m += "--" + fronteira + "--\r\n";
     return m;
+}
+
+QByteArray montarMensagemEmail(const QString& remetente, const QString& Dest, const QString& Titulo,
+                               const QString& Corpo, const QString& nomeAnexo, const QByteArray& anexo,
+                               const QDateTime& momento) {
+    MensagemEmail e;
+    e.nomeRemetente = QStringLiteral("Ombri Automail");
+    e.remetente = remetente;
+    e.responderPara = remetente;
+    e.destinatarios = QStringList{Dest};
+    e.assunto = QStringLiteral("Ombri - ") + Titulo;
+    e.corpo = Corpo;
+    e.nomeAnexo = nomeAnexo;
+    e.anexo = anexo;
+    return montarMensagem(e, momento);
 }
 
 ResultadoEmail EnviarFEmail(const ContaEmail& conta, const QString& Dest, const QString& Titulo,
@@ -232,6 +269,83 @@ ResultadoEmail EnviarFEmail(const ContaEmail& conta, const QString& Dest, const 
     }
     registrar(QStringLiteral("FEMAIL - Mensagem enviada com sucesso!"));
     return {true, {}};
+}
+
+ContaEmailCom lerEmailCom(const QString& arquivoComIni) {
+    const QString sessao = QStringLiteral("Email");
+    const auto ler = [&](const char* chave) { return LeInistr(arquivoComIni, sessao, QString::fromLatin1(chave), {}); };
+    const auto invalido = [&](const char* chave, const QString& esperado) {
+        return ErroConfiguracao(QStringLiteral("O arquivo %1 tem um valor inválido na chave %2/%3: %4")
+                                    .arg(arquivoComIni, sessao, QString::fromLatin1(chave), esperado));
+    };
+    ContaEmailCom c;
+    c.HostCot = ler("HostCot").trimmed();
+    c.UserCot = ler("UserCot");
+    c.AssuntCot = ler("AssuntCot");
+    c.MensagemCot = ler("MensagemCot");
+    c.PadraoCot = ler("PadraoCot").trimmed();
+    c.autoridades = ler("AutoridadesCot").trimmed();
+    if (const QString porta = ler("PortCot").trimmed(); !porta.isEmpty()) {
+        bool ok = false;
+        c.PortCot = porta.toInt(&ok);
+        if (!ok || c.PortCot <= 0 || c.PortCot > 65535)
+            throw invalido("PortCot", QStringLiteral("é esperado um número de porta."));
+    }
+    const QString seguranca = ler("SegurancaCot").trimmed().toUpper();
+    if (seguranca.isEmpty())
+        c.seguranca = c.PortCot == 465 ? platform::SegurancaSmtp::Implicita : platform::SegurancaSmtp::StartTls;
+    else if (seguranca == QLatin1String("SSL"))
+        c.seguranca = platform::SegurancaSmtp::Implicita;
+    else if (seguranca == QLatin1String("STARTTLS"))
+        c.seguranca = platform::SegurancaSmtp::StartTls;
+    else if (seguranca == QLatin1String("NENHUMA"))
+        c.seguranca = platform::SegurancaSmtp::Nenhuma;
+    else
+        throw invalido("SegurancaCot", QStringLiteral("são esperados SSL, STARTTLS ou NENHUMA."));
+    try {
+        c.PassCot = desproteger(ler("PassCot"));
+    } catch (const ErroSegredo& e) {
+        throw invalido("PassCot", e.texto());
+    }
+    return c;
+}
+
+ResultadoEmail enviarEmailCom(const ContaEmailCom& conta, const MensagemEmail& mensagem) {
+    platform::ParametrosSmtp p;
+    p.host = conta.HostCot;
+    p.porta = conta.PortCot;
+    p.seguranca = conta.seguranca;
+    p.usuario = conta.UserCot;
+    p.senha = conta.PassCot;
+    p.arquivoAutoridades = conta.autoridades;
+    QStringList destinos;
+    for (const QString& d : mensagem.destinatarios)
+        if (!d.trimmed().isEmpty()) {
+            if (!enderecoValido(d.trimmed()))
+                return {false, QStringLiteral("Endereço de e-mail inválido: \"%1\".")
+                                   .arg(QString(d).replace(QRegularExpression(QStringLiteral("[\\x00-\\x1F]")),
+                                                           QStringLiteral(" ")))};
+            destinos << d.trimmed();
+        }
+    if (destinos.isEmpty())
+        return {false, QStringLiteral("Nenhum destinatário informado.")};
+    if (!enderecoValido(mensagem.remetente.trimmed()))
+        return {false, QStringLiteral("O endereço do remetente da conta de e-mail é inválido.")};
+    MensagemEmail m = mensagem;
+    m.destinatarios = destinos;
+    const QByteArray bytes = montarMensagem(m, QDateTime::currentDateTime());
+    QString erro;
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        try {
+            platform::enviarSmtp(p, m.remetente.trimmed(), destinos, bytes);
+            return {true, {}};
+        } catch (const platform::ErroSmtp& e) {
+            erro = e.texto();
+            if (e.fase() == platform::FaseSmtp::ConexaoOuAutenticacao)
+                break;
+        }
+    }
+    return {false, erro};
 }
 
 ResultadoEmail Tfrmmodulo::EnviarFEmail(const QString& Dest, const QString& Titulo, const QString& Corpo,

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include "platform/smtp.h"
 
 namespace core {
 
@@ -37,6 +40,47 @@ struct ResultadoEmail {
 QByteArray montarMensagemEmail(const QString& remetente, const QString& Dest, const QString& Titulo,
                                const QString& Corpo, const QString& nomeAnexo, const QByteArray& anexo,
                                const QDateTime& momento);
+
+// One message of the program's mails. The text part goes as
+// "text/plain; charset=iso-8859-1" in Windows-1252 bytes.
+struct MensagemEmail {
+    QString nomeRemetente;   // display name of From; empty: the address alone
+    QString remetente;
+    QString responderPara;   // Reply-To; empty: none
+    QStringList destinatarios;
+    QString assunto;
+    QString corpo;
+    QString nomeAnexo;       // empty: no attachment
+    QByteArray anexo;
+    bool prioridadeMaxima = false;  // X-Priority 1 and its twins
+};
+
+// The whole message, CR LF lines.
+QByteArray montarMensagem(const MensagemEmail& e, const QDateTime& momento);
+
+// Section "Email" of ini/com.ini: the account the quotes and the purchase
+// orders are mailed through. PassCot holds the protected form (segredo.h);
+// SegurancaCot ("SSL", "STARTTLS" or "NENHUMA") and AutoridadesCot (a PEM
+// file of the authorities trusted for the server) are optional: without the
+// first, port 465 is TLS from the first byte and any other port STARTTLS.
+struct ContaEmailCom {
+    QString HostCot;
+    int PortCot = 25;
+    QString UserCot;
+    QString PassCot;  // plain only in memory; never logged or shown
+    QString AssuntCot, MensagemCot, PadraoCot;
+    platform::SegurancaSmtp seguranca = platform::SegurancaSmtp::StartTls;
+    QString autoridades;
+};
+
+// A port that is no number, an unknown SegurancaCot or a password that
+// cannot be read back raise ErroConfiguracao naming the key, never the value.
+ContaEmailCom lerEmailCom(const QString& arquivoComIni);
+
+// Sends through the account; a send refused after the login is tried once
+// more on a new connection. A failure to connect or to log in is not
+// retried. Returns the outcome and the last error's text.
+ResultadoEmail enviarEmailCom(const ContaEmailCom& conta, const MensagemEmail& mensagem);
 
 // Sends one message through `conta`; the attachment only when the file
 // exists. Writes the log lines "FEMAIL - Mensagem enviada com sucesso!",

@@ -50,7 +50,7 @@ QString textoCurl(CURLcode r, const char* erro) {
 
 }  // namespace
 
-void enviarSmtp(const ParametrosSmtp& p, const QString& remetente, const QString& destinatario,
+void enviarSmtp(const ParametrosSmtp& p, const QString& remetente, const QStringList& destinatarios,
                 const QByteArray& mensagem) {
     if (p.host.trimmed().isEmpty())
         throw ErroSmtp(FaseSmtp::ConexaoOuAutenticacao, QStringLiteral("Servidor de e-mail não configurado."));
@@ -63,17 +63,23 @@ void enviarSmtp(const ParametrosSmtp& p, const QString& remetente, const QString
     QString host = p.host.trimmed();
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
-    const QByteArray url = QStringLiteral("smtps://%1:%2").arg(host).arg(p.porta).toUtf8();
+    const bool implicita = p.seguranca == SegurancaSmtp::Implicita;
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3").arg(implicita ? QStringLiteral("smtps") : QStringLiteral("smtp"), host).arg(p.porta).toUtf8();
     const QByteArray usuario = p.usuario.toUtf8(), senha = p.senha.toUtf8();
     const QByteArray de = QByteArray("<") + remetente.toUtf8() + '>';
-    const QByteArray para = QByteArray("<") + destinatario.toUtf8() + '>';
     const QByteArray autoridades = p.arquivoAutoridades.toLocal8Bit();
-    curl_slist* destinos = curl_slist_append(nullptr, para.constData());
+    curl_slist* destinos = nullptr;
+    for (const QString& d : destinatarios) {
+        const QByteArray para = QByteArray("<") + d.trimmed().toUtf8() + '>';
+        destinos = curl_slist_append(destinos, para.constData());
+    }
 
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtps");
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, implicita ? "smtps" : "smtp");
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     long(p.seguranca == SegurancaSmtp::Nenhuma ? CURLUSESSL_NONE : CURLUSESSL_ALL));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!autoridades.isEmpty())

@@ -28,6 +28,12 @@
 #include "produtos/ui/produto_serial.h"
 #include "produtos/ui/produto_ligth.h"
 #include "produtos/ui/produto_total.h"
+#include "produtos/ui/baixa_estoque.h"
+#include "produtos/ui/baixa_localizar.h"
+#include "produtos/ui/fornecedor_codigo.h"
+#include "produtos/ui/produto_grade_pedido.h"
+#include "produtos/ui/produto_pedido.h"
+#include "produtos/ui/produto_pedido_item.h"
 #include "produtos/ui/xloc_produto.h"
 #include "core/acesso.h"
 #include "core/cript.h"
@@ -236,6 +242,8 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
     financeiro::PlanoVenda planoVenda;
     planoVenda.terminal = QStringLiteral("001");
     planoVenda.dataVenda = QDate::currentDate();
+    produtos::PedidoCompra pedidoTela;
+    produtos::ItemPedido itemTela;
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> telas = {
         {"TfrmCidade", [] { return tela<cadastros::TfrmCidade>(); }},
         {"Tfrmcliente", [] { return tela<cadastros::Tfrmcliente>(); }},
@@ -299,6 +307,17 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmproduto_balanco", [&] { return tela<produtos::Tfrmproduto_balanco>(m.Conexao); }},
         {"TfrmProduto_serial_ficha", [] { return tela<produtos::TfrmProduto_serial_ficha>(QStringLiteral("000001")); }},
         {"Tfrmxloc_produto", [] { return tela<produtos::Tfrmxloc_produto>(); }},
+        {"Tfrmproduto_pedido", [] { return tela<produtos::Tfrmproduto_pedido>(); }},
+        {"Tfrmproduto_pedido_item", [&] {
+             return tela<produtos::Tfrmproduto_pedido_item>(produtos::conexoesDoPrograma(), pedidoTela,
+                                                            produtos::ItemPedido{}, true);
+         }},
+        {"Tfrmproduto_grade_pedido", [&] {
+             return tela<produtos::Tfrmproduto_grade_pedido>(m.Conexao, m.econexao2, pedidoTela, itemTela);
+         }},
+        {"Tfrmfornecedor_codigo", [] { return tela<produtos::Tfrmfornecedor_codigo>(); }},
+        {"Tfrmbaixa_estoque", [] { return tela<produtos::Tfrmbaixa_estoque>(); }},
+        {"Tfrmbaixa_localizar", [] { return tela<produtos::Tfrmbaixa_localizar>(); }},
         {"Tfrmxloc_grupo", [] { return tela<produtos::Tfrmxloc_grupo>(); }},
         {"Tfrmxloc_marca", [] { return tela<produtos::Tfrmxloc_marca>(); }},
         {"Tfrmxloc_subgrupo", [] { return tela<produtos::Tfrmxloc_subgrupo>(); }},

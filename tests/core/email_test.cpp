@@ -218,4 +218,50 @@ TEST_F(Email, ContaDoIniDoPrograma) {
     EXPECT_EQ(servidor->mensagens().size(), antes + 1);
 }
 
+// com.ini's Email section: the kind of connection follows the port unless
+// SegurancaCot names one; bad values are refused naming the key only.
+TEST(EmailCom, SegurancaPortaESenhaDaSecaoEmail) {
+    QTemporaryDir pasta;
+    core::definirArquivoChaveInstalacao(pasta.filePath(QStringLiteral("ombrisa.chave")));
+    const QString ini = pasta.filePath(QStringLiteral("com.ini"));
+    const auto gravar = [&](const QString& porta, const QString& seguranca, const QString& senha) {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("999-001 BASE.FDB\r\n[Email]\r\nHostCot=smtp.loja.com.br\r\nPortCot=%1\r\n"
+                               "SegurancaCot=%2\r\nPassCot=%3\r\nPadraoCot=compras@loja.com.br\r\n")
+                    .arg(porta, seguranca, senha)
+                    .toUtf8());
+    };
+    using S = platform::SegurancaSmtp;
+    const struct {
+        QString porta, seguranca;
+        S esperada;
+    } casos[] = {{"465", "", S::Implicita}, {"587", "", S::StartTls}, {"25", "", S::StartTls},
+                 {"587", "ssl", S::Implicita}, {"465", "STARTTLS", S::StartTls}, {"25", "NENHUMA", S::Nenhuma}};
+    for (const auto& k : casos) {
+        gravar(k.porta, k.seguranca, core::proteger(kSenha));
+        const core::ContaEmailCom c = core::lerEmailCom(ini);
+        EXPECT_EQ(c.seguranca, k.esperada) << k.porta.toStdString() << " " << k.seguranca.toStdString();
+        EXPECT_EQ(c.PortCot, k.porta.toInt());
+        EXPECT_EQ(c.PassCot, kSenha);
+        EXPECT_EQ(c.HostCot, QStringLiteral("smtp.loja.com.br"));
+    }
+    const struct {
+        QString porta, seguranca, senha, chave;
+    } ruins[] = {{"x25", "", "s", "Email/PortCot"},
+                 {"25", "TLS1", "s", "Email/SegurancaCot"},
+                 {"25", "", QStringLiteral("ENC1:quebrado"), "Email/PassCot"}};
+    for (const auto& k : ruins) {
+        gravar(k.porta, k.seguranca, k.senha);
+        try {
+            core::lerEmailCom(ini);
+            ADD_FAILURE() << k.chave.toStdString();
+        } catch (const core::ErroConfiguracao& e) {
+            EXPECT_TRUE(e.texto().contains(k.chave)) << e.texto().toStdString();
+            EXPECT_FALSE(e.texto().contains(QStringLiteral("quebrado")));
+        }
+    }
+    core::definirArquivoChaveInstalacao(QString());
+}
+
 }  // namespace

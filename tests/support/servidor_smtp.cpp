@@ -16,6 +16,7 @@ import sys, os, ssl, json, base64, subprocess, time, email, email.policy
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 pasta, usuario, senha, porta, exigir = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5] == '1'
+modo, falhas = sys.argv[6], [int(sys.argv[7])]
 def p(n): return os.path.join(pasta, n)
 def openssl(*a): subprocess.run(['openssl'] + list(a), check=True, capture_output=True)
 openssl('req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
@@ -43,6 +44,10 @@ class Tratador:
         return '250 OK'
     async def handle_DATA(self, server, session, envelope):
         evento('dados')
+        if falhas[0] > 0:
+            falhas[0] -= 1
+            evento('recusado')
+            return '451 Tente novamente'
         m = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
         de = m['From'].addresses[0]
         partes = []
@@ -51,15 +56,21 @@ class Tratador:
             partes.append({'content_type': crua['Content-Type'], 'charset': parte.get_param('charset') or '',
                            'arquivo': parte.get_filename() or '',
                            'base64': base64.b64encode(parte.get_payload(decode=True) or b'').decode()})
-        r = {'nome': de.display_name, 'endereco': de.addr_spec, 'responder': m['Reply-To'].addresses[0].addr_spec,
-             'assunto': str(m['Subject']), 'para': envelope.rcpt_tos, 'partes': partes}
+        resp = m['Reply-To']
+        r = {'nome': de.display_name, 'endereco': de.addr_spec, 'responder': resp.addresses[0].addr_spec if resp else '',
+             'assunto': str(m['Subject']), 'para': envelope.rcpt_tos, 'partes': partes,
+             'prioridade': str(m['X-Priority'] or ''), 'tls': server.transport.get_extra_info('ssl_object') is not None}
         n = len(os.listdir(p('msgs')))
         with open(p('msgs/%03d.json' % n), 'w') as f: json.dump(r, f)
         return '250 OK'
 ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 ctx.load_cert_chain(p('srv.pem'), p('srv.key'))
-extra = dict(authenticator=Autenticador(), auth_required=True, auth_require_tls=False) if exigir else {}
-c = Controller(Tratador(), hostname='127.0.0.1', port=porta, ssl_context=ctx, **extra)
+extra = dict(authenticator=Autenticador(), auth_required=True, auth_require_tls=(modo == 'starttls')) if exigir else {}
+if modo == 'implicita':
+    extra['ssl_context'] = ctx
+elif modo == 'starttls':
+    extra.update(tls_context=ctx, require_starttls=True)
+c = Controller(Tratador(), hostname='127.0.0.1', port=porta, **extra)
 c.start()
 print('pronto', flush=True)
 while True:
@@ -68,13 +79,18 @@ while True:
 
 }  // namespace
 
-ServidorSmtp::ServidorSmtp(const QString& usuario, const QString& senha, bool exigirLogin) {
+ServidorSmtp::ServidorSmtp(const QString& usuario, const QString& senha, bool exigirLogin, Seguranca seguranca,
+                           int falhas) {
     const int porta = portaLivre();
     processo_.setProcessChannelMode(QProcess::SeparateChannels);
     // Debian's interpreter: the package installs the module for it, not for another python3 on PATH
     processo_.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-c"), QString::fromLatin1(kServidor), pasta_.path(), usuario, senha,
-                     QString::number(porta), exigirLogin ? QStringLiteral("1") : QStringLiteral("0")});
+                     QString::number(porta), exigirLogin ? QStringLiteral("1") : QStringLiteral("0"),
+                     seguranca == Seguranca::Implicita  ? QStringLiteral("implicita")
+                     : seguranca == Seguranca::StartTls ? QStringLiteral("starttls")
+                                                        : QStringLiteral("nenhuma"),
+                     QString::number(falhas)});
     if (!processo_.waitForStarted(5000)) {
         erro_ = processo_.errorString();
         return;

@@ -1,6 +1,6 @@
 // An SMTP server for the mail tests: Debian's python3-aiosmtpd on 127.0.0.1
-// with implicit TLS under a certificate authority made for the run, one
-// account with LOGIN authentication. It keeps each message it received,
+// with implicit TLS, STARTTLS or no encryption, under a certificate
+// authority made for the run, one account with LOGIN authentication. It keeps each message it received,
 // parsed back by Python's e-mail package, and the commands it saw.
 #pragma once
 
@@ -15,8 +15,11 @@ namespace teste {
 
 class ServidorSmtp {
 public:
-    // `exigirLogin` false: a server that offers no login at all.
-    ServidorSmtp(const QString& usuario, const QString& senha, bool exigirLogin = true);
+    enum class Seguranca { Implicita, StartTls, Nenhuma };
+    // `exigirLogin` false: a server that offers no login at all. `falhas`:
+    // how many messages it refuses at DATA (451) before it takes one.
+    ServidorSmtp(const QString& usuario, const QString& senha, bool exigirLogin = true,
+                 Seguranca seguranca = Seguranca::Implicita, int falhas = 0);
     ~ServidorSmtp();
     ServidorSmtp(const ServidorSmtp&) = delete;
     ServidorSmtp& operator=(const ServidorSmtp&) = delete;
@@ -28,7 +31,8 @@ public:
     QString arquivoAutoridade() const;
 
     // One object per message: "nome" and "endereco" of From, "responder",
-    // "assunto" (decoded), "para" (envelope), and "partes": each with
+    // "assunto" (decoded), "para" (envelope), "prioridade" (X-Priority),
+    // "tls" (whether the session was encrypted), and "partes": each with
     // "content_type" (the header as sent), "charset", "arquivo" and "base64"
     // of the decoded bytes.
     std::vector<QJsonObject> mensagens() const;

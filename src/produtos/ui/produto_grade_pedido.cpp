@@ -1,0 +1,120 @@
+#include "produtos/ui/produto_grade_pedido.h"
+
+#include "core/dialogos.h"
+#include "core/erro.h"
+#include "core/numeros.h"
+#include "platform/mascara.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace produtos {
+
+namespace {
+
+QString numero(double v) { return platform::formatarMascara(v, QStringLiteral("###,###,##0.00")); }
+
+}  // namespace
+
+Tfrmproduto_grade_pedido::Tfrmproduto_grade_pedido(db::Conexao& conexao, db::Conexao& econexao2,
+                                                   PedidoCompra& pedido, ItemPedido& item, QWidget* pai)
+    : QDialog(pai), pedido_(pedido), item_(item) {
+    setObjectName(QStringLiteral("frmproduto_grade_pedido"));
+    setWindowTitle(QStringLiteral("Pedido - GRADE"));
+    resize(520, 420);
+    auto* l = new QVBoxLayout(this);
+    grade = new QTableWidget(0, 4);
+    grade->setObjectName(QStringLiteral("grade"));
+    grade->setHorizontalHeaderLabels(
+        {QStringLiteral("NÚMERO"), QStringLiteral("QTDE."), QStringLiteral("RECEBIDO"), QStringLiteral("FALTA")});
+    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grade->verticalHeader()->hide();
+    l->addWidget(grade, 1);
+    auto* g = new QGridLayout;
+    lqtde_produto = new QLabel;
+    lqtde_digitada = new QLabel;
+    ldiferenca = new QLabel;
+    g->addWidget(new QLabel(QStringLiteral("QTDE. DO PRODUTO:")), 0, 0);
+    g->addWidget(lqtde_produto, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("QTDE. DIGITADA:")), 1, 0);
+    g->addWidget(lqtde_digitada, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("DIFERENÇA:")), 2, 0);
+    g->addWidget(ldiferenca, 2, 1);
+    bfechar = new QPushButton(QStringLiteral("Fechar"));
+    bfechar->setObjectName(QStringLiteral("bfechar"));
+    bfechar->setAutoDefault(false);
+    g->addWidget(bfechar, 0, 3, 3, 1);
+    g->setColumnStretch(2, 1);
+    l->addLayout(g);
+    connect(bfechar, &QPushButton::clicked, this, [this] { fechar(); });
+    connect(grade, &QTableWidget::cellChanged, this, &Tfrmproduto_grade_pedido::editado);
+
+    linhas_ = abrirGradeItem(conexao, econexao2, pedido_, item_);
+    mostrar();
+}
+
+void Tfrmproduto_grade_pedido::mostrar() {
+    carregando_ = true;
+    // rows come only from the grid entries: none is added by typing
+    grade->setRowCount(int(linhas_.size()));
+    for (int i = 0; i < linhas_.size(); ++i) {
+        const GradePedido& g = *linhas_.at(i);
+        const QStringList v = {g.NUMERACAO, numero(g.QTDE), numero(g.QTDE_REC), numero(g.QTDE - g.QTDE_REC)};
+        for (int c = 0; c < 4; ++c) {
+            auto* it = new QTableWidgetItem(v.at(c));
+            if (c == 0 || c == 3)
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            if (c > 0)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grade->setItem(i, c, it);
+        }
+    }
+    const SaldoGrade s = saldoGrade(pedido_, item_);
+    lqtde_produto->setText(numero(s.produto));
+    lqtde_digitada->setText(numero(s.digitado));
+    ldiferenca->setText(numero(s.diferenca()));
+    ldiferenca->setStyleSheet(s.diferenca() != 0 ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
+    carregando_ = false;
+}
+
+void Tfrmproduto_grade_pedido::editado(int linha, int coluna) {
+    if (carregando_ || linha < 0 || linha >= linhas_.size() || (coluna != 1 && coluna != 2))
+        return;
+    const std::optional<double> v = core::numeroDigitado(grade->item(linha, coluna)->text());
+    GradePedido& g = *linhas_.at(linha);
+    if (v && *v >= 0)
+        (coluna == 1 ? g.QTDE : g.QTDE_REC) = *v;
+    mostrar();
+    grade->setCurrentCell(linha, coluna);
+}
+
+bool Tfrmproduto_grade_pedido::fechar() {
+    // a cell still being typed is posted first
+    if (QWidget* editor = grade->focusWidget(); editor && editor != grade && grade->isAncestorOf(editor))
+        grade->setFocus();
+    try {
+        fecharGradeItem(pedido_, item_);
+    } catch (const core::Erro& e) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void Tfrmproduto_grade_pedido::reject() { fechar(); }
+
+void Tfrmproduto_grade_pedido::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F2 || (e->key() == Qt::Key_F4 && e->modifiers() & Qt::ControlModifier)) {
+        fechar();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+}  // namespace produtos
