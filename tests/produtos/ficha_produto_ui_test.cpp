@@ -1,6 +1,7 @@
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "produtos/ui/fornecedor_codigo.h"
 #include "produtos/ui/lista_movimentos.h"
 #include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/pagina_produto.h"
@@ -213,6 +214,15 @@ TEST_F(FichaTelas, FichaSimplificadaIncluiGravaEReabre) {
         EXPECT_EQ(comprometido(QStringLiteral("select CODIGO, CODBARRA, PRODUTO, ALIQUOTA, TIPO, PISCOFINS, ESTOQUE "
                                               "from c000025")),
                   QStringList{"000123|123|ARRUELA|0|Materia-Prima|S|5"});
+        QString referencias;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<produtos::Tfrmfornecedor_codigo*>(QApplication::activeModalWidget())) {
+                referencias = d->lproduto->text();
+                d->reject();
+            }
+        });
+        t.breferencias->click();
+        EXPECT_EQ(referencias, QStringLiteral("000123-ARRUELA"));
         for (const char* esperado : {"000124", "000125"}) {
             t.incluir();
             EXPECT_EQ(t.ecodigo->text(), QString::fromLatin1(esperado));

@@ -15,6 +15,7 @@
 #include "platform/mascara.h"
 #include "produtos/localizar_produto.h"
 #include "produtos/ui/cor_tamanho.h"
+#include "produtos/ui/fornecedor_codigo.h"
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/lista_movimentos.h"
 #include "produtos/ui/localizar_produtos.h"
@@ -353,7 +354,13 @@ Tfrmproduto_ligth::Tfrmproduto_ligth(QWidget* pai) : core::TelaCadastro(QString(
         barraBotoes->insertWidget(barraBotoes->count() - 2, b);
     }
     connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
-    connect(breferencias, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(breferencias, &QPushButton::clicked, this, [this] {
+        if (codigoAtual().isEmpty())
+            return;
+        Tfrmfornecedor_codigo t(this);
+        t.lproduto->setText(codigoAtual() + QLatin1Char('-') + atual_.value(QStringLiteral("PRODUTO")).toString());
+        t.exec();
+    });
     montarMenu();
     connect(bfuncoes, &QPushButton::clicked, this,
             [this] { menuFuncoes->exec(bfuncoes->mapToGlobal(QPoint(0, bfuncoes->height()))); });
