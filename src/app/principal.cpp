@@ -14,6 +14,7 @@
 #include "cadastros/ui/transportador.h"
 #include "caixa/ui/cadastros_caixa.h"
 #include "caixa/ui/caixa.h"
+#include "financeiro/ui/contasreceber.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
@@ -334,6 +335,21 @@ void TfrmPrincipal::criarAcoes() {
                  [this] { caixa::TfrmCaixa_operador(core::frmmodulo().Conexao, this).exec(); });
     telas.insert(QStringLiteral("Tfrmcaixa"), [this] {
         caixa::Tfrmcaixa(core::frmmodulo().Conexao, core::frmmodulo().econexao2, caixaAtual, this).exec();
+    });
+    telas.insert(QStringLiteral("Tfrmcontasreceber"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
+        if (acesso(usuario, QStringLiteral("04.07")) == QLatin1String("NAO")) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        financeiro::AmbienteReceber a{{m.Conexao, m.econexao2, m.conn}, {}, m.vterminal, m.config.vdes_cli,
+                                      m.config.vnivel_autorizacao, {}, {}};
+        a.operador.codigo = m.cod_usuario.isEmpty() ? usuario : m.cod_usuario;
+        a.operador.idUC = sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0;
+        a.autentica = [this](const QString& operacao, int nivel) { return autentica(operacao, nivel); };
+        a.direito = [this, usuario](const QString& funcao) { return acesso(usuario, funcao); };
+        financeiro::Tfrmcontasreceber(a, this).exec();
     });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });
