@@ -348,6 +348,21 @@ TEST_F(ContasReceber, ProdutosEServicosDoDocumento) {
     const auto p = financeiro::produtosDaParcela(conexao, QStringLiteral("000010"), QStringLiteral("000001"));
     ASSERT_EQ(p.size(), 1);  // kind 3 is not a sale's
     EXPECT_EQ(p[0].produto, QStringLiteral("PARAFUSO"));
+
+    // the service orders' services, where the schema does not carry them yet
+    if (contar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'C000053'")) == 0)
+        sql(QStringLiteral("create table c000053 (CODOS varchar(6) not null, CODSERVICO varchar(6) not null, "
+                           "SERVICO varchar(50) not null, COMPLEMENTO varchar(50), VALOR double precision, "
+                           "CODTECNICO varchar(6), DATA timestamp, CODCLIENTE varchar(6))"));
+    sql(QStringLiteral("insert into c000008 (CODIGO, NOME) values ('000003', 'PEDRO TECNICO')"));
+    sql(QStringLiteral("insert into c000053 (CODOS, CODSERVICO, SERVICO, VALOR, CODTECNICO, CODCLIENTE) "
+                       "values ('000010', '000001', 'REVISAO', 80, '000003', '000001')"));
+    sql(QStringLiteral("insert into c000053 (CODOS, CODSERVICO, SERVICO, VALOR, CODCLIENTE) "
+                       "values ('000010', '000002', 'OUTRO CLIENTE', 5, '000002')"));
+    const auto s = financeiro::servicosDaParcela(conexao, QStringLiteral("000010"), QStringLiteral("000001"));
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(s[0].tecnico, QStringLiteral("PEDRO TECNICO"));
+    EXPECT_EQ(s[0].VALOR, reais(80));
 }
 
 }  // namespace
