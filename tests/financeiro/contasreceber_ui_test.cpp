@@ -135,6 +135,7 @@ TEST_F(TelaContasReceber, JurosDaLegendaEAlteracao) {
     QTimer::singleShot(0, [] {
         auto* j = qobject_cast<financeiro::Tfrmcontasreceber_juros*>(QApplication::activeModalWidget());
         ASSERT_NE(j, nullptr);
+        EXPECT_EQ(j->etaxa->text(), QStringLiteral("0,330"));
         j->etaxa->setText(QStringLiteral("1"));
         j->emulta->setText(QStringLiteral("0"));
         j->ecarencia->setText(QStringLiteral("0"));

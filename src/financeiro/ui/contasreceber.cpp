@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -791,12 +790,12 @@ void Tfrmcontasreceber::mostrarProdutos() {
             gprodutos->setItem(i, 0, item(x.CODPRODUTO));
             gprodutos->setItem(i, 1, item(x.produto));
             gprodutos->setItem(i, 2, item(x.UNIDADE));
-            gprodutos->setItem(i, 3, item(QLocale().toString(x.QTDE, 'f', 3), true));
+            gprodutos->setItem(i, 3, item(platform::formatarMascara(x.QTDE, QStringLiteral("###,###,##0.000")), true));
             gprodutos->setItem(i, 4, item(x.SERIAL));
             gprodutos->setItem(i, 5, item(dinheiro(x.UNITARIO), true));
             gprodutos->setItem(i, 6, item(dinheiro(x.TOTAL), true));
             gprodutos->setItem(i, 7, item(x.CST));
-            gprodutos->setItem(i, 8, item(QLocale().toString(x.ALIQUOTA, 'f', 2), true));
+            gprodutos->setItem(i, 8, item(platform::formatarMascara(x.ALIQUOTA, QStringLiteral("##0.00")), true));
         }
         gservicos->setRowCount(int(servicos.size()));
         for (int i = 0; i < servicos.size(); ++i) {
@@ -1300,8 +1299,10 @@ Tfrmcontasreceber_juros::Tfrmcontasreceber_juros(db::Conexao& conexao, const Con
     setWindowTitle(QStringLiteral("JUROS | Configurações"));
     auto* l = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    etaxa = new QLineEdit(QLocale().toString(atual.taxa, 'f', 3));
-    emulta = new QLineEdit(QLocale().toString(atual.multa, 'f', 3));
+    // shown under the same separators the typed value is read with
+    const QString mascara = QStringLiteral("###,###,##0.000");
+    etaxa = new QLineEdit(platform::formatarMascara(atual.taxa, mascara));
+    emulta = new QLineEdit(platform::formatarMascara(atual.multa, mascara));
     ecarencia = new QLineEdit(QString::number(atual.carencia));
     int r = 0;
     for (auto [rotulo, campo, sufixo] : {std::tuple{"Taxa de Juros Diária:", etaxa, "%"},
