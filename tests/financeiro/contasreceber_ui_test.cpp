@@ -127,6 +127,32 @@ TEST_F(TelaContasReceber, FiltraMarcaPesquisaExcluiEReabre) {
     EXPECT_EQ(t.grade->model()->rowCount(), 2);
 }
 
+// The reversal and the "nosso número" from the screen: their releases (the
+// "nosso número" one asked once per showing), messages and the list after them.
+TEST_F(TelaContasReceber, EstornoENossoNumeroPelaTela) {
+    recibo(QStringLiteral("000123/01"), QStringLiteral("000002"), QStringLiteral("2026-03-10"), 100, 0, 0, 30, 30, 0, 0);
+    sql(QStringLiteral("update c000049 set VALOR_ATUAL = 70, VALOR_PAGO = 30 where CODIGO = '000123/01'"));
+    financeiro::Tfrmcontasreceber t(ambiente());
+    abrir(t);
+    t.ecliente->setText(QStringLiteral("MARIA"));
+    t.escolherCliente();
+    ASSERT_EQ(t.linhaAtual()->CODIGO, QStringLiteral("000123/01"));
+    t.estornar();
+    EXPECT_EQ(textos(), QStringList{"Estorno efetuado com sucesso!"});
+    EXPECT_EQ(liberacoes, QStringList{"Estornar Recebimento/3"});
+    EXPECT_EQ(t.linhaAtual()->VALOR_ATUAL, teste::reais(100));
+    t.estornar();
+    EXPECT_EQ(textos(), QStringList{"Esta conta não possue recebimentos nesta data!"});
+
+    dialogos->textos = {QStringLiteral("777"), QStringLiteral("888")};
+    t.alterarNossoNumero();
+    t.alterarNossoNumero();
+    EXPECT_EQ(liberacoes.count(QStringLiteral("Alterar Boleto/3")), 1);
+    EXPECT_EQ(t.lnossonumero->text(), QStringLiteral("888"));
+    EXPECT_EQ(valor(QStringLiteral("select NOSSONUMERO from c000049 where CODIGO = '000123/01'")).toString(),
+              QStringLiteral("888"));
+}
+
 // The interest settings saved from the legend change the rows at once; the
 // alteration resets the balance and refuses an unknown slip account.
 TEST_F(TelaContasReceber, JurosDaLegendaEAlteracao) {
