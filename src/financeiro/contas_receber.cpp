@@ -45,8 +45,8 @@ QString condicaoData(DataFiltro d) {
     return QStringLiteral(" and cr.%1 >= :datai and cr.%1 <= :dataf").arg(c);
 }
 
-LinhaParcela lerLinha(const db::Consulta& q, const QDate& hoje, const ConfiguracaoJuros& cfg) {
-    LinhaParcela l;
+ParcelaDaLista lerLinha(const db::Consulta& q, const QDate& hoje, const ConfiguracaoJuros& cfg) {
+    ParcelaDaLista l;
     auto t = [&](const char* c) { return q.texto(QString::fromLatin1(c)); };
     auto m = [&](const char* c) { return q.moeda(QString::fromLatin1(c)); };
     auto d = [&](const char* c) {
@@ -91,7 +91,7 @@ LinhaParcela lerLinha(const db::Consulta& q, const QDate& hoje, const Configurac
 
 // The tie order of rows due on the same date, by "Ordem:"; empty values first,
 // as the engine sorts nulls.
-bool antes(const LinhaParcela& a, const LinhaParcela& b, Ordem o) {
+bool antes(const ParcelaDaLista& a, const ParcelaDaLista& b, Ordem o) {
     switch (o) {
     case Ordem::DataVenda: return a.DATA_EMISSAO.isValid() != b.DATA_EMISSAO.isValid() ? !a.DATA_EMISSAO.isValid() : a.DATA_EMISSAO < b.DATA_EMISSAO;
     case Ordem::VendaNumero: return a.CODVENDA < b.CODVENDA;
@@ -186,7 +186,7 @@ QString nomeCliente(db::Conexao& conexao, const QString& codigo) {
 
 }  // namespace
 
-void TotaisLista::somar(const LinhaParcela& l) {
+void TotaisLista::somar(const ParcelaDaLista& l) {
     original += l.VALOR_ORIGINAL;
     pago += l.VALOR_PAGO;
     subtotal += l.VALOR_ATUAL;
@@ -194,7 +194,7 @@ void TotaisLista::somar(const LinhaParcela& l) {
     total += l.restante();
 }
 
-void Selecao::alternar(LinhaParcela& l) {
+void Selecao::alternar(ParcelaDaLista& l) {
     const bool marcar = l.FILTRO != 1;
     l.FILTRO = marcar ? 1 : 0;
     if (l.SITUACAO != 1)
@@ -272,8 +272,8 @@ ListaParcelas::~ListaParcelas() = default;
 void ListaParcelas::entregarGrupo() {
     const Ordem o = filtro_.ordem;
     std::stable_sort(grupo_.begin(), grupo_.end(),
-                     [o](const LinhaParcela& a, const LinhaParcela& b) { return antes(a, b, o); });
-    for (LinhaParcela& l : grupo_) {
+                     [o](const ParcelaDaLista& a, const ParcelaDaLista& b) { return antes(a, b, o); });
+    for (ParcelaDaLista& l : grupo_) {
         totais_.somar(l);
         linhas_.push_back(std::move(l));
     }
@@ -289,7 +289,7 @@ int ListaParcelas::ler(int quantidade) {
             q_.reset();
             break;
         }
-        LinhaParcela l = lerLinha(*q_, filtro_.hoje, cfg_);
+        ParcelaDaLista l = lerLinha(*q_, filtro_.hoje, cfg_);
         if (!grupo_.empty() && grupo_.front().DATA_VENCIMENTO != l.DATA_VENCIMENTO)
             entregarGrupo();
         grupo_.push_back(std::move(l));
@@ -418,13 +418,13 @@ QList<ServicoDaVenda> servicosDaParcela(db::Conexao& conexao, const QString& cod
     return r;
 }
 
-void excluirParcelas(Conexoes c, const Operador& op, const std::vector<LinhaParcela>& parcelas,
+void excluirParcelas(Conexoes c, const Operador& op, const std::vector<ParcelaDaLista>& parcelas,
                      const QString& campoCliente) {
     std::vector<QString> nomes;
-    for (const LinhaParcela& p : parcelas)
+    for (const ParcelaDaLista& p : parcelas)
         nomes.push_back(nomeCliente(c.Conexao, p.CODCLIENTE));
     core::postar(c.Conexao, [&] {
-        for (const LinhaParcela& p : parcelas) {
+        for (const ParcelaDaLista& p : parcelas) {
             travarParcela(c.Conexao, p.CODIGO, p.SITUACAO, p.VALOR_ATUAL);
             db::Consulta r(c.Conexao,
                            QStringLiteral("delete from c000050 where CODCONTA = :conta and CODCLIENTE = :cliente"));
@@ -436,7 +436,7 @@ void excluirParcelas(Conexoes c, const Operador& op, const std::vector<LinhaParc
         }
     });
     for (size_t i = 0; i < parcelas.size(); ++i) {
-        const LinhaParcela& p = parcelas[i];
+        const ParcelaDaLista& p = parcelas[i];
         auditar(c.econexao2, op, p.CODIGO, QStringLiteral("EXCLUIU"), p.CODIGO + QStringLiteral(" - ") + campoCliente);
         registrarUsuario(c.conn, op,
                          QStringLiteral("Excluiu Conta Nr: ") + p.DOCUMENTO + QStringLiteral(" Cliente: ") +
@@ -445,7 +445,7 @@ void excluirParcelas(Conexoes c, const Operador& op, const std::vector<LinhaParc
     }
 }
 
-EstornoPrevisto recebimentosParaEstorno(db::Conexao& conexao, const LinhaParcela& parcela) {
+EstornoPrevisto recebimentosParaEstorno(db::Conexao& conexao, const ParcelaDaLista& parcela) {
     const auto geral = caixa::lerCaixa(conexao, caixa::kCaixaGeral);
     EstornoPrevisto e;
     e.data = geral ? geral->data : QDate();
@@ -456,7 +456,7 @@ EstornoPrevisto recebimentosParaEstorno(db::Conexao& conexao, const LinhaParcela
     return e;
 }
 
-void estornarRecebimentos(Conexoes c, const Operador& op, const LinhaParcela& parcela) {
+void estornarRecebimentos(Conexoes c, const Operador& op, const ParcelaDaLista& parcela) {
     const auto geral = caixa::lerCaixa(c.Conexao, caixa::kCaixaGeral);
     if (!geral || geral->situacao != caixa::Aberto)
         throw Recusa(QStringLiteral("Este caixa está fechado! Favor verificar..."));
@@ -552,7 +552,7 @@ void estornarRecebimentos(Conexoes c, const Operador& op, const LinhaParcela& pa
                      3);
 }
 
-void gravarNossoNumero(db::Conexao& conexao, const LinhaParcela& parcela, const QString& nossoNumero) {
+void gravarNossoNumero(db::Conexao& conexao, const ParcelaDaLista& parcela, const QString& nossoNumero) {
     core::postar(conexao, [&] {
         travarParcela(conexao, parcela.CODIGO, parcela.SITUACAO, parcela.VALOR_ATUAL);
         db::Consulta u(conexao, QStringLiteral("update c000049 set NOSSONUMERO = :nosso where CODIGO = :codigo"));
@@ -658,7 +658,7 @@ QList<Cedente> listarCedentes(db::Conexao& conexao) {
     return r;
 }
 
-QStringList formasPagamento(db::Conexao& conexao) {
+QStringList formasDePagamento(db::Conexao& conexao) {
     db::Consulta q(conexao, QStringLiteral("select FORMAPGTO from c000014 order by FORMAPGTO"));
     QStringList r;
     while (q.proxima())

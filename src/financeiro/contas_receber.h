@@ -57,7 +57,7 @@ struct Filtro {
 
 // One row of the list: the instalment's columns, the slip account's, the
 // client's name and today's figures.
-struct LinhaParcela {
+struct ParcelaDaLista {
     int FILTRO = 0;
     QDateTime DATA_EMISSAO;
     QString CODIGO;
@@ -83,7 +83,7 @@ struct LinhaParcela {
 // Sums over every listed row: "Original:", "Pago:", "Subtotal:", "Juros:", "Total:".
 struct TotaisLista {
     core::Moeda original, pago, subtotal, juros, total;
-    void somar(const LinhaParcela& l);
+    void somar(const ParcelaDaLista& l);
 };
 
 // The ticked rows' sums: the selection total (RESTANTE), the selected balance
@@ -91,7 +91,7 @@ struct TotaisLista {
 // open toggles the mark without touching the sums.
 struct Selecao {
     core::Moeda total, saldo, juros;
-    void alternar(LinhaParcela& l);
+    void alternar(ParcelaDaLista& l);
     void zerar() { *this = Selecao(); }
 };
 
@@ -108,7 +108,7 @@ public:
     int ler(int quantidade);
     void completar();
     bool completa() const { return fim_; }
-    std::vector<LinhaParcela>& linhas() { return linhas_; }
+    std::vector<ParcelaDaLista>& linhas() { return linhas_; }
     const TotaisLista& totais() const { return totais_; }
 
 private:
@@ -116,8 +116,8 @@ private:
     std::unique_ptr<db::Consulta> q_;
     Filtro filtro_;
     ConfiguracaoJuros cfg_;
-    std::vector<LinhaParcela> linhas_;
-    std::vector<LinhaParcela> grupo_;  // rows of one due date waiting for their order
+    std::vector<ParcelaDaLista> linhas_;
+    std::vector<ParcelaDaLista> grupo_;  // rows of one due date waiting for their order
     TotaisLista totais_;
     bool fim_ = false;
 };
@@ -186,7 +186,7 @@ struct Conexoes {
 // client); cash-book rows of earlier receipts stay. Each instalment must still
 // be as the list read it (state and balance), else nothing is deleted.
 // `campoCliente` is the client field's text, for the audit row.
-void excluirParcelas(Conexoes c, const Operador& op, const std::vector<LinhaParcela>& parcelas,
+void excluirParcelas(Conexoes c, const Operador& op, const std::vector<ParcelaDaLista>& parcelas,
                      const QString& campoCliente);
 
 // The receipts of the instalment on the general desk's date, the ones a
@@ -195,7 +195,7 @@ struct EstornoPrevisto {
     QDate data;
     QList<Recebimento> recebimentos;
 };
-EstornoPrevisto recebimentosParaEstorno(db::Conexao& conexao, const LinhaParcela& parcela);
+EstornoPrevisto recebimentosParaEstorno(db::Conexao& conexao, const ParcelaDaLista& parcela);
 
 // Reverses the instalment's receipts of the general desk's date: one cash-book
 // row per means of each receipt by its own amount (cash net of the change),
@@ -204,10 +204,10 @@ EstornoPrevisto recebimentosParaEstorno(db::Conexao& conexao, const LinhaParcela
 // the payment date of the receipt before) and is open again; a "/RE" remainder
 // the receipt opened, still unpaid, is removed. The general desk must be open;
 // a receipt into a bank account is refused.
-void estornarRecebimentos(Conexoes c, const Operador& op, const LinhaParcela& parcela);
+void estornarRecebimentos(Conexoes c, const Operador& op, const ParcelaDaLista& parcela);
 
 // The "nosso número" typed by hand, on the instalment as the list read it.
-void gravarNossoNumero(db::Conexao& conexao, const LinhaParcela& parcela, const QString& nossoNumero);
+void gravarNossoNumero(db::Conexao& conexao, const ParcelaDaLista& parcela, const QString& nossoNumero);
 
 // The alteration dialog's fields.
 struct Alteracao {
@@ -238,7 +238,7 @@ struct Cedente {
 };
 QList<Cedente> listarCedentes(db::Conexao& conexao);
 // The payment-form names offered by "Tipo:", by name.
-QStringList formasPagamento(db::Conexao& conexao);
+QStringList formasDePagamento(db::Conexao& conexao);
 
 // Saves the three interest settings of the settings row (stored as typed).
 void gravarConfiguracaoJuros(db::Conexao& conexao, const ConfiguracaoJuros& cfg);

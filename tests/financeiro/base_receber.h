@@ -74,14 +74,14 @@ protected:
         f.hoje = hoje;
         return f;
     }
-    std::vector<financeiro::LinhaParcela> listar(const financeiro::Filtro& f, financeiro::TotaisLista* totais = nullptr) {
+    std::vector<financeiro::ParcelaDaLista> listar(const financeiro::Filtro& f, financeiro::TotaisLista* totais = nullptr) {
         financeiro::ListaParcelas l(conexao, f, financeiro::lerConfiguracaoJuros(conexao));
         l.completar();
         if (totais)
             *totais = l.totais();
         return l.linhas();
     }
-    financeiro::LinhaParcela linha(const QString& codigo) {
+    financeiro::ParcelaDaLista linha(const QString& codigo) {
         auto f = filtro();
         f.situacao = financeiro::Situacao::Todas;
         for (const auto& l : listar(f))

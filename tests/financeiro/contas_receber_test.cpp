@@ -16,7 +16,7 @@ class ContasReceber : public teste::BaseReceber {
 protected:
     const financeiro::Operador op{QStringLiteral("000001"), 1};
 
-    QStringList codigos(const std::vector<financeiro::LinhaParcela>& l) {
+    QStringList codigos(const std::vector<financeiro::ParcelaDaLista>& l) {
         QStringList r;
         for (const auto& x : l)
             r << x.CODIGO;

@@ -105,7 +105,7 @@ enum Coluna { cS, cSit, cCliente, cVenda, cNumVenda, cFiscal, cDocumento, cVenci
 
 ModeloParcelas::ModeloParcelas(QObject* pai) : QAbstractTableModel(pai) {}
 
-void ModeloParcelas::definir(std::vector<LinhaParcela>* linhas) {
+void ModeloParcelas::definir(std::vector<ParcelaDaLista>* linhas) {
     beginResetModel();
     linhas_ = linhas;
     endResetModel();
@@ -143,7 +143,7 @@ QVariant ModeloParcelas::headerData(int secao, Qt::Orientation o, int papel) con
 QVariant ModeloParcelas::data(const QModelIndex& i, int papel) const {
     if (!i.isValid() || !linhas_ || i.row() >= int(linhas_->size()))
         return {};
-    const LinhaParcela& l = (*linhas_)[size_t(i.row())];
+    const ParcelaDaLista& l = (*linhas_)[size_t(i.row())];
     const int c = i.column();
     if (papel == Qt::CheckStateRole && c == cS)
         return l.FILTRO == 1 ? Qt::Checked : Qt::Unchecked;
@@ -470,10 +470,10 @@ Tfrmcontasreceber::Tfrmcontasreceber(const AmbienteReceber& ambiente, QWidget* p
 
 Tfrmcontasreceber::~Tfrmcontasreceber() = default;
 
-std::vector<LinhaParcela>& Tfrmcontasreceber::linhas() { return lista_ ? lista_->linhas() : vazia_; }
+std::vector<ParcelaDaLista>& Tfrmcontasreceber::linhas() { return lista_ ? lista_->linhas() : vazia_; }
 const TotaisLista& Tfrmcontasreceber::totais() const { return lista_ ? lista_->totais() : totaisVazios_; }
 
-LinhaParcela* Tfrmcontasreceber::linhaAtual() {
+ParcelaDaLista* Tfrmcontasreceber::linhaAtual() {
     const int r = grade->currentIndex().row();
     auto& l = linhas();
     return r >= 0 && r < int(l.size()) ? &l[size_t(r)] : nullptr;
@@ -716,7 +716,7 @@ void Tfrmcontasreceber::mostrarSelecao() {
 }
 
 void Tfrmcontasreceber::linhaAtualMudou() {
-    const LinhaParcela* p = linhaAtual();
+    const ParcelaDaLista* p = linhaAtual();
     lretirado->setText(p ? p->RETIRADO_POR : QString());
     ltipo->setText(p ? p->TIPO : QString());
     lnossonumero->setText(p ? p->NOSSONUMERO : QString());
@@ -735,7 +735,7 @@ void Tfrmcontasreceber::linhaAtualMudou() {
 }
 
 void Tfrmcontasreceber::mostrarRecebimentos() {
-    const LinhaParcela* p = linhaAtual();
+    const ParcelaDaLista* p = linhaAtual();
     grecebimentos->setRowCount(0);
     for (QLabel* l : {ldinheiro, lchequeav, lchequeap, lcartao, lboleto, llancado})
         l->clear();
@@ -767,7 +767,7 @@ void Tfrmcontasreceber::mostrarRecebimentos() {
 }
 
 void Tfrmcontasreceber::mostrarProdutos() {
-    const LinhaParcela* p = linhaAtual();
+    const ParcelaDaLista* p = linhaAtual();
     gprodutos->setRowCount(0);
     gservicos->setRowCount(0);
     if (!p) {
@@ -812,7 +812,7 @@ void Tfrmcontasreceber::mostrarProdutos() {
 }
 
 void Tfrmcontasreceber::marcar() {
-    LinhaParcela* p = linhaAtual();
+    ParcelaDaLista* p = linhaAtual();
     if (!p)
         return;
     selecao_.alternar(*p);
@@ -826,7 +826,7 @@ void Tfrmcontasreceber::proximaSituacao() {
 }
 
 void Tfrmcontasreceber::alterar() {
-    LinhaParcela* p = linhaAtual();
+    ParcelaDaLista* p = linhaAtual();
     if (!p) {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Não tem nenhuma conta selecionada!"));
         return;
@@ -868,8 +868,8 @@ void Tfrmcontasreceber::excluir() {
         return;
     }
     completarLista();
-    std::vector<LinhaParcela> escolhidas;
-    for (const LinhaParcela& l : linhas())
+    std::vector<ParcelaDaLista> escolhidas;
+    for (const ParcelaDaLista& l : linhas())
         if (l.FILTRO == 1)
             escolhidas.push_back(l);
     if (escolhidas.empty())
@@ -884,12 +884,12 @@ void Tfrmcontasreceber::excluir() {
 }
 
 void Tfrmcontasreceber::estornar() {
-    const LinhaParcela* p = linhaAtual();
+    const ParcelaDaLista* p = linhaAtual();
     if (!p) {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Não tem nenhuma conta selecionada!"));
         return;
     }
-    const LinhaParcela parcela = *p;
+    const ParcelaDaLista parcela = *p;
     try {
         recebimentosParaEstorno(amb_.conexoes.Conexao, parcela);
     } catch (const std::exception& e) {
@@ -912,7 +912,7 @@ void Tfrmcontasreceber::estornar() {
 }
 
 void Tfrmcontasreceber::alterarNossoNumero() {
-    LinhaParcela* p = linhaAtual();
+    ParcelaDaLista* p = linhaAtual();
     if (!p)
         return;
     if (!nossoNumeroLiberado_) {
@@ -1128,7 +1128,7 @@ Tfrmcontasreceber_alterar::Tfrmcontasreceber_alterar(Conexoes c, const Operador&
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     try {
-        ctipo->addItems(formasPagamento(c_.Conexao));
+        ctipo->addItems(formasDePagamento(c_.Conexao));
         cedentes_ = listarCedentes(c_.Conexao);
     } catch (const std::exception& e) {
         mostrarErro(e);

@@ -40,7 +40,7 @@ class ModeloParcelas : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ModeloParcelas(QObject* pai = nullptr);
-    void definir(std::vector<LinhaParcela>* linhas);
+    void definir(std::vector<ParcelaDaLista>* linhas);
     void cresceu(int antes);  // rows appended after `antes`
     void linhaMudou(int linha);
     int rowCount(const QModelIndex& = {}) const override;
@@ -49,7 +49,7 @@ public:
     QVariant headerData(int secao, Qt::Orientation o, int papel) const override;
 
 private:
-    std::vector<LinhaParcela>* linhas_ = nullptr;
+    std::vector<ParcelaDaLista>* linhas_ = nullptr;
 };
 
 class Tfrmcontasreceber : public QDialog {
@@ -75,8 +75,8 @@ public:
     // Reads the rest of the list at once (operations and tests need it whole).
     void completarLista();
 
-    LinhaParcela* linhaAtual();
-    std::vector<LinhaParcela>& linhas();
+    ParcelaDaLista* linhaAtual();
+    std::vector<ParcelaDaLista>& linhas();
     const TotaisLista& totais() const;
     const Selecao& selecao() const { return selecao_; }
     const ConfiguracaoJuros& configuracao() const { return cfg_; }
@@ -130,7 +130,7 @@ private:
     AmbienteReceber amb_;
     ConfiguracaoJuros cfg_;
     std::unique_ptr<ListaParcelas> lista_;
-    std::vector<LinhaParcela> vazia_;
+    std::vector<ParcelaDaLista> vazia_;
     TotaisLista totaisVazios_;
     Selecao selecao_;
     QTimer* leitura_;
