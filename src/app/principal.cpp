@@ -17,6 +17,7 @@
 #include "caixa/ui/caixa.h"
 #include "caixa/ui/contacorrente.h"
 #include "caixa/ui/contaspagar.h"
+#include "financeiro/ui/contasreceber.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
@@ -360,6 +361,21 @@ void TfrmPrincipal::criarAcoes() {
             },
             this)
             .exec();
+    });
+    telas.insert(QStringLiteral("Tfrmcontasreceber"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
+        if (acesso(usuario, QStringLiteral("04.07")) == QLatin1String("NAO")) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        financeiro::AmbienteReceber a{{m.Conexao, m.econexao2, m.conn}, {}, m.vterminal, m.config.vdes_cli,
+                                      m.config.vnivel_autorizacao, {}, {}};
+        a.operador.codigo = m.cod_usuario.isEmpty() ? usuario : m.cod_usuario;
+        a.operador.idUC = sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0;
+        a.autentica = [this](const QString& operacao, int nivel) { return autentica(operacao, nivel); };
+        a.direito = [this, usuario](const QString& funcao) { return acesso(usuario, funcao); };
+        financeiro::Tfrmcontasreceber(a, this).exec();
     });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });

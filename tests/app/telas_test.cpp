@@ -99,6 +99,7 @@
 #include "financeiro/ui/venda_contasreceber.h"
 #include "financeiro/ui/venda_troco.h"
 #include "financeiro/ui/xloc_financeira.h"
+#include "financeiro/ui/contasreceber.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -360,6 +361,16 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmcheque_conta", [] { return tela<caixa::Tfrmcheque_conta>(QList<caixa::ContaCheque>{}); }},
         {"Tfrmsuprimentocaixa", [&] { return tela<caixa::Tfrmsuprimentocaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"Tfrmsangriacaixa", [&] { return tela<caixa::Tfrmsangriacaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
+        {"Tfrmcontasreceber", [&] {
+             return tela<financeiro::Tfrmcontasreceber>(financeiro::AmbienteReceber{
+                 {m.Conexao, m.econexao2, m.conn}, {}, QStringLiteral("001"), 0, 4, {}, {}});
+         }},
+        {"Tfrmcontasreceber_alterar", [&] {
+             return tela<financeiro::Tfrmcontasreceber_alterar>(financeiro::Conexoes{m.Conexao, m.econexao2, m.conn},
+                                                                financeiro::Operador{}, financeiro::ParcelaAlteravel{});
+         }},
+        {"Tfrmcontasreceber_juros",
+         [&] { return tela<financeiro::Tfrmcontasreceber_juros>(m.Conexao, financeiro::ConfiguracaoJuros{}); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},
         {"Tfrmconfig", [] { return tela<core::Tfrmconfig>(); }},
         {"TfrmDialog", [] { return tela<core::TfrmDialog>(); }},

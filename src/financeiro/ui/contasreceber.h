@@ -1,0 +1,184 @@
+// The receivables manager Tfrmcontasreceber, its instalment alteration
+// Tfrmcontasreceber_alterar and the interest settings Tfrmcontasreceber_juros.
+#pragma once
+
+#include "financeiro/contas_receber.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QTimer;
+
+namespace financeiro {
+
+// What the program hands the manager: its connections, the workstation's
+// settings, who acts and the checks of the main window.
+struct AmbienteReceber {
+    Conexoes conexoes;
+    Operador operador;
+    QString terminal;              // empty: the screen refuses to open
+    int des_cli = 0;               // com.ini: unblock a client whose list comes back empty
+    int nivelAlterar = 4;          // com.ini aju-usu: release level of "Alterar Prestação"
+    std::function<bool(const QString& operacao, int nivel)> autentica;  // supervisor release
+    std::function<QString(const QString& funcao)> direito;              // the user's right ("SIM", "NAO", "LIMITADO")
+};
+
+// The list the grid shows: the rows read so far of the screen's list.
+class ModeloParcelas : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ModeloParcelas(QObject* pai = nullptr);
+    void definir(std::vector<ParcelaDaLista>* linhas);
+    void cresceu(int antes);  // rows appended after `antes`
+    void linhaMudou(int linha);
+    int rowCount(const QModelIndex& = {}) const override;
+    int columnCount(const QModelIndex& = {}) const override;
+    QVariant data(const QModelIndex& i, int papel) const override;
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override;
+
+private:
+    std::vector<ParcelaDaLista>* linhas_ = nullptr;
+};
+
+class Tfrmcontasreceber : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmcontasreceber(const AmbienteReceber& ambiente, QWidget* pai = nullptr);
+    ~Tfrmcontasreceber() override;
+
+    // Enter in the client field; the lookup button.
+    void escolherCliente();
+    void localizarCliente();
+    void filtrar();
+    // Enter in "Carnê:" or "Boleto:".
+    void pesquisar(Busca busca);
+    void marcar();  // Space or a double click on the current row
+    void alterar();
+    void excluir();
+    void estornar();
+    void alterarNossoNumero();
+    void legenda();
+    void alterarJuros();
+    void proximaSituacao();  // F10
+    // Reads the rest of the list at once (operations and tests need it whole).
+    void completarLista();
+
+    ParcelaDaLista* linhaAtual();
+    std::vector<ParcelaDaLista>& linhas();
+    const TotaisLista& totais() const;
+    const Selecao& selecao() const { return selecao_; }
+    const ConfiguracaoJuros& configuracao() const { return cfg_; }
+
+    QLineEdit *ecliente, *eboleto, *ecarne;
+    QLabel *lcodigo, *lendereco, *lcpf, *llimite;
+    QPushButton* bcliente;
+    QComboBox *cordem, *csituacao, *cdatafiltro;
+    QDateEdit *edata1, *edata2;
+    QPushButton* bfiltrar;
+    QTabWidget* paginas;
+    QTableView* grade;
+    ModeloParcelas* modelo;
+    QLabel *lretirado, *ltipo, *lnossonumero, *lbanco, *lagencia, *lconta;
+    QGroupBox* pboleto;
+    QLabel *loriginal, *lpago, *lsubtotal, *ljuros, *ltotal;
+    QGroupBox* pselecao;
+    QLabel* lselecao;
+    // "F7 | Recebimentos"
+    QStackedWidget* precebimentos;
+    QLabel* lcapa_recebimentos;
+    QTableWidget* grecebimentos;
+    QLabel *ldinheiro, *lchequeav, *lchequeap, *lcartao, *lboleto, *llancado;
+    // "F9 | Produtos"
+    QStackedWidget* pprodutos;
+    QLabel* lcapa_produtos;
+    QTableWidget *gprodutos, *gservicos;
+    QPushButton *breceber, *bliquidar, *bincluir, *balterar, *bexcluir, *bextornar, *brelatorios, *AdvGlowButton2,
+        *brenegociar, *bfechar;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    void mostrarLista(std::unique_ptr<ListaParcelas> lista, bool buscaDeCliente);
+    void lerMais();
+    void mostrarTotais();
+    void mostrarSelecao();
+    void mostrarCliente(const std::optional<ClienteReceber>& c);
+    void tomarCliente(const ClienteReceber& c);
+    void linhaAtualMudou();
+    void mostrarRecebimentos();
+    void mostrarProdutos();
+    void recusar(const std::exception& e);
+    bool liberar(const QString& operacao, int nivel);
+    void voltarDaGrade();
+
+    AmbienteReceber amb_;
+    ConfiguracaoJuros cfg_;
+    std::unique_ptr<ListaParcelas> lista_;
+    std::vector<ParcelaDaLista> vazia_;
+    TotaisLista totaisVazios_;
+    Selecao selecao_;
+    QTimer* leitura_;
+    bool nossoNumeroLiberado_ = false;
+    bool aberta_ = false;
+};
+
+class Tfrmcontasreceber_alterar : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmcontasreceber_alterar(Conexoes c, const Operador& op, const ParcelaAlteravel& parcela, QWidget* pai = nullptr);
+    void gravar();
+    void sairCedente();
+
+    QLineEdit *eemissao, *evencimento, *edocumento, *evalor, *enossonumero;
+    QComboBox *ctipo, *ccedente;
+    QLabel *lvenda, *lcliente, *lvendedor, *lbanco, *lagencia, *lconta;
+    QPushButton *bgravar, *bcancelar;
+    QString CODCEDENTE;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void mostrarCedente();
+    Conexoes c_;
+    Operador op_;
+    ParcelaAlteravel parcela_;
+    QList<Cedente> cedentes_;
+};
+
+class Tfrmcontasreceber_juros : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmcontasreceber_juros(db::Conexao& conexao, const ConfiguracaoJuros& atual, QWidget* pai = nullptr);
+    void gravar();
+    // The settings as saved, read back (valid once the dialog was accepted).
+    ConfiguracaoJuros salva;
+
+    QLineEdit *etaxa, *emulta, *ecarencia;
+    QPushButton *bgravar, *bcancelar;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+
+private:
+    db::Conexao& conexao_;
+};
+
+}  // namespace financeiro
