@@ -125,6 +125,7 @@ TipoBanda tipoBanda(const QString& t)
         {QStringLiteral("grupo"), TipoBanda::Grupo},
         {QStringLiteral("dados"), TipoBanda::Dados},
         {QStringLiteral("detalhe"), TipoBanda::Detalhe},
+        {QStringLiteral("filho"), TipoBanda::Filho},
         {QStringLiteral("rodape_grupo"), TipoBanda::RodapeGrupo},
         {QStringLiteral("rodape_dados"), TipoBanda::RodapeDados},
         {QStringLiteral("sumario"), TipoBanda::Sumario},
@@ -329,7 +330,7 @@ struct Secao {
     std::vector<const Banda*> grupos;
     const Banda* cabecalho = nullptr;
     const Banda* dados = nullptr;
-    std::vector<const Banda*> detalhes;      // printed under each row of dados
+    std::vector<const Banda*> detalhes;      // printed under each row of dados (detail and child bands)
     std::vector<const Banda*> rodapesGrupo;  // paired with grupos by order
     const Banda* rodape = nullptr;
 };
@@ -776,6 +777,7 @@ Documento Montagem::executar()
             secoes_.back().dados = &b;
             break;
         case TipoBanda::Detalhe:
+        case TipoBanda::Filho:
             if (secoes_.empty() || !secoes_.back().dados)
                 throw ErroRelatorio(QStringLiteral("Banda de detalhe antes da banda de dados."));
             secoes_.back().detalhes.push_back(&b);
@@ -852,7 +854,11 @@ Documento Montagem::executar()
             cl.inicio = 0;
             cl.fim = n;
             colocar(s.dados, cl);
-            for (const Banda* d : s.detalhes) colocarDetalhe(d, ds, r);
+            for (const Banda* d : s.detalhes) {
+                // a child band goes on with the same row; a detail band brings the rows linked to it
+                if (d->tipo == TipoBanda::Filho) colocar(d, cl);
+                else colocarDetalhe(d, ds, r);
+            }
         }
         if (n > 0) fecharGrupos(0, n);
         repetir_ = nullptr;

@@ -59,7 +59,7 @@ struct Dataset {
 };
 
 enum class TipoBanda {
-    Titulo, Cabecalho, CabecalhoDados, Grupo, Dados, Detalhe, RodapeGrupo, RodapeDados, Sumario, Rodape
+    Titulo, Cabecalho, CabecalhoDados, Grupo, Dados, Detalhe, Filho, RodapeGrupo, RodapeDados, Sumario, Rodape
 };
 enum class TipoObjeto { Texto, Linha, Retangulo, Imagem, CodigoBarras };
 
