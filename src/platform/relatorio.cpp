@@ -933,8 +933,12 @@ void pintarPagina(QPainter& p, const Documento& doc, int pagina, double pontosPo
                 // lines broken by the layout: one under the other, never wrapped again
                 const double h = op.alturaLinha * k;
                 const int horizontal = op.alinhamento & Qt::AlignHorizontal_Mask;
+                const QStringList linhas = op.texto.split(QLatin1Char('\n'));
                 double y = r.y();
-                for (const QString& linha : op.texto.split(QLatin1Char('\n'))) {
+                // lines that leave room in their box sit in its middle when the object asks for it
+                if ((op.alinhamento & Qt::AlignVCenter) && linhas.size() * h < r.height())
+                    y += (r.height() - linhas.size() * h) / 2;
+                for (const QString& linha : linhas) {
                     p.drawText(QRectF(r.x(), y, r.width(), h), horizontal | Qt::AlignTop | Qt::TextDontClip, linha);
                     y += h;
                 }
