@@ -56,8 +56,8 @@ TDUVoNFeFRClass::TDUVoNFeFRClass(TDUVoComponent* AOwner)
       dados_(regrasDoDono(AOwner) ? *regrasDoDono(AOwner) : *regrasPadrao_) {}
 
 void TDUVoNFeFRClass::SetDataSetsToFrxReport() {
-    // The datasets are made once, in the order the templates know them; nothing else is reachable.
-    dados_.Dados();
+    // The eighteen datasets exist from the start, in the order the templates know them, and are the only ones a
+    // template reaches: there is nothing to register.
 }
 
 void TDUVoNFeFRClass::CarregaDadosNFe(const TNFe& NFe) {
@@ -103,10 +103,6 @@ platform::Modelo TDUVoNFeFRClass::modeloDoDocumento(const TNFe& NFe) const {
     return carregarModelo(Tipo::DANFE, FastFile, pasta + kModeloNFCe);
 }
 
-platform::Dados TDUVoNFeFRClass::dadosDaImpressao() const {
-    return dados_.Dados();
-}
-
 const TNFe* TDUVoNFeFRClass::documentoAtual() const {
     if (!atual_ || !owner_->DUVoNFe() || !owner_->DUVoNFe()->NotasNFe())
         return nullptr;
@@ -118,8 +114,8 @@ const TNFe* TDUVoNFeFRClass::documentoAtual() const {
 }
 
 // What the template's before-print script did, as the visibility of named objects and the QR-code data.
-void TDUVoNFeFRClass::antesDeImprimir(platform::Modelo& modelo, const TNFe& NFe) const {
-    auto& params = const_cast<TDadosDANFE&>(dados_).Dataset(QStringLiteral("Parametros"));
+void TDUVoNFeFRClass::antesDeImprimir(platform::Modelo& modelo, const TNFe& NFe) {
+    const auto& params = dados_.Dataset(QStringLiteral("Parametros"));
     const bool temImagem = !params.valor(0, QStringLiteral("Imagem")).toString().isEmpty();
     auto logoSegue = [&](const QString& banda) {
         platform::Banda* b = platform::acharBanda(modelo, banda);
@@ -154,7 +150,7 @@ void TDUVoNFeFRClass::antesDeImprimir(platform::Modelo& modelo, const TNFe& NFe)
 
     const bool contingencia = !params.valor(0, QStringLiteral("Contingencia_Valor")).toString().isEmpty();
     platform::definirVisivel(modelo, QStringLiteral("Memo25"), contingencia);
-    const auto& imposto = const_cast<TDadosDANFE&>(dados_).Dataset(QStringLiteral("CalculoImposto"));
+    const auto& imposto = dados_.Dataset(QStringLiteral("CalculoImposto"));
     platform::definirVisivel(modelo, QStringLiteral("ValorTributos"),
                              imposto.valor(0, QStringLiteral("VTotTrib")).toDouble() > 0);
     const bool normal = NFe.Ide.tpEmis == teNormal;
@@ -240,7 +236,7 @@ bool TDUVoNFeFRClass::PrepareReportEvento() {
     CarregaDadosEventos();
     const auto& eventos = comp->EventoNFe().Evento;
     idEvento_ = eventos.Count() > 0 ? eventos[0].InfEvento.id : QString();
-    auto& variaveis = const_cast<platform::Dados&>(dados_.Dados()).variaveis;
+    auto& variaveis = dados_.Dados().variaveis;
     variaveis.remove(QStringLiteral("PossuiNFe"));
     if (comp->NotasFiscais().Count() > 0) {
         variaveis.insert(QStringLiteral("PossuiNFe"), QStringLiteral("S"));
@@ -294,7 +290,7 @@ const platform::Documento* TDUVoNFeFRClass::GetPreparedReportInutilizacao() {
     return !FastFileInutilizacao.trimmed().isEmpty() && PrepareReportInutilizacao() ? &preparado_ : nullptr;
 }
 
-platform::OpcoesSaida TDUVoNFeFRClass::opcoesSaida(bool danfe) const {
+platform::OpcoesSaida TDUVoNFeFRClass::opcoesSaida() const {
     platform::OpcoesSaida o;
     o.visualizar = owner_->MostraPreview;
     o.dialogo = owner_->MostraSetup;
@@ -311,18 +307,17 @@ platform::OpcoesSaida TDUVoNFeFRClass::opcoesSaida(bool danfe) const {
     o.menuSistema = BorderIcon.count(biSystemMenu) > 0;
     o.minimizar = BorderIcon.count(biMinimize) > 0;
     o.maximizar = BorderIcon.count(biMaximize) > 0;
-    (void)danfe;
     return o;
 }
 
-void TDUVoNFeFRClass::mostrarOuImprimir(bool danfe) {
+void TDUVoNFeFRClass::mostrarOuImprimir() {
     const auto& saida = platform::saida();
     if (!saida) {
         core::funcaoIndisponivel();
         return;
     }
     try {
-        saida(preparado_, opcoesSaida(danfe));
+        saida(preparado_, opcoesSaida());
     } catch (const platform::ErroRelatorio& e) {
         throw Erro(e.texto());
     }
@@ -330,7 +325,7 @@ void TDUVoNFeFRClass::mostrarOuImprimir(bool danfe) {
 
 void TDUVoNFeFRClass::ImprimirDANFE(const TNFe* NFe) {
     if (PrepareReport(NFe))
-        mostrarOuImprimir(true);
+        mostrarOuImprimir();
 }
 
 void TDUVoNFeFRClass::ImprimirDANFEResumido(const TNFe* NFe) {
@@ -339,12 +334,12 @@ void TDUVoNFeFRClass::ImprimirDANFEResumido(const TNFe* NFe) {
 
 void TDUVoNFeFRClass::ImprimirEVENTO() {
     if (PrepareReportEvento())
-        mostrarOuImprimir(false);
+        mostrarOuImprimir();
 }
 
 void TDUVoNFeFRClass::ImprimirINUTILIZACAO() {
     if (PrepareReportInutilizacao())
-        mostrarOuImprimir(false);
+        mostrarOuImprimir();
 }
 
 void TDUVoNFeFRClass::exportar(const QString& nome, const QString& titulo) {

@@ -85,14 +85,13 @@ private:
 
     platform::Modelo carregarModelo(Tipo tipo, const QString& valor, const QString& arquivo) const;
     platform::Modelo modeloDoDocumento(const TNFe& NFe) const;
-    platform::Dados dadosDaImpressao() const;
     void prepararNota(const TNFe& NFe, bool anexar);
-    void antesDeImprimir(platform::Modelo& modelo, const TNFe& NFe) const;
+    void antesDeImprimir(platform::Modelo& modelo, const TNFe& NFe);
     void aplicarMargens();
     // The last document prepared, while the component still holds it (a given one only during its preparation).
     const TNFe* documentoAtual() const;
-    platform::OpcoesSaida opcoesSaida(bool danfe) const;
-    void mostrarOuImprimir(bool danfe);
+    platform::OpcoesSaida opcoesSaida() const;
+    void mostrarOuImprimir();
     void exportar(const QString& nome, const QString& titulo);
 
     TDUVoDFeDANFeReport* owner_;

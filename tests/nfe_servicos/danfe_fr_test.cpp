@@ -395,7 +395,7 @@ TEST_F(DanfeFR, QuadrosEMensagensConformeANota) {
         QStringList tem, naoTem;
     } casos[] = {
         {"normal sem cobrança", taProducao, teNormal, false, {u("PROTOCOLO DE AUTORIZAÇÃO DE USO")},
-         {u("FATURA"), u("DUPLICATAS"), u("HOMOLOGAÇÃO")}},
+         {u("FATURA"), u("DUPLICATAS"), u("HOMOLOGAÇÃO"), u("CÁLCULO DO ISSQN")}},
         {"com cobrança", taProducao, teNormal, true, {u("FATURA"), u("DUPLICATAS"), u("FAT-77"), u("001"), u("25/11/2019")}, {}},
         {"homologação", taHomologacao, teNormal, false, {u("NFe sem Valor Fiscal - HOMOLOGAÇÃO")}, {}},
         {"homologação em SVC", taHomologacao, teSVCAN, false,
