@@ -452,6 +452,48 @@ TEST_F(DanfeFR, NfceComQrCodeDaNota) {
     EXPECT_TRUE(texto.contains(u("Tributos Totais Incidentes (Lei Federal 12.741/2012): R$ 3,00")));
 }
 
+// The rules the template once ran before printing, as the visibility of its named objects; the template here is
+// the setting's own text.
+TEST_F(DanfeFR, RegrasAntesDeImprimirNosObjetosNomeados) {
+    danfe.FastFile = u(R"(<relatorio>
+      <banda tipo="titulo" altura="5" nome="PageHeader1"><texto x="0" y="0" largura="50" altura="5">CABECALHO</texto>
+        <imagem nome="ImgLogo" x="60" y="0" largura="5" altura="5"/></banda>
+      <banda tipo="titulo" altura="5" nome="ReportTitle1"><texto x="0" y="0" largura="50" altura="5">TITULO</texto></banda>
+      <banda tipo="titulo" altura="5" nome="ChildContingenciaCabecalho"><texto x="0" y="0" largura="50" altura="5">CONTINGENCIA</texto></banda>
+      <banda tipo="titulo" altura="5"><texto nome="Memo25" x="0" y="0" largura="50" altura="5">MEMO25</texto>
+        <texto nome="ValorTributos" x="50" y="0" largura="50" altura="5">TRIBUTOS</texto></banda>
+    </relatorio>)");
+    const struct {
+        const char* caso;
+        int modelo;
+        TpcnTipoImpressao tpImp;
+        TpcnTipoEmissao tpEmis;
+        bool logo, tributos;
+        const char* visiveis;
+    } casos[] = {
+        {"NF-e retrato", 55, tiRetrato, teNormal, false, false,
+         "CABECALHO TITULO CONTINGENCIA MEMO25 TRIBUTOS"},
+        {"NF-e simplificada sem logo", 55, tiSimplificado, teNormal, false, false, "TITULO CONTINGENCIA MEMO25 TRIBUTOS"},
+        {"NF-e simplificada com logo", 55, tiSimplificado, teNormal, true, false,
+         "CABECALHO TITULO CONTINGENCIA MEMO25 TRIBUTOS"},
+        {"NFC-e normal sem logo", 65, tiNFCe, teNormal, false, false, "CABECALHO MEMO25"},
+        {"NFC-e em contingência com tributos e logo", 65, tiNFCe, teOffLine, true, true,
+         "CABECALHO TITULO CONTINGENCIA MEMO25 TRIBUTOS"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TNFe n = nota(1, kChave, c.modelo);
+        n.Ide.tpImp = c.tpImp;
+        n.Ide.tpEmis = c.tpEmis;
+        n.infNFeSupl.urlChave = u("http://consulta");
+        n.infNFeSupl.qrCode = u("http://qr");
+        n.Total.ICMSTot.vTotTrib = Moeda::de(c.tributos ? 1 : 0);
+        danfe.Logo = c.logo ? u("logo.png") : QString();
+        ASSERT_TRUE(danfe.FR().PrepareReport(&n));
+        EXPECT_EQ(textoDoDocumento(danfe.FR().frxReport()).replace(u'\n', u' '), u(c.visiveis));
+    }
+}
+
 // Preview or printer with the owner's settings, through what the screens installed.
 TEST_F(DanfeFR, VisualizacaoEImpressaoComAsOpcoesDoDono) {
     std::vector<platform::OpcoesSaida> recebidas;
