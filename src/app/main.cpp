@@ -2,6 +2,7 @@
 // the data module and the message loop.
 #include "app/principal.h"
 #include "boleto/ui/saida_tela.h"
+#include "platform/ui/visualizador.h"
 #include "core/acesso.h"
 #include "core/configuracao_local.h"
 #include "core/cript.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     core::Aplicacao app(argc, argv);
     core::definirDialogos(std::make_unique<core::DialogosQt>());
     boleto::instalarSaidaTela();
+    platform::instalarSaida();
     try {
         prepararAmbiente();
     } catch (const std::exception& e) {

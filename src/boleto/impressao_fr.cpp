@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -199,18 +198,15 @@ void TDUVoBoletoFCFR::Imprimir() {
 
 void TDUVoBoletoFCFR::gerarPdf(const platform::Documento& doc) {
     const QString arquivo = NomeArquivoCompleto();
-    QTemporaryFile rascunho;
-    if (!rascunho.open())
-        throw Erro(QStringLiteral("Não foi possível gravar o PDF: ") + rascunho.errorString());
-    rascunho.close();
+    platform::PropriedadesPdf propriedades;
+    propriedades.titulo = QStringLiteral("Boleto");
+    QByteArray pdf;
     try {
-        platform::gravarPdf(doc, rascunho.fileName(), QStringLiteral("Boleto"));
+        pdf = platform::gerarPdf(doc, propriedades);
     } catch (const platform::ErroRelatorio& e) {
         throw Erro(e.texto());
     }
-    if (!rascunho.open())
-        throw Erro(QStringLiteral("Não foi possível gravar o PDF: ") + rascunho.errorString());
-    const QByteArray bytes = finalizarPdf(rascunho.readAll(), SoftwareHouse, PdfSenha);
+    const QByteArray bytes = finalizarPdf(pdf, SoftwareHouse, PdfSenha);
     // Replaces an existing file of that name whole, or leaves it as it was.
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())

@@ -98,6 +98,8 @@ public:
     // The NF-e component shared by the screens that talk to the tax authorities (nfe_servicos/modulo_nfe.h
     // makes it with its design values and gives it typed).
     std::unique_ptr<ComponenteDoModulo> DUVoNFe1;
+    // Its DANFE component, linked both ways with DUVoNFe1 (nfe_servicos/modulo_nfe.h).
+    std::unique_ptr<ComponenteDoModulo> DUVoNFeDANFEFR1;
     // The distribution-sync worker last started.
     std::unique_ptr<ComponenteDoModulo> SincronizaMani;
 

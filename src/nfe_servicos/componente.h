@@ -5,6 +5,7 @@
 #include "nfe/componente.h"
 #include "nfe/eventos.h"
 #include "nfe/notas.h"
+#include "nfe_servicos/mensagens_inutilizacao.h"
 
 #include <QString>
 
@@ -21,6 +22,8 @@ public:
     TNotasFiscais* NotasNFe() override { return notas_.get(); }
     // The events the screens fill and the event service sends.
     TEventoNFe& EventoNFe() { return *evento_; }
+    // The disablement printed by the DANFE: a request read back with its answer (LerXML of a processed file).
+    TinutNFe& InutNFe() { return *inutNFe_; }
 
     QString SchemaDoServico(const QString& NomeServico) const override;
     QString GetNomeModeloDFe() const override;
@@ -51,6 +54,7 @@ public:
 private:
     std::unique_ptr<TNotasFiscais> notas_;
     std::unique_ptr<TEventoNFe> evento_ = std::make_unique<TEventoNFe>();
+    std::unique_ptr<TinutNFe> inutNFe_ = std::make_unique<TinutNFe>();
 };
 
 // The settings the system gives the components of the data module and of the output-invoice list; the

@@ -51,6 +51,7 @@ public:
     // Every document dataset for the note.
     void CarregaDadosNFe(const TNFe& NFe);
     const platform::Dados& Dados() const { return dados_; }
+    platform::Dados& Dados() { return dados_; }
 
 private:
     const TDUVoNFeDANFEClass& danfe_;

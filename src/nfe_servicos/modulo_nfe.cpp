@@ -29,10 +29,25 @@ TDUVoNFe& DUVoNFe1(core::Tfrmmodulo& modulo) {
         ConfigurarComoNoSistema(c->Configuracoes());
         ConfigurarCertificadosDoSistema(c->SSL);
         modulo.DUVoNFe1 = std::move(c);
+        DUVoNFeDANFEFR1(modulo);
     }
     return *dynamic_cast<TDUVoNFeDoModulo*>(modulo.DUVoNFe1.get());
 }
 
+TDUVoNFeDANFEFR& DUVoNFeDANFEFR1(core::Tfrmmodulo& modulo) {
+    if (!modulo.DUVoNFeDANFEFR1) {
+        auto d = std::make_unique<TDUVoNFeDANFEFRDoModulo>();
+        ConfigurarDANFEFRComoNoSistema(*d);
+        modulo.DUVoNFeDANFEFR1 = std::move(d);
+    }
+    auto& danfe = *dynamic_cast<TDUVoNFeDANFEFRDoModulo*>(modulo.DUVoNFeDANFEFR1.get());
+    if (!danfe.DUVoNFe())
+        danfe.SetDUVoNFe(&DUVoNFe1(modulo));
+    return danfe;
+}
+
 TDUVoNFe& DUVoNFe1() { return DUVoNFe1(core::frmmodulo()); }
+
+TDUVoNFeDANFEFR& DUVoNFeDANFEFR1() { return DUVoNFeDANFEFR1(core::frmmodulo()); }
 
 }  // namespace nfe

@@ -4,6 +4,7 @@
 
 #include "core/modulo.h"
 #include "nfe_servicos/componente.h"
+#include "nfe_servicos/danfe_fr.h"
 
 namespace nfe {
 
@@ -19,8 +20,13 @@ void ConfigurarCertificadosDoSistema(TDFeSSL& ssl);
 
 class TDUVoNFeDoModulo : public core::ComponenteDoModulo, public TDUVoNFe {};
 
+class TDUVoNFeDANFEFRDoModulo : public core::ComponenteDoModulo, public TDUVoNFeDANFEFR {};
+
+// Each made on first use with the system's values and linked with the other.
 TDUVoNFe& DUVoNFe1(core::Tfrmmodulo& modulo);
+TDUVoNFeDANFEFR& DUVoNFeDANFEFR1(core::Tfrmmodulo& modulo);
 // Of the program's data module.
 TDUVoNFe& DUVoNFe1();
+TDUVoNFeDANFEFR& DUVoNFeDANFEFR1();
 
 }  // namespace nfe

@@ -4,13 +4,23 @@
 #include "platform/caminhos.h"
 #include "platform/mascara.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextLayout>
 #include <QXmlStreamReader>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -90,6 +100,22 @@ bool sim(const QXmlStreamAttributes& a, const char* nome)
     return v == QLatin1String("sim") || v == QLatin1String("1") || v == QLatin1String("true");
 }
 
+bool nao(const QXmlStreamAttributes& a, const char* nome)
+{
+    const QString v = a.value(QLatin1String(nome)).toString().trimmed().toLower();
+    return v == QLatin1String("nao") || v == QString::fromUtf8("não") || v == QLatin1String("0") ||
+           v == QLatin1String("false");
+}
+
+PaginasBanda paginasBanda(const QString& t)
+{
+    const QString v = t.trimmed().toLower();
+    if (v.isEmpty() || v == QLatin1String("todas")) return PaginasBanda::Todas;
+    if (v == QLatin1String("primeira")) return PaginasBanda::Primeira;
+    if (v == QLatin1String("seguintes")) return PaginasBanda::Seguintes;
+    throw ErroRelatorio(QStringLiteral("Valor inválido no atributo paginas: ") + t);
+}
+
 TipoBanda tipoBanda(const QString& t)
 {
     static const QHash<QString, TipoBanda> tipos{
@@ -99,6 +125,7 @@ TipoBanda tipoBanda(const QString& t)
         {QStringLiteral("grupo"), TipoBanda::Grupo},
         {QStringLiteral("dados"), TipoBanda::Dados},
         {QStringLiteral("detalhe"), TipoBanda::Detalhe},
+        {QStringLiteral("filho"), TipoBanda::Filho},
         {QStringLiteral("rodape_grupo"), TipoBanda::RodapeGrupo},
         {QStringLiteral("rodape_dados"), TipoBanda::RodapeDados},
         {QStringLiteral("sumario"), TipoBanda::Sumario},
@@ -139,6 +166,11 @@ Objeto lerObjeto(QXmlStreamReader& x)
     o.espessura = numero(a, "espessura", 0.2);
     o.arquivo = a.value(QLatin1String("arquivo")).toString();
     o.nome = a.value(QLatin1String("nome")).toString();
+    o.cresce = o.tipo == TipoObjeto::Texto && sim(a, "cresce");
+    o.estica = sim(a, "estica");
+    o.visivel = !nao(a, "visivel");
+    o.visivelSe = a.value(QLatin1String("visivel_se")).toString();
+    o.literal = sim(a, "literal");
     if (o.tipo == TipoObjeto::CodigoBarras)
         try {
             o.simbologia = simbologiaPorNome(a.value(QLatin1String("tipo")).toString());
@@ -173,6 +205,11 @@ Modelo lerModelo(const QByteArray& xml, const QString& pasta)
         banda.altura = numero(b, "altura", 5);
         banda.dataset = b.value(QLatin1String("dataset")).toString();
         banda.condicao = b.value(QLatin1String("condicao")).toString();
+        banda.nome = b.value(QLatin1String("nome")).toString();
+        banda.visivel = !nao(b, "visivel");
+        banda.visivelSe = b.value(QLatin1String("visivel_se")).toString();
+        banda.paginas = paginasBanda(b.value(QLatin1String("paginas")).toString());
+        banda.repete = sim(b, "repete");
         if ((banda.tipo == TipoBanda::Dados || banda.tipo == TipoBanda::Detalhe) && banda.dataset.isEmpty())
             throw ErroRelatorio(QStringLiteral("Banda de dados sem dataset."));
         if (banda.tipo == TipoBanda::Detalhe) {
@@ -191,6 +228,32 @@ Modelo lerModelo(const QByteArray& xml, const QString& pasta)
                                 .arg(x.lineNumber())
                                 .arg(x.errorString()));
     return m;
+}
+
+Banda* acharBanda(Modelo& m, const QString& nome)
+{
+    for (Banda& b : m.bandas)
+        if (!b.nome.isEmpty() && b.nome.compare(nome, Qt::CaseInsensitive) == 0) return &b;
+    return nullptr;
+}
+
+Objeto* acharObjeto(Modelo& m, const QString& nome)
+{
+    for (Banda& b : m.bandas)
+        for (Objeto& o : b.objetos)
+            if (!o.nome.isEmpty() && o.nome.compare(nome, Qt::CaseInsensitive) == 0) return &o;
+    return nullptr;
+}
+
+bool definirVisivel(Modelo& m, const QString& nome, bool visivel)
+{
+    bool achou = false;
+    for (Banda& b : m.bandas) {
+        if (!b.nome.isEmpty() && b.nome.compare(nome, Qt::CaseInsensitive) == 0) b.visivel = visivel, achou = true;
+        for (Objeto& o : b.objetos)
+            if (!o.nome.isEmpty() && o.nome.compare(nome, Qt::CaseInsensitive) == 0) o.visivel = visivel, achou = true;
+    }
+    return achou;
 }
 
 Modelo carregarModelo(const QString& arquivo)
@@ -233,11 +296,41 @@ namespace {
 
 const QChar marcaPaginas(0xE000);  // stands for the page count until the layout ends
 
+// Texts are measured at the resolution PDFs are written with, so what the layout breaks is what gets painted.
+constexpr double kPontosPorMmMedida = 300 / 25.4;
+
+QFont fonteEmPontos(const QString& familia, double tamanho, bool negrito, bool italico, double pontosPorMm)
+{
+    QFont f(familia);
+    // Point sizes are 1/72 inch whatever the device resolution.
+    f.setPixelSize(std::max(1, int(tamanho / 72.0 * 25.4 * pontosPorMm + 0.5)));
+    f.setBold(negrito);
+    f.setItalic(italico);
+    return f;
+}
+
+// CR LF, LF CR and a lone CR all break a line, as the data's texts carry them.
+QString normalizarQuebras(QString t)
+{
+    if (!t.contains(QLatin1Char('\r'))) return t;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+bool falso(const QString& valor)
+{
+    const QString v = valor.trimmed().remove(QLatin1Char('\'')).toUpper();
+    return v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("N") || v == QLatin1String("NAO") ||
+           v == QString::fromUtf8("NÃO") || v == QLatin1String("FALSE");
+}
+
 struct Secao {
     std::vector<const Banda*> grupos;
     const Banda* cabecalho = nullptr;
     const Banda* dados = nullptr;
-    std::vector<const Banda*> detalhes;      // printed under each row of dados
+    std::vector<const Banda*> detalhes;      // printed under each row of dados (detail and child bands)
     std::vector<const Banda*> rodapesGrupo;  // paired with grupos by order
     const Banda* rodape = nullptr;
 };
@@ -252,6 +345,22 @@ struct Contexto {
     int pagina = 1;
 };
 
+// A growing text of a band being placed: its broken lines, those still to place.
+struct Fatia {
+    const Objeto* objeto = nullptr;
+    QStringList linhas;
+    int proxima = 0;
+    double alturaLinha = 0;
+    int restantes() const { return int(linhas.size()) - proxima; }
+};
+
+// What of a band goes on the current page: the whole band, or a part of its growing texts.
+struct Parte {
+    bool primeira = true;
+    double altura = 0;
+    std::vector<std::pair<const Fatia*, int>> linhas;  // per growing text, how many lines from its next one
+};
+
 class Montagem {
 public:
     Montagem(const Modelo& m, const Dados& d) : m_(m), d_(d) {}
@@ -263,21 +372,27 @@ private:
     QString resolverTexto(const QString& texto, const Objeto* o, const Contexto& c) const;
     QString formatar(const QVariant& v, const Objeto* o) const;
     QVariant campo(const QString& ref, const Contexto& c) const;
+    bool visivel(const Banda* b, const Contexto& c) const;
+    bool visivel(const Objeto& o, const Contexto& c) const;
+    bool naPagina(const Banda* b, int pagina) const;
+    double limite() const;
     void colocar(const Banda* b, const Contexto& c);
     void novaPagina(const Contexto& c);
     void fecharPagina(const Contexto& c);
-    void desenhar(const Banda* b, const Contexto& c, double y);
+    void desenhar(const Banda* b, const Contexto& c, double y, const Parte* parte = nullptr);
     void colocarDetalhe(const Banda* b, const Dataset* mestre, int linhaMestre);
+    std::vector<Fatia> medir(const Banda* b, const Contexto& c) const;
 
     const Modelo& m_;
     const Dados& d_;
     Documento doc_;
     double y_ = 0;
     double inicioPagina_ = 0;
-    const Banda* titulo_ = nullptr;
-    const Banda* cabecalho_ = nullptr;
-    const Banda* rodape_ = nullptr;
+    std::vector<const Banda*> titulos_;
+    std::vector<const Banda*> cabecalhos_;
+    std::vector<const Banda*> rodapes_;
     const Banda* sumario_ = nullptr;
+    const Banda* repetir_ = nullptr;  // the data header of the section being laid out, when it repeats
     std::vector<Secao> secoes_;
 };
 
@@ -318,6 +433,8 @@ QString Montagem::formatar(const QVariant& v, const Objeto* o) const
         return v.toDateTime().toString(mascara.isEmpty() ? QStringLiteral("dd/MM/yyyy hh:mm:ss") : mascara);
     case QMetaType::QTime:
         return v.toTime().toString(mascara.isEmpty() ? QStringLiteral("hh:mm:ss") : mascara);
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
     default:
         return v.toString();
     }
@@ -333,13 +450,20 @@ QString Montagem::avaliar(const QString& expr, const Objeto* o, const Contexto& 
     if (e.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
         return d_.agora.time().toString(QStringLiteral("hh:mm:ss"));
     if (e.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0) return QString::number(c.linha - c.inicio + 1);
+    if (e.startsWith(QLatin1Char('$'))) return d_.variaveis.value(e.mid(1).trimmed());
     static const QRegularExpression agregado(QStringLiteral("^(SUM|COUNT)\\s*\\((.*)\\)$"),
                                              QRegularExpression::CaseInsensitiveOption);
     const auto m = agregado.match(e);
     if (m.hasMatch()) {
         const bool soma = m.captured(1).compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0;
         const QString arg = m.captured(2).trimmed();
-        if (!soma) return QString::number(c.mestre ? c.fim - c.inicio : 0);
+        if (!soma) {
+            if (arg.isEmpty()) return QString::number(c.mestre ? c.fim - c.inicio : 0);
+            // COUNT(ds): the rows of a named dataset
+            const Dataset* ds = d_.achar(arg);
+            if (!ds) throw ErroRelatorio(QStringLiteral("Dataset não informado ao relatório: ") + arg);
+            return QString::number(ds->linhas.size());
+        }
         const int ponto = int(arg.indexOf(QLatin1Char('.')));
         const Dataset* ds = d_.achar(arg.left(ponto));
         if (ponto < 0 || !ds) throw ErroRelatorio(QStringLiteral("Expressão desconhecida no relatório: [%1]").arg(e));
@@ -371,13 +495,89 @@ QString Montagem::resolverTexto(const QString& texto, const Objeto* o, const Con
     return r;
 }
 
-void Montagem::desenhar(const Banda* b, const Contexto& c, double y)
+bool Montagem::visivel(const Banda* b, const Contexto& c) const
+{
+    if (!b->visivel) return false;
+    return b->visivelSe.isEmpty() || !falso(resolverTexto(b->visivelSe, nullptr, c));
+}
+
+bool Montagem::visivel(const Objeto& o, const Contexto& c) const
+{
+    if (!o.visivel) return false;
+    return o.visivelSe.isEmpty() || !falso(resolverTexto(o.visivelSe, nullptr, c));
+}
+
+bool Montagem::naPagina(const Banda* b, int pagina) const
+{
+    switch (b->paginas) {
+    case PaginasBanda::Primeira: return pagina == 1;
+    case PaginasBanda::Seguintes: return pagina > 1;
+    case PaginasBanda::Todas: break;
+    }
+    return true;
+}
+
+double Montagem::limite() const
+{
+    double rodapes = 0;
+    const int pagina = int(doc_.paginas.size());
+    for (const Banda* r : rodapes_)
+        if (naPagina(r, pagina) && r->visivel) rodapes += r->altura;
+    return m_.pagina.height() - m_.margens.bottom() - rodapes;
+}
+
+std::vector<Fatia> Montagem::medir(const Banda* b, const Contexto& c) const
+{
+    std::vector<Fatia> fatias;
+    for (const Objeto& o : b->objetos) {
+        if (!o.cresce || !visivel(o, c)) continue;
+        Fatia f;
+        f.objeto = &o;
+        const QFont fonte = fonteEmPontos(o.fonte.isEmpty() ? m_.fonte : o.fonte, o.tamanho > 0 ? o.tamanho : m_.tamanho,
+                                          o.negrito, o.italico, kPontosPorMmMedida);
+        const QFontMetricsF medida(fonte);
+        f.alturaLinha = medida.lineSpacing() / kPontosPorMmMedida;
+        // a little narrower than the box, so a device that measures a shade wider still keeps each line inside
+        const double largura = std::max(1.0, o.ret.width() * kPontosPorMmMedida * 0.97);
+        const QString texto = normalizarQuebras(o.literal ? o.conteudo : resolverTexto(o.conteudo, &o, c));
+        for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
+            if (paragrafo.trimmed().isEmpty()) {
+                f.linhas << QString();
+                continue;
+            }
+            QTextLayout layout(paragrafo, fonte);
+            QTextOption opcao;
+            opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(opcao);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(largura);
+                QString linha = paragrafo.mid(l.textStart(), l.textLength());
+                while (!linha.isEmpty() && linha.back().isSpace()) linha.chop(1);
+                f.linhas << linha;
+            }
+            layout.endLayout();
+        }
+        // an empty text keeps the box it was drawn with
+        while (!f.linhas.isEmpty() && f.linhas.back().isEmpty()) f.linhas.removeLast();
+        fatias.push_back(std::move(f));
+    }
+    return fatias;
+}
+
+void Montagem::desenhar(const Banda* b, const Contexto& c, double y, const Parte* parte)
 {
     auto& pagina = doc_.paginas.back();
+    const double alturaParte = parte ? parte->altura : b->altura;
     for (const Objeto& o : b->objetos) {
+        if (!visivel(o, c)) continue;
+        const bool primeira = !parte || parte->primeira;
+        if (!primeira && !o.cresce && !o.estica) continue;
         Operacao op;
         op.tipo = o.tipo;
         op.ret = o.ret.translated(m_.margens.left(), y);
+        if (!primeira) op.ret.moveTop(y);
+        if (o.estica) op.ret.setHeight(std::max(0.0, alturaParte - (op.ret.top() - y)));
         op.alinhamento = o.alinhamento;
         op.fonte = o.fonte.isEmpty() ? m_.fonte : o.fonte;
         op.tamanho = o.tamanho > 0 ? o.tamanho : m_.tamanho;
@@ -386,7 +586,20 @@ void Montagem::desenhar(const Banda* b, const Contexto& c, double y)
         op.borda = o.borda;
         op.espessura = o.espessura;
         switch (o.tipo) {
-        case TipoObjeto::Texto: op.texto = resolverTexto(o.conteudo, &o, c); break;
+        case TipoObjeto::Texto:
+            if (o.cresce && parte) {
+                const std::pair<const Fatia*, int>* minha = nullptr;
+                for (const auto& l : parte->linhas)
+                    if (l.first->objeto == &o) minha = &l;
+                if (!minha) continue;
+                const Fatia& f = *minha->first;
+                op.texto = f.linhas.mid(f.proxima, minha->second).join(QLatin1Char('\n'));
+                op.alturaLinha = f.alturaLinha;
+                if (!o.estica) op.ret.setHeight(std::max(o.ret.height() * (primeira ? 1 : 0), minha->second * f.alturaLinha));
+            } else {
+                op.texto = normalizarQuebras(o.literal ? o.conteudo : resolverTexto(o.conteudo, &o, c));
+            }
+            break;
         case TipoObjeto::Linha:
         case TipoObjeto::Retangulo: break;
         case TipoObjeto::Imagem:
@@ -398,7 +611,7 @@ void Montagem::desenhar(const Banda* b, const Contexto& c, double y)
             }
             break;
         case TipoObjeto::CodigoBarras: {
-            const QString dados = resolverTexto(o.conteudo, nullptr, c).trimmed();
+            const QString dados = (o.literal ? o.conteudo : resolverTexto(o.conteudo, nullptr, c)).trimmed();
             if (dados.isEmpty()) continue;
             try {
                 op.barras = gerarBarras(o.simbologia, dados);
@@ -414,44 +627,111 @@ void Montagem::desenhar(const Banda* b, const Contexto& c, double y)
 
 void Montagem::fecharPagina(const Contexto& c)
 {
-    if (!rodape_) return;
     Contexto cp = c;
     cp.pagina = int(doc_.paginas.size());
-    desenhar(rodape_, cp, m_.pagina.height() - m_.margens.bottom() - rodape_->altura);
+    // the page's footers stack up from the bottom margin, in template order
+    double y = m_.pagina.height() - m_.margens.bottom();
+    std::vector<const Banda*> daPagina;
+    for (const Banda* r : rodapes_)
+        if (naPagina(r, cp.pagina) && r->visivel) daPagina.push_back(r), y -= r->altura;
+    for (const Banda* r : daPagina) {
+        if (visivel(r, cp)) desenhar(r, cp, y);
+        y += r->altura;
+    }
 }
 
 void Montagem::novaPagina(const Contexto& c)
 {
     if (!doc_.paginas.empty()) fecharPagina(c);
     doc_.paginas.emplace_back();
+    doc_.tamanhos.push_back(m_.pagina);
+    doc_.margens.push_back(m_.margens);
     y_ = m_.margens.top();
-    // The title opens the report above the first page's header.
-    if (doc_.paginas.size() == 1 && titulo_) {
-        desenhar(titulo_, c, y_);
-        y_ += titulo_->altura;
-    }
-    if (cabecalho_) {
-        Contexto cp = c;  // the header of the page being opened
-        cp.pagina = int(doc_.paginas.size());
-        desenhar(cabecalho_, cp, y_);
-        y_ += cabecalho_->altura;
+    Contexto cp = c;  // the headers of the page being opened
+    cp.pagina = int(doc_.paginas.size());
+    // The titles open the report above the first page's headers.
+    if (cp.pagina == 1)
+        for (const Banda* t : titulos_)
+            if (visivel(t, cp)) {
+                desenhar(t, cp, y_);
+                y_ += t->altura;
+            }
+    for (const Banda* h : cabecalhos_)
+        if (naPagina(h, cp.pagina) && visivel(h, cp)) {
+            desenhar(h, cp, y_);
+            y_ += h->altura;
+        }
+    if (repetir_ && visivel(repetir_, cp)) {
+        desenhar(repetir_, cp, y_);
+        y_ += repetir_->altura;
     }
     inicioPagina_ = y_;
 }
 
 void Montagem::colocar(const Banda* b, const Contexto& c)
 {
-    if (!b) return;
-    const double limite = m_.pagina.height() - m_.margens.bottom() - (rodape_ ? rodape_->altura : 0);
-    // A band taller than the free page still goes on a fresh page rather than looping forever.
-    if (y_ + b->altura > limite + 1e-6 && y_ > inicioPagina_ + 1e-6)
+    if (!b || !visivel(b, c)) return;
+    std::vector<Fatia> fatias = medir(b, c);
+    if (fatias.empty()) {
+        // A band taller than the free page still goes on a fresh page rather than looping forever.
+        if (y_ + b->altura > limite() + 1e-6 && y_ > inicioPagina_ + 1e-6)
+            novaPagina(c);
+        Contexto cp = c;
+        cp.pagina = int(doc_.paginas.size());
+        desenhar(b, cp, y_);
+        y_ += b->altura;
+        return;
+    }
+    // The fixed objects go with the first part; the growing texts continue on the next pages.
+    double fixos = 0;
+    for (const Objeto& o : b->objetos)
+        if (!o.cresce && !o.estica) fixos = std::max(fixos, o.ret.bottom());
+    Parte parte;
+    for (;;) {
+        Contexto cp = c;
+        cp.pagina = int(doc_.paginas.size());
+        const double livre = limite() - y_;
+        double precisa = parte.primeira ? b->altura : 0;
+        for (const Fatia& f : fatias)
+            precisa = std::max(precisa, (parte.primeira ? f.objeto->ret.top() : 0) + f.restantes() * f.alturaLinha);
+        parte.linhas.clear();
+        if (precisa <= livre + 1e-6) {
+            parte.altura = precisa;
+            for (const Fatia& f : fatias) parte.linhas.emplace_back(&f, f.restantes());
+            desenhar(b, cp, y_, &parte);
+            y_ += precisa;
+            return;
+        }
+        bool cabeUmaLinha = !parte.primeira || fixos <= livre + 1e-6;
+        for (const Fatia& f : fatias)
+            if (f.restantes() > 0 &&
+                (parte.primeira ? f.objeto->ret.top() : 0) + f.alturaLinha > livre + 1e-6)
+                cabeUmaLinha = false;
+        if (!cabeUmaLinha && y_ > inicioPagina_ + 1e-6) {
+            novaPagina(c);
+            continue;
+        }
+        // What fits here (at least a line each, so a page smaller than a line still moves on).
+        parte.altura = std::max(0.0, livre);
+        for (const Fatia& f : fatias) {
+            const double topo = parte.primeira ? f.objeto->ret.top() : 0;
+            const int cabem = std::clamp(int((livre - topo + 1e-6) / f.alturaLinha), 1, std::max(1, f.restantes()));
+            parte.linhas.emplace_back(&f, std::min(cabem, f.restantes()));
+        }
+        desenhar(b, cp, y_, &parte);
+        bool resta = false;
+        for (size_t i = 0; i < fatias.size(); ++i) {
+            fatias[i].proxima += parte.linhas[i].second;
+            resta = resta || fatias[i].restantes() > 0;
+        }
+        if (!resta) {
+            y_ += parte.altura;
+            return;
+        }
         novaPagina(c);
-    Contexto cp = c;
-    cp.pagina = int(doc_.paginas.size());
-    desenhar(b, cp, y_);
-    y_ += b->altura;
+        parte.primeira = false;
+    }
 }
-
 // The detail rows whose link field equals the master row's, in their own
 // order; [Line] counts them from 1 under each master row.
 void Montagem::colocarDetalhe(const Banda* b, const Dataset* mestre, int linhaMestre)
@@ -482,9 +762,9 @@ Documento Montagem::executar()
 {
     for (const Banda& b : m_.bandas) {
         switch (b.tipo) {
-        case TipoBanda::Titulo: titulo_ = &b; break;
-        case TipoBanda::Cabecalho: cabecalho_ = &b; break;
-        case TipoBanda::Rodape: rodape_ = &b; break;
+        case TipoBanda::Titulo: titulos_.push_back(&b); break;
+        case TipoBanda::Cabecalho: cabecalhos_.push_back(&b); break;
+        case TipoBanda::Rodape: rodapes_.push_back(&b); break;
         case TipoBanda::Sumario: sumario_ = &b; break;
         case TipoBanda::CabecalhoDados:
         case TipoBanda::Grupo:
@@ -497,6 +777,7 @@ Documento Montagem::executar()
             secoes_.back().dados = &b;
             break;
         case TipoBanda::Detalhe:
+        case TipoBanda::Filho:
             if (secoes_.empty() || !secoes_.back().dados)
                 throw ErroRelatorio(QStringLiteral("Banda de detalhe antes da banda de dados."));
             secoes_.back().detalhes.push_back(&b);
@@ -523,6 +804,7 @@ Documento Montagem::executar()
         c.inicio = 0;
         c.fim = n;
         colocar(s.cabecalho, c);
+        repetir_ = s.cabecalho && s.cabecalho->repete && visivel(s.cabecalho, c) ? s.cabecalho : nullptr;
         const size_t niveis = s.grupos.size();
         std::vector<QString> chaves(niveis);
         std::vector<int> inicioGrupo(niveis, 0);
@@ -572,9 +854,14 @@ Documento Montagem::executar()
             cl.inicio = 0;
             cl.fim = n;
             colocar(s.dados, cl);
-            for (const Banda* d : s.detalhes) colocarDetalhe(d, ds, r);
+            for (const Banda* d : s.detalhes) {
+                // a child band goes on with the same row; a detail band brings the rows linked to it
+                if (d->tipo == TipoBanda::Filho) colocar(d, cl);
+                else colocarDetalhe(d, ds, r);
+            }
         }
         if (n > 0) fecharGrupos(0, n);
+        repetir_ = nullptr;
         Contexto cf = c;
         cf.linha = n - 1;
         colocar(s.rodape, cf);
@@ -603,6 +890,34 @@ Documento montar(const Modelo& modelo, const Dados& dados)
     return Montagem(modelo, dados).executar();
 }
 
+QSizeF Documento::tamanho(int p) const
+{
+    return p >= 0 && p < int(tamanhos.size()) ? tamanhos[size_t(p)] : pagina;
+}
+
+void anexar(Documento& destino, Documento origem)
+{
+    if (destino.paginas.empty()) {
+        destino = std::move(origem);
+        return;
+    }
+    for (int i = 0; i < int(origem.paginas.size()); ++i) {
+        destino.tamanhos.push_back(origem.tamanho(i));
+        destino.margens.push_back(i < int(origem.margens.size()) ? origem.margens[size_t(i)] : QMarginsF());
+        destino.paginas.push_back(std::move(origem.paginas[size_t(i)]));
+    }
+}
+
+void definirMargens(Documento& doc, int pagina, const QMarginsF& margens)
+{
+    if (pagina < 0 || pagina >= int(doc.paginas.size())) return;
+    doc.margens.resize(doc.paginas.size());
+    const QMarginsF antes = doc.margens[size_t(pagina)];
+    const double dx = margens.left() - antes.left(), dy = margens.top() - antes.top();
+    for (Operacao& op : doc.paginas[size_t(pagina)]) op.ret.translate(dx, dy);
+    doc.margens[size_t(pagina)] = margens;
+}
+
 void pintarPagina(QPainter& p, const Documento& doc, int pagina, double pontosPorMm)
 {
     if (pagina < 0 || pagina >= int(doc.paginas.size())) return;
@@ -612,14 +927,24 @@ void pintarPagina(QPainter& p, const Documento& doc, int pagina, double pontosPo
         const QRectF r = emPontos(op.ret);
         switch (op.tipo) {
         case TipoObjeto::Texto: {
-            QFont f(op.fonte);
-            // Point sizes are 1/72 inch whatever the device resolution.
-            f.setPixelSize(std::max(1, int(op.tamanho / 72.0 * 25.4 * k + 0.5)));
-            f.setBold(op.negrito);
-            f.setItalic(op.italico);
-            p.setFont(f);
+            p.setFont(fonteEmPontos(op.fonte, op.tamanho, op.negrito, op.italico, k));
             p.setPen(Qt::black);
-            p.drawText(r, op.alinhamento | Qt::TextWordWrap, op.texto);
+            if (op.alturaLinha > 0) {
+                // lines broken by the layout: one under the other, never wrapped again
+                const double h = op.alturaLinha * k;
+                const int horizontal = op.alinhamento & Qt::AlignHorizontal_Mask;
+                const QStringList linhas = op.texto.split(QLatin1Char('\n'));
+                double y = r.y();
+                // lines that leave room in their box sit in its middle when the object asks for it
+                if ((op.alinhamento & Qt::AlignVCenter) && linhas.size() * h < r.height())
+                    y += (r.height() - linhas.size() * h) / 2;
+                for (const QString& linha : linhas) {
+                    p.drawText(QRectF(r.x(), y, r.width(), h), horizontal | Qt::AlignTop | Qt::TextDontClip, linha);
+                    y += h;
+                }
+            } else {
+                p.drawText(r, op.alinhamento | Qt::TextWordWrap, op.texto);
+            }
             if (op.borda) p.drawRect(r);
             break;
         }
@@ -650,22 +975,93 @@ void pintarPagina(QPainter& p, const Documento& doc, int pagina, double pontosPo
     }
 }
 
+namespace {
+
+QPageLayout layoutPagina(const QSizeF& tamanho)
+{
+    return QPageLayout(QPageSize(tamanho, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+QByteArray pintarPdf(const Documento& doc, const QString& titulo)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(300);
+        pdf.setTitle(titulo);
+        pdf.setCreator(QStringLiteral("Ombrisa"));
+        pdf.setPageLayout(layoutPagina(doc.tamanho(0)));
+        QPainter p;
+        if (!p.begin(&pdf)) throw ErroRelatorio(QStringLiteral("Não foi possível gerar o PDF."));
+        const double k = 300 / 25.4;
+        for (int i = 0; i < int(doc.paginas.size()); ++i) {
+            if (i > 0) {
+                if (doc.tamanho(i) != doc.tamanho(i - 1)) pdf.setPageLayout(layoutPagina(doc.tamanho(i)));
+                pdf.newPage();
+            }
+            pintarPagina(p, doc, i, k);
+        }
+        if (!p.end()) throw ErroRelatorio(QStringLiteral("Não foi possível gerar o PDF."));
+    }
+    return buffer.data();
+}
+
+void gravarInteiro(const QByteArray& bytes, const QString& arquivo)
+{
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw ErroRelatorio(QStringLiteral("Não foi possível gravar o PDF: %1 (%2)").arg(arquivo, f.errorString()));
+}
+
+FuncaoSaida& funcaoSaida()
+{
+    static FuncaoSaida f;
+    return f;
+}
+
+}  // namespace
+
+QByteArray gerarPdf(const Documento& doc, const PropriedadesPdf& propriedades)
+{
+    const QByteArray pdf = pintarPdf(doc, propriedades.titulo);
+    try {
+        QPDF q;
+        q.processMemoryFile("relatorio", pdf.constData(), size_t(pdf.size()));
+        QPDFObjectHandle trailer = q.getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (!info.isDictionary()) {
+            info = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", info);
+        }
+        const std::pair<const char*, const QString*> chaves[] = {
+            {"/Title", &propriedades.titulo},     {"/Subject", &propriedades.assunto},
+            {"/Keywords", &propriedades.palavrasChave}, {"/Author", &propriedades.autor},
+            {"/Creator", &propriedades.criador},  {"/Producer", &propriedades.produtor}};
+        for (const auto& [chave, valor] : chaves)
+            if (!valor->isEmpty()) info.replaceKey(chave, QPDFObjectHandle::newUnicodeString(valor->toStdString()));
+        QPDFWriter w(q);
+        w.setOutputMemory();
+        w.write();
+        const auto buffer = w.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (const std::exception& e) {
+        throw ErroRelatorio(QStringLiteral("Não foi possível gerar o PDF: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void gravarPdf(const Documento& doc, const QString& arquivo, const PropriedadesPdf& propriedades)
+{
+    gravarInteiro(gerarPdf(doc, propriedades), arquivo);
+}
+
 void gravarPdf(const Documento& doc, const QString& arquivo, const QString& titulo)
 {
-    QPdfWriter pdf(arquivo);
-    pdf.setResolution(300);
-    pdf.setTitle(titulo);
-    pdf.setCreator(QStringLiteral("Ombrisa"));
-    pdf.setPageLayout(QPageLayout(QPageSize(doc.pagina, QPageSize::Millimeter), QPageLayout::Portrait,
-                                  QMarginsF(0, 0, 0, 0)));
-    QPainter p;
-    if (!p.begin(&pdf)) throw ErroRelatorio(QStringLiteral("Não foi possível gravar o PDF: ") + arquivo);
-    const double k = 300 / 25.4;
-    for (int i = 0; i < int(doc.paginas.size()); ++i) {
-        if (i > 0) pdf.newPage();
-        pintarPagina(p, doc, i, k);
-    }
-    if (!p.end()) throw ErroRelatorio(QStringLiteral("Não foi possível gravar o PDF: ") + arquivo);
+    gravarInteiro(pintarPdf(doc, titulo), arquivo);
 }
+
+void definirSaida(FuncaoSaida f) { funcaoSaida() = std::move(f); }
+
+const FuncaoSaida& saida() { return funcaoSaida(); }
 
 }  // namespace platform

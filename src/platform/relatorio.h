@@ -59,7 +59,7 @@ struct Dataset {
 };
 
 enum class TipoBanda {
-    Titulo, Cabecalho, CabecalhoDados, Grupo, Dados, Detalhe, RodapeGrupo, RodapeDados, Sumario, Rodape
+    Titulo, Cabecalho, CabecalhoDados, Grupo, Dados, Detalhe, Filho, RodapeGrupo, RodapeDados, Sumario, Rodape
 };
 enum class TipoObjeto { Texto, Linha, Retangulo, Imagem, CodigoBarras };
 
@@ -75,12 +75,28 @@ struct Objeto {
     double espessura = 0.2;   // lines, millimetres
     Simbologia simbologia = Simbologia::Code128;
     QString arquivo;          // a fixed image beside the template
-    QString nome;             // the object's name, for a caller that fills it
+    QString nome;             // the object's name, for a caller that fills it or hides it
     QImage imagem;            // a picture the caller put in; wins over arquivo
+    // A text that grows downwards with its content (the band grows with it) and, in a data band, goes on
+    // on the next page when the page ends.
+    bool cresce = false;
+    // Takes the height of its band's part (cell borders beside a growing text).
+    bool estica = false;
+    bool visivel = true;
+    QString visivelSe;        // an expression; a result that is empty, "0" or "N" hides the object
+    bool literal = false;     // conteudo is the text itself, with no [expressions]
 };
+
+// Which pages a header or footer band goes on.
+enum class PaginasBanda { Todas, Primeira, Seguintes };
 
 struct Banda {
     TipoBanda tipo = TipoBanda::Dados;
+    QString nome;
+    bool visivel = true;
+    QString visivelSe;        // as Objeto::visivelSe, for the whole band: a hidden band takes no room
+    PaginasBanda paginas = PaginasBanda::Todas;
+    bool repete = false;      // a data header printed again at the top of each page its rows go on to
     double altura = 5;        // millimetres
     QString dataset;          // Dados, Detalhe: the dataset it runs over
     QString condicao;         // Grupo: expression whose change starts a new group
@@ -100,6 +116,12 @@ struct Modelo {
 };
 
 Modelo lerModelo(const QByteArray& xml, const QString& pasta = {});
+
+// The band or object of that name (case ignored), or null.
+Banda* acharBanda(Modelo& m, const QString& nome);
+Objeto* acharObjeto(Modelo& m, const QString& nome);
+// Shows or hides every band and object of that name; false when the template has none.
+bool definirVisivel(Modelo& m, const QString& nome, bool visivel);
 Modelo carregarModelo(const QString& arquivo);
 
 // "rel\f000189.fr3" names rel/f000189.xml under the program folder.
@@ -115,7 +137,7 @@ Modelo abrirModelo(const QString& nome, SemModelo semModelo, const std::function
 
 struct Dados {
     std::vector<Dataset> datasets;
-    QHash<QString, QString> variaveis;  // "$name" in masks
+    QHash<QString, QString> variaveis;  // "$name" in masks, [$name] in texts
     QChar milhar = QLatin1Char('.'), decimal = QLatin1Char(',');
     QDateTime agora = QDateTime::currentDateTime();
 
@@ -135,17 +157,57 @@ struct Operacao {
     double espessura = 0.2;
     QImage imagem;
     Barras barras;
+    // When set, texto holds lines already broken by the layout, painted one under the other this far apart (mm).
+    double alturaLinha = 0;
 };
 
 struct Documento {
-    QSizeF pagina{210, 297};
+    QSizeF pagina{210, 297};  // of the first page
     std::vector<std::vector<Operacao>> paginas;
+    // Per page: its size and the margins its content was laid out with.
+    std::vector<QSizeF> tamanhos;
+    std::vector<QMarginsF> margens;
+
+    QSizeF tamanho(int pagina) const;
 };
 
 Documento montar(const Modelo& modelo, const Dados& dados);
 
+// Appends the pages of another prepared report (several documents in one print or file).
+void anexar(Documento& destino, Documento origem);
+// Gives a prepared page other margins: its content moves by the change of the left and top margins.
+void definirMargens(Documento& doc, int pagina, const QMarginsF& margens);
+
 // Paints one page with the painter's device at the given resolution.
 void pintarPagina(QPainter& p, const Documento& doc, int pagina, double pontosPorMm);
+// The PDF document properties.
+struct PropriedadesPdf {
+    QString titulo, assunto, palavrasChave, autor, criador, produtor;
+};
+
+// The PDF's bytes; the properties that are not empty are written in its information dictionary.
+QByteArray gerarPdf(const Documento& doc, const PropriedadesPdf& propriedades);
+// Written whole through a temporary file renamed over the name, or not at all (an existing file stays).
+void gravarPdf(const Documento& doc, const QString& arquivo, const PropriedadesPdf& propriedades);
 void gravarPdf(const Documento& doc, const QString& arquivo, const QString& titulo = {});
+
+// Preview and printing belong to the screens: they install the function that shows or prints a prepared
+// report; logic hands it the document and these options.
+enum class ZoomVisualizacao { Padrao, PaginaInteira, LarguraPagina, VariasPaginas };
+struct OpcoesSaida {
+    bool visualizar = true;   // false: straight to the printer
+    bool dialogo = false;     // the printer dialog before printing
+    int copias = 1;
+    QString impressora;       // empty: the default printer
+    QString titulo;
+    ZoomVisualizacao zoom = ZoomVisualizacao::Padrao;
+    bool legendasBotoes = false;  // captions beside the preview's toolbar icons
+    // The preview window's title-bar buttons.
+    bool menuSistema = true, minimizar = true, maximizar = true;
+};
+using FuncaoSaida = std::function<void(const Documento&, const OpcoesSaida&)>;
+void definirSaida(FuncaoSaida f);
+// Empty while no screen installed one (headless runs).
+const FuncaoSaida& saida();
 
 }  // namespace platform

@@ -278,3 +278,144 @@ TEST(Relatorio, FormatosDeDocumentos)
     };
     for (const auto& c : fones) EXPECT_EQ(formatarFone(QString::fromUtf8(c.fone)), QString::fromUtf8(c.esperado)) << c.fone;
 }
+
+namespace {
+
+QString textoDaPagina(const Documento& doc, int pagina)
+{
+    QStringList r;
+    for (const auto& op : doc.paginas[size_t(pagina)])
+        if (op.tipo == TipoObjeto::Texto) r << op.texto;
+    return r.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+// A text that grows with its content goes on from page to page to its last word; the first page has its own
+// header, the following pages theirs, and the data header repeats over the rows it heads.
+TEST(Relatorio, TextoQueCresceContinuaNasPaginasSeguintes)
+{
+    QString longo;
+    for (int i = 0; i < 900; ++i) longo += QStringLiteral("palavra%1 ").arg(i);
+    longo += QStringLiteral("FIM");
+    Dados d;
+    d.definir(tabela(QStringLiteral("obs"), {QStringLiteral("TEXTO")}, {{longo}}));
+    d.definir(tabela(QStringLiteral("itens"), {QStringLiteral("N")}, {{1}, {2}, {3}}));
+    const Documento doc = montar(lerModelo(R"(<relatorio largura="100" altura="100" margem_superior="5" margem_inferior="5">
+      <banda tipo="cabecalho" altura="6" paginas="primeira"><texto x="0" y="0" largura="80" altura="6">PRIMEIRA [Page]</texto></banda>
+      <banda tipo="cabecalho" altura="6" paginas="seguintes"><texto x="0" y="0" largura="80" altura="6">SEGUINTE [Page]</texto></banda>
+      <banda tipo="cabecalho_dados" altura="4" repete="sim"><texto x="0" y="0" largura="80" altura="4">COLUNAS</texto></banda>
+      <banda tipo="dados" dataset="itens" altura="4"><texto x="0" y="0" largura="80" altura="4">ITEM [itens.N]</texto></banda>
+      <banda tipo="dados" dataset="obs" altura="10">
+        <texto x="0" y="0" largura="80" altura="4">OBSERVAÇÕES</texto>
+        <texto x="0" y="4" largura="80" altura="4" cresce="sim">[obs.TEXTO]</texto>
+        <retangulo x="0" y="0" largura="80" altura="4" estica="sim"/>
+      </banda>
+      <banda tipo="rodape" altura="5" paginas="seguintes"><texto x="0" y="0" largura="80" altura="5">rodapé [Page]/[Pages]</texto></banda>
+    </relatorio>)"), d);
+    ASSERT_GE(doc.paginas.size(), 3u);
+    QString todas;
+    for (int p = 0; p < int(doc.paginas.size()); ++p) {
+        const QString t = textoDaPagina(doc, p);
+        SCOPED_TRACE(p + 1);
+        EXPECT_EQ(t.contains(QStringLiteral("PRIMEIRA 1")), p == 0);
+        EXPECT_EQ(t.contains(QStringLiteral("SEGUINTE %1").arg(p + 1)), p > 0);
+        EXPECT_EQ(t.contains(QStringLiteral("rodapé %1/%2").arg(p + 1).arg(doc.paginas.size())), p > 0);
+        // the fixed part of the band only where it began
+        EXPECT_EQ(t.count(QStringLiteral("OBSERVAÇÕES")), p == 0 ? 1 : 0);
+        for (const auto& op : doc.paginas[size_t(p)])
+            EXPECT_LE(op.ret.bottom(), 100 - 5 + 1e-6) << op.texto.toStdString();
+        todas += t + QLatin1Char('\n');
+    }
+    // the data header did not repeat: its rows had ended before the first page did
+    EXPECT_EQ(todas.count(QStringLiteral("COLUNAS")), 1);
+    todas.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QStringList palavras = todas.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const qsizetype inicio = palavras.indexOf(QStringLiteral("palavra0"));
+    ASSERT_GE(inicio, 0);
+    for (int i = 0; i < 900; ++i) ASSERT_TRUE(palavras.contains(QStringLiteral("palavra%1").arg(i))) << i;
+    EXPECT_TRUE(palavras.contains(QStringLiteral("FIM")));
+    EXPECT_EQ(todas.count(QStringLiteral("palavra899 ")), 1);
+}
+
+TEST(Relatorio, CabecalhoDosDadosSeRepeteEmCadaPaginaDasLinhas)
+{
+    Dataset itens = tabela(QStringLiteral("itens"), {QStringLiteral("N")}, {});
+    for (int i = 0; i < 40; ++i) itens.linhas.push_back({i});
+    Dados d;
+    d.definir(itens);
+    const Documento doc = montar(lerModelo(R"(<relatorio largura="100" altura="60" margem_superior="5" margem_inferior="5">
+      <banda tipo="cabecalho_dados" altura="4" repete="sim"><texto x="0" y="0" largura="80" altura="4">COLUNAS</texto></banda>
+      <banda tipo="dados" dataset="itens" altura="4"><texto x="0" y="0" largura="80" altura="4">ITEM [itens.N]</texto></banda>
+      <banda tipo="sumario" altura="4"><texto x="0" y="0" largura="80" altura="4">FIM</texto></banda>
+    </relatorio>)"), d);
+    ASSERT_GE(doc.paginas.size(), 3u);
+    for (int p = 0; p < int(doc.paginas.size()); ++p) EXPECT_TRUE(textoDaPagina(doc, p).startsWith(QStringLiteral("COLUNAS")));
+}
+
+// What the caller decides about named bands and objects, the data's own conditions, child bands and the
+// counts and variables the templates read.
+TEST(Relatorio, VisibilidadeFilhosContagensEVariaveis)
+{
+    Dados d;
+    d.definir(tabela(QStringLiteral("ev"), {QStringLiteral("NOME"), QStringLiteral("JUST")},
+                     {{QStringLiteral("A"), QStringLiteral("motivo A")}, {QStringLiteral("B"), QString()}}));
+    d.definir(tabela(QStringLiteral("vazio"), {QStringLiteral("X")}, {}));
+    d.variaveis.insert(QStringLiteral("PossuiNFe"), QStringLiteral("S"));
+    Modelo m = lerModelo(R"(<relatorio>
+      <banda tipo="titulo" altura="5" nome="Logo"><texto x="0" y="0" largura="50" altura="5">LOGO</texto></banda>
+      <banda tipo="titulo" altura="5" visivel_se="[$PossuiNFe]"><texto x="0" y="0" largura="50" altura="5">NOTA</texto></banda>
+      <banda tipo="titulo" altura="5" visivel_se="[$SemValor]"><texto x="0" y="0" largura="50" altura="5">NUNCA</texto></banda>
+      <banda tipo="titulo" altura="5" visivel_se="[COUNT(vazio)]"><texto x="0" y="0" largura="50" altura="5">VAZIO</texto></banda>
+      <banda tipo="dados" dataset="ev" altura="5">
+        <texto x="0" y="0" largura="50" altura="5">EVENTO [ev.NOME] de [COUNT(ev)]</texto>
+        <texto x="50" y="0" largura="50" altura="5" nome="Marca">MARCA</texto>
+      </banda>
+      <banda tipo="filho" altura="5" visivel_se="[ev.JUST]"><texto x="0" y="0" largura="50" altura="5">JUST [ev.JUST]</texto></banda>
+    </relatorio>)");
+    EXPECT_TRUE(definirVisivel(m, QStringLiteral("logo"), false));
+    EXPECT_TRUE(definirVisivel(m, QStringLiteral("MARCA"), false));
+    EXPECT_FALSE(definirVisivel(m, QStringLiteral("NaoExiste"), false));
+    const Documento doc = montar(m, d);
+    ASSERT_EQ(doc.paginas.size(), 1u);
+    EXPECT_EQ(textoDaPagina(doc, 0), QStringLiteral("NOTA\nEVENTO A de 2\nJUST motivo A\nEVENTO B de 2"));
+    // a hidden band takes no room
+    EXPECT_DOUBLE_EQ(doc.paginas[0][0].ret.top(), 10);
+}
+
+// Prepared pages take other margins one by one; documents append with their own page sizes; the PDF is
+// written whole with its properties.
+TEST_F(RelatorioPdf, MargensPorPaginaAnexoEPropriedadesDoPdf)
+{
+    Dados d;
+    const Modelo a4 = lerModelo(R"(<relatorio margem_esquerda="10" margem_superior="10">
+      <banda tipo="titulo" altura="5"><texto x="0" y="0" largura="50" altura="5">A4 [Page]</texto></banda></relatorio>)");
+    const Modelo rolo = lerModelo(R"(<relatorio largura="80" altura="200">
+      <banda tipo="titulo" altura="5"><texto x="0" y="0" largura="50" altura="5">ROLO</texto></banda></relatorio>)");
+    Documento doc = montar(a4, d);
+    anexar(doc, montar(rolo, d));
+    ASSERT_EQ(doc.paginas.size(), 2u);
+    EXPECT_EQ(doc.tamanho(1), QSizeF(80, 200));
+    definirMargens(doc, 0, QMarginsF(6, 8, 5, 8));
+    EXPECT_EQ(doc.margens[0], QMarginsF(6, 8, 5, 8));
+    EXPECT_EQ(doc.paginas[0][0].ret.topLeft(), QPointF(6, 8));
+    EXPECT_EQ(doc.paginas[1][0].ret.topLeft(), QPointF(10, 10));
+
+    PropriedadesPdf p;
+    p.titulo = QStringLiteral("Título ç");
+    p.autor = QStringLiteral("Ombri");
+    p.produtor = QStringLiteral("Ombri");
+    p.palavrasChave = QStringLiteral("chave");
+    gravarPdf(doc, pdf(), p);
+    const QString info = rodar(QStringLiteral("pdfinfo"), {pdf()});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Título ç\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+Ombri\n"))));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Keywords:\\s+chave\n"))));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\n")))) << info.toStdString();
+    // a name that cannot be written leaves what was there
+    const QString pasta = dir.filePath(QStringLiteral("ocupado.pdf"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    EXPECT_THROW(gravarPdf(doc, pasta, p), ErroRelatorio);
+    EXPECT_TRUE(QFileInfo(pasta).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
