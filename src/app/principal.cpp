@@ -14,6 +14,8 @@
 #include "cadastros/ui/transportador.h"
 #include "caixa/ui/cadastros_caixa.h"
 #include "caixa/ui/caixa.h"
+#include "financeiro/ui/condpgto.h"
+#include "financeiro/ui/formapgto.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
@@ -332,6 +334,8 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmtamanho"),
                  [this] { produtos::Tfrmtamanho(produtos::conexoesDoPrograma(), this).exec(); });
     telas.insert(QStringLiteral("Tfrmplano"), [this] { caixa::Tfrmplano(core::frmmodulo().Conexao, this).exec(); });
+    telas.insert(QStringLiteral("TfrmFormaPgto"), [this] { financeiro::TfrmFormaPgto(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcondpgto"), [this] { financeiro::Tfrmcondpgto(this).exec(); });
     telas.insert(QStringLiteral("TfrmCaixa_operador"),
                  [this] { caixa::TfrmCaixa_operador(core::frmmodulo().Conexao, this).exec(); });
     telas.insert(QStringLiteral("Tfrmcaixa"), [this] {
