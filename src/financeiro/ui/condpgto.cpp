@@ -84,10 +84,10 @@ Tfrmcondpgto::Tfrmcondpgto(QWidget* pai) : TelaCadastro(QStringLiteral("000015")
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->verticalHeader()->hide();
     grade->setColumnWidth(0, 60);
-    grade->setColumnWidth(1, 190);
+    grade->setColumnWidth(1, 200);
     grade->horizontalHeader()->setStretchLastSection(true);
-    grade->setMinimumWidth(330);
-    grade->setMaximumWidth(360);
+    grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grade->setFixedWidth(340);
     lado->addWidget(grade);
     connect(grade, &QTableWidget::currentCellChanged, this, [this] { mostrarAtual(); });
 
