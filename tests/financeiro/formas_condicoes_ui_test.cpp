@@ -5,6 +5,7 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -162,6 +163,39 @@ TEST_F(TelasFormasCondicoes, CancelarDescartaOPlanoGeradoNaEntrada) {
     QTest::keyClick(&tela, Qt::Key_F3);
     ASSERT_EQ(dialogos->chamadas.size(), 1u);
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Nenhum registro foi selecionado!"));
+}
+
+TEST_F(TelasFormasCondicoes, TecladoDaCondicao) {
+    financeiro::Tfrmcondpgto tela;
+    tela.show();
+    tela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    QTest::keyClick(&tela, Qt::Key_F2);
+    EXPECT_TRUE(tela.DBEdit2->hasFocus());
+    QTest::keyClicks(tela.DBEdit2, QStringLiteral("a vista"));
+    QTest::keyClick(tela.DBEdit2, Qt::Key_Return);
+    ASSERT_TRUE(tela.DBEdit4->hasFocus());
+    // leaving the count empty
+    QTest::keyClick(tela.DBEdit4, Qt::Key_Return);
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Favor informar um número válido!"));
+    QApplication::processEvents();
+    EXPECT_TRUE(tela.DBEdit4->hasFocus());
+    QTest::keyClicks(tela.DBEdit4, QStringLiteral("1"));
+    QTest::keyClick(tela.DBEdit4, Qt::Key_Return);
+    ASSERT_TRUE(tela.edtdias->hasFocus());
+    // Enter in the days box goes to the generate button, Enter in the plan to "Gravar"
+    QTest::keyClick(tela.edtdias, Qt::Key_Return);
+    ASSERT_TRUE(tela.bitbtn6->hasFocus());
+    QTest::keyClick(tela.bitbtn6, Qt::Key_Space);
+    ASSERT_EQ(tela.wwDBGrid1->rowCount(), 1);
+    EXPECT_TRUE(tela.wwDBGrid1->hasFocus());
+    QTest::keyClick(tela.wwDBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(tela.bgravar->hasFocus());
+    QTest::keyClick(&tela, Qt::Key_F2);
+    EXPECT_FALSE(tela.editando());
+    EXPECT_EQ(um(QStringLiteral("select CONDPGTO || PARCELAS from c000015")), QStringLiteral("A VISTA1"));
+    EXPECT_EQ(dialogos->chamadas.size(), 1u);
 }
 
 }  // namespace
