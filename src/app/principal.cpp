@@ -18,6 +18,8 @@
 #include "caixa/ui/contacorrente.h"
 #include "caixa/ui/contaspagar.h"
 #include "financeiro/ui/contasreceber.h"
+#include "financeiro/ui/condpgto.h"
+#include "financeiro/ui/formapgto.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
@@ -342,6 +344,8 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmtamanho"),
                  [this] { produtos::Tfrmtamanho(produtos::conexoesDoPrograma(), this).exec(); });
     telas.insert(QStringLiteral("Tfrmplano"), [this] { caixa::Tfrmplano(core::frmmodulo().Conexao, this).exec(); });
+    telas.insert(QStringLiteral("TfrmFormaPgto"), [this] { financeiro::TfrmFormaPgto(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcondpgto"), [this] { financeiro::Tfrmcondpgto(this).exec(); });
     telas.insert(QStringLiteral("TfrmCaixa_operador"),
                  [this] { caixa::TfrmCaixa_operador(core::frmmodulo().Conexao, this).exec(); });
     telas.insert(QStringLiteral("Tfrmcaixa"), [this] {

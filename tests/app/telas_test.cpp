@@ -95,6 +95,8 @@
 #include "cadastros/ui/agenda_personalizada.h"
 #include "cadastros/ui/extrato_abastecimento.h"
 #include "caixa/ui/relatorio_plano.h"
+#include "financeiro/ui/condpgto.h"
+#include "financeiro/ui/formapgto.h"
 #include "financeiro/ui/formas.h"
 #include "financeiro/ui/venda_contasreceber.h"
 #include "financeiro/ui/venda_troco.h"
@@ -394,6 +396,8 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmproduto_movimentar", [&] { return tela<produtos::Tfrmproduto_movimentar>(m.Conexao, m.econexao2); }},
         {"Tfrmvenda_contasreceber",
          [&] { return tela<financeiro::Tfrmvenda_contasreceber>(m.econexao2, planoVenda); }},
+        {"TfrmFormaPgto", [] { return tela<financeiro::TfrmFormaPgto>(); }},
+        {"Tfrmcondpgto", [] { return tela<financeiro::Tfrmcondpgto>(); }},
         {"TfrmFormas", [] { return tela<financeiro::TfrmFormas>(); }},
         {"Tfrmvenda_troco", [] { return tela<financeiro::Tfrmvenda_troco>(); }},
         {"Tfrmxloc_financeira", [] { return tela<financeiro::Tfrmxloc_financeira>(); }},

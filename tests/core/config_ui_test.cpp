@@ -98,6 +98,24 @@ TEST_F(TelaConfig, ListasGuardamPosicoesEColunasGuardadasSobrevivem) {
     EXPECT_EQ(lido(QStringLiteral("EMAIL_MENSAGEM")).toString(), QStringLiteral("corpo"));
 }
 
+TEST_F(TelaConfig, FormaDoBoletoEscolhidaEntreAsFormasDePagamento) {
+    executar(QStringLiteral("insert into c000014 (CODIGO, FORMAPGTO, TIPO) values ('000001', 'CARTEIRA', 4)"));
+    executar(QStringLiteral("insert into c000014 (CODIGO, FORMAPGTO, TIPO) values ('000002', 'BOLETO BANCARIO', 10)"));
+    executar(QStringLiteral("update c000001 set BOLETO_FORMAPGTO = 'ANTIGA'"));
+    {
+        core::Tfrmconfig tela;
+        QComboBox* forma = tela.lista(QStringLiteral("BOLETO_FORMAPGTO"));
+        ASSERT_NE(forma, nullptr);
+        EXPECT_FALSE(forma->isEditable());
+        // a stored name no longer among the forms is kept
+        EXPECT_EQ(forma->currentText(), QStringLiteral("ANTIGA"));
+        EXPECT_EQ(forma->findText(QStringLiteral("CARTEIRA")), 1);
+        forma->setCurrentIndex(forma->findText(QStringLiteral("BOLETO BANCARIO")));
+        ASSERT_TRUE(tela.gravar());
+    }
+    EXPECT_EQ(lido(QStringLiteral("BOLETO_FORMAPGTO")).toString(), QStringLiteral("BOLETO BANCARIO"));
+}
+
 TEST_F(TelaConfig, AplicarValeNaHoraECancelarDepoisNadaDesfaz) {
     core::Tfrmmodulo& m = core::frmmodulo();
     EXPECT_EQ(platform::formatarMascara(1234.5, m.vmascara_valor), QStringLiteral("1.234,50"));

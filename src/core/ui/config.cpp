@@ -12,6 +12,8 @@
 
 #include "cadastros/ui/xloc_cidade.h"
 #include "cadastros/ui/xloc_cliente.h"
+#include "db/erro.h"
+#include "financeiro/plano.h"
 
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -381,11 +383,16 @@ QWidget* Tfrmconfig::criarFinanceiro() {
     connect(corrigir, &QPushButton::clicked, this, [] { funcaoIndisponivel(); });
     receber->addRow(corrigir);
 
-    // the payment forms' list comes with their table; the stored name is kept
+    // the slip's form is one of the payment forms; a stored name no longer
+    // among them is kept as it is
     auto* boleto = new QVBoxLayout;
-    QComboBox* forma = escolha("BOLETO_FORMAPGTO", {});
-    forma->setEditable(true);
-    boleto->addWidget(forma);
+    QStringList formas;
+    try {
+        formas = financeiro::formasPagamento(frmmodulo().Conexao);
+    } catch (const db::Erro& e) {
+        dialogos().erro(QStringLiteral("Erro"), e.texto());
+    }
+    boleto->addWidget(escolha("BOLETO_FORMAPGTO", formas));
     auto* extrato = new QVBoxLayout;
     extrato->addWidget(posicoes("EXTRATO_TIPONOTA", listaExtratoTipoNota()));
     auto* pdv = new QFormLayout;
