@@ -90,6 +90,26 @@ protected:
 // Created on the page, worked out from the purchase and applied to the
 // product, the build-up is written only with the product's save; a
 // recalculation from the product's cost is dropped by the cancel.
+// "CALCULAR LUCRO" and the editing keys F7 and F5 reach the price page; F5 creates the build-up.
+TEST_F(PaginasPrecoComposicao, CalcularLucroEF5NaEdicaoLevamAoCalculo) {
+    produto("000001", "PARAFUSO", 100, 150);
+    produtos::Tfrmproduto t;
+    t.show();
+    auto* pg = qobject_cast<produtos::PaginaCalculoPreco*>(t.pagina(1));
+    ASSERT_TRUE(pg);
+    t.alterar();
+    ASSERT_TRUE(t.editando());
+    t.bcalcular_lucro->click();
+    EXPECT_EQ(t.paginas->currentWidget(), pg);
+    t.paginas->setCurrentIndex(0);
+    QTest::keyClick(&t, Qt::Key_F7);
+    EXPECT_EQ(t.paginas->currentWidget(), pg);
+    EXPECT_EQ(pg->capa->currentIndex(), 0);
+    QTest::keyClick(&t, Qt::Key_F5);
+    EXPECT_EQ(pg->capa->currentIndex(), 1);
+    t.cancelar();
+}
+
 TEST_F(PaginasPrecoComposicao, CalculoDePrecoCriadoAplicadoGravadoEReaberto) {
     produto("000001", "PARAFUSO", 100, 150);
     {

@@ -377,6 +377,11 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
         ->setToolTip(QStringLiteral("T=Tributado, I=Isento, N=Não Tributado, F=Substituição Tributaria"));
     cinativo = new QCheckBox(QStringLiteral("Inativo"));
     grades.value(Lugar::Cabecalho)->addWidget(cinativo, 3, 5);
+    bcalcular_lucro = new QPushButton(QStringLiteral("CALCULAR LUCRO"));
+    bcalcular_lucro->setObjectName(QStringLiteral("bcalcular_lucro"));
+    bcalcular_lucro->setAutoDefault(false);
+    grades.value(Lugar::Cabecalho)->addWidget(bcalcular_lucro, 3, 4);
+    connect(bcalcular_lucro, &QPushButton::clicked, this, [this] { mostrarPagina(1, 0); });
     campos_.value(QStringLiteral("CODIGO"))->setReadOnly(true);
     direita->addWidget(pficha);
 
@@ -1311,8 +1316,16 @@ void Tfrmproduto::aplicarEstado(core::EstadoCadastro estado) {
 }
 
 bool Tfrmproduto::teclaPropria(QKeyEvent* e) {
-    if (editando())
+    if (editando()) {
+        // the editing menu's "Criar Cálculo de Preço" (F5) and "Cálculo de Preço" (F7)
+        if (e->key() == Qt::Key_F7 || e->key() == Qt::Key_F5) {
+            mostrarPagina(1, 0);
+            if (auto* preco = qobject_cast<PaginaCalculoPreco*>(pagina(1)); preco && e->key() == Qt::Key_F5)
+                preco->criar();
+            return true;
+        }
         return false;
+    }
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     switch (e->key()) {
     case Qt::Key_F1:

@@ -46,7 +46,7 @@ public:
     QLabel* lcodigo_barras;  // the barcode drawn
     QHash<QString, QLabel*> lcfop;  // each CFOP's NATUREZA, by column
     QLabel *lestoque_inicial, *lentradas, *lsaidas, *lestoque_atual, *lultima_entrada, *lultima_saida, *lnota;
-    QPushButton *bmenu, *brelatorios, *bprimeiro, *banterior, *bproximo, *bultimo;
+    QPushButton *bmenu, *brelatorios, *bprimeiro, *banterior, *bproximo, *bultimo, *bcalcular_lucro;
     QMenu* menuTabelas;
     QLabel* lfoto;
     QPushButton *binserir_foto, *bexcluir_foto;
