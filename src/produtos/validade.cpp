@@ -1,6 +1,8 @@
 // Expiry dates of c000025 and of the purchase-invoice items c000088.
 #include "produtos/validade.h"
 
+#include "core/relatorios.h"
+
 namespace produtos {
 
 namespace {
@@ -41,6 +43,35 @@ QList<LinhaValidade> validadesCompras(db::Conexao& conexao, FiltroValidade filtr
     if (filtro != FiltroValidade::Todos)
         q.param(QStringLiteral("HOJE"), hoje);
     return ler(q, QStringLiteral("DATA"));
+}
+
+platform::Dataset datasetValidades(const QString& nome, const QList<LinhaValidade>& linhas) {
+    platform::Dataset d;
+    d.nome = nome;
+    d.campos = {QStringLiteral("CODIGO"), QStringLiteral("PRODUTO"), QStringLiteral("LOTE_FABRICACAO"),
+                QStringLiteral("ENTRADA"), QStringLiteral("LOTE_VALIDADE")};
+    for (const LinhaValidade& l : linhas)
+        d.linhas.push_back({l.codigo, l.produto, l.lote, l.entrada.isValid() ? QVariant(l.entrada) : QVariant(),
+                            l.validade.isValid() ? QVariant(l.validade) : QVariant()});
+    return d;
+}
+
+QString modeloValidades(bool compras) {
+    return compras ? QStringLiteral("rel\\f000206.fr3") : QStringLiteral("rel\\f000205.fr3");
+}
+
+platform::Documento imprimirValidades(db::Conexao& Conexao, db::Conexao& ConexaoLocal, bool compras,
+                                      const QList<LinhaValidade>& produtos, const QList<LinhaValidade>& itens) {
+    core::LinhaRelatorio linha;
+    linha.LINHA[0] = QStringLiteral("RELAÇÃO DE PRODUTOS / DATA DE VALIDADE");
+    core::gravarLinhaRelatorio(ConexaoLocal, linha);
+    const platform::Modelo modelo = platform::abrirModelo(modeloValidades(compras), platform::SemModelo::Erro);
+    platform::Dados dados;
+    dados.definir(datasetValidades(QStringLiteral("fsproduto"), produtos));
+    dados.definir(datasetValidades(QStringLiteral("fsvalidade"), itens));
+    dados.definir(core::datasetEmitente(Conexao));
+    dados.definir(core::datasetRelatorio(ConexaoLocal));
+    return platform::montar(modelo, dados);
 }
 
 }  // namespace produtos
