@@ -286,6 +286,20 @@ TEST_F(FerramentasPreco, ValidadeDeHojeJaEstaVencida) {
     const auto aVencer = produtos::validadesCompras(conexao, FiltroValidade::AVencer, hoje);
     ASSERT_EQ(aVencer.size(), 1);
     EXPECT_EQ(aVencer[0].validade.date(), hoje.addDays(1));
+
+    // the second page's printout: the work row's heading over the batches listed
+    platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+    db::Conexao local(db::Modo::Explicito);
+    local.abrir(banco.parametros());
+    const platform::Documento doc =
+        produtos::imprimirValidades(conexao, local, true, produtos::ultimasValidades(conexao), vencidos);
+    QStringList textos;
+    for (const auto& pagina : doc.paginas)
+        for (const auto& op : pagina)
+            textos << op.texto;
+    EXPECT_TRUE(textos.contains(QStringLiteral("RELAÇÃO DE PRODUTOS / DATA DE VALIDADE")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("COM VALIDADE")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("10/05/2026")));
 }
 
 TEST(TabelaDbf, LeCamposRegistrosExcluidosETipos) {
