@@ -72,6 +72,8 @@ auto semFalhar(F&& f) -> decltype(f()) {
 
 }  // namespace
 
+// The pattern may be wider than the column it is compared with ("%" around a
+// whole code), so the statements take it as a text of its own size.
 QString padraoBusca(const QString& texto, bool parte) {
     return (parte ? QStringLiteral("%") : QString()) + core::maiusculas(texto) + QStringLiteral("%");
 }
@@ -85,7 +87,7 @@ QList<LinhaConsultaPreco> consultarPrecos(db::Conexao& conexao, BuscaPreco por, 
             db::Consulta q(conexao, kSelect + QStringLiteral("order by ") + ordem(c));
             return ler(q);
         }
-        db::Consulta q(conexao, kSelect + QStringLiteral("and upper(") + c + QStringLiteral(") like :P order by ") + ordem(c));
+        db::Consulta q(conexao, kSelect + QStringLiteral("and upper(") + c + QStringLiteral(") like cast(:P as varchar(255)) order by ") + ordem(c));
         q.param(QStringLiteral("P"), padraoBusca(texto, parte));
         return ler(q);
     });
@@ -98,7 +100,7 @@ QList<QPair<QString, QString>> consultarFornecedoresMarcas(db::Conexao& conexao,
     const QString tabela = por == BuscaPreco::Marca ? QStringLiteral("c000019") : QStringLiteral("c000009");
     return semFalhar([&] {
         db::Consulta q(conexao, QStringLiteral("select CODIGO, NOME from ") + tabela
-                                    + QStringLiteral(" where upper(NOME) like :P order by NOME"));
+                                    + QStringLiteral(" where upper(NOME) like cast(:P as varchar(255)) order by NOME"));
         q.param(QStringLiteral("P"), padraoBusca(texto, parte));
         QList<QPair<QString, QString>> r;
         while (q.proxima())

@@ -193,6 +193,9 @@ TEST_F(FerramentasPreco, ConsultaDePrecoListaSoAtivosComSaldo) {
     EXPECT_TRUE(produtos::consultarPrecos(conexao, BuscaPreco::Nome, QStringLiteral("' or 1=1 --"), true).isEmpty());
     EXPECT_EQ(codigos(produtos::consultarPrecos(conexao, BuscaPreco::CodBarras, QStringLiteral("9100"), true)),
               QStringList{"000001"});
+    // a whole code, with the pattern's "%" around it
+    EXPECT_EQ(codigos(produtos::consultarPrecos(conexao, BuscaPreco::Codigo, QStringLiteral("000001"), true)),
+              QStringList{"000001"});
     const auto forn = produtos::consultarFornecedoresMarcas(conexao, BuscaPreco::Fornecedor, QStringLiteral("dist"), false);
     ASSERT_EQ(forn.size(), 1);
     const auto doForn = produtos::produtosDoCadastro(conexao, BuscaPreco::Fornecedor, forn[0].first);
@@ -200,7 +203,7 @@ TEST_F(FerramentasPreco, ConsultaDePrecoListaSoAtivosComSaldo) {
     EXPECT_EQ(doForn[1].fornecedor, QStringLiteral("DISTRIBUIDORA SOL"));
     EXPECT_EQ(doForn[1].precovenda, Moeda::deCentavos(500));
     // a statement that fails lists nothing and is written to the log
-    EXPECT_TRUE(produtos::consultarPrecos(conexao, BuscaPreco::Codigo, QString(300, u'9'), false).isEmpty());
+    EXPECT_TRUE(produtos::consultarPrecos(conexao, BuscaPreco::Codigo, QString(300, u'\''), false).isEmpty());
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("logMANAGER.txt"))));
 }
 
