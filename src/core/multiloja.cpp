@@ -59,6 +59,8 @@ QStringList gravar(db::Conexao& c, const TOperacao& op, const QString& tabela, b
         else
             ausentes << nome;
     }
+    if (colunas.isEmpty())
+        throw Erro(QStringLiteral("O registro a copiar não foi encontrado."));
     QString sql;
     if (incluir) {
         QStringList marcas;

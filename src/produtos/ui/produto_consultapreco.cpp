@@ -157,8 +157,12 @@ void Tfrmproduto_consultapreco::preencher(const QList<LinhaConsultaPreco>& linha
         const QStringList c{p.codigo, p.codbarra, p.produto, p.unidade,
                             platform::formatarMascara(p.estoque, QStringLiteral("###,###,##0.000")),
                             platform::formatarMascara(p.precovenda.toDouble(), QStringLiteral("###,###,##0.00"))};
-        for (int j = 0; j < c.size(); ++j)
-            grade->setItem(i, j, new QTableWidgetItem(c[j]));
+        for (int j = 0; j < c.size(); ++j) {
+            auto* item = new QTableWidgetItem(c[j]);
+            if (j >= 4)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grade->setItem(i, j, item);
+        }
     }
     if (!linhas.isEmpty())
         grade->setCurrentCell(0, 0);

@@ -128,6 +128,7 @@ TfrmConsultaLote::TfrmConsultaLote(db::Conexao& conexao, QWidget* pai) : QDialog
                                       QStringLiteral("NR. VENDA")});
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->horizontalHeader()->setDefaultSectionSize(78);
     grade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     l->addWidget(grade, 1);
     auto* rodape = new QHBoxLayout;
