@@ -36,6 +36,7 @@
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
 #include "core/modulo.h"
+#include "core/multiloja.h"
 #include "core/processos.h"
 #include "core/relatorios.h"
 #include "core/terminal.h"
@@ -58,9 +59,12 @@
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/marca.h"
+#include "produtos/ui/mensagem_inventario.h"
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_ligth.h"
 #include "produtos/ui/produto_pedido.h"
+#include "produtos/ui/produto_consultapreco.h"
+#include "produtos/ui/produto_consultaserial.h"
 #include "produtos/ui/xloc_produto.h"
 #include <QApplication>
 #include <QFormLayout>
@@ -79,7 +83,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -89,6 +92,18 @@ bool vautenticado = false;
 bool vlogin_inicial = true;
 
 namespace {
+
+// The store list as every screen reaches it (the store selection of
+// multi-store mode reads it there).
+void publicarMultiloja(const TfrmPrincipal& p) {
+    core::EstadoMultiloja& e = core::estadoMultiloja();
+    e.multiloja = p.multiloja;
+    e.multiloja_cnpjs = p.multiloja_cnpjs;
+    e.MultilojaIndexAtual = p.MultilojaIndexAtual;
+    e.rgmultiloja.clear();
+    for (int i = 0; i < p.multiloja_cnpjs.size(); ++i)
+        e.rgmultiloja << (p.grupoLojas->button(i) ? p.grupoLojas->button(i)->text() : QString());
+}
 
 QString textoErro(const std::exception& e) {
     if (const auto* c = dynamic_cast<const core::Erro*>(&e))
@@ -343,6 +358,12 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmcor"), [this] { produtos::Tfrmcor(produtos::conexoesDoPrograma(), this).exec(); });
     telas.insert(QStringLiteral("Tfrmtamanho"),
                  [this] { produtos::Tfrmtamanho(produtos::conexoesDoPrograma(), this).exec(); });
+    telas.insert(QStringLiteral("TfrmProduto_consultaserial"),
+                 [this] { produtos::TfrmProduto_consultaserial(core::frmmodulo().Conexao, this).exec(); });
+    telas.insert(QStringLiteral("TfrmConsultaLote"),
+                 [this] { produtos::TfrmConsultaLote(core::frmmodulo().Conexao, this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_consultapreco"),
+                 [this] { produtos::Tfrmproduto_consultapreco(core::frmmodulo().Conexao, this).exec(); });
     telas.insert(QStringLiteral("Tfrmplano"), [this] { caixa::Tfrmplano(core::frmmodulo().Conexao, this).exec(); });
     telas.insert(QStringLiteral("TfrmFormaPgto"), [this] { financeiro::TfrmFormaPgto(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcondpgto"), [this] { financeiro::Tfrmcondpgto(this).exec(); });
@@ -405,6 +426,7 @@ void TfrmPrincipal::criarAcoes() {
         // a second store made here turns multi-store mode on before the
         // store list is built again
         multiloja = multiloja || tela.multiloja;
+        publicarMultiloja(*this);
     });
     telas.insert(QStringLiteral("Tfrmconfig"), [this] {
         try {
@@ -436,7 +458,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action74", "ncm"}, {"Action75", "csosn"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
         {"Action53", "rel_fornecedores"}, {"Action55", "etiquetas"}, {"Action65", "dre"}, {"Action56", "vendas"},
         {"Action60", "caixa"}, {"Action58", "pagar"}, {"Action59", "receber"}, {"Action61", "rel_fluxo"},
-        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"}, {"btnAgendamentos", "agenda"},
+        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"}, {"btnConsultaLote", "consulta_serial"}, {"btnAgendamentos", "agenda"},
         {"btnClienteVeiculo", "transportadoras"},
         {"Action76", "gerenciamento"}, {"trocasenha", "trocar_senha"}, {"trocausuario", "trocar_usuario"},
         {"acUsuarios", "usuarios"}, {"acLogUsuarios", "log_usuarios"}, {"Action24", "configuracoes"},
@@ -519,7 +541,15 @@ void TfrmPrincipal::criarFaixa() {
     novaPagina(QStringLiteral("Estoque"));
     pagina->novoGrupo(QStringLiteral("Controles"));
     grandes({"Action4", "Action25"});
-    pequenos({"Action28", "Action27"});
+    {
+        // the batch query answers to the serial query's right
+        QAction* direito = acao(QStringLiteral("Action28"));
+        QToolButton* lote = botaoSemAcao("btnConsultaLote", QStringLiteral("Consulta Lote"),
+                                         [this] { abrir(QStringLiteral("TfrmConsultaLote")); });
+        lote->setEnabled(direito->isEnabled());
+        connect(direito, &QAction::enabledChanged, lote, &QWidget::setEnabled);
+        pagina->pequenos({botao(QStringLiteral("Action28")), lote, botao(QStringLiteral("Action27"))});
+    }
     pagina->novoGrupo(QStringLiteral("Funções"));
     grandes({"Action32"});
     pagina->pequenos({botao(QStringLiteral("Action30")), botao(QStringLiteral("Action84")),
@@ -774,6 +804,7 @@ void TfrmPrincipal::montarListaLojas(const QList<core::Loja>& lojas) {
         rgmultiloja->layout()->addWidget(b);
         rgmultiloja->setFixedHeight(rgmultiloja->height() + 50);
     }
+    publicarMultiloja(*this);
 }
 
 bool TfrmPrincipal::StartLogin() {
@@ -857,15 +888,10 @@ void TfrmPrincipal::verificarInventario() {
         || !core::dialogos().pergunta(QStringLiteral("INVENTÁRIO"), core::perguntaInventario(ano)))
         return;
     try {
-        QProgressDialog janela(QStringLiteral("Aguarde! Criando o Inventário Anual"), QString(), 0, 0, this);
-        janela.setObjectName(QStringLiteral("frmmensagem_inventario"));
-        janela.setWindowFlags(janela.windowFlags() | Qt::FramelessWindowHint);
-        janela.setMinimumDuration(0);
-        int n = 0;
-        core::gerarInventario(c, ano, [&](const QString& texto) {
-            janela.setLabelText(QStringLiteral("Aguarde! Criando o Inventário Anual\n") + texto);
-            janela.setValue(++n);
-        });
+        produtos::Tfrmmensagem_inventario janela(this);
+        janela.definirTotal(0);
+        janela.show();
+        core::gerarInventario(c, ano, [&](const QString& texto) { janela.avancar(texto); });
     } catch (const std::exception& e) {
         core::dialogos().erro(QStringLiteral("Inventário!"),
                               QStringLiteral("O inventário não foi gerado: ") + textoErro(e));
@@ -877,6 +903,7 @@ void TfrmPrincipal::verificarInventario() {
 void TfrmPrincipal::rgmultilojaClick(int indice) {
     core::Tfrmmodulo& m = core::frmmodulo();
     MultilojaIndexAtual = indice;
+    publicarMultiloja(*this);
     QList<core::Loja> lojas;
     try {
         core::abrirBancoPrincipal(m, core::kArquivoServidor);

@@ -210,9 +210,13 @@ void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o
                 o.novo ? 1 : 2);
 }
 
-void excluirProduto(const ConexoesProduto& c, const QString& codigo) {
-    if (movimentos(c.Conexao, codigo) >= 2)
+void conferirExclusaoProduto(db::Conexao& conexao, const QString& codigo) {
+    if (movimentos(conexao, codigo) >= 2)
         throw core::Erro(QStringLiteral("Este produto possue movimentações entradas/saídas! Impossível excluí-lo!"));
+}
+
+void excluirProduto(const ConexoesProduto& c, const QString& codigo) {
+    conferirExclusaoProduto(c.Conexao, codigo);
     QString nome;
     {
         db::Consulta q(c.Conexao, QStringLiteral("select PRODUTO from c000025 where CODIGO = :C"));

@@ -24,7 +24,14 @@
 #include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto.h"
+#include "core/ui/multiloja_selecao.h"
+#include "produtos/ui/mensagem_inventario.h"
+#include "produtos/ui/produto_atualizapreco.h"
 #include "produtos/ui/produto_balanco.h"
+#include "produtos/ui/produto_consultapreco.h"
+#include "produtos/ui/produto_consultaserial.h"
+#include "produtos/ui/produto_farma_preco.h"
+#include "produtos/ui/produto_validade.h"
 #include "produtos/ui/produto_serial.h"
 #include "produtos/ui/produto_ligth.h"
 #include "produtos/ui/produto_total.h"
@@ -321,6 +328,14 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmfornecedor_codigo", [] { return tela<produtos::Tfrmfornecedor_codigo>(); }},
         {"Tfrmbaixa_estoque", [] { return tela<produtos::Tfrmbaixa_estoque>(); }},
         {"Tfrmbaixa_localizar", [] { return tela<produtos::Tfrmbaixa_localizar>(); }},
+        {"Tfrmproduto_atualizapreco", [&] { return tela<produtos::Tfrmproduto_atualizapreco>(m.Conexao); }},
+        {"Tfrmproduto_consultapreco", [&] { return tela<produtos::Tfrmproduto_consultapreco>(m.Conexao); }},
+        {"TfrmProduto_consultaserial", [&] { return tela<produtos::TfrmProduto_consultaserial>(m.Conexao); }},
+        {"TfrmConsultaLote", [&] { return tela<produtos::TfrmConsultaLote>(m.Conexao); }},
+        {"Tfrmproduto_farma_preco", [&] { return tela<produtos::Tfrmproduto_farma_preco>(m.Conexao); }},
+        {"Tfrmproduto_validade", [&] { return tela<produtos::Tfrmproduto_validade>(m.Conexao, m.ConexaoLocal); }},
+        {"Tfrmmensagem_inventario", [] { return tela<produtos::Tfrmmensagem_inventario>(); }},
+        {"Tfrmmultiloja_selecao", [] { return tela<core::Tfrmmultiloja_selecao>(); }},
         {"Tfrmxloc_grupo", [] { return tela<produtos::Tfrmxloc_grupo>(); }},
         {"Tfrmxloc_marca", [] { return tela<produtos::Tfrmxloc_marca>(); }},
         {"Tfrmxloc_subgrupo", [] { return tela<produtos::Tfrmxloc_subgrupo>(); }},

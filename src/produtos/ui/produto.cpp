@@ -11,6 +11,7 @@
 #include "core/moeda.h"
 #include "core/numeros.h"
 #include "core/ui/direitos_controles.h"
+#include "core/ui/multiloja_selecao.h"
 #include "db/erro.h"
 #include "platform/codigo_barras.h"
 #include "platform/mascara.h"
@@ -23,7 +24,9 @@
 #include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/pagina_produto.h"
+#include "produtos/ui/produto_atualizapreco.h"
 #include "produtos/ui/produto_balanco.h"
+#include "produtos/ui/produto_consultaserial.h"
 #include "produtos/ui/produto_grade.h"
 #include "produtos/ui/produto_movimentar.h"
 #include "produtos/ui/produto_nutricional.h"
@@ -726,7 +729,7 @@ void Tfrmproduto::montarMenu() {
         mostrarEstoque();
         carregarPaginaAtual();
     });
-    entrada(QStringLiteral("Consulta Serial"), indisponivel);
+    entrada(QStringLiteral("Consulta Serial"), [this] { TfrmProduto_consultaserial(c_.Conexao, this).exec(); });
     entrada(QStringLiteral("Serviços"), [this] { abrirTela(QStringLiteral("Tfrmservico")); });
     entrada(QStringLiteral("Grupo / Subgrupo"), [this] { Tfrmgrupo(this).exec(); });
     entrada(QStringLiteral("Fornecedor"), [this] { abrirTela(QStringLiteral("Tfrmfornecedor")); });
@@ -742,7 +745,7 @@ void Tfrmproduto::montarMenu() {
         Tfrmproduto_balanco(c_.Conexao, this).exec();
         mover(posicao_);
     });
-    entrada(QStringLiteral("Atualização de Preços"), indisponivel);
+    entrada(QStringLiteral("Atualização de Preços"), [this] { Tfrmproduto_atualizapreco(c_.Conexao, this).exec(); });
     entrada(QStringLiteral("Atualizar Preços de Vendas Remarcados"), [this] {
         if (!editando() && atualizarPrecosRemarcadosTela(this, c_.Conexao))
             irPara(codigoAtual());
@@ -1150,6 +1153,8 @@ bool Tfrmproduto::aoGravar() {
         return false;
     }
     descartarPaginas();
+    if (core::estadoMultiloja().multiloja)
+        core::replicarProduto(this, c_.Conexao, novo ? core::tdtinserir : core::tdteditar, p.value(QStringLiteral("CODIGO")).toString());
     irPara(p.value(QStringLiteral("CODIGO")).toString());
     core::Tfrmmodulo& m = core::frmmodulo();
     if (m.vproduto_modo == 1) {
@@ -1173,7 +1178,12 @@ void Tfrmproduto::aoExcluir() {
     if (codigoAtual().isEmpty())
         return;
     try {
-        excluirProduto(c_, codigoAtual());
+        // the stores take the delete only when the product may go here
+        if (core::estadoMultiloja().multiloja) {
+            conferirExclusaoProduto(c_.Conexao, codigoAtual());
+            core::replicarProduto(this, c_.Conexao, core::tdtexcluir, codigoAtual());
+        } else
+            excluirProduto(c_, codigoAtual());
     } catch (const core::Erro& e) {
         core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
         return;
