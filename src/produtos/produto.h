@@ -85,11 +85,12 @@ struct OpcoesGravacao {
 };
 void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o);
 
+// The delete's own check, alone: core::Erro when the product may not go.
+void conferirExclusaoProduto(db::Conexao& conexao, const QString& codigo);
+
 // Two movements or more: core::Erro "Este produto possue movimentações
 // entradas/saídas! Impossível excluí-lo!". Otherwise the product and its
 // extra barcodes go in one commit.
-// The delete's own check, alone: core::Erro when the product may not go.
-void conferirExclusaoProduto(db::Conexao& conexao, const QString& codigo);
 void excluirProduto(const ConexoesProduto& c, const QString& codigo);
 
 // Lightning-promotion copies whose end has passed: those with fewer than two
