@@ -288,29 +288,6 @@ Plano planoVarias(const PagamentoParcelas& p, const std::vector<const ParcelaDaL
     return pl;
 }
 
-void atualizarParcela(db::Conexao& conexao, const Baixa& a, const QDateTime& data) {
-    db::Consulta u(conexao, QStringLiteral("update c000049 set VALOR_ATUAL = :atual, VALOR_PAGO = :pago, "
-                                           "SITUACAO = :situacao, DATA_PAGAMENTO = :data, FILTRO = 0 "
-                                           "where CODIGO = :codigo"));
-    u.param(QStringLiteral("atual"), a.VALOR_ATUAL)
-        .param(QStringLiteral("pago"), a.VALOR_PAGO)
-        .param(QStringLiteral("situacao"), a.SITUACAO)
-        .param(QStringLiteral("data"), data)
-        .param(QStringLiteral("codigo"), a.lida->CODIGO);
-    u.executar();
-}
-
-// Locks the instalment until the posting ends and confirms it is still open
-// with the balance the list showed.
-void travar(db::Conexao& conexao, const ParcelaDaLista& l) {
-    db::Consulta q(conexao, QStringLiteral("select SITUACAO, VALOR_ATUAL from c000049 where CODIGO = :codigo "
-                                           "with lock"));
-    q.param(QStringLiteral("codigo"), l.CODIGO);
-    if (!q.proxima() || q.inteiro(QStringLiteral("SITUACAO")) != 1 ||
-        q.moeda(QStringLiteral("VALOR_ATUAL")) != l.VALOR_ATUAL)
-        throw Recusa(parcelaAlteradaEmOutroTerminal(l.CODIGO), true);
-}
-
 }  // namespace
 
 ResultadoRecebimento receberParcelas(Conexoes c, const PagamentoParcelas& p) {
@@ -347,12 +324,23 @@ ResultadoRecebimento receberParcelas(Conexoes c, const PagamentoParcelas& p) {
         banco->codigo = core::codifica(c.econexao2, QStringLiteral("000042"));
 
     core::postar(c.Conexao, [&] {
-        for (const ParcelaDaLista* l : abertas)
-            travar(c.Conexao, *l);
-        for (const Baixa& a : pl.parcelas)
-            atualizarParcela(c.Conexao, a, p.data);
-        for (const Recibo& r : pl.recibos)
-            gravarRecibo(c.Conexao, r);
+        // an instalment changes only while it is still open with the balance the
+        // list showed: another workstation's receipt in between is refused by name
+        db::Consulta u(c.Conexao, QStringLiteral("update c000049 set VALOR_ATUAL = :atual, VALOR_PAGO = :pago, "
+                                                 "SITUACAO = :situacao, DATA_PAGAMENTO = :data, FILTRO = 0 "
+                                                 "where CODIGO = :codigo and SITUACAO = 1 and "
+                                                 "cast(VALOR_ATUAL as numeric(18,4)) = :lido"));
+        for (const Baixa& a : pl.parcelas) {
+            u.param(QStringLiteral("atual"), a.VALOR_ATUAL)
+                .param(QStringLiteral("pago"), a.VALOR_PAGO)
+                .param(QStringLiteral("situacao"), a.SITUACAO)
+                .param(QStringLiteral("data"), p.data)
+                .param(QStringLiteral("codigo"), a.lida->CODIGO)
+                .param(QStringLiteral("lido"), a.lida->VALOR_ATUAL);
+            if (u.executar() != 1)
+                throw Recusa(parcelaAlteradaEmOutroTerminal(a.lida->CODIGO), true);
+        }
+        gravarRecibos(c.Conexao, pl.recibos);
         if (pl.restante)
             gravarParcelas(c.Conexao, {*pl.restante});
         for (const caixa::Lancamento& l : pl.linhas)
