@@ -199,6 +199,8 @@ TEST_F(TelaRecebimento, ReciboEmBobinaIgualAoArquivo) {
     d.modeloPadrao = 1;
     financeiro::Tfrmcontasreceber_recibo tela(d);
     EXPECT_EQ(tela.combo_modelo->currentText(), QStringLiteral("02 - Bobina"));
+    tela.show();
+    tela.grab().save(QStringLiteral("recibo_tela.png"));
     tela.imprimir();
     QFile saida(d.porta);
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
