@@ -246,6 +246,26 @@ TEST_F(Recebimento, ParcelaQueNadaRecebeFicaComoEstava) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000044")), 0);
 }
 
+// Interest typed over the computed one: each receipt carries its balance times
+// the extra factor plus the instalment's stored interest; an exact payment
+// settles every instalment whatever its interest.
+TEST_F(Recebimento, JurosDigitadoRepartidoPelosRecibos) {
+    parcela(QStringLiteral("000010/01"), QStringLiteral("000001"), hoje.addDays(1), 100, 1, 0,
+            QStringLiteral("VALOR_JUROS = 1"));
+    parcela(QStringLiteral("000010/02"), QStringLiteral("000001"), hoje.addDays(2), 100);
+    auto p = pagamento({QStringLiteral("000010/01"), QStringLiteral("000010/02")});
+    p.juros = reais(10);
+    p.fatorJuros = 0.05;  // (10,00 typed − 0,00 computed) / 200,00
+    p.total = reais(210);
+    p.meios.dinheiro = reais(210);
+    financeiro::receberParcelas(conexoes(), p);
+    EXPECT_EQ(recibos(), (QStringList{"000010/01 100.00 105.50 0.00 0.00 0.00 6.00 0.00 1",
+                                      "000010/02 100.00 104.50 0.00 0.00 0.00 5.00 0.00 1"}));
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where SITUACAO = 2 and VALOR_ATUAL = 0")), 2);
+    EXPECT_EQ(caixaLinhas().last(),
+              QStringLiteral("13 10.00 0.00 0.00 000099 000030 2026-03-10 Juros Recebido JOÃO DA SILVA DE ALB"));
+}
+
 // A receipt into a bank account: the bank entry, one kind-15 row of the total and
 // receipts marked for the bank, in the same commit.
 TEST_F(Recebimento, RecebimentoNoBanco) {
