@@ -395,11 +395,15 @@ void TfrmPrincipal::criarAcoes() {
             return;
         }
         financeiro::AmbienteReceber a{{m.Conexao, m.econexao2, m.conn}, {}, m.vterminal, m.config.vdes_cli,
-                                      m.config.vnivel_autorizacao, {}, {}};
+                                      m.config.vnivel_autorizacao, {}, {}, {}, &m.ConexaoLocal,
+                                      m.config.vbtn_rec, m.vporta_impressora};
         a.operador.codigo = m.cod_usuario.isEmpty() ? usuario : m.cod_usuario;
         a.operador.idUC = sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0;
         a.autentica = [this](const QString& operacao, int nivel) { return autentica(operacao, nivel); };
         a.direito = [this, usuario](const QString& funcao) { return acesso(usuario, funcao); };
+        a.autenticaCaixa = [this](const QString& funcao, int nivel) {
+            return autentica_caixa(funcao, nivel) ? std::optional<QString>(caixaAtual) : std::nullopt;
+        };
         financeiro::Tfrmcontasreceber(a, this).exec();
     });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });

@@ -117,13 +117,16 @@ void gravarParcelas(db::Conexao& conexao, const std::vector<NovaParcela>& parcel
     }
 }
 
-void gravarRecibo(db::Conexao& conexao, const Recibo& r) {
+void gravarRecibos(db::Conexao& conexao, const std::vector<Recibo>& recibos) {
+    if (recibos.empty())
+        return;
     db::Consulta q(conexao, QStringLiteral("insert into c000050 (CODCONTA, DATA, VALOR_PARCELA, VALOR_JUROS, "
                                            "VALOR_DESCONTO, VALOR_PAGO, DINHEIRO, CHEQUEAV, CHEQUEAP, CARTAO, BOLETO, "
                                            "TROCO, CREDITO, CODCLIENTE, CAIXA_BANCO) values (:CODCONTA, :DATA, "
                                            ":VALOR_PARCELA, :VALOR_JUROS, :VALOR_DESCONTO, :VALOR_PAGO, :DINHEIRO, "
                                            ":CHEQUEAV, :CHEQUEAP, :CARTAO, :BOLETO, :TROCO, :CREDITO, :CODCLIENTE, "
                                            ":CAIXA_BANCO)"));
+    for (const Recibo& r : recibos) {
     q.param(QStringLiteral("CODCONTA"), contaDoRecibo(r.CODCONTA))
         .param(QStringLiteral("DATA"), dataOuNulo(r.DATA))
         .param(QStringLiteral("VALOR_PARCELA"), r.VALOR_PARCELA)
@@ -140,7 +143,10 @@ void gravarRecibo(db::Conexao& conexao, const Recibo& r) {
         .param(QStringLiteral("CODCLIENTE"), textoOuNulo(r.CODCLIENTE))
         .param(QStringLiteral("CAIXA_BANCO"), r.CAIXA_BANCO);
     q.executar();
+    }
 }
+
+void gravarRecibo(db::Conexao& conexao, const Recibo& r) { gravarRecibos(conexao, {r}); }
 
 std::vector<Recibo> lerRecibos(db::Conexao& conexao, const QString& codigoParcela, const QString& codcliente) {
     db::Consulta q(conexao, QStringLiteral("select CODCONTA, DATA, VALOR_PARCELA, VALOR_JUROS, VALOR_DESCONTO, "

@@ -95,6 +95,8 @@ struct Recibo {
 // Writes a receipt in the caller's transaction; the key is cut to the nine
 // characters of the column by contaDoRecibo, whatever code was given.
 void gravarRecibo(db::Conexao& conexao, const Recibo& recibo);
+// The same for several receipts, through one prepared statement.
+void gravarRecibos(db::Conexao& conexao, const std::vector<Recibo>& recibos);
 
 // The receipts of an instalment: its nine-character key and its client,
 // oldest first.

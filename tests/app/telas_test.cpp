@@ -109,6 +109,8 @@
 #include "financeiro/ui/venda_troco.h"
 #include "financeiro/ui/xloc_financeira.h"
 #include "financeiro/ui/contasreceber.h"
+#include "financeiro/ui/recebimento.h"
+#include "financeiro/ui/recebimento_recibo.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -380,12 +382,18 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmsangriacaixa", [&] { return tela<caixa::Tfrmsangriacaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"Tfrmcontasreceber", [&] {
              return tela<financeiro::Tfrmcontasreceber>(financeiro::AmbienteReceber{
-                 {m.Conexao, m.econexao2, m.conn}, {}, QStringLiteral("001"), 0, 4, {}, {}});
+                 {m.Conexao, m.econexao2, m.conn}, {}, QStringLiteral("001"), 0, 4, {}, {}, {}, nullptr, {}, {}});
          }},
         {"Tfrmcontasreceber_alterar", [&] {
              return tela<financeiro::Tfrmcontasreceber_alterar>(financeiro::Conexoes{m.Conexao, m.econexao2, m.conn},
                                                                 financeiro::Operador{}, financeiro::ParcelaAlteravel{});
          }},
+        {"Tfrmcontasreceber_pgto", [&] {
+             financeiro::AberturaPagamento a{{m.Conexao, m.econexao2, m.conn}, &m.ConexaoLocal, {}, {}, {}, {}, {}, 0,
+                                             {}, {}, {}, {}};
+             return tela<financeiro::Tfrmcontasreceber_pgto>(std::move(a));
+         }},
+        {"Tfrmcontasreceber_recibo", [&] { return tela<financeiro::Tfrmcontasreceber_recibo>(financeiro::DadosRecibo{}); }},
         {"Tfrmcontasreceber_juros",
          [&] { return tela<financeiro::Tfrmcontasreceber_juros>(m.Conexao, financeiro::ConfiguracaoJuros{}); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},

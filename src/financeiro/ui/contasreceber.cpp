@@ -7,6 +7,9 @@
 #include "core/ui/direitos_controles.h"
 #include "db/erro.h"
 #include "financeiro/plano.h"
+#include "financeiro/ui/recebimento.h"
+#include "caixa/movimento_caixa.h"
+#include "core/logs.h"
 #include "platform/mascara.h"
 
 #include <QApplication>
@@ -426,9 +429,11 @@ Tfrmcontasreceber::Tfrmcontasreceber(const AmbienteReceber& ambiente, QWidget* p
     bfechar = botao(QStringLiteral("ESC | Sair"), "bfechar", bl);
     l->addLayout(bl);
 
-    // what later versions bring: receiving, settling, entering, reports, renegotiation
-    for (QPushButton* b : {breceber, bliquidar, bincluir, brelatorios, AdvGlowButton2, brenegociar})
+    // what later versions bring: entering, reports, renegotiation
+    for (QPushButton* b : {bincluir, brelatorios, AdvGlowButton2, brenegociar})
         connect(b, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(breceber, &QPushButton::clicked, this, &Tfrmcontasreceber::receber);
+    connect(bliquidar, &QPushButton::clicked, this, &Tfrmcontasreceber::liquidar);
     connect(balterar, &QPushButton::clicked, this, &Tfrmcontasreceber::alterar);
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmcontasreceber::excluir);
     connect(bextornar, &QPushButton::clicked, this, &Tfrmcontasreceber::estornar);
@@ -821,6 +826,78 @@ void Tfrmcontasreceber::marcar() {
     mostrarSelecao();
 }
 
+void Tfrmcontasreceber::receber() {
+    if (selecao_.total.ehZero()) {
+        ParcelaDaLista* p = linhaAtual();
+        if (p && p->FILTRO != 1)
+            marcar();
+    }
+    const ParcelaDaLista* atual = linhaAtual();
+    if (!atual)
+        return;
+    if (atual->SITUACAO == 2) {
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Esta conta já foi recebida!"));
+        return;
+    }
+    const std::optional<QString> codigoCaixa =
+        amb_.autenticaCaixa ? amb_.autenticaCaixa(QStringLiteral("Recebimento"), 0) : std::nullopt;
+    if (!codigoCaixa) {
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Não autorizado!"));
+        return;
+    }
+    std::optional<caixa::Caixa> desk;
+    try {
+        desk = caixa::lerCaixa(amb_.conexoes.Conexao, *codigoCaixa);
+    } catch (const std::exception& e) {
+        recusar(e);
+        return;
+    }
+    if (!desk || desk->situacao != caixa::Aberto) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Este caixa está fechado! Favor verificar..."));
+        return;
+    }
+    completarLista();
+    AberturaPagamento a{amb_.conexoes, amb_.ConexaoLocal, *desk, {}, selecao_.saldo, selecao_.juros, selecao_.total,
+                        cfg_.taxa, {}, amb_.btnRec, amb_.portaImpressora, amb_.autentica};
+    for (const ParcelaDaLista& l : linhas())
+        if (l.FILTRO == 1)
+            a.marcadas.push_back(l);
+    try {
+        const QString cliente = a.marcadas.empty() ? QString() : a.marcadas.front().CODCLIENTE;
+        a.cliente = lerClienteReceber(amb_.conexoes.Conexao, cliente).value_or(ClienteReceber());
+    } catch (const std::exception& e) {
+        recusar(e);
+        return;
+    }
+    const QString texto = ecliente->text();
+    Tfrmcontasreceber_pgto(std::move(a), this).exec();
+    filtrar();
+    ecliente->setText(texto);
+}
+
+void Tfrmcontasreceber::liquidar() {
+    completarLista();
+    selecao_.zerar();
+    for (size_t i = 0; i < linhas().size(); ++i) {
+        ParcelaDaLista& l = linhas()[i];
+        l.FILTRO = 1;
+        selecao_.total += l.restante();
+        selecao_.saldo += l.VALOR_ATUAL;
+        selecao_.juros += l.juros();
+        modelo->linhaMudou(int(i));
+        try {
+            if (amb_.operador.idUC != 0)
+                core::logUC(amb_.conexoes.conn, amb_.operador.idUC,
+                            QStringLiteral("Liquidou Conta Nr: ") + l.CODVENDA + QStringLiteral(" do Cliente: ") +
+                                ecliente->text(),
+                            3);
+        } catch (const std::exception&) {
+        }
+    }
+    mostrarSelecao();
+    receber();
+}
+
 void Tfrmcontasreceber::proximaSituacao() {
     csituacao->setCurrentIndex((csituacao->currentIndex() + 1) % csituacao->count());
     filtrar();
@@ -1014,7 +1091,7 @@ bool Tfrmcontasreceber::eventFilter(QObject* alvo, QEvent* e) {
                 return true;
             }
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                core::funcaoIndisponivel();
+                receber();
                 return true;
             }
             if (k->key() == Qt::Key_Escape) {
@@ -1047,8 +1124,8 @@ void Tfrmcontasreceber::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F5: if (balterar->isEnabled()) alterar(); return;
     case Qt::Key_Delete: if (bexcluir->isEnabled()) excluir(); return;
     case Qt::Key_F6: if (bextornar->isEnabled()) estornar(); return;
-    case Qt::Key_F2:
-    case Qt::Key_F3:
+    case Qt::Key_F2: if (breceber->isEnabled()) receber(); return;
+    case Qt::Key_F3: if (bliquidar->isEnabled()) liquidar(); return;
     case Qt::Key_F4:
     case Qt::Key_F8:
     case Qt::Key_F11:

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -33,6 +34,11 @@ struct AmbienteReceber {
     int nivelAlterar = 4;          // com.ini aju-usu: release level of "Alterar Prestação"
     std::function<bool(const QString& operacao, int nivel)> autentica;  // supervisor release
     std::function<QString(const QString& funcao)> direito;              // the user's right ("SIM", "NAO", "LIMITADO")
+    // The cash-operator login (autentica_caixa): the accepted desk's code, or nullopt.
+    std::function<std::optional<QString>(const QString& funcao, int nivel)> autenticaCaixa;
+    db::Conexao* ConexaoLocal = nullptr;  // the report database (A4 receipt)
+    QString btnRec;                       // com.ini btn-rec: the remainder question's default
+    QString portaImpressora;              // the roll printer of the receipts
 };
 
 // The list the grid shows: the rows read so far of the screen's list.
@@ -65,6 +71,8 @@ public:
     // Enter in "Carnê:" or "Boleto:".
     void pesquisar(Busca busca);
     void marcar();  // Space or a double click on the current row
+    void receber();   // F2, Enter in the grid
+    void liquidar();  // F3
     void alterar();
     void excluir();
     void estornar();
