@@ -175,8 +175,13 @@ QByteArray DescompactarDocumento(const QByteArray& dados, qint64 limite) {
     }
     // A zlib header: deflate method, and the two bytes a multiple of 31.
     if (dados.size() >= 2 && (static_cast<unsigned char>(dados[0]) & 0x0F) == 8 &&
-        ((static_cast<unsigned char>(dados[0]) << 8) | static_cast<unsigned char>(dados[1])) % 31 == 0)
-        return inflar(dados, MAX_WBITS, limite);
+        ((static_cast<unsigned char>(dados[0]) << 8) | static_cast<unsigned char>(dados[1])) % 31 == 0) {
+        try {
+            return inflar(dados, MAX_WBITS, limite);
+        } catch (const Erro&) {
+            // A bare deflate stream can begin with bytes that read as a zlib header.
+        }
+    }
     return inflar(dados, -MAX_WBITS, limite);
 }
 
