@@ -21,11 +21,7 @@ namespace {
 
 const QString kSessao = QStringLiteral("EmailAutomatico");
 
-// One plain address, nothing that could open another header or recipient.
-bool enderecoValido(const QString& e) {
-    static const QRegularExpression forma(QStringLiteral("^[^\\s<>()\\[\\],;:\"@\\\\]+@[^\\s<>()\\[\\],;:\"@\\\\]+$"));
-    return forma.match(e).hasMatch();
-}
+bool enderecoValido(const QString& e) { return enderecoEmailValido(e); }
 
 bool soAscii(const QString& t) {
     for (const QChar c : t)
@@ -128,6 +124,30 @@ QByteArray aleatorio() {
            + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
 }
 
+QByteArray listaEnderecos(const QStringList& enderecos) {
+    QByteArray lista;
+    for (const QString& d : enderecos)
+        if (!d.trimmed().isEmpty())
+            lista += (lista.isEmpty() ? "" : ", ") + QByteArray("<") + d.trimmed().toUtf8() + ">";
+    return lista;
+}
+
+QByteArray parteTexto(const char* tipo, const QString& texto) {
+    return QByteArray("Content-Type: ") + tipo + "; charset=iso-8859-1\r\n"
+           + "Content-Transfer-Encoding: quoted-printable\r\n\r\n" + quotedPrintable(paraWindows1252(texto))
+           + "\r\n";
+}
+
+QByteArray parteAnexo(const QString& nome, const QByteArray& dados) {
+    QByteArray m = "Content-Type: " + tipoAnexo(nome) + "; " + parametroNome("name", nome) + "\r\n";
+    m += "Content-Transfer-Encoding: base64\r\n";
+    m += "Content-Disposition: attachment; " + parametroNome("filename", nome) + "\r\n\r\n";
+    const QByteArray b64 = dados.toBase64();
+    for (qsizetype i = 0; i < b64.size(); i += 76)
+        m += b64.mid(i, 76) + "\r\n";
+    return m;
+}
+
 void registrar(const QString& linha) {
     // The log records the outcome, but a log that cannot be
     // written must not turn a sent message into a failure for the caller.
@@ -146,6 +166,11 @@ const QString kErroConexao = QStringLiteral("FEMAIL - Erro na conexão ou autent
 const QString kErroEnvio = QStringLiteral("FEMAIL - Erro ao enviar a mensagem: ");
 
 }  // namespace
+
+bool enderecoEmailValido(const QString& e) {
+    static const QRegularExpression forma(QStringLiteral("^[^\\s<>()\\[\\],;:\"@\\\\]+@[^\\s<>()\\[\\],;:\"@\\\\]+$"));
+    return forma.match(e).hasMatch();
+}
 
 ContaEmail lerContaEmail(const QString& arquivoIni) {
     const ValoresIni ini(arquivoIni);
@@ -186,12 +211,11 @@ QByteArray montarMensagem(const MensagemEmail& e, const QDateTime& momento) {
     m += "Date: " + QLocale::c().toString(momento, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " "
          + fuso + "\r\n";
     m += "From: " + nomeExibido(e.nomeRemetente) + "<" + e.remetente.toUtf8() + ">\r\n";
-    if (!e.responderPara.isEmpty())
-        m += "Reply-To: <" + e.responderPara.toUtf8() + ">\r\n";
-    QByteArray para;
-    for (const QString& d : e.destinatarios)
-        para += (para.isEmpty() ? "" : ", ") + QByteArray("<") + d.trimmed().toUtf8() + ">";
-    m += "To: " + para + "\r\n";
+    if (const QByteArray responder = listaEnderecos(e.responderPara); !responder.isEmpty())
+        m += "Reply-To: " + responder + "\r\n";
+    m += "To: " + listaEnderecos(e.destinatarios) + "\r\n";
+    if (const QByteArray copias = listaEnderecos(e.copias); !copias.isEmpty())
+        m += "Cc: " + copias + "\r\n";
     m += "Subject: " + cabecalhoCodificado(assunto) + "\r\n";
     m += "Message-ID: <" + aleatorio() + "@" + dominio.toUtf8() + ">\r\n";
     if (e.prioridadeMaxima)
@@ -200,18 +224,19 @@ QByteArray montarMensagem(const MensagemEmail& e, const QDateTime& momento) {
     m += "Content-Type: multipart/mixed; boundary=\"" + fronteira + "\"\r\n\r\n";
     m += "This is a multi-part message in MIME format.\r\n";
     m += "--" + fronteira + "\r\n";
-    m += "Content-Type: text/plain; charset=iso-8859-1\r\n";
-    m += "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
-    m += quotedPrintable(paraWindows1252(e.corpo)) + "\r\n";
-    if (!e.nomeAnexo.isEmpty()) {
-        m += "--" + fronteira + "\r\n";
-        m += "Content-Type: " + tipoAnexo(e.nomeAnexo) + "; " + parametroNome("name", e.nomeAnexo) + "\r\n";
-        m += "Content-Transfer-Encoding: base64\r\n";
-        m += "Content-Disposition: attachment; " + parametroNome("filename", e.nomeAnexo) + "\r\n\r\n";
-        const QByteArray b64 = e.anexo.toBase64();
-        for (qsizetype i = 0; i < b64.size(); i += 76)
-            m += b64.mid(i, 76) + "\r\n";
+    if (!e.corpoAlternativo.isEmpty() && e.corpoAlternativo != e.corpo) {
+        const QByteArray alternativa = "=_Ombri_alt_" + aleatorio();
+        m += "Content-Type: multipart/alternative; boundary=\"" + alternativa + "\"\r\n\r\n";
+        m += "--" + alternativa + "\r\n" + parteTexto("text/plain", e.corpoAlternativo);
+        m += "--" + alternativa + "\r\n" + parteTexto("text/html", e.corpo);
+        m += "--" + alternativa + "--\r\n";
+    } else {
+        m += parteTexto("text/plain", e.corpo);
     }
+    if (!e.nomeAnexo.isEmpty())
+        m += "--" + fronteira + "\r\n" + parteAnexo(e.nomeAnexo, e.anexo);
+    for (const AnexoEmail& a : e.anexos)
+        m += "--" + fronteira + "\r\n" + parteAnexo(a.nome, a.dados);
     m += "--" + fronteira + "--\r\n";
     return m;
 }
@@ -222,7 +247,7 @@ QByteArray montarMensagemEmail(const QString& remetente, const QString& Dest, co
     MensagemEmail e;
     e.nomeRemetente = QStringLiteral("Ombri Automail");
     e.remetente = remetente;
-    e.responderPara = remetente;
+    e.responderPara = QStringList{remetente};
     e.destinatarios = QStringList{Dest};
     e.assunto = QStringLiteral("Ombri - ") + Titulo;
     e.corpo = Corpo;

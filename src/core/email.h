@@ -41,19 +41,33 @@ QByteArray montarMensagemEmail(const QString& remetente, const QString& Dest, co
                                const QString& Corpo, const QString& nomeAnexo, const QByteArray& anexo,
                                const QDateTime& momento);
 
+struct AnexoEmail {
+    QString nome;
+    QByteArray dados;
+};
+
 // One message of the program's mails. The text part goes as
 // "text/plain; charset=iso-8859-1" in Windows-1252 bytes.
 struct MensagemEmail {
     QString nomeRemetente;   // display name of From; empty: the address alone
     QString remetente;
-    QString responderPara;   // Reply-To; empty: none
+    QStringList responderPara;  // Reply-To; empty: none
     QStringList destinatarios;
+    QStringList copias;      // Cc, also recipients of the envelope
     QString assunto;
     QString corpo;
+    // When given and different from `corpo`, the body goes as
+    // multipart/alternative: this text as text/plain and `corpo` as
+    // text/html.
+    QString corpoAlternativo;
     QString nomeAnexo;       // empty: no attachment
     QByteArray anexo;
+    QList<AnexoEmail> anexos;  // after `anexo`, in order
     bool prioridadeMaxima = false;  // X-Priority 1 and its twins
 };
+
+// One plain address, nothing that could open another header or recipient.
+bool enderecoEmailValido(const QString& endereco);
 
 // The whole message, CR LF lines.
 QByteArray montarMensagem(const MensagemEmail& e, const QDateTime& momento);

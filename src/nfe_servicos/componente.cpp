@@ -1,5 +1,6 @@
 // The NF-e component over the document-neutral base.
 #include "nfe_servicos/componente.h"
+#include "nfe_servicos/webservices.h"
 
 #include "core/texto.h"
 #include "nfe/textos.h"

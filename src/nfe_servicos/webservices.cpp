@@ -12,6 +12,7 @@
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/evento_servico.h"
 #include "nfe_servicos/mensagens_status.h"
+#include "nfe_servicos/webservices_distribuicao.h"
 #include "nfe_servicos/webservices_inutilizacao.h"
 #include "nfe_servicos/webservices_recepcao.h"
 #include "nfe/notas.h"
@@ -439,7 +440,10 @@ TWebServices::TWebServices(TDUVoNFe* componente)
       consulta_(std::make_unique<TNFeConsulta>(componente, componente->NotasFiscais())),
       inutilizacao_(std::make_unique<TNFeInutilizacao>(componente)),
       consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)),
-      envEvento_(std::make_unique<TNFeEnvEvento>(componente, componente->EventoNFe())) {}
+      envEvento_(std::make_unique<TNFeEnvEvento>(componente, componente->EventoNFe())),
+      administrarCSC_(std::make_unique<TAdministrarCSCNFCe>(componente)),
+      distribuicaoDFe_(std::make_unique<TDistribuicaoDFe>(componente)),
+      envioWebService_(std::make_unique<TNFeEnvioWebService>(componente)) {}
 
 TWebServices::~TWebServices() = default;
 

@@ -29,6 +29,9 @@ class TConfiguracoesNFe;
 class TNFeInutilizacao;
 class TNFeConsultaCadastro;
 class TNFeEnvEvento;
+class TDistribuicaoDFe;
+class TAdministrarCSCNFCe;
+class TNFeEnvioWebService;
 class TNFeRecepcao;
 class TNFeRetRecepcao;
 class TNFeRecibo;
@@ -186,6 +189,9 @@ public:
     void Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
                    int NumeroInicial, int NumeroFinal);
     TNFeEnvEvento& EnvEvento() { return *envEvento_; }
+    TAdministrarCSCNFCe& AdministrarCSCNFCe() { return *administrarCSC_; }
+    TDistribuicaoDFe& DistribuicaoDFe() { return *distribuicaoDFe_; }
+    TNFeEnvioWebService& EnvioWebService() { return *envioWebService_; }
 
     // Sends the component's signed notes as one batch and, unless a synchronous answer settled it, polls the
     // receipt; raises with the authority's reason (or the list of notes not confirmed) when that fails.
@@ -197,7 +203,6 @@ public:
 private:
     void resolverProtocolos(const QStringList& enviadas, QString& relatorio);
     [[noreturn]] void respostaPerdida(const QString& lote, const QStringList& chaves, const QString& motivo);
-    // The CSC, distribution and generic send services join here with their own classes.
     std::unique_ptr<TNFeStatusServico> statusServico_;
     std::unique_ptr<TNFeRecepcao> enviar_;
     std::unique_ptr<TNFeRetRecepcao> retorno_;
@@ -206,6 +211,9 @@ private:
     std::unique_ptr<TNFeInutilizacao> inutilizacao_;
     std::unique_ptr<TNFeConsultaCadastro> consultaCadastro_;
     std::unique_ptr<TNFeEnvEvento> envEvento_;
+    std::unique_ptr<TAdministrarCSCNFCe> administrarCSC_;
+    std::unique_ptr<TDistribuicaoDFe> distribuicaoDFe_;
+    std::unique_ptr<TNFeEnvioWebService> envioWebService_;
 };
 
 }  // namespace nfe

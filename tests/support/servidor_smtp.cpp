@@ -59,6 +59,9 @@ class Tratador:
         resp = m['Reply-To']
         r = {'nome': de.display_name, 'endereco': de.addr_spec, 'responder': resp.addresses[0].addr_spec if resp else '',
              'assunto': str(m['Subject']), 'para': envelope.rcpt_tos, 'partes': partes,
+             'cc': [a.addr_spec for a in m['Cc'].addresses] if m['Cc'] else [],
+             'textos': [{'tipo': t.get_content_type(), 'texto': t.get_content()} for t in m.walk()
+                        if t.get_content_maintype() == 'text' and not t.get_filename()],
              'prioridade': str(m['X-Priority'] or ''), 'tls': server.transport.get_extra_info('ssl_object') is not None}
         n = len(os.listdir(p('msgs')))
         with open(p('msgs/%03d.json' % n), 'w') as f: json.dump(r, f)

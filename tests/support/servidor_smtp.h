@@ -32,7 +32,8 @@ public:
 
     // One object per message: "nome" and "endereco" of From, "responder",
     // "assunto" (decoded), "para" (envelope), "prioridade" (X-Priority),
-    // "tls" (whether the session was encrypted), and "partes": each with
+    // "tls" (whether the session was encrypted), "cc" (the Cc addresses),
+    // "textos" (each text body: "tipo" and the decoded "texto"), and "partes": each with
     // "content_type" (the header as sent), "charset", "arquivo" and "base64"
     // of the decoded bytes.
     std::vector<QJsonObject> mensagens() const;

@@ -1,0 +1,331 @@
+#include "nfe_servicos/componente.h"
+#include "nfe_servicos/correio.h"
+#include "nfe_servicos/evento_servico.h"
+#include "nfe_servicos/webservices.h"
+#include "nfe_servicos/webservices_recepcao.h"
+#include "nfe/chave.h"
+#include "nfe/configuracoes.h"
+#include "nfe/danfe.h"
+#include "nfe/fuso_horario.h"
+#include "nfe/notas.h"
+#include "../nfe/nota_exemplo.h"
+#include "support/servidor_sefaz.h"
+#include "support/servidor_smtp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nfe;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+const QString kRaiz = u("http://www.portalfiscal.inf.br/nfe/wsdl/");
+const QString kAcaoLote = kRaiz + u("NFeAutorizacao4/nfeAutorizacaoLote");
+const QString kAcaoRecibo = kRaiz + u("NFeRetAutorizacao4/nfeRetAutorizacaoLote");
+const QString kAcaoConsulta = kRaiz + u("NFeConsultaProtocolo4/nfeConsultaNF");
+const QString kRecibo = u("351000000000001");
+
+const teste::CertificadosSefaz& certificados() {
+    static teste::CertificadosSefaz c;
+    return c;
+}
+
+QString erroDe(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Erro& e) {
+        return e.mensagem();
+    }
+    return u("(nenhum erro)");
+}
+
+// Records what the component asks of its DANFE.
+class DanfeEspiao : public TDUVoDFeDANFeReport {
+public:
+    QStringList impressas;
+    std::function<void()> aoImprimirEventoPDF;
+    void ImprimirDANFE(const TNFe* NFe) override { impressas << (NFe ? NFe->infNFe.ID : u("todas")); }
+    void ImprimirEVENTO(const TNFe*) override { impressas << u("evento"); }
+    void ImprimirEVENTOPDF(const TNFe*) override {
+        impressas << u("evento-pdf");
+        if (aoImprimirEventoPDF)
+            aoImprimirEventoPDF();
+    }
+};
+
+// The component pointed at the test authority, saving under <dir>; the receipt waits are not slept.
+struct Ambiente {
+    QTemporaryDir dir;
+    teste::ServidorSefaz servidor;
+    DanfeEspiao danfe;
+    TDUVoNFe nfe;
+
+    Ambiente() : servidor(certificados()) {
+        ObterTimeZoneConf().setModoDeteccao(tzPCN);
+        QFile t(dir.filePath(u("servicos.ini")));
+        t.open(QIODevice::WriteOnly);
+        t.write((u("[NFe_SP_H]\r\nNfeAutorizacao_4.00=") + servidor.url(u("/ws/autorizacao")) +
+                 u("\r\nNfeRetAutorizacao_4.00=") + servidor.url(u("/ws/retautorizacao")) +
+                 u("\r\nNfeConsultaProtocolo_4.00=") + servidor.url(u("/ws/consulta")) +
+                 u("\r\nRecepcaoEvento_4.00=") + servidor.url(u("/ws/evento")) +
+                 u("\r\nSoapAction=ACOES\r\n[ACOES]\r\nRecepcaoEvento_4.00=*\r\n"))
+                    .toUtf8());
+        t.close();
+        auto& c = nfe.Configuracoes();
+        c.Arquivos.IniServicos = t.fileName();
+        c.Arquivos.PathSchemas = QDir(qEnvironmentVariable("OMBRISA_FONTES")).filePath(u("schemas"));
+        c.Arquivos.PathSalvarConfig = dir.filePath(u("salvar"));
+        c.Arquivos.PathNFe = dir.filePath(u("nfe"));
+        c.Arquivos.PathEvento = dir.filePath(u("eventos"));
+        c.Arquivos.Salvar = true;
+        c.WebServices.setUF(u("SP"));
+        c.WebServices.Ambiente = taHomologacao;
+        c.WebServices.setTimeOut(3000);
+        c.WebServices.AguardarConsultaRet = 0;
+        c.Geral.Salvar = false;
+        c.Certificados.setArquivoPFX(certificados().pfxCliente());
+        c.Certificados.setSenha(teste::kSenhaPfxSefaz);
+        nfe.SSL.ArquivoCAs = certificados().caPem();
+        nfe.WebServices().Retorno().Aguardar = [](unsigned) {};
+        danfe.SetPathPDF(dir.filePath(u("pdf")));
+    }
+    ~Ambiente() {
+        nfe.DANFE = nullptr;
+        ObterTimeZoneConf().setModoDeteccao(tzSistema);
+    }
+    NotaFiscal& nota(int numero) {
+        NotaFiscal& n = nfe.NotasFiscais().Add();
+        teste::notaCompleta(n.NFe());
+        n.NFe().Emit.CNPJCPF = teste::kCnpjCertificadoSefaz;
+        n.NFe().Ide.nNF = numero;
+        n.NFe().Ide.cNF = 10000000 + numero;
+        n.NFe().Ide.dEmi = DataHora(2026, 11, 30, 10, 0, 0);
+        n.GerarXML();
+        n.Assinar();
+        return n;
+    }
+    QString protocolo(NotaFiscal& n, int cStat, const QString& xMotivo, const QString& nProt) {
+        return teste::protocoloSefaz(n.NumID(), cStat, xMotivo, nProt, n.NFe().signature.DigestValue);
+    }
+    TInfEvento& evento(TpcnTpEvento tipo, const QString& ch) {
+        TInfEvento& ev = nfe.EventoNFe().Evento.New().InfEvento;
+        ev.tpEvento = tipo;
+        ev.chNFe = ch;
+        ev.dhEvento = DataHora(2026, 12, 16, 10, 30, 0);
+        ev.detEvento.xJust = u("Pedido digitado em duplicidade");
+        ev.detEvento.xCorrecao = u("Endereco de entrega: Rua Sete, 70");
+        return ev;
+    }
+    QStringList corpos(const QString& caminho) {
+        QStringList lista;
+        for (const auto& r : servidor.requisicoes())
+            if (QString::fromUtf8(r.caminho) == caminho)
+                lista << QString::fromUtf8(r.corpo);
+        return lista;
+    }
+};
+
+QString registro(int cStat, const QString& ch, const char* tipo, const char* nProt) {
+    return QStringLiteral("<tpAmb>2</tpAmb><verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>%1</cStat>"
+                          "<xMotivo>Resultado %1</xMotivo><chNFe>%2</chNFe><tpEvento>%3</tpEvento>"
+                          "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-16T10:31:00-03:00</dhRegEvento>"
+                          "<nProt>%4</nProt>")
+        .arg(cStat)
+        .arg(ch, QString::fromLatin1(tipo), QString::fromLatin1(nProt));
+}
+
+}  // namespace
+
+TEST(Operacoes, RecusasComOsTextosDoComponente) {
+    Ambiente a;
+    const QString chaveAvulsa = GerarChaveAcesso(35, DataHora(2026, 11, 30), teste::kCnpjCertificadoSefaz, 1, 99, 1,
+                                                 12345678, 55);
+    auto& notas = a.nfe.NotasFiscais();
+    auto& eventos = a.nfe.EventoNFe().Evento;
+    EXPECT_EQ(erroDe([&] { a.nfe.Enviar(0); }), u("ERRO: Nenhuma NF-e adicionada ao Lote"));
+    EXPECT_EQ(erroDe([&] { a.nfe.Consultar(); }), u("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+    EXPECT_EQ(erroDe([&] { a.nfe.Cancelamento(u("Venda desfeita pelo cliente")); }),
+              u("ERRO: Nenhuma Nota Fiscal Eletrônica Informada!"));
+    EXPECT_EQ(erroDe([&] { a.nfe.EnviarEvento(1); }), u("ERRO: Nenhum Evento adicionado ao Lote"));
+
+    // The limits are inclusive: 50 notes and 20 events go on (and stop further on, at signing or sending).
+    for (int i = 0; i < 50; ++i)
+        notas.Add();
+    EXPECT_FALSE(erroDe([&] { a.nfe.Enviar(0); }).contains(u("excedido")));
+    notas.Add();
+    EXPECT_EQ(erroDe([&] { a.nfe.Enviar(0); }),
+              u("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
+    notas.Clear();
+    for (int i = 0; i < 20; ++i)
+        a.evento(teCCe, chaveAvulsa);
+    EXPECT_FALSE(erroDe([&] { a.nfe.EnviarEvento(1); }).contains(u("excedido")));
+    a.evento(teCCe, chaveAvulsa);
+    EXPECT_EQ(erroDe([&] { a.nfe.EnviarEvento(1); }),
+              u("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"));
+
+    eventos.Clear();
+    a.nota(10);
+    a.evento(teCCe, u("NFe") + chaveAvulsa);
+    EXPECT_EQ(erroDe([&] { a.nfe.EnviarEvento(1); }),
+              u("Não existe NFe com a chave [") + chaveAvulsa + u("] carregada"));
+
+    EXPECT_EQ(erroDe([&] { a.nfe.ImprimirEvento(); }), u("Componente DANFE não associado."));
+    EXPECT_EQ(erroDe([&] { a.nfe.ImprimirInutilizacaoPDF(); }), u("Componente DANFE não associado."));
+    EXPECT_EQ(erroDe([&] { a.nfe.EnviarEmail(u("a@b.com"), u("x"), {u("y")}); }),
+              u("Componente DUVoMail não associado"));
+    EXPECT_EQ(a.nfe.Status(), stIdle);
+}
+
+TEST(Operacoes, EnviarImprimeSoAsNotasConfirmadas) {
+    for (const bool comDanfe : {true, false}) {
+        Ambiente a;
+        if (comDanfe)
+            a.nfe.DANFE = &a.danfe;
+        NotaFiscal& n1 = a.nota(10);
+        NotaFiscal& n2 = a.nota(11);
+        const QString prots = a.protocolo(n1, 100, u("Autorizado o uso da NF-e"), u("135260000000101")) +
+                              a.protocolo(n2, 225, u("Rejeição: Falha no Schema XML da NF-e"), {});
+        a.servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido com sucesso"), kRecibo)});
+        a.servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(104, u("Lote processado"), kRecibo, prots)});
+
+        EXPECT_TRUE(a.nfe.Enviar(0)) << comDanfe;
+        EXPECT_EQ(n1.cStat(), 100);
+        EXPECT_EQ(n2.cStat(), 225);
+        EXPECT_EQ(a.danfe.impressas, comDanfe ? QStringList{u("NFe") + n1.NumID()} : QStringList{});
+        EXPECT_EQ(a.nfe.Status(), stIdle);
+    }
+}
+
+TEST(Operacoes, EventosCompletamSequenciaAmbienteEProtocolo) {
+    Ambiente a;
+    NotaFiscal& n = a.nota(10);
+    const QString ch = n.NumID();
+    a.servidor.responder(kAcaoConsulta, {teste::respostaSituacaoSefaz(
+                                            100, u("Autorizado o uso da NF-e"), ch,
+                                            a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000777")))});
+    const QString ok = teste::respostaEventoSefaz(128, u("Lote de evento processado"),
+                                                  {registro(135, ch, "110111", "135260000000901")});
+    a.servidor.responder(u(""), {ok, ok, ok, teste::respostaEventoSefaz(215, u("Rejeição: Falha no schema XML"))});
+
+    // Without a protocol anywhere: the note is queried.
+    TInfEvento& ev = a.evento(teCancelamento, ch);
+    ev.nSeqEvento = 0;
+    ev.tpAmb = taProducao;
+    EXPECT_TRUE(a.nfe.EnviarEvento(7));
+    ASSERT_EQ(a.corpos(u("/ws/consulta")).size(), 1);
+    QString pedido = a.corpos(u("/ws/evento")).value(0);
+    EXPECT_TRUE(pedido.contains(u("<nSeqEvento>1</nSeqEvento>"))) << pedido.toStdString();
+    EXPECT_TRUE(pedido.contains(u("<tpAmb>2</tpAmb>")));
+    EXPECT_TRUE(pedido.contains(u("<CNPJ>") + teste::kCnpjCertificadoSefaz + u("</CNPJ>")));
+    EXPECT_TRUE(pedido.contains(u("<nProt>135260000000777</nProt>")));
+
+    // The note's own protocol is taken without a query; an event without a key takes the note's.
+    a.nfe.EventoNFe().Evento.Clear();
+    n.NFe().procNFe.nProt = u("135260000000888");
+    TInfEvento& semChave = a.evento(teCancelamento, {});
+    EXPECT_TRUE(a.nfe.EnviarEvento(8));
+    EXPECT_EQ(a.corpos(u("/ws/consulta")).size(), 1);
+    EXPECT_EQ(semChave.chNFe, ch);
+    EXPECT_TRUE(a.corpos(u("/ws/evento")).value(1).contains(u("<nProt>135260000000888</nProt>")));
+
+    // Cancelamento queries the note and sends one cancellation with the protocol the query gave.
+    EXPECT_TRUE(a.nfe.Cancelamento(u("Venda desfeita pelo cliente"), 9));
+    EXPECT_EQ(a.corpos(u("/ws/consulta")).size(), 2);
+    pedido = a.corpos(u("/ws/evento")).value(2);
+    EXPECT_TRUE(pedido.contains(u("<tpEvento>110111</tpEvento>")));
+    EXPECT_TRUE(pedido.contains(u("<nProt>135260000000777</nProt><xJust>Venda desfeita pelo cliente</xJust>")))
+        << pedido.toStdString();
+    EXPECT_EQ(erroDe([&] { a.nfe.Cancelamento(u("Venda desfeita pelo cliente"), 10); }),
+              u("Rejeição: Falha no schema XML"));
+
+    // A key given empties the list before the query.
+    EXPECT_TRUE(a.nfe.Consultar(ch));
+    EXPECT_EQ(a.nfe.NotasFiscais().Count(), 0);
+    EXPECT_EQ(a.nfe.WebServices().Consulta().cStat, 100);
+    EXPECT_EQ(a.nfe.Status(), stIdle);
+}
+
+TEST(Operacoes, EmailLevaCorposAnexosCopiasEResposta) {
+    const QString usuario = u("loja@exemplo.com.br"), senha = u("Senha-Smtp-9911");
+    teste::ServidorSmtp smtp(usuario, senha);
+    ASSERT_TRUE(smtp.ativo()) << smtp.erro().toStdString();
+    Ambiente a;
+    TDUVoMailSmtp correio;
+    correio.Servidor.host = u("127.0.0.1");
+    correio.Servidor.porta = smtp.porta();
+    correio.Servidor.seguranca = platform::SegurancaSmtp::Implicita;
+    correio.Servidor.usuario = usuario;
+    correio.Servidor.senha = senha;
+    correio.Servidor.arquivoAutoridades = smtp.arquivoAutoridade();
+    correio.Remetente = usuario;
+    correio.NomeRemetente = u("Loja Exemplo");
+    a.nfe.MAIL = &correio;
+    a.nfe.DANFE = &a.danfe;
+    std::vector<TStatusDUVoNFe> estados;
+    a.nfe.OnStatusChange = [&] { estados.push_back(a.nfe.Status()); };
+
+    QFile anexo(a.dir.filePath(u("boleto.pdf")));
+    ASSERT_TRUE(anexo.open(QIODevice::WriteOnly));
+    anexo.write("%PDF-1.4 boleto");
+    anexo.close();
+    const QByteArray xml = "<nfeProc>nota</nfeProc>";
+    a.nfe.EnviarEmail(u("cliente@exemplo.com.br"), u("NF-e número 10"), {u("<p>Segue a <b>nota</b></p>"), u("Obrigado")},
+                      {u("copia@exemplo.com.br")}, {anexo.fileName()}, &xml, u("35261112345678000195-nfe.xml"),
+                      {u("vendas@exemplo.com.br")});
+    EXPECT_EQ(estados, (std::vector<TStatusDUVoNFe>{stNFeEmail, stIdle}));
+
+    auto msgs = smtp.mensagens();
+    ASSERT_EQ(msgs.size(), 1u);
+    const QJsonObject m = msgs[0];
+    EXPECT_EQ(m[u("assunto")].toString(), u("NF-e número 10"));
+    EXPECT_EQ(m[u("para")].toArray().toVariantList(),
+              (QVariantList{u("cliente@exemplo.com.br"), u("copia@exemplo.com.br")}));
+    EXPECT_EQ(m[u("cc")].toArray().toVariantList(), QVariantList{u("copia@exemplo.com.br")});
+    EXPECT_EQ(m[u("responder")].toString(), u("vendas@exemplo.com.br"));
+    QMap<QString, QString> textos;
+    for (const auto& t : m[u("textos")].toArray())
+        textos[t.toObject()[u("tipo")].toString()] = t.toObject()[u("texto")].toString();
+    EXPECT_TRUE(textos[u("text/html")].contains(u("<p>Segue a <b>nota</b></p>")));
+    EXPECT_TRUE(textos[u("text/plain")].startsWith(u("Segue a nota"))) << textos[u("text/plain")].toStdString();
+    EXPECT_TRUE(textos[u("text/plain")].contains(u("Obrigado")));
+    QMap<QString, QByteArray> arquivos;
+    for (const auto& p : m[u("partes")].toArray())
+        if (!p.toObject()[u("arquivo")].toString().isEmpty())
+            arquivos[p.toObject()[u("arquivo")].toString()] =
+                QByteArray::fromBase64(p.toObject()[u("base64")].toString().toLatin1());
+    EXPECT_EQ(arquivos.value(u("35261112345678000195-nfe.xml")), xml);
+    EXPECT_EQ(arquivos.value(u("boleto.pdf")), QByteArray("%PDF-1.4 boleto"));
+
+    // The event mail prints the event's PDF first and attaches it.
+    TInfEvento& ev = a.evento(teCCe, {});
+    ev.id = u("ID1101103526111234567800019555001000000010112345678401");
+    a.danfe.aoImprimirEventoPDF = [&] {
+        QDir().mkpath(a.danfe.PathPDF());
+        QFile pdf(QDir(a.danfe.PathPDF()).filePath(u("1101103526111234567800019555001000000010112345678401"
+                                                     "-procEventoNFe.pdf")));
+        pdf.open(QIODevice::WriteOnly);
+        pdf.write("%PDF evento");
+    };
+    a.nfe.EnviarEmailEvento(u("cliente@exemplo.com.br"), u("Carta de correção"), {u("Segue a carta")});
+    msgs = smtp.mensagens();
+    ASSERT_EQ(msgs.size(), 2u);
+    QStringList nomes;
+    for (const auto& p : msgs[1][u("partes")].toArray())
+        nomes << p.toObject()[u("arquivo")].toString();
+    EXPECT_TRUE(nomes.contains(u("1101103526111234567800019555001000000010112345678401-procEventoNFe.pdf")));
+
+    // An address that would open another header is refused before anything is sent; a refused login leaves
+    // the component idle.
+    estados.clear();
+    EXPECT_EQ(erroDe([&] { a.nfe.EnviarEmail(u("x@exemplo.com.br\r\nBcc: y@exemplo.com.br"), u("a"), {u("b")}); }),
+              u("Endereço de e-mail inválido: \"x@exemplo.com.br  Bcc: y@exemplo.com.br\"."));
+    correio.Servidor.senha = u("errada");
+    EXPECT_THROW(a.nfe.EnviarEmail(u("cliente@exemplo.com.br"), u("a"), {u("b")}), platform::ErroSmtp);
+    EXPECT_EQ(a.nfe.Status(), stIdle);
+    EXPECT_EQ(smtp.mensagens().size(), 2u);
+}
