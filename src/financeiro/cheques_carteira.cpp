@@ -191,8 +191,8 @@ QSet<int> opcoesBloqueadas(int situacao) {
 }
 
 QList<LancamentoOferecido> lancamentosDaBaixa(const ChequeCarteira& c, const Baixa& b) {
-    auto credito = [&](const char* h) { return LancamentoOferecido{QString::fromUtf8(h), QStringLiteral("C"), c.valor, {}}; };
-    auto debito = [&](const char* h, Moeda v) { return LancamentoOferecido{QString::fromUtf8(h), QStringLiteral("D"), v, {}}; };
+    auto credito = [&](const char* h) { return LancamentoOferecido{QString::fromUtf8(h), QStringLiteral("C"), c.valor, {}, {}, {}}; };
+    auto debito = [&](const char* h, Moeda v) { return LancamentoOferecido{QString::fromUtf8(h), QStringLiteral("D"), v, {}, {}, {}}; };
     switch (b.opcao) {
     case 1: return {credito("DEPOSITO EM CHEQUE")};
     case 2: return {credito("DEPOSITO EM CHEQUE 2X")};
@@ -233,8 +233,8 @@ void baixarCheque(db::Conexao& conexao, db::Conexao& econexao2, const QString& c
             caixa::LancamentoBanco l;
             l.codigo = codigos[i];
             l.codcontacorrente = b.codconta_corrente;
-            l.data = b.data;
-            l.documento = cheque->numero;
+            l.data = o.data.isValid() ? o.data : b.data;
+            l.documento = o.documento.isEmpty() ? cheque->numero : o.documento;
             l.historico = o.historico;
             l.tipo = o.tipo;
             l.valor = o.tipo == QStringLiteral("D") ? -o.valor : o.valor;

@@ -67,6 +67,8 @@ struct LancamentoOferecido {
     QString tipo;
     core::Moeda valor;
     QString codconta;  // chart of accounts, filled in by the user
+    QDate data;        // as the user left it; none: the write-off's date
+    QString documento; // none: the cheque's number
 };
 QList<LancamentoOferecido> lancamentosDaBaixa(const ChequeCarteira& c, const Baixa& b);
 
