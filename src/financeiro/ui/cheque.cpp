@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -712,6 +713,7 @@ Tfrmcheque_menu::Tfrmcheque_menu(QWidget* pai) : QDialog(pai) {
     bfechar = botaoTela(QStringLiteral("ESC | Sair"), botoes, "bfechar");
     raiz->addLayout(botoes);
 
+    ecliente->installEventFilter(this);
     connect(ecliente, &QLineEdit::returnPressed, this, &Tfrmcheque_menu::sairCliente);
     connect(ENUMERO, &QLineEdit::returnPressed, this, [this] { DateEdit1->setFocus(); });
     connect(bcliente, &QPushButton::clicked, this, [this] {
@@ -875,6 +877,16 @@ void Tfrmcheque_menu::baixar() {
         grade->setItem(linha, 8, celula(situacaoTexto(novo->situacao)));
         mostrarAtual();
     }
+}
+
+bool Tfrmcheque_menu::eventFilter(QObject* o, QEvent* e) {
+    // a new search starts from an empty client box
+    // (not when the window itself comes back from a message or a lookup)
+    if (o == ecliente && e->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+        ecliente->clear();
+    return QDialog::eventFilter(o, e);
 }
 
 void Tfrmcheque_menu::relatorios() { Tfrmlista_cheque2(this).exec(); }
