@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(TelasCartaoCheque, ContaDoRecebimentoExigeContaEEmCartaoNaoCancela) {
+TEST_F(TelasCartaoCheque, ContaDoRecebimentoExigeConta) {
     using financeiro::TfrmContasreceber_banco;
     TfrmContasreceber_banco receber(TfrmContasreceber_banco::Modo::Receber, QDate(2026, 3, 10), QString(),
                                     QStringLiteral("Recebto. CLIENTE UM"));
@@ -107,9 +107,8 @@ TEST_F(TelasCartaoCheque, ContaDoRecebimentoExigeContaEEmCartaoNaoCancela) {
     TfrmContasreceber_banco cartao(TfrmContasreceber_banco::Modo::Cartao, QDate(2026, 3, 10), {}, {});
     mostrar(cartao);
     EXPECT_EQ(cartao.windowTitle(), QStringLiteral("BAIXA DE CARTOES | Banco"));
-    QTest::keyClick(&cartao, Qt::Key_Escape);
     cartao.bcancelar->click();
-    EXPECT_TRUE(cartao.isVisible());
+    EXPECT_FALSE(cartao.resultado());
 }
 
 TEST_F(TelasCartaoCheque, FichaCalculaComissaoEFechaQuandoOSomatorioSeEsgota) {

@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -119,7 +118,7 @@ public:
 
 TfrmContasreceber_banco::TfrmContasreceber_banco(Modo modo, const QDate& data, const QString& documento,
                                                  const QString& historico, QWidget* pai)
-    : QDialog(pai), modo_(modo) {
+    : QDialog(pai) {
     setObjectName(QStringLiteral("frmcontasreceber_banco"));
     setWindowTitle(modo == Modo::Cartao ? QStringLiteral("BAIXA DE CARTOES | Banco")
                                         : QStringLiteral("CONTAS A RECEBER | Banco"));
@@ -231,8 +230,8 @@ void TfrmContasreceber_banco::gravar() {
 }
 
 void TfrmContasreceber_banco::cancelar() {
-    if (modo_ == Modo::Cartao)
-        return;
+    // in card mode nothing has been written yet: cancelling abandons the whole
+    // settlement, so the row is never settled without its bank entry
     resultado_.reset();
     reject();
 }
@@ -245,13 +244,6 @@ void TfrmContasreceber_banco::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-void TfrmContasreceber_banco::closeEvent(QCloseEvent* e) {
-    if (modo_ == Modo::Cartao && !resultado_) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
 
 // ---------------------------------------------------------------- entry
 

@@ -22,8 +22,8 @@ namespace financeiro {
 
 // Chooses the account; writes nothing. In receivables mode the caller writes
 // the credit in its own posting (credito_banco.h) with what `resultado` holds;
-// ESC gives no result. In card mode ("BAIXA DE CARTOES | Banco") it cannot be
-// cancelled.
+// ESC gives no result. In card mode ("BAIXA DE CARTOES | Banco") ESC abandons
+// the settlement: nothing has been written yet.
 class TfrmContasreceber_banco : public QDialog {
     Q_OBJECT
 public:
@@ -41,11 +41,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void escolherNaLista();
-    Modo modo_;
     QString codigoConta_;
     std::optional<ContaDoRecebimento> resultado_;
 };

@@ -819,6 +819,12 @@ void Tfrmcheque_menu::filtrar() {
 void Tfrmcheque_menu::incluir() {
     ChequeCarteira c;
     c.situacao = 1;
+    try {
+        c.codigo = core::codifica(core::frmmodulo().econexao2, QStringLiteral("000040"));
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), caixa::textoDaFalha(e));
+        return;
+    }
     Tfrmcheque janela(c, true, this);
     if (janela.exec() == QDialog::Accepted)
         filtrar();
