@@ -134,6 +134,22 @@ TEST_F(Cartoes, BaixaComLancamentoEEstorno) {
               QStringLiteral("Escolha uma Conta!"));
 }
 
+// Another workstation is settling the row right now (its change not yet
+// committed): this one is told so and writes nothing.
+TEST_F(Cartoes, BaixaDeLinhaEmUsoEmOutroTerminal) {
+    cartao(QStringLiteral("L1"), 97);
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    db::Consulta(outra, QStringLiteral("update c000124 set LIQUIDO = 96 where CODIGO = 'L1'")).executar();
+    EXPECT_EQ(recusa([&] {
+                  financeiro::baixarCartao(conexao, econexao2, QStringLiteral("L1"), hoje, reais(95), contaBanco());
+              }),
+              financeiro::kCartaoEmUso);
+    outra.desfazer();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000042")), 0);
+    EXPECT_EQ(valor(QStringLiteral("select SITUACAO from c000124")).toString(), QStringLiteral("ABERTO"));
+}
+
 TEST_F(Cartoes, FalhaNoLancamentoNaoBaixaOCartao) {
     cartao(QStringLiteral("F1"), 97);
     db::Consulta(econexao2, QStringLiteral("alter table c000042 add constraint CK_TESTE check (VALOR <> 95)")).executar();
