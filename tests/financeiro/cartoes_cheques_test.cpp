@@ -5,6 +5,7 @@
 #include "financeiro/cheques_carteira.h"
 #include "financeiro/credito_banco.h"
 #include "core/postagem.h"
+#include "platform/caminhos.h"
 
 namespace {
 
@@ -343,6 +344,31 @@ TEST_F(Cheques, GravacaoConfereEZeraOBanco) {
     EXPECT_EQ(valor(QStringLiteral("select CODBANCO || ' ' || SITUACAO from c000040 where CODIGO = '") + codigo + "'")
                   .toString(),
               QStringLiteral("001 1"));
+}
+
+// "BAIXADO" takes states 2 to 9 together; a cheque whose client is gone is left out.
+TEST_F(Cheques, RelatorioBaixadosSemClienteInexistente) {
+    platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+    cheque(QStringLiteral("000001"), 1, 10, QStringLiteral("111"));
+    cheque(QStringLiteral("000002"), 2, 20, QStringLiteral("222"));
+    cheque(QStringLiteral("000003"), 9, 30, QStringLiteral("999"));
+    cheque(QStringLiteral("000004"), 3, 40, QStringLiteral("333"));
+    sql(QStringLiteral("update c000040 set CODCLIENTE = '000404' where CODIGO = '000004'"));
+    financeiro::RelatorioCheques r;
+    r.situacao = 2;
+    r.textoSituacao = QStringLiteral("BAIXADO");
+    r.de = QDate(2026, 3, 1);
+    r.ate = QDate(2026, 3, 31);
+    const platform::Documento d = financeiro::gerarRelatorioCheques(conexao, econexao2, r);
+    QStringList textos;
+    for (const auto& pagina : d.paginas)
+        for (const auto& o : pagina)
+            textos << o.texto;
+    EXPECT_TRUE(textos.contains(QStringLiteral("222")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Outros")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("111")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("333")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("SITUAÇÃO: BAIXADO")));
 }
 
 }  // namespace
