@@ -20,6 +20,8 @@
 #include "financeiro/ui/contasreceber.h"
 #include "financeiro/ui/condpgto.h"
 #include "financeiro/ui/formapgto.h"
+#include "financeiro/ui/cartao.h"
+#include "financeiro/ui/cheque.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
@@ -374,6 +376,8 @@ void TfrmPrincipal::criarAcoes() {
     });
     telas.insert(QStringLiteral("Tfrmbanco"), [this] { caixa::Tfrmbanco(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcontacorrente"), [this] { caixa::Tfrmcontacorrente(this).exec(); });
+    telas.insert(QStringLiteral("TfrmCartao"), [this] { financeiro::TfrmCartao(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcheque_menu"), [this] { financeiro::Tfrmcheque_menu(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcontaspagar"), [this] {
         const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
         if (acesso(usuario, QStringLiteral("04.02")) == QLatin1String("NAO")) {

@@ -1,5 +1,6 @@
 #include "financeiro/contas_receber.h"
 
+#include "caixa/conta_corrente.h"
 #include "caixa/movimento_caixa.h"
 #include "core/codigos.h"
 #include "core/logs.h"
@@ -445,6 +446,28 @@ void excluirParcelas(Conexoes c, const Operador& op, const std::vector<ParcelaDa
     }
 }
 
+// The account a receipt into the bank credited: its entry has the receipt's date
+// and a history that begins "Recebto. " + the client's name. Anything but one
+// account is left for the user to set right on the account's own screen.
+namespace {
+
+QString contaDoCreditoRecebido(db::Conexao& conexao, const QDate& data, const QString& nome) {
+    db::Consulta q(conexao, QStringLiteral("select distinct CODCONTACORRENTE from c000042 where DATA >= :de "
+                                           "and DATA < :ate and TIPO = 'C' and HISTORICO starting with :h"));
+    q.param(QStringLiteral("de"), QDateTime(data, QTime(0, 0)))
+        .param(QStringLiteral("ate"), QDateTime(data.addDays(1), QTime(0, 0)))
+        .param(QStringLiteral("h"), (QStringLiteral("Recebto. ") + nome).left(50));
+    QStringList contas;
+    while (q.proxima())
+        contas << q.texto(QStringLiteral("CODCONTACORRENTE"));
+    if (contas.size() != 1)
+        throw Recusa(QStringLiteral("O lançamento deste recebimento na conta corrente não foi encontrado! "
+                                    "Faça o estorno pela tela de Conta Corrente."));
+    return contas.front();
+}
+
+}  // namespace
+
 EstornoPrevisto recebimentosParaEstorno(db::Conexao& conexao, const ParcelaDaLista& parcela) {
     const auto geral = caixa::lerCaixa(conexao, caixa::kCaixaGeral);
     EstornoPrevisto e;
@@ -461,13 +484,27 @@ void estornarRecebimentos(Conexoes c, const Operador& op, const ParcelaDaLista& 
     if (!geral || geral->situacao != caixa::Aberto)
         throw Recusa(QStringLiteral("Este caixa está fechado! Favor verificar..."));
     const EstornoPrevisto previsto = recebimentosParaEstorno(c.Conexao, parcela);
-    for (const Recebimento& r : previsto.recebimentos)
-        if (r.CAIXA_BANCO != 1)
-            throw Recusa(QStringLiteral("Este recebimento foi lançado em conta bancária! "
-                                        "O estorno dele não está disponível nesta versão."));
 
     const QString nome = nomeCliente(c.Conexao, parcela.CODCLIENTE);
     const QString conta = caixa::contaConfigurada(c.Conexao, caixa::ContaConfig::RecebtoCrediario);
+
+    // A receipt into a bank account took the money to the account: its reversal
+    // takes it out again with a debit in that same account.
+    Moeda noBanco;
+    for (const Recebimento& r : previsto.recebimentos)
+        if (r.CAIXA_BANCO != 1)
+            noBanco += r.VALOR_PAGO - r.TROCO;
+    caixa::LancamentoBanco debito;
+    if (!noBanco.ehZero()) {
+        debito.codcontacorrente = contaDoCreditoRecebido(c.Conexao, previsto.data, nome);
+        debito.codigo = core::codifica(c.econexao2, QStringLiteral("000042"));
+        debito.data = previsto.data;
+        debito.documento = parcela.DOCUMENTO;
+        debito.historico = QStringLiteral("Estorno Recebto. ") + nome + QStringLiteral(" - Docto: ") + parcela.DOCUMENTO;
+        debito.tipo = QStringLiteral("D");
+        debito.valor = -noBanco;
+        debito.codconta = conta;
+    }
     auto historico = [&](const QString& prefixo) {
         return prefixo + nome.left(40) + QStringLiteral(" - Docto: ") + parcela.DOCUMENTO;
     };
@@ -476,14 +513,21 @@ void estornarRecebimentos(Conexoes c, const Operador& op, const ParcelaDaLista& 
     // net of the change the drawer gave back), then discount and interest.
     std::vector<caixa::Lancamento> linhas;
     for (const Recebimento& r : previsto.recebimentos) {
-        const Moeda dinheiro = r.DINHEIRO - r.TROCO;
+        if (r.CAIXA_BANCO != 1) {
+            // the receipt's one bank row of the cash book (kind 15)
+            auto l = caixa::lancamentoNoCaixa(*geral, 15, Moeda(), Moeda(), -(r.VALOR_PAGO - r.TROCO), conta,
+                                              historico(QStringLiteral("Estorno ")));
+            l.codcaixa = geral->codigo;
+            linhas.push_back(l);
+        }
+        const Moeda dinheiro = r.CAIXA_BANCO != 1 ? Moeda() : r.DINHEIRO - r.TROCO;
         if (!dinheiro.ehZero())
             linhas.push_back(caixa::lancamentoNoCaixa(*geral, 9, dinheiro.dm < 0 ? -dinheiro : Moeda(),
                                                       dinheiro.dm > 0 ? dinheiro : Moeda(), -dinheiro, conta,
                                                       historico(QStringLiteral("Estorno "))));
         const std::pair<int, Moeda> meios[] = {{10, r.CHEQUEAV}, {11, r.CHEQUEAP}, {12, r.CARTAO}, {15, r.BOLETO}};
         for (const auto& [movimento, valor] : meios)
-            if (!valor.ehZero())
+            if (r.CAIXA_BANCO == 1 && !valor.ehZero())
                 linhas.push_back(caixa::lancamentoNoCaixa(*geral, movimento, Moeda(), Moeda(), -valor, conta,
                                                           historico(QStringLiteral("Estorno "))));
         if (!r.VALOR_DESCONTO.ehZero())
@@ -525,6 +569,8 @@ void estornarRecebimentos(Conexoes c, const Operador& op, const ParcelaDaLista& 
         }
         for (const caixa::Lancamento& l : linhas)
             caixa::inserirLancamento(c.Conexao, l);
+        if (!debito.codigo.isEmpty())
+            caixa::inserirLancamentoBanco(c.Conexao, debito);
         db::Consulta u(c.Conexao, QStringLiteral("update c000049 set VALOR_ATUAL = :atual, VALOR_PAGO = :pago, "
                                                  "SITUACAO = 1, DATA_PAGAMENTO = :pagamento where CODIGO = :codigo"));
         u.param(QStringLiteral("atual"), t.VALOR_ATUAL + saldo)

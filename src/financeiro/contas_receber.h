@@ -202,8 +202,10 @@ EstornoPrevisto recebimentosParaEstorno(db::Conexao& conexao, const ParcelaDaLis
 // interest and discount rows; the instalment gets back what the receipts took
 // (its paid amount lowered, its balance restored net of interest and discount,
 // the payment date of the receipt before) and is open again; a "/RE" remainder
-// the receipt opened, still unpaid, is removed. The general desk must be open;
-// a receipt into a bank account is refused.
+// the receipt opened, still unpaid, is removed. The general desk must be open.
+// A receipt into a bank account gets its kind-15 cash row reversed and a debit
+// in the account its credit went to; when that credit cannot be told apart, the
+// reversal is refused with a message that says where to do it.
 void estornarRecebimentos(Conexoes c, const Operador& op, const ParcelaDaLista& parcela);
 
 // The "nosso número" typed by hand, on the instalment as the list read it.

@@ -3,6 +3,7 @@
 #include "core/codigos.h"
 #include "core/configuracoes.h"
 #include "core/postagem.h"
+#include "financeiro/credito_banco.h"
 #include "financeiro/receber.h"
 
 #include <QLocale>
@@ -346,7 +347,7 @@ ResultadoRecebimento receberParcelas(Conexoes c, const PagamentoParcelas& p) {
         for (const caixa::Lancamento& l : pl.linhas)
             caixa::inserirLancamento(c.Conexao, l);
         if (banco)
-            caixa::inserirLancamentoBanco(c.Conexao, *banco);
+            lancarRecebimentoBanco(c.Conexao, *banco);
         if (!p.cheques.isEmpty())
             caixa::inserirCheques(c.Conexao, p.cheques);
     });

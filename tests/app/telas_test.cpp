@@ -18,6 +18,8 @@
 #include "caixa/ui/contaspagar.h"
 #include "caixa/ui/contaspagar_pgto.h"
 #include "caixa/ui/caixa.h"
+#include "financeiro/ui/cartao.h"
+#include "financeiro/ui/cheque.h"
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
@@ -378,6 +380,19 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<caixa::Tfrmcheque_avulso>(QString(), QString(), core::Moeda(), core::Moeda());
          }},
         {"Tfrmcheque_conta", [] { return tela<caixa::Tfrmcheque_conta>(QList<caixa::ContaCheque>{}); }},
+        {"TfrmCartao", [] { return tela<financeiro::TfrmCartao>(); }},
+        {"Tfrmcartao_ficha", [] { return tela<financeiro::Tfrmcartao_ficha>(core::Moeda(), QString()); }},
+        {"Tfrmcartao_alterar", [] { return tela<financeiro::Tfrmcartao_alterar>(financeiro::Cartao{}); }},
+        {"TfrmCartao_PGTO", [] { return tela<financeiro::TfrmCartao_PGTO>(financeiro::Cartao{}); }},
+        {"TfrmContasreceber_banco", [] {
+             return tela<financeiro::TfrmContasreceber_banco>(financeiro::TfrmContasreceber_banco::Modo::Receber,
+                                                              QDate::currentDate(), QString(), QString());
+         }},
+        {"Tfrmlista_cartao", [] { return tela<financeiro::Tfrmlista_cartao>(); }},
+        {"Tfrmcheque_menu", [] { return tela<financeiro::Tfrmcheque_menu>(); }},
+        {"Tfrmcheque", [] { return tela<financeiro::Tfrmcheque>(financeiro::ChequeCarteira{}, true); }},
+        {"Tfrmcheque_baixa", [] { return tela<financeiro::Tfrmcheque_baixa>(financeiro::ChequeCarteira{}); }},
+        {"Tfrmlista_cheque2", [] { return tela<financeiro::Tfrmlista_cheque2>(); }},
         {"Tfrmsuprimentocaixa", [&] { return tela<caixa::Tfrmsuprimentocaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"Tfrmsangriacaixa", [&] { return tela<caixa::Tfrmsangriacaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"Tfrmcontasreceber", [&] {

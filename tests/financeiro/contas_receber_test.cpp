@@ -227,8 +227,9 @@ TEST_F(ContasReceber, EstornoRecusaSemRecebimentoNoDiaCaixaFechadoOuBanco) {
     EXPECT_EQ(textoDe([&] { financeiro::estornarRecebimentos(conexoes(), op, l); }),
               QStringLiteral("Esta conta não possue recebimentos nesta data!"));
     recibo(QStringLiteral("000050/01"), QStringLiteral("000001"), QStringLiteral("2026-03-10"), 70, 0, 0, 10, 0, 0, 0, 2);
-    EXPECT_EQ(textoDe([&] { financeiro::estornarRecebimentos(conexoes(), op, l); }),
-              QStringLiteral("Este recebimento foi lançado em conta bancária! O estorno dele não está disponível nesta versão."));
+    // a receipt into the bank whose credit is not in any account
+    EXPECT_TRUE(textoDe([&] { financeiro::estornarRecebimentos(conexoes(), op, l); })
+                    .startsWith(QStringLiteral("O lançamento deste recebimento na conta corrente não foi encontrado!")));
     sql(QStringLiteral("update c000045 set SITUACAO = 2 where CODIGO = '000099'"));
     EXPECT_EQ(textoDe([&] { financeiro::estornarRecebimentos(conexoes(), op, l); }),
               QStringLiteral("Este caixa está fechado! Favor verificar..."));

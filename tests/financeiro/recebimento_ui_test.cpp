@@ -1,6 +1,8 @@
 #include "base_receber.h"
 #include "core/formatos.h"
+#include "core/modulo.h"
 #include "financeiro/recibo.h"
+#include "financeiro/ui/cartao.h"
 #include "financeiro/ui/contasreceber.h"
 #include "financeiro/ui/recebimento.h"
 #include "financeiro/ui/recebimento_recibo.h"
@@ -117,9 +119,14 @@ TEST_F(TelaRecebimento, RecusasNaoGravamNada) {
     t.rdinheiro->setText(QStringLiteral("0,00"));
     t.gravar();
     EXPECT_EQ(textos(), QStringList{"Favor informar o meio do recebimento!"});
+    // the bank dialog left without an account records nothing
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<financeiro::TfrmContasreceber_banco*>(QApplication::activeModalWidget()))
+            d->cancelar();
+    });
     t.rbanco->setChecked(true);
     t.gravar();
-    EXPECT_EQ(textos(), QStringList{"Função não disponível nesta versão."});
+    EXPECT_TRUE(textos().isEmpty());
     EXPECT_TRUE(t.isVisible());
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000050")), 0);
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000044")), 0);
@@ -127,6 +134,36 @@ TEST_F(TelaRecebimento, RecusasNaoGravamNada) {
     // the interest release refused
     t.zerarJuros();
     EXPECT_EQ(textos(), QStringList{"Não autorizado!"});
+}
+
+// "Banco": the account chosen in the bank dialog takes the credit, written with
+// the receipt in its one posting.
+TEST_F(TelaRecebimento, RecebimentoNoBancoLancaOCreditoNaConta) {
+    sql(QStringLiteral("insert into c000041 (CODIGO, CODBANCO, CONTA) values ('000001', '001', '12345-6')"));
+    // the bank dialog finds the account through the program's data module
+    auto m = std::make_unique<core::Tfrmmodulo>();
+    m->Conexao.abrir(banco.parametros());
+    core::definirModulo(std::move(m));
+    struct SemModulo {
+        ~SemModulo() { core::definirModulo(nullptr); }
+    } semModulo;
+    financeiro::Tfrmcontasreceber_pgto t(abertura({QStringLiteral("000123/01")}));
+    t.show();
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<financeiro::TfrmContasreceber_banco*>(QApplication::activeModalWidget())) {
+            d->econta->setText(QStringLiteral("12345-6"));
+            d->bgravar->click();
+        }
+    });
+    t.rbanco->setChecked(true);
+    dialogos->respostas = {false};  // no receipt print
+    t.gravar();
+    EXPECT_EQ(t.result(), QDialog::Accepted);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where SITUACAO = 2")), 1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000050 where CAIXA_BANCO = 2")), 1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000042 where CODCONTACORRENTE = '000001' and TIPO = 'C' "
+                                    "and cast(VALOR as numeric(18,2)) = 100")),
+              1);
 }
 
 // F2 in the manager: the desk login, the payment screen over the ticked row,

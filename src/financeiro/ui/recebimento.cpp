@@ -3,8 +3,9 @@
 #include "core/configuracoes.h"
 #include "core/dialogos.h"
 #include "core/formatos.h"
-#include "core/indisponivel.h"
 #include "core/ui/campos.h"
+#include "financeiro/credito_banco.h"
+#include "financeiro/ui/cartao.h"
 #include "financeiro/ui/recebimento_recibo.h"
 #include "financeiro/ui/venda_troco.h"
 #include "platform/mascara.h"
@@ -46,10 +47,18 @@ QLineEdit* campo(QWidget* pai, const char* nome, bool somenteLeitura = false) {
 
 }  // namespace
 
-std::optional<caixa::LancamentoBanco> lancamentoBancarioDoRecebimento(QWidget*, Moeda, const QDate&, const QString&) {
-    // the receipt-into-bank dialog is not part of this version: nothing is recorded
-    core::funcaoIndisponivel();
-    return std::nullopt;
+std::optional<caixa::LancamentoBanco> lancamentoBancarioDoRecebimento(QWidget* pai, const Conexoes& c, Moeda valor,
+                                                                      const QDate& data, const QString& historico) {
+    TfrmContasreceber_banco conta(TfrmContasreceber_banco::Modo::Receber, data, QString(), historico, pai);
+    conta.exec();
+    if (!conta.resultado())
+        return std::nullopt;
+    try {
+        return creditoDoRecebimento(c.Conexao, c.econexao2, *conta.resultado(), valor);
+    } catch (const core::Erro& e) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        return std::nullopt;
+    }
 }
 
 Tfrmcontasreceber_pgto::Tfrmcontasreceber_pgto(AberturaPagamento abertura, QWidget* pai)
@@ -327,7 +336,7 @@ void Tfrmcontasreceber_pgto::gravar() {
         QString historico = QStringLiteral("Recebto. ") + nome;
         if (abertas == 1)
             historico += QStringLiteral(" - Docto: ") + unica->DOCUMENTO;
-        p->lancamentoBanco = lancamentoBancarioDoRecebimento(this, p->total, p->data.date(), historico);
+        p->lancamentoBanco = lancamentoBancarioDoRecebimento(this, ab_.conexoes, p->total, p->data.date(), historico);
         if (!p->lancamentoBanco)
             return;
     } else if (p->meios.soma().ehZero()) {

@@ -34,8 +34,9 @@ struct AberturaPagamento {
 
 // The receipt into a bank account: the bank dialog's entry of `valor` on
 // `data`, or nullopt when nothing was recorded (cancelled, or not available).
-std::optional<caixa::LancamentoBanco> lancamentoBancarioDoRecebimento(QWidget* pai, core::Moeda valor,
-                                                                      const QDate& data, const QString& historico);
+std::optional<caixa::LancamentoBanco> lancamentoBancarioDoRecebimento(QWidget* pai, const Conexoes& c,
+                                                                      core::Moeda valor, const QDate& data,
+                                                                      const QString& historico);
 
 class Tfrmcontasreceber_pgto : public QDialog {
     Q_OBJECT

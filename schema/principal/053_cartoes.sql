@@ -1,0 +1,22 @@
+-- Card receivables: one row per instalment a card administrator still has to
+-- pay (SITUACAO "ABERTO") or has paid ("BAIXADO"). BANCO is the brand's NUMERO
+-- in c000013; LIQUIDO becomes the amount actually received at the settlement.
+CREATE TABLE c000124 (
+  CODIGO           VARCHAR(10) NOT NULL,
+  COD_VENDA        VARCHAR(10),
+  BANCO            VARCHAR(10),
+  COD_CLIENTE      VARCHAR(10),
+  DATA_VENDA       TIMESTAMP,
+  VALOR            DOUBLE PRECISION,
+  COMISSAO         DOUBLE PRECISION,
+  LIQUIDO          DOUBLE PRECISION,
+  DATA_RECEBIMENTO TIMESTAMP,
+  DATA_BAIXA       TIMESTAMP,
+  SITUACAO         VARCHAR(10),
+  TIPO             VARCHAR(10),
+  PARCELA          INTEGER,
+  VALOR_TOTAL      DOUBLE PRECISION,
+  CONSTRAINT PK_C000124 PRIMARY KEY (CODIGO)
+);
+CREATE INDEX IX_C000124_RECEBIMENTO ON c000124 (DATA_RECEBIMENTO);
+CREATE INDEX IX_C000124_VENDA ON c000124 (COD_VENDA);
