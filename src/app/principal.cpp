@@ -370,11 +370,12 @@ void TfrmPrincipal::criarAcoes() {
             return;
         }
         financeiro::AmbienteReceber a{{m.Conexao, m.econexao2, m.conn}, {}, m.vterminal, m.config.vdes_cli,
-                                      m.config.vnivel_autorizacao, {}, {}};
+                                      m.config.vnivel_autorizacao, {}, {}, {}};
         a.operador.codigo = m.cod_usuario.isEmpty() ? usuario : m.cod_usuario;
         a.operador.idUC = sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0;
         a.autentica = [this](const QString& operacao, int nivel) { return autentica(operacao, nivel); };
         a.direito = [this, usuario](const QString& funcao) { return acesso(usuario, funcao); };
+        a.autentica_caixa = [this](const QString& f, int n) { return autentica_caixa(f, n) ? std::optional(caixaAtual) : std::nullopt; };
         financeiro::Tfrmcontasreceber(a, this).exec();
     });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });

@@ -30,6 +30,15 @@ std::optional<ClienteCredito> lerClienteCredito(db::Conexao& conexao, const QStr
     return c;
 }
 
+std::optional<QString> nomeVendedor(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta q(conexao, QStringLiteral("select NOME from c000008 where CODIGO = :codigo and SITUACAO = 1 "
+                                           "and F_VENDEDOR = 1"));
+    q.param(QStringLiteral("codigo"), codigo);
+    if (!q.proxima())
+        return std::nullopt;
+    return q.texto(QStringLiteral("NOME"));
+}
+
 std::vector<Liberacao> liberacoesDoCliente(const ClienteCredito& cliente, Moeda valor, Moeda* disponivel) {
     std::vector<Liberacao> r;
     switch (cliente.SITUACAO) {

@@ -24,6 +24,9 @@ struct ClienteCredito {
 
 std::optional<ClienteCredito> lerClienteCredito(db::Conexao& conexao, const QString& codigo);
 
+// The name of an active salesman (c000008, SITUACAO 1, F_vendedor 1).
+std::optional<QString> nomeVendedor(db::Conexao& conexao, const QString& codigo);
+
 // A question the user must answer Yes to, followed by a supervisor release of
 // "Liberar venda" at `nivel`.
 struct Liberacao {

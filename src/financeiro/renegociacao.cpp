@@ -37,6 +37,10 @@ void conferirRenegociacao(const Renegociacao& r) {
     if (r.marcadas.empty())
         throw Recusa(QStringLiteral("Nenhuma parcela foi selecionada!"));
     for (const ParcelaDaLista& p : r.marcadas)
+        if (p.SITUACAO != 1)
+            throw Recusa(QStringLiteral("A parcela %1 não está em aberto! Somente parcelas em aberto podem ser "
+                                        "renegociadas.").arg(p.CODIGO));
+    for (const ParcelaDaLista& p : r.marcadas)
         if (p.CODCLIENTE != r.codcliente)
             throw Recusa(QStringLiteral("As parcelas selecionadas são de clientes diferentes! "
                                         "Renegocie as parcelas de um cliente por vez."));

@@ -363,7 +363,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmsangriacaixa", [&] { return tela<caixa::Tfrmsangriacaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"Tfrmcontasreceber", [&] {
              return tela<financeiro::Tfrmcontasreceber>(financeiro::AmbienteReceber{
-                 {m.Conexao, m.econexao2, m.conn}, {}, QStringLiteral("001"), 0, 4, {}, {}});
+                 {m.Conexao, m.econexao2, m.conn}, {}, QStringLiteral("001"), 0, 4, {}, {}, {}});
          }},
         {"Tfrmcontasreceber_alterar", [&] {
              return tela<financeiro::Tfrmcontasreceber_alterar>(financeiro::Conexoes{m.Conexao, m.econexao2, m.conn},

@@ -31,7 +31,7 @@ protected:
         parcela(QStringLiteral("000200/01"), QStringLiteral("000001"), h.addDays(1), 20);
     }
     financeiro::AmbienteReceber ambiente(const QString& terminal = QStringLiteral("001")) {
-        financeiro::AmbienteReceber a{conexoes(), {QStringLiteral("000001"), 1}, terminal, 0, 4, {}, {}};
+        financeiro::AmbienteReceber a{conexoes(), {QStringLiteral("000001"), 1}, terminal, 0, 4, {}, {}, {}};
         a.autentica = [this](const QString& op, int nivel) {
             liberacoes << op + QLatin1Char('/') + QString::number(nivel);
             return liberar;

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -33,6 +34,8 @@ struct AmbienteReceber {
     int nivelAlterar = 4;          // com.ini aju-usu: release level of "Alterar Prestação"
     std::function<bool(const QString& operacao, int nivel)> autentica;  // supervisor release
     std::function<QString(const QString& funcao)> direito;              // the user's right ("SIM", "NAO", "LIMITADO")
+    // the cash-operator authorisation: the identified desk's code, nothing when refused
+    std::function<std::optional<QString>(const QString& funcao, int nivel)> autentica_caixa;
 };
 
 // The list the grid shows: the rows read so far of the screen's list.
@@ -71,6 +74,8 @@ public:
     void alterarNossoNumero();
     void legenda();
     void alterarJuros();
+    void incluir(bool varias);  // "Única Parcela", "Várias Parcelas"
+    void renegociar();
     void proximaSituacao();  // F10
     // Reads the rest of the list at once (operations and tests need it whole).
     void completarLista();
