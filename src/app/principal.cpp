@@ -18,6 +18,7 @@
 #include "caixa/ui/contacorrente.h"
 #include "caixa/ui/contaspagar.h"
 #include "financeiro/ui/contasreceber.h"
+#include "financeiro/ui/financeira.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
@@ -377,6 +378,13 @@ void TfrmPrincipal::criarAcoes() {
         a.direito = [this, usuario](const QString& funcao) { return acesso(usuario, funcao); };
         a.autentica_caixa = [this](const QString& f, int n) { return autentica_caixa(f, n) ? std::optional(caixaAtual) : std::nullopt; };
         financeiro::Tfrmcontasreceber(a, this).exec();
+    });
+    telas.insert(QStringLiteral("TfrmFinanceira"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        financeiro::AmbienteFinanceira a{m.Conexao, m.econexao2, m.conn, m.ConexaoLocal,
+                                         sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0,
+                                         [this](const QString& op, int nivel) { return autentica(op, nivel); }};
+        financeiro::TfrmFinanceira(a, this).exec();
     });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });

@@ -1,6 +1,7 @@
 #include "financeiro/financeira.h"
 
 #include "core/codigos.h"
+#include "core/relatorios.h"
 #include "financeiro/contas_receber.h"
 
 namespace financeiro {
@@ -170,6 +171,56 @@ void estornarFinanceira(db::Conexao& econexao2, const QString& codigo) {
     q.param(QStringLiteral("codigo"), codigo);
     if (q.executar() == 0)
         situacaoAtual(econexao2, codigo);
+}
+
+platform::Documento gerarRelatorioFinanceira(db::Conexao& Conexao, db::Conexao& ConexaoLocal,
+                                             const RelatorioFinanceira& r) {
+    const FiltroFinanceira& f = r.filtro;
+    const bool pagamento = f.periodo == PeriodoFinanceira::Pagamento;
+    core::LinhaRelatorio linha;
+    linha.LINHA[0] = QStringLiteral("MOVIMENTO DE FINANCEIRA");
+    linha.LINHA[1] = (pagamento ? QStringLiteral("PERÍODO DO PAGAMENTO: ") : QStringLiteral("PERÍODO DA VENDA: ")) +
+                     f.de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" A ") +
+                     f.ate.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!f.codcliente.isEmpty())
+        linha.LINHA[2] = QStringLiteral("CLIENTE: ") + r.textoCliente;
+    if (!f.codbanco.isEmpty())
+        linha.LINHA[3] = QStringLiteral("BANCO: ") + r.textoFinanceira;
+    if (f.situacao != SituacaoFinanceira::Todas)
+        linha.LINHA[5] = QStringLiteral("SITUAÇÃO: ") + r.textoSituacao;
+    core::gravarLinhaRelatorio(ConexaoLocal, linha);
+
+    const QString data = pagamento ? QStringLiteral("f.DATA_PGTO") : QStringLiteral("f.DATA");
+    QString sql = QStringLiteral("select f.CODIGO, f.CODBANCO, f.DATA, f.CODCLIENTE, f.VALOR, f.SITUACAO, "
+                                 "f.DATA_PGTO, f.VALOR_PAGO, f.BORDERO, f.PROPOSTA, f.OBS, f.CODVENDA, c.NOME, "
+                                 "b.BANCO, case f.SITUACAO when 1 then 'ABERTO' when 2 then 'BAIXADO' end as SIT "
+                                 "from c000123 f join c000007 c on c.CODIGO = f.CODCLIENTE join c000013 b on "
+                                 "b.NUMERO = f.CODBANCO where %1 between :de and :ate")
+                      .arg(data);
+    if (!f.codbanco.isEmpty())
+        sql += QStringLiteral(" and f.CODBANCO = :banco");
+    if (!f.codcliente.isEmpty())
+        sql += QStringLiteral(" and f.CODCLIENTE = :cliente");
+    if (f.situacao != SituacaoFinanceira::Todas)
+        sql += QStringLiteral(" and f.SITUACAO = :situacao");
+    sql += QStringLiteral(" order by ") + data;
+    platform::Dados dados;
+    {
+        db::Consulta q(Conexao, sql);
+        q.param(QStringLiteral("de"), f.de).param(QStringLiteral("ate"), f.ate);
+        if (!f.codbanco.isEmpty())
+            q.param(QStringLiteral("banco"), f.codbanco);
+        if (!f.codcliente.isEmpty())
+            q.param(QStringLiteral("cliente"), f.codcliente);
+        if (f.situacao != SituacaoFinanceira::Todas)
+            q.param(QStringLiteral("situacao"), f.situacao == SituacaoFinanceira::Aberto ? 1 : 2);
+        dados.definir(core::datasetDeConsulta(QStringLiteral("fsfinanceira"), q));
+    }
+    dados.definir(core::datasetRelatorio(ConexaoLocal));
+    dados.definir(core::datasetEmitente(Conexao));
+    const platform::Modelo modelo =
+        platform::abrirModelo(QStringLiteral("rel\\f000182.fr3"), platform::SemModelo::RelatorioVazio);
+    return platform::montar(modelo, dados);
 }
 
 }  // namespace financeiro

@@ -4,6 +4,7 @@
 
 #include "core/moeda.h"
 #include "db/conexao.h"
+#include "platform/relatorio.h"
 
 #include <QDate>
 #include <QString>
@@ -62,5 +63,16 @@ void excluirFinanceira(db::Conexao& econexao2, const QString& codigo);
 void baixarFinanceira(db::Conexao& econexao2, const QString& codigo, core::Moeda valorPago, const QDate& data);
 // Opens a settled credit again: VALOR_PAGO 0, DATA_PGTO kept.
 void estornarFinanceira(db::Conexao& econexao2, const QString& codigo);
+
+// "MOVIMENTO DE FINANCEIRA": the work row (period, client, company and
+// situation lines) and rel\f000182 over "fsfinanceira" (the rows with NOME,
+// BANCO and SIT "ABERTO"/"BAIXADO"), "fxemitente" and "fxrelatorio". The
+// texts are the combos' as shown ("000001 JOÃO", "TODOS").
+struct RelatorioFinanceira {
+    FiltroFinanceira filtro;
+    QString textoCliente, textoFinanceira, textoSituacao;
+};
+platform::Documento gerarRelatorioFinanceira(db::Conexao& Conexao, db::Conexao& ConexaoLocal,
+                                             const RelatorioFinanceira& r);
 
 }  // namespace financeiro
