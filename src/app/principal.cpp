@@ -18,6 +18,7 @@
 #include "caixa/ui/contacorrente.h"
 #include "caixa/ui/contaspagar.h"
 #include "financeiro/ui/contasreceber.h"
+#include "financeiro/ui/convenio.h"
 #include "financeiro/ui/financeira.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
@@ -385,6 +386,14 @@ void TfrmPrincipal::criarAcoes() {
                                          sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0,
                                          [this](const QString& op, int nivel) { return autentica(op, nivel); }};
         financeiro::TfrmFinanceira(a, this).exec();
+    });
+    telas.insert(QStringLiteral("Tfrmconvenio_receber"), [this] {
+        auto a = financeiro::ambienteConvenioDoPrograma(sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0);
+        a.autentica_caixa = [this](const QString& f, int n) { return autentica_caixa(f, n) ? std::optional(caixaAtual) : std::nullopt; };
+        financeiro::Tfrmconvenio_receber(a, this).exec();
+    });
+    telas.insert(QStringLiteral("Tfrmconvenio"), [this] {
+        financeiro::Tfrmconvenio(financeiro::ambienteConvenioDoPrograma(sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0), this).exec();
     });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });

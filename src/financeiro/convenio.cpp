@@ -4,6 +4,7 @@
 #include "core/codigos.h"
 #include "core/documentos.h"
 #include "core/postagem.h"
+#include "core/relatorios.h"
 
 #include <algorithm>
 #include <map>
@@ -205,6 +206,110 @@ std::vector<ClienteConvenio> debitosDoConvenio(db::Conexao& conexao, const QStri
         r.back().parcelas.push_back(p);
     }
     return r;
+}
+
+std::vector<ProdutoConvenio> produtosDoConvenio(db::Conexao& conexao, const QString& codconvenio) {
+    // one row per movement, however many open instalments its sale has
+    db::Consulta q(conexao,
+                   QStringLiteral("select m.CODCLIENTE, c.NOME, m.CODNOTA, m.CODPRODUTO, p.PRODUTO, m.UNIDADE, m.DATA, "
+                                  "m.QTDE, m.UNITARIO, m.DESCONTO, m.ACRESCIMO, m.TOTAL, (select first 1 r.DOCUMENTO "
+                                  "from c000049 r where r.CODVENDA = m.CODNOTA and r.CODCLIENTE = m.CODCLIENTE and "
+                                  "r.SITUACAO = 1) as DOCUMENTO from c000032 m join c000007 c on c.CODIGO = "
+                                  "m.CODCLIENTE left join c000025 p on p.CODIGO = m.CODPRODUTO where c.CODCONVENIO = "
+                                  ":convenio and m.MOVIMENTO is distinct from 9 and exists (select 1 from c000049 r "
+                                  "where r.CODVENDA = m.CODNOTA and r.CODCLIENTE = m.CODCLIENTE and r.SITUACAO = 1) "
+                                  "order by c.NOME, m.DATA, m.CODIGO"));
+    q.param(QStringLiteral("convenio"), codconvenio);
+    std::vector<ProdutoConvenio> r;
+    while (q.proxima()) {
+        ProdutoConvenio p;
+        p.CODCLIENTE = q.texto(QStringLiteral("CODCLIENTE"));
+        p.nomeCliente = q.texto(QStringLiteral("NOME"));
+        p.CODNOTA = q.texto(QStringLiteral("CODNOTA"));
+        p.DOCUMENTO = q.texto(QStringLiteral("DOCUMENTO"));
+        p.CODPRODUTO = q.texto(QStringLiteral("CODPRODUTO"));
+        p.PRODUTO = q.texto(QStringLiteral("PRODUTO"));
+        p.UNIDADE = q.texto(QStringLiteral("UNIDADE"));
+        p.DATA = q.data(QStringLiteral("DATA"));
+        p.QTDE = q.valor(QStringLiteral("QTDE")).toDouble();
+        p.UNITARIO = q.moeda(QStringLiteral("UNITARIO"));
+        p.DESCONTO = q.moeda(QStringLiteral("DESCONTO"));
+        p.ACRESCIMO = q.moeda(QStringLiteral("ACRESCIMO"));
+        p.TOTAL = q.moeda(QStringLiteral("TOTAL"));
+        r.push_back(p);
+    }
+    return r;
+}
+
+namespace {
+
+void linhaConvenio(db::Conexao& ConexaoLocal, const QString& titulo, const Convenio& convenio, const QDate& base) {
+    core::LinhaRelatorio linha;
+    linha.LINHA[0] = titulo;
+    linha.LINHA[1] = QStringLiteral("Data Base do Fechamento: ") + base.toString(QStringLiteral("dd/MM/yyyy"));
+    linha.LINHA[2] = convenio.NOME;
+    core::gravarLinhaRelatorio(ConexaoLocal, linha);
+}
+
+}  // namespace
+
+platform::Documento gerarExtratoConvenio(db::Conexao& Conexao, db::Conexao& ConexaoLocal, const Convenio& convenio,
+                                         const QDate& dataBase) {
+    linhaConvenio(ConexaoLocal, QStringLiteral("CONVÊNIO - Extrato de Débito"), convenio, dataBase);
+    platform::Dados dados;
+    {
+        db::Consulta q(Conexao, QStringLiteral("select c.CODIGO, c.NOME, c.CODCONVENIO, sum(p.VALOR_ATUAL) as TOTAL, "
+                                               "v.NOME as CONVENIO from c000049 p join c000007 c on c.CODIGO = "
+                                               "p.CODCLIENTE join c000071 v on v.CODIGO = c.CODCONVENIO where "
+                                               "c.CODCONVENIO = :convenio and p.SITUACAO = 1 and p.TIPO = 'CONVENIO' "
+                                               "and p.DATA_EMISSAO <= :base group by c.CODIGO, c.NOME, "
+                                               "c.CODCONVENIO, v.NOME order by c.NOME"));
+        q.param(QStringLiteral("convenio"), convenio.CODIGO).param(QStringLiteral("base"), dataBase);
+        dados.definir(core::datasetDeConsulta(QStringLiteral("fscliente"), q));
+    }
+    {
+        db::Consulta q(Conexao, QStringLiteral("select p.* from c000049 p join c000007 c on c.CODIGO = p.CODCLIENTE "
+                                               "where c.CODCONVENIO = :convenio and p.SITUACAO = 1 and p.TIPO = "
+                                               "'CONVENIO' order by p.DATA_VENCIMENTO"));
+        q.param(QStringLiteral("convenio"), convenio.CODIGO);
+        dados.definir(core::datasetDeConsulta(QStringLiteral("fscontasreceber"), q));
+    }
+    {
+        db::Consulta q(Conexao,
+                       QStringLiteral("select m.CODCLIENTE as CODIGO, m.CODNOTA, m.CODPRODUTO, p.PRODUTO, m.UNIDADE, "
+                                      "m.DATA, m.QTDE, m.UNITARIO, m.DESCONTO, m.ACRESCIMO, m.TOTAL, "
+                                      "cast(:desconto as double precision) as DESCONTO_CONVENIO from c000032 m join "
+                                      "c000007 c on c.CODIGO = m.CODCLIENTE left join c000025 p on p.CODIGO = "
+                                      "m.CODPRODUTO where c.CODCONVENIO = :convenio and m.MOVIMENTO is distinct from 9 "
+                                      "and exists (select 1 from c000049 r where r.CODVENDA = m.CODNOTA and "
+                                      "r.CODCLIENTE = m.CODCLIENTE and r.SITUACAO = 1) order by m.CODCLIENTE, m.DATA"));
+        q.param(QStringLiteral("convenio"), convenio.CODIGO).param(QStringLiteral("desconto"), convenio.DESCONTO);
+        dados.definir(core::datasetDeConsulta(QStringLiteral("fsproduto"), q));
+    }
+    dados.definir(core::datasetRelatorio(ConexaoLocal));
+    dados.definir(core::datasetEmitente(Conexao));
+    return platform::montar(
+        platform::abrirModelo(QStringLiteral("rel\\f000087.fr3"), platform::SemModelo::RelatorioVazio), dados);
+}
+
+platform::Documento gerarResumoConvenio(db::Conexao& Conexao, db::Conexao& ConexaoLocal, const Convenio& convenio,
+                                        const QDate& dataBase) {
+    linhaConvenio(ConexaoLocal, QStringLiteral("CONVÊNIO - Resumo dos Débitos"), convenio, dataBase);
+    platform::Dados dados;
+    {
+        db::Consulta q(Conexao, QStringLiteral("select sum(p.VALOR_ATUAL) as TOTAL, p.DOCUMENTO, p.CODVENDA, "
+                                               "p.DATA_EMISSAO, c.CODIGO, c.NOME, c.CODCONVENIO from c000049 p join "
+                                               "c000007 c on c.CODIGO = p.CODCLIENTE where c.CODCONVENIO = :convenio "
+                                               "and p.SITUACAO = 1 and p.DATA_EMISSAO <= :base group by "
+                                               "p.DOCUMENTO, p.CODVENDA, p.DATA_EMISSAO, c.CODIGO, c.NOME, "
+                                               "c.CODCONVENIO order by c.NOME, p.DATA_EMISSAO"));
+        q.param(QStringLiteral("convenio"), convenio.CODIGO).param(QStringLiteral("base"), dataBase);
+        dados.definir(core::datasetDeConsulta(QStringLiteral("fsconvenio"), q));
+    }
+    dados.definir(core::datasetRelatorio(ConexaoLocal));
+    dados.definir(core::datasetEmitente(Conexao));
+    return platform::montar(
+        platform::abrirModelo(QStringLiteral("rel\\f000136.fr3"), platform::SemModelo::RelatorioVazio), dados);
 }
 
 void ValoresConvenio::porPercentual(double percentual) {

@@ -5,6 +5,7 @@
 #include "caixa/conta_corrente.h"
 #include "caixa/movimento_caixa.h"
 #include "core/moeda.h"
+#include "platform/relatorio.h"
 #include "financeiro/contas_receber.h"
 #include "financeiro/receber.h"
 
@@ -63,6 +64,24 @@ struct ClienteConvenio {
 // the base date and their sum. Each instalment appears once.
 std::vector<ClienteConvenio> debitosDoConvenio(db::Conexao& conexao, const QString& codconvenio,
                                                const QDate& dataBase);
+
+// A product movement of a member's open sale (stock movements other than kind 9,
+// whose CODNOTA is an open instalment's sale).
+struct ProdutoConvenio {
+    QString CODCLIENTE, nomeCliente, CODNOTA, DOCUMENTO, CODPRODUTO, PRODUTO, UNIDADE;
+    QDate DATA;
+    double QTDE = 0;
+    core::Moeda UNITARIO, DESCONTO, ACRESCIMO, TOTAL;
+};
+std::vector<ProdutoConvenio> produtosDoConvenio(db::Conexao& conexao, const QString& codconvenio);
+
+// "CONVÊNIO - Extrato de Débito" (rel\f000087: fscliente, fscontasreceber,
+// fsproduto) and "CONVÊNIO - Resumo dos Débitos" (rel\f000136: fsconvenio,
+// per document, sale and purchase date up to the base date, any kind).
+platform::Documento gerarExtratoConvenio(db::Conexao& Conexao, db::Conexao& ConexaoLocal, const Convenio& convenio,
+                                         const QDate& dataBase);
+platform::Documento gerarResumoConvenio(db::Conexao& Conexao, db::Conexao& ConexaoLocal, const Convenio& convenio,
+                                        const QDate& dataBase);
 
 // The payment screen's amounts.
 struct ValoresConvenio {
