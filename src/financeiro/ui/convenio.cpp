@@ -69,6 +69,7 @@ QTableWidget* grade(const QStringList& colunas, int esticada) {
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
+    g->horizontalHeader()->setDefaultSectionSize(130);
     g->horizontalHeader()->setSectionResizeMode(esticada, QHeaderView::Stretch);
     return g;
 }
