@@ -195,6 +195,20 @@ TEST_F(Convenio, PagaCadaParcelaUmaVezComUmLancamentoNoCaixa) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000044")), 1);
 }
 
+// A failure at the last write (the cash-book row's code already taken) undoes
+// the receipts and the instalments already settled.
+TEST_F(Convenio, FalhaNoLancamentoDesfazTudo) {
+    sql(QStringLiteral("insert into c000044 (CODIGO, DATA, VALOR, MOVIMENTO) values ('000001', '2026-03-10', 1, 1)"));
+    auto p = pagamento();
+    EXPECT_THROW(financeiro::pagarConvenio(conexoes(), p), std::exception);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000050")), 0);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where SITUACAO = 1")), 8);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000044")), 1);
+    // the same payment goes through once the cause is gone
+    sql(QStringLiteral("delete from c000044"));
+    EXPECT_EQ(financeiro::pagarConvenio(conexoes(), pagamento()).size(), 6u);
+}
+
 // Two workstations at once: one payment, one refusal, nothing doubled.
 TEST_F(Convenio, DoisTerminaisAoMesmoTempo) {
     db::Conexao outra{db::Modo::Explicito};
