@@ -22,6 +22,8 @@
 #include "financeiro/ui/formapgto.h"
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/cheque.h"
+#include "financeiro/ui/convenio.h"
+#include "financeiro/ui/financeira.h"
 #include "cadastros/ui/veiculo.h"
 #include "cadastros/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
@@ -384,11 +386,7 @@ void TfrmPrincipal::criarAcoes() {
             core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
             return;
         }
-        caixa::Tfrmcontaspagar(
-            [this](const QString& funcao, int nivel) {
-                return autentica_caixa(funcao, nivel) ? std::optional<QString>(caixaAtual) : std::nullopt;
-            },
-            this)
+        caixa::Tfrmcontaspagar([this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); }, this)
             .exec();
     });
     telas.insert(QStringLiteral("Tfrmcontasreceber"), [this] {
@@ -405,10 +403,23 @@ void TfrmPrincipal::criarAcoes() {
         a.operador.idUC = sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0;
         a.autentica = [this](const QString& operacao, int nivel) { return autentica(operacao, nivel); };
         a.direito = [this, usuario](const QString& funcao) { return acesso(usuario, funcao); };
-        a.autenticaCaixa = [this](const QString& funcao, int nivel) {
-            return autentica_caixa(funcao, nivel) ? std::optional<QString>(caixaAtual) : std::nullopt;
-        };
+        a.autenticaCaixa = [this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); };
         financeiro::Tfrmcontasreceber(a, this).exec();
+    });
+    telas.insert(QStringLiteral("TfrmFinanceira"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        financeiro::AmbienteFinanceira a{m.Conexao, m.econexao2, m.conn, m.ConexaoLocal,
+                                         sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0,
+                                         [this](const QString& op, int nivel) { return autentica(op, nivel); }};
+        financeiro::TfrmFinanceira(a, this).exec();
+    });
+    telas.insert(QStringLiteral("Tfrmconvenio_receber"), [this] {
+        auto a = financeiro::ambienteConvenioDoPrograma(sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0);
+        a.autenticaCaixa = [this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); };
+        financeiro::Tfrmconvenio_receber(a, this).exec();
+    });
+    telas.insert(QStringLiteral("Tfrmconvenio"), [this] {
+        financeiro::Tfrmconvenio(financeiro::ambienteConvenioDoPrograma(sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0), this).exec();
     });
     telas.insert(QStringLiteral("Tfrmveiculo"), [this] { cadastros::Tfrmveiculo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente_veiculo"), [this] { cadastros::Tfrmcliente_veiculo(this).exec(); });
@@ -963,6 +974,10 @@ bool TfrmPrincipal::autentica(const QString& FUNCAO, int nivel) {
         this);
     janela.exec();
     return janela.vautenticado && supervisor.nivel && *supervisor.nivel >= nivel;
+}
+
+std::optional<QString> TfrmPrincipal::caixaLiberado(const QString& funcao, int nivel) {
+    return autentica_caixa(funcao, nivel) ? std::optional<QString>(caixaAtual) : std::nullopt;
 }
 
 bool TfrmPrincipal::autentica_caixa(const QString& FUNCAO, int nivel) {

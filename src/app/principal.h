@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QDialog;
@@ -44,6 +45,8 @@ public:
     // A supervisor's login of `nivel` or higher; the session stays as it is.
     bool autentica(const QString& FUNCAO, int nivel);
     bool autentica_caixa(const QString& FUNCAO, int nivel);
+    // The cash-operator login for a screen: the accepted desk's code, or nullopt.
+    std::optional<QString> caixaLiberado(const QString& funcao, int nivel);
     QString acesso(const QString& usuario, const QString& FUNCAO);
 
     core::SessaoAcesso* sessao() { return sessao_.get(); }

@@ -575,7 +575,7 @@ TEST_F(Principal, ProdutosEConsultaDePrecoSeguemOCadastroDeProdutos) {
         EXPECT_TRUE(dialogos->chamadas.empty());
     }
     // a screen of another part of the program answers that it is not available
-    w->acao(QStringLiteral("Action41"))->trigger();
+    w->acao(QStringLiteral("Action49"))->trigger();
     ASSERT_EQ(dialogos->chamadas.size(), 1u);
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
     fechar(*w);

@@ -113,6 +113,10 @@
 #include "financeiro/ui/contasreceber.h"
 #include "financeiro/ui/recebimento.h"
 #include "financeiro/ui/recebimento_recibo.h"
+#include "financeiro/ui/convenio.h"
+#include "financeiro/ui/financeira.h"
+#include "financeiro/ui/lancamento_manual.h"
+#include "financeiro/ui/renegociacao.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -258,6 +262,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
     planoVenda.dataVenda = QDate::currentDate();
     produtos::PedidoCompra pedidoTela;
     produtos::ItemPedido itemTela;
+    financeiro::AmbienteFinanceira financeira{m.Conexao, m.econexao2, m.conn, m.ConexaoLocal, 0, {}};
+    financeiro::AmbienteConvenio convenio = financeiro::ambienteConvenioDoPrograma(0);
+    const financeiro::Conexoes conexoesReceber{m.Conexao, m.econexao2, m.conn};
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> telas = {
         {"TfrmCidade", [] { return tela<cadastros::TfrmCidade>(); }},
         {"Tfrmcliente", [] { return tela<cadastros::Tfrmcliente>(); }},
@@ -409,6 +416,25 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<financeiro::Tfrmcontasreceber_pgto>(std::move(a));
          }},
         {"Tfrmcontasreceber_recibo", [&] { return tela<financeiro::Tfrmcontasreceber_recibo>(financeiro::DadosRecibo{}); }},
+        {"Tfrmcontasreceber_ficha",
+         [&] { return tela<financeiro::Tfrmcontasreceber_ficha>(conexoesReceber, QStringLiteral("000099"), financeiro::Autentica{}); }},
+        {"Tfrmcontasreceber_ficha_varios",
+         [&] { return tela<financeiro::Tfrmcontasreceber_ficha_varios>(conexoesReceber, financeiro::Autentica{}); }},
+        {"Tfrmcontasreceber_renegociar", [&] {
+             return tela<financeiro::Tfrmcontasreceber_renegociar>(conexoesReceber, financeiro::Renegociacao{},
+                                                                   financeiro::ValoresRenegociacao{});
+         }},
+        {"TfrmFinanceira", [&] { return tela<financeiro::TfrmFinanceira>(financeira); }},
+        {"Tfrmfinanceira_ficha", [&] { return tela<financeiro::Tfrmfinanceira_ficha>(financeira); }},
+        {"Tfrmfinanceira_alterar",
+         [&] { return tela<financeiro::Tfrmfinanceira_alterar>(financeira, financeiro::CreditoFinanceira{}); }},
+        {"TfrmFinanceira_Pgto",
+         [&] { return tela<financeiro::TfrmFinanceira_Pgto>(financeira, financeiro::CreditoFinanceira{}); }},
+        {"Tfrmlista_financeira", [&] { return tela<financeiro::Tfrmlista_financeira>(financeira); }},
+        {"Tfrmconvenio", [&] { return tela<financeiro::Tfrmconvenio>(convenio); }},
+        {"Tfrmconvenio_receber", [&] { return tela<financeiro::Tfrmconvenio_receber>(convenio); }},
+        {"Tfrmconvenio_pgto",
+         [&] { return tela<financeiro::Tfrmconvenio_pgto>(convenio, financeiro::PagamentoConvenio{}); }},
         {"Tfrmcontasreceber_juros",
          [&] { return tela<financeiro::Tfrmcontasreceber_juros>(m.Conexao, financeiro::ConfiguracaoJuros{}); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},

@@ -12,6 +12,7 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "cadastros/ui/xloc_cnae.h"
 #include "cadastros/ui/xloc_convenio.h"
+#include "financeiro/ui/convenio.h"
 #include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
@@ -532,9 +533,9 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     });
     connect(atalhos->addAction(QStringLiteral("Vendedor")), &QAction::triggered, this,
             [this] { Tfrmfuncionario(this).exec(); });
-    // the agreement registration is not in this version
-    connect(atalhos->addAction(QStringLiteral("Convênio")), &QAction::triggered, this,
-            [] { core::funcaoIndisponivel(); });
+    connect(atalhos->addAction(QStringLiteral("Convênio")), &QAction::triggered, this, [this] {
+        financeiro::Tfrmconvenio(financeiro::ambienteConvenioDoPrograma(operadorAtual().idUC), this).exec();
+    });
     bmenu->setMenu(menu);
     bprimeiro = new QPushButton(QStringLiteral("|<"));
     banterior = new QPushButton(QStringLiteral("<"));

@@ -3,6 +3,7 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
+#include "core/logs.h"
 #include "core/ui/campos.h"
 #include "core/ui/direitos_controles.h"
 #include "db/erro.h"
@@ -10,6 +11,8 @@
 #include "financeiro/ui/recebimento.h"
 #include "caixa/movimento_caixa.h"
 #include "core/logs.h"
+#include "financeiro/ui/lancamento_manual.h"
+#include "financeiro/ui/renegociacao.h"
 #include "platform/mascara.h"
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -429,11 +433,16 @@ Tfrmcontasreceber::Tfrmcontasreceber(const AmbienteReceber& ambiente, QWidget* p
     bfechar = botao(QStringLiteral("ESC | Sair"), "bfechar", bl);
     l->addLayout(bl);
 
-    // what later versions bring: entering, reports, renegotiation
-    for (QPushButton* b : {bincluir, brelatorios, AdvGlowButton2, brenegociar})
+    // what later versions bring: reports
+    for (QPushButton* b : {brelatorios, AdvGlowButton2})
         connect(b, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
     connect(breceber, &QPushButton::clicked, this, &Tfrmcontasreceber::receber);
     connect(bliquidar, &QPushButton::clicked, this, &Tfrmcontasreceber::liquidar);
+    auto* menuIncluir = new QMenu(bincluir);
+    connect(menuIncluir->addAction(QStringLiteral("Única Parcela")), &QAction::triggered, this, [this] { incluir(false); });
+    connect(menuIncluir->addAction(QStringLiteral("Várias Parcelas")), &QAction::triggered, this, [this] { incluir(true); });
+    bincluir->setMenu(menuIncluir);
+    connect(brenegociar, &QPushButton::clicked, this, &Tfrmcontasreceber::renegociar);
     connect(balterar, &QPushButton::clicked, this, &Tfrmcontasreceber::alterar);
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmcontasreceber::excluir);
     connect(bextornar, &QPushButton::clicked, this, &Tfrmcontasreceber::estornar);
@@ -898,6 +907,66 @@ void Tfrmcontasreceber::liquidar() {
     receber();
 }
 
+void Tfrmcontasreceber::incluir(bool varias) {
+    const std::optional<QString> caixa =
+        amb_.autenticaCaixa ? amb_.autenticaCaixa(QStringLiteral("Incluir Conta"), 0) : std::nullopt;
+    if (!caixa) {
+        core::dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Não autorizado!"));
+        return;
+    }
+    if (varias) {
+        Tfrmcontasreceber_ficha_varios(amb_.conexoes, amb_.autentica, this).exec();
+    } else {
+        Tfrmcontasreceber_ficha ficha(amb_.conexoes, *caixa, amb_.autentica, this);
+        ficha.exec();
+    }
+    filtrar();
+    ecliente->setFocus();
+}
+
+void Tfrmcontasreceber::renegociar() {
+    if (!linhaAtual()) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Não tem nenhuma conta selecionada!"));
+        return;
+    }
+    completarLista();
+    bool algumaMarcada = false;
+    for (const ParcelaDaLista& l : linhas())
+        algumaMarcada = algumaMarcada || l.FILTRO == 1;
+    if (!algumaMarcada)
+        marcar();
+    if (!liberar(QStringLiteral("Renegociar Prestações"), 3)) {
+        core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+        return;
+    }
+    const ParcelaDaLista atual = *linhaAtual();
+    Renegociacao r;
+    r.terminal = amb_.terminal;
+    r.codcliente = lcodigo->text().isEmpty() ? atual.CODCLIENTE : lcodigo->text();
+    r.codvendedor = atual.CODVENDEDOR;
+    for (const ParcelaDaLista& l : linhas())
+        if (l.FILTRO == 1)
+            r.marcadas.push_back(l);
+    ValoresRenegociacao v;
+    v.valor = selecao_.total - selecao_.juros;
+    v.juros = selecao_.juros;
+    v.atualizado = selecao_.total;
+    Tfrmcontasreceber_renegociar tela(amb_.conexoes, r, v, this);
+    if (tela.exec() == QDialog::Accepted && amb_.operador.idUC != 0) {
+        // the user log never undoes the renegotiation it records
+        try {
+            const auto cliente = lerClienteReceber(amb_.conexoes.Conexao, r.codcliente);
+            core::logUC(amb_.conexoes.conn, amb_.operador.idUC,
+                        QStringLiteral("Renegociou Conta Nr: ") + atual.DOCUMENTO + QStringLiteral(" Cliente: ") +
+                            (cliente ? cliente->NOME.left(40) : QString()),
+                        3);
+        } catch (const std::exception&) {
+        }
+    }
+    selecao_.zerar();
+    filtrar();
+}
+
 void Tfrmcontasreceber::proximaSituacao() {
     csituacao->setCurrentIndex((csituacao->currentIndex() + 1) % csituacao->count());
     filtrar();
@@ -1126,9 +1195,9 @@ void Tfrmcontasreceber::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F6: if (bextornar->isEnabled()) estornar(); return;
     case Qt::Key_F2: if (breceber->isEnabled()) receber(); return;
     case Qt::Key_F3: if (bliquidar->isEnabled()) liquidar(); return;
-    case Qt::Key_F4:
+    case Qt::Key_F4: if (bincluir->isEnabled()) bincluir->showMenu(); return;
+    case Qt::Key_F11: if (brenegociar->isEnabled()) renegociar(); return;
     case Qt::Key_F8:
-    case Qt::Key_F11:
     case Qt::Key_F12: core::funcaoIndisponivel(); return;
     case Qt::Key_Escape: reject(); return;
     case Qt::Key_B: if (alt) { eboleto->setFocus(); return; } break;

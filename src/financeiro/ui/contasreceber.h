@@ -79,6 +79,8 @@ public:
     void alterarNossoNumero();
     void legenda();
     void alterarJuros();
+    void incluir(bool varias);  // "Única Parcela", "Várias Parcelas"
+    void renegociar();
     void proximaSituacao();  // F10
     // Reads the rest of the list at once (operations and tests need it whole).
     void completarLista();
