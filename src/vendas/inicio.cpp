@@ -22,6 +22,8 @@ bool perguntarELiberar(core::Dialogos& d, const QString& texto, int nivel, const
 }  // namespace
 
 std::optional<Vendedor> lerVendedor(db::Conexao& conexao, const QString& codigo) {
+    if (codigo.size() > 6)
+        return std::nullopt;
     db::Consulta q(conexao, QStringLiteral("select CODIGO, NOME from c000008 where CODIGO = :codigo "
                                            "and F_VENDEDOR = 1 and SITUACAO = 1"));
     q.param(QStringLiteral("codigo"), codigo);
@@ -31,6 +33,8 @@ std::optional<Vendedor> lerVendedor(db::Conexao& conexao, const QString& codigo)
 }
 
 std::optional<Contraparte> lerCliente(db::Conexao& conexao, const QString& codigo) {
+    if (codigo.size() > 6)
+        return std::nullopt;
     db::Consulta q(conexao, QStringLiteral("select CODIGO, NOME, ENDERECO, BAIRRO, TELEFONE1, CELULAR, CPF, SITUACAO, "
                                            "OBS1, OBS2, OBS3, OBS4, LIMITE from c000007 where CODIGO = :codigo"));
     q.param(QStringLiteral("codigo"), codigo);
@@ -52,6 +56,8 @@ std::optional<Contraparte> lerCliente(db::Conexao& conexao, const QString& codig
 }
 
 std::optional<Contraparte> lerFornecedor(db::Conexao& conexao, const QString& codigo) {
+    if (codigo.size() > 6)
+        return std::nullopt;
     db::Consulta q(conexao, QStringLiteral("select CODIGO, NOME, ENDERECO, BAIRRO, TELEFONE1, CELULAR1, CNPJ "
                                            "from c000009 where CODIGO = :codigo"));
     q.param(QStringLiteral("codigo"), codigo);

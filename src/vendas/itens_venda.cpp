@@ -91,11 +91,14 @@ QList<ItemVenda> itensDe(Alvo& alvo, const QString& terminal, const QString& ite
 // the exchange gave.
 void devolverEstoque(db::Transacao& t, const ItemVenda& i) {
     if (i.TIPO == kItemSerial) {
+        // the serial row the item marked; a row without one by its number
+        const bool porCodigo = !i.CODGRADE.isEmpty();
         db::Consulta q(t, QStringLiteral("update c000022 set SITUACAO = 1, CLIENTE = null, CODCLIENTE = null, "
                                          "DATAVENDA = null, CODVENDA = null, PRECOVENDA = 0 "
-                                         "where CODPRODUTO = :produto and SERIAL = :serial"));
+                                         "where CODPRODUTO = :produto and ") +
+                              (porCodigo ? QStringLiteral("CODIGO = :serial") : QStringLiteral("SERIAL = :serial")));
         q.param(QStringLiteral("produto"), i.CODPRODUTO);
-        q.param(QStringLiteral("serial"), i.SERIAL);
+        q.param(QStringLiteral("serial"), porCodigo ? i.CODGRADE : i.SERIAL);
         q.executar();
         return;
     }
@@ -246,7 +249,7 @@ ItemVenda inserirItem(db::Conexao& conexao, const QString& terminal, NovoItem no
         } else if (novo.tipo == NovoItem::Tipo::Grade) {
             db::Consulta q(t, QStringLiteral("update c000021 set ESTOQUE = coalesce(ESTOQUE, 0) - :qtde "
                                              "where CODIGO = :codigo and CODPRODUTO = :produto "
-                                             "and (ESTOQUE > 0 or :livre = 1)"));
+                                             "and (ESTOQUE > 0 or :livre = 1 or :qtde < 0)"));
             q.param(QStringLiteral("qtde"), i.QTDE);
             q.param(QStringLiteral("codigo"), novo.codigoEscolhido);
             q.param(QStringLiteral("produto"), i.CODPRODUTO);

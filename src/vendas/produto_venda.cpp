@@ -54,6 +54,8 @@ std::optional<ProdutoVenda> produtoOnde(db::Conexao& conexao, const QString& con
 }  // namespace
 
 std::optional<ProdutoVenda> lerProdutoAtivo(db::Conexao& conexao, const QString& codigo) {
+    if (codigo.size() > 6)
+        return std::nullopt;
     return produtoOnde(conexao, QStringLiteral("p.CODIGO = :valor"), codigo);
 }
 
@@ -68,11 +70,12 @@ BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool esto
     };
     if (texto.isEmpty())
         return b;
-    if (achou(produtoOnde(conexao, QStringLiteral("p.CODBARRA = :valor"), texto)))
+    // a text longer than a column cannot be in it
+    if (texto.size() <= 13 && achou(produtoOnde(conexao, QStringLiteral("p.CODBARRA = :valor"), texto)))
         return b;
-    if (achou(lerProdutoAtivo(conexao, core::zerarcodigo(texto, 6))))
+    if (texto.size() <= 6 && achou(lerProdutoAtivo(conexao, core::zerarcodigo(texto, 6))))
         return b;
-    {
+    if (texto.size() <= 30) {
         db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO, CODPRODUTO from c000022 where SERIAL = :serial"));
         q.param(QStringLiteral("serial"), texto);
         if (q.proxima()) {
@@ -83,7 +86,7 @@ BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool esto
             }
         }
     }
-    {
+    if (texto.size() <= 13) {
         db::Consulta q(conexao,
                        QStringLiteral("select first 1 CODIGO, CODPRODUTO, ESTOQUE from c000021 where CODBARRA = :barra"));
         q.param(QStringLiteral("barra"), texto);
