@@ -11,7 +11,7 @@ const QString kColunasProduto = QStringLiteral(
     "p.CODIGO, p.CODBARRA, p.PRODUTO, p.UNIDADE, p.PRECOVENDA, p.PRECOVENDA1, p.PRECOVENDA2, p.PRECOVENDA3, "
     "p.PRECOVENDA4, p.PRECOVENDA5, p.PRECOATACADO1, p.PRECOATACADO2, p.PRECOATACADO3, p.PRECOATACADO4, "
     "p.PRECOATACADO5, p.USA_TB_PC, p.USA_GRADE, p.USA_SERIAL, p.CST, p.ALIQUOTA, p.PISCOFINS, p.CODGRUPO, "
-    "p.CODSUBGRUPO, p.CODFORNECEDOR, f.NOME as FORNECEDOR, p.CODRECEITA, p.APLICACAO");
+    "p.CODSUBGRUPO, p.CODFORNECEDOR, f.NOME as FORNECEDOR, p.CODRECEITA");
 
 ProdutoVenda lerLinha(const db::Consulta& q) {
     ProdutoVenda p;
@@ -35,7 +35,6 @@ ProdutoVenda lerLinha(const db::Consulta& q) {
     p.codfornecedor = q.texto(QStringLiteral("CODFORNECEDOR"));
     p.fornecedor = q.texto(QStringLiteral("FORNECEDOR"));
     p.codreceita = q.texto(QStringLiteral("CODRECEITA"));
-    p.aplicacao = q.texto(QStringLiteral("APLICACAO"));
     return p;
 }
 
@@ -241,6 +240,12 @@ QList<LinhaAuto> pesquisarAuto(db::Conexao& conexao, const FiltroAuto& f, int li
         l << a;
     }
     return l;
+}
+
+QString aplicacaoProduto(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta q(conexao, QStringLiteral("select APLICACAO from c000025 where CODIGO = :codigo"));
+    q.param(QStringLiteral("codigo"), codigo);
+    return q.proxima() ? q.texto(QStringLiteral("APLICACAO")) : QString();
 }
 
 ConfigItem lerConfigItem(db::Conexao& conexao) {

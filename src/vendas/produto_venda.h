@@ -22,11 +22,14 @@ struct ProdutoVenda {
     bool usa_grade = false, usa_serial = false;
     QString cst;
     double aliquota = 0;
-    QString piscofins, codgrupo, codsubgrupo, codfornecedor, fornecedor, codreceita, aplicacao;
+    QString piscofins, codgrupo, codsubgrupo, codfornecedor, fornecedor, codreceita;
 };
 
 // An active product (SITUACAO 0) by code.
 std::optional<ProdutoVenda> lerProdutoAtivo(db::Conexao& conexao, const QString& codigo);
+
+// The product's APLICACAO text (a vehicle's description in auto-parts mode).
+QString aplicacaoProduto(db::Conexao& conexao, const QString& codigo);
 
 // What the typed text found, trying in turn barcode, code (padded to six),
 // serial number (in any situation), grid barcode and, for a text that begins

@@ -71,6 +71,7 @@ Tfrmvenda::Tfrmvenda(ContextoVenda& contexto, QWidget* pai) : QDialog(pai), cont
         campo = new QLabel;
         campo->setFrameShape(QFrame::StyledPanel);
         campo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        campo->setMinimumWidth(80);
         g->addWidget(campo, linha, coluna + 1, 1, largura);
     };
     rotulo(lvenda_codigo, QStringLiteral("Venda:"), 0, 0);

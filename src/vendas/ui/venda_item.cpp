@@ -538,7 +538,13 @@ void Tfrmvenda_item_2::bgravarClick() {
     }
     ++contexto_.vproximo_item;
     const bool veiculo = config_.cadastroProduto == QLatin1String("PECAS") && p.codreceita == QLatin1String("SIM");
-    const QString aplicacao = p.aplicacao;
+    QString aplicacao;
+    if (veiculo) {
+        try {
+            aplicacao = aplicacaoProduto(core::frmmodulo().Conexao, p.codigo);
+        } catch (const std::exception&) {
+        }
+    }
     limparCampos();
     if (venda_)
         venda_->recarregar();
