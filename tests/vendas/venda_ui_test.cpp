@@ -189,6 +189,14 @@ TEST_F(TelasVenda, DevolucaoPedeFornecedorESemTerminalNadaApaga) {
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Favor informar o Fornecedor!"));
     EXPECT_FALSE(abriu);
     EXPECT_TRUE(inicio.bgravar->isEnabled());
+    // cancelling the start draws no sale code
+    inicio.bcancelar->click();
+    EXPECT_FALSE(inicio.isVisible());
+    {
+        db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select count(*) as N from c000000 where CODIGO = '000048'"));
+        ASSERT_TRUE(q.proxima());
+        EXPECT_EQ(q.inteiro(QStringLiteral("N")), 0);
+    }
 
     // a sale screen without a terminal number says so and deletes nothing
     {
