@@ -237,6 +237,7 @@ Tfrmloc_venda_produto_auto::Tfrmloc_venda_produto_auto(db::Conexao& conexao, Con
                          QStringLiteral("Aplicação"), QStringLiteral("Localização")},
                         this);
     DBGRID1->horizontalHeader()->setStretchLastSection(false);
+    DBGRID1->setColumnWidth(1, 120);
     DBGRID1->setColumnWidth(2, 300);
     DBGRID1->setColumnWidth(3, 200);
     DBGRID1->installEventFilter(this);
