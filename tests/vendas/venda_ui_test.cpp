@@ -253,4 +253,62 @@ TEST_F(TelasVenda, TabelaDePrecosSoSaiComUmaEscolha) {
     EXPECT_EQ(c.vretorno1, QStringLiteral("000123"));
 }
 
+TEST_F(TelasVenda, GradePeloCodigoDeBarrasSerialVendidoEDescontoAcimaDoLimite) {
+    for (const char* sql : {
+             "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, USA_GRADE, ESTOQUE) "
+             "values ('000200', '7890000000024', 'CAMISA POLO', 'UN', 0, 50, 1, 5)",
+             "insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, CODBARRA, ESTOQUE, COR) values "
+             "('000001', '000200', 'P', '2000000000015', 3, 'AZUL')",
+             "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, USA_SERIAL, ESTOQUE) "
+             "values ('000300', '7890000000031', 'CELULAR X', 'UN', 0, 900, 1, 2)",
+             "insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO) values ('000002', '000300', 'SN-002', 2)",
+             "update c000001 set DESCONTO_PRODUTO = 10",
+         }) {
+        db::Consulta q(core::frmmodulo().Conexao, QString::fromLatin1(sql));
+        q.executar();
+    }
+    core::frmmodulo().Conexao.confirmar();
+    vendas::contextoVenda().cabecalho.lvenda_codigo = QStringLiteral("000009");
+    vendas::Tfrmvenda venda(vendas::contextoVenda());
+    ativar(venda);
+    bool entrou = false;
+    QTimer::singleShot(0, [&] {
+        auto* item = qobject_cast<vendas::Tfrmvenda_item_2*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(item);
+        entrou = true;
+        QApplication::setActiveWindow(item);
+        // a sold serial finds its product and stops there
+        digitarEnter(item->eproduto, QStringLiteral("SN-002"));
+        EXPECT_TRUE(item->eproduto->text().isEmpty());
+        // the grid barcode brings its row; 15 % over a limit of 10 asks the release, refused
+        digitarEnter(item->eproduto, QStringLiteral("2000000000015"));
+        EXPECT_EQ(item->lserial->text(), QStringLiteral("P"));
+        digitarEnter(item->rqtde, QStringLiteral("2"));
+        digitarEnter(item->rdesconto1, QStringLiteral("15"));
+        EXPECT_EQ(item->rdesconto2->text(), QStringLiteral("15,00"));
+        item->bgravar->click();
+        concede = true;
+        item->bgravar->click();
+        item->reject();
+    });
+    venda.bincluir->click();
+    ASSERT_TRUE(entrou);
+    std::vector<QString> textos;
+    for (const auto& c : dialogos->chamadas)
+        textos.push_back(c.titulo + QLatin1Char('|') + c.texto);
+    EXPECT_EQ(textos, (std::vector<QString>{QStringLiteral("Atenção|Serial não encontrado!"),
+                                            QStringLiteral("Erro!|Acesso não permitido!")}));
+    EXPECT_EQ(liberacoes, (std::vector<std::pair<QString, int>>{{QStringLiteral("Desconto Item"), 4},
+                                                                {QStringLiteral("Desconto Item"), 4}}));
+    ASSERT_EQ(venda.itens().size(), 1);
+    const vendas::ItemVenda& i = venda.itens().front();
+    EXPECT_EQ(i.TIPO, vendas::kItemGrade);
+    EXPECT_EQ(i.SERIAL, QStringLiteral("P"));
+    EXPECT_EQ(i.CODGRADE, QStringLiteral("000001"));
+    EXPECT_EQ(i.TOTAL, core::Moeda::deCentavos(8500));
+    db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select ESTOQUE from c000021 where CODIGO = '000001'"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.real(QStringLiteral("ESTOQUE")), 1.0);
+}
+
 }  // namespace
