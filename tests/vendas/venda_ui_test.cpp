@@ -125,7 +125,7 @@ TEST_F(TelasVenda, InicioDaVendaItensPorCodigoDeBarrasENomeRemocaoETotais) {
         item->bgravar->click();
         digitarEnter(item->eproduto, QStringLiteral("MACARR"));
         EXPECT_EQ(item->eproduto->text(), QStringLiteral("MACARRAO ESPAGUETE"));
-        item->bgravar->click();
+        QTest::keyClick(item->bgravar, Qt::Key_Return);
         // no stock and no release: nothing is taken
         digitarEnter(item->eproduto, QStringLiteral("7890000000079"));
         EXPECT_TRUE(item->eproduto->text().isEmpty());

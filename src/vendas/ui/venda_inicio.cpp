@@ -107,6 +107,8 @@ Tfrmvenda_inicio::Tfrmvenda_inicio(const QString& codcaixa, QWidget* pai) : QDia
         b->setMinimumWidth(100);
         botoes->addWidget(b);
     }
+    // Enter on OK (where Enter in the pick-up field leads) confirms
+    bgravar->setAutoDefault(true);
     l->addLayout(botoes);
     Confirmar1 = new QAction(QStringLiteral("Confirmar"), this);
     Confirmar1->setShortcut(Qt::Key_F2);

@@ -135,6 +135,8 @@ Tfrmvenda_item_2::Tfrmvenda_item_2(ContextoVenda& contexto, Tfrmvenda* venda)
         b->setMinimumWidth(110);
         botoes->addWidget(b);
     }
+    // Enter on "Confirmar" (where Enter in the discount leads) confirms
+    bgravar->setAutoDefault(true);
     l->addLayout(botoes);
     connect(bgravar, &QPushButton::clicked, this, &Tfrmvenda_item_2::bgravarClick);
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
