@@ -70,6 +70,8 @@
 #include "produtos/ui/produto_consultapreco.h"
 #include "produtos/ui/produto_consultaserial.h"
 #include "produtos/ui/xloc_produto.h"
+#include "vendas/contexto.h"
+#include "vendas/ui/venda_inicio.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QFrame>
@@ -241,7 +243,7 @@ void TfrmPrincipal::criarAcoes() {
     criar("Action34", "Financeiro", QStringLiteral("Contas a Pagar"), nenhuma, tela("Tfrmcontaspagar"));
     criar("Action23", "Financeiro", QStringLiteral("Contas a Receber"), nenhuma, tela("Tfrmcontasreceber"));
     // "Movimento"
-    criar("Action45", "Movimento", QStringLiteral("Vendas"), nenhuma, [this] { vendas(); });
+    criar("Action45", "Movimento", QStringLiteral("Vendas"), nenhuma, [this] { vendas(QStringLiteral("venda")); });
     criar("Action49", "Movimento", QStringLiteral("Orçamentos"), nenhuma, tela("TfrmOrcamento"));
     criar("Action83", "Movimento", QStringLiteral("Agenda"), nenhuma, tela("Tfrmagendav2"));
     criar("Action50", "Movimento", QStringLiteral("Ordem de Serviço"), nenhuma, tela("TfrmOs_menu"));
@@ -296,8 +298,8 @@ void TfrmPrincipal::criarAcoes() {
     criar("Action16", "Outros Cadastros", QStringLiteral("Setor"), nenhuma, {});
     criar("Action17", "Outros Cadastros", QStringLiteral("Veículos de Terceiros"), nenhuma, {});
     criar("Action39", "Financeiro", QStringLiteral("Boleto Bancário"), nenhuma, {});
-    criar("Action46", "Movimento", QStringLiteral("Devolução"), nenhuma, {});
-    criar("Action47", "Movimento", QStringLiteral("Garantia"), nenhuma, {});
+    criar("Action46", "Movimento", QStringLiteral("Devolução"), nenhuma, [this] { vendas(QStringLiteral("devolucao")); });
+    criar("Action47", "Movimento", QStringLiteral("Garantia"), nenhuma, [this] { vendas(QStringLiteral("garantia")); });
     criar("Action48", "Movimento", QStringLiteral("Atendimento Pré-Venda"), nenhuma, {});
     criar("Action77", "Movimento", QStringLiteral("CTe"), nenhuma, {});
     criar("Action7", "Fiscal", QStringLiteral("Sintegra - Registro Fiscal"), nenhuma, {});
@@ -328,7 +330,7 @@ void TfrmPrincipal::criarAcoes() {
     // F5 is the "Vendas" command, and no way around the right that guards it
     teclado("Action81", QStringLiteral("Vendas"), QKeySequence(Qt::Key_F5), [this] {
         if (QAction* v = acao(QStringLiteral("Action45")); v && v->isEnabled())
-            vendas();
+            vendas(QStringLiteral("venda"));
     });
 
     // Screens of this version.
@@ -336,6 +338,7 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmcalc"), [this] { core::abrirCalculadora(this); });
     telas.insert(QStringLiteral("TFrmUpdater"), [this] { core::TFrmUpdater(this).exec(); });
     telas.insert(QStringLiteral("Tfrmservico"), [this] { cadastros::Tfrmservico(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmvenda_inicio"), [this] { vendas::Tfrmvenda_inicio(caixaVenda, this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_cliente2"), [this] { cadastros::Tfrmlista_cliente2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_fornecedor2"), [this] { cadastros::Tfrmlista_fornecedor2(this).exec(); });
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
@@ -470,7 +473,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action33", "balanca"}, {"Action31", "pedido_compra"}, {"Action26", "nota_entrada"},
         {"Action29", "vendas_faltas"}, {"Action5", "caixa"}, {"Action38", "clientes"}, {"Action36", "cheques"},
         {"Action35", "financeiras"}, {"Action37", "contas_correntes"}, {"Action41", "convenios"}, {"Action40", "cartao"},
-        {"Action34", "pagar"}, {"Action23", "receber"}, {"Action45", "vendas"}, {"Action49", "orcamentos"},
+        {"Action34", "pagar"}, {"Action23", "receber"}, {"Action45", "vendas"}, {"Action46", "notas_vendas"}, {"Action47", "entrega"}, {"Action49", "orcamentos"},
         {"Action83", "agenda"}, {"Action50", "ordem_servico"}, {"Action42", "notas_vendas"}, {"Action6", "entrega"},
         {"Action44", "memorando"}, {"Action43", "nfe"}, {"Action85", "nfse"}, {"actManifesto", "manifesto"},
         {"Action72", "modelos_fiscais"}, {"Action73", "ecf"}, {"Action71", "cst"}, {"Action3", "cfop"},
@@ -587,7 +590,10 @@ void TfrmPrincipal::criarFaixa() {
 
     novaPagina(QStringLiteral("Movimento"));
     pagina->novoGrupo(QStringLiteral("Financeiro"));
-    grandes({"Action45", "Action49", "Action83", "Action50"});
+    grandes({"Action45"});
+    // returns and warranties open the same sale start, beside "Vendas"
+    pequenos({"Action46", "Action47"});
+    grandes({"Action49", "Action83", "Action50"});
     pequenos({"Action42", "Action6", "Action44"});
     pagina->novoGrupo(QStringLiteral("Movimentos"));
     grandes({"Action43"});
@@ -1020,11 +1026,12 @@ void TfrmPrincipal::abrirLogUsuarios() {
     core::Tfrmusuario_log(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, this).exec();
 }
 
-void TfrmPrincipal::vendas() {
+void TfrmPrincipal::vendas(const QString& modo) {
     core::Tfrmmodulo& m = core::frmmodulo();
     try {
         m.bcontinua_venda = true;
-        m.natoperacao = QStringLiteral("venda");
+        m.natoperacao = modo;
+        vendas::contextoVenda().natoperacao = modo;
         QString caixa;
         if (core::configInteiro(m.Conexao, QStringLiteral("USA_CAIXA_PADRAO_USUARIO")) == 1) {
             const auto u = sessao_ && sessao_->usuario() && !sessao_->usuario()->codigo.isEmpty()
@@ -1046,6 +1053,7 @@ void TfrmPrincipal::vendas() {
             core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Este caixa está fechado! Favor verificar..."));
             return;
         }
+        caixaVenda = caixa;
     } catch (const std::exception& e) {
         core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
         return;

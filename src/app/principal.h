@@ -63,6 +63,7 @@ public:
     int MultilojaIndexAtual = -1;
     QString vfil_codigo, vfil_nome, vfil_cnpj, vfil_ie, vfil_cipi, vfil_cst, vfil_simples, vfil_ssimples, vfil_estadual;
     QString caixaAtual;  // the desk of the last accepted desk login
+    QString caixaVenda;  // the open desk the sale start posts on
 
     QGroupBox* rgmultiloja;
     QButtonGroup* grupoLojas;
@@ -84,7 +85,8 @@ public:
     void abrir(const QString& classe);
 
     // Commands with more to them than opening a screen.
-    void vendas();
+    // The sale start in mode "venda", "devolucao" or "garantia", after the desk checks.
+    void vendas(const QString& modo);
     void produtos();
     void consultaPreco();
     void formasPagamento();

@@ -1,4 +1,5 @@
 #include "app/principal.h"
+#include "vendas/contexto.h"
 #include "core/acesso.h"
 #include "core/configuracao_local.h"
 #include "core/cript.h"
@@ -629,6 +630,19 @@ TEST_F(Principal, F5TomaOCaminhoDoCaixaDaVenda) {
     EXPECT_TRUE(dialogos->chamadas.empty());
     EXPECT_TRUE(abertas.isEmpty());
     EXPECT_EQ(core::frmmodulo().natoperacao, QStringLiteral("venda"));
+
+    // "Devolução" and "Garantia" open the same start in their modes, on the desk checked
+    executarSql(QStringLiteral("update c000001 set USA_CAIXA_PADRAO_USUARIO = 1"));
+    for (const auto& [acao, modo] : {std::pair{"Action46", "devolucao"}, std::pair{"Action47", "garantia"}}) {
+        abertas.clear();
+        w->caixaVenda.clear();
+        w->acao(QString::fromLatin1(acao))->trigger();
+        EXPECT_EQ(abertas, QStringList{QStringLiteral("Tfrmvenda_inicio")}) << acao;
+        EXPECT_EQ(core::frmmodulo().natoperacao, QString::fromLatin1(modo));
+        EXPECT_EQ(vendas::contextoVenda().natoperacao, QString::fromLatin1(modo));
+        EXPECT_EQ(w->caixaVenda, QStringLiteral("000099"));
+        EXPECT_NE(w->findChild<QToolButton*>(QStringLiteral("bt") + QString::fromLatin1(acao)), nullptr);
+    }
 
     // Esc asks before closing; "no" keeps the window.
     dialogos->chamadas.clear();

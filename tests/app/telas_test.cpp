@@ -72,6 +72,10 @@
 #include "programa_teste.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "vendas/ui/seletores_venda.h"
+#include "vendas/ui/venda.h"
+#include "vendas/ui/venda_inicio.h"
+#include "vendas/ui/venda_item.h"
 #include "cadastros/ui/cidade.h"
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/cliente_inicio.h"
@@ -465,6 +469,24 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmFormas", [] { return tela<financeiro::TfrmFormas>(); }},
         {"Tfrmvenda_troco", [] { return tela<financeiro::Tfrmvenda_troco>(); }},
         {"Tfrmxloc_financeira", [] { return tela<financeiro::Tfrmxloc_financeira>(); }},
+        {"Tfrmvenda_inicio", [] { return tela<vendas::Tfrmvenda_inicio>(QStringLiteral("000099")); }},
+        {"Tfrmloc_funci_venda", [] { return tela<vendas::Tfrmloc_funci_venda>(); }},
+        {"Tfrmvenda", [&] {
+             m.vterminal = QStringLiteral("001");
+             return tela<vendas::Tfrmvenda>(vendas::contextoVenda());
+         }},
+        {"Tfrmvenda_item_2", [] { return tela<vendas::Tfrmvenda_item_2>(vendas::contextoVenda(), nullptr); }},
+        {"Tfrm_tb_preco", [&] { return tela<vendas::Tfrm_tb_preco>(m.Conexao, vendas::contextoVenda()); }},
+        {"Tfrmvenda_grade", [] {
+             return tela<vendas::Tfrmvenda_grade>(QList<vendas::LinhaGradeVenda>{
+                 {QStringLiteral("000001"), QStringLiteral("P"), QString(), QStringLiteral("AZUL"), 3}});
+         }},
+        {"Tfrmvenda_serial", [] {
+             return tela<vendas::Tfrmvenda_serial>(
+                 QList<vendas::SerialVenda>{{QStringLiteral("000001"), QStringLiteral("SN-0001")}});
+         }},
+        {"Tfrmloc_venda_produto_auto",
+         [&] { return tela<vendas::Tfrmloc_venda_produto_auto>(m.Conexao, vendas::contextoVenda()); }},
         {"Tfrmloc_produto_ligth", [] {
              auto t = std::make_unique<produtos::Tfrmloc_produto_ligth>();
              t->pesquisar(core::Referencia::Parte, QStringLiteral("A"));

@@ -1,0 +1,10 @@
+#include "vendas/contexto.h"
+
+namespace vendas {
+
+ContextoVenda& contextoVenda() {
+    static ContextoVenda c;
+    return c;
+}
+
+}  // namespace vendas

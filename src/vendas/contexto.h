@@ -1,0 +1,52 @@
+// The values a sale hands from the sale start to the sale screen, the item
+// entry, the pickers and the closings, under the names the sale screens have
+// always used for them. Run-wide ones (the price table) keep their value
+// from one sale to the next.
+#pragma once
+
+#include "core/moeda.h"
+
+#include <QDate>
+#include <QString>
+
+namespace vendas {
+
+// The sale screen's header, as the sale start fills it.
+struct CabecalhoVenda {
+    QString lvenda_codigo;
+    QString lvenda_data;  // the desk's business date as text (dd/MM/yyyy)
+    QDate data;           // the same date
+    QString lcaixa_codigo;
+    QString lvendedor_codigo, lvendedor_nome;
+    QString lcliente_codigo, lcliente_nome, lcliente_cpf;
+    QString LRETIRADO;
+    QString lcliente_limite;
+    QString lvenda_cupom;
+};
+
+struct ContextoVenda {
+    // "venda", "devolucao" or "garantia"
+    QString natoperacao = QStringLiteral("venda");
+    QString vterminal_venda;
+    core::Moeda vcredito_cliente;  // the client's available limit left by the sale start
+    QString vcupom_fiscal;
+    // The price table the menu chose last ("at1".."at5", "vr1".."vr5"); never cleared.
+    QString tipo_preco;
+    QString cod_produto;  // the product the price-table menu shows
+    QString vproduto_localizado, vretorno1;
+    QString cod_orcamento;
+    int importando_orcamento = 0;
+    int vvenda_veiculo = 0;
+    int vproximo_item = 1;
+    int valtera_unitario = 1;
+    bool vestoque_negativo = false;
+    bool vvenda_finalizada = false;
+    CabecalhoVenda cabecalho;
+
+    bool modoVenda() const { return natoperacao == QLatin1String("venda"); }
+};
+
+// The one context of the program.
+ContextoVenda& contextoVenda();
+
+}  // namespace vendas
