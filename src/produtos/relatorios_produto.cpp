@@ -316,6 +316,18 @@ QStringList tiposGravados(const QString& entrada) {
     return {entrada};
 }
 
+double descontoAvista(db::Conexao& Conexao) {
+    db::Consulta q(Conexao, QStringLiteral("select first 1 DESCONTO_AVISTA from c000001"));
+    return q.proxima() ? q.real(QStringLiteral("DESCONTO_AVISTA")) : 0;
+}
+
+QDate dataCaixaGeral(db::Conexao& Conexao) {
+    db::Consulta q(Conexao, QStringLiteral("select DATA from c000045 where CODIGO = '000099'"));
+    if (q.proxima() && !q.ehNulo(QStringLiteral("DATA")))
+        return q.data(QStringLiteral("DATA"));
+    return QDate::currentDate();
+}
+
 RelatorioProduto montarRelatorioProduto(db::Conexao& c, const FiltrosProduto& f) {
     if (f.relatorio < 0 || f.relatorio >= int(definicoes().size()))
         throw core::Erro(QStringLiteral("Relatório desconhecido."));

@@ -41,6 +41,12 @@ struct FiltrosProduto {
 // product screens store for that kind).
 QStringList tiposGravados(const QString& entrada);
 
+// The business date of the general cash desk "000099" (today when there is none), the period's preset.
+QDate dataCaixaGeral(db::Conexao& Conexao);
+
+// The settings' cash discount in percent (report 12).
+double descontoAvista(db::Conexao& Conexao);
+
 struct RelatorioProduto {
     QString modelo;
     core::LinhaRelatorio linha;  // L000003
