@@ -316,6 +316,15 @@ QStringList tiposGravados(const QString& entrada) {
     return {entrada};
 }
 
+std::pair<double, double> aliquotasPisCofins(db::Conexao& Conexao, const QString& filial) {
+    db::Consulta q(Conexao, QStringLiteral("select first 1 PIS, COFINS from c000004 where CODIGO = :F or :F = '' "
+                                           "order by CODIGO"));
+    q.param(QStringLiteral("F"), filial);
+    if (!q.proxima())
+        return {0, 0};
+    return {q.real(QStringLiteral("PIS")), q.real(QStringLiteral("COFINS"))};
+}
+
 double descontoAvista(db::Conexao& Conexao) {
     db::Consulta q(Conexao, QStringLiteral("select first 1 DESCONTO_AVISTA from c000001"));
     return q.proxima() ? q.real(QStringLiteral("DESCONTO_AVISTA")) : 0;
@@ -508,10 +517,80 @@ RelatorioProduto montarRelatorioProduto(db::Conexao& c, const FiltrosProduto& f)
         break;
     }
     case 21:
-    case 22:
-    case 23:
-    case 25:
-        throw core::Erro(QStringLiteral("Relatório não disponível nesta versão."));
+    case 22: {
+        const QString piscofins = f.relatorio == 21 ? QStringLiteral("N") : QStringLiteral("S");
+        Sql entradas;
+        entradas.texto = QStringLiteral(
+            "select m.MOVIMENTO, p.CODIGO, p.PRODUTO, p.CODSUBGRUPO, sub.SUBGRUPO, m.UNITARIO, sum(m.QTDE) QTDE "
+            "from c000032 m join c000025 p on p.CODIGO = m.CODPRODUTO "
+            "left join c000018 sub on sub.CODIGO = p.CODSUBGRUPO "
+            "where m.MOVIMENTO = 1 and m.DATA >= :INICIO and m.DATA < :DEPOIS and p.PISCOFINS = :PISCOFINS");
+        Sql saidas;
+        saidas.texto = QStringLiteral(
+            "select m.MOVIMENTO, p.CODIGO, p.PRODUTO, p.CODSUBGRUPO, sub.SUBGRUPO, "
+            "sum(coalesce(m.TOTAL, 0) - coalesce(m.DESCONTO, 0)) TOTAL, sum(m.DESCONTO) DESCONTO, sum(m.QTDE) QTDE "
+            "from c000032 m join c000025 p on p.CODIGO = m.CODPRODUTO "
+            "left join c000018 sub on sub.CODIGO = p.CODSUBGRUPO "
+            "where m.MOVIMENTO = 2 and m.DATA >= :INICIO and m.DATA < :DEPOIS and p.PISCOFINS = :PISCOFINS");
+        for (Sql* s : {&entradas, &saidas}) {
+            s->param(QStringLiteral("INICIO"), comeco(f.inicio));
+            s->param(QStringLiteral("DEPOIS"), depois(f.fim));
+            s->param(QStringLiteral("PISCOFINS"), piscofins);
+            filtrosProdutos(*s, f, d.filtros, QStringLiteral("0"), QStringLiteral("p."));
+        }
+        entradas.texto += QStringLiteral(" group by m.MOVIMENTO, sub.SUBGRUPO, p.PRODUTO, p.CODIGO, p.CODSUBGRUPO, "
+                                         "m.UNITARIO order by m.MOVIMENTO, sub.SUBGRUPO, p.PRODUTO");
+        saidas.texto += QStringLiteral(" group by m.MOVIMENTO, sub.SUBGRUPO, p.PRODUTO, p.CODIGO, p.CODSUBGRUPO "
+                                       "order by m.MOVIMENTO, sub.SUBGRUPO, p.PRODUTO");
+        Dataset e = consultar(c, QStringLiteral("fspis_entrada"), entradas);
+        Dataset sa = consultar(c, QStringLiteral("fspis_saida"), saidas);
+        const auto imposto = [](double base, double aliquota) {
+            return (core::Moeda::deDouble(base) * aliquota / 100).toDouble();
+        };
+        acrescentar(e, QStringLiteral("pis"), [&](int i) {
+            return imposto(campo(e, i, QStringLiteral("QTDE")) * campo(e, i, QStringLiteral("UNITARIO")), f.pis);
+        });
+        acrescentar(e, QStringLiteral("cofins"), [&](int i) {
+            return imposto(campo(e, i, QStringLiteral("QTDE")) * campo(e, i, QStringLiteral("UNITARIO")), f.cofins);
+        });
+        acrescentar(sa, QStringLiteral("pis"), [&](int i) { return imposto(campo(sa, i, QStringLiteral("TOTAL")), f.pis); });
+        acrescentar(sa, QStringLiteral("cofins"),
+                    [&](int i) { return imposto(campo(sa, i, QStringLiteral("TOTAL")), f.cofins); });
+        r.datasets = {e, sa};
+        L[2] = periodo(f);
+        break;
+    }
+    case 23: {
+        Sql s;
+        s.texto = QStringLiteral(
+            "select prod.CODIGO, prod.PRODUTO, prod.UNIDADE, prod.PRECOCUSTO, prod.PRECOVENDA, "
+            "max(pr.LUCRO) LUCRO, max(pr.PRECO_VENDA) SUGERIDO, max(i.UNITARIO) ULTIMA_COMPRA, max(i.DATA) DATA_COMPRA "
+            "from c000025 prod join c000100 estq on estq.CODPRODUTO = prod.CODIGO "
+            "join c000026 pr on pr.CODPRODUTO = prod.CODIGO "
+            "join c000088 i on i.CODPRODUTO = prod.CODIGO "
+            "where i.DATA >= :INICIO and i.DATA < :DEPOIS "
+            "and pr.DATA_ALTERACAO >= :INICIO and pr.DATA_ALTERACAO < :DEPOIS");
+        s.param(QStringLiteral("INICIO"), comeco(f.inicio));
+        s.param(QStringLiteral("DEPOIS"), depois(f.fim));
+        filtrosProdutos(s, f, d.filtros, QStringLiteral("estq.ESTOQUE_ATUAL"));
+        s.texto += QStringLiteral(" group by prod.CODIGO, prod.PRODUTO, prod.UNIDADE, prod.PRECOCUSTO, prod.PRECOVENDA, ")
+                   + o + QStringLiteral(" order by ") + o;
+        r.datasets = {consultar(c, QStringLiteral("fs_produto_preco"), s)};
+        L[2] = periodo(f);
+        break;
+    }
+    case 25: {
+        // purchases in, invoices out, per product in the order they were entered
+        db::Consulta q(c, QStringLiteral(
+            "select p.CODIGO, p.PRODUTO, p.UNIDADE, n.DATA_LANCAMENTO, 'E' ES, n.NUMERO DOCUMENTO, i.CFOP, i.QTDE, "
+            "i.TOTAL from c000088 i join c000087 n on n.CODIGO = i.CODNOTA join c000025 p on p.CODIGO = i.CODPRODUTO "
+            "union all "
+            "select p.CODIGO, p.PRODUTO, p.UNIDADE, s.DATA, 'S', s.NUMERO, si.CFOP, si.QTDE, si.TOTAL "
+            "from c000062 si join c000061 s on s.CODIGO = si.CODNOTA join c000025 p on p.CODIGO = si.CODPRODUTO "
+            "order by 2, 4"));
+        r.datasets = {core::datasetDeConsulta(QStringLiteral("fsproducao"), q)};
+        break;
+    }
     default:  // 0, 11
         r.datasets = {produtos(c, f, d.filtros, {}, o)};
         if (f.relatorio == 11)

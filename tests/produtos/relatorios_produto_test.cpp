@@ -166,4 +166,62 @@ TEST_F(RelatoriosProduto, CadaRelatorioGeraPdfComSuasLinhas) {
     EXPECT_EQ(q.texto(QStringLiteral("UCMsg")), QStringLiteral("Abriu Relatorio Produtos - INVENTARIO DE ESTOQUE EM PERIODO"));
 }
 
+// PIS/COFINS by the branch's rates, prices with the build-up, and the production register.
+TEST_F(RelatoriosProduto, ComprasVendasPrecosEProducao) {
+    db::Consulta(conexao, QStringLiteral("update c000025 set PISCOFINS = 'S' where CODIGO = '000001'")).executar();
+    db::Consulta(conexao, QStringLiteral("update c000025 set PISCOFINS = 'N' where CODIGO <> '000001'")).executar();
+    auto mover = [&](const QString& cod, int tipo, double qtde, double unitario, double total, double desconto) {
+        produtos::Movimento m;
+        m.codproduto = cod;
+        m.movimento = tipo;
+        m.qtde = qtde;
+        m.unitario = core::Moeda::deDouble(unitario);
+        m.total = core::Moeda::deDouble(total);
+        m.data = QDateTime(QDate(2025, 5, 2), QTime(10, 0));
+        m.outros[QStringLiteral("DESCONTO")] = desconto;
+        produtos::gravarMovimento(conexao, econexao2, m);
+    };
+    mover(QStringLiteral("000001"), 1, 10, 2, 20, 0);
+    mover(QStringLiteral("000001"), 2, 5, 20, 100, 10);
+    mover(QStringLiteral("000002"), 2, 1, 7, 7, 0);
+    db::Consulta(conexao, QStringLiteral("insert into c000026 (CODIGO, CODPRODUTO, DATA_ALTERACAO, LUCRO, PRECO_VENDA) "
+                                         "values ('000001', '000001', '2025-05-01', 1.5, 3.75)")).executar();
+    db::Consulta(conexao, QStringLiteral("insert into c000087 (CODIGO, NUMERO, DATA_LANCAMENTO) values "
+                                         "('000001', '4711', '2025-05-02')")).executar();
+    db::Consulta(conexao, QStringLiteral("insert into c000088 (CODIGO, CODNOTA, CODPRODUTO, QTDE, UNITARIO, TOTAL, DATA) "
+                                         "values ('000001', '000001', '000001', 10, 2, 20, '2025-05-02')")).executar();
+    db::Consulta(conexao, QStringLiteral("insert into c000061 (CODIGO, NUMERO, DATA) values ('000001', '000815', "
+                                         "'2025-05-03')")).executar();
+    db::Consulta(conexao, QStringLiteral("insert into c000062 (CODIGO, CODNOTA, CODPRODUTO, QTDE, TOTAL) values "
+                                         "('000001', '000001', '000001', 2, 6)")).executar();
+    conexao.confirmar();
+    FiltrosProduto f;
+    f.inicio = QDate(2025, 5, 1);
+    f.fim = QDate(2025, 5, 31);
+    f.pis = 1.65;
+    f.cofins = 7.6;
+    f.relatorio = 22;
+    const auto r = produtos::montarRelatorioProduto(conexao, f);
+    ASSERT_EQ(r.datasets[0].linhas.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.datasets[0].valor(0, QStringLiteral("pis")).toDouble(), 0.33);
+    ASSERT_EQ(r.datasets[1].linhas.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.datasets[1].valor(0, QStringLiteral("TOTAL")).toDouble(), 90);
+    EXPECT_DOUBLE_EQ(r.datasets[1].valor(0, QStringLiteral("cofins")).toDouble(), 6.84);
+    EXPECT_TRUE(textoPdf(f).contains(QStringLiteral("ARROZ")));
+    f.relatorio = 21;
+    EXPECT_TRUE(textoPdf(f).contains(QStringLiteral("FARINHA")));
+    f.relatorio = 23;
+    EXPECT_TRUE(textoPdf(f).contains(QStringLiteral("3,75")));
+    f.relatorio = 25;
+    const QString t = textoPdf(f);
+    EXPECT_TRUE(t.contains(QStringLiteral("4711")) && t.contains(QStringLiteral("000815"))) << t.toStdString();
+    for (int k : {9, 18, 24, 27}) {
+        f.relatorio = k;
+        EXPECT_NO_THROW(textoPdf(f)) << k;
+    }
+    f.relatorio = 9;  // movements with their kind's name and the product's
+    const QString mov = textoPdf(f);
+    EXPECT_TRUE(mov.contains(produtos::nomeMovimento(2)) && mov.contains(QStringLiteral("FARINHA"))) << mov.toStdString();
+}
+
 }  // namespace
