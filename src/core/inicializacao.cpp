@@ -77,36 +77,44 @@ int gerarInventario(db::Conexao& conexao, const GeracaoInventario& g,
             throw Erro(QStringLiteral("O inventário de %1/%2 já existe (%3 produtos)! Nada foi gravado.")
                            .arg(g.mes, 2, 10, QLatin1Char('0')).arg(g.ano).arg(n));
     }
-    db::Consulta produtos(t, QStringLiteral("select prod.CODIGO, prod.PRODUTO, prod.TIPO, prod.UNIDADE, prod.CST, "
-                                            "prod.ALIQUOTA, prod.PRECOCUSTO, prod.PRECOVENDA, est.ESTOQUE_ATUAL "
-                                            "from c000025 prod, c000100 est where prod.codigo = est.codproduto "
-                                            "and prod.situacao = 0 and (:COM_ESTOQUE = 0 or est.estoque_atual > 0) "
-                                            "order by prod.produto"));
-    produtos.param(QStringLiteral("COM_ESTOQUE"), g.comEstoque ? 1 : 0);
-    db::Consulta ins(t, QStringLiteral("insert into inventario (data, data_posterior, ano, mes, tipo, codproduto, produto, "
-                                       "unidade, cst, aliquota, estoque, custo, venda, total) values (:DATA, :POSTERIOR, "
-                                       ":ANO, :MES, :TIPO, :COD, :PRODUTO, :UNIDADE, :CST, :ALIQUOTA, :ESTOQUE, :CUSTO, "
-                                       ":VENDA, :TOTAL)"));
+    // The rows are written by the server in blocks of products taken in code
+    // order (the key's index, no sort), so a large catalogue costs little more
+    // than inserting the rows; the progress shows the last product of each block.
+    constexpr int kBloco = 2000;
+    db::Consulta bloco(t, QStringLiteral("select first %1 CODIGO, PRODUTO from c000025 where CODIGO > :DEPOIS_DE "
+                                         "order by CODIGO").arg(kBloco));
+    db::Consulta ins(t, QStringLiteral("insert into inventario (data, data_posterior, ano, mes, tipo, codproduto, "
+                                       "produto, unidade, cst, aliquota, estoque, custo, venda, total) "
+                                       "select :DATA, :POSTERIOR, :ANO, :MES, prod.TIPO, prod.CODIGO, prod.PRODUTO, "
+                                       "prod.UNIDADE, prod.CST, prod.ALIQUOTA, est.ESTOQUE_ATUAL, prod.PRECOCUSTO, "
+                                       "prod.PRECOVENDA, est.ESTOQUE_ATUAL * prod.PRECOCUSTO "
+                                       "from c000025 prod join c000100 est on est.CODPRODUTO = prod.CODIGO "
+                                       "where prod.CODIGO > :DEPOIS_DE and prod.CODIGO <= :ATE and prod.SITUACAO = 0 "
+                                       "and (:COM_ESTOQUE = 0 or est.ESTOQUE_ATUAL > 0)"));
     int n = 0;
-    while (produtos.proxima()) {
-        const QString codigo = produtos.texto(QStringLiteral("CODIGO"));
-        const QString nome = produtos.texto(QStringLiteral("PRODUTO"));
+    QString ultimo;
+    for (;;) {
+        bloco.param(QStringLiteral("DEPOIS_DE"), ultimo);
+        QString ate, nome;
+        int lidos = 0;
+        while (bloco.proxima()) {
+            ate = bloco.texto(QStringLiteral("CODIGO"));
+            nome = bloco.texto(QStringLiteral("PRODUTO"));
+            ++lidos;
+        }
+        bloco.fechar();
+        if (lidos == 0)
+            break;
         if (progresso)
-            progresso(QString(9, QLatin1Char(' ')) + codigo + QLatin1Char(' ') + nome.left(30));
-        const double estoque = produtos.real(QStringLiteral("ESTOQUE_ATUAL"));
-        const double custo = produtos.real(QStringLiteral("PRECOCUSTO"));
+            progresso(QString(9, QLatin1Char(' ')) + ate + QLatin1Char(' ') + nome.left(30));
         ins.param(QStringLiteral("DATA"), g.data).param(QStringLiteral("POSTERIOR"), g.posterior)
             .param(QStringLiteral("ANO"), g.ano).param(QStringLiteral("MES"), g.mes)
-            .param(QStringLiteral("TIPO"), produtos.valor(QStringLiteral("TIPO")))
-            .param(QStringLiteral("COD"), codigo).param(QStringLiteral("PRODUTO"), nome)
-            .param(QStringLiteral("UNIDADE"), produtos.valor(QStringLiteral("UNIDADE")))
-            .param(QStringLiteral("CST"), produtos.valor(QStringLiteral("CST")))
-            .param(QStringLiteral("ALIQUOTA"), produtos.valor(QStringLiteral("ALIQUOTA")))
-            .param(QStringLiteral("ESTOQUE"), estoque).param(QStringLiteral("CUSTO"), custo)
-            .param(QStringLiteral("VENDA"), produtos.real(QStringLiteral("PRECOVENDA")))
-            .param(QStringLiteral("TOTAL"), estoque * custo);
-        ins.executar();
-        ++n;
+            .param(QStringLiteral("DEPOIS_DE"), ultimo).param(QStringLiteral("ATE"), ate)
+            .param(QStringLiteral("COM_ESTOQUE"), g.comEstoque ? 1 : 0);
+        n += ins.executar();
+        ultimo = ate;
+        if (lidos < kBloco)
+            break;
     }
     t.confirmar();
     return n;
