@@ -51,8 +51,12 @@ void GerarInventario(benchmark::State& state) {
         state.PauseTiming();
         b.limpar();
         state.ResumeTiming();
-        linhas = core::gerarInventario(b.conexao, core::GeracaoInventario{2025, 12, false, QDate(2025, 12, 31),
-                                                                         QDate(2026, 1, 1)});
+        // with the progress panel's text of every product, as the screens ask for it
+        int mostrados = 0;
+        linhas = core::gerarInventario(b.conexao,
+                                       core::GeracaoInventario{2025, 12, false, QDate(2025, 12, 31), QDate(2026, 1, 1)},
+                                       [&](const QString& texto) { mostrados += int(texto.size() > 0); });
+        benchmark::DoNotOptimize(mostrados);
     }
     state.counters["linhas"] = linhas;
 }

@@ -77,45 +77,27 @@ int gerarInventario(db::Conexao& conexao, const GeracaoInventario& g,
             throw Erro(QStringLiteral("O inventário de %1/%2 já existe (%3 produtos)! Nada foi gravado.")
                            .arg(g.mes, 2, 10, QLatin1Char('0')).arg(g.ano).arg(n));
     }
-    // The rows are written by the server in blocks of products taken in code
-    // order (the key's index, no sort), so a large catalogue costs little more
-    // than inserting the rows; the progress shows the last product of each block.
-    constexpr int kBloco = 2000;
-    db::Consulta bloco(t, QStringLiteral("select first %1 CODIGO, PRODUTO from c000025 where CODIGO > :DEPOIS_DE "
-                                         "order by CODIGO").arg(kBloco));
+    const QString filtro = QStringLiteral("from c000025 prod join c000100 est on est.CODPRODUTO = prod.CODIGO "
+                                          "where prod.SITUACAO = 0 and (:COM_ESTOQUE = 0 or est.ESTOQUE_ATUAL > 0)");
+    if (progresso) {
+        db::Consulta produtos(t, QStringLiteral("select prod.CODIGO, prod.PRODUTO ") + filtro
+                                     + QStringLiteral(" order by prod.PRODUTO"));
+        produtos.param(QStringLiteral("COM_ESTOQUE"), g.comEstoque ? 1 : 0);
+        while (produtos.proxima())
+            progresso(QString(9, QLatin1Char(' ')) + produtos.texto(QStringLiteral("CODIGO")) + QLatin1Char(' ')
+                      + produtos.texto(QStringLiteral("PRODUTO")).left(30));
+    }
+    // one statement: the server writes every row, so a large catalogue costs
+    // little more than inserting the rows themselves
     db::Consulta ins(t, QStringLiteral("insert into inventario (data, data_posterior, ano, mes, tipo, codproduto, "
                                        "produto, unidade, cst, aliquota, estoque, custo, venda, total) "
                                        "select :DATA, :POSTERIOR, :ANO, :MES, prod.TIPO, prod.CODIGO, prod.PRODUTO, "
                                        "prod.UNIDADE, prod.CST, prod.ALIQUOTA, est.ESTOQUE_ATUAL, prod.PRECOCUSTO, "
-                                       "prod.PRECOVENDA, est.ESTOQUE_ATUAL * prod.PRECOCUSTO "
-                                       "from c000025 prod join c000100 est on est.CODPRODUTO = prod.CODIGO "
-                                       "where prod.CODIGO > :DEPOIS_DE and prod.CODIGO <= :ATE and prod.SITUACAO = 0 "
-                                       "and (:COM_ESTOQUE = 0 or est.ESTOQUE_ATUAL > 0)"));
-    int n = 0;
-    QString ultimo;
-    for (;;) {
-        bloco.param(QStringLiteral("DEPOIS_DE"), ultimo);
-        QString ate, nome;
-        int lidos = 0;
-        while (bloco.proxima()) {
-            ate = bloco.texto(QStringLiteral("CODIGO"));
-            nome = bloco.texto(QStringLiteral("PRODUTO"));
-            ++lidos;
-        }
-        bloco.fechar();
-        if (lidos == 0)
-            break;
-        if (progresso)
-            progresso(QString(9, QLatin1Char(' ')) + ate + QLatin1Char(' ') + nome.left(30));
-        ins.param(QStringLiteral("DATA"), g.data).param(QStringLiteral("POSTERIOR"), g.posterior)
-            .param(QStringLiteral("ANO"), g.ano).param(QStringLiteral("MES"), g.mes)
-            .param(QStringLiteral("DEPOIS_DE"), ultimo).param(QStringLiteral("ATE"), ate)
-            .param(QStringLiteral("COM_ESTOQUE"), g.comEstoque ? 1 : 0);
-        n += ins.executar();
-        ultimo = ate;
-        if (lidos < kBloco)
-            break;
-    }
+                                       "prod.PRECOVENDA, est.ESTOQUE_ATUAL * prod.PRECOCUSTO ") + filtro);
+    ins.param(QStringLiteral("DATA"), g.data).param(QStringLiteral("POSTERIOR"), g.posterior)
+        .param(QStringLiteral("ANO"), g.ano).param(QStringLiteral("MES"), g.mes)
+        .param(QStringLiteral("COM_ESTOQUE"), g.comEstoque ? 1 : 0);
+    const int n = ins.executar();
     t.confirmar();
     return n;
 }

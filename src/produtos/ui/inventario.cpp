@@ -9,6 +9,7 @@
 #include "produtos/ui/xloc_produto.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -322,8 +324,17 @@ TfrmInventario::TfrmInventario(QWidget* pai) : QDialog(pai) {
     g->addWidget(new QLabel(QStringLiteral("Transportar uma cópia para:")));
     g->addWidget(eposterior);
     g->addWidget(bgerar);
-    pgerar->setVisible(false);
+    progresso = new QProgressBar;
+    progresso->setRange(0, 1);
+    progresso->setValue(0);
+    progresso->setTextVisible(false);
+    lprogresso = new QLabel;
     v->addWidget(pgerar);
+    auto* linhaProgresso = new QHBoxLayout;
+    linhaProgresso->addWidget(lprogresso, 1);
+    linhaProgresso->addWidget(progresso, 1);
+    v->addLayout(linhaProgresso);
+    pgerar->setVisible(false);
 
     grid = new QTableWidget(0, 9);
     grid->setObjectName(QStringLiteral("grid"));
@@ -525,12 +536,20 @@ void TfrmInventario::filtrar() {
 void TfrmInventario::gerar() {
     const core::GeracaoInventario g{rgano->value(), rgmes->value(), cestoque->currentIndex() == 0, edata->date(),
                                     eposterior->date()};
+    progresso->setRange(0, 0);
     try {
-        core::gerarInventario(core::frmmodulo().Conexao, g);
+        core::gerarInventario(core::frmmodulo().Conexao, g, [this](const QString& texto) {
+            lprogresso->setText(texto.trimmed());
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     } catch (const std::exception& e) {
+        progresso->setRange(0, 1);
+        lprogresso->clear();
         core::dialogos().erro(QStringLiteral("Erro!"), textoErro(e));
         return;
     }
+    progresso->setRange(0, 1);
+    lprogresso->clear();
     core::dialogos().informacao(QStringLiteral("Aviso"), QStringLiteral("Processamento concluído!"));
     pgerar->setVisible(false);
     rmes->setValue(g.mes);

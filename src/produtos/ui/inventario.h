@@ -14,6 +14,7 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -80,6 +81,8 @@ public:
     QComboBox* cestoque;
     QDateEdit *edata, *eposterior;
     QPushButton* bgerar;
+    QProgressBar* progresso;
+    QLabel* lprogresso;
     QTableWidget* grid;
     QPushButton *bincluir, *bexcluir;
     QComboBox* cbusca;
