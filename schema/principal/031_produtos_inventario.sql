@@ -1,4 +1,4 @@
--- The yearly inventory: one row per active product at 31 December of each year.
+-- The inventory of a month and year: one row per product, its stock valued at cost.
 
 CREATE TABLE inventario (
   data           DATE,
@@ -8,7 +8,7 @@ CREATE TABLE inventario (
   tipo           VARCHAR(30),
   codproduto     VARCHAR(6),
   produto        VARCHAR(120),
-  unidade        VARCHAR(2),
+  unidade        VARCHAR(5),
   cst            VARCHAR(10),
   aliquota       DOUBLE PRECISION,
   estoque        DOUBLE PRECISION,
@@ -17,4 +17,4 @@ CREATE TABLE inventario (
   total          DOUBLE PRECISION
 );
 
-CREATE INDEX IX_INVENTARIO_ANO ON inventario (ano);
+CREATE INDEX IX_INVENTARIO_ANO ON inventario (ano, mes, codproduto);

@@ -62,6 +62,8 @@
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
+#include "produtos/ui/inventario.h"
+#include "produtos/ui/lista_produto.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/mensagem_inventario.h"
 #include "produtos/ui/produto.h"
@@ -350,6 +352,8 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmgrupo"), [this] { produtos::Tfrmgrupo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
+    telas.insert(QStringLiteral("TfrmInventario"), [this] { produtos::TfrmInventario(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmlista_produto2"), [this] { produtos::Tfrmlista_produto2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcomposicao"), [this] { produtos::Tfrmcomposicao(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto_ligth"), [this] { produtos::Tfrmproduto_ligth(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto_pedido"), [this] { produtos::Tfrmproduto_pedido(this).exec(); });

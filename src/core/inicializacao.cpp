@@ -66,39 +66,45 @@ QString perguntaInventario(int ano) {
            + QStringLiteral("\n        Deseja Criar o Inventário Agora?");
 }
 
-int gerarInventario(db::Conexao& conexao, int ano, const std::function<void(const QString&)>& progresso) {
-    const QDate data(ano, 12, 31);
+int gerarInventario(db::Conexao& conexao, const GeracaoInventario& g,
+                    const std::function<void(const QString&)>& progresso) {
     db::Transacao t(conexao);
-    db::Consulta produtos(t, QStringLiteral("select prod.CODIGO, prod.PRODUTO, prod.TIPO, prod.UNIDADE, prod.CST, "
-                                            "prod.ALIQUOTA, prod.PRECOCUSTO, prod.PRECOVENDA, est.ESTOQUE_ATUAL "
-                                            "from c000025 prod, c000100 est where prod.codigo = est.codproduto "
-                                            "and situacao = 0 order by prod.produto"));
-    db::Consulta ins(t, QStringLiteral("insert into inventario (data, data_posterior, ano, mes, tipo, codproduto, produto, "
-                                       "unidade, cst, aliquota, estoque, custo, venda, total) values (:DATA, :POSTERIOR, "
-                                       ":ANO, 12, :TIPO, :COD, :PRODUTO, :UNIDADE, :CST, :ALIQUOTA, :ESTOQUE, :CUSTO, "
-                                       ":VENDA, :TOTAL)"));
-    int n = 0;
-    while (produtos.proxima()) {
-        const QString codigo = produtos.texto(QStringLiteral("CODIGO"));
-        const QString nome = produtos.texto(QStringLiteral("PRODUTO"));
-        if (progresso)
-            progresso(QString(9, QLatin1Char(' ')) + codigo + QLatin1Char(' ') + nome.left(30));
-        const double estoque = produtos.real(QStringLiteral("ESTOQUE_ATUAL"));
-        const double custo = produtos.real(QStringLiteral("PRECOCUSTO"));
-        ins.param(QStringLiteral("DATA"), data).param(QStringLiteral("POSTERIOR"), data.addDays(1))
-            .param(QStringLiteral("ANO"), ano).param(QStringLiteral("TIPO"), produtos.valor(QStringLiteral("TIPO")))
-            .param(QStringLiteral("COD"), codigo).param(QStringLiteral("PRODUTO"), nome)
-            .param(QStringLiteral("UNIDADE"), produtos.valor(QStringLiteral("UNIDADE")))
-            .param(QStringLiteral("CST"), produtos.valor(QStringLiteral("CST")))
-            .param(QStringLiteral("ALIQUOTA"), produtos.valor(QStringLiteral("ALIQUOTA")))
-            .param(QStringLiteral("ESTOQUE"), estoque).param(QStringLiteral("CUSTO"), custo)
-            .param(QStringLiteral("VENDA"), produtos.real(QStringLiteral("PRECOVENDA")))
-            .param(QStringLiteral("TOTAL"), estoque * custo);
-        ins.executar();
-        ++n;
+    {
+        db::Consulta existe(t, QStringLiteral("select count(*) N from inventario where ano = :ANO and mes = :MES"));
+        existe.param(QStringLiteral("ANO"), g.ano).param(QStringLiteral("MES"), g.mes);
+        const qint64 n = existe.proxima() ? existe.inteiro(QStringLiteral("N")) : 0;
+        if (n > 0)
+            throw Erro(QStringLiteral("O inventário de %1/%2 já existe (%3 produtos)! Nada foi gravado.")
+                           .arg(g.mes, 2, 10, QLatin1Char('0')).arg(g.ano).arg(n));
     }
+    const QString filtro = QStringLiteral("from c000025 prod join c000100 est on est.CODPRODUTO = prod.CODIGO "
+                                          "where prod.SITUACAO = 0 and (:COM_ESTOQUE = 0 or est.ESTOQUE_ATUAL > 0)");
+    if (progresso) {
+        db::Consulta produtos(t, QStringLiteral("select prod.CODIGO, prod.PRODUTO ") + filtro
+                                     + QStringLiteral(" order by prod.PRODUTO"));
+        produtos.param(QStringLiteral("COM_ESTOQUE"), g.comEstoque ? 1 : 0);
+        while (produtos.proxima())
+            progresso(QString(9, QLatin1Char(' ')) + produtos.texto(QStringLiteral("CODIGO")) + QLatin1Char(' ')
+                      + produtos.texto(QStringLiteral("PRODUTO")).left(30));
+    }
+    // one statement: the server writes every row, so a large catalogue costs
+    // little more than inserting the rows themselves
+    db::Consulta ins(t, QStringLiteral("insert into inventario (data, data_posterior, ano, mes, tipo, codproduto, "
+                                       "produto, unidade, cst, aliquota, estoque, custo, venda, total) "
+                                       "select :DATA, :POSTERIOR, :ANO, :MES, prod.TIPO, prod.CODIGO, prod.PRODUTO, "
+                                       "prod.UNIDADE, prod.CST, prod.ALIQUOTA, est.ESTOQUE_ATUAL, prod.PRECOCUSTO, "
+                                       "prod.PRECOVENDA, est.ESTOQUE_ATUAL * prod.PRECOCUSTO ") + filtro);
+    ins.param(QStringLiteral("DATA"), g.data).param(QStringLiteral("POSTERIOR"), g.posterior)
+        .param(QStringLiteral("ANO"), g.ano).param(QStringLiteral("MES"), g.mes)
+        .param(QStringLiteral("COM_ESTOQUE"), g.comEstoque ? 1 : 0);
+    const int n = ins.executar();
     t.confirmar();
     return n;
+}
+
+int gerarInventario(db::Conexao& conexao, int ano, const std::function<void(const QString&)>& progresso) {
+    const QDate data(ano, 12, 31);
+    return gerarInventario(conexao, GeracaoInventario{ano, 12, false, data, data.addDays(1)}, progresso);
 }
 
 bool datarCaixaGeral(db::Conexao& conexao, const QDate& hoje, std::chrono::milliseconds limite) {

@@ -38,9 +38,23 @@ QString nomeBancoNoServidor(const QString& host, const QString& arquivo);
 bool inventarioGerado(db::Conexao& conexao, int ano);
 // The question asked when the year's inventory is missing.
 QString perguntaInventario(int ano);
+// What an inventory is generated for: its period, its two dates and whether
+// only products with stock above 0 enter it.
+struct GeracaoInventario {
+    int ano = 0;
+    int mes = 12;
+    bool comEstoque = false;
+    QDate data;        // DATA
+    QDate posterior;   // DATA_POSTERIOR
+};
 // One row per active product with a stock balance, in one transaction of its
 // own: on any failure nothing is written and the error reaches the caller.
+// A month and year that already has rows is refused (core::Erro naming
+// them) before anything is written, so an inventory is never doubled.
 // `progresso` receives the panel text of each product. Returns the rows.
+int gerarInventario(db::Conexao& conexao, const GeracaoInventario& g,
+                    const std::function<void(const QString&)>& progresso = {});
+// The start-up step: December of `ano`, dated its 31st and carried to 1 January.
 int gerarInventario(db::Conexao& conexao, int ano, const std::function<void(const QString&)>& progresso = {});
 
 // Sets the general desk's DATA to `hoje` and commits; false when there is no "000099".

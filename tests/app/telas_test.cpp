@@ -23,6 +23,8 @@
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
+#include "produtos/ui/inventario.h"
+#include "produtos/ui/lista_produto.h"
 #include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto.h"
@@ -323,6 +325,13 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
         {"Tfrmproduto_ligth", [] { return tela<produtos::Tfrmproduto_ligth>(); }},
         {"Tfrmproduto_total", [] { return tela<produtos::Tfrmproduto_total>(core::Moeda{}, core::Moeda{}); }},
+        {"TfrmInventario", [] { return tela<produtos::TfrmInventario>(); }},
+        {"Tfrminventario_ficha", [&] {
+             return tela<produtos::Tfrminventario_ficha>(
+                 m.Conexao, produtos::PeriodoInventario{2025, 12, QDate(2025, 12, 31), QDate(2026, 1, 1)});
+         }},
+        {"Tfrmdados_inventario", [] { return tela<produtos::Tfrmdados_inventario>(); }},
+        {"Tfrmlista_produto2", [] { return tela<produtos::Tfrmlista_produto2>(); }},
         {"Tfrmgrupo", [] { return tela<produtos::Tfrmgrupo>(); }},
         {"Tfrmmarca", [] { return tela<produtos::Tfrmmarca>(); }},
         {"Tfrmcomposicao", [] { return tela<produtos::Tfrmcomposicao>(); }},

@@ -532,7 +532,7 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
     bultimo = new QPushButton(QStringLiteral(">>"));
     for (QPushButton* b : {brelatorios, bmenu, bprimeiro, banterior, bproximo, bultimo})
         barraBotoes->addWidget(b);
-    connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorios, &QPushButton::clicked, this, [this] { abrirTela(QStringLiteral("Tfrmlista_produto2")); });
     connect(bprimeiro, &QPushButton::clicked, this, [this] { mover(0); });
     connect(banterior, &QPushButton::clicked, this, [this] { mover(posicao_ - 1); });
     connect(bproximo, &QPushButton::clicked, this, [this] { mover(posicao_ + 1); });
@@ -709,7 +709,7 @@ void Tfrmproduto::montarMenu() {
     };
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
     entrada(QStringLiteral("Industrialização"), indisponivel);
-    entrada(QStringLiteral("Inventário"), indisponivel);
+    entrada(QStringLiteral("Inventário"), [this] { abrirTela(QStringLiteral("TfrmInventario")); });
     entrada(QStringLiteral("Promoção Relâmpago"), [this] { promocaoRelampago(); });
     entrada(QStringLiteral("Movimentar Estoque"), [this] {
         if (codigoAtual().isEmpty() || editando())

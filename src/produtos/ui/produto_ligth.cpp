@@ -452,7 +452,7 @@ void Tfrmproduto_ligth::montarMenu() {
         t.exec();
         mover(posicao_);
     });
-    entrada(QStringLiteral("Inventário"), indisponivel);
+    entrada(QStringLiteral("Inventário"), [] { abrirTela(QStringLiteral("TfrmInventario")); });
     entrada(QStringLiteral("Exportar Para Arquivo"), indisponivel);
     entrada(QStringLiteral("Importar de Arquivo"), indisponivel);
     entrada(QStringLiteral("Grupo / Subgrupo"), registro([this] { Tfrmgrupo(this).exec(); }));

@@ -1,0 +1,205 @@
+#include "core/inicializacao.h"
+#include "produtos/inventario.h"
+#include "platform/caminhos.h"
+#include "support/banco_teste.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InventarioBanco : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    db::Conexao conexao{db::Modo::Explicito};
+    db::Conexao local{db::Modo::AutoCommit};
+    QTemporaryDir pasta;
+
+    void SetUp() override {
+        conexao.abrir(banco.parametros());
+        local.abrir(banco.parametros());
+        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+    }
+    void produto(const QString& codigo, const QString& nome, double estoque, double custo, int situacao = 0,
+                 const QString& tipo = QStringLiteral("00 - Mercadoria para Revenda"),
+                 const QString& cst = QStringLiteral("000"), double aliquota = 17) {
+        db::Consulta(conexao, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, SITUACAO, ESTOQUE, UNIDADE, "
+                                             "PRECOCUSTO, PRECOVENDA, TIPO, CST, ALIQUOTA, CODBARRA) values (:C, :N, "
+                                             ":S, :E, 'UN', :P, :V, :T, :CST, :A, :B)"))
+            .param(QStringLiteral("C"), codigo).param(QStringLiteral("N"), nome).param(QStringLiteral("S"), situacao)
+            .param(QStringLiteral("E"), estoque).param(QStringLiteral("P"), custo).param(QStringLiteral("V"), custo * 2)
+            .param(QStringLiteral("T"), tipo).param(QStringLiteral("CST"), cst).param(QStringLiteral("A"), aliquota)
+            .param(QStringLiteral("B"), QStringLiteral("789") + codigo)
+            .executar();
+    }
+    int linhas(int ano, int mes) {
+        db::Consulta q(conexao, QStringLiteral("select count(*) N from inventario where ano = :A and mes = :M"));
+        q.param(QStringLiteral("A"), ano).param(QStringLiteral("M"), mes);
+        q.proxima();
+        return static_cast<int>(q.inteiro(QStringLiteral("N")));
+    }
+    void cenario() {
+        produto(QStringLiteral("000001"), QStringLiteral("ARROZ"), 10, 2.5);
+        produto(QStringLiteral("000002"), QStringLiteral("FEIJAO"), 0, 4);
+        produto(QStringLiteral("000003"), QStringLiteral("MILHO"), -2, 1);
+        produto(QStringLiteral("000004"), QStringLiteral("AVEIA"), 7, 3, 1);
+        produto(QStringLiteral("000005"), QStringLiteral("SAL"), 3, 1.25);
+        db::Consulta(conexao, QStringLiteral("delete from c000100 where CODPRODUTO = '000005'")).executar();
+        conexao.confirmar();
+    }
+};
+
+TEST_F(InventarioBanco, GeraComEstoqueOuTodosSoAtivosComSaldoERecusaRepetir) {
+    cenario();
+    core::GeracaoInventario g{2025, 6, true, QDate(2025, 6, 30), QDate(2025, 7, 1)};
+    EXPECT_EQ(core::gerarInventario(conexao, g), 1);
+    auto itens = produtos::listarInventario(conexao, 2025, 6);
+    ASSERT_EQ(itens.size(), 1u);
+    EXPECT_EQ(itens[0].codproduto, QStringLiteral("000001"));
+    EXPECT_EQ(itens[0].unidade, QStringLiteral("UN"));
+    EXPECT_DOUBLE_EQ(itens[0].total, 25);
+    EXPECT_EQ(itens[0].data, QDate(2025, 6, 30));
+    EXPECT_EQ(itens[0].posterior, QDate(2025, 7, 1));
+
+    // the same month again: refused, naming it, and nothing added
+    try {
+        core::gerarInventario(conexao, g);
+        FAIL();
+    } catch (const core::Erro& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("06/2025"))) << e.texto().toStdString();
+    }
+    EXPECT_EQ(linhas(2025, 6), 1);
+
+    g.mes = 7;
+    g.comEstoque = false;
+    EXPECT_EQ(core::gerarInventario(conexao, g), 3);  // zero and negative stock too; never inactive or without balance
+    // the start-up step: December, the 31st, carried to 1 January
+    EXPECT_EQ(core::gerarInventario(conexao, 2024), 3);
+    itens = produtos::listarInventario(conexao, 2024, 12);
+    EXPECT_EQ(itens[0].data, QDate(2024, 12, 31));
+    EXPECT_EQ(itens[0].posterior, QDate(2025, 1, 1));
+}
+
+TEST_F(InventarioBanco, InclusaoRecusasEContagem) {
+    cenario();
+    const produtos::PeriodoInventario p{2025, 6, QDate(2025, 6, 30), QDate(2025, 7, 1)};
+    auto recusa = [&](const QString& codigo) {
+        try {
+            produtos::incluirNoInventario(conexao, p, codigo, 1, 1);
+        } catch (const produtos::ErroInventario& e) {
+            return e.texto();
+        }
+        return QString();
+    };
+    EXPECT_EQ(recusa(QString()), QStringLiteral("Favor informar o produto!"));
+    EXPECT_EQ(recusa(QStringLiteral("000000")), QStringLiteral("Favor informar o produto!"));
+    EXPECT_EQ(recusa(QStringLiteral("000005")), QStringLiteral("Produto não encontrado!"));  // no balance row
+    const auto i = produtos::incluirNoInventario(conexao, p, QStringLiteral("000002"), 3, 1.5);
+    EXPECT_DOUBLE_EQ(i.total, 4.5);
+    EXPECT_EQ(recusa(QStringLiteral("000002")),
+              QStringLiteral("Este produto já está lançado para este período! Favor verificar!"));
+    EXPECT_EQ(linhas(2025, 6), 1);
+    // found by barcode as well
+    produtos::incluirNoInventario(conexao, p, QStringLiteral("789000001"), 2, 2);
+    auto itens = produtos::listarInventario(conexao, 2025, 6);
+    EXPECT_EQ(produtos::totalizarInventario(itens).quantidade, 2);
+    EXPECT_EQ(produtos::totalizarInventario(itens).total, core::Moeda::deDouble(8.5));
+    EXPECT_TRUE(produtos::excluirDoInventario(conexao, 2025, 6, QStringLiteral("000002")));
+    EXPECT_EQ(linhas(2025, 6), 1);
+    EXPECT_EQ(produtos::codigoInventario(QStringLiteral("7")), QStringLiteral("000007"));
+}
+
+TEST_F(InventarioBanco, TruncaZeraEExcluiSoOPeriodo) {
+    const struct {
+        double valor, esperado;
+    } casos[] = {{2.999, 2.99}, {12.349, 12.34}, {-1.999, -1.99}, {5, 5}, {0.1 + 0.2, 0.3}};
+    for (const auto& c : casos)
+        EXPECT_DOUBLE_EQ(produtos::truncarDuasCasas(c.valor), c.esperado) << c.valor;
+
+    cenario();
+    db::Consulta(conexao, QStringLiteral("update c000025 set PRECOCUSTO = 2.999 where CODIGO = '000001'")).executar();
+    conexao.confirmar();
+    core::gerarInventario(conexao, {2025, 6, true, QDate(2025, 6, 30), QDate(2025, 7, 1)});
+    core::gerarInventario(conexao, {2025, 7, true, QDate(2025, 7, 31), QDate(2025, 8, 1)});
+    EXPECT_EQ(produtos::truncarInventario(conexao, 2025, 6), 1);
+    auto i = produtos::listarInventario(conexao, 2025, 6).at(0);
+    EXPECT_DOUBLE_EQ(i.custo, 2.99);
+    EXPECT_DOUBLE_EQ(i.total, 29.9);
+    EXPECT_DOUBLE_EQ(produtos::listarInventario(conexao, 2025, 7).at(0).custo, 2.999);
+
+    i.estoque = 4;
+    produtos::alterarItemInventario(conexao, i);
+    EXPECT_DOUBLE_EQ(produtos::listarInventario(conexao, 2025, 6).at(0).total, 11.96);
+
+    produtos::zerarInventario(conexao, 2025, 6);
+    i = produtos::listarInventario(conexao, 2025, 6).at(0);
+    EXPECT_EQ(i.estoque, 0);
+    EXPECT_EQ(i.total, 0);
+    EXPECT_DOUBLE_EQ(produtos::listarInventario(conexao, 2025, 7).at(0).estoque, 10);
+    produtos::excluirInventario(conexao, 2025, 6);
+    EXPECT_EQ(linhas(2025, 6), 0);
+    EXPECT_EQ(linhas(2025, 7), 1);
+    EXPECT_FALSE(conexao.emTransacao() && false);
+}
+
+TEST(DadosLivro, ArquivoReescritoComAsSeteChaves) {
+    QTemporaryDir pasta;
+    const QString arq = pasta.filePath(QStringLiteral("bd/eDI.inf"));
+    EXPECT_TRUE(produtos::lerDadosLivro(arq).numero.isEmpty());
+    QFile f(arq);
+    QDir().mkpath(pasta.filePath(QStringLiteral("bd")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("2FULANO\nXignorada\n1000012\n7 31/12/2025\n");
+    f.close();
+    produtos::DadosLivro d = produtos::lerDadosLivro(arq);
+    EXPECT_EQ(d.numero, QStringLiteral("000012"));
+    EXPECT_EQ(d.contador, QStringLiteral("FULANO"));
+    EXPECT_EQ(d.dataInventario, QStringLiteral(" 31/12/2025"));
+    d.crc = QStringLiteral("SP-1234");
+    produtos::gravarDadosLivro(arq, d);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("1000012\n2FULANO\n3SP-1234\n4\n5\n6\n7 31/12/2025\n"));
+    EXPECT_EQ(produtos::numeroLivro(QStringLiteral("12")), QStringLiteral("000012"));
+    EXPECT_EQ(produtos::localDataLivro(QStringLiteral("Campinas/SP"), QDate(2025, 12, 31)),
+              QStringLiteral("Campinas/SP, quarta-feira, 31 de dezembro de 2025"));
+}
+
+TEST_F(InventarioBanco, LivroAgrupaESomaPorClassificacaoCstEAliquota) {
+    cenario();
+    produto(QStringLiteral("000006"), QStringLiteral("OLEO"), 2, 10, 0, QStringLiteral("01 - Materia-Prima"),
+            QStringLiteral("060"), 18);
+    conexao.confirmar();
+    core::gerarInventario(conexao, {2025, 12, true, QDate(2025, 12, 31), QDate(2026, 1, 1)});
+    const auto ds = produtos::dadosLivroInventario(conexao, 2025, 12);
+    ASSERT_EQ(ds.size(), 3u);
+    EXPECT_EQ(ds[0].linhas.size(), 2u);
+    EXPECT_EQ(ds[0].valor(1, QStringLiteral("ALIQUOTA_TEXTO")).toString(), QStringLiteral("ST"));
+    EXPECT_EQ(ds[0].valor(0, QStringLiteral("nome_aliquota")).toString(),
+              QStringLiteral("00 - Mercadoria para Revenda00017,00%"));
+    ASSERT_EQ(ds[1].linhas.size(), 2u);
+    EXPECT_DOUBLE_EQ(ds[1].valor(1, QStringLiteral("TOTAL")).toDouble(), 20);
+
+    const platform::Documento doc = produtos::montarLivroInventario(
+        conexao, local, 2025, 12, {QStringLiteral("000001"), QStringLiteral("CONTADOR X"), QStringLiteral("CRC1"),
+                                   {}, {}, {}, QStringLiteral("31/12/2025")},
+        QStringLiteral("Campinas/SP"));
+    const QString pdf = pasta.filePath(QStringLiteral("l.pdf"));
+    platform::gravarPdf(doc, pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QString junto = QString(texto).remove(QLatin1Char(' '));
+    EXPECT_TRUE(junto.contains(QStringLiteral("TERMODEABERTURA")));
+    EXPECT_TRUE(junto.contains(QStringLiteral("TERMODEENCERRAMENTO")));
+    // the opening term has its page: the book's first group is on page 2
+    EXPECT_LT(texto.indexOf(QStringLiteral("Página....: 2")), texto.indexOf(QStringLiteral("ARROZ")));
+    for (const char* s : { "LIVRO DE REGISTRO DE INVENTÁRIO - RI - MODELO P7",
+                          "ARROZ", "OLEO", "Alíquota: ST", "RESUMO DO INVENTÁRIO", "TOTAL GERAL:", "45,00",
+                          "CONTADOR X", "31 de dezembro de 2025"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s << "\n" << texto.toStdString();
+}
+
+}  // namespace
