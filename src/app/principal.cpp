@@ -17,6 +17,7 @@
 #include "caixa/ui/caixa.h"
 #include "caixa/ui/contacorrente.h"
 #include "caixa/ui/contaspagar.h"
+#include "caixa/ui/relatorios_caixa.h"
 #include "financeiro/ui/contasreceber.h"
 #include "financeiro/ui/condpgto.h"
 #include "financeiro/ui/formapgto.h"
@@ -334,6 +335,10 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmservico"), [this] { cadastros::Tfrmservico(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_cliente2"), [this] { cadastros::Tfrmlista_cliente2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_fornecedor2"), [this] { cadastros::Tfrmlista_fornecedor2(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmlista_caixa2"), [this] { caixa::Tfrmlista_caixa2(this).exec(); });
+    telas.insert(QStringLiteral("TfrmFluxo_Caixa"), [this] { caixa::TfrmFluxo_Caixa(this).exec(); });
+    telas.insert(QStringLiteral("TfrmDRE"), [this] { caixa::TfrmDRE(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmlista_pagar2"), [this] { caixa::Tfrmlista_pagar2(this).exec(); });
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
     telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });

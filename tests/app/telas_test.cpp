@@ -18,6 +18,7 @@
 #include "caixa/ui/contaspagar.h"
 #include "caixa/ui/contaspagar_pgto.h"
 #include "caixa/ui/caixa.h"
+#include "caixa/ui/relatorios_caixa.h"
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
@@ -292,6 +293,10 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmagenda", [] { return tela<cadastros::Tfrmagenda>(1); }},
         {"Tfrmextratoabastecimento", [] { return tela<cadastros::Tfrmextratoabastecimento>(QStringLiteral("LOJA")); }},
         {"Tfrmlista_planocontas2", [] { return tela<caixa::Tfrmlista_planocontas2>(); }},
+        {"Tfrmlista_caixa2", [] { return tela<caixa::Tfrmlista_caixa2>(); }},
+        {"TfrmFluxo_Caixa", [] { return tela<caixa::TfrmFluxo_Caixa>(); }},
+        {"TfrmDRE", [] { return tela<caixa::TfrmDRE>(); }},
+        {"Tfrmlista_pagar2", [] { return tela<caixa::Tfrmlista_pagar2>(); }},
         {"Tfrmfornecedor", [] { return tela<cadastros::Tfrmfornecedor>(); }},
         {"Tfrmfornecedor_compras",
          [] { return tela<cadastros::Tfrmfornecedor_compras>(QStringLiteral("000001"), QStringLiteral("FORNECEDOR")); }},
