@@ -426,3 +426,16 @@ platform::Documento gerarRelatorioClienteFinanceiro(db::Conexao& conexao, db::Co
 }
 
 }  // namespace financeiro
+
+namespace financeiro {
+
+std::optional<QString> nomePorCodigo(db::Conexao& conexao, bool regiao, const QString& codigo) {
+    db::Consulta q(conexao, regiao ? QStringLiteral("select REGIAO as NOME from c000005 where CODIGO = :c")
+                                   : QStringLiteral("select NOME from c000007 where CODIGO = :c"));
+    q.param(QStringLiteral("c"), codigo.left(6));
+    if (!q.proxima())
+        return std::nullopt;
+    return q.texto(QStringLiteral("NOME"));
+}
+
+}  // namespace financeiro

@@ -116,3 +116,8 @@ platform::Documento gerarRelatorioClienteFinanceiro(db::Conexao& conexao, db::Co
                                                     const ConfiguracaoJuros& cfg);
 
 }  // namespace financeiro
+
+namespace financeiro {
+// The name of a client (c000007) or region (c000005) by its code; none when absent.
+std::optional<QString> nomePorCodigo(db::Conexao& conexao, bool regiao, const QString& codigo);
+}  // namespace financeiro

@@ -19,6 +19,7 @@
 #include "caixa/ui/contaspagar_pgto.h"
 #include "caixa/ui/caixa.h"
 #include "caixa/ui/relatorios_caixa.h"
+#include "financeiro/ui/cliente_financeiro.h"
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
@@ -297,6 +298,11 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmFluxo_Caixa", [] { return tela<caixa::TfrmFluxo_Caixa>(); }},
         {"TfrmDRE", [] { return tela<caixa::TfrmDRE>(); }},
         {"Tfrmlista_pagar2", [] { return tela<caixa::Tfrmlista_pagar2>(); }},
+        {"Tfrmcliente_financeiro", [] { return tela<financeiro::Tfrmcliente_financeiro>(); }},
+        {"Tfrmlista_cliente_financeiro", [] {
+             return tela<financeiro::Tfrmlista_cliente_financeiro>(financeiro::PedidoRelatorioFinanceiro{},
+                                                                   financeiro::ConfiguracaoJuros{});
+         }},
         {"Tfrmfornecedor", [] { return tela<cadastros::Tfrmfornecedor>(); }},
         {"Tfrmfornecedor_compras",
          [] { return tela<cadastros::Tfrmfornecedor_compras>(QStringLiteral("000001"), QStringLiteral("FORNECEDOR")); }},
