@@ -7,6 +7,7 @@
 #include "support/dialogos_roteiro.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -120,6 +121,32 @@ TEST_F(TelaClienteFinanceiro, PaginasBloqueioERelatorios) {
     EXPECT_EQ(mostrados, 7);
     r.cbrelatorio->setCurrentIndex(6);
     EXPECT_FALSE(r.beditar->isEnabled());
+}
+
+// The code field pads to six digits, shows a found client's name and, for an
+// unknown code, says so and opens the lookup.
+TEST_F(TelaClienteFinanceiro, CampoDeCodigo) {
+    financeiro::Tfrmcliente_financeiro t;
+    QStringList buscas;
+    t.localizar = [&](bool regiao, bool primeira, QWidget*) -> std::optional<std::pair<QString, QString>> {
+        buscas << QStringLiteral("%1/%2").arg(regiao).arg(primeira);
+        return std::make_pair(QStringLiteral("000002"), QStringLiteral("BRUNO"));
+    };
+    t.f1.rselecionar->setChecked(true);
+    t.f1.ecodigo->setText(QStringLiteral("1"));
+    emit t.f1.ecodigo->editingFinished();
+    EXPECT_EQ(t.f1.ecodigo->text(), QStringLiteral("000001"));
+    EXPECT_EQ(t.f1.lnome->text(), QStringLiteral("ANA"));
+    EXPECT_TRUE(buscas.isEmpty());
+    t.f1.ecodigo->setText(QStringLiteral("77"));
+    emit t.f1.ecodigo->editingFinished();
+    ASSERT_EQ(roteiro->chamadas.size(), 1u);
+    EXPECT_EQ(roteiro->chamadas[0].titulo, QStringLiteral("Erro"));
+    EXPECT_EQ(roteiro->chamadas[0].texto, QStringLiteral("Registro não encontrado!!"));
+    EXPECT_EQ(buscas, QStringList{QStringLiteral("0/1")});
+    EXPECT_EQ(t.f1.lnome->text(), QStringLiteral("BRUNO"));
+    t.bfiltrar1->click();
+    EXPECT_EQ(t.grade->rowCount(), 2);  // Bruno's two instalments
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ QWidget* Tfrmcliente_financeiro::montarFiltro(ControlesFiltro& c, QPushButton*& 
     connect(c.bcodigo, &QPushButton::clicked, this, [this, pc, f] {
         if (!localizar)
             return;
-        if (const auto e = localizar(pc->rregiao->isChecked(), this)) {
+        if (const auto e = localizar(pc->rregiao->isChecked(), pc == &f1, this)) {
             pc->ecodigo->setText(e->first);
             pc->lnome->setText(e->second);
             f->setFocus();
@@ -240,10 +240,14 @@ Tfrmcliente_financeiro::Tfrmcliente_financeiro(QWidget* pai) : QDialog(pai) {
         configuracao = lerConfiguracaoJuros(core::frmmodulo().Conexao);
     } catch (const std::exception&) {
     }
-    localizar = [](bool regiao, QWidget* p) -> std::optional<std::pair<QString, QString>> {
+    localizar = [](bool regiao, bool primeiraPagina, QWidget* p) -> std::optional<std::pair<QString, QString>> {
         std::optional<QVariantMap> e;
         if (regiao) {
             cadastros::Tfrmloc_regiao j(p);
+            j.exec();
+            e = j.escolhido();
+        } else if (primeiraPagina) {
+            cadastros::Tfrmxloc_cliente j(p);
             j.exec();
             e = j.escolhido();
         } else {

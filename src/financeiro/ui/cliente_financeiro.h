@@ -67,7 +67,8 @@ public:
     const ListaDetalhada& lista() const { return lista_; }
     ConfiguracaoJuros configuracao;
     // The lookups behind the code fields: code and name, or none.
-    std::function<std::optional<std::pair<QString, QString>>(bool regiao, QWidget*)> localizar;
+    // `regiao`: the region lookup; otherwise the client lookup of that page (the first page's searching one).
+    std::function<std::optional<std::pair<QString, QString>>(bool regiao, bool primeiraPagina, QWidget*)> localizar;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
