@@ -7,6 +7,7 @@
 #include "platform/caminhos.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -222,7 +223,10 @@ TEST_F(FluxoCaixa, RodaComESemProcedimentoEGeraPdf) {
     sql(QStringLiteral("create procedure PR_FLUXOCAIXA (a varchar(20), b varchar(20), c varchar(20)) "
                        "returns (tipo integer) as begin tipo = 3; suspend; end"));
     const QString com = textoPdf(caixa::gerarFluxoCaixa(conexao, econexao2, local, dia, dia, dia, o));
-    EXPECT_EQ(com, sem);
+    auto semHora = [](QString t) {  // the footer's time may have moved on a second
+        return t.remove(QRegularExpression(QStringLiteral("Emissão: [^\n]*")));
+    };
+    EXPECT_EQ(semHora(com), semHora(sem));
 }
 
 TEST_F(FluxoCaixa, DreSomaBancoECaixaDaMesmaConta) {
