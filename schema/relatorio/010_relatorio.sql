@@ -55,3 +55,19 @@ CREATE TABLE L000003 (
   TEXTO_GRANDE VARCHAR(300),
   TP           INTEGER
 );
+
+-- Shared scratch table of the report database: each run that uses it (the
+-- products' ABC report, the clients' ABC curve) empties and refills it whole.
+CREATE TABLE CL00006 (
+  CODIGO  VARCHAR(6),
+  CAMPO1  VARCHAR(50),
+  CAMPO2  VARCHAR(50),
+  CAMPO3  VARCHAR(50),
+  CAMPO4  VARCHAR(50),
+  TEXTO1  VARCHAR(50),
+  TEXTO2  VARCHAR(50),
+  TEXTO3  VARCHAR(50),
+  VALOR1  DECIMAL(15,2),
+  VALOR2  DECIMAL(15,2),
+  VALOR3  DECIMAL(15,2)
+);

@@ -17,6 +17,8 @@
 #include "caixa/ui/caixa.h"
 #include "caixa/ui/contacorrente.h"
 #include "caixa/ui/contaspagar.h"
+#include "caixa/ui/relatorios_caixa.h"
+#include "financeiro/ui/cliente_financeiro.h"
 #include "financeiro/ui/contasreceber.h"
 #include "financeiro/ui/condpgto.h"
 #include "financeiro/ui/formapgto.h"
@@ -343,6 +345,18 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmvenda_inicio"), [this] { vendas::Tfrmvenda_inicio(caixaVenda, this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_cliente2"), [this] { cadastros::Tfrmlista_cliente2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_fornecedor2"), [this] { cadastros::Tfrmlista_fornecedor2(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmlista_caixa2"), [this] { caixa::Tfrmlista_caixa2(this).exec(); });
+    telas.insert(QStringLiteral("TfrmFluxo_Caixa"), [this] { caixa::TfrmFluxo_Caixa(this).exec(); });
+    telas.insert(QStringLiteral("TfrmDRE"), [this] { caixa::TfrmDRE(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmlista_pagar2"), [this] { caixa::Tfrmlista_pagar2(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcliente_financeiro"), [this] {
+        const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
+        if (acesso(usuario, QStringLiteral("04.05")) == QLatin1String("NAO")) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        financeiro::Tfrmcliente_financeiro(this).exec();
+    });
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
     telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
@@ -858,6 +872,9 @@ void TfrmPrincipal::aplicarDireitos() {
         fixas.insert(QString::fromLatin1(n));
     for (const char* n : kCriadasDesabilitadas)
         desabilitadas.insert(QString::fromLatin1(n));
+    // The client financial summary starts disabled like the others, but it has
+    // no other way in: the user's rights decide after login.
+    desabilitadas.remove(QStringLiteral("Action38"));
     for (QAction* a : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QString nome = a->objectName();
         if (nome.isEmpty() || fixas.contains(nome))

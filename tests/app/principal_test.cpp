@@ -520,15 +520,18 @@ TEST_F(Principal, AcoesSaoDireitosPeloNomeEOsDireitosHabilitam) {
     c.confirmar();
     core::SessaoAcesso s(c);
     ASSERT_EQ(s.VerificaLogin(QStringLiteral("ze"), QStringLiteral("55")), core::ResultadoLogin::Aceito);
-    core::gravarDireitos(c, s.usuario()->id, {QStringLiteral("Action9"), QStringLiteral("Action7")}, {});
+    core::gravarDireitos(c, s.usuario()->id,
+                         {QStringLiteral("Action9"), QStringLiteral("Action7"), QStringLiteral("Action38")}, {});
     auto w = janelaLogada(QStringLiteral("ze"), QStringLiteral("55"));
     EXPECT_TRUE(w->acao(QStringLiteral("Action9"))->isEnabled());
     EXPECT_FALSE(w->acao(QStringLiteral("Action10"))->isEnabled());
     EXPECT_FALSE(w->acao(QStringLiteral("Action45"))->isEnabled());
     EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("btAction45"))->isEnabled());
     EXPECT_TRUE(w->findChild<QToolButton*>(QStringLiteral("btAction9"))->isEnabled());
-    // granted or not, the actions created disabled stay so
+    // granted or not, the actions created disabled stay so, but for the client
+    // summary, which has no other way in
     EXPECT_FALSE(w->acao(QStringLiteral("Action7"))->isEnabled());
+    EXPECT_TRUE(w->acao(QStringLiteral("Action38"))->isEnabled());
     EXPECT_TRUE(w->trocausuario->isEnabled());
     // F5 does not go round the withheld "Vendas"
     registrarTelas(*w, {QStringLiteral("Tfrmvenda_inicio")});

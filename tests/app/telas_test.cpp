@@ -20,6 +20,8 @@
 #include "caixa/ui/caixa.h"
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/cheque.h"
+#include "caixa/ui/relatorios_caixa.h"
+#include "financeiro/ui/cliente_financeiro.h"
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
@@ -309,6 +311,15 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmagenda", [] { return tela<cadastros::Tfrmagenda>(1); }},
         {"Tfrmextratoabastecimento", [] { return tela<cadastros::Tfrmextratoabastecimento>(QStringLiteral("LOJA")); }},
         {"Tfrmlista_planocontas2", [] { return tela<caixa::Tfrmlista_planocontas2>(); }},
+        {"Tfrmlista_caixa2", [] { return tela<caixa::Tfrmlista_caixa2>(); }},
+        {"TfrmFluxo_Caixa", [] { return tela<caixa::TfrmFluxo_Caixa>(); }},
+        {"TfrmDRE", [] { return tela<caixa::TfrmDRE>(); }},
+        {"Tfrmlista_pagar2", [] { return tela<caixa::Tfrmlista_pagar2>(); }},
+        {"Tfrmcliente_financeiro", [] { return tela<financeiro::Tfrmcliente_financeiro>(); }},
+        {"Tfrmlista_cliente_financeiro", [] {
+             return tela<financeiro::Tfrmlista_cliente_financeiro>(financeiro::PedidoRelatorioFinanceiro{},
+                                                                   financeiro::ConfiguracaoJuros{});
+         }},
         {"Tfrmfornecedor", [] { return tela<cadastros::Tfrmfornecedor>(); }},
         {"Tfrmfornecedor_compras",
          [] { return tela<cadastros::Tfrmfornecedor_compras>(QStringLiteral("000001"), QStringLiteral("FORNECEDOR")); }},

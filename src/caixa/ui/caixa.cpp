@@ -5,6 +5,7 @@
 #include "core/acesso.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
+#include "caixa/ui/relatorios_caixa.h"
 #include "core/indisponivel.h"
 #include "core/logs.h"
 #include "core/usuarios.h"
@@ -207,7 +208,7 @@ Tfrmcaixa::Tfrmcaixa(db::Conexao& conexao, db::Conexao& econexao2, const QString
             core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
             return;
         }
-        core::funcaoIndisponivel();  // the cash report screens come later
+        Tfrmlista_caixa2(this).exec();
     });
     connect(bfechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(paginas, &QTabWidget::currentChanged, this, [this](int i) {
@@ -417,7 +418,7 @@ void Tfrmcaixa::fechamento() {
     }
     mostrar();
     if (core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir a folha de caixa?")))
-        core::funcaoIndisponivel();
+        Tfrmlista_caixa2(this).exec();
 }
 
 void Tfrmcaixa::abertura() {
@@ -789,7 +790,7 @@ void Tfrmcaixa_fechamento::fecharIndividual() {
               2);
     recarregar();
     if (core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir a folha de caixa?")))
-        core::funcaoIndisponivel();
+        Tfrmlista_caixa2(this).exec();
 }
 
 void Tfrmcaixa_fechamento::confirmar() {
@@ -814,7 +815,7 @@ void Tfrmcaixa_fechamento::confirmar() {
     core::dialogos().informacao(QStringLiteral("Aviso"), QStringLiteral("Caixa Fechado com Sucesso!"));
     registrar(QStringLiteral("Fechou Caixa Geral"), 2);
     if (core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir a folha de caixa?")))
-        core::funcaoIndisponivel();
+        Tfrmlista_caixa2(this).exec();
     accept();
 }
 

@@ -12,6 +12,7 @@
 #include "core/acesso.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
+#include "caixa/ui/relatorios_caixa.h"
 #include "core/indisponivel.h"
 #include "core/logs.h"
 #include "core/modulo.h"
@@ -241,7 +242,7 @@ Tfrmcontaspagar::Tfrmcontaspagar(AutenticaCaixa autenticaCaixa, QWidget* pai)
     connect(bpagamento, &QPushButton::clicked, this, &Tfrmcontaspagar::pagamento);
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmcontaspagar::excluir);
     connect(blocalizar, &QPushButton::clicked, this, [this] { elocalizar->setFocus(); });
-    connect(brelatorio, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorio, &QPushButton::clicked, this, [this] { Tfrmlista_pagar2(this).exec(); });
     connect(bfiltro, &QPushButton::clicked, this, [this] { csituacao->setFocus(); });
     connect(bextornar, &QPushButton::clicked, this, &Tfrmcontaspagar::extornar);
     connect(bfechar, &QPushButton::clicked, this, &Tfrmcontaspagar::reject);
