@@ -26,7 +26,10 @@
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_balanco.h"
 #include "produtos/ui/produto_serial.h"
+#include "produtos/ui/produto_autopecas.h"
+#include "produtos/ui/produto_farmacia.h"
 #include "produtos/ui/produto_ligth.h"
+#include "produtos/ui/xloc_autopecas.h"
 #include "produtos/ui/produto_total.h"
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/baixa_localizar.h"
@@ -298,6 +301,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmlista_servicos_periodicos", [] { return tela<cadastros::Tfrmlista_servicos_periodicos>(); }},
         {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
         {"Tfrmproduto_ligth", [] { return tela<produtos::Tfrmproduto_ligth>(); }},
+        {"Tfrmproduto_auto", [] { return tela<produtos::Tfrmproduto_auto>(); }},
+        {"Tfrmproduto_farma", [] { return tela<produtos::Tfrmproduto_farma>(); }},
+        {"Tfrmloc_produto_auto", [] { return tela<produtos::Tfrmloc_produto_auto>(); }},
         {"Tfrmproduto_total", [] { return tela<produtos::Tfrmproduto_total>(core::Moeda{}, core::Moeda{}); }},
         {"Tfrmgrupo", [] { return tela<produtos::Tfrmgrupo>(); }},
         {"Tfrmmarca", [] { return tela<produtos::Tfrmmarca>(); }},

@@ -615,12 +615,13 @@ bool FichaProdutoRamo::aoGravar() {
     OpcoesGravacao o;
     o.novo = novo;
     o.precoInicial = precoInicial_;
+    o.exigeCfop = false;
     try {
         for (const PaginaProduto* pg : std::as_const(paginasProprias_)) {
             pg->lerColunas(p);
             pg->pendentes(o.junto);
         }
-        conferirProduto(p);
+        conferirProduto(p, false);
     } catch (const ErroProduto& e) {
         if (QWidget* w = campo(e.coluna))
             w->setFocus();

@@ -58,7 +58,8 @@ Tfrmproduto_auto::Tfrmproduto_auto(QWidget* pai)
     novaLista(g, 0, 4, QStringLiteral("Classificação:"), "TIPO",
               {QStringLiteral("VENDA"), QStringLiteral("CONSUMO"), QStringLiteral("MATÉRIA-PRIMA"),
                QStringLiteral("IMOBILIZADO"), QString()},
-              Tipo::ListaLivre);
+              Tipo::ListaLivre)
+        ->setMinimumWidth(230);
     novoEdit(g, 0, 6, QStringLiteral("Data:"), "DATA_CADASTRO", Tipo::Data)->setMaximumWidth(100);
     g->addWidget(novaMarca(topo, QStringLiteral("Inativo"), "SITUACAO", Tipo::Marcado), 0, 8);
     g->addWidget(novaMarca(topo, QStringLiteral("Veículo"), "CODRECEITA", Tipo::SimNao), 0, 9);
@@ -72,6 +73,7 @@ Tfrmproduto_auto::Tfrmproduto_auto(QWidget* pai)
 
     // the product fields on the first stock page
     auto* codigos = new QGridLayout;
+    codigos->setColumnStretch(3, 1);
     novoCodigo(codigos, 0, QStringLiteral("Grupo:"), "CODGRUPO", "CODSUBGRUPO");
     novoCodigo(codigos, 1, QStringLiteral("Subgrupo:"), "CODSUBGRUPO", "CODFORNECEDOR");
     novoCodigo(codigos, 2, QStringLiteral("Fornecedor:"), "CODFORNECEDOR", "CODMARCA");

@@ -71,6 +71,7 @@ void preencher(QChartView* v, const QStringList& rotulos, const std::array<doubl
     auto* y = new QValueAxis;
     y->setRange(0, maior > 0 ? maior * 1.1 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
+    y->applyNiceNumbers();
     chart->addAxis(y, Qt::AlignLeft);
     serie->attachAxis(y);
 }
@@ -108,6 +109,7 @@ Tfrmproduto_farma::Tfrmproduto_farma(QWidget* pai)
     novoEdit(g, 1, 6, QStringLiteral("Apresentação:"), "FARMACIA_APRESENTACAO", Tipo::Inteiro)->setMaximumWidth(80);
     g->addWidget(novoEdit(g, 2, 0, QStringLiteral("Princípio Ativo:"), "AUTO_APLICACAO", Tipo::Maiusculo, 60), 2, 1, 1, 3);
     auto* codigos = new QGridLayout;
+    codigos->setColumnStretch(3, 1);
     novoCodigo(codigos, 0, QStringLiteral("Seção:"), "CODSUBGRUPO", "CODMARCA");
     novoCodigo(codigos, 1, QStringLiteral("Laboratório:"), "CODMARCA", "CODFORNECEDOR");
     novoCodigo(codigos, 2, QStringLiteral("Fornecedor:"), "CODFORNECEDOR", "");

@@ -120,6 +120,7 @@ Tfrmloc_produto_auto::Tfrmloc_produto_auto(QWidget* pai) : QDialog(pai), modelo_
     grade->setAlternatingRowColors(true);
     grade->setStyleSheet(QStringLiteral("alternate-background-color: #f4f3f4;"));  // colour 16053492
     grade->verticalHeader()->hide();
+    grade->horizontalHeader()->setStretchLastSection(true);
     grade->installEventFilter(this);
     l->addWidget(grade, 1);
     connect(grade, &QTableView::doubleClicked, this, [this] { accept(); });
