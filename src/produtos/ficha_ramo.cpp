@@ -113,9 +113,10 @@ MovimentoMensal movimentoMensal(db::Conexao& conexao, const QString& codproduto,
 }
 
 void pesquisarProdutosAuto(db::Conexao& conexao, const FiltroProdutoAuto& f, db::ModeloTabela& modelo) {
-    // The name through the expression of its accent-insensitive index, so a
-    // search by the beginning walks the index in name order.
-    const QString nome = QStringLiteral("p.PRODUTO collate UNICODE_CI_AI");
+    // The name through the expression of its index on the upper-cased name,
+    // and ordered by that expression alone, so the first rows come from a
+    // walk of the index in name order without sorting the table.
+    const QString nome = QStringLiteral("upper(p.PRODUTO)");
     QStringList onde;
     QVariantMap params;
     const QString produto = core::maiusculas(f.produto.trimmed());
@@ -136,6 +137,7 @@ void pesquisarProdutosAuto(db::Conexao& conexao, const FiltroProdutoAuto& f, db:
         onde << QStringLiteral("upper(p.%1) containing :%2").arg(QString::fromLatin1(coluna), QString::fromLatin1(param));
         params.insert(QString::fromLatin1(param), t);
     };
+    const int semNome = static_cast<int>(onde.size());
     contem(f.codigo, "CODIGO", "CODIGO");
     contem(f.referencia, "CODBARRA", "REFERENCIA");
     contem(f.aplicacao, "AUTO_APLICACAO", "APLICACAO");
@@ -148,13 +150,17 @@ void pesquisarProdutosAuto(db::Conexao& conexao, const FiltroProdutoAuto& f, db:
         onde << QStringLiteral("p.CODMARCA = :MARCA");
         params.insert(QStringLiteral("MARCA"), f.codmarca);
     }
+    // Without a name, a code or text that may sit anywhere in the table is
+    // better found by one pass over it and a sort of what matched than by a
+    // walk of the whole name index.
+    const bool varrer = produto.isEmpty() && onde.size() > semNome;
     auto q = std::make_unique<db::Consulta>(
         conexao, QStringLiteral("select p.CODIGO, p.CODBARRA, p.PRODUTO, p.AUTO_APLICACAO, p.LOCALICAZAO, p.PRECOVENDA, "
                                 "p.UNIDADE, f.NOME as FORNECEDOR, m.NOME as MARCA from c000025 p "
                                 "left join c000009 f on f.CODIGO = p.CODFORNECEDOR "
                                 "left join c000019 m on m.CODIGO = p.CODMARCA where ") +
                      onde.join(QStringLiteral(" and ")) + QStringLiteral(" order by ") + nome +
-                     QStringLiteral(", p.CODIGO"));
+                     (varrer ? QStringLiteral(" || ''") : QString()));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q->param(it.key(), it.value());
     modelo.carregarAosPoucos(std::move(q), 100);
