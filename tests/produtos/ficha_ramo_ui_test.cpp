@@ -129,8 +129,8 @@ TEST_F(FichaRamoTelas, AutopecasIncluiGravaEReabre) {
     // altering without touching the price keeps its re-marking date
     outro("update c000025 set DATA_REMARCACAO_VENDA = '2020-01-01' where CODIGO = '000123'");
     t.irPara("000123");
-    t.alterar();
-    t.edit("ESTOQUEMINIMO")->setText("2");
+    QTest::keyClicks(t.edit("ESTOQUEMINIMO"), "2");  // typing while browsing starts the alteration
+    ASSERT_EQ(t.estado(), core::EstadoCadastro::Editando);
     t.gravar();
     ASSERT_FALSE(t.editando());
     EXPECT_EQ(comprometido("select cast(DATA_REMARCACAO_VENDA as date), ESTOQUEMINIMO from c000025"),

@@ -197,6 +197,7 @@ QLineEdit* FichaProdutoRamo::novoEdit(QGridLayout* g, int linha, int coluna, con
     if (tipo == Tipo::Numero || tipo == Tipo::Inteiro)
         e->setAlignment(Qt::AlignRight);
     g->addWidget(e, linha, coluna + 1);
+    connect(e, &QLineEdit::textEdited, this, &FichaProdutoRamo::editarPorCampo);
     campos_.insert(nome, {e, tipo});
     ordem_ << nome;
     return e;
@@ -213,6 +214,7 @@ QComboBox* FichaProdutoRamo::novaLista(QGridLayout* g, int linha, int coluna, co
     c->addItems(itens);
     c->setEditable(tipo == Tipo::ListaLivre);
     g->addWidget(c, linha, coluna + 1);
+    connect(c, &QComboBox::activated, this, &FichaProdutoRamo::editarPorCampo);
     campos_.insert(nome, {c, tipo});
     ordem_ << nome;
     return c;
@@ -222,6 +224,7 @@ QCheckBox* FichaProdutoRamo::novaMarca(QWidget* pai, const QString& rotulo, cons
     const QString nome = QString::fromLatin1(nomeColuna);
     auto* c = new QCheckBox(rotulo, pai);
     c->setObjectName(QStringLiteral("c") + nome.toLower());
+    connect(c, &QCheckBox::clicked, this, &FichaProdutoRamo::editarPorCampo);
     campos_.insert(nome, {c, tipo});
     ordem_ << nome;
     return c;
@@ -339,6 +342,14 @@ void FichaProdutoRamo::concluirMontagem() {
         mover(0);
         bincluir->setFocus();
     }
+}
+
+void FichaProdutoRamo::enterAliquota() { bgravar->setFocus(); }
+
+void FichaProdutoRamo::editarPorCampo() {
+    // as Alterar, without its message: a product without a code is not edited
+    if (!editando() && !codigoAtual().isEmpty())
+        alterar();
 }
 
 void FichaProdutoRamo::abrirModoUm() {
@@ -862,12 +873,25 @@ void FichaProdutoRamo::aplicarEstado(core::EstadoCadastro estado) {
 bool FichaProdutoRamo::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && editando()) {
         const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             for (auto it = proximos_.cbegin(); it != proximos_.cend(); ++it)
                 if (campo(it.key()) == o) {
                     enterCodigo(it.key());
                     return true;
                 }
+            if (o == campo(QStringLiteral("ALIQUOTA"))) {
+                enterAliquota();
+                return true;
+            }
+            // the name comes first: the fields that describe it wait for it
+            QLineEdit* nome = edit(QStringLiteral("PRODUTO"));
+            for (const char* c : {"PRODUTO", "AUTO_APLICACAO", "AUTO_COMPLEMENTO", "LOCALICAZAO", "FARMACIA_APRESENTACAO"})
+                if (o == campo(QString::fromLatin1(c)) && nome && nome->text().trimmed().isEmpty()) {
+                    core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Favor Informar o Nome do Produto..."));
+                    nome->setFocus();
+                    return true;
+                }
+        }
     }
     return core::TelaCadastro::eventFilter(o, e);
 }

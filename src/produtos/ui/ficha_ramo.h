@@ -94,6 +94,8 @@ protected:
     virtual void aoMostrar(const Produto& p) { (void)p; }
     // The screen to go to after a code field found its code.
     virtual void aposCodigo(const QString& coluna, const QString& proximo);
+    // Enter in the ICMS rate.
+    virtual void enterAliquota();
     // Whether a subgroup typed counts only within the product's group.
     virtual bool subgrupoNoGrupo() const { return true; }
     // Whether leaving the field checks the ICMS rate.
@@ -132,6 +134,8 @@ private:
     void mostrar(const Produto& p);
     void mostrarFoto();
     void descartarPaginas();
+    // A bound field changed by the user while browsing starts an alteration.
+    void editarPorCampo();
 
     QHash<QString, Campo> campos_;
     QStringList ordem_;

@@ -288,6 +288,12 @@ void Tfrmproduto_farma::aposCodigo(const QString& coluna, const QString& proximo
     FichaProdutoRamo::aposCodigo(coluna, proximo);
 }
 
+void Tfrmproduto_farma::enterAliquota() {
+    paginas->setCurrentIndex(0);
+    paginasEstoque->setCurrentIndex(0);
+    campo(QStringLiteral("AUTO_COMPLEMENTO"))->setFocus();
+}
+
 bool Tfrmproduto_farma::conferirAliquotaAoSair(QWidget* w) const { return w == campo(QStringLiteral("ALIQUOTA")); }
 
 void Tfrmproduto_farma::aoLocalizar() {

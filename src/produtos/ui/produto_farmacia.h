@@ -35,6 +35,7 @@ protected:
     void carregarPaginaPropria(QWidget* pagina) override;
     void aposCodigo(const QString& coluna, const QString& proximo) override;
     bool subgrupoNoGrupo() const override { return false; }
+    void enterAliquota() override;
     bool conferirAliquotaAoSair(QWidget* w) const override;
 
 private:
