@@ -1,6 +1,7 @@
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "produtos/ui/lista_movimentos.h"
 #include "produtos/ui/planilha_preco.h"
 #include "produtos/ui/produto_autopecas.h"
 #include "produtos/ui/produto_farmacia.h"
@@ -236,6 +237,41 @@ TEST_F(FichaRamoTelas, ExcluirComUmMovimentoERecusarComDois) {
     EXPECT_EQ(comprometido("select count(*) from c000032 where CODPRODUTO = '000001'"), QStringList{"1"});
     EXPECT_EQ(comprometido("select TABELA, FUNCAO, CODREGISTRO, HISTORICO from c000101"),
               QStringList{"PRODUTO|EXCLUIU|000001|A UM"});
+}
+
+TEST_F(FichaRamoTelas, GradeMenorPerguntaESaidasSeguemOProduto) {
+    outro("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, USA_GRADE, ESTOQUE) values ('000001', 'A CAMISA', "
+          "'UN', 1, 1, 10)");
+    outro("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA) values ('000002', 'B CINTO', 'UN', 1)");
+    outro("update c000100 set ESTOQUE_ATUAL = 10 where CODPRODUTO = '000001'");
+    outro("insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, ESTOQUE) values ('000001', '000001', 'P', 5)");
+    outro("insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, ESTOQUE) values ('000002', '000001', 'M', 3)");
+    const QString hoje = QDate::currentDate().toString("yyyy-MM-dd");
+    outro(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO, MOVIMENTO, DATA, QTDE, MOVIMENTO_ESTOQUE) values "
+                         "('1', '000002', 2, '%1', 4, -4)").arg(hoje));
+    outro(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO, MOVIMENTO, DATA, QTDE, MOVIMENTO_ESTOQUE) values "
+                         "('2', '000002', 99, '%1', 1, 0)").arg(hoje));
+    produtos::Tfrmproduto_auto t;
+    t.show();
+    t.alterar();
+    t.edit("ESTOQUEMINIMO")->setText("1");
+    roteiro->respostas = {true};  // Yes: correct the grid first
+    t.gravar();
+    EXPECT_TRUE(t.editando());
+    EXPECT_EQ(ultimaMensagem(),
+              "A somatório do Estoque da Grade está MENOR que o Estoque atual do Produto! Deseja corrigir?");
+    roteiro->respostas = {false};
+    t.gravar();
+    EXPECT_FALSE(t.editando());
+    EXPECT_EQ(comprometido("select ESTOQUEMINIMO from c000025 where CODIGO = '000001'"), QStringList{"1"});
+
+    // the exits page lists the product moved to at once, with the same period
+    t.paginasEstoque->setCurrentIndex(2);
+    EXPECT_EQ(t.lsaidas_lista->grade->rowCount(), 0);
+    EXPECT_EQ(t.lsaidas_lista->ltotal->text(), "0,000");
+    t.irPara("000002");
+    EXPECT_EQ(t.lsaidas_lista->grade->rowCount(), 2);
+    EXPECT_EQ(t.lsaidas_lista->ltotal->text(), "5,000");
 }
 
 TEST_F(FichaRamoTelas, ModoUmAlteraUmProdutoEFecha) {
