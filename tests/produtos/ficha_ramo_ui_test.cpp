@@ -168,6 +168,7 @@ TEST_F(FichaRamoTelas, PlanilhaCriadaECopiadaNoProduto) {
     EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(produtos::kDivisorSemPreco));
     EXPECT_EQ(t.planilha->campo("PRECO_VENDA")->text(), "192,98");
     digitar("LUCRO_P", "20");
+    retrato(t, "produto_auto_planilha");
     t.planilha->batualizar->click();
     EXPECT_EQ(t.edit("PRECOVENDA")->text(), "192,98");
     t.gravar();

@@ -899,8 +899,8 @@ bool FichaProdutoRamo::eventFilter(QObject* o, QEvent* e) {
 bool FichaProdutoRamo::teclaPropria(QKeyEvent* e) {
     if (editando()) {
         if (e->key() == Qt::Key_F5) {
-            planilha->criar(true);
             paginas->setCurrentWidget(planilha);
+            planilha->criar();
             return true;
         }
         return e->key() == Qt::Key_F7;  // "Cálculo de Preço": nothing

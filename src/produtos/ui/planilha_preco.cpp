@@ -150,7 +150,7 @@ void PaginaPlanilhaPreco::mostrar() {
             it.value()->setText(platform::formatarMascara(*v, kMascara));
 }
 
-void PaginaPlanilhaPreco::criar(bool mesmoComLinha) {
+void PaginaPlanilhaPreco::criar() {
     const Produto p = produtoAtual();
     const QString codigo = p.value(QStringLiteral("CODIGO")).toString();
     // a product without a code has no worksheet: nothing to refuse aloud
@@ -158,7 +158,7 @@ void PaginaPlanilhaPreco::criar(bool mesmoComLinha) {
         return;
     if (!(carregado_ && codigo == codproduto_))
         carregar(p);
-    if (calculo_ && !mesmoComLinha)
+    if (calculo_)
         return;
     if (!garantirEdicao())
         return;

@@ -33,9 +33,9 @@ public:
     QStackedWidget* capa;
     QPushButton *bcriar, *batualizar;
 
-    // "F5 | Criar...": a new row (the editing key F5 creates one even where a
-    // row exists).
-    void criar(bool mesmoComLinha = false);
+    // "F5 | Criar..." and the editing key F5: a new row for a product that
+    // has none (one worksheet per product; where one exists it is shown).
+    void criar();
     void atualizarPreco();
     // A box left: its figure read and its rule run.
     void sairCampo(QLineEdit* e);
