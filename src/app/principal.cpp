@@ -69,10 +69,13 @@
 #include "produtos/ui/marca.h"
 #include "produtos/ui/mensagem_inventario.h"
 #include "produtos/ui/produto.h"
+#include "produtos/ui/produto_autopecas.h"
+#include "produtos/ui/produto_farmacia.h"
 #include "produtos/ui/produto_ligth.h"
 #include "produtos/ui/produto_pedido.h"
 #include "produtos/ui/produto_consultapreco.h"
 #include "produtos/ui/produto_consultaserial.h"
+#include "produtos/ui/xloc_autopecas.h"
 #include "produtos/ui/xloc_produto.h"
 #include "vendas/contexto.h"
 #include "vendas/ui/venda_inicio.h"
@@ -370,6 +373,9 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmlista_produto2"), [this] { produtos::Tfrmlista_produto2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcomposicao"), [this] { produtos::Tfrmcomposicao(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto_ligth"), [this] { produtos::Tfrmproduto_ligth(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_auto"), [this] { produtos::Tfrmproduto_auto(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_farma"), [this] { produtos::Tfrmproduto_farma(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmloc_produto_auto"), [this] { produtos::Tfrmloc_produto_auto(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto_pedido"), [this] { produtos::Tfrmproduto_pedido(this).exec(); });
     telas.insert(QStringLiteral("Tfrmbaixa_estoque"), [this] { produtos::Tfrmbaixa_estoque(this).exec(); });
     produtos::definirAbrirTelaProduto([janela = QPointer<TfrmPrincipal>(this)](QWidget*) {

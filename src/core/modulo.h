@@ -74,6 +74,7 @@ public:
     // and closes after saving or cancelling.
     int vproduto_modo = 0;
     QString vproduto_codigo;
+    QString vproduto_localizado;  // the code the auto-parts lookup chose with Enter
     QString vproduto_escolhido;  // the product list's choice; empty: none
     int vproduto_cadastrado = 0;  // the product lookup opened a product screen
 

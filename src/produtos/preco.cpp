@@ -38,6 +38,35 @@ const ColunaCalculo kColunasCalculo[] = {
     {"PRECO_VENDA", &CalculoPreco::precoVenda},
     {"NOVO_PRECO_VENDA", &CalculoPreco::novoPrecoVenda},
 };
+
+const ColunaCalculo kColunasPlanilha[] = {
+    {"VALOR_ULTIMA_COMPRA", &CalculoPreco::valorUltimaCompra},
+    {"FRETE_IPI_OUTRAS", &CalculoPreco::freteIpiOutras},
+    {"CUSTO_COMPRA", &CalculoPreco::custoCompra},
+    {"ICMS_ENTRADA_P", &CalculoPreco::icmsEntradaP},
+    {"ICMS_ENTRADA", &CalculoPreco::icmsEntrada},
+    {"ICMS_SAIDA_P", &CalculoPreco::icmsSaidaP},
+    {"ICMS_SAIDA", &CalculoPreco::icmsSaida},
+    {"CUSTO_OPERACIONAL_P", &CalculoPreco::custoOperacionalP},
+    {"CUSTO_OPERACIONAL", &CalculoPreco::custoOperacional},
+    {"OUTROS_IMPOSTOS_P", &CalculoPreco::outrosImpostosP},
+    {"OUTROS_IMPOSTOS", &CalculoPreco::outrosImpostos},
+    {"COMISSAO_P", &CalculoPreco::comissaoP},
+    {"COMISSAO", &CalculoPreco::comissao},
+    {"LUCRO_P", &CalculoPreco::lucroP},
+    {"LUCRO", &CalculoPreco::lucro},
+    {"TOTAL_CUSTO_P", &CalculoPreco::totalCustoP},
+    {"TOTAL_CUSTO", &CalculoPreco::totalCusto},
+    {"PRECO_VENDA", &CalculoPreco::precoVenda},
+};
+const int kTotalColunasPlanilha = static_cast<int>(std::size(kColunasPlanilha));
+
+double restoDoPreco(double percentual) {
+    const double resto = 100 - percentual;
+    if (!(resto > 0))
+        throw core::Erro(QString::fromUtf8(kDivisorSemPreco));
+    return resto / 100;
+}
 const int kTotalColunasCalculo = static_cast<int>(std::size(kColunasCalculo));
 
 const char* const kDivisorSemPreco =
@@ -67,12 +96,9 @@ void regraCustoMaisDespesas(CalculoPreco& c) {
 
 void regraDivisor(CalculoPreco& c) {
     const double totalP = somaPercentuaisVenda(c);
-    // what is left of the price for the cost: nothing (or less) has no price
-    const double resto = 100 - (c.lucroP + totalP);
-    if (!(resto > 0))
-        throw core::Erro(QString::fromUtf8(kDivisorSemPreco));
+    const double resto = restoDoPreco(c.lucroP + totalP);
     c.totalCustoP = totalP;
-    c.precoVenda = c.novoPrecoCusto / (resto / 100);
+    c.precoVenda = c.novoPrecoCusto / resto;
     c.novoPrecoVenda = c.precoVenda;
     const double pv = c.precoVenda;
     c.icmsSaida = c.icmsSaidaP * pv / 100;
@@ -94,6 +120,57 @@ void regraMargem(CalculoPreco& c) {
     if (preco > 0)
         c.lucro = preco - (c.custoCompra + c.totalCusto);
     regraCustoMaisDespesas(c);
+}
+
+namespace {
+
+double totalPlanilhaP(const CalculoPreco& c) {
+    return c.icmsSaidaP + c.custoOperacionalP + c.outrosImpostosP + c.comissaoP + c.lucroP - c.icmsEntradaP;
+}
+
+double totalPlanilha(const CalculoPreco& c) {
+    return c.icmsSaida + c.custoOperacional + c.outrosImpostos + c.comissao + c.lucro - c.icmsEntrada;
+}
+
+}  // namespace
+
+void planilhaSairCompra(CalculoPreco& c) {
+    CalculoPreco n = c;
+    n.custoCompra = n.valorUltimaCompra + n.freteIpiOutras;
+    n.totalCusto = totalPlanilha(n);
+    n.totalCustoP = totalPlanilhaP(n);
+    if (n.totalCustoP != 0)
+        n.precoVenda = n.custoCompra / restoDoPreco(n.totalCustoP);
+    c = n;
+}
+
+void planilhaSairPercentual(CalculoPreco& c) {
+    CalculoPreco n = c;
+    n.totalCustoP = totalPlanilhaP(n);
+    if (n.totalCustoP != 0)
+        n.precoVenda = n.custoCompra / restoDoPreco(n.totalCustoP);
+    if (n.icmsEntradaP != 0)
+        n.icmsEntrada = n.icmsEntradaP * n.custoCompra / 100;
+    const auto sobreVenda = [&](double p, double& valor) {
+        if (p != 0)
+            valor = p * n.precoVenda / 100;
+    };
+    sobreVenda(n.icmsSaidaP, n.icmsSaida);
+    sobreVenda(n.custoOperacionalP, n.custoOperacional);
+    sobreVenda(n.outrosImpostosP, n.outrosImpostos);
+    sobreVenda(n.comissaoP, n.comissao);
+    sobreVenda(n.lucroP, n.lucro);
+    n.totalCusto = totalPlanilha(n);
+    c = n;
+}
+
+CalculoPreco novaPlanilhaPreco(const Produto& p, const QString& codigo) {
+    CalculoPreco c;
+    c.codigo = codigo;
+    c.codproduto = p.value(QStringLiteral("CODIGO")).toString();
+    c.valorUltimaCompra = p.value(QStringLiteral("PRECOCUSTO")).toDouble();
+    c.custoCompra = c.valorUltimaCompra;
+    return c;
 }
 
 bool campoPoeEmEdicao(CampoPreco campo) {
@@ -203,6 +280,9 @@ std::optional<CalculoPreco> lerCalculoPreco(db::Conexao& conexao, const QString&
                         QStringLiteral("PRECO_AUTOMATICO"), QStringLiteral("ALTERA_AUTOMATICO")};
     for (const ColunaCalculo& k : kColunasCalculo)
         colunas << QString::fromLatin1(k.coluna);
+    for (const ColunaCalculo& k : kColunasPlanilha)
+        if (!colunas.contains(QString::fromLatin1(k.coluna)))
+            colunas << QString::fromLatin1(k.coluna);
     db::Consulta q(conexao, QStringLiteral("select first 1 %1 from c000026 where CODPRODUTO = :P order by CODIGO")
                                 .arg(colunas.join(QStringLiteral(", "))));
     q.param(QStringLiteral("P"), codproduto);
@@ -216,6 +296,8 @@ std::optional<CalculoPreco> lerCalculoPreco(db::Conexao& conexao, const QString&
     c.alteraAutomatico = static_cast<int>(q.inteiro(QStringLiteral("ALTERA_AUTOMATICO")));
     for (const ColunaCalculo& k : kColunasCalculo)
         c.*k.valor = q.real(QString::fromLatin1(k.coluna));  // an empty figure reads as 0
+    for (const ColunaCalculo& k : kColunasPlanilha)
+        c.*k.valor = q.real(QString::fromLatin1(k.coluna));
     return c;
 }
 
@@ -232,11 +314,15 @@ CalculoPreco novoCalculoPreco(const Produto& p, const QString& codigo, const QDa
     return c;
 }
 
-void escreverCalculoPreco(db::Conexao& conexao, const CalculoPreco& c, bool novo) {
-    QStringList colunas{QStringLiteral("DATA_ALTERACAO"), QStringLiteral("PRECO_AUTOMATICO"),
-                        QStringLiteral("ALTERA_AUTOMATICO")};
-    for (const ColunaCalculo& k : kColunasCalculo)
-        colunas << QString::fromLatin1(k.coluna);
+void escreverCalculoPreco(db::Conexao& conexao, const CalculoPreco& c, bool novo, bool planilha) {
+    QStringList colunas;
+    if (!planilha)
+        colunas << QStringLiteral("DATA_ALTERACAO") << QStringLiteral("PRECO_AUTOMATICO")
+                << QStringLiteral("ALTERA_AUTOMATICO");
+    const ColunaCalculo* inicio = planilha ? kColunasPlanilha : kColunasCalculo;
+    const ColunaCalculo* fim = inicio + (planilha ? kTotalColunasPlanilha : kTotalColunasCalculo);
+    for (const ColunaCalculo* k = inicio; k != fim; ++k)
+        colunas << QString::fromLatin1(k->coluna);
     QString sql;
     if (novo) {
         colunas << QStringLiteral("CODPRODUTO");
@@ -255,11 +341,13 @@ void escreverCalculoPreco(db::Conexao& conexao, const CalculoPreco& c, bool novo
     q.param(QStringLiteral("CODIGO"), c.codigo);
     if (novo)
         q.param(QStringLiteral("CODPRODUTO"), c.codproduto);
-    q.param(QStringLiteral("DATA_ALTERACAO"), c.dataAlteracao.isValid() ? QVariant(c.dataAlteracao) : QVariant());
-    q.param(QStringLiteral("PRECO_AUTOMATICO"), c.precoAutomatico);
-    q.param(QStringLiteral("ALTERA_AUTOMATICO"), c.alteraAutomatico);
-    for (const ColunaCalculo& k : kColunasCalculo)
-        q.param(QString::fromLatin1(k.coluna), c.*k.valor);
+    if (!planilha) {
+        q.param(QStringLiteral("DATA_ALTERACAO"), c.dataAlteracao.isValid() ? QVariant(c.dataAlteracao) : QVariant());
+        q.param(QStringLiteral("PRECO_AUTOMATICO"), c.precoAutomatico);
+        q.param(QStringLiteral("ALTERA_AUTOMATICO"), c.alteraAutomatico);
+    }
+    for (const ColunaCalculo* k = inicio; k != fim; ++k)
+        q.param(QString::fromLatin1(k->coluna), c.*(k->valor));
     if (q.executar() == 0)
         throw core::Erro(QStringLiteral("O cálculo de preço deste produto foi excluído em outro terminal."));
 }

@@ -27,6 +27,8 @@ struct CalculoPreco {
     double icmsSaidaP = 0, icmsSaida = 0, pisP = 0, pis = 0, cofinsP = 0, cofins = 0, contribuicaoSocialP = 0,
            contribuicaoSocial = 0, custoOperacionalP = 0, custoOperacional = 0, comissaoP = 0, comissao = 0;
     double totalCustoP = 0, totalCusto = 0, lucroP = 0, lucro = 0, precoVenda = 0, novoPrecoVenda = 0;
+    // the auto-parts and pharmacy worksheet's own figures
+    double freteIpiOutras = 0, outrosImpostosP = 0, outrosImpostos = 0;
     int precoAutomatico = 1;  // 1 "Cálcula Venda Automático" checked, 2 not
     int alteraAutomatico = 2;
 };
@@ -38,6 +40,15 @@ struct ColunaCalculo {
 };
 extern const ColunaCalculo kColunasCalculo[];
 extern const int kTotalColunasCalculo;
+// The columns the auto-parts and pharmacy worksheet reads and writes.
+extern const ColunaCalculo kColunasPlanilha[];
+extern const int kTotalColunasPlanilha;
+
+// What is left of the sale price once `percentual` % of it is taken, as the
+// divisor of the cost (0.57 for 43 %). Both build-ups refuse 100 % or more
+// with kDivisorSemPreco: there is no price, only a division by zero or a
+// negative figure.
+double restoDoPreco(double percentual);
 
 // The rules. Each changes only the figures it names.
 void regraCustoMaisDespesas(CalculoPreco& c);
@@ -49,6 +60,18 @@ extern const char* const kDivisorSemPreco;
 // The profit percentage from the proposed sale price typed, then the
 // cost-plus rule with the profit value that gives that price back.
 void regraMargem(CalculoPreco& c);
+
+// The auto-parts and pharmacy worksheet: purchase cost divided by what is left
+// after the percentages taken from the sale price. Leaving the purchase value
+// or the freight: cost, both totals as they stand, and the price when the
+// total percentage is not 0. Leaving a percentage: the total, the price, and
+// each amount whose percentage is not 0 (a percentage set to 0 leaves its old
+// amount). Nothing is rounded. A total of 100 % or more is refused
+// (core::Erro kDivisorSemPreco) and every figure is kept.
+void planilhaSairCompra(CalculoPreco& c);
+void planilhaSairPercentual(CalculoPreco& c);
+// A new worksheet row: purchase value and purchase cost the product's cost.
+CalculoPreco novaPlanilhaPreco(const Produto& p, const QString& codigo);
 
 // The fields of the page whose leaving recalculates.
 enum class CampoPreco {
@@ -80,8 +103,9 @@ std::optional<CalculoPreco> lerCalculoPreco(db::Conexao& conexao, const QString&
 // A new build-up from the product: purchase value and goods cost = its cost,
 // sale price = its sale price, changed now, automatic price.
 CalculoPreco novoCalculoPreco(const Produto& p, const QString& codigo, const QDateTime& agora);
-// Writes the page's columns (insert when `novo`) in the caller's transaction.
-void escreverCalculoPreco(db::Conexao& conexao, const CalculoPreco& c, bool novo);
+// Writes the page's columns (insert when `novo`) in the caller's transaction;
+// `planilha` writes only the worksheet's columns.
+void escreverCalculoPreco(db::Conexao& conexao, const CalculoPreco& c, bool novo, bool planilha = false);
 
 // What "Atualizar Preços" puts into the product: PRECOVENDA and
 // PRECOVENDA_NOVO the proposed sale price; PRECOCUSTO the purchase value when

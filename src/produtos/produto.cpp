@@ -139,12 +139,12 @@ QString perguntaProdutoDuplicado(const ProdutoResumo& e) {
         .arg(e.codigo, e.produto, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(e.precovenda, 'f', 2));
 }
 
-void conferirProduto(const Produto& p) {
+void conferirProduto(const Produto& p, bool exigeCfop) {
     if (p.value(QStringLiteral("PRECOVENDA")).toDouble() == 0)
         throw ErroProduto(QStringLiteral("Favor Informar O Preço de Venda!"), QStringLiteral("PRECOVENDA"));
     if (p.value(QStringLiteral("PRODUTO")).toString().trimmed().isEmpty())
         throw ErroProduto(QStringLiteral("Favor Informar O Nome do Produto!"), QStringLiteral("PRODUTO"));
-    if (p.value(QStringLiteral("IND_CFOP_VENDA_DENTRO")).toString().trimmed().isEmpty())
+    if (exigeCfop && p.value(QStringLiteral("IND_CFOP_VENDA_DENTRO")).toString().trimmed().isEmpty())
         throw ErroProduto(QStringLiteral("Favor preencher CFOP para venda dentro do estado!"),
                           QStringLiteral("IND_CFOP_VENDA_DENTRO"));
 }
@@ -171,7 +171,7 @@ void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o
     const QString codigo = core::zerarcodigo(p.value(QStringLiteral("CODIGO")).toString().trimmed(), 6);
     if (codigo.isEmpty())
         return;
-    conferirProduto(p);
+    conferirProduto(p, o.exigeCfop);
     p[QStringLiteral("CODIGO")] = codigo;
     if (const QVariant estoque = p.value(QStringLiteral("ESTOQUE")); o.novo ? (!estoque.isValid() || estoque.isNull())
                                                                            : (estoque.isValid() && estoque.isNull()))

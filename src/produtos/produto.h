@@ -55,8 +55,9 @@ struct ErroProduto : core::Erro {
     QString coluna;
 };
 // Save's checks, in their order: sale price, name, CFOP of a sale inside the
-// state. A negative price is a price.
-void conferirProduto(const Produto& p);
+// state. A negative price is a price. The auto-parts and pharmacy screens
+// have no such CFOP and skip that check (`exigeCfop` false).
+void conferirProduto(const Produto& p, bool exigeCfop = true);
 
 // A grid product's grid stock against its current stock.
 enum class ComparacaoGrade { Igual, Menor, Maior };
@@ -82,6 +83,7 @@ struct OpcoesGravacao {
     bool supermercado = false;
     QDate hoje = QDate::currentDate();
     QList<EscritaProduto> junto;  // held writes that go with this save
+    bool exigeCfop = true;        // the CFOP of a sale inside the state is required
 };
 void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o);
 

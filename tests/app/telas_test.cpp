@@ -39,7 +39,10 @@
 #include "produtos/ui/produto_farma_preco.h"
 #include "produtos/ui/produto_validade.h"
 #include "produtos/ui/produto_serial.h"
+#include "produtos/ui/produto_autopecas.h"
+#include "produtos/ui/produto_farmacia.h"
 #include "produtos/ui/produto_ligth.h"
+#include "produtos/ui/xloc_autopecas.h"
 #include "produtos/ui/produto_total.h"
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/baixa_localizar.h"
@@ -335,6 +338,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmlista_servicos_periodicos", [] { return tela<cadastros::Tfrmlista_servicos_periodicos>(); }},
         {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
         {"Tfrmproduto_ligth", [] { return tela<produtos::Tfrmproduto_ligth>(); }},
+        {"Tfrmproduto_auto", [] { return tela<produtos::Tfrmproduto_auto>(); }},
+        {"Tfrmproduto_farma", [] { return tela<produtos::Tfrmproduto_farma>(); }},
+        {"Tfrmloc_produto_auto", [] { return tela<produtos::Tfrmloc_produto_auto>(); }},
         {"Tfrmproduto_total", [] { return tela<produtos::Tfrmproduto_total>(core::Moeda{}, core::Moeda{}); }},
         {"TfrmInventario", [] { return tela<produtos::TfrmInventario>(); }},
         {"Tfrminventario_ficha", [&] {
