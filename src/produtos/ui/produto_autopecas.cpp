@@ -17,6 +17,7 @@
 #include "produtos/ui/produto_serial.h"
 #include "produtos/ui/xloc_autopecas.h"
 #include "produtos/ui/xloc_produto.h"
+#include "produtos/ui/produto_atualizapreco.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,7 +156,7 @@ void Tfrmproduto_auto::montarMenu() {
         connect(menuTabelas->addAction(texto), &QAction::triggered, this, std::move(f));
     };
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
-    entrada(QStringLiteral("Inventário"), indisponivel);
+    entrada(QStringLiteral("Inventário"), [] { abrirTela(QStringLiteral("TfrmInventario")); });
     entrada(QStringLiteral("Movimentar Estoque"), [this] { movimentarEstoque(); });
     entrada(QStringLiteral("Baixa no Estoque"), [this] {
         Tfrmbaixa_estoque(this).exec();
@@ -169,7 +170,7 @@ void Tfrmproduto_auto::montarMenu() {
     entrada(QStringLiteral("Exportar para arquivo"), indisponivel);
     entrada(QStringLiteral("Importar de Arquivo"), indisponivel);
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });
-    entrada(QStringLiteral("Atualização de Preços"), indisponivel);
+    entrada(QStringLiteral("Atualização de Preços"), [this] { Tfrmproduto_atualizapreco(c_.Conexao, this).exec(); });
 }
 
 Produto Tfrmproduto_auto::padroes(const QDate& hoje) const { return padroesProdutoAuto(hoje); }

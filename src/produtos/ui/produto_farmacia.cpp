@@ -1,10 +1,9 @@
-#include "produtos/ui/produto_farmacia.h"
 
 #include "core/datas.h"
 #include "core/dialogos.h"
-#include "core/texto.h"
 #include "core/indisponivel.h"
 #include "core/modulo.h"
+#include "core/texto.h"
 #include "core/ui/direitos_controles.h"
 #include "db/erro.h"
 #include "produtos/ficha_ramo.h"
@@ -13,6 +12,10 @@
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/planilha_preco.h"
+#include "produtos/ui/produto_atualizapreco.h"
+#include "produtos/ui/produto_farma_preco.h"
+#include "produtos/ui/produto_farmacia.h"
+#include "produtos/ui/produto_validade.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QBarCategoryAxis>
@@ -196,8 +199,9 @@ void Tfrmproduto_farma::montarMenu() {
         connect(menuTabelas->addAction(texto), &QAction::triggered, this, std::move(f));
     };
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
-    entrada(QStringLiteral("Inventário"), indisponivel);
-    entrada(QStringLiteral("Controle de Validades"), indisponivel);
+    entrada(QStringLiteral("Inventário"), [] { abrirTela(QStringLiteral("TfrmInventario")); });
+    entrada(QStringLiteral("Controle de Validades"),
+            [this] { Tfrmproduto_validade(c_.Conexao, core::frmmodulo().ConexaoLocal, this).exec(); });
     entrada(QStringLiteral("Movimentar Estoque"), [this] { movimentarEstoque(); });
     entrada(QStringLiteral("Baixa no Estoque"), [this] {
         Tfrmbaixa_estoque(this).exec();
@@ -211,8 +215,8 @@ void Tfrmproduto_farma::montarMenu() {
     entrada(QStringLiteral("Exportar para arquivo"), indisponivel);
     entrada(QStringLiteral("Importar de Arquivo"), indisponivel);
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });
-    entrada(QStringLiteral("Atualização de Preços"), indisponivel);
-    entrada(QStringLiteral("Importação de Preços"), indisponivel);
+    entrada(QStringLiteral("Atualização de Preços"), [this] { Tfrmproduto_atualizapreco(c_.Conexao, this).exec(); });
+    entrada(QStringLiteral("Importação de Preços"), [this] { Tfrmproduto_farma_preco(c_.Conexao, this).exec(); });
 }
 
 Produto Tfrmproduto_farma::padroes(const QDate& hoje) const { return padroesProdutoFarma(hoje); }
