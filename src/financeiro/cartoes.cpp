@@ -259,13 +259,41 @@ void baixarCartao(db::Conexao& conexao, db::Conexao& econexao2, const QString& c
     });
 }
 
-void estornarBaixaCartao(db::Conexao& conexao, const QString& codigo) {
+void estornarBaixaCartao(db::Conexao& conexao, db::Conexao& econexao2, const QString& codigo) {
+    const auto lido = lerCartao(conexao, codigo);
+    if (!lido || lido->SITUACAO != kCartaoBaixado)
+        throw Recusa(QStringLiteral("Este lançamento não está baixado!"));
+    caixa::LancamentoBanco debito;
+    debito.historico = QStringLiteral("Estorno ") + historicoBaixaCartao(*lido);
+    debito.documento = lido->COD_VENDA;
+    debito.tipo = QStringLiteral("D");
+    debito.valor = -lido->LIQUIDO;
+    debito.codconta = kContaBaixaCartao;
+    debito.data = QDate::currentDate();
+    {
+        db::Consulta q(conexao, QStringLiteral("select distinct CODCONTACORRENTE from c000042 where TIPO = 'C' and "
+                                               "DOCUMENTO = :doc and HISTORICO = :h and CODCONTA = :conta and "
+                                               "cast(VALOR as numeric(18,2)) = :valor"));
+        q.param(QStringLiteral("doc"), lido->COD_VENDA.left(15))
+            .param(QStringLiteral("h"), historicoBaixaCartao(*lido).left(50))
+            .param(QStringLiteral("conta"), kContaBaixaCartao)
+            .param(QStringLiteral("valor"), lido->LIQUIDO.arredondar(2));
+        QStringList contas;
+        while (q.proxima())
+            contas << q.texto(QStringLiteral("CODCONTACORRENTE"));
+        if (contas.size() != 1)
+            throw Recusa(QStringLiteral("O crédito desta baixa na conta corrente não foi encontrado! "
+                                        "Faça o estorno pela tela de Conta Corrente."));
+        debito.codcontacorrente = contas.front();
+    }
+    debito.codigo = core::codifica(econexao2, QStringLiteral("000042"));
     postarCartao(conexao, [&] {
         db::Consulta u(conexao, QStringLiteral("update c000124 set SITUACAO = 'ABERTO' "
                                                "where CODIGO = :CODIGO and SITUACAO = 'BAIXADO'"));
         u.param(QStringLiteral("CODIGO"), codigo);
         if (u.executar() == 0)
             throw Recusa(QStringLiteral("Este lançamento não está baixado!"));
+        caixa::inserirLancamentoBanco(conexao, debito);
     });
 }
 

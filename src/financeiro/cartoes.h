@@ -96,8 +96,13 @@ QString historicoBaixaCartao(const Cartao& c);
 // held by another workstation, is refused and nothing is written.
 void baixarCartao(db::Conexao& conexao, db::Conexao& econexao2, const QString& codigo, const QDate& dataBaixa,
                   core::Moeda recebido, const ContaDoRecebimento& conta);
-// Opens a settled row again; the value received and the bank entry stay.
-void estornarBaixaCartao(db::Conexao& conexao, const QString& codigo);
+// Opens a settled row again and, in the same posting, debits the account its
+// settlement credited ("Estorno " + the credit's history), so settling it again
+// does not credit the bank twice. The credit is found by the sale, the history
+// and the amount; when it is not found in exactly one account the reversal is
+// refused with a message that says where to do it. Draws the debit's code on
+// econexao2.
+void estornarBaixaCartao(db::Conexao& conexao, db::Conexao& econexao2, const QString& codigo);
 
 // "MOVIMENTO DE CARTÃO": the report's filters.
 struct RelatorioCartao {

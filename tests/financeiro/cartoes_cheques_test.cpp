@@ -128,9 +128,16 @@ TEST_F(Cartoes, BaixaComLancamentoEEstorno) {
               QStringLiteral("Este lançamento já foi baixado!"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000042")), 1);
 
-    financeiro::estornarBaixaCartao(conexao, QStringLiteral("B1"));
+    financeiro::estornarBaixaCartao(conexao, econexao2, QStringLiteral("B1"));
     EXPECT_EQ(valor(QStringLiteral("select SITUACAO || ' ' || LIQUIDO from c000124")).toString().left(9),
               QStringLiteral("ABERTO 95"));
+    // the settlement's credit is taken back, so settling again credits the bank once
+    EXPECT_EQ(valor(QStringLiteral("select cast(sum(VALOR) as numeric(18,2)) from c000042 where CODCONTACORRENTE = "
+                                   "'000001'"))
+                  .toDouble(),
+              0.0);
+    EXPECT_EQ(valor(QStringLiteral("select HISTORICO from c000042 where TIPO = 'D'")).toString(),
+              QStringLiteral("Estorno Baixa Cartao VISTA Venda :VB1"));
     EXPECT_EQ(recusa([&] { financeiro::baixarCartao(conexao, econexao2, QStringLiteral("B1"), hoje, reais(95), {}); }),
               QStringLiteral("Escolha uma Conta!"));
 }

@@ -943,7 +943,7 @@ void TfrmCartao::baixar() {
                                    QStringLiteral("Este lançamento já foi baixado! Deseja extornar a baixa?"), false))
         return;
     try {
-        estornarBaixaCartao(core::frmmodulo().Conexao, c->CODIGO);
+        estornarBaixaCartao(core::frmmodulo().Conexao, core::frmmodulo().econexao2, c->CODIGO);
     } catch (const Recusa& e) {
         mostrarRecusa(e);
     } catch (const std::exception& e) {
