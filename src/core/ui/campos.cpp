@@ -3,6 +3,7 @@
 #include "core/texto.h"
 
 #include <QFontMetrics>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -39,6 +40,20 @@ void larguraPara(QLineEdit* campo, const QString& maisLongo) {
     const QFontMetrics fm(campo->font());
     const QMargins m = campo->textMargins();
     campo->setMinimumWidth(fm.horizontalAdvance(maisLongo + QLatin1Char('0')) + m.left() + m.right() + 8);
+}
+
+void filtroSelecionar(QComboBox* lista, std::function<std::optional<QString>()> localizar) {
+    QObject::connect(lista, &QComboBox::activated, lista, [lista, localizar = std::move(localizar)](int i) {
+        if (lista->itemText(i) != QLatin1String("SELECIONAR"))
+            return;
+        const std::optional<QString> escolhido = localizar();
+        if (!escolhido) {
+            lista->setCurrentIndex(0);
+            return;
+        }
+        lista->addItem(*escolhido);
+        lista->setCurrentIndex(lista->count() - 1);
+    });
 }
 
 }  // namespace core

@@ -5,7 +5,10 @@
 #include "core/datas.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 
+class QComboBox;
 class QLineEdit;
 
 namespace core {
@@ -23,5 +26,10 @@ void mostrarData(QLineEdit* campo, const QDate& data);
 
 // At least as wide as `maisLongo` in the box's font ("99.999.999/9999-99").
 void larguraPara(QLineEdit* campo, const QString& maisLongo);
+
+// The "SELECIONAR" entry of a report's filter list: choosing it runs `localizar`;
+// the row it gives (code and name) is added to the list and chosen, and none
+// puts the list back on its first entry.
+void filtroSelecionar(QComboBox* lista, std::function<std::optional<QString>()> localizar);
 
 }  // namespace core

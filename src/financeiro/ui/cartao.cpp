@@ -1,6 +1,7 @@
 // The card receivables screens and the receipt-into-bank dialog.
 #include "financeiro/ui/cartao.h"
 
+#include "cadastros/ui/cliente.h"
 #include "cadastros/ui/loc_contacorrente.h"
 #include "cadastros/ui/xloc_cliente.h"
 #include "caixa/cheques.h"
@@ -667,28 +668,11 @@ Tfrmlista_cartao::Tfrmlista_cartao(QWidget* pai) : QDialog(pai) {
     bvisualizar = botaoTela(QStringLiteral("Visualizar"), rod, "bvisualizar");
     bfechar = botaoTela(QStringLiteral("ESC | Fechar"), rod, "bfechar");
     raiz->addLayout(rod);
-    connect(ccliente, &QComboBox::activated, this, [this](int i) {
-        if (ccliente->itemText(i) != QLatin1String("SELECIONAR"))
-            return;
-        cadastros::Tfrmxloc_cliente janela(this);
-        janela.exec();
-        core::Tfrmmodulo& m = core::frmmodulo();
-        if (m.vretorno1.isEmpty()) {
-            ccliente->setCurrentIndex(0);
-            return;
-        }
-        ccliente->addItem(m.vretorno1 + QLatin1Char(' ') + m.vretorno2);
-        ccliente->setCurrentIndex(ccliente->count() - 1);
-    });
-    connect(cbandeira, &QComboBox::activated, this, [this](int i) {
-        if (cbandeira->itemText(i) != QLatin1String("SELECIONAR"))
-            return;
-        if (const auto b = caixa::Tfrmxloc_cartao(this)) {
-            cbandeira->addItem(b->numero + QLatin1Char(' ') + b->banco);
-            cbandeira->setCurrentIndex(cbandeira->count() - 1);
-        } else {
-            cbandeira->setCurrentIndex(0);
-        }
+    core::filtroSelecionar(ccliente, [this] { return cadastros::clienteParaFiltro(this); });
+    core::filtroSelecionar(cbandeira, [this]() -> std::optional<QString> {
+        if (const auto b = caixa::Tfrmxloc_cartao(this))
+            return b->numero + QLatin1Char(' ') + b->banco;
+        return std::nullopt;
     });
     connect(bvisualizar, &QPushButton::clicked, this, &Tfrmlista_cartao::visualizar);
     connect(bfechar, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 // The cheque portfolio's screens.
 #include "financeiro/ui/cheque.h"
 
+#include "cadastros/ui/cliente.h"
 #include "cadastros/ui/loc_contacorrente.h"
 #include "cadastros/ui/xloc_cliente.h"
 #include "caixa/bancos.h"
@@ -592,28 +593,11 @@ Tfrmlista_cheque2::Tfrmlista_cheque2(QWidget* pai) : QDialog(pai) {
     bvisualizar = botaoTela(QStringLiteral("Visualizar"), rod, "bvisualizar");
     bfechar = botaoTela(QStringLiteral("ESC | Fechar"), rod, "bfechar");
     raiz->addLayout(rod);
-    connect(ccliente, &QComboBox::activated, this, [this](int i) {
-        if (ccliente->itemText(i) != QLatin1String("SELECIONAR"))
-            return;
-        cadastros::Tfrmxloc_cliente janela(this);
-        janela.exec();
-        core::Tfrmmodulo& m = core::frmmodulo();
-        if (m.vretorno1.isEmpty()) {
-            ccliente->setCurrentIndex(0);
-            return;
-        }
-        ccliente->addItem(m.vretorno1 + QLatin1Char(' ') + m.vretorno2);
-        ccliente->setCurrentIndex(ccliente->count() - 1);
-    });
-    connect(cbanco, &QComboBox::activated, this, [this](int i) {
-        if (cbanco->itemText(i) != QLatin1String("SELECIONAR"))
-            return;
-        if (const auto b = caixa::Tfrmxloc_banco(this)) {
-            cbanco->addItem(b->numero + QLatin1Char(' ') + b->banco);
-            cbanco->setCurrentIndex(cbanco->count() - 1);
-        } else {
-            cbanco->setCurrentIndex(0);
-        }
+    core::filtroSelecionar(ccliente, [this] { return cadastros::clienteParaFiltro(this); });
+    core::filtroSelecionar(cbanco, [this]() -> std::optional<QString> {
+        if (const auto b = caixa::Tfrmxloc_banco(this))
+            return b->numero + QLatin1Char(' ') + b->banco;
+        return std::nullopt;
     });
     connect(bvisualizar, &QPushButton::clicked, this, &Tfrmlista_cheque2::visualizar);
     connect(bfechar, &QPushButton::clicked, this, &QDialog::reject);

@@ -381,28 +381,18 @@ Tfrmlista_financeira::Tfrmlista_financeira(AmbienteFinanceira& amb, QWidget* pai
     l->addLayout(bl);
     connect(bvisualizar, &QPushButton::clicked, this, &Tfrmlista_financeira::visualizar);
     connect(bfechar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ccliente, &QComboBox::activated, this, [this](int i) {
-        if (ccliente->itemText(i) != QLatin1String("SELECIONAR"))
-            return;
+    core::filtroSelecionar(ccliente, [this]() -> std::optional<QString> {
         const auto codigo = cadastros::localizarCliente(this);
         const auto c = codigo && !codigo->isEmpty() ? lerClienteCredito(amb_.econexao2, *codigo) : std::nullopt;
-        if (!c) {
-            ccliente->setCurrentIndex(0);
-            return;
-        }
-        ccliente->addItem(c->CODIGO + QLatin1Char(' ') + c->NOME);
-        ccliente->setCurrentIndex(ccliente->count() - 1);
+        if (!c)
+            return std::nullopt;
+        return c->CODIGO + QLatin1Char(' ') + c->NOME;
     });
-    connect(cfinanceira, &QComboBox::activated, this, [this](int i) {
-        if (cfinanceira->itemText(i) != QLatin1String("SELECIONAR"))
-            return;
+    core::filtroSelecionar(cfinanceira, [this]() -> std::optional<QString> {
         const auto f = localizarFinanceira(this, amb_.econexao2);
-        if (!f) {
-            cfinanceira->setCurrentIndex(0);
-            return;
-        }
-        cfinanceira->addItem(f->NUMERO + QLatin1Char(' ') + f->BANCO);
-        cfinanceira->setCurrentIndex(cfinanceira->count() - 1);
+        if (!f)
+            return std::nullopt;
+        return f->NUMERO + QLatin1Char(' ') + f->BANCO;
     });
     QDate geral = amb_.hoje;
     try {
