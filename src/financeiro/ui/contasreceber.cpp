@@ -8,6 +8,7 @@
 #include "core/ui/direitos_controles.h"
 #include "db/erro.h"
 #include "financeiro/plano.h"
+#include "financeiro/ui/falhas.h"
 #include "financeiro/ui/recebimento.h"
 #include "caixa/movimento_caixa.h"
 #include "core/logs.h"
@@ -91,20 +92,6 @@ QLabel* valorRotulo(int largura = 0) {
     return l;
 }
 
-void mostrarErro(const std::exception& e) {
-    if (const auto* r = dynamic_cast<const Recusa*>(&e)) {
-        if (r->erro())
-            core::dialogos().erro(QStringLiteral("Atenção"), r->texto());
-        else
-            core::dialogos().aviso(QStringLiteral("Atenção"), r->texto());
-    } else if (const auto* b = dynamic_cast<const db::Erro*>(&e)) {
-        core::dialogos().erro(QStringLiteral("Erro"), b->texto());
-    } else if (const auto* c = dynamic_cast<const core::Erro*>(&e)) {
-        core::dialogos().erro(QStringLiteral("Erro"), c->texto());
-    } else {
-        core::dialogos().erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
-    }
-}
 
 enum Coluna { cS, cSit, cCliente, cVenda, cNumVenda, cFiscal, cDocumento, cVencimento, cOriginal, cPago, cDataPgto,
               cAtual, cJuros, cDias, cLiquido, cColunas };
@@ -512,7 +499,7 @@ void Tfrmcontasreceber::showEvent(QShowEvent* e) {
         try {
             cfg_ = lerConfiguracaoJuros(amb_.conexoes.Conexao);
         } catch (const std::exception& ex) {
-            mostrarErro(ex);
+            mostrarFalha(ex);
         }
         ecliente->setFocus();
         filtrar();
@@ -531,7 +518,7 @@ void Tfrmcontasreceber::done(int r) {
     QDialog::done(r);
 }
 
-void Tfrmcontasreceber::recusar(const std::exception& e) { mostrarErro(e); }
+void Tfrmcontasreceber::recusar(const std::exception& e) { mostrarFalha(e); }
 
 bool Tfrmcontasreceber::liberar(const QString& operacao, int nivel) {
     return amb_.autentica && amb_.autentica(operacao, nivel);
@@ -1278,7 +1265,7 @@ Tfrmcontasreceber_alterar::Tfrmcontasreceber_alterar(Conexoes c, const Operador&
         ctipo->addItems(formasPagamento(c_.Conexao));
         cedentes_ = listarCedentes(c_.Conexao);
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
     }
     ccedente->addItem(QString());
     for (const Cedente& x : cedentes_)
@@ -1417,7 +1404,7 @@ void Tfrmcontasreceber_alterar::gravar() {
     try {
         alterarParcela(c_, op_, parcela_, a);
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
         return;
     }
     accept();
@@ -1501,7 +1488,7 @@ void Tfrmcontasreceber_juros::gravar() {
         gravarConfiguracaoJuros(conexao_, {carencia, *taxa, *multa});
         salva = lerConfiguracaoJuros(conexao_);
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
         return;
     }
     accept();

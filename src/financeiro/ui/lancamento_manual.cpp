@@ -5,6 +5,7 @@
 #include "core/ui/campos.h"
 #include "db/erro.h"
 #include "financeiro/plano.h"
+#include "financeiro/ui/falhas.h"
 #include "platform/mascara.h"
 
 #include <QComboBox>
@@ -35,20 +36,6 @@ QPushButton* botao(const QString& texto, const char* nome) {
     return b;
 }
 
-void mostrarErro(const std::exception& e) {
-    if (const auto* r = dynamic_cast<const Recusa*>(&e)) {
-        if (r->erro())
-            core::dialogos().erro(QStringLiteral("Atenção"), r->texto());
-        else
-            core::dialogos().aviso(QStringLiteral("Atenção"), r->texto());
-    } else if (const auto* b = dynamic_cast<const db::Erro*>(&e)) {
-        core::dialogos().erro(QStringLiteral("Erro"), b->texto());
-    } else if (const auto* c = dynamic_cast<const core::Erro*>(&e)) {
-        core::dialogos().erro(QStringLiteral("Erro"), c->texto());
-    } else {
-        core::dialogos().erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
-    }
-}
 
 Moeda valorDigitado(const QLineEdit* e) {
     return Moeda::deDigitado(e->text().trimmed()).value_or(Moeda());
@@ -156,7 +143,7 @@ Tfrmcontasreceber_ficha::Tfrmcontasreceber_ficha(Conexoes c, const QString& codc
     try {
         COMBOTIPO->addItems(formasPagamento(c_.Conexao));
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{ecliente, DBDateEdit1, DBDateEdit2, DBEdit3, COMBOTIPO, rvalor,
                                                       DBEdit2, evendedor})
@@ -190,7 +177,7 @@ void Tfrmcontasreceber_ficha::sairCliente() {
             return;
         }
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
         return;
     }
     localizarCliente();
@@ -204,7 +191,7 @@ void Tfrmcontasreceber_ficha::localizarCliente() {
         if (const auto cli = lerClienteCredito(c_.Conexao, *codigo))
             tomarCliente(*cli);
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
     }
 }
 
@@ -226,7 +213,7 @@ void Tfrmcontasreceber_ficha::sairVendedor() {
             return;
         }
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
         return;
     }
     core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Registro não encontrado!!"));
@@ -287,11 +274,11 @@ void Tfrmcontasreceber_ficha::gravar() {
         l.CODREGIAO = cliente_->CODREGIAO;
         gravarManual(c_, l);
     } catch (const Recusa& r) {
-        mostrarErro(r);
+        mostrarFalha(r);
         ecliente->setFocus();
         return;
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
         return;
     }
     ++gravadas;
@@ -426,7 +413,7 @@ Tfrmcontasreceber_ficha_varios::Tfrmcontasreceber_ficha_varios(Conexoes c, Auten
     try {
         COMBOTIPO->addItems(formasPagamento(c_.Conexao));
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{DateEdit1, ecliente, Edit5, COMBOTIPO, RVALOR, Edit7})
         w->installEventFilter(this);
@@ -445,7 +432,7 @@ void Tfrmcontasreceber_ficha_varios::sairCliente() {
     try {
         cliente_ = lerClienteCredito(c_.Conexao, codigo);
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
         return;
     }
     if (cliente_) {
@@ -548,11 +535,11 @@ void Tfrmcontasreceber_ficha_varios::gravar() {
         }
         gravarGrupo(c_, g);
     } catch (const Recusa& r) {
-        mostrarErro(r);
+        mostrarFalha(r);
         ecliente->setFocus();
         return;
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        mostrarFalha(e);
         return;
     }
     accept();
