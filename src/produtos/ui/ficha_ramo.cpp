@@ -603,12 +603,7 @@ bool FichaProdutoRamo::aoAlterar() {
 
 bool FichaProdutoRamo::aoGravar() {
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
-    // a new product writes its whole row, an alteration only what the screen edits
-    Produto p = novo ? atual_ : Produto{{QStringLiteral("CODIGO"), atual_.value(QStringLiteral("CODIGO"))}};
-    if (const QVariant foto = atual_.value(QStringLiteral("FOTO")); foto.isValid()) {
-        const QByteArray imagem = imagemDaFoto(foto);
-        p.insert(QStringLiteral("FOTO"), imagem.isEmpty() ? QVariant() : QVariant(imagem));
-    }
+    Produto p = linhaParaGravar(atual_, novo);
     Produto digitado;
     try {
         digitado = lerCampos();

@@ -323,6 +323,15 @@ QByteArray fotoDeArquivo(const QString& arquivo) {
     return png;
 }
 
+Produto linhaParaGravar(const Produto& atual, bool novo) {
+    Produto p = novo ? atual : Produto{{QStringLiteral("CODIGO"), atual.value(QStringLiteral("CODIGO"))}};
+    if (const QVariant foto = atual.value(QStringLiteral("FOTO")); foto.isValid()) {
+        const QByteArray imagem = imagemDaFoto(foto);
+        p.insert(QStringLiteral("FOTO"), imagem.isEmpty() ? QVariant() : QVariant(imagem));
+    }
+    return p;
+}
+
 Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("000025"), pai), c_(conexoesDoPrograma()) {
     setObjectName(QStringLiteral("frmproduto"));
     setWindowTitle(QStringLiteral("PRODUTOS | Ficha de Cadastro"));
@@ -1101,14 +1110,7 @@ bool Tfrmproduto::aoAlterar() {
 
 bool Tfrmproduto::aoGravar() {
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
-    // A new product writes the whole row; an alteration only what the screen
-    // edits, so columns other screens keep (the counted stock) are not
-    // written back as they were read.
-    Produto p = novo ? atual_ : Produto{{QStringLiteral("CODIGO"), atual_.value(QStringLiteral("CODIGO"))}};
-    if (const QVariant foto = atual_.value(QStringLiteral("FOTO")); foto.isValid()) {
-        const QByteArray imagem = imagemDaFoto(foto);
-        p.insert(QStringLiteral("FOTO"), imagem.isEmpty() ? QVariant() : QVariant(imagem));
-    }
+    Produto p = linhaParaGravar(atual_, novo);
     Produto digitado = lerCampos();
     if (!novo)
         digitado.remove(QStringLiteral("ESTOQUE"));

@@ -31,6 +31,11 @@ class PaginaProduto;
 QByteArray imagemDaFoto(const QVariant& foto);
 // A picture file scaled to fit 260 by 260, as PNG; empty when it is none.
 QByteArray fotoDeArquivo(const QString& arquivo);
+// The start of the row a product screen saves from the row it shows: a new
+// product writes its whole row, an alteration only its code, the picture and
+// what the screen then adds, so columns other screens keep (the counted stock)
+// are not written back as they were read.
+Produto linhaParaGravar(const Produto& atual, bool novo);
 
 class Tfrmproduto : public core::TelaCadastro {
     Q_OBJECT
