@@ -1141,15 +1141,6 @@ std::optional<QString> localizarCliente(QWidget* pai) {
     return slot(core::frmmodulo().vretorno1);
 }
 
-std::optional<QString> clienteParaFiltro(QWidget* pai) {
-    Tfrmxloc_cliente d(pai);
-    d.exec();
-    const core::Tfrmmodulo& m = core::frmmodulo();
-    if (m.vretorno1.isEmpty())
-        return std::nullopt;
-    return m.vretorno1 + QLatin1Char(' ') + m.vretorno2;
-}
-
 std::optional<CidadeEscolhida> localizarCidade(QWidget* pai) {
     Tfrmxloc_cidade d(pai);
     d.exec();

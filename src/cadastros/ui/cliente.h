@@ -25,7 +25,6 @@ class PaginaHistoricoCliente;
 // The lookups the screen opens; each answers the chosen row's values, none
 // when closed without a choice.
 std::optional<QString> localizarCliente(QWidget* pai);  // the client's code
-std::optional<QString> clienteParaFiltro(QWidget* pai);  // code and name, for a report's filter list
 struct CidadeEscolhida {
     QString cidade, uf, ibge, cod_municipio_ibge;
 };

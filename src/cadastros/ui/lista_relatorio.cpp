@@ -11,6 +11,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "core/ui/campos.h"
 #include "core/ui/direitos_controles.h"
 #include "db/erro.h"
 #include "platform/ui/visualizador.h"
@@ -42,13 +43,7 @@ QComboBox* caixaFiltro() {
 // without a choice.
 template <class Dialogo>
 std::optional<QString> buscar(QWidget* pai) {
-    core::Tfrmmodulo& m = core::frmmodulo();
-    m.vretorno1.clear();
-    Dialogo d(pai);
-    d.exec();
-    if (m.vretorno1.isEmpty())
-        return std::nullopt;
-    return m.vretorno1 + QLatin1Char(' ') + m.vretorno2;
+    return core::escolhaDaPesquisa<Dialogo>(pai);
 }
 
 // A list picker always returns the row under its cursor.

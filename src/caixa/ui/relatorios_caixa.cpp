@@ -9,8 +9,9 @@
 #include "cadastros/ui/xloc_fornecedor.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
-#include "core/texto.h"
 #include "core/relatorios.h"
+#include "core/texto.h"
+#include "core/ui/campos.h"
 #include "platform/ui/visualizador.h"
 
 #include <QCheckBox>
@@ -55,17 +56,7 @@ QDate dataPadrao() {
 // "SELECIONAR" runs the lookup; its choice joins the list and is selected,
 // no choice goes back to the first entry ("TODOS"/"TODAS").
 void aoSelecionar(QComboBox* c, const EscolhaRelatorio& escolha, QWidget* pai) {
-    QObject::connect(c, &QComboBox::activated, pai, [c, &escolha, pai](int i) {
-        if (c->itemText(i) != kSelecionar)
-            return;
-        const std::optional<QString> e = escolha ? escolha(pai) : std::nullopt;
-        if (!e) {
-            c->setCurrentIndex(0);
-            return;
-        }
-        c->addItem(*e);
-        c->setCurrentIndex(c->count() - 1);
-    });
+    core::filtroSelecionar(c, [&escolha, pai] { return escolha ? escolha(pai) : std::nullopt; });
 }
 
 // Runs a report and shows its preview; a failure shows its text and the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/datas.h"
+#include "core/modulo.h"
 
 #include <QString>
 #include <functional>
@@ -10,6 +11,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QWidget;
 
 namespace core {
 
@@ -31,5 +33,21 @@ void larguraPara(QLineEdit* campo, const QString& maisLongo);
 // the row it gives (code and name) is added to the list and chosen, and none
 // puts the list back on its first entry.
 void filtroSelecionar(QComboBox* lista, std::function<std::optional<QString>()> localizar);
+
+// A search dialog's choice as a filter list shows it: code and name from the
+// data module's result slots, none when it closed without a choice.
+template <class Dialogo>
+std::optional<QString> escolhaDaPesquisa(QWidget* pai, const std::function<void(Dialogo&)>& preparar = {}) {
+    Tfrmmodulo& m = frmmodulo();
+    m.vretorno1.clear();
+    m.vretorno2.clear();
+    Dialogo d(pai);
+    if (preparar)
+        preparar(d);
+    d.exec();
+    if (m.vretorno1.isEmpty())
+        return std::nullopt;
+    return m.vretorno1 + QLatin1Char(' ') + m.vretorno2;
+}
 
 }  // namespace core

@@ -1,7 +1,6 @@
 // The card receivables screens and the receipt-into-bank dialog.
 #include "financeiro/ui/cartao.h"
 
-#include "cadastros/ui/cliente.h"
 #include "cadastros/ui/loc_contacorrente.h"
 #include "cadastros/ui/xloc_cliente.h"
 #include "caixa/cheques.h"
@@ -668,7 +667,7 @@ Tfrmlista_cartao::Tfrmlista_cartao(QWidget* pai) : QDialog(pai) {
     bvisualizar = botaoTela(QStringLiteral("Visualizar"), rod, "bvisualizar");
     bfechar = botaoTela(QStringLiteral("ESC | Fechar"), rod, "bfechar");
     raiz->addLayout(rod);
-    core::filtroSelecionar(ccliente, [this] { return cadastros::clienteParaFiltro(this); });
+    core::filtroSelecionar(ccliente, [this] { return core::escolhaDaPesquisa<cadastros::Tfrmxloc_cliente>(this); });
     core::filtroSelecionar(cbandeira, [this]() -> std::optional<QString> {
         if (const auto b = caixa::Tfrmxloc_cartao(this))
             return b->numero + QLatin1Char(' ') + b->banco;

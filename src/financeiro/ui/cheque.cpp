@@ -1,7 +1,6 @@
 // The cheque portfolio's screens.
 #include "financeiro/ui/cheque.h"
 
-#include "cadastros/ui/cliente.h"
 #include "cadastros/ui/loc_contacorrente.h"
 #include "cadastros/ui/xloc_cliente.h"
 #include "caixa/bancos.h"
@@ -593,7 +592,7 @@ Tfrmlista_cheque2::Tfrmlista_cheque2(QWidget* pai) : QDialog(pai) {
     bvisualizar = botaoTela(QStringLiteral("Visualizar"), rod, "bvisualizar");
     bfechar = botaoTela(QStringLiteral("ESC | Fechar"), rod, "bfechar");
     raiz->addLayout(rod);
-    core::filtroSelecionar(ccliente, [this] { return cadastros::clienteParaFiltro(this); });
+    core::filtroSelecionar(ccliente, [this] { return core::escolhaDaPesquisa<cadastros::Tfrmxloc_cliente>(this); });
     core::filtroSelecionar(cbanco, [this]() -> std::optional<QString> {
         if (const auto b = caixa::Tfrmxloc_banco(this))
             return b->numero + QLatin1Char(' ') + b->banco;

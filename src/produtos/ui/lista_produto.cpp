@@ -7,6 +7,7 @@
 #include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "core/ui/campos.h"
 #include "db/erro.h"
 #include "platform/ui/visualizador.h"
 #include "produtos/ui/localizar_produtos.h"
@@ -34,21 +35,6 @@ QComboBox* caixa(const QStringList& itens, int largura = 300) {
     c->addItems(itens);
     c->setMinimumWidth(largura);
     return c;
-}
-
-// A search dialog's choice from the data module's result slots.
-template <class Dialogo>
-std::optional<QString> buscar(QWidget* pai, const std::function<void(Dialogo&)>& preparar = {}) {
-    core::Tfrmmodulo& m = core::frmmodulo();
-    m.vretorno1.clear();
-    m.vretorno2.clear();
-    Dialogo d(pai);
-    if (preparar)
-        preparar(d);
-    d.exec();
-    if (m.vretorno1.isEmpty())
-        return std::nullopt;
-    return m.vretorno1 + QLatin1Char(' ') + m.vretorno2;
 }
 
 }  // namespace
@@ -125,10 +111,10 @@ Tfrmlista_produto2::Tfrmlista_produto2(QWidget* pai) : QDialog(pai) {
             return std::nullopt;
         return m.vretorno1 + QLatin1Char(' ') + m.vretorno2;
     };
-    escolherGrupo = [](QWidget* pai) { return buscar<Tfrmxloc_grupo>(pai); };
+    escolherGrupo = [](QWidget* pai) { return core::escolhaDaPesquisa<Tfrmxloc_grupo>(pai); };
     escolherSubgrupo = [this](QWidget* pai) {
         const QString grupo = combo_grupo->currentText();
-        return buscar<Tfrmxloc_subgrupo>(pai, [&](Tfrmxloc_subgrupo& d) {
+        return core::escolhaDaPesquisa<Tfrmxloc_subgrupo>(pai, [&](Tfrmxloc_subgrupo& d) {
             if (grupo != kTodos) {
                 d.restringirAoGrupo(grupo.left(6));
                 d.setWindowTitle(d.windowTitle() + QStringLiteral(" - GRUPO: ") + grupo);
@@ -137,8 +123,8 @@ Tfrmlista_produto2::Tfrmlista_produto2(QWidget* pai) : QDialog(pai) {
             }
         });
     };
-    escolherFornecedor = [](QWidget* pai) { return buscar<cadastros::Tfrmxloc_fornecedor>(pai); };
-    escolherMarca = [](QWidget* pai) { return buscar<Tfrmxloc_marca>(pai); };
+    escolherFornecedor = [](QWidget* pai) { return core::escolhaDaPesquisa<cadastros::Tfrmxloc_fornecedor>(pai); };
+    escolherMarca = [](QWidget* pai) { return core::escolhaDaPesquisa<Tfrmxloc_marca>(pai); };
     escolherCst = [](QWidget*) -> std::optional<QString> {
         core::funcaoIndisponivel();
         return std::nullopt;
