@@ -5,7 +5,9 @@
 #include "db/conexao.h"
 #include "financeiro/boleto_preimpresso.h"
 
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace financeiro {
 
@@ -22,5 +24,18 @@ struct CnpjCedente {
     bool valido = true;
 };
 CnpjCedente cnpjCedente(const QString& digitado);
+
+// Every configuration ordered by code, each row with the bank account's
+// `banco` (branch name), `agencia`, `codigo_banco` and `titular` beside it.
+QList<QVariantMap> listarConfigCobranca(db::Conexao& conexao);
+
+// Writes the row's known columns (others in the map are ignored) and
+// commits; a new row is inserted with its CODIGO.
+void gravarConfigCobranca(db::Conexao& conexao, const QVariantMap& linha, bool novo);
+// The bank account `conta` of c000041 as the settings show it: CONTA,
+// CONTADIG, banco, agencia, codigo_banco, titular; empty when there is none.
+QVariantMap contaDoCedente(db::Conexao& conexao, const QString& conta);
+
+void excluirConfigCobranca(db::Conexao& conexao, const QString& codigo);
 
 }  // namespace financeiro
