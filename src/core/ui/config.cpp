@@ -14,6 +14,7 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "db/erro.h"
 #include "financeiro/plano.h"
+#include "financeiro/ui/config_cobranca.h"
 
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -254,7 +255,10 @@ QWidget* Tfrmconfig::criarGeral() {
 
     auto* botoes = new QHBoxLayout;
     auto* cobranca = new QPushButton(QStringLiteral("Boletos de Cobrança"));
-    connect(cobranca, &QPushButton::clicked, this, [] { funcaoIndisponivel(); });
+    connect(cobranca, &QPushButton::clicked, this, [this] {
+        financeiro::Tfrmconfig_cobranca tela(this);
+        tela.exec();
+    });
     auto* transferencia = new QPushButton(QStringLiteral("Transferência de Dados"));
     connect(transferencia, &QPushButton::clicked, this, [] {
         if (dialogos().pergunta(QStringLiteral("Atenção"),
