@@ -12,7 +12,7 @@ const core::DefinicaoBusca& buscaFinanceira() {
                    {s("BANCO"), s("FINANCEIRA"), {}},
                    {s("RESSARCIMENTO"), {}, {}},
                    {s("PRAZO"), s("PRAZO"), {}}}},
-        .opcoes = {{s("FINANCEIRA"), s("BANCO")}, {s("NÚMERO"), s("NUMERO")}},
+        .opcoes = {{s("NOME"), s("BANCO")}, {s("NÚMERO"), s("NUMERO")}},
         .referencia = core::Referencia::Inicio,
         .ordemTudo = s("BANCO"),
         .colunaPreset = s("BANCO"),
