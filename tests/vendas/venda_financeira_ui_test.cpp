@@ -123,6 +123,7 @@ TEST_F(TelaVendaFinanceira, LookupPicksACompanyOrClearsTheCode) {
         loc->creferencia->setCurrentText(QStringLiteral("INÍCIO"));
         loc->Pesquisar();
         ASSERT_EQ(loc->modelo->rowCount(), 2);
+        loc->grab().save(QStringLiteral("xloc_financeira.png"));
         loc->grade->setCurrentIndex(loc->modelo->index(0, 0));
         loc->Escolher();
     });
