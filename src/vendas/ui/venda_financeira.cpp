@@ -67,10 +67,8 @@ Tfrmvenda_financeira::Tfrmvenda_financeira(db::Conexao& econexao2, ContextoVenda
 
     bconfirmar = new QPushButton(QStringLiteral("Confirmar"));
     bconfirmar->setObjectName(QStringLiteral("bconfirmar"));
-    bconfirmar->setAutoDefault(false);
     bcancelar = new QPushButton(QStringLiteral("ESC | Cancelar"));
     bcancelar->setObjectName(QStringLiteral("bcancelar"));
-    bcancelar->setAutoDefault(false);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(bconfirmar);
