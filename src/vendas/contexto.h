@@ -42,6 +42,11 @@ struct ContextoVenda {
     bool vestoque_negativo = false;
     bool vvenda_finalizada = false;
     CabecalhoVenda cabecalho;
+    // The finance company of a financed sale, from Tfrmvenda_financeira;
+    // vfinanceira_data as typed (dd/MM/yyyy), vfinanceira_lancto the credit
+    // row the posting writes.
+    QString vfinanceira_codigo, vfinanceira_nome, vfinanceira_proposta, vfinanceira_bordero, vfinanceira_data,
+        vfinanceira_lancto;
 
     bool modoVenda() const { return natoperacao == QLatin1String("venda"); }
 };

@@ -9,10 +9,10 @@ const core::DefinicaoBusca& buscaFinanceira() {
     static const core::DefinicaoBusca d{
         .lista = {s("c000013"),
                   {{s("NUMERO"), s("NÚMERO"), {}},
-                   {s("BANCO"), s("FINANCEIRA"), {}},
+                   {s("BANCO"), s("BANCO"), {}},
                    {s("RESSARCIMENTO"), {}, {}},
-                   {s("PRAZO"), s("PRAZO"), {}}}},
-        .opcoes = {{s("FINANCEIRA"), s("BANCO")}, {s("NÚMERO"), s("NUMERO")}},
+                   {s("PRAZO"), {}, {}}}},
+        .opcoes = {{s("NOME"), s("BANCO")}, {s("NÚMERO"), s("NUMERO")}},
         .referencia = core::Referencia::Inicio,
         .ordemTudo = s("BANCO"),
         .colunaPreset = s("BANCO"),
@@ -28,7 +28,6 @@ Tfrmxloc_financeira::Tfrmxloc_financeira(QWidget* pai)
     connect(modelo, &QAbstractItemModel::modelReset, this, [this] {
         grade->setColumnWidth(0, 80);
         grade->setColumnWidth(1, 360);
-        grade->setColumnWidth(2, 80);
     });
 }
 
