@@ -470,7 +470,11 @@ Tfrmcontasreceber::Tfrmcontasreceber(const AmbienteReceber& ambiente, QWidget* p
     core::aplicarDireitosControles(this, QStringLiteral("Form.Contas a Receber"));
 }
 
-Tfrmcontasreceber::~Tfrmcontasreceber() = default;
+Tfrmcontasreceber::~Tfrmcontasreceber() {
+    // the model reads this screen's rows, which go before the base class hides
+    // the grid: the grid lets go of it first
+    grade->setModel(nullptr);
+}
 
 std::vector<ParcelaDaLista>& Tfrmcontasreceber::linhas() { return lista_ ? lista_->linhas() : vazia_; }
 const TotaisLista& Tfrmcontasreceber::totais() const { return lista_ ? lista_->totais() : totaisVazios_; }
