@@ -220,7 +220,7 @@ TEST_F(TelaRecebimento, ReciboEmBobinaIgualAoArquivo) {
     for (const bool convenio : {false, true}) {
         SCOPED_TRACE(convenio);
         r.convenio = convenio;
-        const QString arquivo = QStringLiteral(QT_TESTCASE_SOURCEDIR "/dados/") +
+        const QString arquivo = qEnvironmentVariable("OMBRISA_FONTES") + QStringLiteral("/tests/financeiro/dados/") +
                                 (convenio ? QStringLiteral("recibo_convenio.bin") : QStringLiteral("recibo_bobina.bin"));
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();

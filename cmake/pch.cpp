@@ -1,0 +1,1 @@
+// Empty: the targets that only precompile shared headers need one source.
