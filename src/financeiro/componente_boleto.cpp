@@ -389,15 +389,34 @@ std::unique_ptr<ContaCorrenteCobranca> contaCorrenteMotor(const CedenteCobranca&
     return std::make_unique<ContaCorrenteMotor>(cedente, saida);
 }
 
+namespace {
+
+const QString kColunasSacado = QStringLiteral("CODIGO, NOME, CPF, ENDERECO, BAIRRO, CIDADE, UF, CEP");
+
+SacadoCobranca sacadoDaLinha(const db::Consulta& q) {
+    SacadoCobranca s{q.texto(QStringLiteral("NOME")),   q.texto(QStringLiteral("CPF")),
+                     q.texto(QStringLiteral("ENDERECO")), q.texto(QStringLiteral("BAIRRO")),
+                     q.texto(QStringLiteral("CIDADE")), q.texto(QStringLiteral("UF")),
+                     q.texto(QStringLiteral("CEP")),    q.texto(QStringLiteral("CODIGO"))};
+    return s;
+}
+
+}  // namespace
+
 SacadoCobranca lerSacado(db::Conexao& conexao, const QString& codigoCliente) {
-    db::Consulta q(conexao, QStringLiteral("select NOME, CPF, ENDERECO, BAIRRO, CIDADE, UF, CEP from c000007 "
-                                           "where CODIGO = :codigo"));
+    db::Consulta q(conexao, QStringLiteral("select %1 from c000007 where CODIGO = :codigo").arg(kColunasSacado));
     q.param(QStringLiteral("codigo"), codigoCliente);
     if (!q.proxima())
         throw core::Erro(QStringLiteral("Cliente/Sacado não localizado!"));
-    return {q.texto(QStringLiteral("NOME")),   q.texto(QStringLiteral("CPF")),    q.texto(QStringLiteral("ENDERECO")),
-            q.texto(QStringLiteral("BAIRRO")), q.texto(QStringLiteral("CIDADE")), q.texto(QStringLiteral("UF")),
-            q.texto(QStringLiteral("CEP"))};
+    return sacadoDaLinha(q);
+}
+
+QList<SacadoCobranca> listarSacados(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select %1 from c000007 order by NOME").arg(kColunasSacado));
+    QList<SacadoCobranca> r;
+    while (q.proxima())
+        r << sacadoDaLinha(q);
+    return r;
 }
 
 QString textoDemonstrativo(const QStringList& seisLinhas) {

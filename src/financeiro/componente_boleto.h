@@ -67,9 +67,12 @@ using FabricaContaCorrente = std::function<std::unique_ptr<ContaCorrenteCobranca
 // The payer as the client registration holds it (c000007).
 struct SacadoCobranca {
     QString nome, cpf, endereco, bairro, cidade, uf, cep;
+    QString codigo;
 };
 // "Cliente/Sacado não localizado!" when the client does not exist.
 SacadoCobranca lerSacado(db::Conexao& conexao, const QString& codigoCliente);
+// Every client by name, for the payer pick of the issuing screen.
+QList<SacadoCobranca> listarSacados(db::Conexao& conexao);
 
 // One document of a run, as the account object receives it.
 struct DocumentoCobranca {

@@ -21,6 +21,7 @@
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/cheque.h"
 #include "caixa/ui/relatorios_caixa.h"
+#include "financeiro/ui/boleto.h"
 #include "financeiro/ui/cliente_financeiro.h"
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
@@ -319,6 +320,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmDRE", [] { return tela<caixa::TfrmDRE>(); }},
         {"Tfrmlista_pagar2", [] { return tela<caixa::Tfrmlista_pagar2>(); }},
         {"Tfrmcliente_financeiro", [] { return tela<financeiro::Tfrmcliente_financeiro>(); }},
+        {"Tfrmboleto", [] { return tela<financeiro::Tfrmboleto>(); }},
         {"Tfrmlista_cliente_financeiro", [] {
              return tela<financeiro::Tfrmlista_cliente_financeiro>(financeiro::PedidoRelatorioFinanceiro{},
                                                                    financeiro::ConfiguracaoJuros{});
