@@ -8,8 +8,10 @@
 #include "core/postagem.h"
 #include "core/texto.h"
 #include "financeiro/boleto_preimpresso.h"
+#include "financeiro/cobranca.h"
 #include "financeiro/parcelas.h"
 #include "platform/caminhos.h"
+#include "platform/mascara.h"
 
 #include <unistd.h>
 
@@ -379,6 +381,16 @@ std::vector<ParcelaLida> lerParcelas(db::Conexao& conexao, const QStringList& co
     return r;
 }
 
+QStringList codigosDaVenda(db::Conexao& conexao, const QString& codigoVenda) {
+    db::Consulta q(conexao, QStringLiteral("select CODIGO from c000049 where CODVENDA = :venda "
+                                           "order by DATA_VENCIMENTO, CODIGO"));
+    q.param(QStringLiteral("venda"), codigoVenda);
+    QStringList r;
+    while (q.proxima())
+        r << q.texto(QStringLiteral("CODIGO"));
+    return r;
+}
+
 QString dataTexto(const QDateTime& d) { return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QStringList tres(const QStringList& l) { return {l.value(0), l.value(1), l.value(2)}; }
@@ -409,6 +421,11 @@ SacadoCobranca lerSacado(db::Conexao& conexao, const QString& codigoCliente) {
     if (!q.proxima())
         throw core::Erro(QStringLiteral("Cliente/Sacado não localizado!"));
     return sacadoDaLinha(q);
+}
+
+QString formaPagamentoBoleto(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select BOLETO_FORMAPGTO from c000001"));
+    return q.proxima() ? q.texto(QStringLiteral("BOLETO_FORMAPGTO")) : QString();
 }
 
 QList<SacadoCobranca> listarSacados(db::Conexao& conexao) {
@@ -566,19 +583,42 @@ ResultadoCobranca emitirCobranca(db::Conexao& conexao, const QString& codigoCede
 }
 
 ResultadoCobranca boletosRenegociacao(db::Conexao& conexao, const QString& codigoCedente,
-                                      const QString& codigoCliente, const QStringList& codigos,
+                                      const QString& codigoCliente, const QString& codigoVenda,
                                       const QStringList& instrucoes, const QStringList& notas,
                                       const OpcoesCobranca& opcoes) {
     const SacadoCobranca sacado = lerSacado(conexao, codigoCliente);
-    std::vector<ParcelaLida> lidas = lerParcelas(conexao, codigos);
-    std::stable_sort(lidas.begin(), lidas.end(),
-                     [](const ParcelaLida& a, const ParcelaLida& b) { return a.DATA_VENCIMENTO < b.DATA_VENCIMENTO; });
     QList<DocumentoCobranca> docs;
-    for (const ParcelaLida& p : lidas)
+    for (const ParcelaLida& p : lerParcelas(conexao, codigosDaVenda(conexao, codigoVenda)))
         docs << DocumentoCobranca{p.CODIGO, p.CODIGO, dataTexto(p.DATA_EMISSAO), dataTexto(p.DATA_VENCIMENTO), p.restante};
     const QStringList i3 = tres(instrucoes);
     return emitirCobranca(conexao, codigoCedente, sacado, docs, i3 + QStringList{QString(), notas.value(0), notas.value(1)},
                           i3, EscritaParcela::NossoNumero, {}, opcoes);
+}
+
+void preImpressoRenegociacao(db::Conexao& conexao, const QString& codigoCedente, const QString& codigoCliente,
+                             const QString& codigoVenda, const QStringList& instrucoes, const QStringList& notas,
+                             const QString& porta) {
+    const ConfigPreImpresso cfg = lerConfigPreImpresso(conexao, codigoCedente);
+    const SacadoCobranca s = lerSacado(conexao, codigoCliente);
+    ImpressaoPreImpressa job(cfg, ImpressaoPreImpressa::Origem::Renegociacao);
+    for (const ParcelaLida& p : lerParcelas(conexao, codigosDaVenda(conexao, codigoVenda))) {
+        CamposPreImpresso f;
+        f[VENCIMENTO] = dataTexto(p.DATA_VENCIMENTO);
+        f[DATADOC] = dataTexto(p.DATA_EMISSAO);
+        f[NUMERO] = p.CODIGO;
+        f[ESPDOC] = QStringLiteral("DUPLIC.");
+        f[VALORDOC] = platform::formatarMascara(p.VALOR_ATUAL.toDouble(), QStringLiteral("###,###,##0.00"));
+        f[SACADO] = s.nome + QStringLiteral("  CPF/CNPJ: ") + s.cpf;
+        f[SACADO_ENDER] = s.endereco + QStringLiteral(", ") + s.bairro + QStringLiteral(" - ") + s.cidade + u'/' + s.uf +
+                          QStringLiteral("  CEP ") + s.cep;
+        f[INST1] = instrucoes.value(0);
+        f[INST2] = instrucoes.value(1);
+        f[INST3] = instrucoes.value(2);
+        f[INST5] = notas.value(0);
+        f[INST6] = notas.value(1);
+        job.boleto(f);
+    }
+    job.imprimir(porta);
 }
 
 ResultadoCobranca boletosParcelas(db::Conexao& conexao, const QString& codigoCedente,
@@ -588,12 +628,7 @@ ResultadoCobranca boletosParcelas(db::Conexao& conexao, const QString& codigoCed
     QList<DocumentoCobranca> docs;
     for (const ParcelaLida& p : lerParcelas(conexao, codigos))
         docs << DocumentoCobranca{p.CODIGO, p.CODIGO, dataTexto(p.DATA_EMISSAO), dataTexto(p.DATA_VENCIMENTO), p.VALOR_ATUAL};
-    QString tipo;
-    {
-        db::Consulta q(conexao, QStringLiteral("select BOLETO_FORMAPGTO from c000001"));
-        if (q.proxima())
-            tipo = q.texto(QStringLiteral("BOLETO_FORMAPGTO"));
-    }
+    const QString tipo = formaPagamentoBoleto(conexao);
     const QStringList i3 = tres(instrucoes);
     return emitirCobranca(conexao, codigoCedente, sacado, docs, i3 + QStringList{QString(), QString(), QString()}, i3,
                           EscritaParcela::NossoNumeroETipo, tipo, opcoes);

@@ -71,6 +71,8 @@ struct SacadoCobranca {
 };
 // "Cliente/Sacado não localizado!" when the client does not exist.
 SacadoCobranca lerSacado(db::Conexao& conexao, const QString& codigoCliente);
+// The settings' payment form of instalments issued as slips (c000001.BOLETO_FORMAPGTO).
+QString formaPagamentoBoleto(db::Conexao& conexao);
 // Every client by name, for the payer pick of the issuing screen.
 QList<SacadoCobranca> listarSacados(db::Conexao& conexao);
 
@@ -112,13 +114,20 @@ ResultadoCobranca emitirCobranca(db::Conexao& conexao, const QString& codigoCede
                                  const QStringList& instrucoes, EscritaParcela parcelas,
                                  const QString& tipoParcela, const OpcoesCobranca& opcoes = {});
 
-// Slips of the renegotiated plan: the new instalments `codigos` in due-date
-// order, each for its balance as of today; statement lines are the three
-// instructions, a blank line and the two "Nº Notas:" lines.
+// Slips of the renegotiated plan: the instalments of the new sales code
+// `codigoVenda` in due-date order, each for its balance as of today;
+// statement lines are the three instructions, a blank line and the two
+// "Nº Notas:" lines.
 ResultadoCobranca boletosRenegociacao(db::Conexao& conexao, const QString& codigoCedente,
-                                      const QString& codigoCliente, const QStringList& codigos,
+                                      const QString& codigoCliente, const QString& codigoVenda,
                                       const QStringList& instrucoes, const QStringList& notas,
                                       const OpcoesCobranca& opcoes = {});
+
+// The same plan on the issuer's pre-printed form, one page per instalment,
+// sent to the printer port `porta`; nothing is written.
+void preImpressoRenegociacao(db::Conexao& conexao, const QString& codigoCedente, const QString& codigoCliente,
+                             const QString& codigoVenda, const QStringList& instrucoes, const QStringList& notas,
+                             const QString& porta);
 
 // Slips of the ticked instalments `codigos` (list order), each for its
 // VALOR_ATUAL; the instalments get the settings' BOLETO_FORMAPGTO as TIPO.

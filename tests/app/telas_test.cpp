@@ -22,6 +22,8 @@
 #include "financeiro/ui/cheque.h"
 #include "caixa/ui/relatorios_caixa.h"
 #include "financeiro/ui/boleto.h"
+#include "financeiro/ui/contasreceber_boleto.h"
+#include "financeiro/ui/contasreceber_cedente.h"
 #include "financeiro/ui/cliente_financeiro.h"
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
@@ -456,6 +458,13 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<financeiro::Tfrmcontasreceber_renegociar>(conexoesReceber, financeiro::Renegociacao{},
                                                                    financeiro::ValoresRenegociacao{});
          }},
+        {"Tfrmcontasreceber_boleto", [&] {
+             return tela<financeiro::Tfrmcontasreceber_boleto>(conexoesReceber, financeiro::Renegociacao{},
+                                                               financeiro::ValoresRenegociacao{},
+                                                               QStringList{QStringLiteral("000123/01, 000123/02")});
+         }},
+        {"Tfrmcontasreceber_cedente",
+         [] { return tela<financeiro::Tfrmcontasreceber_cedente>(QStringLiteral("000001"), QStringList{}); }},
         {"TfrmFinanceira", [&] { return tela<financeiro::TfrmFinanceira>(financeira); }},
         {"Tfrmfinanceira_ficha", [&] { return tela<financeiro::Tfrmfinanceira_ficha>(financeira); }},
         {"Tfrmfinanceira_alterar",

@@ -224,3 +224,155 @@ TEST_F(TelaBoleto, PreImpressoPicksEPortaIndisponivel) {
 }
 
 }  // namespace
+
+#include "base_receber.h"
+#include "financeiro/ui/contasreceber_boleto.h"
+#include "financeiro/ui/contasreceber_cedente.h"
+
+namespace {
+
+// The receivables list's slip screens over a client's open instalments: a
+// Bradesco issuer of the slip component and a pre-printed one.
+class TelaBoletoReceber : public teste::BaseReceber {
+protected:
+    teste::RoteiroInstalado roteiro;
+    QTemporaryDir pasta;
+
+    void SetUp() override {
+        BaseReceber::SetUp();
+        auto m = std::make_unique<core::Tfrmmodulo>();
+        m->Conexao.abrir(banco.parametros());
+        m->econexao2.abrir(banco.parametros());
+        m->conn.abrir(banco.parametros());
+        m->vporta_impressora = pasta.filePath(QStringLiteral("lpt1.txt"));
+        core::definirModulo(std::move(m));
+        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+        core::adotarFormatosBrasileiros();
+        sql(QStringLiteral("update c000001 set BOLETO_FORMAPGTO = 'BOLETO'"));
+        sql(QStringLiteral("update c000007 set CEP = '57020050' where CODIGO = '000001'"));
+        sql(QStringLiteral("insert into c000041 (CODIGO, CODBANCO, AGENCIA, NOME_AGENCIA, CONTA, CONTADIG) "
+                           "values ('000001', '237', '1234', 'CENTRO', '12345', '6')"));
+        sql(QStringLiteral("insert into c000064 (CODIGO, DESCRICAO, CODCONTA, CODCONTADIG, AGENCIADIG, CODIGO_CEDENTE, "
+                           "CNPJ, TIPO, TIPO_BOLETO, NOSSONUMERO_PROXIMO, VARIACAO_MODALIDADE, REMESSA_UTILIZA, "
+                           "INSTRUCOES_1) values ('000001', 'BRADESCO COBRANCA', '12345', '6', '5', '4567890', "
+                           "'11.222.333/0001-81', '1', 'Padrao', '300', '09', 0, 'NAO RECEBER APOS 30 DIAS')"));
+        sql(QStringLiteral("insert into c000064 (CODIGO, DESCRICAO, CODCONTA, TIPO, NOSSONUMERO_PROXIMO, LIN_NUMERO, "
+                           "COL_NUMERO, ENTRE_LINHAS, ACERTO_ENTRE_LINHAS) values ('000002', 'PRE-IMPRESSO', '12345', "
+                           "'3', '7', 1, 1, 4, 2)"));
+        parcela(QStringLiteral("000050/01"), QStringLiteral("000001"), QDate(2026, 4, 10), 40);
+        parcela(QStringLiteral("000050/02"), QStringLiteral("000001"), QDate(2026, 5, 10), 30);
+        parcela(QStringLiteral("000051/01"), QStringLiteral("000001"), QDate(2026, 6, 10), 30);
+    }
+    void TearDown() override { core::definirModulo(nullptr); }
+    financeiro::OpcoesCobranca paraPdf(const QString& nome) {
+        financeiro::OpcoesCobranca o;
+        o.fabrica = [this, nome](const financeiro::CedenteCobranca& c) {
+            financeiro::SaidaCobranca s;
+            s.pdf = true;
+            s.arquivoPdf = pasta.filePath(nome);
+            return financeiro::contaCorrenteMotor(c, s);
+        };
+        return o;
+    }
+    QString campos(const QString& codigo) {
+        return valor(QStringLiteral("select coalesce(NOSSONUMERO, '-') || '|' || coalesce(CODCEDENTE, '-') || '|' || "
+                                    "TIPO from c000049 where CODIGO = '%1'").arg(codigo)).toString();
+    }
+};
+
+// The ticked instalments as they are: the component's issuer prints them here
+// and writes each our number back; another issuer lets the caller go on.
+TEST_F(TelaBoletoReceber, CedenteImprimePeloComponenteOuDeixaSeguir) {
+    const QStringList marcadas{QStringLiteral("000050/01"), QStringLiteral("000050/02")};
+    {
+        financeiro::Tfrmcontasreceber_cedente t(QStringLiteral("000001"), marcadas);
+        t.opcoes = paraPdf(QStringLiteral("individual.pdf"));
+        t.painel->COMBOCEDENTE->setEditText(QStringLiteral("bradesco cobranca"));
+        t.painel->sair();
+        EXPECT_EQ(t.painel->einstrucao1->text(), QStringLiteral("NAO RECEBER APOS 30 DIAS"));
+        t.gravar();
+        ASSERT_TRUE(roteiro->chamadas.empty()) << roteiro->chamadas[0].texto.toStdString();
+        EXPECT_EQ(t.result(), QDialog::Accepted);
+        EXPECT_EQ(t.continua, 0);
+    }
+    EXPECT_TRUE(campos(QStringLiteral("000050/01")).startsWith(QStringLiteral("09/00000000300-")));
+    EXPECT_TRUE(campos(QStringLiteral("000050/02")).endsWith(QStringLiteral("|000001|BOLETO")));
+    EXPECT_EQ(campos(QStringLiteral("000051/01")), QStringLiteral("-|-|CARTEIRA"));
+    EXPECT_TRUE(rodar(QStringLiteral("pdfinfo"), {pasta.filePath(QStringLiteral("individual.pdf"))})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+
+    financeiro::Tfrmcontasreceber_cedente outro(QStringLiteral("000001"), {QStringLiteral("000051/01")});
+    outro.painel->COMBOCEDENTE->setEditText(QStringLiteral("NENHUM"));
+    outro.gravar();
+    ASSERT_EQ(roteiro->chamadas.size(), 1u);
+    EXPECT_EQ(roteiro->chamadas[0].texto, QStringLiteral("Cedente/Conta não localizado!"));
+    outro.painel->COMBOCEDENTE->setEditText(QStringLiteral("PRE-IMPRESSO"));
+    outro.gravar();
+    EXPECT_EQ(outro.continua, 1);
+    EXPECT_EQ(campos(QStringLiteral("000051/01")), QStringLiteral("-|-|CARTEIRA"));
+    EXPECT_FALSE(QFile::exists(core::frmmodulo().vporta_impressora));
+}
+
+// Three instalments renegotiated into two slips of 50,00 on the pre-printed
+// form: the new plan carries the slips' payment form and the issuer, and the
+// form prints 50 + 6 + 50 + 4 lines; then the new plan into one slip of the
+// component, whose our number lands on the instalment.
+TEST_F(TelaBoletoReceber, RenegociacaoEmBoletos) {
+    const QStringList codigos{QStringLiteral("000050/01"), QStringLiteral("000050/02"), QStringLiteral("000051/01")};
+    EXPECT_EQ(financeiro::linhasNotas(codigos), (QStringList{codigos.join(QStringLiteral(", ")), QString()}));
+    QStringList muitos;
+    for (int i = 1; i <= 8; ++i)
+        muitos << QStringLiteral("000123/%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QStringList notas = financeiro::linhasNotas(muitos);
+    EXPECT_EQ(notas[0], muitos.mid(0, 7).join(QStringLiteral(", ")));  // 76 characters: the eighth goes down
+    EXPECT_EQ(notas[1], muitos[7]);
+
+    auto renegociar = [&](const QStringList& marcadas, const QString& cedente, int prestacoes,
+                          const financeiro::OpcoesCobranca& o) {
+        financeiro::Renegociacao r;
+        r.terminal = QStringLiteral("001");
+        r.codcliente = QStringLiteral("000001");
+        r.codvendedor = QStringLiteral("000002");
+        financeiro::ValoresRenegociacao v;
+        for (const QString& c : marcadas) {
+            r.marcadas.push_back(linha(c));
+            v.atualizado += r.marcadas.back().VALOR_ATUAL;
+        }
+        v.valor = v.atualizado;
+        financeiro::Tfrmcontasreceber_boleto t(conexoes(), r, v, financeiro::linhasNotas(marcadas));
+        t.opcoes = o;
+        t.rprestacao->setText(QString::number(prestacoes));
+        t.rintervalo->setText(QStringLiteral("30"));
+        t.DateEdit1->setText(QStringLiteral("01/03/2026"));
+        t.gerar();
+        t.painel->COMBOCEDENTE->setEditText(cedente);
+        t.gravarBoletos();
+        EXPECT_EQ(t.result(), QDialog::Accepted);
+        return t.codigoNovo;
+    };
+
+    const QString novo = renegociar(codigos, QStringLiteral("PRE-IMPRESSO"), 2, {});
+    ASSERT_TRUE(roteiro->chamadas.empty()) << roteiro->chamadas[0].texto.toStdString();
+    ASSERT_FALSE(novo.isEmpty());
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where CODIGO in ('000050/01', '000050/02', "
+                                    "'000051/01')")), 0);
+    EXPECT_EQ(valor(QStringLiteral("select list(CODIGO || ' ' || cast(DATA_VENCIMENTO as date) || ' ' || cast(VALOR_ATUAL as numeric(9,2)) "
+                                   "|| ' ' || TIPO || ' ' || CODCEDENTE, '; ') from (select * from c000049 where "
+                                   "CODVENDA = '%1' order by CODIGO)").arg(novo)).toString(),
+              QStringLiteral("%1/01 2026-03-31 50.00 BOLETO 000002; %1/02 2026-04-30 50.00 BOLETO 000002").arg(novo));
+    const QList<QByteArray> linhas = conteudo(core::frmmodulo().vporta_impressora).split('\n');
+    ASSERT_EQ(linhas.size(), 50 + 6 + 50 + 4 + 2);
+    EXPECT_TRUE(linhas[0].mid(5).startsWith(QStringLiteral("%1/01").arg(novo).rightJustified(20).toLatin1()));
+    EXPECT_EQ(linhas[110], QByteArray("\x0c\r"));
+    EXPECT_EQ(valor(QStringLiteral("select NOSSONUMERO_PROXIMO from c000064 where CODIGO = '000002'")).toString(),
+              QStringLiteral("7"));
+
+    const QString outro = renegociar({novo + QStringLiteral("/01"), novo + QStringLiteral("/02")},
+                                     QStringLiteral("BRADESCO COBRANCA"), 1, paraPdf(QStringLiteral("reneg.pdf")));
+    ASSERT_TRUE(roteiro->chamadas.empty()) << roteiro->chamadas[0].texto.toStdString();
+    EXPECT_EQ(campos(outro + QStringLiteral("/01")).left(15), QStringLiteral("09/00000000300-"));
+    EXPECT_TRUE(campos(outro + QStringLiteral("/01")).endsWith(QStringLiteral("|000001|BOLETO")));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("reneg.pdf"))));
+}
+
+}  // namespace

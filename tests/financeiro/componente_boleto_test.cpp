@@ -163,7 +163,7 @@ TEST_F(ComponenteBoleto, ProximoNumeroEEscritaNasParcelas) {
 
     // renegotiated plan: due-date order, balance, our number and issuer code only
     roteiro->respostas = {false};
-    auto r = boletosRenegociacao(conexao, QStringLiteral("000003"), QStringLiteral("000001"), codigos, i3,
+    auto r = boletosRenegociacao(conexao, QStringLiteral("000003"), QStringLiteral("000001"), QStringLiteral("000050"), i3,
                                  {QStringLiteral("Nº Notas: 1"), QStringLiteral("Nº Notas: 2")}, opcoes());
     EXPECT_EQ(r.nossosNumeros, (QStringList{QStringLiteral("NN7"), QStringLiteral("NN8"), QStringLiteral("NN9")}));
     EXPECT_TRUE(chamadas.contains(QStringLiteral("0.NumeroDocumento=000050/02")));

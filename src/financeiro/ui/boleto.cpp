@@ -53,8 +53,9 @@ QString textoErro(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// An editable pick whose drop-down lists a table of columns.
-QComboBox* escolha(const QStringList& titulos) {
+}  // namespace
+
+QComboBox* escolhaEmTabela(const QStringList& titulos) {
     auto* c = new QComboBox;
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
@@ -70,7 +71,7 @@ QComboBox* escolha(const QStringList& titulos) {
     return c;
 }
 
-void preencher(QComboBox* c, const QList<QStringList>& linhas) {
+void preencherEscolha(QComboBox* c, const QList<QStringList>& linhas) {
     auto* modelo = static_cast<QStandardItemModel*>(c->model());
     modelo->removeRows(0, modelo->rowCount());
     for (const QStringList& l : linhas) {
@@ -82,6 +83,8 @@ void preencher(QComboBox* c, const QList<QStringList>& linhas) {
     c->setCurrentIndex(-1);
     c->setEditText(QString());
 }
+
+namespace {
 
 QLabel* fixo(const QString& texto, bool negrito = false) {
     auto* l = new QLabel(texto);
@@ -106,10 +109,10 @@ Tfrmboleto::Tfrmboleto(QWidget* pai) : QDialog(pai) {
         e->installEventFilter(this);
         return e;
     };
-    COMBOCONTA = escolha({QStringLiteral("CEDENTE"), QStringLiteral("BANCO"), QStringLiteral("AGÊNCIA"),
+    COMBOCONTA = escolhaEmTabela({QStringLiteral("CEDENTE"), QStringLiteral("BANCO"), QStringLiteral("AGÊNCIA"),
                           QStringLiteral("CONTA")});
     COMBOCONTA->setObjectName(QStringLiteral("COMBOCONTA"));
-    COMBOCLIENTE = escolha({QStringLiteral("NOME"), QStringLiteral("CÓDIGO"), QStringLiteral("CPF/CNPJ"),
+    COMBOCLIENTE = escolhaEmTabela({QStringLiteral("NOME"), QStringLiteral("CÓDIGO"), QStringLiteral("CPF/CNPJ"),
                             QStringLiteral("ENDEREÇO")});
     COMBOCLIENTE->setObjectName(QStringLiteral("COMBOCLIENTE"));
     for (QComboBox* c : {COMBOCONTA, COMBOCLIENTE}) {
@@ -311,11 +314,11 @@ void Tfrmboleto::FormShow() {
     for (const QVariantMap& c : cedentes_)
         linhas << QStringList{c.value(QStringLiteral("DESCRICAO")).toString(), c.value(QStringLiteral("BANCO")).toString(),
                               c.value(QStringLiteral("AGENCIA")).toString(), c.value(QStringLiteral("CODCONTA")).toString()};
-    preencher(COMBOCONTA, linhas);
+    preencherEscolha(COMBOCONTA, linhas);
     linhas.clear();
     for (const SacadoCobranca& s : sacados_)
         linhas << QStringList{s.nome, s.codigo, s.cpf, s.endereco};
-    preencher(COMBOCLIENTE, linhas);
+    preencherEscolha(COMBOCLIENTE, linhas);
 }
 
 void Tfrmboleto::COMBOCONTAExit() {

@@ -19,6 +19,10 @@ class QPushButton;
 
 namespace financeiro {
 
+// An editable pick whose drop-down lists a table of columns, and its rows.
+QComboBox* escolhaEmTabela(const QStringList& titulos);
+void preencherEscolha(QComboBox* escolha, const QList<QStringList>& linhas);
+
 class Tfrmboleto : public QDialog {
     Q_OBJECT
 public:
