@@ -18,6 +18,7 @@
 #include "caixa/ui/contacorrente.h"
 #include "caixa/ui/contaspagar.h"
 #include "caixa/ui/relatorios_caixa.h"
+#include "financeiro/ui/boleto.h"
 #include "financeiro/ui/cliente_financeiro.h"
 #include "financeiro/ui/contasreceber.h"
 #include "financeiro/ui/condpgto.h"
@@ -304,7 +305,8 @@ void TfrmPrincipal::criarAcoes() {
     criar("Action79", "Cadastros", QStringLiteral("Empresas"), nenhuma, {});
     criar("Action16", "Outros Cadastros", QStringLiteral("Setor"), nenhuma, {});
     criar("Action17", "Outros Cadastros", QStringLiteral("Veículos de Terceiros"), nenhuma, {});
-    criar("Action39", "Financeiro", QStringLiteral("Boleto Bancário"), nenhuma, {});
+    // its button sits in "Finanças"
+    criar("Action39", "Financeiro", QStringLiteral("Boleto Bancário"), nenhuma, tela("Tfrmboleto"));
     criar("Action46", "Movimento", QStringLiteral("Devolução"), nenhuma, [this] { vendas(QStringLiteral("devolucao")); });
     criar("Action47", "Movimento", QStringLiteral("Garantia"), nenhuma, [this] { vendas(QStringLiteral("garantia")); });
     criar("Action48", "Movimento", QStringLiteral("Atendimento Pré-Venda"), nenhuma, {});
@@ -360,6 +362,7 @@ void TfrmPrincipal::criarAcoes() {
         }
         financeiro::Tfrmcliente_financeiro(this).exec();
     });
+    telas.insert(QStringLiteral("Tfrmboleto"), [this] { financeiro::Tfrmboleto(this).exec(); });
     telas.insert(QStringLiteral("TfrmCidade"), [this] { cadastros::TfrmCidade(this).exec(); });
     telas.insert(QStringLiteral("TfrmCnae"), [this] { cadastros::TfrmCnae(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente"), [this] { cadastros::Tfrmcliente(this).exec(); });
@@ -496,7 +499,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action32", "industrializacao"}, {"Action30", "baixa_estoque"}, {"Action84", "composicao"},
         {"Action33", "balanca"}, {"Action31", "pedido_compra"}, {"Action26", "nota_entrada"},
         {"Action29", "vendas_faltas"}, {"Action5", "caixa"}, {"Action38", "clientes"}, {"Action36", "cheques"},
-        {"Action35", "financeiras"}, {"Action37", "contas_correntes"}, {"Action41", "convenios"}, {"Action40", "cartao"},
+        {"Action35", "financeiras"}, {"Action37", "contas_correntes"}, {"Action41", "convenios"}, {"Action40", "cartao"}, {"Action39", "receber"},
         {"Action34", "pagar"}, {"Action23", "receber"}, {"Action45", "vendas"}, {"Action46", "notas_vendas"}, {"Action47", "entrega"}, {"Action49", "orcamentos"},
         {"Action83", "agenda"}, {"Action50", "ordem_servico"}, {"Action42", "notas_vendas"}, {"Action6", "entrega"},
         {"Action44", "memorando"}, {"Action43", "nfe"}, {"Action85", "nfse"}, {"actManifesto", "manifesto"},
@@ -609,6 +612,7 @@ void TfrmPrincipal::criarFaixa() {
     grandes({"Action5"});
     pequenos({"Action38", "Action36", "Action35"});
     pequenos({"Action37", "Action41", "Action40"});
+    pequenos({"Action39"});
     pagina->novoGrupo(QStringLiteral("Pagar e Receber"));
     grandes({"Action34", "Action23"});
 

@@ -70,6 +70,7 @@ QString renegociar(Conexoes c, const Renegociacao& r) {
         n.DATA_EMISSAO = QDateTime(r.emissao, QTime(0, 0));
         n.DATA_VENCIMENTO = l.VENCIMENTO;
         n.VALOR = l.VALOR;
+        n.CODCEDENTE = r.codcedente;
         novas.push_back(n);
     }
 
@@ -102,11 +103,12 @@ QString renegociar(Conexoes c, const Renegociacao& r) {
         for (size_t i = 0; i < r.plano.size(); ++i) {
             const LinhaParcela escrita = montarParcela(novas[i]);
             const LinhaPlano& l = r.plano[i];
-            if (l.TIPO == escrita.TIPO && l.DOCUMENTO == escrita.DOCUMENTO)
+            const QString tipo = r.tipoBoleto.isEmpty() ? l.TIPO : r.tipoBoleto;
+            if (tipo == escrita.TIPO && l.DOCUMENTO == escrita.DOCUMENTO)
                 continue;
             db::Consulta u(c.Conexao, QStringLiteral("update c000049 set TIPO = :tipo, DOCUMENTO = :documento "
                                                      "where CODIGO = :codigo"));
-            u.param(QStringLiteral("tipo"), l.TIPO)
+            u.param(QStringLiteral("tipo"), tipo)
                 .param(QStringLiteral("documento"), l.DOCUMENTO)
                 .param(QStringLiteral("codigo"), escrita.CODIGO);
             u.executar();

@@ -34,6 +34,10 @@ struct Renegociacao {
     core::Moeda liquido;
     std::vector<ParcelaDaLista> marcadas;  // the ticked rows as the list read them
     std::vector<LinhaPlano> plano;
+    // The renegotiation into slips: every new instalment takes this payment
+    // form (the plan's forms are ignored) and the issuer configuration's code.
+    QString tipoBoleto;
+    QString codcedente;
 };
 
 // Refusals before anything is written: no ticked instalment, instalments of

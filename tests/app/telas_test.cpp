@@ -21,6 +21,9 @@
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/cheque.h"
 #include "caixa/ui/relatorios_caixa.h"
+#include "financeiro/ui/boleto.h"
+#include "financeiro/ui/contasreceber_boleto.h"
+#include "financeiro/ui/contasreceber_cedente.h"
 #include "financeiro/ui/cliente_financeiro.h"
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
@@ -319,6 +322,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmDRE", [] { return tela<caixa::TfrmDRE>(); }},
         {"Tfrmlista_pagar2", [] { return tela<caixa::Tfrmlista_pagar2>(); }},
         {"Tfrmcliente_financeiro", [] { return tela<financeiro::Tfrmcliente_financeiro>(); }},
+        {"Tfrmboleto", [] { return tela<financeiro::Tfrmboleto>(); }},
         {"Tfrmlista_cliente_financeiro", [] {
              return tela<financeiro::Tfrmlista_cliente_financeiro>(financeiro::PedidoRelatorioFinanceiro{},
                                                                    financeiro::ConfiguracaoJuros{});
@@ -454,6 +458,13 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<financeiro::Tfrmcontasreceber_renegociar>(conexoesReceber, financeiro::Renegociacao{},
                                                                    financeiro::ValoresRenegociacao{});
          }},
+        {"Tfrmcontasreceber_boleto", [&] {
+             return tela<financeiro::Tfrmcontasreceber_boleto>(conexoesReceber, financeiro::Renegociacao{},
+                                                               financeiro::ValoresRenegociacao{},
+                                                               QStringList{QStringLiteral("000123/01, 000123/02")});
+         }},
+        {"Tfrmcontasreceber_cedente",
+         [] { return tela<financeiro::Tfrmcontasreceber_cedente>(QStringLiteral("000001"), QStringList{}); }},
         {"TfrmFinanceira", [&] { return tela<financeiro::TfrmFinanceira>(financeira); }},
         {"Tfrmfinanceira_ficha", [&] { return tela<financeiro::Tfrmfinanceira_ficha>(financeira); }},
         {"Tfrmfinanceira_alterar",
