@@ -1,6 +1,7 @@
 #include "base_receber.h"
 
 #include "financeiro/duplicata_receber.h"
+#include "core/instalacao.h"
 #include "financeiro/extenso.h"
 
 #include <QFile>
@@ -149,6 +150,19 @@ TEST_F(Duplicatas, RenegociacaoFazReferenciaGravaEImprimeFolhasDoNovoPlano) {
     EXPECT_EQ(um.folhas[0].fatura_numero, QStringLiteral("000099"));
     EXPECT_EQ(um.folhas[0].fatura_valor, QStringLiteral("100,00"));
     EXPECT_TRUE(um.folhas[0].notas_ficais.isEmpty());
+}
+
+// A report database of its own (com.ini names another file) gets the work rows too.
+TEST_F(Duplicatas, BancoDeRelatorioProprioTemAsLinhasDeDuplicata) {
+    db::Parametros p = banco.parametros();
+    p.arquivo = banco.pasta() + QStringLiteral("/relatorio.fdb");
+    core::criarBancoNovo(p, {QStringLiteral("relatorio")});
+    db::Conexao outro{db::Modo::Explicito};
+    outro.abrir(p);
+    const auto r = financeiro::referenciaRenegociacao(conexao, outro, QStringLiteral("001"),
+                                                      {linha(QStringLiteral("000010/01")), linha(QStringLiteral("000099/01"))});
+    EXPECT_EQ(r.notas, QStringLiteral("000099    100,00 004321    300,00 "));
+    EXPECT_EQ(r.valor, QStringLiteral("400,00"));
 }
 
 TEST_F(Duplicatas, RecusasNaoEscrevemNada) {
