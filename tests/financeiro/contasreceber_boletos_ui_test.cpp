@@ -164,6 +164,27 @@ TEST_F(TelaBoletosReceber, GerarBoletosEDuplicatas) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where CODIGO = '000123/01'")), 0);
 }
 
+// The plan is committed before the sheets: a sheet that cannot be laid out is
+// told and the new plan stays.
+TEST_F(TelaBoletosReceber, FalhaNasFolhasMantemOPlano) {
+    QTemporaryDir semModelos;
+    platform::definirDiretorioAplicacao(semModelos.path());
+    financeiro::Renegociacao r;
+    r.terminal = QStringLiteral("001");
+    r.codcliente = QStringLiteral("000002");
+    r.marcadas = {linha(QStringLiteral("000123/02"))};
+    financeiro::Tfrmcontasreceber_duplicata d(conexoes(), local, r, {teste::reais(50), {}, teste::reais(50), {}, {}});
+    d.mostrar = [this](const platform::Documento& doc) { mostrados.push_back(doc); };
+    d.DateEdit1->setText(QStringLiteral("01/03/2026"));
+    d.gerar();
+    d.bgravar->click();
+    EXPECT_EQ(textos(), QStringList{"Arquivo de relatório não encontrado: rel\\f000150.fr3"});
+    EXPECT_TRUE(mostrados.empty());
+    ASSERT_FALSE(d.codigoNovo.isEmpty());
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where CODVENDA = '%1'").arg(d.codigoNovo)), 1);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
 // F8: the roll statement of the ticked rows to the printer port; the A4 models print nothing.
 TEST_F(TelaBoletosReceber, ExtratoNaBobina) {
     financeiro::Tfrmcontasreceber t(ambiente());

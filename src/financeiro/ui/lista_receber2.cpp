@@ -6,6 +6,7 @@
 #include "caixa/ui/cadastros_caixa.h"
 #include "core/acesso.h"
 #include "core/dialogos.h"
+#include "core/indisponivel.h"
 #include "core/logs.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
@@ -194,10 +195,16 @@ void Tfrmlista_receber2::visualizar() {
 }
 
 void Tfrmlista_receber2::editar() {
-    // the address variant has no template of its own to edit
-    if (cbrelatorio->currentIndex() == 3)
+    if (cbrelatorio->currentIndex() != 3) {
+        core::editarRelatorio(modeloRelatorioReceber(cbrelatorio->currentIndex()));
         return;
-    core::editarRelatorio(modeloRelatorioReceber(cbrelatorio->currentIndex()));
+    }
+    // the address variant asks the same release and then opens nothing
+    const auto& autentica = core::autenticaInstalada();
+    if (!autentica)
+        core::funcaoIndisponivel();
+    else if (!autentica(QStringLiteral("Editar Relatórios"), 4))
+        core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
 }
 
 bool Tfrmlista_receber2::eventFilter(QObject* o, QEvent* e) {
