@@ -30,7 +30,7 @@ protected:
     teste::RoteiroInstalado dialogos;
     QStringList liberacoes;
     bool liberar = true;
-    QTemporaryDir pasta;
+    QTemporaryDir pasta, programa;
     db::Conexao local{db::Modo::Explicito};
     std::vector<platform::Documento> mostrados;
 
@@ -38,7 +38,9 @@ protected:
         core::ajustarFormatosProcesso(core::formatosProcesso());
         BaseReceber::SetUp();
         local.abrir(banco.parametros());
-        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+        // the manager writes ini/ConfigCob.ini in the program folder: a scratch one with the shipped templates
+        platform::definirDiretorioAplicacao(programa.path());
+        QFile::link(qEnvironmentVariable("OMBRISA_FONTES") + QStringLiteral("/rel"), programa.filePath(QStringLiteral("rel")));
         const QDate h = QDate::currentDate();
         parcela(QStringLiteral("000123/01"), QStringLiteral("000002"), h.addDays(-30), 100);
         parcela(QStringLiteral("000123/02"), QStringLiteral("000002"), h.addDays(5), 50);

@@ -528,7 +528,6 @@ void Tfrmcontasreceber::showEvent(QShowEvent* e) {
         nossoNumeroLiberado_ = false;
         try {
             cfg_ = lerConfiguracaoJuros(amb_.conexoes.Conexao);
-            lerConfigCob();
         } catch (const std::exception& ex) {
             mostrarFalha(ex);
         }
@@ -1142,9 +1141,12 @@ void Tfrmcontasreceber::boletosEngine(ModoBoleto modo) {
     else
         p.parcelas = linhas();
     p.codvenda = atual->CODVENDA;
-    const ConfigCob cfg = lerConfigCob();
+    ConfigCob cfg;
     EmissaoBoletos e;
     try {
+        // read (and made with its defaults) when a run needs it, so merely
+        // opening the list writes nothing beside the program
+        cfg = lerConfigCob();
         const QString cliente = lcodigo->text().isEmpty() ? atual->CODCLIENTE : lcodigo->text();
         const auto sacado = lerSacadoBoleto(amb_.conexoes.Conexao, cliente);
         if (!sacado)
