@@ -1,6 +1,7 @@
 #include "base_receber.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
+#include "boleto/impressao_fr.h"
 #include "financeiro/ui/contasreceber.h"
 #include "financeiro/ui/contasreceber_duplicata.h"
 #include "financeiro/ui/contasreceber_impressao.h"
@@ -232,6 +233,35 @@ TEST_F(TelaBoletosReceber, RotaDoMotorDeBoletos) {
     EXPECT_EQ(textos(), QStringList{"O layout para emissão de boletos bancários esta incorreto.\r\n\r\nEntre em contato "
                                     "com Suporte Técnico!"});
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where NOSSONUMERO is not null")), 0);
+}
+
+// A Bradesco issuer of the engine route: the slip is shown, the question, the
+// remittance file and its message.
+TEST_F(TelaBoletosReceber, BoletoERemessaPeloMotor) {
+    sql(QStringLiteral("update c000007 set CPF = '123.456.789-09', ENDERECO = 'RUA B', NUMERO = '5', CIDADE = 'MACEIO', "
+                       "UF = 'AL', CEP = '57000000' where CODIGO = '000002'"));
+    sql(QStringLiteral("insert into c000041 (CODIGO, CODBANCO, AGENCIA, AGENCIADIG, CONTA, CONTADIG, TITULAR) "
+                       "values ('000002', '237', '1234', '5', '12345', '6', 'OMBRISA')"));
+    sql(QStringLiteral("insert into c000064 (CODIGO, DESCRICAO, CODCONTA, CODIGO_CEDENTE, CNPJ, VARIACAO_MODALIDADE, "
+                       "NOSSONUMERO_PROXIMO, TIPO, REMESSA_UTILIZA, REMESSA_LAYOUT, REMESSA_SEQUENCIA) values ('000001', "
+                       "'OMBRISA', '12345', '4567890', '12345678000195', '9', '77', '3', 1, 'FEBRABAN240', 1)"));
+    std::vector<QString> telas;
+    boleto::definirSaidaTela([&telas](const platform::Documento&, const boleto::SaidaTela& s) { telas.push_back(s.arquivo); });
+    financeiro::Tfrmcontasreceber t(ambiente());
+    abrir(t);
+    t.escolherCedente = [] { return std::optional<QString>(QStringLiteral("000001")); };
+    dialogos->respostas.push_back(true);
+    t.boletosEngine(financeiro::ModoBoleto::BoletoAtual);
+    boleto::definirSaidaTela({});
+    ASSERT_EQ(telas.size(), 1u);
+    EXPECT_TRUE(telas[0].endsWith(QStringLiteral("Boleto de Fatura MARIA SOUZA Doc.000123"))) << telas[0].toStdString();
+    EXPECT_EQ(textos(), (QStringList{"O Boleto foi gerado com Sucesso!\r\n\r\nDeseja remessa deste agora?",
+                                     "Remessa gerada com sucesso!"}));
+    EXPECT_TRUE(QFile::exists(programa.filePath(QStringLiteral("E%1").arg(QDate::currentDate().day(), 2, 10, QLatin1Char('0')) +
+                                                QStringLiteral("0001.REM"))));
+    EXPECT_TRUE(QFile::exists(programa.filePath(QStringLiteral("pdf/00000000077.pdf"))));
+    EXPECT_EQ(contar(QStringLiteral("select REMESSA_SEQUENCIA from c000064")), 2);
+    EXPECT_EQ(valor(QStringLiteral("select NOSSONUMERO_PROXIMO from c000064")).toString(), QStringLiteral("78"));
 }
 
 TEST_F(TelaBoletosReceber, RelatoriosDoContasAReceber) {
