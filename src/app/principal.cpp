@@ -21,6 +21,7 @@
 #include "financeiro/ui/boleto.h"
 #include "financeiro/ui/cliente_financeiro.h"
 #include "financeiro/ui/contasreceber.h"
+#include "financeiro/ui/lista_receber2.h"
 #include "financeiro/ui/condpgto.h"
 #include "financeiro/ui/formapgto.h"
 #include "financeiro/ui/cartao.h"
@@ -354,6 +355,7 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TfrmFluxo_Caixa"), [this] { caixa::TfrmFluxo_Caixa(this).exec(); });
     telas.insert(QStringLiteral("TfrmDRE"), [this] { caixa::TfrmDRE(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_pagar2"), [this] { caixa::Tfrmlista_pagar2(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmlista_receber2"), [this] { financeiro::Tfrmlista_receber2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcliente_financeiro"), [this] {
         const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
         if (acesso(usuario, QStringLiteral("04.05")) == QLatin1String("NAO")) {

@@ -131,6 +131,10 @@
 #include "financeiro/ui/financeira.h"
 #include "financeiro/ui/lancamento_manual.h"
 #include "financeiro/ui/renegociacao.h"
+#include "financeiro/ui/contasreceber_duplicata.h"
+#include "financeiro/ui/contasreceber_impressao.h"
+#include "financeiro/ui/contasreceber_tipoboleto.h"
+#include "financeiro/ui/lista_receber2.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -465,6 +469,13 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
          }},
         {"Tfrmcontasreceber_cedente",
          [] { return tela<financeiro::Tfrmcontasreceber_cedente>(QStringLiteral("000001"), QStringList{}); }},
+        {"Tfrmcontasreceber_duplicata", [&] {
+             return tela<financeiro::Tfrmcontasreceber_duplicata>(conexoesReceber, m.ConexaoLocal, financeiro::Renegociacao{},
+                                                                  financeiro::ValoresRenegociacao{});
+         }},
+        {"Tfrmcontasreceber_tipoboleto", [] { return tela<financeiro::Tfrmcontasreceber_tipoboleto>(); }},
+        {"Tfrmcontasreceber_impressao", [] { return tela<financeiro::Tfrmcontasreceber_impressao>(0); }},
+        {"Tfrmlista_receber2", [] { return tela<financeiro::Tfrmlista_receber2>(); }},
         {"TfrmFinanceira", [&] { return tela<financeiro::TfrmFinanceira>(financeira); }},
         {"Tfrmfinanceira_ficha", [&] { return tela<financeiro::Tfrmfinanceira_ficha>(financeira); }},
         {"Tfrmfinanceira_alterar",

@@ -14,6 +14,16 @@
 #include "core/logs.h"
 #include "financeiro/ui/lancamento_manual.h"
 #include "financeiro/ui/renegociacao.h"
+#include "core/configuracoes.h"
+#include "core/modulo.h"
+#include "financeiro/duplicata_receber.h"
+#include "financeiro/ui/config_cobranca.h"
+#include "financeiro/ui/contasreceber_duplicata.h"
+#include "financeiro/ui/contasreceber_impressao.h"
+#include "financeiro/ui/contasreceber_tipoboleto.h"
+#include "financeiro/ui/lista_receber2.h"
+#include "platform/ui/visualizador.h"
+#include "platform/impressora_bruta.h"
 #include "platform/mascara.h"
 
 #include <QApplication>
@@ -416,13 +426,29 @@ Tfrmcontasreceber::Tfrmcontasreceber(const AmbienteReceber& ambiente, QWidget* p
     brelatorios = botao(QStringLiteral("F8 | Extrato"), "brelatorios", bl);
     AdvGlowButton2 = botao(QStringLiteral("Relatórios"), "AdvGlowButton2", bl);
     brenegociar = botao(QStringLiteral("F11 | Renegociar"), "brenegociar", bl);
+    bboletos = botao(QStringLiteral("Boletos"), "bboletos", bl);
+    bremessa = botao(QStringLiteral("Remessa"), "bremessa", bl);
     bl->addStretch();
     bfechar = botao(QStringLiteral("ESC | Sair"), "bfechar", bl);
     l->addLayout(bl);
 
-    // what later versions bring: reports
-    for (QPushButton* b : {brelatorios, AdvGlowButton2})
-        connect(b, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorios, &QPushButton::clicked, this, &Tfrmcontasreceber::extrato);
+    connect(AdvGlowButton2, &QPushButton::clicked, this, &Tfrmcontasreceber::relatorios);
+    auto* menuBoletos = new QMenu(bboletos);
+    connect(menuBoletos->addAction(QStringLiteral("Boleto da(s) parcela(s) selecionada(s)")), &QAction::triggered, this,
+            [this] { boletosEngine(ModoBoleto::BoletoAtual); });
+    connect(menuBoletos->addAction(QStringLiteral("Boleto de toda a listagem")), &QAction::triggered, this,
+            [this] { boletosEngine(ModoBoleto::BoletoLista); });
+    connect(menuBoletos->addAction(QStringLiteral("Configuração Cobrança")), &QAction::triggered, this,
+            &Tfrmcontasreceber::configuracaoCobranca);
+    bboletos->setMenu(menuBoletos);
+    auto* menuRemessa = new QMenu(bremessa);
+    connect(menuRemessa->addAction(QStringLiteral("Remessa da(s) parcela(s) selecionada(s)")), &QAction::triggered, this,
+            [this] { boletosEngine(ModoBoleto::RemessaAtual); });
+    connect(menuRemessa->addAction(QStringLiteral("Remessa de toda a listagem")), &QAction::triggered, this,
+            [this] { boletosEngine(ModoBoleto::RemessaLista); });
+    bremessa->setMenu(menuRemessa);
+    mostrarRelatorio = [this](const platform::Documento& doc) { platform::visualizarRelatorio(this, doc, windowTitle()); };
     connect(breceber, &QPushButton::clicked, this, &Tfrmcontasreceber::receber);
     connect(bliquidar, &QPushButton::clicked, this, &Tfrmcontasreceber::liquidar);
     auto* menuIncluir = new QMenu(bincluir);
@@ -958,6 +984,211 @@ void Tfrmcontasreceber::renegociar() {
     filtrar();
 }
 
+std::vector<ParcelaDaLista> Tfrmcontasreceber::marcadas() {
+    std::vector<ParcelaDaLista> r;
+    for (const ParcelaDaLista& l : linhas())
+        if (l.FILTRO == 1)
+            r.push_back(l);
+    return r;
+}
+
+// With nothing ticked the current row is ticked; false when the list is empty.
+bool Tfrmcontasreceber::marcarSeNenhuma() {
+    if (!linhaAtual()) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Não tem nenhuma conta selecionada!"));
+        return false;
+    }
+    completarLista();
+    if (marcadas().empty())
+        marcar();
+    return true;
+}
+
+void Tfrmcontasreceber::extrato() {
+    int modelo = 0;
+    try {
+        modelo = core::configInteiro(amb_.conexoes.Conexao, QStringLiteral("EXTRATO_TIPONOTA"));
+    } catch (const std::exception&) {
+    }
+    Tfrmcontasreceber_impressao tela(modelo, this);
+    if (tela.exec() != QDialog::Accepted)
+        return;
+    // the two A4 models print nothing yet
+    if (tela.cmodelo->currentIndex() != 0)
+        return;
+    const bool soMarcadas = core::dialogos().pergunta(QStringLiteral("Aviso"),
+                                                      QStringLiteral("Deseja imprimir apenas as contas marcadas?"));
+    completarLista();
+    try {
+        ExtratoBobina e;
+        e.empresa = lerEmpresaRecibo(amb_.conexoes.Conexao);
+        e.hoje = QDate::currentDate();
+        e.subirPapel = core::configInteiro(amb_.conexoes.Conexao, QStringLiteral("BOBINA_SUBIRPAPEL"));
+        if (const auto c = lerSacadoDuplicata(amb_.conexoes.Conexao, lcodigo->text())) {
+            e.codigo = c->CODIGO;
+            e.nome = c->NOME;
+            e.cpf = c->CPF;
+            e.rg = c->RG;
+        }
+        for (const ParcelaDaLista& l : linhas())
+            if (!soMarcadas || l.FILTRO == 1)
+                e.linhas.push_back({l.DATA_EMISSAO, l.DATA_VENCIMENTO, l.calculo.DIAS, l.restante()});
+        platform::imprimirBruto(amb_.portaImpressora, montarExtratoBobina(e));
+    } catch (const std::exception& ex) {
+        recusar(ex);
+    }
+}
+
+void Tfrmcontasreceber::relatorios() {
+    Tfrmlista_receber2 tela(this);
+    tela.exec();
+}
+
+void Tfrmcontasreceber::gerarBoletos() {
+    if (!marcarSeNenhuma())
+        return;
+    Tfrmcontasreceber_tipoboleto tela(this);
+    tela.exec();
+    switch (tela.escolha) {
+    case 1: rotaComponente(1); break;
+    case 2:
+        if (!liberar(QStringLiteral("Boleto Prestações"), 3)) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        rotaComponente(2);
+        break;
+    case 3: duplicatasIndividuais(); break;
+    case 4:
+        if (!liberar(QStringLiteral("Duplicata"), 3)) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        duplicatasRenegociar();
+        break;
+    default: break;
+    }
+}
+
+void Tfrmcontasreceber::rotaComponente(int) { core::funcaoIndisponivel(); }
+
+void Tfrmcontasreceber::duplicatasIndividuais() {
+    const std::vector<ParcelaDaLista> escolhidas = marcadas();
+    try {
+        const QString cliente = lcodigo->text().isEmpty() && !escolhidas.empty() ? escolhidas.front().CODCLIENTE
+                                                                                  : lcodigo->text();
+        const SacadoDuplicata sacado = lerSacadoDuplicata(amb_.conexoes.Conexao, cliente).value_or(SacadoDuplicata());
+        const auto folhas = financeiro::duplicatasIndividuais(amb_.conexoes.Conexao, escolhidas, sacado);
+        const platform::Documento doc = documentoDuplicatas(amb_.conexoes.Conexao, folhas);
+        if (mostrarRelatorio)
+            mostrarRelatorio(doc);
+    } catch (const platform::ErroRelatorio& e) {
+        core::dialogos().erro(QStringLiteral("Erro!"), e.texto());
+    } catch (const std::exception& e) {
+        recusar(e);
+    }
+}
+
+void Tfrmcontasreceber::duplicatasRenegociar() {
+    if (!amb_.ConexaoLocal) {
+        core::funcaoIndisponivel();
+        return;
+    }
+    const ParcelaDaLista atual = *linhaAtual();
+    Renegociacao r;
+    r.terminal = amb_.terminal;
+    r.codcliente = lcodigo->text().isEmpty() ? atual.CODCLIENTE : lcodigo->text();
+    r.codvendedor = atual.CODVENDEDOR;
+    r.marcadas = marcadas();
+    ValoresRenegociacao v;
+    v.valor = selecao_.total - selecao_.juros;
+    v.juros = selecao_.juros;
+    v.atualizado = selecao_.total;
+    Tfrmcontasreceber_duplicata tela(amb_.conexoes, *amb_.ConexaoLocal, r, v, this);
+    tela.mostrar = mostrarRelatorio;
+    tela.exec();
+    selecao_.zerar();
+    filtrar();
+}
+
+void Tfrmcontasreceber::configuracaoCobranca() {
+    Tfrmconfig_cobranca tela(this);
+    tela.exec();
+}
+
+void Tfrmcontasreceber::boletosEngine(ModoBoleto modo) {
+    const ParcelaDaLista* atual = linhaAtual();
+    if (!atual) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Não tem nenhuma conta selecionada!"));
+        return;
+    }
+    if (!escolherCedente) {
+        core::funcaoIndisponivel();
+        return;
+    }
+    const auto cedente = escolherCedente();
+    if (!cedente) {
+        core::dialogos().informacao(QStringLiteral("Atenção"), QStringLiteral("Processo cancelado!"));
+        return;
+    }
+    completarLista();
+    atual = linhaAtual();
+    PedidoBoletos p;
+    p.modo = modo;
+    p.cedente = *cedente;
+    if (modo == ModoBoleto::BoletoAtual || modo == ModoBoleto::RemessaAtual)
+        p.parcelas.push_back(*atual);
+    else
+        p.parcelas = linhas();
+    p.codvenda = atual->CODVENDA;
+    ConfigCob cfg;
+    EmissaoBoletos e;
+    try {
+        // read (and made with its defaults) when a run needs it, so merely
+        // opening the list writes nothing beside the program
+        cfg = lerConfigCob();
+        const QString cliente = lcodigo->text().isEmpty() ? atual->CODCLIENTE : lcodigo->text();
+        const auto sacado = lerSacadoBoleto(amb_.conexoes.Conexao, cliente);
+        if (!sacado)
+            throw Recusa(QStringLiteral("Cliente/Sacado não localizado!"), true);
+        p.sacado = *sacado;
+        e = emitirBoletos(amb_.conexoes, p, cfg);
+    } catch (const Recusa& r) {
+        if (r.texto() == kLayoutIncorreto)
+            core::dialogos().aviso(QStringLiteral("Atenção!"), r.texto());
+        else
+            recusar(r);
+        filtrar();
+        return;
+    } catch (const std::exception& ex) {
+        recusar(ex);
+        filtrar();
+        return;
+    }
+    if (imprimeBoletos(modo)) {
+        // the numbers are committed: a slip that cannot be printed is told and they stay
+        try {
+            imprimirBoletos(e);
+        } catch (const std::exception& ex) {
+            recusar(ex);
+        }
+        if (!core::dialogos().pergunta(QStringLiteral("Atenção"),
+                                       QStringLiteral("O Boleto foi gerado com Sucesso!\r\n\r\nDeseja remessa deste agora?"))) {
+            filtrar();
+            return;
+        }
+    }
+    try {
+        gerarRemessaBoletos(amb_.conexoes, e, modo, cfg, QDate::currentDate());
+        core::dialogos().informacao(QStringLiteral("Atenção"), QStringLiteral("Remessa gerada com sucesso!"));
+    } catch (const Recusa& r) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), r.texto());
+    } catch (const std::exception& ex) {
+        recusar(ex);
+    }
+    filtrar();
+}
+
 void Tfrmcontasreceber::proximaSituacao() {
     csituacao->setCurrentIndex((csituacao->currentIndex() + 1) % csituacao->count());
     filtrar();
@@ -1188,8 +1419,8 @@ void Tfrmcontasreceber::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F3: if (bliquidar->isEnabled()) liquidar(); return;
     case Qt::Key_F4: if (bincluir->isEnabled()) bincluir->showMenu(); return;
     case Qt::Key_F11: if (brenegociar->isEnabled()) renegociar(); return;
-    case Qt::Key_F8:
-    case Qt::Key_F12: core::funcaoIndisponivel(); return;
+    case Qt::Key_F8: if (brelatorios->isEnabled()) extrato(); return;
+    case Qt::Key_F12: gerarBoletos(); return;
     case Qt::Key_Escape: reject(); return;
     case Qt::Key_B: if (alt) { eboleto->setFocus(); return; } break;
     case Qt::Key_C: if (alt) { ecarne->setFocus(); return; } break;

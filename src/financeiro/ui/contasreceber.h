@@ -2,7 +2,9 @@
 // Tfrmcontasreceber_alterar and the interest settings Tfrmcontasreceber_juros.
 #pragma once
 
+#include "financeiro/boleto_receber.h"
 #include "financeiro/contas_receber.h"
+#include "platform/relatorio.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -82,6 +84,24 @@ public:
     void incluir(bool varias);  // "Única Parcela", "Várias Parcelas"
     void renegociar();
     void proximaSituacao();  // F10
+    void extrato();          // F8
+    void relatorios();       // "Relatórios"
+    void gerarBoletos();     // F12: the chooser and its four choices
+    void duplicatasIndividuais();
+    void duplicatasRenegociar();
+    // The drop-downs "Boletos" and "Remessa": slips and remittance files
+    // through the slip engine.
+    void boletosEngine(ModoBoleto modo);
+    void configuracaoCobranca();
+    // The slip choices of the chooser that go through the slip component
+    // (1 "Boleto - Individual", 2 "Boleto - Renegociar"). Not in this version yet.
+    void rotaComponente(int escolha);
+    // The issuer choice of the slip-engine route: the chosen configuration's
+    // code once the user confirmed it, none when cancelled. Without it the
+    // route is not available in this version.
+    std::function<std::optional<QString>()> escolherCedente;
+    // Shows a laid-out report (the preview by default).
+    std::function<void(const platform::Documento&)> mostrarRelatorio;
     // Reads the rest of the list at once (operations and tests need it whole).
     void completarLista();
 
@@ -115,7 +135,7 @@ public:
     QLabel* lcapa_produtos;
     QTableWidget *gprodutos, *gservicos;
     QPushButton *breceber, *bliquidar, *bincluir, *balterar, *bexcluir, *bextornar, *brelatorios, *AdvGlowButton2,
-        *brenegociar, *bfechar;
+        *brenegociar, *bboletos, *bremessa, *bfechar;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -136,6 +156,8 @@ private:
     void recusar(const std::exception& e);
     bool liberar(const QString& operacao, int nivel);
     void voltarDaGrade();
+    std::vector<ParcelaDaLista> marcadas();
+    bool marcarSeNenhuma();
 
     AmbienteReceber amb_;
     ConfiguracaoJuros cfg_;

@@ -165,7 +165,7 @@ std::vector<LinhaPlano> Tfrmcontasreceber_renegociar::plano() const {
     return r;
 }
 
-void Tfrmcontasreceber_renegociar::gravar() {
+std::optional<Renegociacao> Tfrmcontasreceber_renegociar::pedido() {
     recalcular();
     Renegociacao r = base_;
     r.emissao = core::lerCampoData(DateEdit1).data;
@@ -175,8 +175,16 @@ void Tfrmcontasreceber_renegociar::gravar() {
         if (!p.VENCIMENTO.date().isValid()) {
             core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Data Inválida"));
             grade->setFocus();
-            return;
+            return std::nullopt;
         }
+    return r;
+}
+
+void Tfrmcontasreceber_renegociar::gravar() {
+    const auto pedida = pedido();
+    if (!pedida)
+        return;
+    const Renegociacao& r = *pedida;
     try {
         codigoNovo = renegociar(c_, r);
     } catch (const Recusa& e) {

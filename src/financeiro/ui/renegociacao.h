@@ -5,6 +5,7 @@
 #include "financeiro/renegociacao.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,9 @@ public:
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* e) override;
+    // The renegotiation as typed, or none when a due date of the grid is not
+    // a date (the warning shown).
+    std::optional<Renegociacao> pedido();
 
 private:
     Conexoes c_;
