@@ -322,9 +322,8 @@ void Tfrmvenda::bcancelarClick() {
 void Tfrmvenda::bfinalizarClick() {
     contexto_.vvenda_finalizada = false;
     const TotaisVenda t = totalizar(itens_);
-    // the closings are not part of this version
     if (t.rtotal > core::Moeda()) {
-        core::funcaoIndisponivel();
+        core::funcaoIndisponivel();  // the closing is not part of this version
     } else if (contexto_.modoVenda()) {
         Tfrmvenda_fechamento_especial especial(contexto_, itens_, LRETIRADO->text(), this);
         especial.exec();
