@@ -176,6 +176,11 @@ TEST_F(TelasTroca, TrocaSozinhaFechaComCreditoEImprimeOComprovante) {
             EXPECT_TRUE(f.RadioButton1->isChecked());
             EXPECT_TRUE(f.rrazao->isChecked());
             fotografar(f, "Tfrmvenda_fechamento_especial");
+            // Enter: the value, then the options, then "Confirmar"
+            digitarEnter(f.rcredito, QStringLiteral("20,00"));
+            EXPECT_TRUE(f.RadioButton1->hasFocus());
+            QTest::keyClick(f.RadioButton1, Qt::Key_Return);
+            EXPECT_TRUE(f.bgravar->hasFocus());
             f.RadioButton2->setChecked(true);
             f.rbobina->setChecked(true);
             f.evias->setValue(1);
