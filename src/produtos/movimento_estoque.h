@@ -43,7 +43,8 @@ struct Movimento {
     QDateTime data;
     QString numeronota;
     QString codcliente;
-    int movimento = 0;
+    // Empty: a row of no kind (MOVIMENTO null), signed as kind 0, so it adds.
+    std::optional<int> movimento = 0;
     QString codvendedor;
     QString codgrade;
     QString serial;

@@ -85,11 +85,49 @@ QList<ItemVenda> itensDe(Alvo& alvo, const QString& terminal, const QString& ite
     return l;
 }
 
+// An exchange row of a serial took it back into stock: it is sold again, to
+// this sale's client when the sale is known. Returns false when the row names
+// no serial. A serial that left stock again meanwhile (another sale took it)
+// cannot be undone: refused, unless `tolerante` (the leftovers of an
+// unfinished sale, which must not keep the next sale from starting).
+bool desfazerTrocaSerial(db::Transacao& t, const ItemVenda& i, const CabecalhoVenda* venda, bool tolerante) {
+    {
+        db::Consulta q(t, QStringLiteral("select CODIGO from c000022 where CODIGO = :codigo and CODPRODUTO = :produto "
+                                         "and SERIAL = :serial"));
+        q.param(QStringLiteral("codigo"), i.CODGRADE);
+        q.param(QStringLiteral("produto"), i.CODPRODUTO);
+        q.param(QStringLiteral("serial"), i.SERIAL);
+        if (!q.proxima())
+            return false;
+    }
+    db::Consulta q(t, QStringLiteral("update c000022 set SITUACAO = 2, CLIENTE = :cliente, CODCLIENTE = :codcliente, "
+                                     "DATAVENDA = :data, CODVENDA = :codvenda, PRECOVENDA = :preco "
+                                     "where CODIGO = :codigo and CODPRODUTO = :produto and SITUACAO = 1"));
+    auto ou = [](bool tem, const QVariant& v) { return tem ? v : QVariant(); };
+    const bool tem = venda != nullptr;
+    q.param(QStringLiteral("cliente"), ou(tem, tem ? venda->lcliente_nome.left(80) : QString()));
+    q.param(QStringLiteral("codcliente"), ou(tem, tem ? venda->lcliente_codigo : QString()));
+    q.param(QStringLiteral("data"), ou(tem && venda->data.isValid(), tem ? QVariant(venda->data.startOfDay()) : QVariant()));
+    q.param(QStringLiteral("codvenda"), ou(tem, tem ? venda->lvenda_codigo : QString()));
+    q.param(QStringLiteral("preco"), i.UNITARIO);
+    q.param(QStringLiteral("codigo"), i.CODGRADE);
+    q.param(QStringLiteral("produto"), i.CODPRODUTO);
+    if (q.executar() != 1 && !tolerante)
+        throw RecusaVenda(QStringLiteral("Atenção"),
+                          QStringLiteral("O serial %1 desta devolução já foi vendido novamente! A devolução não pode "
+                                         "ser desfeita.")
+                              .arg(i.SERIAL));
+    return true;
+}
+
 // What the row took, given back: a serial returns to stock; a row that names
 // a grid row of its product (whatever its kind: a negative grid item is kind 7)
 // gives its quantity back. An exchange row's negative quantity takes back what
-// the exchange gave.
-void devolverEstoque(db::Transacao& t, const ItemVenda& i) {
+// the exchange gave, by the same relative update as an item entry.
+void devolverEstoque(db::Transacao& t, const ItemVenda& i, const CabecalhoVenda* venda = nullptr,
+                     bool tolerante = false) {
+    if (i.TIPO == kItemTroca && !i.CODGRADE.isEmpty() && desfazerTrocaSerial(t, i, venda, tolerante))
+        return;
     if (i.TIPO == kItemSerial) {
         // the serial row the item marked; a row without one by its number
         const bool porCodigo = !i.CODGRADE.isEmpty();
@@ -151,19 +189,19 @@ void limparTerminal(db::Conexao& conexao, db::Conexao& econexao2, const QString&
     exigirTerminal(terminal);
     emTransacaoCurta(conexao, [&](db::Transacao& t) {
         for (const ItemVenda& i : itensDe(t, terminal))
-            devolverEstoque(t, i);
+            devolverEstoque(t, i, nullptr, true);
         apagarItens(t, terminal);
     });
     financeiro::apagarPlano(econexao2, terminal);
 }
 
-void removerItem(db::Conexao& conexao, const QString& terminal, const QString& item) {
+void removerItem(db::Conexao& conexao, const QString& terminal, const QString& item, const CabecalhoVenda* venda) {
     exigirTerminal(terminal);
     emTransacaoCurta(conexao, [&](db::Transacao& t) {
         const QList<ItemVenda> linha = itensDe(t, terminal, item);
         if (linha.isEmpty())
             return;
-        devolverEstoque(t, linha.front());
+        devolverEstoque(t, linha.front(), venda);
         {
             db::Consulta d(t, QStringLiteral("delete from CL00001 where TERMINAL = :terminal and ITEM = :item"));
             d.param(QStringLiteral("terminal"), terminal);
@@ -184,13 +222,20 @@ void removerItem(db::Conexao& conexao, const QString& terminal, const QString& i
     });
 }
 
-void cancelarItens(db::Conexao& conexao, const QString& terminal) {
+void cancelarItens(db::Conexao& conexao, const QString& terminal, const CabecalhoVenda* venda) {
     exigirTerminal(terminal);
     emTransacaoCurta(conexao, [&](db::Transacao& t) {
         for (const ItemVenda& i : itensDe(t, terminal))
-            devolverEstoque(t, i);
+            devolverEstoque(t, i, venda);
         apagarItens(t, terminal);
     });
+}
+
+void apagarItensDaVenda(db::Conexao& conexao, const QString& terminal) {
+    exigirTerminal(terminal);
+    db::Consulta q(conexao, QStringLiteral("delete from CL00001 where TERMINAL = :terminal"));
+    q.param(QStringLiteral("terminal"), terminal);
+    q.executar();
 }
 
 void alterarUnitario(db::Conexao& conexao, const QString& terminal, const QString& item, const QString& digitado,
@@ -216,11 +261,13 @@ void alterarUnitario(db::Conexao& conexao, const QString& terminal, const QStrin
     });
 }
 
-ItemVenda inserirItem(db::Conexao& conexao, const QString& terminal, NovoItem novo, const ContextoVenda& contexto) {
-    exigirTerminal(terminal);
+namespace {
+
+// The row's number, terminal, kind and chosen serial or grid row.
+void prepararItem(NovoItem& novo, const QString& terminal, int numero, const ContextoVenda& contexto) {
     ItemVenda& i = novo.item;
     i.TERMINAL = terminal;
-    i.ITEM = core::zerarcodigo(QString::number(contexto.vproximo_item), 3);
+    i.ITEM = core::zerarcodigo(QString::number(numero), 3);
     i.TIPO = contexto.modoVenda() ? kItemSimples : kItemDevolucao;
     if (novo.tipo == NovoItem::Tipo::Serial)
         i.TIPO = kItemSerial;
@@ -230,59 +277,95 @@ ItemVenda inserirItem(db::Conexao& conexao, const QString& terminal, NovoItem no
         i.CODGRADE = novo.codigoEscolhido;
     if (i.QTDE < 0)
         i.TIPO = kItemNegativo;
-    const CabecalhoVenda& c = contexto.cabecalho;
+    if (novo.troca)
+        i.TIPO = kItemTroca;
+}
 
+// The serial mark or grid change and the work row, in the caller's short transaction.
+void escreverItem(db::Transacao& t, const NovoItem& novo, const CabecalhoVenda& c) {
+    const ItemVenda& i = novo.item;
+    if (novo.troca && novo.tipo == NovoItem::Tipo::Serial) {
+        db::Consulta q(t, QStringLiteral("update c000022 set SITUACAO = 1, CLIENTE = null, CODCLIENTE = null, "
+                                         "DATAVENDA = null, CODVENDA = null, PRECOVENDA = 0 "
+                                         "where CODIGO = :codigo and SITUACAO = 2"));
+        q.param(QStringLiteral("codigo"), novo.codigoEscolhido);
+        if (q.executar() != 1)
+            throw RecusaVenda(QStringLiteral("Atenção"),
+                              QStringLiteral("Este serial já voltou ao estoque! O item não foi lançado."));
+    } else if (novo.tipo == NovoItem::Tipo::Serial) {
+        db::Consulta q(t, QStringLiteral("update c000022 set SITUACAO = 2, CLIENTE = :cliente, "
+                                         "CODCLIENTE = :codcliente, DATAVENDA = :data, CODVENDA = :codvenda, "
+                                         "PRECOVENDA = :preco where CODIGO = :codigo and SITUACAO = 1"));
+        q.param(QStringLiteral("cliente"), c.lcliente_nome.left(80));
+        q.param(QStringLiteral("codcliente"), c.lcliente_codigo);
+        q.param(QStringLiteral("data"), c.data.isValid() ? QVariant(c.data.startOfDay()) : QVariant());
+        q.param(QStringLiteral("codvenda"), c.lvenda_codigo);
+        q.param(QStringLiteral("preco"), i.UNITARIO);
+        q.param(QStringLiteral("codigo"), novo.codigoEscolhido);
+        if (q.executar() != 1)
+            throw RecusaVenda(QStringLiteral("Atenção"),
+                              QStringLiteral("Este serial já foi vendido! O item não foi lançado."));
+    } else if (novo.tipo == NovoItem::Tipo::Grade) {
+        db::Consulta q(t, QStringLiteral("update c000021 set ESTOQUE = coalesce(ESTOQUE, 0) - :qtde "
+                                         "where CODIGO = :codigo and CODPRODUTO = :produto "
+                                         "and (ESTOQUE > 0 or :livre = 1 or :qtde < 0)"));
+        q.param(QStringLiteral("qtde"), i.QTDE);
+        q.param(QStringLiteral("codigo"), novo.codigoEscolhido);
+        q.param(QStringLiteral("produto"), i.CODPRODUTO);
+        q.param(QStringLiteral("livre"), novo.semEstoqueLiberado ? 1 : 0);
+        if (q.executar() != 1)
+            throw RecusaVenda(QStringLiteral("Atenção"),
+                              QStringLiteral("Esta grade não tem mais estoque! O item não foi lançado."));
+    }
+    db::Consulta q(t, QStringLiteral("insert into CL00001 (") + kColunas +
+                          QStringLiteral(") values (:ITEM, :CODPRODUTO, :PRODUTO, :CODBARRAS, :SERIAL, :NUMERACAO, "
+                                         ":QTDE, :UNITARIO, :TOTAL, :DESCONTO, :ACRESCIMO, :CODGRADE, :TIPO, "
+                                         ":ALIQUOTA, :CST, :TERMINAL, :CODSUBGRUPO, :PISCOFINS)"));
+    q.param(QStringLiteral("ITEM"), i.ITEM);
+    q.param(QStringLiteral("CODPRODUTO"), i.CODPRODUTO);
+    q.param(QStringLiteral("PRODUTO"), i.PRODUTO.left(120));
+    // an exchange row leaves these unset, as it always has
+    const auto naTroca = [&](const QString& v) { return novo.troca ? QVariant() : QVariant(v); };
+    q.param(QStringLiteral("CODBARRAS"), naTroca(i.CODBARRAS.left(13)));
+    q.param(QStringLiteral("SERIAL"), i.SERIAL.left(30));
+    q.param(QStringLiteral("NUMERACAO"), i.NUMERACAO.left(10));
+    q.param(QStringLiteral("QTDE"), i.QTDE);
+    q.param(QStringLiteral("UNITARIO"), i.UNITARIO);
+    q.param(QStringLiteral("TOTAL"), i.TOTAL);
+    q.param(QStringLiteral("DESCONTO"), i.DESCONTO);
+    q.param(QStringLiteral("ACRESCIMO"), i.ACRESCIMO);
+    q.param(QStringLiteral("CODGRADE"), i.CODGRADE);
+    q.param(QStringLiteral("TIPO"), i.TIPO);
+    q.param(QStringLiteral("ALIQUOTA"), i.ALIQUOTA);
+    q.param(QStringLiteral("CST"), i.CST.left(3));
+    q.param(QStringLiteral("TERMINAL"), i.TERMINAL);
+    q.param(QStringLiteral("CODSUBGRUPO"), naTroca(i.CODSUBGRUPO));
+    q.param(QStringLiteral("PISCOFINS"), naTroca(i.PISCOFINS));
+    q.executar();
+}
+
+}  // namespace
+
+ItemVenda inserirItem(db::Conexao& conexao, const QString& terminal, NovoItem novo, const ContextoVenda& contexto) {
+    exigirTerminal(terminal);
+    prepararItem(novo, terminal, contexto.vproximo_item, contexto);
+    emTransacaoCurta(conexao, [&](db::Transacao& t) { escreverItem(t, novo, contexto.cabecalho); });
+    return novo.item;
+}
+
+QList<ItemVenda> inserirItens(db::Conexao& conexao, const QString& terminal, QList<NovoItem> novos,
+                              const ContextoVenda& contexto) {
+    exigirTerminal(terminal);
+    QList<ItemVenda> escritos;
+    for (qsizetype n = 0; n < novos.size(); ++n) {
+        prepararItem(novos[n], terminal, contexto.vproximo_item + int(n), contexto);
+        escritos << novos[n].item;
+    }
     emTransacaoCurta(conexao, [&](db::Transacao& t) {
-        if (novo.tipo == NovoItem::Tipo::Serial) {
-            db::Consulta q(t, QStringLiteral("update c000022 set SITUACAO = 2, CLIENTE = :cliente, "
-                                             "CODCLIENTE = :codcliente, DATAVENDA = :data, CODVENDA = :codvenda, "
-                                             "PRECOVENDA = :preco where CODIGO = :codigo and SITUACAO = 1"));
-            q.param(QStringLiteral("cliente"), c.lcliente_nome.left(80));
-            q.param(QStringLiteral("codcliente"), c.lcliente_codigo);
-            q.param(QStringLiteral("data"), c.data.isValid() ? QVariant(c.data.startOfDay()) : QVariant());
-            q.param(QStringLiteral("codvenda"), c.lvenda_codigo);
-            q.param(QStringLiteral("preco"), i.UNITARIO);
-            q.param(QStringLiteral("codigo"), novo.codigoEscolhido);
-            if (q.executar() != 1)
-                throw RecusaVenda(QStringLiteral("Atenção"),
-                                  QStringLiteral("Este serial já foi vendido! O item não foi lançado."));
-        } else if (novo.tipo == NovoItem::Tipo::Grade) {
-            db::Consulta q(t, QStringLiteral("update c000021 set ESTOQUE = coalesce(ESTOQUE, 0) - :qtde "
-                                             "where CODIGO = :codigo and CODPRODUTO = :produto "
-                                             "and (ESTOQUE > 0 or :livre = 1 or :qtde < 0)"));
-            q.param(QStringLiteral("qtde"), i.QTDE);
-            q.param(QStringLiteral("codigo"), novo.codigoEscolhido);
-            q.param(QStringLiteral("produto"), i.CODPRODUTO);
-            q.param(QStringLiteral("livre"), novo.semEstoqueLiberado ? 1 : 0);
-            if (q.executar() != 1)
-                throw RecusaVenda(QStringLiteral("Atenção"),
-                                  QStringLiteral("Esta grade não tem mais estoque! O item não foi lançado."));
-        }
-        db::Consulta q(t, QStringLiteral("insert into CL00001 (") + kColunas +
-                              QStringLiteral(") values (:ITEM, :CODPRODUTO, :PRODUTO, :CODBARRAS, :SERIAL, :NUMERACAO, "
-                                             ":QTDE, :UNITARIO, :TOTAL, :DESCONTO, :ACRESCIMO, :CODGRADE, :TIPO, "
-                                             ":ALIQUOTA, :CST, :TERMINAL, :CODSUBGRUPO, :PISCOFINS)"));
-        q.param(QStringLiteral("ITEM"), i.ITEM);
-        q.param(QStringLiteral("CODPRODUTO"), i.CODPRODUTO);
-        q.param(QStringLiteral("PRODUTO"), i.PRODUTO.left(120));
-        q.param(QStringLiteral("CODBARRAS"), i.CODBARRAS.left(13));
-        q.param(QStringLiteral("SERIAL"), i.SERIAL.left(30));
-        q.param(QStringLiteral("NUMERACAO"), i.NUMERACAO.left(10));
-        q.param(QStringLiteral("QTDE"), i.QTDE);
-        q.param(QStringLiteral("UNITARIO"), i.UNITARIO);
-        q.param(QStringLiteral("TOTAL"), i.TOTAL);
-        q.param(QStringLiteral("DESCONTO"), i.DESCONTO);
-        q.param(QStringLiteral("ACRESCIMO"), i.ACRESCIMO);
-        q.param(QStringLiteral("CODGRADE"), i.CODGRADE);
-        q.param(QStringLiteral("TIPO"), i.TIPO);
-        q.param(QStringLiteral("ALIQUOTA"), i.ALIQUOTA);
-        q.param(QStringLiteral("CST"), i.CST.left(3));
-        q.param(QStringLiteral("TERMINAL"), i.TERMINAL);
-        q.param(QStringLiteral("CODSUBGRUPO"), i.CODSUBGRUPO);
-        q.param(QStringLiteral("PISCOFINS"), i.PISCOFINS);
-        q.executar();
+        for (const NovoItem& novo : novos)
+            escreverItem(t, novo, contexto.cabecalho);
     });
-    return i;
+    return escritos;
 }
 
 double estoqueDisponivel(db::Conexao& conexao, const QString& terminal, const QString& codproduto) {

@@ -65,11 +65,22 @@ void limparTerminal(db::Conexao& conexao, db::Conexao& econexao2, const QString&
 
 // Removes one item: gives back its serial or grid stock, deletes it and
 // renumbers the terminal's other rows "001", "002", … ; committed at once.
-void removerItem(db::Conexao& conexao, const QString& terminal, const QString& item);
+// An exchange row takes back what it gave: its grid row lowered again, its
+// serial sold again to the sale's client (`venda`); a serial sold elsewhere
+// meanwhile is a RecusaVenda and the row stays.
+void removerItem(db::Conexao& conexao, const QString& terminal, const QString& item,
+                 const CabecalhoVenda* venda = nullptr);
 
 // Cancels the sale: every row gives back what it took and the rows go, so a
 // later clearing cannot give the same stock back twice; committed at once.
-void cancelarItens(db::Conexao& conexao, const QString& terminal);
+// Exchange rows as in removerItem: one that cannot be undone stops the whole
+// cancellation and nothing changes.
+void cancelarItens(db::Conexao& conexao, const QString& terminal, const CabecalhoVenda* venda = nullptr);
+
+// The posted sale's rows leave the terminal in the posting's own transaction
+// (the standing one of `conexao`), so the next sale screen has nothing to
+// give back for them.
+void apagarItensDaVenda(db::Conexao& conexao, const QString& terminal);
 
 // The double click's price change: refused when the settings forbid changing
 // the unit price or when the text is no value; TOTAL = QTDE × UNITARIO −
@@ -85,13 +96,21 @@ struct NovoItem {
     // Grid stock may go to 0 or below: selling without stock is allowed, a
     // supervisor released it, or a quote is being imported.
     bool semEstoqueLiberado = false;
+    // Goods taken back in an exchange (QTDE negative): TIPO 10, the sold
+    // serial back in stock with its sale data cleared, the grid row raised.
+    bool troca = false;
 };
 
 // Writes the item with its serial mark or grid-stock change in one short
-// transaction, committed at once; a grid row without stock (unless released)
-// or a serial no longer in stock is a RecusaVenda and nothing is written.
+// transaction, committed at once; a grid row without stock (unless released),
+// a serial no longer in stock (or, for an exchange, no longer sold) is a
+// RecusaVenda and nothing is written.
 // Returns the row as written.
 ItemVenda inserirItem(db::Conexao& conexao, const QString& terminal, NovoItem novo, const ContextoVenda& contexto);
+// Several items numbered from vproximo_item on, all or none, in one short
+// transaction: the first refusal leaves nothing written.
+QList<ItemVenda> inserirItens(db::Conexao& conexao, const QString& terminal, QList<NovoItem> novos,
+                              const ContextoVenda& contexto);
 
 // Stock available to this terminal: the balance's ESTOQUE_ATUAL (0 without a
 // row) less the terminal's work rows of the product, in four decimals.

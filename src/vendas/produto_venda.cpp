@@ -58,7 +58,7 @@ std::optional<ProdutoVenda> lerProdutoAtivo(db::Conexao& conexao, const QString&
     return produtoOnde(conexao, QStringLiteral("p.CODIGO = :valor"), codigo);
 }
 
-BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool estoqueNegativo) {
+BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool estoqueNegativo, bool completarCodigo) {
     BuscaProduto b;
     auto achou = [&b](std::optional<ProdutoVenda> p) {
         if (!p)
@@ -72,7 +72,8 @@ BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool esto
     // a text longer than a column cannot be in it
     if (texto.size() <= 13 && achou(produtoOnde(conexao, QStringLiteral("p.CODBARRA = :valor"), texto)))
         return b;
-    if (texto.size() <= 6 && achou(lerProdutoAtivo(conexao, core::zerarcodigo(texto, 6))))
+    if (texto.size() <= 6 &&
+        achou(lerProdutoAtivo(conexao, completarCodigo ? core::zerarcodigo(texto, 6) : texto)))
         return b;
     if (texto.size() <= 30) {
         db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO, CODPRODUTO from c000022 where SERIAL = :serial"));

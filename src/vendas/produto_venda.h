@@ -31,9 +31,10 @@ std::optional<ProdutoVenda> lerProdutoAtivo(db::Conexao& conexao, const QString&
 // The product's APLICACAO text (a vehicle's description in auto-parts mode).
 QString aplicacaoProduto(db::Conexao& conexao, const QString& codigo);
 
-// What the typed text found, trying in turn barcode, code (padded to six),
-// serial number (in any situation), grid barcode and, for a text that begins
-// with a capital letter, part of the name.
+// What the typed text found, trying in turn barcode, code (padded to six,
+// unless `completarCodigo` is false: the returns screen compares the code as
+// typed), serial number (in any situation), grid barcode and, for a text that
+// begins with a capital letter, part of the name.
 struct BuscaProduto {
     enum class Resultado {
         Produto,          // `produto` found; a preset serial or grid row may come with it
@@ -47,7 +48,8 @@ struct BuscaProduto {
     QString primeiroDoNome;  // the first product of the name search, ordered by name
 };
 
-BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool estoqueNegativo);
+BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool estoqueNegativo,
+                           bool completarCodigo = true);
 
 // The price the chosen table gives: "at1".."at5" wholesale, "vr1".."vr5"
 // retail tables, anything else PRECOVENDA; a price of 0 stays 0.

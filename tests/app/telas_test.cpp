@@ -85,6 +85,9 @@
 #include "vendas/ui/seletores_venda.h"
 #include "vendas/ui/venda.h"
 #include "vendas/ui/venda_inicio.h"
+#include "vendas/ui/orcamento_localizar.h"
+#include "vendas/ui/venda_devolucao.h"
+#include "vendas/ui/venda_fechamento_especial.h"
 #include "vendas/ui/venda_item.h"
 #include "cadastros/ui/cidade.h"
 #include "cadastros/ui/cliente.h"
@@ -524,6 +527,12 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<vendas::Tfrmvenda>(vendas::contextoVenda());
          }},
         {"Tfrmvenda_item_2", [] { return tela<vendas::Tfrmvenda_item_2>(vendas::contextoVenda(), nullptr); }},
+        {"Tfrmvenda_devolucao", [] { return tela<vendas::Tfrmvenda_devolucao>(vendas::contextoVenda(), nullptr); }},
+        {"Tfrmvenda_fechamento_especial", [] {
+             return tela<vendas::Tfrmvenda_fechamento_especial>(vendas::contextoVenda(), QList<vendas::ItemVenda>{},
+                                                                QString());
+         }},
+        {"TfrmOrcamento_localizar", [] { return tela<vendas::TfrmOrcamento_localizar>(); }},
         {"Tfrm_tb_preco", [&] { return tela<vendas::Tfrm_tb_preco>(m.Conexao, vendas::contextoVenda()); }},
         {"Tfrmvenda_grade", [] {
              return tela<vendas::Tfrmvenda_grade>(QList<vendas::LinhaGradeVenda>{

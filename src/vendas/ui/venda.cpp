@@ -6,6 +6,10 @@
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "db/erro.h"
+#include "vendas/orcamento_importacao.h"
+#include "vendas/ui/orcamento_localizar.h"
+#include "vendas/ui/venda_devolucao.h"
+#include "vendas/ui/venda_fechamento_especial.h"
 #include "vendas/ui/venda_item.h"
 
 #include <QAction>
@@ -162,16 +166,10 @@ Tfrmvenda::Tfrmvenda(ContextoVenda& contexto, QWidget* pai) : QDialog(pai), cont
     l->addLayout(totais);
 
     connect(bincluir, &QPushButton::clicked, this, &Tfrmvenda::bincluirClick);
-    connect(bitbtn1, &QPushButton::clicked, this, [this] {
-        if (contexto_.modoVenda())
-            core::funcaoIndisponivel();
-    });
+    connect(bitbtn1, &QPushButton::clicked, this, &Tfrmvenda::bitbtn1Click);
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmvenda::bexcluirClick);
     connect(bfinalizar, &QPushButton::clicked, this, &Tfrmvenda::bfinalizarClick);
-    connect(AdvGlowButton1, &QPushButton::clicked, this, [this] {
-        if (contexto_.modoVenda())
-            core::funcaoIndisponivel();
-    });
+    connect(AdvGlowButton1, &QPushButton::clicked, this, &Tfrmvenda::AdvGlowButton1Click);
     connect(bcancelar, &QPushButton::clicked, this, &Tfrmvenda::bcancelarClick);
 
     const CabecalhoVenda& c = contexto.cabecalho;
@@ -287,7 +285,7 @@ void Tfrmvenda::bexcluirClick() {
         return;
     if (core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Confirma a exclusão do registro?"))) {
         try {
-            removerItem(core::frmmodulo().Conexao, contexto_.vterminal_venda, itens_[linha].ITEM);
+            removerItem(core::frmmodulo().Conexao, contexto_.vterminal_venda, itens_[linha].ITEM, &contexto_.cabecalho);
         } catch (const std::exception& e) {
             mostrarErro(e);
         }
@@ -309,7 +307,7 @@ void Tfrmvenda::bcancelarClick() {
         return;
     core::Tfrmmodulo& m = core::frmmodulo();
     try {
-        cancelarItens(m.Conexao, contexto_.vterminal_venda);
+        cancelarItens(m.Conexao, contexto_.vterminal_venda, &contexto_.cabecalho);
         if (m.ConexaoLocal.aberta())
             m.ConexaoLocal.desfazer();
     } catch (const std::exception& e) {
@@ -324,13 +322,54 @@ void Tfrmvenda::bcancelarClick() {
 void Tfrmvenda::bfinalizarClick() {
     contexto_.vvenda_finalizada = false;
     const TotaisVenda t = totalizar(itens_);
-    // the closings are not part of this version
-    if (contexto_.modoVenda() || t.rtotal > core::Moeda())
-        core::funcaoIndisponivel();
+    if (t.rtotal > core::Moeda()) {
+        core::funcaoIndisponivel();  // the closing is not part of this version
+    } else if (contexto_.modoVenda()) {
+        Tfrmvenda_fechamento_especial especial(contexto_, itens_, LRETIRADO->text(), this);
+        especial.exec();
+        if (!contexto_.vvenda_finalizada)
+            recarregar();
+    }
     if (contexto_.vvenda_finalizada) {
         fechar_ = true;
         accept();
     }
+}
+
+void Tfrmvenda::bitbtn1Click() {
+    if (!contexto_.modoVenda())
+        return;
+    {
+        Tfrmvenda_devolucao devolucao(contexto_, this);
+        devolucao.exec();
+    }
+    recarregar();
+    bincluir->setFocus();
+}
+
+void Tfrmvenda::AdvGlowButton1Click() {
+    if (!contexto_.modoVenda())
+        return;
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.cod_orcamento.clear();
+    try {
+        if (orcamentosDoCliente(m.Conexao, contexto_.cabecalho.lcliente_codigo).isEmpty()) {
+            core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Não foi encontrado nenhum registro!"));
+            return;
+        }
+        {
+            TfrmOrcamento_localizar localizar(this);
+            localizar.tag = TfrmOrcamento_localizar::kModoImportacao;
+            localizar.codcliente = contexto_.cabecalho.lcliente_codigo;
+            localizar.exec();
+        }
+        if (m.cod_orcamento.isEmpty())
+            return;
+        importarOrcamento(m.Conexao, m.cod_orcamento, contexto_);
+    } catch (const std::exception& e) {
+        mostrarErro(e);
+    }
+    recarregar();
 }
 
 void Tfrmvenda::alterarPreco(int linha) {

@@ -34,6 +34,8 @@ public:
     void bexcluirClick();
     void bcancelarClick();
     void bfinalizarClick();
+    void bitbtn1Click();         // F3: an item given back in an exchange
+    void AdvGlowButton1Click();  // F6: import one of the client's quotes
     void alterarPreco(int linha);
     // Re-reads the terminal's rows and the totals.
     void recarregar();
