@@ -95,7 +95,7 @@ void imprimirDuplicatas(const QString& porta, const std::vector<financeiro::Linh
 void imprimirDuplicatasVenda(db::Conexao& conexao, const QString& porta,
                              const std::vector<financeiro::LinhaPlano>& plano, const DadosCupom& dados,
                              const QString& numeroNota) {
-    if (core::configTexto(conexao, QStringLiteral("TIPO_DUPLICATA")).trimmed().toUpper() == QLatin1String("LASER")) {
+    if (core::configTexto(conexao, QStringLiteral("TIPO_DUPLICATA")).trimmed() == QLatin1String("LASER")) {
         core::funcaoIndisponivel();
         return;
     }
