@@ -57,6 +57,13 @@ struct DadosCupom {
     std::array<core::Moeda, 6> meios{};
     core::Moeda desconto, acrescimo, total;
     QVector<PrestacaoCupom> prestacoes;
+    // At the reprint, the receivables' current values in the order of
+    // prestacoes: the Razão 2 form prints them where the roll prints the
+    // original ones. Empty at the closing.
+    QVector<core::Moeda> valoresAtuais;
+    // Read back from a stored sale (the sales-note reprint) rather than
+    // handed over by the closing.
+    bool reimpressao = false;
 };
 
 struct FormatoCupom {

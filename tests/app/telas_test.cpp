@@ -54,6 +54,8 @@
 #include "produtos/ui/produto_pedido.h"
 #include "produtos/ui/produto_pedido_item.h"
 #include "produtos/ui/xloc_produto.h"
+#include "vendas/ui/notas_venda_impressao.h"
+#include "vendas/ui/venda_impressao.h"
 #include "core/acesso.h"
 #include "core/cript.h"
 #include "core/modulo.h"
@@ -542,6 +544,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<vendas::Tfrmvenda_serial>(
                  QList<vendas::SerialVenda>{{QStringLiteral("000001"), QStringLiteral("SN-0001")}});
          }},
+        {"Tfrmvenda_impressaoCP", [&] { return tela<vendas::Tfrmvenda_impressaoCP>(m.Conexao, vendas::DadosCupom{}); }},
+        {"Tfrmnotas_venda_impressao",
+         [&] { return tela<vendas::Tfrmnotas_venda_impressao>(m.Conexao, vendas::DadosCupom{}); }},
         {"Tfrmloc_venda_produto_auto",
          [&] { return tela<vendas::Tfrmloc_venda_produto_auto>(m.Conexao, vendas::contextoVenda()); }},
         {"Tfrmloc_produto_ligth", [] {
