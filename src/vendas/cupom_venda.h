@@ -57,6 +57,11 @@ struct DadosCupom {
     std::array<core::Moeda, 6> meios{};
     core::Moeda desconto, acrescimo, total;
     QVector<PrestacaoCupom> prestacoes;
+    // The page prints: printed from the sales-note reprint (its own tables of
+    // receivables and templates), and there the plan description the sale
+    // screen's instalment dialog recorded last in this run, for the Razão.
+    bool reimpressao = false;
+    QString descricaoPlano;
 };
 
 struct FormatoCupom {
