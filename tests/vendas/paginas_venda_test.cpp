@@ -5,12 +5,15 @@
 #include "vendas/banco_venda.h"
 #include "vendas/paginas_venda.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -283,6 +286,26 @@ TEST_F(PaginasVendaBanco, ModeloAusenteDizQualArquivoENadaMostra) {
     EXPECT_EQ(roteiro->chamadas[0].tipo, QStringLiteral("erro"));
     EXPECT_EQ(roteiro->chamadas[0].texto, QStringLiteral("Arquivo de relatório não encontrado: rel\\f000049.fr3"));
     EXPECT_EQ(b.real(QStringLiteral("select TOTAL from c000048")), 300.0);
+}
+
+TEST_F(PaginasVendaBanco, EntradaDaEscolhaMostraUmaVisualizacaoAposAOutra) {
+    teste::RoteiroInstalado roteiro;
+    auto m = std::make_unique<core::Tfrmmodulo>();
+    m->ConexaoLocal.abrir(b.banco.parametros());
+    core::definirModulo(std::move(m));
+    QStringList titulos;
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            titulos << w->windowTitle();
+            w->close();
+        }
+    });
+    fechar.start(20);
+    vendas::imprimirPaginaVenda(nullptr, b.conexao, vendas::ContratoComCapa, dados);
+    EXPECT_EQ(titulos.size(), 3);  // contract, carnet, cover
+    EXPECT_TRUE(roteiro->chamadas.empty());
+    EXPECT_EQ(core::lerLinhaRelatorio(local).LINHA[2], QStringLiteral("3"));
 }
 
 // Every template of ours, rendered to PDF over the data of a model that shows
