@@ -90,6 +90,41 @@ platform::Dataset datasetRelatorio(db::Conexao& ConexaoLocal)
     return datasetDeConsulta(QStringLiteral("fxrelatorio"), q);
 }
 
+LinhaRelatorio lerLinhaRelatorio(db::Conexao& ConexaoLocal)
+{
+    LinhaRelatorio linha;
+    const platform::Dataset d = datasetRelatorio(ConexaoLocal);
+    if (d.linhas.empty()) return linha;
+    for (int i = 0; i < 10; ++i) linha.LINHA[size_t(i)] = d.valor(0, QStringLiteral("LINHA%1").arg(i + 1)).toString();
+    for (int i = 0; i < 42; ++i) {
+        const QVariant v = d.valor(0, QStringLiteral("VALOR%1").arg(i + 1));
+        if (!v.isNull()) linha.VALOR[size_t(i)] = Moeda::deDouble(v.toDouble());
+    }
+    linha.TEXTO_GRANDE = d.valor(0, QStringLiteral("TEXTO_GRANDE")).toString();
+    const QVariant tp = d.valor(0, QStringLiteral("TP"));
+    if (!tp.isNull()) linha.TP = tp.toInt();
+    return linha;
+}
+
+platform::Dataset datasetRelatorio(const LinhaRelatorio& linha)
+{
+    std::vector<platform::DefinicaoCampo> defs;
+    for (int i = 1; i <= 10; ++i) defs.push_back({QStringLiteral("LINHA%1").arg(i), platform::TipoCampo::Texto, 100});
+    for (int i = 1; i <= 42; ++i) defs.push_back({QStringLiteral("VALOR%1").arg(i), platform::TipoCampo::Numero, 0});
+    defs.push_back({QStringLiteral("TEXTO_GRANDE"), platform::TipoCampo::Texto, 300});
+    defs.push_back({QStringLiteral("TP"), platform::TipoCampo::Inteiro, 0});
+    platform::Dataset d;
+    d.nome = QStringLiteral("fxrelatorio");
+    d.definir(std::move(defs));
+    const int r = d.novaLinha();
+    for (int i = 0; i < 10; ++i) d.gravar(r, QStringLiteral("LINHA%1").arg(i + 1), linha.LINHA[size_t(i)]);
+    for (int i = 0; i < 42; ++i)
+        if (const auto& v = linha.VALOR[size_t(i)]) d.gravar(r, QStringLiteral("VALOR%1").arg(i + 1), v->toDouble());
+    d.gravar(r, QStringLiteral("TEXTO_GRANDE"), linha.TEXTO_GRANDE);
+    if (linha.TP) d.gravar(r, QStringLiteral("TP"), *linha.TP);
+    return d;
+}
+
 platform::Dataset datasetEmitente(db::Conexao& Conexao)
 {
     db::Consulta q(Conexao, QStringLiteral(

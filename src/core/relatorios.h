@@ -31,6 +31,13 @@ void gravarLinhaRelatorio(db::Conexao& ConexaoLocal, const LinhaRelatorio& linha
 platform::Dataset datasetDeConsulta(const QString& nome, db::Consulta& consulta);
 
 platform::Dataset datasetRelatorio(db::Conexao& ConexaoLocal);  // "fxrelatorio"
+
+// The work row as it stands (an empty row when the table has none), for a
+// print that changes only some of its columns.
+LinhaRelatorio lerLinhaRelatorio(db::Conexao& ConexaoLocal);
+// "fxrelatorio" from the row a print has just written, held in memory: another
+// workstation saving the shared row meanwhile cannot change what prints.
+platform::Dataset datasetRelatorio(const LinhaRelatorio& linha);
 platform::Dataset datasetEmitente(db::Conexao& Conexao);        // "fxemitente"
 
 // The settings' masks as template variables ("$mascara_valor", "$mascara_qtde").

@@ -62,8 +62,12 @@ struct DadosCupom {
     // original ones. Empty at the closing.
     QVector<core::Moeda> valoresAtuais;
     // Read back from a stored sale (the sales-note reprint) rather than
-    // handed over by the closing.
+    // handed over by the closing: the page prints then take their own tables
+    // of receivables and templates.
     bool reimpressao = false;
+    // The plan description the sale screen's instalment dialog recorded last,
+    // which the reprint's Razão prints.
+    QString descricaoPlano;
 };
 
 struct FormatoCupom {

@@ -3,7 +3,6 @@
 #include "core/configuracoes.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "db/erro.h"
 #include "platform/impressora_bruta.h"
@@ -21,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace vendas {
-
-void imprimirPaginaVenda(QWidget*, db::Conexao&, int, const DadosCupom&) { core::funcaoIndisponivel(); }
 
 DialogoImpressaoVenda::DialogoImpressaoVenda(db::Conexao& conexao, DadosCupom dados, const QString& titulo,
                                              const QStringList& modelos, QWidget* pai)

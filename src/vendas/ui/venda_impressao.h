@@ -5,6 +5,7 @@
 
 #include "db/conexao.h"
 #include "vendas/cupom_venda.h"
+#include "vendas/paginas_venda.h"
 
 #include <QDialog>
 #include <QTime>
@@ -15,10 +16,6 @@ class QPushButton;
 class QSpinBox;
 
 namespace vendas {
-
-// The page prints of a sale (the contracts, carnets and Razão pages), from
-// either dialog; indiceModelo is the entry's 0-based index in the list.
-void imprimirPaginaVenda(QWidget* pai, db::Conexao& conexao, int indiceModelo, const DadosCupom& dados);
 
 // The two dialogs' common frame. Showing preselects VENDA_TIPONOTA (an index
 // outside the list selects nothing) and presets VENDA_QTDE_VIAS_NOTA copies;
