@@ -207,7 +207,11 @@ core::Moeda custoLinha(double quantidade, core::Moeda unitario) { return unitari
 core::Moeda unitarioLinha(const LinhaFormacao& l) {
     if (l.quantidade == 0)
         return {};
-    return l.custo / l.quantidade;
+    try {
+        return l.custo / l.quantidade;
+    } catch (const std::exception&) {
+        return {};  // a quotient past what money holds shows none
+    }
 }
 
 void gravarLinhaFormacao(db::Conexao& conexao, const LinhaFormacao& l, const QString& codprodutoAnterior,

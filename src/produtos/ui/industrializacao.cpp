@@ -106,6 +106,16 @@ QString mostrarCusto(const std::optional<core::Moeda>& v) {
     return v ? platform::formatarMascara(v->toDouble(), QStringLiteral("###,###,##0.00")) : QString();
 }
 
+// The unit value is shown with the quantity mask, which may carry more
+// decimals than money keeps: it is read as a number and kept to four.
+core::Moeda unitarioDigitado(const QString& texto) {
+    try {
+        return core::Moeda::deDouble(core::numeroDigitado(texto).value_or(0));
+    } catch (const std::out_of_range&) {
+        return {};  // past what money holds: no value
+    }
+}
+
 QTableWidget* novaGrade(const QStringList& titulos, int esticada) {
     auto* t = new QTableWidget(0, int(titulos.size()));
     t->setHorizontalHeaderLabels(titulos);
@@ -688,8 +698,14 @@ void Tfrmindustrializacao::localizarMateria() {
 
 void Tfrmindustrializacao::recalcularLinha() {
     const double q = core::numeroDigitado(equantidade->text()).value_or(0);
-    const core::Moeda u = core::Moeda::deDigitado(evalor_unitario->text()).value_or(core::Moeda());
-    evalor_total->setText(mostrarValor(custoLinha(q, u)));
+    const core::Moeda u = unitarioDigitado(evalor_unitario->text());
+    core::Moeda total;
+    try {
+        total = custoLinha(q, u);
+    } catch (const std::exception&) {
+        // a product past what money holds shows no total; saving refuses it
+    }
+    evalor_total->setText(mostrarValor(total));
 }
 
 void Tfrmindustrializacao::gravarLinha() {
@@ -702,10 +718,14 @@ void Tfrmindustrializacao::gravarLinha() {
     f.codproduto = core::zerarcodigo(ecodmateria->text().trimmed(), 6);
     f.unidadeMateriaPrima = eunidade_materia->text();
     f.quantidade = core::numeroDigitado(equantidade->text()).value_or(0);
-    const core::Moeda u = core::Moeda::deDigitado(evalor_unitario->text()).value_or(core::Moeda());
-    f.custo = custoLinha(f.quantidade, u);
+    const core::Moeda u = unitarioDigitado(evalor_unitario->text());
     const bool primeira = vopcao == 1;
     if (!executar([&] {
+            try {
+                f.custo = custoLinha(f.quantidade, u);
+            } catch (const std::exception&) {
+                throw RecusaProducao(QStringLiteral("Rendimentos!"), QStringLiteral("Quantidade Inválida, Verifique!"));
+            }
             gravarLinhaFormacao(core::frmmodulo().Conexao, f, vopcao_item == 2 ? codprodutoAlterado_ : QString(),
                                 primeira);
         })) {
