@@ -9,7 +9,8 @@ namespace produtos {
 
 // Posts a row of the list: one without a code is new and draws it on "000024"
 // (on the auto-commit connection, so a drawn code stays spent); committed. An
-// empty name is refused before any code is drawn. Returns the row as written.
+// empty name or one past the column's 20 characters is refused before any code
+// is drawn. Returns the row as written.
 Receita gravarReceitaLista(db::Conexao& conexao, db::Conexao& econexao2, Receita r);
 
 }  // namespace produtos

@@ -252,6 +252,8 @@ TEST_F(Formacao, ReceitasDaListaComCodigoProprio) {
     produtos::excluirReceita(conexao, r.codigo);
     // a deleted recipe's code is not given back, and an empty name draws none
     EXPECT_THROW(produtos::gravarReceitaLista(conexao, econexao2, {QString(), QStringLiteral("  ")}), core::Erro);
+    EXPECT_THROW(produtos::gravarReceitaLista(conexao, econexao2, {QString(), QString(21, QLatin1Char('A'))}),
+                 core::Erro);
     r = produtos::gravarReceitaLista(conexao, econexao2, {QString(), QStringLiteral("BROA")});
     EXPECT_EQ(r.codigo, QStringLiteral("000002"));
     r.receita = QStringLiteral("BROA DE MILHO");

@@ -554,6 +554,8 @@ void Tfrmindustrializacao::listarTipos() {
         celula(gtipos, i, 1, tipos_.at(i).despesa);
         celula(gtipos, i, 2, platform::formatarMascara(tipos_.at(i).percentual, QStringLiteral("##0.00")), true);
     }
+    if (!tipos_.isEmpty())
+        gtipos->setCurrentCell(0, 0);
 }
 
 // The formation panel.
