@@ -66,6 +66,8 @@
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
+#include "produtos/ui/industrializacao.h"
+#include "produtos/ui/receita.h"
 #include "produtos/ui/inventario.h"
 #include "produtos/ui/lista_produto.h"
 #include "produtos/ui/marca.h"
@@ -377,6 +379,8 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TfrmInventario"), [this] { produtos::TfrmInventario(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_produto2"), [this] { produtos::Tfrmlista_produto2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcomposicao"), [this] { produtos::Tfrmcomposicao(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmindustrializacao"), [this] { produtos::Tfrmindustrializacao(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmreceita"), [this] { produtos::Tfrmreceita(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto_ligth"), [this] { produtos::Tfrmproduto_ligth(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto_auto"), [this] { produtos::Tfrmproduto_auto(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto_farma"), [this] { produtos::Tfrmproduto_farma(this).exec(); });

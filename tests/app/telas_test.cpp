@@ -28,6 +28,9 @@
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
+#include "produtos/ui/industrializacao.h"
+#include "produtos/ui/loc_producao.h"
+#include "produtos/ui/receita.h"
 #include "produtos/ui/inventario.h"
 #include "produtos/ui/lista_produto.h"
 #include "produtos/ui/localizar_produtos.h"
@@ -366,6 +369,10 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmmarca", [] { return tela<produtos::Tfrmmarca>(); }},
         {"Tfrmcomposicao", [] { return tela<produtos::Tfrmcomposicao>(); }},
         {"Tfrmloc_receita", [] { return tela<produtos::Tfrmloc_receita>(); }},
+        {"Tfrmreceita", [] { return tela<produtos::Tfrmreceita>(); }},
+        {"Tfrmindustrializacao", [] { return tela<produtos::Tfrmindustrializacao>(); }},
+        {"Tfrmloc_materiaprima", [] { return tela<produtos::Tfrmloc_materiaprima>(); }},
+        {"Tfrmloc_produto_industria", [] { return tela<produtos::Tfrmloc_produto_industria>(); }},
         {"Tfrmcor", [] { return tela<produtos::Tfrmcor>(produtos::conexoesDoPrograma()); }},
         {"Tfrmtamanho", [] { return tela<produtos::Tfrmtamanho>(produtos::conexoesDoPrograma()); }},
         {"Tfrmproduto_balanco", [&] { return tela<produtos::Tfrmproduto_balanco>(m.Conexao); }},

@@ -21,6 +21,7 @@
 #include "produtos/ui/lista_movimentos.h"
 #include "produtos/ui/produto_total.h"
 #include "produtos/ui/grupo.h"
+#include "produtos/ui/industrializacao.h"
 #include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/pagina_produto.h"
@@ -34,6 +35,7 @@
 #include "produtos/ui/produto_serial.h"
 #include "produtos/ui/produto_composicao.h"
 #include "produtos/ui/produto_preco.h"
+#include "produtos/ui/receita.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QBuffer>
@@ -717,7 +719,7 @@ void Tfrmproduto::montarMenu() {
         return a;
     };
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
-    entrada(QStringLiteral("Industrialização"), indisponivel);
+    entrada(QStringLiteral("Industrialização"), [this] { Tfrmindustrializacao(this).exec(); });
     entrada(QStringLiteral("Inventário"), [this] { abrirTela(QStringLiteral("TfrmInventario")); });
     entrada(QStringLiteral("Promoção Relâmpago"), [this] { promocaoRelampago(); });
     entrada(QStringLiteral("Movimentar Estoque"), [this] {
@@ -743,7 +745,7 @@ void Tfrmproduto::montarMenu() {
     entrada(QStringLiteral("Grupo / Subgrupo"), [this] { Tfrmgrupo(this).exec(); });
     entrada(QStringLiteral("Fornecedor"), [this] { abrirTela(QStringLiteral("Tfrmfornecedor")); });
     entrada(QStringLiteral("Marca / Fabricante / Laboratório"), [this] { Tfrmmarca(this).exec(); });
-    entrada(QStringLiteral("Receitas"), indisponivel);
+    entrada(QStringLiteral("Receitas"), [this] { Tfrmreceita(this).exec(); });
     entrada(QStringLiteral("Natureza de Operação - CFOP"), indisponivel);
     entrada(QStringLiteral("Exportar para arquivo"), indisponivel);
     entrada(QStringLiteral("Importar de Arquivo"), indisponivel);

@@ -14,14 +14,17 @@
 #include "db/modelo_tabela.h"
 #include "platform/mascara.h"
 #include "produtos/localizar_produto.h"
+#include "produtos/ui/composicao.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/fornecedor_codigo.h"
 #include "produtos/ui/grupo.h"
+#include "produtos/ui/industrializacao.h"
 #include "produtos/ui/lista_movimentos.h"
 #include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/marca.h"
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_movimentar.h"
+#include "produtos/ui/receita.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QCheckBox>
@@ -261,9 +264,9 @@ Tfrmproduto_ligth::Tfrmproduto_ligth(QWidget* pai) : core::TelaCadastro(QString(
                 abrir();
         });
     };
-    // the CST and recipe lookups come with their own screens
+    // the CST lookup comes with its own screen
     botao(ecst, "bcst", [] { core::funcaoIndisponivel(); });
-    botao(ereceita, "breceita", [] { core::funcaoIndisponivel(); });
+    botao(ereceita, "breceita", [this] { escolherReceita(); });
     botao(esecao, "bsecao", [this] { escolherSecao(); });
     botao(efornecedor, "bfornecedor", [this] { escolherFornecedor(); });
 
@@ -440,7 +443,7 @@ void Tfrmproduto_ligth::montarMenu() {
         };
     };
     entrada(QStringLiteral("Atualizar Check-Out (PDV)"), indisponivel);
-    entrada(QStringLiteral("Industrialização"), indisponivel);
+    entrada(QStringLiteral("Industrialização"), [this] { Tfrmindustrializacao(this).exec(); });
     entrada(QStringLiteral("Movimentar Estoque"), [this] {
         if (codigoAtual().isEmpty() || editando() || !liberarSupervisor(QStringLiteral("Movimentar Estoque"), 4))
             return;
@@ -459,7 +462,7 @@ void Tfrmproduto_ligth::montarMenu() {
     entrada(QStringLiteral("Fornecedor"), registro([] { abrirTela(QStringLiteral("Tfrmfornecedor")); }));
     entrada(QStringLiteral("Marca / Fabricante / Laboratório"), registro([this] { Tfrmmarca(this).exec(); }));
     entrada(QStringLiteral("Alíquotas"), registro(indisponivel));
-    entrada(QStringLiteral("Receitas"), registro(indisponivel));
+    entrada(QStringLiteral("Receitas"), registro([this] { Tfrmreceita(this).exec(); }));
     entrada(QStringLiteral("Natureza de Operação - CFOP"), registro(indisponivel));
 }
 
@@ -891,6 +894,14 @@ void Tfrmproduto_ligth::excluirCodigoBarras() {
 void Tfrmproduto_ligth::fecharCodigos() {
     pcodigos->hide();
     gcodigos->setRowCount(0);
+}
+
+void Tfrmproduto_ligth::escolherReceita() {
+    Tfrmloc_receita l(this);
+    l.exec();
+    if (const auto linha = l.escolhido())
+        ereceita->setText(linha->value(QStringLiteral("CODIGO")).toString());
+    ereceita->setFocus();
 }
 
 void Tfrmproduto_ligth::escolherSecao() {

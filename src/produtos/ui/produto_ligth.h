@@ -86,6 +86,7 @@ private:
     void mostrarEstoque();
     void mostrarFoto();
     void filtrarHistorico();
+    void escolherReceita();
     void escolherSecao();
     void escolherFornecedor();
     void sairCodigo(QLineEdit* campo, bool secao);
