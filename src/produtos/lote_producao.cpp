@@ -261,6 +261,23 @@ QList<ProdutoAcabado> produtosAcabados(db::Conexao& conexao) {
     return r;
 }
 
+std::optional<QString> nomeProdutoLote(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta q(conexao, QStringLiteral("select PRODUTO from c000025 where CODIGO = :c"));
+    q.param(QStringLiteral("c"), codigo);
+    if (!q.proxima())
+        return std::nullopt;
+    return q.texto(QStringLiteral("PRODUTO"));
+}
+
+bool ehMateriaPrima(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta q(conexao, QStringLiteral("select TIPO from c000025 where CODIGO = :c"));
+    q.param(QStringLiteral("c"), codigo);
+    if (!q.proxima())
+        return false;
+    const QString tipo = q.texto(QStringLiteral("TIPO")).trimmed();
+    return tipo == QStringLiteral("01 - Materia-Prima") || tipo == QStringLiteral("Materia-Prima");
+}
+
 void preencherProdutoLote(LoteProducao& lote, const ProdutoAcabado& p) {
     lote.CODPRODUTO = p.CODIGO;
     lote.produto = p.PRODUTO;

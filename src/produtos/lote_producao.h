@@ -77,6 +77,12 @@ std::optional<ProdutoAcabado> produtoAcabado(db::Conexao& conexao, const QString
 QList<ProdutoAcabado> produtosAcabados(db::Conexao& conexao);
 extern const QString kSemProdutoIndustria;  // "Não há Produto com Caracteristica de Indústrialização, Verifique!"
 
+// A product's name for the list's filter; nullopt when there is no such product.
+std::optional<QString> nomeProdutoLote(db::Conexao& conexao, const QString& codigo);
+// A raw material ("01 - Materia-Prima", or "Materia-Prima" as other screens
+// store it) is never a finished product.
+bool ehMateriaPrima(db::Conexao& conexao, const QString& codigo);
+
 // Fills the batch from the finished product: code, name, unit, the unit cost.
 void preencherProdutoLote(LoteProducao& lote, const ProdutoAcabado& p);
 

@@ -220,6 +220,22 @@ std::optional<RepresentantePedido> representantePedido(db::Conexao& conexao, con
                                q.texto(QStringLiteral("TELEFONE"))};
 }
 
+QStringList tamanhosPedido(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select TAMANHO from c000128 order by CODIGO"));
+    QStringList r;
+    while (q.proxima())
+        r << q.texto(QStringLiteral("TAMANHO"));
+    return r;
+}
+
+QStringList coresPedido(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select COR from c000129 order by CODIGO"));
+    QStringList r;
+    while (q.proxima())
+        r << q.texto(QStringLiteral("COR"));
+    return r;
+}
+
 int quantidadeItemPedido(double digitada) {
     if (!std::isfinite(digitada))
         return 0;

@@ -70,6 +70,10 @@ struct RepresentantePedido {
 };
 std::optional<RepresentantePedido> representantePedido(db::Conexao& conexao, const QString& codigo);
 
+// The item entry's lists: the sizes (c000128) and colours (c000129) in the order they were registered.
+QStringList tamanhosPedido(db::Conexao& conexao);
+QStringList coresPedido(db::Conexao& conexao);
+
 // Item figures.
 
 // The stored quantity of a typed one: the nearest whole number, a half to the even one.
