@@ -110,6 +110,8 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     edata2 = campo(QStringLiteral("edata2"));
     core::campoData(edata1);
     core::campoData(edata2);
+    for (QLineEdit* e : {eproduto_filtro, elote_filtro, edata1, edata2})
+        e->setMaximumWidth(e->minimumWidth() + 16);
     bfiltrar = botao(QStringLiteral("F6 | Filtrar"), QStringLiteral("bfiltrar"));
     filtro->addWidget(new QLabel(QStringLiteral("Produto:")));
     filtro->addWidget(eproduto_filtro);
@@ -217,6 +219,7 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     ecfop->setMaxLength(5);
     for (QLineEdit* e : {equantidade, epeso_liquido, epeso_bruto, ecusto, emeses})
         e->setAlignment(Qt::AlignRight);
+    eunidade->setMaximumWidth(60);
     int linha = 0;
     auto par = [&](const QString& texto, QWidget* w, int coluna, int extensao = 1) {
         g->addWidget(new QLabel(texto), linha, coluna);

@@ -92,7 +92,7 @@ Tfrmindustrializacao_pedido::Tfrmindustrializacao_pedido(db::Conexao& conexao, d
     setObjectName(QStringLiteral("frmindustrializacao_pedido"));
     setWindowTitle(novo ? QStringLiteral("Industrialização | Inclusão de Pedido")
                         : QStringLiteral("Industrialização | Alteração de Pedido"));
-    resize(960, 620);
+    resize(1000, 620);
     auto* l = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     epedido = campo(QStringLiteral("epedido"), true);
@@ -115,8 +115,12 @@ Tfrmindustrializacao_pedido::Tfrmindustrializacao_pedido(db::Conexao& conexao, d
     eresponsavel->setMaxLength(100);
     core::campoMaiusculas(econdicao);
     core::campoMaiusculas(eresponsavel);
-    for (QLineEdit* e : {ecliente, erepresentante})
+    for (QLineEdit* e : {ecliente, erepresentante}) {
         core::larguraPara(e, QStringLiteral("0000000"));
+        e->setMaximumWidth(e->minimumWidth() + 16);
+    }
+    for (QPushButton* b : {bloc_cliente, bloc_representante})
+        b->setMaximumWidth(40);
     g->addWidget(new QLabel(QStringLiteral("PEDIDO :")), 0, 0);
     g->addWidget(epedido, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Data Abertura Pedido.:")), 0, 2);
@@ -130,11 +134,9 @@ Tfrmindustrializacao_pedido::Tfrmindustrializacao_pedido(db::Conexao& conexao, d
     g->addWidget(new QLabel(QStringLiteral("Representante.:")), 2, 0);
     g->addWidget(erepresentante, 2, 1);
     g->addWidget(bloc_representante, 2, 2);
-    g->addWidget(lrepresentante, 2, 3, 1, 2);
-    auto* tel = new QHBoxLayout;
-    tel->addWidget(new QLabel(QStringLiteral("Telefone.:")));
-    tel->addWidget(ltelefone, 1);
-    g->addLayout(tel, 2, 5);
+    g->addWidget(lrepresentante, 2, 3);
+    g->addWidget(new QLabel(QStringLiteral("Telefone.:")), 2, 4);
+    g->addWidget(ltelefone, 2, 5);
     g->addWidget(new QLabel(QStringLiteral("Condição de pagamento.:")), 3, 0);
     g->addWidget(econdicao, 3, 1, 1, 5);
     g->addWidget(new QLabel(QStringLiteral("Responsável.:")), 4, 0);
@@ -173,6 +175,10 @@ Tfrmindustrializacao_pedido::Tfrmindustrializacao_pedido(db::Conexao& conexao, d
     litens = new QLabel;
     lpecas = new QLabel;
     ltotal = new QLabel;
+    for (QLabel* r : {litens, lpecas, ltotal}) {
+        r->setMinimumWidth(60);
+        r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     rodape->addWidget(new QLabel(QStringLiteral("Itens.:")));
     rodape->addWidget(litens);
     rodape->addWidget(new QLabel(QStringLiteral("Peças.:")));
@@ -429,6 +435,7 @@ Tfrmindustrializacao_pedido_inclui::Tfrmindustrializacao_pedido_inclui(db::Conex
     b->addWidget(bcancelar);
     g->addLayout(b, 5, 0, 1, 6);
     g->setColumnStretch(3, 1);
+    g->setRowStretch(6, 1);
 
     for (QLineEdit* e : findChildren<QLineEdit*>())
         e->installEventFilter(this);
