@@ -259,6 +259,10 @@ TEST_F(TelasProducao, PedidoDeProducao) {
             EXPECT_EQ(i.eproduto->text(), QStringLiteral("CAMISETA GOLA V"));
             EXPECT_EQ(i.lserial->text(), QStringLiteral("---"));
             EXPECT_EQ(i.eestoque->text(), QStringLiteral("20,000"));
+            i.equantidade->setText(QStringLiteral("0"));
+            sair(i.equantidade);
+            EXPECT_EQ(ultimo(), QStringLiteral("Quantidade do Produto Não Informado!Verifique"));
+            EXPECT_FALSE(i.confirmar());
             i.equantidade->setText(QStringLiteral("2,5"));
             sair(i.equantidade);
             EXPECT_EQ(i.esubtotal->text(), QStringLiteral("24,00"));

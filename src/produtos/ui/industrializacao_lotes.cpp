@@ -328,10 +328,10 @@ void PaginaProducao::mostrarLotes() {
     for (int i = 0; i < lotes_.size(); ++i) {
         const LoteProducao& l = lotes_.at(i);
         // the state as a mark: a filled one for a processed batch
-        auto* estado = new QTableWidgetItem(l.SITUACAO == LoteProcessado ? QStringLiteral("●") : QStringLiteral("○"));
-        estado->setForeground(l.SITUACAO == LoteProcessado ? QColor(0, 128, 0) : QColor(160, 160, 160));
-        estado->setToolTip(l.SITUACAO == LoteProcessado ? QStringLiteral("Processado")
-                                                         : QStringLiteral("Não Processado"));
+        const bool processado = l.SITUACAO == LoteProcessado;
+        auto* estado = new QTableWidgetItem(processado ? QStringLiteral("●") : QStringLiteral("○"));
+        estado->setForeground(processado ? QColor(0, 128, 0) : QColor(160, 160, 160));
+        estado->setToolTip(processado ? QStringLiteral("Processado") : QStringLiteral("Não Processado"));
         estado->setTextAlignment(Qt::AlignCenter);
         glotes->setItem(i, 0, estado);
         glotes->setItem(i, 1, new QTableWidgetItem(l.LOTE));
@@ -684,7 +684,9 @@ bool PaginaProducao::eventFilter(QObject* o, QEvent* e) {
                                        ? kCorFoco
                                        : w->style()->standardPalette().color(QPalette::Base));
         w->setPalette(p);
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+        // a message box or a lookup taking the focus is no leaving of the field
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+            static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
             sairCampo(w);
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

@@ -510,8 +510,9 @@ bool Tfrmindustrializacao_pedido_inclui::tomarProduto(const QString& codigo, con
         } else {
             const QList<vendas::LinhaGradeVenda> linhas = vendas::gradesDoProduto(conexao_, p->codigo, negativo);
             if (linhas.isEmpty()) {
-                core::dialogos().erro(QStringLiteral("Erro"),
-                                      QStringLiteral("Não foi encontrado nenhum registro de grade para este produto!"));
+                core::dialogos().erro(
+                    QStringLiteral("Erro"),
+                    QStringLiteral("Não foi encontrado nenhum registro de grade para este produto!"));
                 limpar();
                 return false;
             }
@@ -609,7 +610,8 @@ void Tfrmindustrializacao_pedido_inclui::sairCampo(QLineEdit* w) {
         // so the subtotal and the stored quantity agree
         valores_.quantidade = quantidadeItemPedido(core::numeroDigitado(w->text().trimmed()).value_or(0));
         if (valores_.quantidade == 0) {
-            core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Quantidade do Produto Não Informado!Verifique"));
+            core::dialogos().aviso(QStringLiteral("Atenção"),
+                                   QStringLiteral("Quantidade do Produto Não Informado!Verifique"));
             mostrarValores();
             equantidade->setFocus();
             return;
@@ -648,6 +650,15 @@ bool Tfrmindustrializacao_pedido_inclui::confirmar() {
     // a field still being typed counts
     if (auto* w = qobject_cast<QLineEdit*>(focusWidget()))
         sairCampo(w);
+    // a quantity of 0 was told when its field was left; a price of 0 may come with the product
+    if (valores_.quantidade == 0)
+        return false;
+    if (valores_.unitario.ehZero()) {
+        core::dialogos().aviso(QStringLiteral("Atenção"),
+                               QStringLiteral("Valor Unitário do Produto Não Informado!Verifique"));
+        eunitario->setFocus();
+        return false;
+    }
     if (descontoPedeLiberacao(valores_.percentual, vendas::lerConfigItem(conexao_).descontoProduto) &&
         !liberado(QStringLiteral("Desconto Item")))
         return false;
@@ -672,7 +683,7 @@ bool Tfrmindustrializacao_pedido_inclui::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         pintarFoco(w, e->type() == QEvent::FocusIn, kCorFocoItem);
         if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
-            isVisible())
+            static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason && isVisible())
             sairCampo(w);
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -682,7 +693,8 @@ bool Tfrmindustrializacao_pedido_inclui::eventFilter(QObject* o, QEvent* e) {
             entrarProduto();
         } else if (w == equantidade || w == eunitario || w == epercentual) {
             if (core::numeroDigitado(equantidade->text().trimmed()).value_or(0) == 0) {
-                core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Favor informar uma quantidade válida!"));
+                core::dialogos().aviso(QStringLiteral("Atenção"),
+                                       QStringLiteral("Favor informar uma quantidade válida!"));
                 return true;
             }
             focusNextChild();

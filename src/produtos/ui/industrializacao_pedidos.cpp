@@ -50,8 +50,9 @@ PaginaPedidosProducao::PaginaPedidosProducao(db::Conexao& conexao, db::Conexao& 
     gpedidos->setMinimumWidth(360);
     corpo->addWidget(gpedidos);
     auto* direita = new QVBoxLayout;
-    gitens = grade(QStringLiteral("gitens"), {QStringLiteral("REF."), QStringLiteral("PRODUTO"), QStringLiteral("TAM"),
-                                              QStringLiteral("QTDE"), QStringLiteral("VALOR"), QStringLiteral("TOTAL")});
+    gitens = grade(QStringLiteral("gitens"),
+                   {QStringLiteral("REF."), QStringLiteral("PRODUTO"), QStringLiteral("TAM"), QStringLiteral("QTDE"),
+                    QStringLiteral("VALOR"), QStringLiteral("TOTAL")});
     gitens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     direita->addWidget(gitens, 1);
     auto* total = new QHBoxLayout;
