@@ -1,0 +1,111 @@
+#include "produtos/ui/produto_gradei.h"
+
+#include "core/dialogos.h"
+#include "core/numeros.h"
+#include "platform/mascara.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace produtos {
+
+namespace {
+
+QString numero(double v) { return platform::formatarMascara(v, QStringLiteral("###,###,##0.00")); }
+
+}  // namespace
+
+Tfrmproduto_gradeI::Tfrmproduto_gradeI(QList<RateioGrade>& linhas, double qtdeProduto, QWidget* pai)
+    : QDialog(pai), linhas_(linhas), qtdeProduto_(qtdeProduto) {
+    setObjectName(QStringLiteral("frmproduto_gradeI"));
+    setWindowTitle(QStringLiteral("INDUSTRIALIZAÇÃO | Grade"));
+    resize(440, 420);
+    auto* l = new QVBoxLayout(this);
+    grade = new QTableWidget(0, 2);
+    grade->setObjectName(QStringLiteral("grade"));
+    grade->setHorizontalHeaderLabels({QStringLiteral("NUMERAÇÃO"), QStringLiteral("QUANTIDADE")});
+    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grade->verticalHeader()->hide();
+    l->addWidget(grade, 1);
+    auto* g = new QGridLayout;
+    lqtde_produto = new QLabel;
+    lqtde_digitada = new QLabel;
+    ldiferenca = new QLabel;
+    for (QLabel* r : {lqtde_produto, lqtde_digitada, ldiferenca})
+        r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(new QLabel(QStringLiteral("QTDE. DO PRODUTO:")), 0, 0);
+    g->addWidget(lqtde_produto, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("QTDE. DIGITADA:")), 1, 0);
+    g->addWidget(lqtde_digitada, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("DIFERENÇA:")), 2, 0);
+    g->addWidget(ldiferenca, 2, 1);
+    bgravar = new QPushButton(QStringLiteral("F2 | Gravar"));
+    bgravar->setObjectName(QStringLiteral("bgravar"));
+    bgravar->setAutoDefault(false);
+    g->addWidget(bgravar, 0, 3, 3, 1);
+    g->setColumnStretch(2, 1);
+    l->addLayout(g);
+    connect(bgravar, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(grade, &QTableWidget::cellChanged, this, &Tfrmproduto_gradeI::editado);
+    mostrar();
+}
+
+void Tfrmproduto_gradeI::mostrar() {
+    carregando_ = true;
+    // rows come only from the grid entries: none is added by typing
+    grade->setRowCount(int(linhas_.size()));
+    for (int i = 0; i < linhas_.size(); ++i) {
+        auto* n = new QTableWidgetItem(linhas_.at(i).NUMERACAO);
+        n->setFlags(n->flags() & ~Qt::ItemIsEditable);
+        grade->setItem(i, 0, n);
+        auto* q = new QTableWidgetItem(numero(linhas_.at(i).QTDE));
+        q->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grade->setItem(i, 1, q);
+    }
+    lqtde_produto->setText(numero(qtdeProduto_));
+    lqtde_digitada->setText(numero(digitado()));
+    ldiferenca->setText(numero(diferenca()));
+    ldiferenca->setStyleSheet(std::fabs(diferenca()) > 1e-7 ? QStringLiteral("color: red")
+                                                            : QStringLiteral("color: blue"));
+    carregando_ = false;
+}
+
+void Tfrmproduto_gradeI::editado(int linha, int coluna) {
+    if (carregando_ || linha < 0 || linha >= linhas_.size() || coluna != 1)
+        return;
+    const std::optional<double> v = core::numeroDigitado(grade->item(linha, coluna)->text());
+    if (v && *v >= 0)
+        linhas_[linha].QTDE = *v;
+    mostrar();
+    grade->setCurrentCell(linha, coluna);
+}
+
+bool Tfrmproduto_gradeI::gravar() {
+    // a cell still being typed is posted first
+    if (QWidget* editor = grade->focusWidget(); editor && editor != grade && grade->isAncestorOf(editor))
+        grade->setFocus();
+    if (std::fabs(diferenca()) > 1e-7 && digitado() != 0) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), kGradeNaoConfereLote);
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void Tfrmproduto_gradeI::reject() { gravar(); }
+
+void Tfrmproduto_gradeI::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F2 || (e->key() == Qt::Key_F4 && e->modifiers() & Qt::ControlModifier)) {
+        gravar();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+}  // namespace produtos
