@@ -56,17 +56,17 @@ QVariant dataOuNulo(const QDate& d) {
 }
 
 // A formation row as the run reads it.
-struct LinhaFormacao {
+struct FormacaoLote {
     QString CODPRODUTO, UNIDADE_PRODUTO;
     double QUANTIDADE = 0;
     core::Moeda PRECOCUSTO;
 };
 
-QList<LinhaFormacao> formacao(db::Conexao& conexao, const QString& codproduto) {
+QList<FormacaoLote> formacao(db::Conexao& conexao, const QString& codproduto) {
     db::Consulta q(conexao, QStringLiteral("select CODPRODUTO, UNIDADE_PRODUTO, QUANTIDADE, PRECOCUSTO from c000079 "
                                            "where CODIGO = :p order by CODPRODUTO"));
     q.param(QStringLiteral("p"), codproduto);
-    QList<LinhaFormacao> r;
+    QList<FormacaoLote> r;
     while (q.proxima())
         r.append({q.texto(QStringLiteral("CODPRODUTO")), q.texto(QStringLiteral("UNIDADE_PRODUTO")),
                   q.real(QStringLiteral("QUANTIDADE")), q.moeda(QStringLiteral("PRECOCUSTO"))});
@@ -121,7 +121,7 @@ Movimento movimentoProducao(const LoteProducao& lote, int movimento) {
 // Kinds 11 and 12, one per formation row. The row's PRECOCUSTO is the
 // finished product's unit cost (written into every row by the totalisation):
 // it is the movement's total, as the movement lists have always shown it.
-Movimento movimentoMateriaPrima(const LoteProducao& lote, const LinhaFormacao& f, int movimento) {
+Movimento movimentoMateriaPrima(const LoteProducao& lote, const FormacaoLote& f, int movimento) {
     Movimento m = movimentoProducao(lote, movimento);
     m.codproduto = f.CODPRODUTO;
     m.qtde = f.QUANTIDADE * lote.QUANTIDADE;
@@ -251,16 +251,6 @@ std::optional<ProdutoAcabado> produtoAcabado(db::Conexao& conexao, const QString
                           q.texto(QStringLiteral("UNIDADE_PRODUTO")), q.moeda(QStringLiteral("PRECOCUSTO"))};
 }
 
-QList<ProdutoAcabado> produtosAcabados(db::Conexao& conexao) {
-    db::Consulta q(conexao, QStringLiteral("select CODIGO, PRODUTO, UNIDADE_PRODUTO, PRECOCUSTO from c000079 "
-                                           "group by CODIGO, PRODUTO, UNIDADE_PRODUTO, PRECOCUSTO order by PRODUTO"));
-    QList<ProdutoAcabado> r;
-    while (q.proxima())
-        r.append({q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("PRODUTO")),
-                  q.texto(QStringLiteral("UNIDADE_PRODUTO")), q.moeda(QStringLiteral("PRECOCUSTO"))});
-    return r;
-}
-
 std::optional<QString> nomeProdutoLote(db::Conexao& conexao, const QString& codigo) {
     db::Consulta q(conexao, QStringLiteral("select PRODUTO from c000025 where CODIGO = :c"));
     q.param(QStringLiteral("c"), codigo);
@@ -272,17 +262,14 @@ std::optional<QString> nomeProdutoLote(db::Conexao& conexao, const QString& codi
 bool ehMateriaPrima(db::Conexao& conexao, const QString& codigo) {
     db::Consulta q(conexao, QStringLiteral("select TIPO from c000025 where CODIGO = :c"));
     q.param(QStringLiteral("c"), codigo);
-    if (!q.proxima())
-        return false;
-    const QString tipo = q.texto(QStringLiteral("TIPO")).trimmed();
-    return tipo == QStringLiteral("01 - Materia-Prima") || tipo == QStringLiteral("Materia-Prima");
+    return q.proxima() && ehMateriaPrima(q.texto(QStringLiteral("TIPO")));
 }
 
 void preencherProdutoLote(LoteProducao& lote, const ProdutoAcabado& p) {
-    lote.CODPRODUTO = p.CODIGO;
-    lote.produto = p.PRODUTO;
-    lote.UNIDADE = p.UNIDADE;
-    lote.VALOR = p.PRECOCUSTO;
+    lote.CODPRODUTO = p.codigo;
+    lote.produto = p.produto;
+    lote.UNIDADE = p.unidade;
+    lote.VALOR = p.precocusto.value_or(core::Moeda());
 }
 
 void gravarLote(db::Conexao& conexao, LoteProducao& lote, bool novo) {
@@ -394,7 +381,7 @@ LoteProducao conferirProcessamento(db::Conexao& conexao, const QString& LOTE) {
 QString processarLote(db::Conexao& conexao, db::Conexao& econexao2, const QString& LOTE,
                       const QList<RateioGrade>& rateio) {
     const LoteProducao antes = conferirProcessamento(conexao, LOTE);
-    const QList<LinhaFormacao> linhas = formacao(conexao, antes.CODPRODUTO);
+    const QList<FormacaoLote> linhas = formacao(conexao, antes.CODPRODUTO);
     const ProdutoRun produto = lerProdutoRun(conexao, antes.CODPRODUTO);
     if (produto.grade)
         conferirRateio(antes, rateio);
@@ -421,7 +408,7 @@ QString processarLote(db::Conexao& conexao, db::Conexao& econexao2, const QStrin
             if (!produto.grade)
                 atualizaSaldo(conexao, lote.CODPRODUTO, true, lote.QUANTIDADE);
         }
-        for (const LinhaFormacao& f : linhas)
+        for (const FormacaoLote& f : linhas)
             atualizaSaldo(conexao, f.CODPRODUTO, false, f.QUANTIDADE * lote.QUANTIDADE);
         for (int i = 0; i < linhas.size(); ++i) {
             Movimento m = movimentoMateriaPrima(lote, linhas[i], 11);
@@ -457,7 +444,7 @@ LoteProducao conferirCancelamento(db::Conexao& conexao, const QString& LOTE) {
 
 void cancelarProcessamento(db::Conexao& conexao, db::Conexao& econexao2, const QString& LOTE) {
     const LoteProducao antes = conferirCancelamento(conexao, LOTE);
-    const QList<LinhaFormacao> linhas = formacao(conexao, antes.CODPRODUTO);
+    const QList<FormacaoLote> linhas = formacao(conexao, antes.CODPRODUTO);
     const ProdutoRun produto = lerProdutoRun(conexao, antes.CODPRODUTO);
     const QStringList codigos = core::codificaBloco(econexao2, QStringLiteral("000032"), int(linhas.size()) + 1);
 
@@ -480,7 +467,7 @@ void cancelarProcessamento(db::Conexao& conexao, db::Conexao& econexao2, const Q
                 .param(QStringLiteral("i"), lote.LANCAMENTO)
                 .executar();
         }
-        for (const LinhaFormacao& f : linhas)
+        for (const FormacaoLote& f : linhas)
             atualizaSaldo(conexao, f.CODPRODUTO, true, f.QUANTIDADE * lote.QUANTIDADE);
         for (int i = 0; i < linhas.size(); ++i) {
             Movimento m = movimentoMateriaPrima(lote, linhas[i], 12);

@@ -4,9 +4,9 @@
 // movements of kinds 11 and 13 (12 and 14 when cancelled) and the cost price.
 #pragma once
 
-#include "core/erro.h"
 #include "core/moeda.h"
 #include "db/conexao.h"
+#include "produtos/industrializacao.h"
 
 #include <QDate>
 #include <QList>
@@ -14,20 +14,6 @@
 #include <optional>
 
 namespace produtos {
-
-// A refusal of the production screens: the message box's caption and text,
-// and whether it shows the error icon (else the warning); nothing was written.
-class RecusaProducao : public core::Erro {
-public:
-    RecusaProducao(const QString& titulo, const QString& texto, bool iconeErro = false)
-        : core::Erro(texto), titulo_(titulo), iconeErro_(iconeErro) {}
-    QString titulo() const { return titulo_; }
-    bool iconeErro() const { return iconeErro_; }
-
-private:
-    QString titulo_;
-    bool iconeErro_;
-};
 
 enum SituacaoLote { LoteNaoProcessado = 1, LoteProcessado = 2 };
 
@@ -67,20 +53,14 @@ struct FiltroLotes {
 };
 QList<LoteProducao> listarLotes(db::Conexao& conexao, const FiltroLotes& filtro = {});
 
-// A finished product: one with formation rows (c000079), with the unit and
-// the unit cost of its last totalisation.
-struct ProdutoAcabado {
-    QString CODIGO, PRODUTO, UNIDADE;
-    core::Moeda PRECOCUSTO;
-};
+// A finished product (its formation rows, c000079) with the unit cost of its
+// last totalisation, the highest when rows disagree; nullopt without rows.
 std::optional<ProdutoAcabado> produtoAcabado(db::Conexao& conexao, const QString& codigo);
-QList<ProdutoAcabado> produtosAcabados(db::Conexao& conexao);
 extern const QString kSemProdutoIndustria;  // "Não há Produto com Caracteristica de Indústrialização, Verifique!"
 
 // A product's name for the list's filter; nullopt when there is no such product.
 std::optional<QString> nomeProdutoLote(db::Conexao& conexao, const QString& codigo);
-// A raw material ("01 - Materia-Prima", or "Materia-Prima" as other screens
-// store it) is never a finished product.
+// Whether the product is of a raw-material kind: never a finished product.
 bool ehMateriaPrima(db::Conexao& conexao, const QString& codigo);
 
 // Fills the batch from the finished product: code, name, unit, the unit cost.

@@ -1,4 +1,6 @@
 #include "produtos/ui/industrializacao.h"
+#include "produtos/ui/industrializacao_lotes.h"
+#include "produtos/ui/industrializacao_pedidos.h"
 
 #include "core/codigos.h"
 #include "core/dialogos.h"
@@ -185,9 +187,21 @@ Tfrmindustrializacao::Tfrmindustrializacao(QWidget* pai) : QDialog(pai) {
     paginas->setCurrentIndex(1);
 }
 
-QWidget* Tfrmindustrializacao::criarPaginaProducao() { return new QWidget; }
+QWidget* Tfrmindustrializacao::criarPaginaProducao() {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    paginaProducao = new PaginaProducao(m.Conexao, m.econexao2);
+    connect(paginaProducao, &PaginaProducao::mostrarFormacao, this, [this] { paginas->setCurrentIndex(1); });
+    connect(paginaProducao, &PaginaProducao::sair, this, &QDialog::reject);
+    return paginaProducao;
+}
 
-QWidget* Tfrmindustrializacao::criarPaginaPedidos() { return new QWidget; }
+QWidget* Tfrmindustrializacao::criarPaginaPedidos() {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    auto* pedidos = new PaginaPedidosProducao(m.Conexao, m.econexao2, m.ConexaoLocal);
+    // the cutting plan's heading takes the production page's period
+    pedidos->periodo = [this] { return paginaProducao->periodo(); };
+    return pedidos;
+}
 
 QWidget* Tfrmindustrializacao::criarPaginaFormacao() {
     auto* pagina = new QWidget;

@@ -18,6 +18,8 @@ class QTableWidget;
 
 namespace produtos {
 
+class PaginaProducao;
+
 class Tfrmindustrializacao : public QDialog {
     Q_OBJECT
 public:
@@ -82,6 +84,7 @@ protected:
 private:
     // The pages of the production batches and of the production orders.
     QWidget* criarPaginaProducao();
+    PaginaProducao* paginaProducao = nullptr;
     QWidget* criarPaginaPedidos();
     QWidget* criarPaginaFormacao();
     QWidget* criarPaginaMateriaPrima();

@@ -8,11 +8,11 @@
 #include "core/relatorios.h"
 #include "core/ui/campos.h"
 #include "platform/mascara.h"
+#include "produtos/ui/loc_producao.h"
 #include "produtos/ui/produto_gradei.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -64,33 +63,6 @@ QLineEdit* campo(const QString& nome, bool leitura = false) {
 }
 
 }  // namespace
-
-std::optional<QString> escolherProdutoIndustria(QWidget* pai, db::Conexao& conexao) {
-    const QList<ProdutoAcabado> lista = produtosAcabados(conexao);
-    if (lista.isEmpty())
-        return std::nullopt;
-    QDialog d(pai);
-    d.setWindowTitle(QStringLiteral("Produtos Acabados"));
-    auto* l = new QVBoxLayout(&d);
-    auto* w = new QListWidget;
-    QStringList codigos;
-    for (const ProdutoAcabado& p : lista) {
-        if (codigos.contains(p.CODIGO))
-            continue;
-        codigos << p.CODIGO;
-        w->addItem(p.CODIGO + QStringLiteral(" - ") + p.PRODUTO);
-    }
-    w->setCurrentRow(0);
-    l->addWidget(w);
-    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    l->addWidget(bb);
-    QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    QObject::connect(w, &QListWidget::itemActivated, &d, &QDialog::accept);
-    if (d.exec() != QDialog::Accepted || w->currentRow() < 0)
-        return std::nullopt;
-    return codigos.at(w->currentRow());
-}
 
 PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWidget* pai)
     : QWidget(pai), conexao_(conexao), econexao2_(econexao2) {
@@ -265,7 +237,14 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     for (QLineEdit* e : findChildren<QLineEdit*>())
         e->installEventFilter(this);
 
-    localizarProdutoIndustria = [this] { return escolherProdutoIndustria(this, conexao_); };
+    localizarProdutoIndustria = [this]() -> std::optional<QString> {
+        Tfrmloc_produto_industria loc(this);
+        loc.exec();
+        const std::optional<QVariantMap> r = loc.escolhido();
+        if (!r)
+            return std::nullopt;
+        return r->value(QStringLiteral("CODIGO")).toString();
+    };
     localizarProduto = [this]() -> std::optional<QString> {
         core::Tfrmmodulo& m = core::frmmodulo();
         m.vretorno1.clear();
@@ -362,7 +341,7 @@ void PaginaProducao::mostrarAtual() {
 }
 
 void PaginaProducao::mostrarRecusa(const RecusaProducao& r) {
-    if (r.iconeErro())
+    if (r.erro())
         core::dialogos().erro(r.titulo(), r.texto());
     else
         core::dialogos().aviso(r.titulo(), r.texto());
@@ -454,7 +433,7 @@ void PaginaProducao::escolherProduto(const QString& codigo) {
     preencherProdutoLote(lote_, *p);
     if (const std::optional<LoteProducao> comPesos = [&]() -> std::optional<LoteProducao> {
             db::Consulta q(conexao_, QStringLiteral("select PESO, PESO_LIQUIDO from c000025 where CODIGO = :c"));
-            q.param(QStringLiteral("c"), p->CODIGO);
+            q.param(QStringLiteral("c"), p->codigo);
             if (!q.proxima())
                 return std::nullopt;
             LoteProducao l;

@@ -20,10 +20,6 @@ class QTableWidget;
 
 namespace produtos {
 
-// The finished-product picker until the production lookups are plugged in: a
-// list of the finished products; the chosen code, nullopt when none.
-std::optional<QString> escolherProdutoIndustria(QWidget* pai, db::Conexao& conexao);
-
 class PaginaProducao : public QWidget {
     Q_OBJECT
 public:
