@@ -5,6 +5,7 @@
 #include "financeiro/ui/contasreceber.h"
 #include "financeiro/ui/contasreceber_duplicata.h"
 #include "financeiro/ui/contasreceber_impressao.h"
+#include "financeiro/ui/contasreceber_cedente.h"
 #include "financeiro/ui/contasreceber_tipoboleto.h"
 #include "financeiro/ui/lista_receber2.h"
 #include "platform/caminhos.h"
@@ -115,7 +116,7 @@ TEST_F(TelaBoletosReceber, EscolhaDoTipo) {
 }
 
 // F12: the current row is ticked when none is; the sheets of the ticked
-// instalments; the slip choices wait for the slip component; the duplicate
+// instalments; the individual slips open the issuer dialog; the duplicate
 // renegotiation asks its release, posts the plan and shows its sheets.
 TEST_F(TelaBoletosReceber, GerarBoletosEDuplicatas) {
     financeiro::Tfrmcontasreceber t(ambiente());
@@ -127,8 +128,18 @@ TEST_F(TelaBoletosReceber, GerarBoletosEDuplicatas) {
     EXPECT_FALSE(mostrados[0].paginas.empty());
 
     escolher(1);
+    bool cedente = false;
+    QTimer::singleShot(0, [&cedente] {
+        QTimer::singleShot(0, [&cedente] {
+            auto* d = qobject_cast<financeiro::Tfrmcontasreceber_cedente*>(QApplication::activeModalWidget());
+            cedente = d != nullptr;
+            if (d)
+                d->reject();
+        });
+    });
     t.gerarBoletos();
-    EXPECT_EQ(textos(), QStringList{"Função não disponível nesta versão."});
+    EXPECT_TRUE(cedente);
+    textos();  // the issuer list reads the data module's connection, which this fixture has not
 
     liberar = false;
     escolher(4);
@@ -215,14 +226,12 @@ TEST_F(TelaBoletosReceber, ExtratoNaBobina) {
     EXPECT_TRUE(b.contains("TOTAL DO CLIENTE...................:      161,90")) << b.toStdString();
 }
 
-// The slip-engine route: not available until the issuer choice is there; a
-// cancelled choice and an issuer of another route stop before anything is built.
+// The slip-engine route: a cancelled issuer choice and an issuer of another
+// route stop before anything is built.
 TEST_F(TelaBoletosReceber, RotaDoMotorDeBoletos) {
     sql(QStringLiteral("insert into c000064 (CODIGO, DESCRICAO, TIPO) values ('000001', 'PRE-IMPRESSO', '2')"));
     financeiro::Tfrmcontasreceber t(ambiente());
     abrir(t);
-    t.boletosEngine(financeiro::ModoBoleto::BoletoAtual);
-    EXPECT_EQ(textos(), QStringList{"Função não disponível nesta versão."});
     t.escolherCedente = [] { return std::optional<QString>(); };
     t.boletosEngine(financeiro::ModoBoleto::RemessaLista);
     EXPECT_EQ(textos(), QStringList{"Processo cancelado!"});

@@ -18,6 +18,8 @@
 #include "core/modulo.h"
 #include "financeiro/duplicata_receber.h"
 #include "financeiro/ui/config_cobranca.h"
+#include "financeiro/ui/contasreceber_boleto.h"
+#include "financeiro/ui/contasreceber_cedente.h"
 #include "financeiro/ui/contasreceber_duplicata.h"
 #include "financeiro/ui/contasreceber_impressao.h"
 #include "financeiro/ui/contasreceber_tipoboleto.h"
@@ -449,6 +451,21 @@ Tfrmcontasreceber::Tfrmcontasreceber(const AmbienteReceber& ambiente, QWidget* p
             [this] { boletosEngine(ModoBoleto::RemessaLista); });
     bremessa->setMenu(menuRemessa);
     mostrarRelatorio = [this](const platform::Documento& doc) { platform::visualizarRelatorio(this, doc, windowTitle()); };
+    escolherCedente = [this]() -> std::optional<QString> {
+        std::vector<ParcelaDaLista> escolhidas = marcadas();
+        if (escolhidas.empty())
+            escolhidas.push_back(*linhaAtual());
+        QStringList codigos;
+        for (const ParcelaDaLista& p : escolhidas)
+            codigos << p.CODIGO;
+        Tfrmcontasreceber_cedente tela(lcodigo->text().isEmpty() ? escolhidas.front().CODCLIENTE : lcodigo->text(),
+                                       codigos, this);
+        tela.exec();
+        const QVariantMap* c = tela.painel->escolhido();
+        if (tela.continua != 1 || !c)
+            return std::nullopt;
+        return c->value(QStringLiteral("CODIGO")).toString();
+    };
     connect(breceber, &QPushButton::clicked, this, &Tfrmcontasreceber::receber);
     connect(bliquidar, &QPushButton::clicked, this, &Tfrmcontasreceber::liquidar);
     auto* menuIncluir = new QMenu(bincluir);
@@ -1070,7 +1087,38 @@ void Tfrmcontasreceber::gerarBoletos() {
     }
 }
 
-void Tfrmcontasreceber::rotaComponente(int) { core::funcaoIndisponivel(); }
+void Tfrmcontasreceber::rotaComponente(int escolha) {
+    const std::vector<ParcelaDaLista> escolhidas = marcadas();
+    QStringList codigos;
+    for (const ParcelaDaLista& p : escolhidas)
+        codigos << p.CODIGO;
+    if (escolha == 1) {
+        const QString cliente = lcodigo->text().isEmpty() && !escolhidas.empty() ? escolhidas.front().CODCLIENTE
+                                                                                  : lcodigo->text();
+        Tfrmcontasreceber_cedente tela(cliente, codigos, this);
+        tela.exec();
+        return;
+    }
+    const auto [r, v] = pedidoRenegociacao();
+    Tfrmcontasreceber_boleto tela(amb_.conexoes, r, v, linhasNotas(codigos), this);
+    tela.exec();
+    selecao_.zerar();
+    filtrar();
+}
+
+std::pair<Renegociacao, ValoresRenegociacao> Tfrmcontasreceber::pedidoRenegociacao() {
+    const ParcelaDaLista atual = *linhaAtual();
+    Renegociacao r;
+    r.terminal = amb_.terminal;
+    r.codcliente = lcodigo->text().isEmpty() ? atual.CODCLIENTE : lcodigo->text();
+    r.codvendedor = atual.CODVENDEDOR;
+    r.marcadas = marcadas();
+    ValoresRenegociacao v;
+    v.valor = selecao_.total - selecao_.juros;
+    v.juros = selecao_.juros;
+    v.atualizado = selecao_.total;
+    return {r, v};
+}
 
 void Tfrmcontasreceber::duplicatasIndividuais() {
     const std::vector<ParcelaDaLista> escolhidas = marcadas();
@@ -1094,16 +1142,7 @@ void Tfrmcontasreceber::duplicatasRenegociar() {
         core::funcaoIndisponivel();
         return;
     }
-    const ParcelaDaLista atual = *linhaAtual();
-    Renegociacao r;
-    r.terminal = amb_.terminal;
-    r.codcliente = lcodigo->text().isEmpty() ? atual.CODCLIENTE : lcodigo->text();
-    r.codvendedor = atual.CODVENDEDOR;
-    r.marcadas = marcadas();
-    ValoresRenegociacao v;
-    v.valor = selecao_.total - selecao_.juros;
-    v.juros = selecao_.juros;
-    v.atualizado = selecao_.total;
+    const auto [r, v] = pedidoRenegociacao();
     Tfrmcontasreceber_duplicata tela(amb_.conexoes, *amb_.ConexaoLocal, r, v, this);
     tela.mostrar = mostrarRelatorio;
     tela.exec();

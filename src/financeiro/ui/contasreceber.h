@@ -4,6 +4,7 @@
 
 #include "financeiro/boleto_receber.h"
 #include "financeiro/contas_receber.h"
+#include "financeiro/renegociacao.h"
 #include "platform/relatorio.h"
 
 #include <QAbstractTableModel>
@@ -93,12 +94,13 @@ public:
     // through the slip engine.
     void boletosEngine(ModoBoleto modo);
     void configuracaoCobranca();
-    // The slip choices of the chooser that go through the slip component
-    // (1 "Boleto - Individual", 2 "Boleto - Renegociar"). Not in this version yet.
+    // The slip choices of the chooser that go through the issuer dialog
+    // (1 "Boleto - Individual") or the renegotiation into slips (2 "Boleto -
+    // Renegociar").
     void rotaComponente(int escolha);
     // The issuer choice of the slip-engine route: the chosen configuration's
-    // code once the user confirmed it, none when cancelled. Without it the
-    // route is not available in this version.
+    // code once the user confirmed it on an issuer that is not the slip
+    // component's, none otherwise (the component's issuer printed there).
     std::function<std::optional<QString>()> escolherCedente;
     // Shows a laid-out report (the preview by default).
     std::function<void(const platform::Documento&)> mostrarRelatorio;
@@ -157,6 +159,9 @@ private:
     bool liberar(const QString& operacao, int nivel);
     void voltarDaGrade();
     std::vector<ParcelaDaLista> marcadas();
+    // The renegotiation of the ticked rows as the two renegotiating choices
+    // open it: the client, the current row's salesman, the four amounts.
+    std::pair<Renegociacao, ValoresRenegociacao> pedidoRenegociacao();
     bool marcarSeNenhuma();
 
     AmbienteReceber amb_;
