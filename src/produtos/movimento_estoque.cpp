@@ -91,13 +91,15 @@ void inserir(db::Conexao& conexao, const Movimento& m) {
     v[QStringLiteral("DATA")] = m.data.isValid() ? QVariant(m.data) : QVariant();
     v[QStringLiteral("NUMERONOTA")] = m.numeronota;
     v[QStringLiteral("CODCLIENTE")] = m.codcliente;
-    v[QStringLiteral("MOVIMENTO")] = m.movimento;
+    v[QStringLiteral("MOVIMENTO")] = m.semMovimento ? QVariant() : QVariant(m.movimento);
     v[QStringLiteral("CODVENDEDOR")] = m.codvendedor;
     v[QStringLiteral("CODGRADE")] = m.codgrade;
     v[QStringLiteral("SERIAL")] = m.serial;
     v[QStringLiteral("UNIDADE")] = m.unidade;
     v[QStringLiteral("QTDE")] = m.qtde;
-    v[QStringLiteral("MOVIMENTO_ESTOQUE")] = movimentoEstoque(m.movimento, m.qtde, m.movimentoEstoque);
+    v[QStringLiteral("MOVIMENTO_ESTOQUE")] = m.movimentoEstoqueExplicito
+                                                 ? *m.movimentoEstoqueExplicito
+                                                 : movimentoEstoque(m.movimento, m.qtde, m.movimentoEstoque);
     v[QStringLiteral("CST")] = m.cst;
     v[QStringLiteral("ALIQUOTA")] = m.aliquota;
     v[QStringLiteral("CUPOM_NUMERO")] = m.cupomNumero;

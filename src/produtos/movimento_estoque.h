@@ -50,6 +50,10 @@ struct Movimento {
     QString unidade;
     double qtde = 0;
     double movimentoEstoque = 0;  // kept only for kinds outside the table
+    // A posting that signs the quantity itself (the sale closing writes -QTDE
+    // whatever the kind) sets it here; the signing rule is then not applied.
+    std::optional<double> movimentoEstoqueExplicito;
+    bool semMovimento = false;  // MOVIMENTO left empty (NULL)
     QString cst;
     double aliquota = 0;
     QString cupomNumero, cupomModelo, cupomItem, ecfSerie, ecfCaixa;

@@ -1,4 +1,5 @@
 #include "vendas/ui/venda.h"
+#include "vendas/ui/venda_fechamento.h"
 
 #include "core/configuracoes.h"
 #include "core/dialogos.h"
@@ -208,6 +209,7 @@ void Tfrmvenda::FormShow() {
     contexto_.vvenda_veiculo = 0;
     contexto_.vproximo_item = 1;
     contexto_.vvenda_finalizada = false;
+    contexto_.vobs_venda.clear();
     contexto_.vterminal_venda = m.vterminal;
     if (contexto_.vterminal_venda.trimmed().isEmpty()) {
         core::dialogos().erro(QStringLiteral("Erro"), QString::fromUtf8(kSemTerminal));
@@ -324,9 +326,10 @@ void Tfrmvenda::bcancelarClick() {
 void Tfrmvenda::bfinalizarClick() {
     contexto_.vvenda_finalizada = false;
     const TotaisVenda t = totalizar(itens_);
-    // the closings are not part of this version
-    if (contexto_.modoVenda() || t.rtotal > core::Moeda())
-        core::funcaoIndisponivel();
+    if (t.rtotal > core::Moeda())
+        Tfrmvenda_fechamento(contexto_, itens_, t.rtotal, this).exec();
+    else if (contexto_.modoVenda())
+        core::funcaoIndisponivel();  // the zero-or-negative closing is not part of this version
     if (contexto_.vvenda_finalizada) {
         fechar_ = true;
         accept();
