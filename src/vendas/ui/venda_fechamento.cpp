@@ -73,7 +73,10 @@ QLineEdit* numero(bool leitura = false) {
     return e;
 }
 
-QString percentual(double p) { return QLocale().toString(p, 'f', 3) + QLatin1Char('%'); }
+// percentages show three decimals under the money mask's separators
+QString percentual(double p) {
+    return core::textoMascara(Moeda::deDouble(p).arredondar(3), QStringLiteral("###,###,##0.000")) + QLatin1Char('%');
+}
 
 }  // namespace
 
@@ -146,6 +149,11 @@ Tfrmvenda_fechamento::Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<
     gc->addWidget(racrescimo2, 2, 2);
     gc->addWidget(new QLabel(QStringLiteral("Total:")), 3, 0);
     gc->addWidget(rtotal, 3, 2);
+    for (QLineEdit* e : {rdesconto1, racrescimo1})
+        e->setMaximumWidth(130);
+    for (QLineEdit* e : {rsubtotal, rdesconto2, racrescimo2, rtotal})
+        e->setMaximumWidth(180);
+    gc->setColumnStretch(3, 1);
 
     rdinheiro = numero();
     rchequeav = numero();
@@ -233,13 +241,9 @@ Tfrmvenda_fechamento::Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    connect(rdesconto1, &QLineEdit::editingFinished, this, &Tfrmvenda_fechamento::sairDesconto1);
-    connect(rdesconto2, &QLineEdit::editingFinished, this, &Tfrmvenda_fechamento::sairDesconto2);
-    connect(racrescimo1, &QLineEdit::editingFinished, this, &Tfrmvenda_fechamento::sairAcrescimo1);
-    connect(racrescimo2, &QLineEdit::editingFinished, this, &Tfrmvenda_fechamento::sairAcrescimo2);
-    for (QLineEdit* e : {rdinheiro, rchequeav, rchequeap, rcartaocred, rcartaodeb, rcrediario, rfinanceira})
-        connect(e, &QLineEdit::editingFinished, this, &Tfrmvenda_fechamento::sairMeio);
-    connect(rconvenio, &QLineEdit::editingFinished, this, &Tfrmvenda_fechamento::sairConvenio);
+    for (QLineEdit* e : {rdesconto1, rdesconto2, racrescimo1, racrescimo2, rdinheiro, rchequeav, rchequeap,
+                         rcartaocred, rcartaodeb, rcrediario, rconvenio, rfinanceira})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { sair(e); });
     for (QWidget* w : std::initializer_list<QWidget*>{rdesconto1, rdesconto2, racrescimo1, racrescimo2, rdinheiro,
                                                       rchequeav, rchequeap, rcartaocred, rcartaodeb, rcrediario,
                                                       rconvenio, rfinanceira, cb_credito, cb_debito, spin_credito,
@@ -262,20 +266,23 @@ Tfrmvenda_fechamento::Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<
     for (QWidget* w : std::initializer_list<QWidget*>{cb_credito, cb_debito, spin_credito, spin_debito, lcredito, ldebito})
         w->setVisible(cadastroCartao_);
     mostrar();
+    somar();
     rdesconto1->setFocus();
-    resize(720, 560);
+    resize(720, 540);
 }
 
 bool Tfrmvenda_fechamento::eventFilter(QObject* alvo, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // leaving by Enter runs what leaving the field runs, before the focus moves
+            if (auto* campo = qobject_cast<QLineEdit*>(alvo))
+                sair(campo);
             if (alvo == racrescimo2)
                 rdinheiro->setFocus();
-            else if (alvo == rfinanceira) {
-                sairMeio();
+            else if (alvo == rfinanceira)
                 bgravar->setFocus();
-            } else if (alvo == cb_credito)
+            else if (alvo == cb_credito)
                 spin_credito->setFocus();
             else if (alvo == cb_debito)
                 spin_debito->setFocus();
@@ -285,6 +292,27 @@ bool Tfrmvenda_fechamento::eventFilter(QObject* alvo, QEvent* e) {
         }
     }
     return QDialog::eventFilter(alvo, e);
+}
+
+// Each field's leaving runs once per change of its text: Enter and the focus
+// leaving afterwards do not open the convênio's plan twice.
+void Tfrmvenda_fechamento::sair(QLineEdit* campo) {
+    if (tratado_.value(campo) == campo->text() && tratado_.contains(campo))
+        return;
+    tratado_[campo] = campo->text();
+    if (campo == rdesconto1)
+        sairDesconto1();
+    else if (campo == rdesconto2)
+        sairDesconto2();
+    else if (campo == racrescimo1)
+        sairAcrescimo1();
+    else if (campo == racrescimo2)
+        sairAcrescimo2();
+    else if (campo == rconvenio)
+        sairConvenio();
+    else
+        sairMeio(campo);
+    tratado_[campo] = campo->text();
 }
 
 void Tfrmvenda_fechamento::mostrar() {
@@ -392,8 +420,7 @@ void Tfrmvenda_fechamento::sairAcrescimo2() {
     rtotal->setText(core::textoMascara(v_.rtotal, mascara_));
 }
 
-void Tfrmvenda_fechamento::sairMeio() {
-    auto* campo = qobject_cast<QLineEdit*>(sender());
+void Tfrmvenda_fechamento::sairMeio(QLineEdit* campo) {
     const std::pair<QLineEdit*, Moeda*> campos[] = {
         {rdinheiro, &v_.rdinheiro},     {rchequeav, &v_.rchequeav},   {rchequeap, &v_.rchequeap},
         {rcartaocred, &v_.rcartaocred}, {rcartaodeb, &v_.rcartaodeb}, {rcrediario, &v_.rcrediario},

@@ -12,6 +12,7 @@
 #include "vendas/itens_venda.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QComboBox;
 class QLabel;
@@ -62,7 +63,7 @@ public:
     void sairDesconto2();
     void sairAcrescimo1();
     void sairAcrescimo2();
-    void sairMeio();
+    void sairMeio(QLineEdit* campo = nullptr);
     void sairConvenio();
 
     const ValoresVenda& valores() const { return v_; }
@@ -79,6 +80,8 @@ private:
     std::vector<EntradaBandeira> bandeiras_;
     QList<caixa::Cheque> cheques_;
     QString mascara_;
+    QHash<QLineEdit*, QString> tratado_;
+    void sair(QLineEdit* campo);
 
     QLineEdit* campoValor();
     bool lerMoeda(QLineEdit* campo, core::Moeda& destino);
