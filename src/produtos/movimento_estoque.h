@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace produtos {
 
@@ -65,6 +66,9 @@ struct Movimento {
 // posting commits it), with MOVIMENTO_ESTOQUE by the signing rule; a row
 // without a code draws one on econexao2. Returns the row's code.
 QString gravarMovimento(db::Conexao& conexao, db::Conexao& econexao2, Movimento m);
+// The same for the many rows of one posting: rows without a code draw theirs
+// as one block, and rows with the same columns go through one prepared statement.
+void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, std::vector<Movimento> linhas);
 
 // The manual movement screen's posting.
 struct MovimentoManual {

@@ -325,8 +325,7 @@ VendaPostada postarVenda(db::Conexao& conexao, db::Conexao& econexao2, const Fec
             caixa::inserirCheques(conexao, f.cheques);
             inserirVenda(conexao, f, r.financeiraLancto);
             financeiro::inserirCartoes(conexao, linhasCartao);
-            for (const produtos::Movimento& m : movimentos)
-                produtos::gravarMovimento(conexao, econexao2, m);
+            produtos::gravarMovimentos(conexao, econexao2, movimentos);
             // in the supplier modes the code is a supplier's: no client row is touched
             if (f.natoperacao == QLatin1String("venda")) {
                 db::Consulta c(conexao, QStringLiteral("update c000007 set DATA_ULTIMACOMPRA = :D where CODIGO = :C"));

@@ -240,7 +240,8 @@ TEST_F(FechamentoVendaTeste, MovimentosPorTipoDeItem) {
     grade.CODGRADE = QStringLiteral("000001");
     grade.PISCOFINS = QStringLiteral("N");
     ItemVenda troca = item("004", "000123", -1, "10", 10);
-    f.itens = {item("001", "000123", 2, "10"), serial, grade, troca, item("005", "000123", -2, "10", 7)};
+    f.itens = {item("001", "000123", 2, "10"), serial, grade, troca, item("005", "000123", -2, "10", 7),
+               item("006", "000123", 1, "10", 4)};
     f.valores.rsubtotal = f.valores.rtotal = reais("940");
     f.valores.rdinheiro = reais("940");
     postar(f);
@@ -267,6 +268,7 @@ TEST_F(FechamentoVendaTeste, MovimentosPorTipoDeItem) {
                           QStringLiteral("000123|000000|003|2D|2|1|-1||000001|0.0000|0.0000|2025-01-05"),
                           QStringLiteral("000123|000000|004|2D|7|-1|1|||-0.0650|-0.3000|2025-01-05"),
                           QStringLiteral("000123|000000|005|2D|7|-2|2|||-0.1300|-0.6000|2025-01-05"),
+                          QStringLiteral("000123|000000|006|2D|-|1|-1|||0.0650|0.3000|2025-01-05"),
                       }));
 }
 
