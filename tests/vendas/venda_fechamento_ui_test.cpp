@@ -98,6 +98,46 @@ protected:
         core::frmmodulo().Conexao.confirmar();
         return r;
     }
+    // Logs in, opens the general desk and desk 000001 and starts a sale of two
+    // items (1 x 10,00 and 2 x 7,50) on it.
+    std::unique_ptr<vendas::Tfrmvenda> vendaDeDoisItens() {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        core::definirAdmin(m.Conexao, m.econexao2, QStringLiteral("1234"));
+        core::SessaoAcesso sessao(m.Conexao);
+        EXPECT_EQ(sessao.VerificaLogin(QStringLiteral("admin"), QStringLiteral("1234")), core::ResultadoLogin::Aceito);
+        caixa::abrirCaixaGeral(m.Conexao, m.econexao2, QDate(2025, 3, 20), core::Moeda(), core::Moeda());
+        caixa::abrirCaixaIndividual(m.Conexao, m.econexao2, QStringLiteral("000001"), core::Moeda());
+
+        std::unique_ptr<vendas::Tfrmvenda> venda;
+        vendas::Tfrmvenda_inicio inicio(QStringLiteral("000001"));
+        inicio.abrirVenda = [&](QWidget*) { venda = std::make_unique<vendas::Tfrmvenda>(vendas::contextoVenda()); };
+        ativar(inicio);
+        digitarEnter(inicio.evendedor, QStringLiteral("1"));
+        digitarEnter(inicio.ecliente, QStringLiteral("1"));
+        inicio.bgravar->click();
+        if (!venda)
+            return nullptr;
+        vendas::ContextoVenda& ctx = vendas::contextoVenda();
+        ctx.vobs_venda = QStringLiteral("NOTA DA VENDA ANTERIOR");
+        ativar(*venda);
+        EXPECT_TRUE(ctx.vobs_venda.isEmpty());  // a new sale starts without the last observation
+        for (const auto& [produto, qtde] : {std::pair{"000123", 1.0}, std::pair{"000124", 2.0}}) {
+            const auto p = vendas::lerProdutoAtivo(m.Conexao, QString::fromLatin1(produto));
+            if (!p)
+                return nullptr;
+            vendas::NovoItem n;
+            n.item.CODPRODUTO = p->codigo;
+            n.item.PRODUTO = p->produto;
+            n.item.QTDE = qtde;
+            n.item.UNITARIO = p->precovenda;
+            n.item.TOTAL = p->precovenda * qtde;
+            vendas::inserirItem(m.Conexao, ctx.vterminal_venda, n, ctx);
+            ++ctx.vproximo_item;
+        }
+        venda->recarregar();
+        EXPECT_EQ(venda->rtotal->text(), QStringLiteral("25,00"));
+        return venda;
+    }
     static void ativar(QWidget& w) {
         w.show();
         QApplication::setActiveWindow(&w);
@@ -119,42 +159,11 @@ protected:
 // half in cash and half in three instalments of store credit.
 TEST_F(TelasFechamento, VendaMetadeDinheiroMetadeCrediarioEmTres) {
     core::Tfrmmodulo& m = core::frmmodulo();
-    core::definirAdmin(m.Conexao, m.econexao2, QStringLiteral("1234"));
-    core::SessaoAcesso sessao(m.Conexao);
-    ASSERT_EQ(sessao.VerificaLogin(QStringLiteral("admin"), QStringLiteral("1234")), core::ResultadoLogin::Aceito);
-    const QDate hoje(2025, 3, 20);
-    caixa::abrirCaixaGeral(m.Conexao, m.econexao2, hoje, core::Moeda(), core::Moeda());
-    caixa::abrirCaixaIndividual(m.Conexao, m.econexao2, QStringLiteral("000001"), core::Moeda());
-
-    std::unique_ptr<vendas::Tfrmvenda> venda;
-    vendas::Tfrmvenda_inicio inicio(QStringLiteral("000001"));
-    inicio.abrirVenda = [&](QWidget*) { venda = std::make_unique<vendas::Tfrmvenda>(vendas::contextoVenda()); };
-    ativar(inicio);
-    digitarEnter(inicio.evendedor, QStringLiteral("1"));
-    digitarEnter(inicio.ecliente, QStringLiteral("1"));
-    inicio.bgravar->click();
+    std::unique_ptr<vendas::Tfrmvenda> venda = vendaDeDoisItens();
     ASSERT_TRUE(venda);
     vendas::ContextoVenda& ctx = vendas::contextoVenda();
-    ctx.vobs_venda = QStringLiteral("NOTA DA VENDA ANTERIOR");
-    ativar(*venda);
-    EXPECT_TRUE(ctx.vobs_venda.isEmpty());  // a new sale starts without the last observation
     const QString codigo = venda->lvenda_codigo->text();
-
-    // two items: 1 x 10,00 and 2 x 7,50
-    for (const auto& [produto, qtde] : {std::pair{"000123", 1.0}, std::pair{"000124", 2.0}}) {
-        const auto p = vendas::lerProdutoAtivo(m.Conexao, QString::fromLatin1(produto));
-        ASSERT_TRUE(p);
-        vendas::NovoItem n;
-        n.item.CODPRODUTO = p->codigo;
-        n.item.PRODUTO = p->produto;
-        n.item.QTDE = qtde;
-        n.item.UNITARIO = p->precovenda;
-        n.item.TOTAL = p->precovenda * qtde;
-        vendas::inserirItem(m.Conexao, ctx.vterminal_venda, n, ctx);
-        ++ctx.vproximo_item;
-    }
-    venda->recarregar();
-    ASSERT_EQ(venda->rtotal->text(), QStringLiteral("25,00"));
+    const QDate hoje(2025, 3, 20);
 
     bool fechou = false, planejou = false;
     QTimer::singleShot(0, [&] {
@@ -234,6 +243,35 @@ TEST_F(TelasFechamento, VendaMetadeDinheiroMetadeCrediarioEmTres) {
     const QByteArray bytes = bobina.readAll();
     EXPECT_TRUE(bytes.contains(codigo.toLatin1()));
     EXPECT_TRUE(bytes.contains("LOJA MODELO"));
+}
+
+// Cash above the total: the change window shows the difference and the cash
+// posted is the total.
+TEST_F(TelasFechamento, TrocoDoDinheiroAMais) {
+    std::unique_ptr<vendas::Tfrmvenda> venda = vendaDeDoisItens();
+    ASSERT_TRUE(venda);
+    QString troco;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<vendas::Tfrmvenda_fechamento*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        digitarEnter(f->rdinheiro, QStringLiteral("30"));
+        QTimer::singleShot(0, [&] {
+            auto* t = qobject_cast<financeiro::Tfrmvenda_troco*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(t);
+            troco = t->ltroco->text();
+            fotografar(*t, "Tfrmvenda_troco");
+            t->bok->click();
+        });
+        f->bgravar->click();
+        if (f->isVisible())
+            f->reject();
+    });
+    venda->bfinalizarClick();
+    EXPECT_EQ(troco, QStringLiteral("5,00"));
+    EXPECT_EQ(linhas(QStringLiteral("select MEIO_DINHEIRO from c000048")), QStringList{QStringLiteral("25")});
+    EXPECT_EQ(linhas(QStringLiteral("select MOVIMENTO, ENTRADA from c000044 where CODCAIXA = '000001'")),
+              QStringList{QStringLiteral("3|25")});
+    EXPECT_TRUE(linhas(QStringLiteral("select CODIGO from c000049")).isEmpty());
 }
 
 // A printer target that cannot be opened: its text is shown and the sale stays posted.
