@@ -1,5 +1,6 @@
 // Finance-company credits (c000123): one row per financed sale until the
-// company pays it. Every statement runs on the auto-commit connection.
+// company pays it. Every statement runs on the auto-commit connection but a
+// closing's own insert (inserirFinanceira), which belongs to its posting.
 #pragma once
 
 #include "core/moeda.h"
