@@ -28,7 +28,7 @@ CREATE TABLE c000048 (
   COD_FINANCEIRA_LANCTO VARCHAR(10),
   SAT                   INTEGER,
   SIT_NFE               INTEGER,
-  SITUACAO              INTEGER,
+  SITUACAO              INTEGER DEFAULT 1,
   P5                    DOUBLE PRECISION,
   P3                    DOUBLE PRECISION,
   CODNFSAIDA            VARCHAR(6),

@@ -1,6 +1,7 @@
 #include "financeiro/financeira.h"
 
 #include "core/codigos.h"
+#include "core/erro.h"
 #include "core/relatorios.h"
 #include "financeiro/contas_receber.h"
 
@@ -107,7 +108,14 @@ QString incluirFinanceira(db::Conexao& econexao2, CreditoFinanceira c) {
     if (!c.DATA.isValid() || !c.DATA_PGTO.isValid())
         throw Recusa(QStringLiteral("Data Inválida"), true);
     c.CODIGO = core::codifica(econexao2, QStringLiteral("000123"));
-    db::Consulta q(econexao2,
+    inserirFinanceira(econexao2, c);
+    return c.CODIGO;
+}
+
+void inserirFinanceira(db::Conexao& conexao, const CreditoFinanceira& c) {
+    if (c.CODIGO.isEmpty())
+        throw core::Erro(QStringLiteral("Lançamento de financeira sem código."));
+    db::Consulta q(conexao,
                    QStringLiteral("insert into c000123 (CODIGO, CODBANCO, DATA, CODCLIENTE, VALOR, SITUACAO, "
                                   "DATA_PGTO, VALOR_PAGO, BORDERO, PROPOSTA, OBS, CODVENDA, CODVENDEDOR) values "
                                   "(:codigo, :banco, :data, :cliente, :valor, 1, :pgto, 0, :bordero, :proposta, "
@@ -124,7 +132,6 @@ QString incluirFinanceira(db::Conexao& econexao2, CreditoFinanceira c) {
         .param(QStringLiteral("venda"), textoOuNulo(c.CODVENDA))
         .param(QStringLiteral("vendedor"), textoOuNulo(c.CODVENDEDOR));
     q.executar();
-    return c.CODIGO;
 }
 
 void alterarFinanceira(db::Conexao& econexao2, const CreditoFinanceira& c) {

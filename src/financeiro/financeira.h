@@ -1,5 +1,6 @@
 // Finance-company credits (c000123): one row per financed sale until the
-// company pays it. Every statement runs on the auto-commit connection.
+// company pays it. Every statement runs on the auto-commit connection but a
+// closing's own insert (inserirFinanceira), which belongs to its posting.
 #pragma once
 
 #include "core/moeda.h"
@@ -55,6 +56,9 @@ std::vector<CreditoFinanceira> listarFinanceira(db::Conexao& conexao, const Filt
 // A new open credit (the sale closings and the manual entry): the code is
 // drawn here, VALOR_PAGO 0, the amount in cents. Returns the code.
 QString incluirFinanceira(db::Conexao& econexao2, CreditoFinanceira c);
+// The same row with its code already drawn ("000123"), written in the
+// connection's standing transaction: a sale closing's own posting.
+void inserirFinanceira(db::Conexao& conexao, const CreditoFinanceira& c);
 // The alterable columns of an open credit; a settled one is refused with
 // "Este lançamento já foi baixado! Impossível alterá-lo!".
 void alterarFinanceira(db::Conexao& econexao2, const CreditoFinanceira& c);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace produtos {
 
@@ -78,7 +79,7 @@ QList<int> movimentos(Direcao d) {
     return r;
 }
 
-void inserir(db::Conexao& conexao, const Movimento& m) {
+std::map<QString, QVariant> valores(const Movimento& m) {
     std::map<QString, QVariant> v = m.outros;
     for (const auto& [coluna, valor] : v)
         if (!kColunas.contains(coluna))
@@ -97,7 +98,9 @@ void inserir(db::Conexao& conexao, const Movimento& m) {
     v[QStringLiteral("SERIAL")] = m.serial;
     v[QStringLiteral("UNIDADE")] = m.unidade;
     v[QStringLiteral("QTDE")] = m.qtde;
-    v[QStringLiteral("MOVIMENTO_ESTOQUE")] = movimentoEstoque(m.movimento.value_or(0), m.qtde, m.movimentoEstoque);
+    v[QStringLiteral("MOVIMENTO_ESTOQUE")] = m.movimentoEstoqueExplicito
+                                                 ? *m.movimentoEstoqueExplicito
+                                                 : movimentoEstoque(m.movimento.value_or(0), m.qtde, m.movimentoEstoque);
     v[QStringLiteral("CST")] = m.cst;
     v[QStringLiteral("ALIQUOTA")] = m.aliquota;
     v[QStringLiteral("CUPOM_NUMERO")] = m.cupomNumero;
@@ -106,17 +109,33 @@ void inserir(db::Conexao& conexao, const Movimento& m) {
     v[QStringLiteral("ECF_SERIE")] = m.ecfSerie;
     v[QStringLiteral("ECF_CAIXA")] = m.ecfCaixa;
     v[QStringLiteral("LOTE_FABRICACAO")] = m.loteFabricacao;
-    QStringList colunas, parametros;
-    for (const auto& [coluna, valor] : v) {
-        colunas << coluna;
-        parametros << QLatin1Char(':') + coluna;
-    }
-    db::Consulta q(conexao, QStringLiteral("insert into c000032 (%1) values (%2)")
-                                .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))));
-    for (const auto& [coluna, valor] : v)
-        q.param(coluna, valor);
-    q.executar();
+    return v;
 }
+
+// Rows with the same columns share one prepared statement.
+void inserir(db::Conexao& conexao, const std::vector<Movimento>& linhas) {
+    std::unique_ptr<db::Consulta> q;
+    QStringList anteriores;
+    for (const Movimento& m : linhas) {
+        const std::map<QString, QVariant> v = valores(m);
+        QStringList colunas, parametros;
+        for (const auto& [coluna, valor] : v) {
+            colunas << coluna;
+            parametros << QLatin1Char(':') + coluna;
+        }
+        if (!q || colunas != anteriores) {
+            q = std::make_unique<db::Consulta>(
+                conexao, QStringLiteral("insert into c000032 (%1) values (%2)")
+                             .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))));
+            anteriores = colunas;
+        }
+        for (const auto& [coluna, valor] : v)
+            q->param(coluna, valor);
+        q->executar();
+    }
+}
+
+void inserir(db::Conexao& conexao, const Movimento& m) { inserir(conexao, std::vector<Movimento>{m}); }
 
 }  // namespace
 
@@ -151,6 +170,17 @@ QString gravarMovimento(db::Conexao& conexao, db::Conexao& econexao2, Movimento 
         m.codigo = core::codifica(econexao2, QStringLiteral("000032"));
     inserir(conexao, m);
     return m.codigo;
+}
+
+void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, std::vector<Movimento> linhas) {
+    int semCodigo = 0;
+    for (const Movimento& m : linhas)
+        semCodigo += m.codigo.isEmpty() ? 1 : 0;
+    QStringList codigos = core::codificaBloco(econexao2, QStringLiteral("000032"), semCodigo);
+    for (Movimento& m : linhas)
+        if (m.codigo.isEmpty())
+            m.codigo = codigos.takeFirst();
+    inserir(conexao, linhas);
 }
 
 QString gravarMovimentoManual(db::Conexao& conexao, db::Conexao& econexao2, const MovimentoManual& mm) {

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace produtos {
 
@@ -51,6 +52,9 @@ struct Movimento {
     QString unidade;
     double qtde = 0;
     double movimentoEstoque = 0;  // kept only for kinds outside the table
+    // A posting that signs the quantity itself (the sale closing writes -QTDE
+    // whatever the kind) sets it here; the signing rule is then not applied.
+    std::optional<double> movimentoEstoqueExplicito;
     QString cst;
     double aliquota = 0;
     QString cupomNumero, cupomModelo, cupomItem, ecfSerie, ecfCaixa;
@@ -62,6 +66,9 @@ struct Movimento {
 // posting commits it), with MOVIMENTO_ESTOQUE by the signing rule; a row
 // without a code draws one on econexao2. Returns the row's code.
 QString gravarMovimento(db::Conexao& conexao, db::Conexao& econexao2, Movimento m);
+// The same for the many rows of one posting: rows without a code draw theirs
+// as one block, and rows with the same columns go through one prepared statement.
+void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, std::vector<Movimento> linhas);
 
 // The manual movement screen's posting.
 struct MovimentoManual {

@@ -41,6 +41,9 @@ struct ContextoVenda {
     int valtera_unitario = 1;
     bool vestoque_negativo = false;
     bool vvenda_finalizada = false;
+    // The sale observation (Tfrmvenda_obs); cleared by each new sale screen so one
+    // client's note never lands on the next client's sale.
+    QString vobs_venda;
     CabecalhoVenda cabecalho;
     // The finance company of a financed sale, from Tfrmvenda_financeira;
     // vfinanceira_data as typed (dd/MM/yyyy), vfinanceira_lancto the credit

@@ -89,6 +89,7 @@
 #include "support/dialogos_roteiro.h"
 #include "vendas/ui/seletores_venda.h"
 #include "vendas/ui/venda.h"
+#include "vendas/ui/venda_fechamento.h"
 #include "vendas/ui/venda_inicio.h"
 #include "vendas/ui/orcamento_localizar.h"
 #include "vendas/ui/venda_devolucao.h"
@@ -535,6 +536,11 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              m.vterminal = QStringLiteral("001");
              return tela<vendas::Tfrmvenda>(vendas::contextoVenda());
          }},
+        {"Tfrmvenda_fechamento", [] {
+             return tela<vendas::Tfrmvenda_fechamento>(vendas::contextoVenda(), QList<vendas::ItemVenda>{},
+                                                       core::Moeda::deCentavos(2500));
+         }},
+        {"Tfrmvenda_obs", [] { return tela<vendas::Tfrmvenda_obs>(vendas::contextoVenda().vobs_venda); }},
         {"Tfrmvenda_item_2", [] { return tela<vendas::Tfrmvenda_item_2>(vendas::contextoVenda(), nullptr); }},
         {"Tfrmvenda_devolucao", [] { return tela<vendas::Tfrmvenda_devolucao>(vendas::contextoVenda(), nullptr); }},
         {"Tfrmvenda_fechamento_especial", [] {

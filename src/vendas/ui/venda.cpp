@@ -1,4 +1,5 @@
 #include "vendas/ui/venda.h"
+#include "vendas/ui/venda_fechamento.h"
 
 #include "core/configuracoes.h"
 #include "core/dialogos.h"
@@ -206,6 +207,7 @@ void Tfrmvenda::FormShow() {
     contexto_.vvenda_veiculo = 0;
     contexto_.vproximo_item = 1;
     contexto_.vvenda_finalizada = false;
+    contexto_.vobs_venda.clear();
     contexto_.vterminal_venda = m.vterminal;
     if (contexto_.vterminal_venda.trimmed().isEmpty()) {
         core::dialogos().erro(QStringLiteral("Erro"), QString::fromUtf8(kSemTerminal));
@@ -323,7 +325,7 @@ void Tfrmvenda::bfinalizarClick() {
     contexto_.vvenda_finalizada = false;
     const TotaisVenda t = totalizar(itens_);
     if (t.rtotal > core::Moeda()) {
-        core::funcaoIndisponivel();  // the closing is not part of this version
+        Tfrmvenda_fechamento(contexto_, itens_, t.rtotal, this).exec();
     } else if (contexto_.modoVenda()) {
         Tfrmvenda_fechamento_especial especial(contexto_, itens_, LRETIRADO->text(), this);
         especial.exec();

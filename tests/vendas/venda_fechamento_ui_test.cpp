@@ -1,0 +1,315 @@
+#include "caixa/movimento_caixa.h"
+#include "core/acesso.h"
+#include "core/formatos.h"
+#include "core/modulo.h"
+#include "core/relatorios.h"
+#include "financeiro/ui/venda_contasreceber.h"
+#include "financeiro/ui/venda_troco.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+#include "vendas/itens_venda.h"
+#include "vendas/produto_venda.h"
+#include "vendas/ui/venda.h"
+#include "vendas/ui/venda_fechamento.h"
+#include "vendas/ui/venda_impressao.h"
+#include "vendas/ui/venda_inicio.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+core::Moeda reais(const char* t) { return *core::Moeda::deTexto(QString::fromLatin1(t)); }
+
+// The print choice opens after the commit, behind other dialogs: waits for
+// it, prints "03 - Bobina" and closes it.
+void imprimirBobinaNaEscolha() {
+    auto* relogio = new QTimer;
+    auto tentativas = std::make_shared<int>(0);
+    QObject::connect(relogio, &QTimer::timeout, [relogio, tentativas] {
+        auto* d = qobject_cast<vendas::Tfrmvenda_impressaoCP*>(QApplication::activeModalWidget());
+        if (!d && ++*tentativas < 2000)
+            return;
+        relogio->stop();
+        relogio->deleteLater();
+        if (!d)
+            return;
+        d->combo_modelo->setCurrentIndex(2);
+        d->bgravar->click();
+        if (d->isVisible())
+            d->reject();
+    });
+    relogio->start(5);
+}
+
+class TelasFechamento : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    teste::RoteiroInstalado dialogos;
+    QTemporaryDir pasta;
+    QString impressora;
+
+    void SetUp() override {
+        core::ajustarFormatosProcesso(core::formatosProcesso());
+        auto m = std::make_unique<core::Tfrmmodulo>();
+        m->Conexao.abrir(banco.parametros());
+        m->econexao2.abrir(banco.parametros());
+        m->vterminal = QStringLiteral("001");
+        m->vmascara_valor = QStringLiteral("###,###,##0.00");
+        m->vmascara_qtde = QStringLiteral("###,###,##0.000");
+        impressora = pasta.filePath(QStringLiteral("bobina.txt"));
+        m->vporta_impressora = impressora;
+        m->vemp_fantasia = QStringLiteral("LOJA MODELO");
+        core::definirModulo(std::move(m));
+        core::definirAutentica([](const QString&, int) { return false; });
+        vendas::contextoVenda() = vendas::ContextoVenda{};
+        sql({
+            "insert into c000008 (CODIGO, NOME, F_VENDEDOR, SITUACAO) values ('000001', 'ANA VENDEDORA', 1, 1)",
+            "insert into c000007 (CODIGO, NOME, CPF, SITUACAO, LIMITE, CODREGIAO) values ('000001', 'JOAO CLIENTE', "
+            "'123.456.789-09', 1, 500, '000002')",
+            "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, CST, ALIQUOTA, ESTOQUE) "
+            "values ('000123', '7890000000017', 'ARROZ TIPO 1', 'UN', 0, 10, '000', 18, 10)",
+            "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, ESTOQUE) "
+            "values ('000124', '7890000000055', 'FEIJAO PRETO', 'KG', 0, 7.5, 10)",
+            "insert into c000045 (CODIGO, DESCRICAO, SITUACAO) values ('000001', 'CAIXA 01', 3)",
+            "update c000001 set PLANO_VENDA_AV = '000010', PLANO_VENDA_AP = '000011', VENDA_LIMITE_CLIENTE = 1, "
+            "VENDA_QTDE_VIAS_NOTA = 1, CONTROLA_ENTREGA = 0, IMPRIME_DUPLICATA = 0",
+            // half now, the rest in three monthly instalments of the store credit
+            "insert into c000015 (CODIGO, CONDPGTO, PARCELAS) values ('000001', 'ENTRADA + 3X', 4)",
+            "insert into c000016 (CODIGO, CODCONDPGTO, NUMERO, DIAS, PERCENTUAL, TIPO) values "
+            "('000001', '000001', 1, 0, 50, 'DINHEIRO')",
+            "insert into c000016 (CODIGO, CODCONDPGTO, NUMERO, DIAS, PERCENTUAL, TIPO) values "
+            "('000002', '000001', 2, 30, 16.67, 'CARTEIRA')",
+            "insert into c000016 (CODIGO, CODCONDPGTO, NUMERO, DIAS, PERCENTUAL, TIPO) values "
+            "('000003', '000001', 3, 60, 16.67, 'CARTEIRA')",
+            "insert into c000016 (CODIGO, CODCONDPGTO, NUMERO, DIAS, PERCENTUAL, TIPO) values "
+            "('000004', '000001', 4, 90, 16.66, 'CARTEIRA')",
+        });
+    }
+    void TearDown() override {
+        core::definirAutentica({});
+        core::definirModulo(nullptr);
+    }
+    void sql(std::initializer_list<const char*> comandos) {
+        for (const char* s : comandos) {
+            db::Consulta q(core::frmmodulo().Conexao, QString::fromLatin1(s));
+            q.executar();
+        }
+        core::frmmodulo().Conexao.confirmar();
+    }
+    QStringList linhas(const QString& consulta) {
+        QStringList r;
+        db::Consulta q(core::frmmodulo().Conexao, consulta);
+        while (q.proxima()) {
+            QStringList campos;
+            for (int i = 0; i < q.colunas(); ++i)
+                campos << q.valor(i).toString();
+            r << campos.join(QLatin1Char('|'));
+        }
+        q.fechar();
+        core::frmmodulo().Conexao.confirmar();
+        return r;
+    }
+    // Logs in, opens the general desk and desk 000001 and starts a sale of two
+    // items (1 x 10,00 and 2 x 7,50) on it.
+    std::unique_ptr<vendas::Tfrmvenda> vendaDeDoisItens() {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        core::definirAdmin(m.Conexao, m.econexao2, QStringLiteral("1234"));
+        core::SessaoAcesso sessao(m.Conexao);
+        EXPECT_EQ(sessao.VerificaLogin(QStringLiteral("admin"), QStringLiteral("1234")), core::ResultadoLogin::Aceito);
+        caixa::abrirCaixaGeral(m.Conexao, m.econexao2, QDate(2025, 3, 20), core::Moeda(), core::Moeda());
+        caixa::abrirCaixaIndividual(m.Conexao, m.econexao2, QStringLiteral("000001"), core::Moeda());
+
+        std::unique_ptr<vendas::Tfrmvenda> venda;
+        vendas::Tfrmvenda_inicio inicio(QStringLiteral("000001"));
+        inicio.abrirVenda = [&](QWidget*) { venda = std::make_unique<vendas::Tfrmvenda>(vendas::contextoVenda()); };
+        ativar(inicio);
+        digitarEnter(inicio.evendedor, QStringLiteral("1"));
+        digitarEnter(inicio.ecliente, QStringLiteral("1"));
+        inicio.bgravar->click();
+        if (!venda)
+            return nullptr;
+        vendas::ContextoVenda& ctx = vendas::contextoVenda();
+        ctx.vobs_venda = QStringLiteral("NOTA DA VENDA ANTERIOR");
+        ativar(*venda);
+        EXPECT_TRUE(ctx.vobs_venda.isEmpty());  // a new sale starts without the last observation
+        for (const auto& [produto, qtde] : {std::pair{"000123", 1.0}, std::pair{"000124", 2.0}}) {
+            const auto p = vendas::lerProdutoAtivo(m.Conexao, QString::fromLatin1(produto));
+            if (!p)
+                return nullptr;
+            vendas::NovoItem n;
+            n.item.CODPRODUTO = p->codigo;
+            n.item.PRODUTO = p->produto;
+            n.item.QTDE = qtde;
+            n.item.UNITARIO = p->precovenda;
+            n.item.TOTAL = p->precovenda * qtde;
+            vendas::inserirItem(m.Conexao, ctx.vterminal_venda, n, ctx);
+            ++ctx.vproximo_item;
+        }
+        venda->recarregar();
+        EXPECT_EQ(venda->rtotal->text(), QStringLiteral("25,00"));
+        return venda;
+    }
+    static void ativar(QWidget& w) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    static void digitarEnter(QLineEdit* campo, const QString& texto) {
+        campo->setFocus();
+        campo->setText(texto);
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+    static void fotografar(QWidget& w, const char* nome) {
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("telas"));
+        QDir().mkpath(dir);
+        w.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(nome) + QStringLiteral(".png"));
+    }
+};
+
+// The cashier logs in, the desks are opened, and a sale of two items is paid
+// half in cash and half in three instalments of store credit.
+TEST_F(TelasFechamento, VendaMetadeDinheiroMetadeCrediarioEmTres) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    std::unique_ptr<vendas::Tfrmvenda> venda = vendaDeDoisItens();
+    ASSERT_TRUE(venda);
+    vendas::ContextoVenda& ctx = vendas::contextoVenda();
+    const QString codigo = venda->lvenda_codigo->text();
+    const QDate hoje(2025, 3, 20);
+
+    bool fechou = false, planejou = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<vendas::Tfrmvenda_fechamento*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        fechou = true;
+        ativar(*f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("PEDIDO DE VENDA | Fechamento"));
+        EXPECT_EQ(f->rtotal->text(), QStringLiteral("25,00"));
+        // an observation longer than the column cannot be typed
+        QTimer::singleShot(0, [&] {
+            auto* obs = qobject_cast<vendas::Tfrmvenda_obs*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(obs);
+            obs->Edit1->setText(QString(60, QLatin1Char('A')));
+            obs->bcancelar->click();
+        });
+        f->bobsClick();
+        EXPECT_EQ(ctx.vobs_venda, QString(50, QLatin1Char('A')));
+        digitarEnter(f->rdinheiro, QStringLiteral("12,50"));
+        digitarEnter(f->rcrediario, QStringLiteral("12,50"));
+        EXPECT_EQ(f->rsoma->text(), QStringLiteral("25,00"));
+        EXPECT_EQ(f->rdiferenca->text(), QStringLiteral("0,00"));
+        fotografar(*f, "Tfrmvenda_fechamento");
+        QTimer::singleShot(0, [&] {
+            auto* p = qobject_cast<financeiro::Tfrmvenda_contasreceber*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(p);
+            planejou = true;
+            p->tipoEntrada = [] { return QStringLiteral("DINHEIRO"); };  // the entry picker's choice
+            p->combocondpgto->setCurrentText(QStringLiteral("ENTRADA + 3X"));
+            p->planoDaCondicaoEscolhida();
+            p->confirmar();
+            if (p->isVisible()) {
+                for (const auto& c : dialogos->chamadas)
+                    ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
+                p->reject();
+            }
+        });
+        f->bgravar->click();
+        if (f->isVisible()) {  // never left hanging on a stop
+            for (const auto& c : dialogos->chamadas)
+                ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
+            f->reject();
+        }
+    });
+    imprimirBobinaNaEscolha();
+    venda->bfinalizarClick();
+    ASSERT_TRUE(fechou);
+    ASSERT_TRUE(planejou);
+    EXPECT_TRUE(ctx.vvenda_finalizada);
+    EXPECT_FALSE(venda->isVisible());
+    for (const auto& c : dialogos->chamadas)
+        ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
+
+    EXPECT_EQ(linhas(QStringLiteral("select CODCAIXA, TOTAL, MEIO_DINHEIRO, MEIO_CREDIARIO, SITUACAO, char_length(OBS) "
+                                    "from c000048 where CODIGO = '%1'")
+                         .arg(codigo)),
+              QStringList{QStringLiteral("000001|25|12.5|12.5|1|50")});
+    EXPECT_EQ(linhas(QStringLiteral("select MOVIMENTO, ENTRADA, VALOR, HISTORICO from c000044 where CODCAIXA = "
+                                    "'000001' order by CODIGO")),
+              (QStringList{QStringLiteral("3|12.5|12.5|Venda No. %1 - JOAO CLIENTE").arg(codigo),
+                           QStringLiteral("4|0|12.5|Venda Crediario No. %1 - JOAO CLIENTE").arg(codigo)}));
+    EXPECT_EQ(linhas(QStringLiteral("select CODIGO, SITUACAO, VALOR_ORIGINAL, cast(DATA_VENCIMENTO as date), TIPO, "
+                                    "CODREGIAO from c000049 order by CODIGO")),
+              (QStringList{QStringLiteral("%1/00|2|12.5|2025-03-20|DINHEIRO|000002").arg(codigo),
+                           QStringLiteral("%1/01|1|4.17|2025-04-19|CARTEIRA|000002").arg(codigo),
+                           QStringLiteral("%1/02|1|4.17|2025-05-19|CARTEIRA|000002").arg(codigo),
+                           QStringLiteral("%1/03|1|4.16|2025-06-18|CARTEIRA|000002").arg(codigo)}));
+    EXPECT_EQ(linhas(QStringLiteral("select CODPRODUTO, MOVIMENTO, MOVIMENTO_ESTOQUE from c000032 order by CUPOM_ITEM")),
+              (QStringList{QStringLiteral("000123|2|-1"), QStringLiteral("000124|2|-2")}));
+    const caixa::Totais t = caixa::totaisDoDia(m.Conexao, QStringLiteral("000001"), hoje);
+    m.Conexao.confirmar();
+    EXPECT_EQ(t.saldo(), reais("12.50"));
+    EXPECT_EQ(t.movimento(4), reais("12.50"));
+
+    // the receipt went to the sale printer target
+    QFile bobina(impressora);
+    ASSERT_TRUE(bobina.open(QIODevice::ReadOnly));
+    const QByteArray bytes = bobina.readAll();
+    EXPECT_TRUE(bytes.contains(codigo.toLatin1()));
+    EXPECT_TRUE(bytes.contains("LOJA MODELO"));
+}
+
+// Cash above the total: the change window shows the difference and the cash
+// posted is the total.
+TEST_F(TelasFechamento, TrocoDoDinheiroAMais) {
+    std::unique_ptr<vendas::Tfrmvenda> venda = vendaDeDoisItens();
+    ASSERT_TRUE(venda);
+    QString troco;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<vendas::Tfrmvenda_fechamento*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        digitarEnter(f->rdinheiro, QStringLiteral("30"));
+        QTimer::singleShot(0, [&] {
+            auto* t = qobject_cast<financeiro::Tfrmvenda_troco*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(t);
+            troco = t->ltroco->text();
+            fotografar(*t, "Tfrmvenda_troco");
+            t->bok->click();
+        });
+        f->bgravar->click();
+        if (f->isVisible())
+            f->reject();
+    });
+    imprimirBobinaNaEscolha();
+    venda->bfinalizarClick();
+    EXPECT_EQ(troco, QStringLiteral("5,00"));
+    EXPECT_EQ(linhas(QStringLiteral("select MEIO_DINHEIRO from c000048")), QStringList{QStringLiteral("25")});
+    EXPECT_EQ(linhas(QStringLiteral("select MOVIMENTO, ENTRADA from c000044 where CODCAIXA = '000001'")),
+              QStringList{QStringLiteral("3|25")});
+    EXPECT_TRUE(linhas(QStringLiteral("select CODIGO from c000049")).isEmpty());
+}
+
+// A printer target that cannot be opened: its text is shown and the sale stays posted.
+TEST_F(TelasFechamento, ImpressoraInacessivelMostraOErro) {
+    core::frmmodulo().vporta_impressora = QStringLiteral("/nonexistent/x.txt");
+    vendas::DadosCupom d;
+    d.codigo = QStringLiteral("000321");
+    imprimirBobinaNaEscolha();
+    vendas::imprimirVendaFechada(nullptr, d);
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("erro"));
+    EXPECT_TRUE(dialogos->chamadas[0].texto.contains(QStringLiteral("/nonexistent/x.txt")))
+        << dialogos->chamadas[0].texto.toStdString();
+}
+
+}  // namespace
