@@ -84,6 +84,29 @@ void preencherEscolha(QComboBox* c, const QList<QStringList>& linhas) {
     c->setEditText(QString());
 }
 
+QList<QVariantMap> cedentesPorDescricao(db::Conexao& conexao) {
+    QList<QVariantMap> r = listarConfigCobranca(conexao);
+    std::stable_sort(r.begin(), r.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        return a.value(QStringLiteral("DESCRICAO")).toString() < b.value(QStringLiteral("DESCRICAO")).toString();
+    });
+    return r;
+}
+
+QList<QStringList> linhasCedentes(const QList<QVariantMap>& cedentes) {
+    QList<QStringList> linhas;
+    for (const QVariantMap& c : cedentes)
+        linhas << QStringList{c.value(QStringLiteral("DESCRICAO")).toString(), c.value(QStringLiteral("BANCO")).toString(),
+                              c.value(QStringLiteral("AGENCIA")).toString(), c.value(QStringLiteral("CODCONTA")).toString()};
+    return linhas;
+}
+
+int cedenteNomeado(const QList<QVariantMap>& cedentes, const QString& texto) {
+    for (int i = 0; i < cedentes.size(); ++i)
+        if (cedentes[i].value(QStringLiteral("DESCRICAO")).toString().trimmed().compare(texto, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 namespace {
 
 QLabel* fixo(const QString& texto, bool negrito = false) {
@@ -302,20 +325,13 @@ void Tfrmboleto::pintar(QWidget* campo, bool foco) {
 void Tfrmboleto::FormShow() {
     try {
         db::Conexao& conexao = core::frmmodulo().Conexao;
-        cedentes_ = listarConfigCobranca(conexao);
-        std::stable_sort(cedentes_.begin(), cedentes_.end(), [](const QVariantMap& a, const QVariantMap& b) {
-            return a.value(QStringLiteral("DESCRICAO")).toString() < b.value(QStringLiteral("DESCRICAO")).toString();
-        });
+        cedentes_ = cedentesPorDescricao(conexao);
         sacados_ = listarSacados(conexao);
     } catch (const std::exception& e) {
         core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
     }
+    preencherEscolha(COMBOCONTA, linhasCedentes(cedentes_));
     QList<QStringList> linhas;
-    for (const QVariantMap& c : cedentes_)
-        linhas << QStringList{c.value(QStringLiteral("DESCRICAO")).toString(), c.value(QStringLiteral("BANCO")).toString(),
-                              c.value(QStringLiteral("AGENCIA")).toString(), c.value(QStringLiteral("CODCONTA")).toString()};
-    preencherEscolha(COMBOCONTA, linhas);
-    linhas.clear();
     for (const SacadoCobranca& s : sacados_)
         linhas << QStringList{s.nome, s.codigo, s.cpf, s.endereco};
     preencherEscolha(COMBOCLIENTE, linhas);
@@ -325,10 +341,8 @@ void Tfrmboleto::COMBOCONTAExit() {
     const QString texto = COMBOCONTA->currentText().trimmed();
     if (texto.isEmpty())
         return;
-    for (int i = 0; i < cedentes_.size(); ++i) {
+    if (const int i = cedenteNomeado(cedentes_, texto); i >= 0) {
         const QVariantMap& c = cedentes_[i];
-        if (c.value(QStringLiteral("DESCRICAO")).toString().trimmed().compare(texto, Qt::CaseInsensitive) != 0)
-            continue;
         cedente_ = i;
         LBANCO->setText(c.value(QStringLiteral("BANCO")).toString());
         LNBANCO->setText(c.value(QStringLiteral("CODIGO_BANCO")).toString());

@@ -23,6 +23,13 @@ namespace financeiro {
 QComboBox* escolhaEmTabela(const QStringList& titulos);
 void preencherEscolha(QComboBox* escolha, const QList<QStringList>& linhas);
 
+// The issuer picks: the collection settings by description; the rows a pick
+// lists (description, bank, branch, account); the one its text names, case
+// aside (-1 when none).
+QList<QVariantMap> cedentesPorDescricao(db::Conexao& conexao);
+QList<QStringList> linhasCedentes(const QList<QVariantMap>& cedentes);
+int cedenteNomeado(const QList<QVariantMap>& cedentes, const QString& texto);
+
 class Tfrmboleto : public QDialog {
     Q_OBJECT
 public:

@@ -2,7 +2,6 @@
 
 #include "core/dialogos.h"
 #include "core/modulo.h"
-#include "financeiro/cobranca.h"
 #include "financeiro/ui/boleto.h"
 
 #include <QComboBox>
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace financeiro {
 
@@ -58,28 +56,19 @@ PainelCedente::PainelCedente(QWidget* pai) : QWidget(pai) {
     COMBOCEDENTE->lineEdit()->installEventFilter(this);
 
     try {
-        cedentes_ = listarConfigCobranca(core::frmmodulo().Conexao);
+        cedentes_ = cedentesPorDescricao(core::frmmodulo().Conexao);
     } catch (const std::exception& e) {
         core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
     }
-    std::stable_sort(cedentes_.begin(), cedentes_.end(), [](const QVariantMap& a, const QVariantMap& b) {
-        return a.value(QStringLiteral("DESCRICAO")).toString() < b.value(QStringLiteral("DESCRICAO")).toString();
-    });
-    QList<QStringList> linhas;
-    for (const QVariantMap& c : cedentes_)
-        linhas << QStringList{c.value(QStringLiteral("DESCRICAO")).toString(), c.value(QStringLiteral("BANCO")).toString(),
-                              c.value(QStringLiteral("AGENCIA")).toString(), c.value(QStringLiteral("CODCONTA")).toString()};
-    preencherEscolha(COMBOCEDENTE, linhas);
+    preencherEscolha(COMBOCEDENTE, linhasCedentes(cedentes_));
 }
 
 void PainelCedente::sair() {
     const QString texto = COMBOCEDENTE->currentText().trimmed();
     if (texto.isEmpty())
         return;
-    for (int i = 0; i < cedentes_.size(); ++i) {
+    if (const int i = cedenteNomeado(cedentes_, texto); i >= 0) {
         const QVariantMap& c = cedentes_[i];
-        if (c.value(QStringLiteral("DESCRICAO")).toString().trimmed().compare(texto, Qt::CaseInsensitive) != 0)
-            continue;
         atual_ = i;
         ebanco->setText(c.value(QStringLiteral("BANCO")).toString());
         eagencia->setText(c.value(QStringLiteral("AGENCIA")).toString());
