@@ -424,6 +424,70 @@ TEST_F(FechamentoVendaTeste, OutroCaixaMesmoProdutoRepeteAteConfirmar) {
     EXPECT_EQ(contar("c000032"), 1);
 }
 
+// The other desk keeps the product's balance row locked past the retry: the
+// posting gives up with the closing's message, and the rows written before the
+// movement met the lock (cash, receivables, card, finance, cheque, sale) are gone
+// with it. The same sale goes through once the other desk lets go.
+TEST_F(FechamentoVendaTeste, OutroCaixaPrendeAlemDaRepeticaoNadaGravado) {
+    b.executar(QStringLiteral("update c000001 set CONTROLA_ENTREGA = 1"));
+    const double estoque = b.real(QStringLiteral("select ESTOQUE_ATUAL from c000100 where CODPRODUTO = '000123'"));
+    const caixa::Totais antes = caixa::totaisDoDia(b.conexao, QStringLiteral("000099"), QDate(2025, 1, 5));
+    b.conexao.confirmar();
+
+    FechamentoVenda f = venda();
+    f.valores.rdinheiro = reais("10");
+    f.valores.rchequeav = reais("10");
+    f.valores.rcartaocred = reais("20");
+    f.valores.rcrediario = reais("40");
+    f.valores.rfinanceira = reais("20");
+    f.plano = {prestacao(1, {2025, 2, 5}, "40")};
+    f.cadastroCartao = true;
+    f.credito = {QStringLiteral("001"), 2};
+    f.financeiraCodigo = QStringLiteral("050");
+    f.financeiraNome = QStringLiteral("FINANCIA SA");
+    f.financeiraData = QDate(2025, 2, 4);
+    caixa::Cheque ch;
+    ch.codigo = QStringLiteral("000777");
+    ch.codcliente = f.codcliente;
+    ch.codvenda = f.codigo;
+    ch.emissao = ch.vencimento = QDate(2025, 1, 5);
+    ch.codbanco = QStringLiteral("001");
+    ch.numero = QStringLiteral("123456");
+    ch.valor = reais("10");
+    f.cheques = {ch};
+    f.entregas = {{QStringLiteral("000123"), 10, 4, {}}};
+
+    db::Conexao outro{db::Modo::Explicito};
+    outro.abrir(b.banco.parametros());
+    {
+        db::Consulta q(outro, QStringLiteral("update c000100 set ESTOQUE_ATUAL = ESTOQUE_ATUAL where CODPRODUTO = '000123'"));
+        q.executar();
+    }
+    const auto inicio = std::chrono::steady_clock::now();
+    try {
+        postar(f);
+        ADD_FAILURE() << "posted over another desk's lock";
+    } catch (const core::Erro& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(vendas::kErroPostagemVenda));
+    }
+    // it kept trying for the retry's span instead of failing at the first conflict
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(1500));
+    outro.desfazer();
+
+    for (const char* t : {"c000048", "c000044", "c000049", "c000032", "c000124", "c000123", "c000040", "c000115"})
+        EXPECT_EQ(contar(t), 0) << t;
+    EXPECT_EQ(b.real(QStringLiteral("select ESTOQUE_ATUAL from c000100 where CODPRODUTO = '000123'")), estoque);
+    EXPECT_TRUE(b.texto(QStringLiteral("select DATA_ULTIMACOMPRA from c000007 where CODIGO = '000001'")).isEmpty());
+    const caixa::Totais depois = caixa::totaisDoDia(b.conexao, QStringLiteral("000099"), QDate(2025, 1, 5));
+    b.conexao.confirmar();
+    EXPECT_EQ(depois.saldo(), antes.saldo());
+
+    // nothing half-done stands in the way of the same sale
+    postar(f);
+    EXPECT_EQ(contar("c000048"), 1);
+    EXPECT_EQ(b.real(QStringLiteral("select ESTOQUE_ATUAL from c000100 where CODPRODUTO = '000123'")), estoque - 10);
+}
+
 // The confirmation's checks in their order, with the texts and the change.
 TEST(ConferenciaSplit, PassosDoConfirmar) {
     using vendas::CampoFechamento;
