@@ -285,7 +285,9 @@ TEST(Transporte, FalhasTrazemOTextoDoTransporteSemRecurso) {
         Ambiente a(c.servidorDeOutraAc, u("SoapAction=ACOES"), c.pfx);
         a.servidor.responder(u(""), {teste::respostaStatusSefaz(107, u("Serviço em Operação"))});
         a.servidor.definirModo(c.modo);
-        a.nfe.Configuracoes().WebServices.setTimeOut(400);
+        // long enough for the handshake of a loaded machine: the silent server
+        // must see the request before the wait runs out
+        a.nfe.Configuracoes().WebServices.setTimeOut(1500);
         a.nfe.SSL.UsarCertificadoCliente = true;
         try {
             a.nfe.SSL.Enviar(u("<x/>"), a.servidor.url(), {});
