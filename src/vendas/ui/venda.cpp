@@ -32,10 +32,8 @@ namespace vendas {
 
 namespace {
 
-using apoio::mascaraQtde;
 using apoio::mascaraValor;
 using apoio::mostrarErro;
-using apoio::textoErro;
 using apoio::textoQtde;
 
 enum Coluna { cItem, cCodigo, cProduto, cCst, cUn, cSerial, cQtde, cUnitario, cTotal, cIcms, cMix, kColunas };

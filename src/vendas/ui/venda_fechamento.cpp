@@ -38,7 +38,6 @@ namespace {
 using apoio::liberar;
 using apoio::mascaraValor;
 using apoio::mostrarErro;
-using apoio::textoErro;
 
 QLineEdit* numero(bool leitura = false) {
     auto* e = new QLineEdit;
