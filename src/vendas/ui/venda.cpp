@@ -8,6 +8,7 @@
 #include "core/numeros.h"
 #include "db/erro.h"
 #include "vendas/orcamento_importacao.h"
+#include "vendas/ui/apoio_telas_venda.h"
 #include "vendas/ui/orcamento_localizar.h"
 #include "vendas/ui/venda_devolucao.h"
 #include "vendas/ui/venda_fechamento_especial.h"
@@ -31,34 +32,9 @@ namespace vendas {
 
 namespace {
 
-QString textoErro(const std::exception& e) {
-    if (const auto* c = dynamic_cast<const core::Erro*>(&e))
-        return c->texto();
-    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
-        return d->texto();
-    return QString::fromUtf8(e.what());
-}
-
-void mostrarErro(const std::exception& e) {
-    if (const auto* r = dynamic_cast<const RecusaVenda*>(&e))
-        core::dialogos().erro(r->titulo(), r->texto());
-    else
-        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
-}
-
-QString mascaraQtde() {
-    const QString m = core::temModulo() ? core::frmmodulo().vmascara_qtde : QString();
-    return m.isEmpty() ? QStringLiteral("###,###,##0.000") : m;
-}
-
-QString mascaraValor() {
-    const QString m = core::temModulo() ? core::frmmodulo().vmascara_valor : QString();
-    return m.isEmpty() ? QStringLiteral("###,###,##0.00") : m;
-}
-
-QString qtdeTexto(double q) {
-    return core::textoMascara(core::Moeda::deDouble(q), mascaraQtde());
-}
+using apoio::mascaraValor;
+using apoio::mostrarErro;
+using apoio::textoQtde;
 
 enum Coluna { cItem, cCodigo, cProduto, cCst, cUn, cSerial, cQtde, cUnitario, cTotal, cIcms, cMix, kColunas };
 
@@ -239,7 +215,7 @@ void Tfrmvenda::recarregar() {
         const ItemVenda& i = itens_[r];
         const std::optional<double> x = mix(i.QTDE, t.rqtde);
         const QString textos[kColunas] = {
-            i.ITEM, i.CODPRODUTO, i.PRODUTO, i.CST, i.NUMERACAO, i.SERIAL, qtdeTexto(i.QTDE),
+            i.ITEM, i.CODPRODUTO, i.PRODUTO, i.CST, i.NUMERACAO, i.SERIAL, textoQtde(i.QTDE),
             core::textoMascara(i.UNITARIO, mv), core::textoMascara(i.TOTAL, mv),
             core::textoMascara(core::Moeda::deDouble(i.ALIQUOTA), QStringLiteral("##0.00")),
             x ? core::textoMascara(core::Moeda::deDouble(*x), QStringLiteral("##0.00")) : QString()};
@@ -253,7 +229,7 @@ void Tfrmvenda::recarregar() {
     if (!itens_.isEmpty())
         wwDBGrid1->setCurrentCell(std::clamp(atual, 0, static_cast<int>(itens_.size()) - 1), cProduto);
     ritem->setText(QString::number(t.ritem));
-    rqtde->setText(qtdeTexto(t.rqtde));
+    rqtde->setText(textoQtde(t.rqtde));
     rtotal->setText(core::textoMascara(t.rtotal, QStringLiteral("###,###,##0.00")));
 }
 

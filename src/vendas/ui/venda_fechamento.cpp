@@ -12,6 +12,7 @@
 #include "financeiro/ui/venda_contasreceber.h"
 #include "financeiro/ui/venda_troco.h"
 #include "vendas/duplicata_venda.h"
+#include "vendas/ui/apoio_telas_venda.h"
 #include "vendas/ui/venda_financeira.h"
 #include "vendas/ui/venda_impressao.h"
 
@@ -34,30 +35,9 @@ using core::Moeda;
 
 namespace {
 
-QString textoErro(const std::exception& e) {
-    if (const auto* c = dynamic_cast<const core::Erro*>(&e))
-        return c->texto();
-    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
-        return d->texto();
-    return QString::fromUtf8(e.what());
-}
-
-void mostrarErro(const std::exception& e) {
-    if (const auto* r = dynamic_cast<const RecusaVenda*>(&e))
-        core::dialogos().erro(r->titulo(), r->texto());
-    else
-        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
-}
-
-QString mascaraValor() {
-    const QString m = core::temModulo() ? core::frmmodulo().vmascara_valor : QString();
-    return m.isEmpty() ? QStringLiteral("###,###,##0.00") : m;
-}
-
-bool liberar(const QString& operacao, int nivel) {
-    const core::FuncaoAutentica& f = core::autenticaInstalada();
-    return f && f(operacao, nivel);
-}
+using apoio::liberar;
+using apoio::mascaraValor;
+using apoio::mostrarErro;
 
 QLineEdit* numero(bool leitura = false) {
     auto* e = new QLineEdit;

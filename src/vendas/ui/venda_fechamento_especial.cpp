@@ -8,6 +8,7 @@
 #include "db/erro.h"
 #include "platform/impressora_bruta.h"
 #include "vendas/fechamento_especial.h"
+#include "vendas/ui/apoio_telas_venda.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,19 +25,13 @@ namespace vendas {
 
 namespace {
 
+using apoio::mascaraValor;
+
+// a printer failure carries its own text for the user
 QString textoErro(const std::exception& e) {
-    if (const auto* c = dynamic_cast<const core::Erro*>(&e))
-        return c->texto();
-    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
-        return d->texto();
     if (const auto* p = dynamic_cast<const platform::ErroImpressora*>(&e))
         return p->texto();
-    return QString::fromUtf8(e.what());
-}
-
-QString mascaraValor() {
-    const QString m = core::frmmodulo().vmascara_valor;
-    return m.isEmpty() ? QStringLiteral("###,###,##0.00") : m;
+    return apoio::textoErro(e);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/usuarios.h"
 #include "db/erro.h"
 #include "vendas/itens_venda.h"
+#include "vendas/ui/apoio_telas_venda.h"
 #include "vendas/ui/venda.h"
 
 #include <QAction>
@@ -30,13 +31,7 @@ namespace vendas {
 
 namespace {
 
-QString textoErro(const std::exception& e) {
-    if (const auto* c = dynamic_cast<const core::Erro*>(&e))
-        return c->texto();
-    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
-        return d->texto();
-    return QString::fromUtf8(e.what());
-}
+using apoio::textoErro;
 
 QLineEdit* somenteLeitura() {
     auto* e = new QLineEdit;
