@@ -10,6 +10,7 @@
 #include "db/erro.h"
 #include "platform/mascara.h"
 #include "produtos/ui/loc_producao.h"
+#include "produtos/ui/telas_comuns.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QComboBox>
@@ -140,13 +141,6 @@ QPushButton* botao(const QString& texto, const char* nome) {
     auto* b = new QPushButton(texto);
     b->setObjectName(QString::fromLatin1(nome));
     return b;
-}
-
-QLineEdit* campo(const char* nome, bool somenteLeitura = false) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(somenteLeitura);
-    return e;
 }
 
 }  // namespace
@@ -295,17 +289,17 @@ QWidget* Tfrmindustrializacao::criarPaginaFormacao() {
     pformacao = new QGroupBox(QStringLiteral("Formação de Produtos"));
     pformacao->setObjectName(QStringLiteral("pformacao"));
     auto* g = new QGridLayout(pformacao);
-    ecodigo = campo("ecodigo");
+    ecodigo = campoTela("ecodigo");
     ecodigo->setMaxLength(14);
-    eproduto = campo("eproduto", true);
-    eunidade = campo("eunidade", true);
-    ecodmateria = campo("ecodmateria");
+    eproduto = campoTela("eproduto", true);
+    eunidade = campoTela("eunidade", true);
+    ecodmateria = campoTela("ecodmateria");
     ecodmateria->setMaxLength(6);
-    emateria = campo("emateria", true);
-    eunidade_materia = campo("eunidade_materia", true);
-    equantidade = campo("equantidade");
-    evalor_unitario = campo("evalor_unitario");
-    evalor_total = campo("evalor_total", true);
+    emateria = campoTela("emateria", true);
+    eunidade_materia = campoTela("eunidade_materia", true);
+    equantidade = campoTela("equantidade");
+    evalor_unitario = campoTela("evalor_unitario");
+    evalor_total = campoTela("evalor_total", true);
     for (QLineEdit* e : {ecodigo, ecodmateria, eunidade, eunidade_materia})
         e->setMaximumWidth(120);
     for (QLineEdit* e : {equantidade, evalor_unitario, evalor_total}) {
@@ -401,12 +395,12 @@ QWidget* Tfrmindustrializacao::criarPaginaDespesas() {
     pdespesa = new QGroupBox(QStringLiteral("Despesas"));
     pdespesa->setObjectName(QStringLiteral("pdespesa"));
     auto* g = new QHBoxLayout(pdespesa);
-    ecod_despesa = campo("ecod_despesa", true);
+    ecod_despesa = campoTela("ecod_despesa", true);
     ecod_despesa->setFocusPolicy(Qt::NoFocus);
     ecod_despesa->setMaximumWidth(90);
-    edespesa = campo("edespesa");
+    edespesa = campoTela("edespesa");
     edespesa->setMaxLength(40);
-    epercentual = campo("epercentual");
+    epercentual = campoTela("epercentual");
     epercentual->setMaximumWidth(100);
     epercentual->setAlignment(Qt::AlignRight);
     g->addWidget(new QLabel(QStringLiteral("CÓDIGO")));
@@ -449,11 +443,7 @@ bool Tfrmindustrializacao::executar(const std::function<void()>& passo) {
 }
 
 bool Tfrmindustrializacao::autorizar(const QString& operacao) {
-    const core::FuncaoAutentica& autentica = core::autenticaInstalada();
-    if (autentica && autentica(operacao, 4))
-        return true;
-    core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
-    return false;
+    return operacaoLiberada(operacao);
 }
 
 QString Tfrmindustrializacao::codigoAtual() const {

@@ -3,6 +3,7 @@
 #include "core/dialogos.h"
 #include "core/numeros.h"
 #include "produtos/ui/industrializacao_pedido.h"
+#include "produtos/ui/telas_comuns.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -18,13 +19,6 @@ namespace produtos {
 namespace {
 
 QString dinheiro(core::Moeda v) { return core::textoMascara(v, QStringLiteral("###,###,##0.00")); }
-
-QPushButton* botao(const QString& texto, const QString& nome) {
-    auto* b = new QPushButton(texto);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QTableWidget* grade(const QString& nome, const QStringList& colunas) {
     auto* g = new QTableWidget(0, int(colunas.size()));
@@ -80,11 +74,11 @@ PaginaPedidosProducao::PaginaPedidosProducao(db::Conexao& conexao, db::Conexao& 
     corpo->addLayout(direita, 1);
     raiz->addLayout(corpo, 1);
     auto* comandos = new QHBoxLayout;
-    bincluir = botao(QStringLiteral("Incluir"), QStringLiteral("bincluir"));
-    balterar = botao(QStringLiteral("Alterar"), QStringLiteral("balterar"));
-    bproducao = botao(QStringLiteral("M. de Produção"), QStringLiteral("bproducao"));
-    bprocessa = botao(QStringLiteral("Processa"), QStringLiteral("bprocessa"));
-    bexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("bexcluir"));
+    bincluir = botaoTela(QStringLiteral("Incluir"), QStringLiteral("bincluir"));
+    balterar = botaoTela(QStringLiteral("Alterar"), QStringLiteral("balterar"));
+    bproducao = botaoTela(QStringLiteral("M. de Produção"), QStringLiteral("bproducao"));
+    bprocessa = botaoTela(QStringLiteral("Processa"), QStringLiteral("bprocessa"));
+    bexcluir = botaoTela(QStringLiteral("Excluir"), QStringLiteral("bexcluir"));
     for (QPushButton* b : {bincluir, balterar, bproducao, bprocessa, bexcluir})
         comandos->addWidget(b);
     comandos->addStretch();

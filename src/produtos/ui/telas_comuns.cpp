@@ -1,0 +1,62 @@
+#include "produtos/ui/telas_comuns.h"
+
+#include "core/dialogos.h"
+#include "core/relatorios.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace produtos {
+
+QPushButton* botaoTela(const QString& texto, const QString& nome) {
+    auto* b = new QPushButton(texto);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* campoTela(const QString& nome, bool leitura) {
+    auto* e = new QLineEdit;
+    e->setObjectName(nome);
+    e->setReadOnly(leitura);
+    return e;
+}
+
+bool operacaoLiberada(const QString& operacao) {
+    const core::FuncaoAutentica& autentica = core::autenticaInstalada();
+    if (autentica && autentica(operacao, 4))
+        return true;
+    core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
+    return false;
+}
+
+QGridLayout* rodapeGrade(QLabel*& qtdeProduto, QLabel*& qtdeDigitada, QLabel*& diferenca, QPushButton* botao) {
+    auto* g = new QGridLayout;
+    qtdeProduto = new QLabel;
+    qtdeDigitada = new QLabel;
+    diferenca = new QLabel;
+    g->addWidget(new QLabel(QStringLiteral("QTDE. DO PRODUTO:")), 0, 0);
+    g->addWidget(qtdeProduto, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("QTDE. DIGITADA:")), 1, 0);
+    g->addWidget(qtdeDigitada, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("DIFERENÇA:")), 2, 0);
+    g->addWidget(diferenca, 2, 1);
+    g->addWidget(botao, 0, 3, 3, 1);
+    g->setColumnStretch(2, 1);
+    return g;
+}
+
+void encerrarEdicao(QTableWidget* grade) {
+    if (QWidget* editor = grade->focusWidget(); editor && editor != grade && grade->isAncestorOf(editor))
+        grade->setFocus();
+}
+
+bool teclaFechaGrade(const QKeyEvent* e) {
+    return e->key() == Qt::Key_F2 || (e->key() == Qt::Key_F4 && e->modifiers() & Qt::ControlModifier);
+}
+
+}  // namespace produtos

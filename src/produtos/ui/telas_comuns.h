@@ -1,0 +1,31 @@
+// Small pieces the production and size-grid screens build alike.
+#pragma once
+
+#include <QString>
+
+class QGridLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace produtos {
+
+// A button that Enter in a field never presses.
+QPushButton* botaoTela(const QString& texto, const QString& nome);
+QLineEdit* campoTela(const QString& nome, bool leitura = false);
+
+// Asks the installed authentication for the operation at level 4; a refusal
+// shows "Acesso não permitido!" and returns false.
+bool operacaoLiberada(const QString& operacao);
+
+// The size grids' footer: "QTDE. DO PRODUTO:", "QTDE. DIGITADA:" and
+// "DIFERENÇA:" with their values, and the closing button at the right.
+QGridLayout* rodapeGrade(QLabel*& qtdeProduto, QLabel*& qtdeDigitada, QLabel*& diferenca, QPushButton* botao);
+// Posts a cell still being typed before the grid is read.
+void encerrarEdicao(QTableWidget* grade);
+// F2 and Ctrl+F4 close a size grid.
+bool teclaFechaGrade(const QKeyEvent* e);
+
+}  // namespace produtos
