@@ -430,10 +430,7 @@ bool Tfrmindustrializacao::executar(const std::function<void()>& passo) {
         passo();
         return true;
     } catch (const RecusaProducao& r) {
-        if (r.erro())
-            core::dialogos().erro(r.titulo(), r.texto());
-        else
-            core::dialogos().aviso(r.titulo(), r.texto());
+        mostrarRecusa(r);
     } catch (const core::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     } catch (const db::Erro& e) {

@@ -327,11 +327,15 @@ void PaginaProducao::mostrarAtual() {
     ipeso_liquido->setText(tem ? qtde(l.pesoLiquido) : QString());
 }
 
-void PaginaProducao::mostrarRecusa(const RecusaProducao& r) {
-    if (r.erro())
-        core::dialogos().erro(r.titulo(), r.texto());
-    else
-        core::dialogos().aviso(r.titulo(), r.texto());
+bool PaginaProducao::tentar(const std::function<bool()>& passo) {
+    try {
+        return passo();
+    } catch (const RecusaProducao& r) {
+        mostrarRecusa(r);
+    } catch (const db::Erro& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+    }
+    return false;
 }
 
 void PaginaProducao::abrirPainel(const LoteProducao& l, bool novo) {
@@ -479,27 +483,22 @@ void PaginaProducao::excluir() {
         return;
     if (!operacaoLiberada(QStringLiteral("Excluir Produção")))
         return;
-    try {
-        excluirLote(conexao_, lotes_.at(atual()).LOTE);
-    } catch (const RecusaProducao& r) {
-        mostrarRecusa(r);
-        return;
-    } catch (const db::Erro& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-        return;
-    }
-    recarregar();
+    if (tentar([&] {
+            excluirLote(conexao_, lotes_.at(atual()).LOTE);
+            return true;
+        }))
+        recarregar();
 }
 
 void PaginaProducao::processar() {
     if (painelAberto() || atual() < 0)
         return;
     const QString LOTE = lotes_.at(atual()).LOTE;
-    try {
+    const bool processado = tentar([&] {
         const LoteProducao l = conferirProcessamento(conexao_, LOTE);
         if (!core::dialogos().pergunta(QStringLiteral("Atenção"),
                                        QStringLiteral("Tem certeza que deseja Processar esse lote?")))
-            return;
+            return false;
         QList<RateioGrade> rateio;
         if (produtoUsaGrade(conexao_, l.CODPRODUTO)) {
             // the split is typed before the run's posting, which then holds
@@ -507,18 +506,15 @@ void PaginaProducao::processar() {
             rateio = novaGradeLote(conexao_, l.CODPRODUTO);
             editarGrade(rateio, l.QUANTIDADE);
             if (std::fabs(somaRateio(rateio) - l.QUANTIDADE) > 1e-7)
-                return;
+                return false;
         }
         progresso->setMaximum(1);
         processarLote(conexao_, econexao2_, LOTE, rateio);
         progresso->setValue(1);
-    } catch (const RecusaProducao& r) {
-        mostrarRecusa(r);
+        return true;
+    });
+    if (!processado)
         return;
-    } catch (const db::Erro& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-        return;
-    }
     core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Processamento concluído com sucesso!"));
     progresso->setValue(0);
     recarregar();
@@ -529,19 +525,16 @@ void PaginaProducao::cancelarRun() {
     if (painelAberto() || atual() < 0)
         return;
     const QString LOTE = lotes_.at(atual()).LOTE;
-    try {
+    const bool cancelado = tentar([&] {
         conferirCancelamento(conexao_, LOTE);
         if (!core::dialogos().pergunta(QStringLiteral("Atenção"),
                                        QStringLiteral("Tem certeza que deseja Cancelar o Lote Processado?")))
-            return;
+            return false;
         cancelarProcessamento(conexao_, econexao2_, LOTE);
-    } catch (const RecusaProducao& r) {
-        mostrarRecusa(r);
+        return true;
+    });
+    if (!cancelado)
         return;
-    } catch (const db::Erro& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-        return;
-    }
     core::dialogos().informacao(QString(), QStringLiteral("Cancelamento Processado com sucesso!"));
     progresso->setValue(0);
     recarregar();
@@ -552,11 +545,11 @@ void PaginaProducao::editarGradeLote() {
     if (painelAberto() || atual() < 0)
         return;
     const QString LOTE = lotes_.at(atual()).LOTE;
-    try {
+    tentar([&] {
         const LoteProducao l = conferirCancelamento(conexao_, LOTE);
         QList<RateioGrade> rateio = gradeDoLote(conexao_, LOTE);
         if (rateio.isEmpty())
-            return;
+            return false;
         const QList<RateioGrade> antes = rateio;
         editarGrade(rateio, l.QUANTIDADE);
         bool mudou = false;
@@ -564,11 +557,8 @@ void PaginaProducao::editarGradeLote() {
             mudou = mudou || rateio.at(i).QTDE != antes.at(i).QTDE;
         if (mudou)
             gravarGradeLote(conexao_, LOTE, rateio);
-    } catch (const RecusaProducao& r) {
-        mostrarRecusa(r);
-    } catch (const db::Erro& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-    }
+        return true;
+    });
 }
 
 void PaginaProducao::presetarPeriodo() {

@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/relatorios.h"
+#include "produtos/industrializacao.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -32,6 +33,13 @@ bool operacaoLiberada(const QString& operacao) {
         return true;
     core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
     return false;
+}
+
+void mostrarRecusa(const RecusaProducao& r) {
+    if (r.erro())
+        core::dialogos().erro(r.titulo(), r.texto());
+    else
+        core::dialogos().aviso(r.titulo(), r.texto());
 }
 
 QGridLayout* rodapeGrade(QLabel*& qtdeProduto, QLabel*& qtdeDigitada, QLabel*& diferenca, QPushButton* botao) {

@@ -12,6 +12,8 @@ class QTableWidget;
 
 namespace produtos {
 
+class RecusaProducao;
+
 // A button that Enter in a field never presses.
 QPushButton* botaoTela(const QString& texto, const QString& nome);
 QLineEdit* campoTela(const QString& nome, bool leitura = false);
@@ -19,6 +21,8 @@ QLineEdit* campoTela(const QString& nome, bool leitura = false);
 // Asks the installed authentication for the operation at level 4; a refusal
 // shows "Acesso não permitido!" and returns false.
 bool operacaoLiberada(const QString& operacao);
+// A refusal shows under its own title, as an error or as a warning.
+void mostrarRecusa(const RecusaProducao& r);
 
 // The size grids' footer: "QTDE. DO PRODUTO:", "QTDE. DIGITADA:" and
 // "DIFERENÇA:" with their values, and the closing button at the right.
