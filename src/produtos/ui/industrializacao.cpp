@@ -36,7 +36,7 @@ namespace {
 const QColor kCorFoco(248, 250, 160);  // 10550008
 
 // The field with the focus is painted light yellow and Enter moves on; a
-// field with a command of its own (TeclaComando) is asked first.
+// field with a command of its own (TeclaEnter) is asked first.
 class CamposTela : public QObject {
 public:
     explicit CamposTela(QWidget* dono) : QObject(dono) {}
@@ -61,25 +61,6 @@ public:
         }
         return false;
     }
-};
-
-class TeclaComando : public QObject {
-public:
-    TeclaComando(QWidget* campo, std::function<void()> comando) : QObject(campo), comando_(std::move(comando)) {
-        campo->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k != Qt::Key_Return && k != Qt::Key_Enter)
-            return false;
-        comando_();
-        return true;
-    }
-
-private:
-    std::function<void()> comando_;
 };
 
 // Runs `comando` when the field loses the focus.
@@ -168,8 +149,8 @@ Tfrmindustrializacao::Tfrmindustrializacao(QWidget* pai) : QDialog(pai) {
     auto* campos = new CamposTela(this);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         campos->preparar(e);
-    new TeclaComando(ecodigo, [this] { identificarProduto(); });
-    new TeclaComando(ecodmateria, [this] { identificarMateria(); });
+    new TeclaEnter(ecodigo, [this] { identificarProduto(); });
+    new TeclaEnter(ecodmateria, [this] { identificarMateria(); });
     new AoSair(equantidade, [this] { recalcularLinha(); });
     new AoSair(evalor_unitario, [this] { recalcularLinha(); });
 

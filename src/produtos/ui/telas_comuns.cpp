@@ -4,6 +4,7 @@
 #include "core/relatorios.h"
 #include "produtos/industrializacao.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,21 @@
 #include <QTableWidget>
 
 namespace produtos {
+
+TeclaEnter::TeclaEnter(QWidget* campo, std::function<void()> comando)
+    : QObject(campo), comando_(std::move(comando)) {
+    campo->installEventFilter(this);
+}
+
+bool TeclaEnter::eventFilter(QObject*, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const int tecla = static_cast<QKeyEvent*>(e)->key();
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+        return false;
+    comando_();
+    return true;
+}
 
 QPushButton* botaoTela(const QString& texto, const QString& nome) {
     auto* b = new QPushButton(texto);

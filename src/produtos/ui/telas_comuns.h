@@ -1,8 +1,11 @@
-// Small pieces the production and size-grid screens build alike.
+// Small pieces that several product, production and size-grid screens build alike.
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <functional>
 
+class QEvent;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
@@ -13,6 +16,17 @@ class QTableWidget;
 namespace produtos {
 
 class RecusaProducao;
+
+// Enter in one field runs the screen's command for it instead of moving on;
+// installed after the screen's own filter, so it is asked first.
+class TeclaEnter : public QObject {
+public:
+    TeclaEnter(QWidget* campo, std::function<void()> comando);
+    bool eventFilter(QObject*, QEvent* e) override;
+
+private:
+    std::function<void()> comando_;
+};
 
 // A button that Enter in a field never presses.
 QPushButton* botaoTela(const QString& texto, const QString& nome);
