@@ -583,14 +583,11 @@ void Tfrmindustrializacao::identificarProduto() {
         return;
     }
     if (!p) {
-        core::Tfrmmodulo& m = core::frmmodulo();
-        m.vretorno1.clear();
-        Tfrmxloc_produto loc(this);
-        loc.permitirEdicao(false);
-        loc.exec();
-        if (m.vretorno1.isEmpty())
+        const std::optional<QString> escolhido =
+            codigoDaPesquisa<Tfrmxloc_produto>(this, [](Tfrmxloc_produto& l) { l.permitirEdicao(false); });
+        if (!escolhido)
             return;
-        if (!executar([&] { p = produtoAcabadoPorCodigo(c, m.vretorno1); }) || !p) {
+        if (!executar([&] { p = produtoAcabadoPorCodigo(c, *escolhido); }) || !p) {
             ecodigo->setFocus();
             return;
         }

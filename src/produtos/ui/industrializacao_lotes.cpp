@@ -232,13 +232,7 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
             return std::nullopt;
         return r->value(QStringLiteral("CODIGO")).toString();
     };
-    localizarProduto = [this]() -> std::optional<QString> {
-        core::Tfrmmodulo& m = core::frmmodulo();
-        m.vretorno1.clear();
-        Tfrmxloc_produto d(this);
-        d.exec();
-        return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
-    };
+    localizarProduto = [this] { return codigoDaPesquisa<Tfrmxloc_produto>(this); };
     editarGrade = [this](QList<RateioGrade>& linhas, double q) {
         Tfrmproduto_gradeI d(linhas, q, this);
         d.exec();

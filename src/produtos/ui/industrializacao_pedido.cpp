@@ -47,15 +47,6 @@ QString mascaraUnitario() {
     return m.vcasas_valor <= 3 && !m.vmascara_valor.isEmpty() ? m.vmascara_valor : QStringLiteral("###,###,##0.00");
 }
 
-template <class Dialogo>
-std::optional<QString> codigoDaPesquisa(QWidget* pai) {
-    core::Tfrmmodulo& m = core::frmmodulo();
-    m.vretorno1.clear();
-    Dialogo d(pai);
-    d.exec();
-    return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
-}
-
 void pintarFoco(QLineEdit* w, bool foco, const QColor& cor) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, foco && !w->isReadOnly() ? cor : w->style()->standardPalette().color(QPalette::Base));
@@ -429,11 +420,7 @@ Tfrmindustrializacao_pedido_inclui::Tfrmindustrializacao_pedido_inclui(db::Conex
             const QString c = d.codigoAtual();
             return c.isEmpty() ? std::nullopt : std::optional<QString>(c);
         }
-        m.vretorno1.clear();
-        Tfrmxloc_produto d(this);
-        d.loc->setText(texto);
-        d.exec();
-        return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
+        return codigoDaPesquisa<Tfrmxloc_produto>(this, [&](Tfrmxloc_produto& d) { d.loc->setText(texto); });
     };
     connect(bconfirmar, &QPushButton::clicked, this, [this] { confirmar(); });
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);

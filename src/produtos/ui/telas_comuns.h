@@ -1,9 +1,12 @@
 // Small pieces that several product, production and size-grid screens build alike.
 #pragma once
 
+#include "core/modulo.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QEvent;
 class QGridLayout;
@@ -27,6 +30,19 @@ public:
 private:
     std::function<void()> comando_;
 };
+
+// The code a search dialog left in the data module's first result slot; none
+// when it closed without a choice.
+template <class Dialogo>
+std::optional<QString> codigoDaPesquisa(QWidget* pai, const std::function<void(Dialogo&)>& preparar = {}) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.vretorno1.clear();
+    Dialogo d(pai);
+    if (preparar)
+        preparar(d);
+    d.exec();
+    return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
+}
 
 // A button that Enter in a field never presses.
 QPushButton* botaoTela(const QString& texto, const QString& nome);
