@@ -101,13 +101,8 @@ core::Moeda unitarioDigitado(const QString& texto) {
 }
 
 QTableWidget* novaGrade(const QStringList& titulos, int esticada) {
-    auto* t = new QTableWidget(0, int(titulos.size()));
-    t->setHorizontalHeaderLabels(titulos);
+    auto* t = tabelaLista(QString(), titulos);
     t->horizontalHeader()->setSectionResizeMode(esticada, QHeaderView::Stretch);
-    t->verticalHeader()->hide();
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return t;
 }
 

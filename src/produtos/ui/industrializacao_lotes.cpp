@@ -107,14 +107,9 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     paginas = new QStackedWidget;
     auto* lista = new QGroupBox(QStringLiteral("Lote de Produção"));
     auto* ll = new QVBoxLayout(lista);
-    glotes = new QTableWidget(0, 5);
-    glotes->setObjectName(QStringLiteral("glotes"));
-    glotes->setHorizontalHeaderLabels({QString(), QStringLiteral("LOTE"), QStringLiteral("DESCRIÇÃO DO PRODUTO"),
-                                       QStringLiteral("UN"), QStringLiteral("QUANTIDADE")});
-    glotes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    glotes->setSelectionMode(QAbstractItemView::SingleSelection);
-    glotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    glotes->verticalHeader()->hide();
+    glotes = tabelaLista(QStringLiteral("glotes"), {QString(), QStringLiteral("LOTE"),
+                                                    QStringLiteral("DESCRIÇÃO DO PRODUTO"), QStringLiteral("UN"),
+                                                    QStringLiteral("QUANTIDADE")});
     glotes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     glotes->setColumnWidth(0, 28);
     glotes->setColumnWidth(1, 100);

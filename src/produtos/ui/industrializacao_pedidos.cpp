@@ -20,17 +20,6 @@ namespace {
 
 QString dinheiro(core::Moeda v) { return core::textoMascara(v, QStringLiteral("###,###,##0.00")); }
 
-QTableWidget* grade(const QString& nome, const QStringList& colunas) {
-    auto* g = new QTableWidget(0, int(colunas.size()));
-    g->setObjectName(nome);
-    g->setHorizontalHeaderLabels(colunas);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
-}
-
 }  // namespace
 
 PaginaPedidosProducao::PaginaPedidosProducao(db::Conexao& conexao, db::Conexao& econexao2, db::Conexao& ConexaoLocal,
@@ -39,14 +28,14 @@ PaginaPedidosProducao::PaginaPedidosProducao(db::Conexao& conexao, db::Conexao& 
     setObjectName(QStringLiteral("paginaPedidos"));
     auto* raiz = new QVBoxLayout(this);
     auto* corpo = new QHBoxLayout;
-    gpedidos = grade(QStringLiteral("gpedidos"), {QStringLiteral("PEDIDO"), QStringLiteral("CLIENTE")});
+    gpedidos = tabelaLista(QStringLiteral("gpedidos"), {QStringLiteral("PEDIDO"), QStringLiteral("CLIENTE")});
     gpedidos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     gpedidos->setMinimumWidth(360);
     corpo->addWidget(gpedidos);
     auto* direita = new QVBoxLayout;
-    gitens = grade(QStringLiteral("gitens"),
-                   {QStringLiteral("REF."), QStringLiteral("PRODUTO"), QStringLiteral("TAM"), QStringLiteral("QTDE"),
-                    QStringLiteral("VALOR"), QStringLiteral("TOTAL")});
+    gitens = tabelaLista(QStringLiteral("gitens"),
+                         {QStringLiteral("REF."), QStringLiteral("PRODUTO"), QStringLiteral("TAM"),
+                          QStringLiteral("QTDE"), QStringLiteral("VALOR"), QStringLiteral("TOTAL")});
     gitens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     direita->addWidget(gitens, 1);
     auto* total = new QHBoxLayout;

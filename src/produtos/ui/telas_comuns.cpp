@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,17 @@ QLineEdit* campoTela(const QString& nome, bool leitura) {
     e->setObjectName(nome);
     e->setReadOnly(leitura);
     return e;
+}
+
+QTableWidget* tabelaLista(const QString& nome, const QStringList& colunas) {
+    auto* t = new QTableWidget(0, int(colunas.size()));
+    t->setObjectName(nome);
+    t->setHorizontalHeaderLabels(colunas);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->hide();
+    return t;
 }
 
 bool operacaoLiberada(const QString& operacao) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -47,6 +48,9 @@ std::optional<QString> codigoDaPesquisa(QWidget* pai, const std::function<void(D
 // A button that Enter in a field never presses.
 QPushButton* botaoTela(const QString& texto, const QString& nome);
 QLineEdit* campoTela(const QString& nome, bool leitura = false);
+
+// A read-only list picked by whole rows, one at a time.
+QTableWidget* tabelaLista(const QString& nome, const QStringList& colunas);
 
 // Asks the installed authentication for the operation at level 4; a refusal
 // shows "Acesso não permitido!" and returns false.
