@@ -230,30 +230,26 @@ void gravarLinhaFormacao(db::Conexao& conexao, const LinhaFormacao& l, const QSt
     if ((inclui || codprodutoAnterior != l.codproduto) && temLinha(conexao, l.codigo, l.codproduto))
         throw RecusaProducao(kRendimentos, QStringLiteral("Matéria Prima já faz parte deste Produto, Verifique!"));
 
+    const auto ligarLinha = [&l](db::Consulta& q) -> db::Consulta& {
+        return q.param(QStringLiteral("C"), l.codigo)
+            .param(QStringLiteral("P"), l.produto)
+            .param(QStringLiteral("U"), l.unidadeProduto)
+            .param(QStringLiteral("M"), l.codproduto)
+            .param(QStringLiteral("UM"), l.unidadeMateriaPrima)
+            .param(QStringLiteral("Q"), l.quantidade)
+            .param(QStringLiteral("V"), l.custo);
+    };
     core::postar(conexao, [&] {
         if (inclui) {
             db::Consulta q(conexao, QStringLiteral("insert into c000079 (CODIGO, PRODUTO, UNIDADE_PRODUTO, CODPRODUTO, "
                                                    "UNIDADE_MATERIAPRIMA, QUANTIDADE, CUSTO) values (:C, :P, :U, :M, :UM, :Q, :V)"));
-            q.param(QStringLiteral("C"), l.codigo)
-                .param(QStringLiteral("P"), l.produto)
-                .param(QStringLiteral("U"), l.unidadeProduto)
-                .param(QStringLiteral("M"), l.codproduto)
-                .param(QStringLiteral("UM"), l.unidadeMateriaPrima)
-                .param(QStringLiteral("Q"), l.quantidade)
-                .param(QStringLiteral("V"), l.custo);
+            ligarLinha(q);
             q.executar();
         } else {
             db::Consulta q(conexao, QStringLiteral("update c000079 set PRODUTO = :P, UNIDADE_PRODUTO = :U, CODPRODUTO = :M, "
                                                    "UNIDADE_MATERIAPRIMA = :UM, QUANTIDADE = :Q, CUSTO = :V "
                                                    "where CODIGO = :C and CODPRODUTO = :A"));
-            q.param(QStringLiteral("C"), l.codigo)
-                .param(QStringLiteral("P"), l.produto)
-                .param(QStringLiteral("U"), l.unidadeProduto)
-                .param(QStringLiteral("M"), l.codproduto)
-                .param(QStringLiteral("UM"), l.unidadeMateriaPrima)
-                .param(QStringLiteral("Q"), l.quantidade)
-                .param(QStringLiteral("V"), l.custo)
-                .param(QStringLiteral("A"), codprodutoAnterior);
+            ligarLinha(q).param(QStringLiteral("A"), codprodutoAnterior);
             if (q.executar() == 0)
                 throw core::Erro(QStringLiteral("Esta matéria prima foi excluída em outro terminal."));
         }

@@ -8,6 +8,7 @@
 #include "core/relatorios.h"
 #include "platform/mascara.h"
 #include "produtos/pedido_compra.h"
+#include "produtos/ui/telas_comuns.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -91,13 +92,7 @@ Tfrmfornecedor_codigo::Tfrmfornecedor_codigo(QWidget* pai) : QDialog(pai) {
     bexcluir->setObjectName(QStringLiteral("bexcluir"));
     bgravar->setObjectName(QStringLiteral("bgravar"));
 
-    escolherFornecedor = [this]() -> std::optional<QString> {
-        core::Tfrmmodulo& m = core::frmmodulo();
-        m.vretorno1.clear();
-        cadastros::Tfrmxloc_fornecedor d(this);
-        d.exec();
-        return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
-    };
+    escolherFornecedor = [this] { return codigoDaPesquisa<cadastros::Tfrmxloc_fornecedor>(this); };
     connect(bincluir, &QPushButton::clicked, this, &Tfrmfornecedor_codigo::incluir);
     connect(balterar, &QPushButton::clicked, this, &Tfrmfornecedor_codigo::alterar);
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmfornecedor_codigo::excluir);

@@ -10,6 +10,7 @@
 #include "db/erro.h"
 #include "platform/mascara.h"
 #include "produtos/ui/loc_producao.h"
+#include "produtos/ui/telas_comuns.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QComboBox>
@@ -35,7 +36,7 @@ namespace {
 const QColor kCorFoco(248, 250, 160);  // 10550008
 
 // The field with the focus is painted light yellow and Enter moves on; a
-// field with a command of its own (TeclaComando) is asked first.
+// field with a command of its own (TeclaEnter) is asked first.
 class CamposTela : public QObject {
 public:
     explicit CamposTela(QWidget* dono) : QObject(dono) {}
@@ -60,25 +61,6 @@ public:
         }
         return false;
     }
-};
-
-class TeclaComando : public QObject {
-public:
-    TeclaComando(QWidget* campo, std::function<void()> comando) : QObject(campo), comando_(std::move(comando)) {
-        campo->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k != Qt::Key_Return && k != Qt::Key_Enter)
-            return false;
-        comando_();
-        return true;
-    }
-
-private:
-    std::function<void()> comando_;
 };
 
 // Runs `comando` when the field loses the focus.
@@ -119,13 +101,8 @@ core::Moeda unitarioDigitado(const QString& texto) {
 }
 
 QTableWidget* novaGrade(const QStringList& titulos, int esticada) {
-    auto* t = new QTableWidget(0, int(titulos.size()));
-    t->setHorizontalHeaderLabels(titulos);
+    auto* t = tabelaLista(QString(), titulos);
     t->horizontalHeader()->setSectionResizeMode(esticada, QHeaderView::Stretch);
-    t->verticalHeader()->hide();
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return t;
 }
 
@@ -140,13 +117,6 @@ QPushButton* botao(const QString& texto, const char* nome) {
     auto* b = new QPushButton(texto);
     b->setObjectName(QString::fromLatin1(nome));
     return b;
-}
-
-QLineEdit* campo(const char* nome, bool somenteLeitura = false) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(somenteLeitura);
-    return e;
 }
 
 }  // namespace
@@ -174,8 +144,8 @@ Tfrmindustrializacao::Tfrmindustrializacao(QWidget* pai) : QDialog(pai) {
     auto* campos = new CamposTela(this);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         campos->preparar(e);
-    new TeclaComando(ecodigo, [this] { identificarProduto(); });
-    new TeclaComando(ecodmateria, [this] { identificarMateria(); });
+    new TeclaEnter(ecodigo, [this] { identificarProduto(); });
+    new TeclaEnter(ecodmateria, [this] { identificarMateria(); });
     new AoSair(equantidade, [this] { recalcularLinha(); });
     new AoSair(evalor_unitario, [this] { recalcularLinha(); });
 
@@ -295,17 +265,17 @@ QWidget* Tfrmindustrializacao::criarPaginaFormacao() {
     pformacao = new QGroupBox(QStringLiteral("Formação de Produtos"));
     pformacao->setObjectName(QStringLiteral("pformacao"));
     auto* g = new QGridLayout(pformacao);
-    ecodigo = campo("ecodigo");
+    ecodigo = campoTela("ecodigo");
     ecodigo->setMaxLength(14);
-    eproduto = campo("eproduto", true);
-    eunidade = campo("eunidade", true);
-    ecodmateria = campo("ecodmateria");
+    eproduto = campoTela("eproduto", true);
+    eunidade = campoTela("eunidade", true);
+    ecodmateria = campoTela("ecodmateria");
     ecodmateria->setMaxLength(6);
-    emateria = campo("emateria", true);
-    eunidade_materia = campo("eunidade_materia", true);
-    equantidade = campo("equantidade");
-    evalor_unitario = campo("evalor_unitario");
-    evalor_total = campo("evalor_total", true);
+    emateria = campoTela("emateria", true);
+    eunidade_materia = campoTela("eunidade_materia", true);
+    equantidade = campoTela("equantidade");
+    evalor_unitario = campoTela("evalor_unitario");
+    evalor_total = campoTela("evalor_total", true);
     for (QLineEdit* e : {ecodigo, ecodmateria, eunidade, eunidade_materia})
         e->setMaximumWidth(120);
     for (QLineEdit* e : {equantidade, evalor_unitario, evalor_total}) {
@@ -401,12 +371,12 @@ QWidget* Tfrmindustrializacao::criarPaginaDespesas() {
     pdespesa = new QGroupBox(QStringLiteral("Despesas"));
     pdespesa->setObjectName(QStringLiteral("pdespesa"));
     auto* g = new QHBoxLayout(pdespesa);
-    ecod_despesa = campo("ecod_despesa", true);
+    ecod_despesa = campoTela("ecod_despesa", true);
     ecod_despesa->setFocusPolicy(Qt::NoFocus);
     ecod_despesa->setMaximumWidth(90);
-    edespesa = campo("edespesa");
+    edespesa = campoTela("edespesa");
     edespesa->setMaxLength(40);
-    epercentual = campo("epercentual");
+    epercentual = campoTela("epercentual");
     epercentual->setMaximumWidth(100);
     epercentual->setAlignment(Qt::AlignRight);
     g->addWidget(new QLabel(QStringLiteral("CÓDIGO")));
@@ -436,10 +406,7 @@ bool Tfrmindustrializacao::executar(const std::function<void()>& passo) {
         passo();
         return true;
     } catch (const RecusaProducao& r) {
-        if (r.erro())
-            core::dialogos().erro(r.titulo(), r.texto());
-        else
-            core::dialogos().aviso(r.titulo(), r.texto());
+        mostrarRecusa(r);
     } catch (const core::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     } catch (const db::Erro& e) {
@@ -449,11 +416,7 @@ bool Tfrmindustrializacao::executar(const std::function<void()>& passo) {
 }
 
 bool Tfrmindustrializacao::autorizar(const QString& operacao) {
-    const core::FuncaoAutentica& autentica = core::autenticaInstalada();
-    if (autentica && autentica(operacao, 4))
-        return true;
-    core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
-    return false;
+    return operacaoLiberada(operacao);
 }
 
 QString Tfrmindustrializacao::codigoAtual() const {
@@ -615,14 +578,11 @@ void Tfrmindustrializacao::identificarProduto() {
         return;
     }
     if (!p) {
-        core::Tfrmmodulo& m = core::frmmodulo();
-        m.vretorno1.clear();
-        Tfrmxloc_produto loc(this);
-        loc.permitirEdicao(false);
-        loc.exec();
-        if (m.vretorno1.isEmpty())
+        const std::optional<QString> escolhido =
+            codigoDaPesquisa<Tfrmxloc_produto>(this, [](Tfrmxloc_produto& l) { l.permitirEdicao(false); });
+        if (!escolhido)
             return;
-        if (!executar([&] { p = produtoAcabadoPorCodigo(c, m.vretorno1); }) || !p) {
+        if (!executar([&] { p = produtoAcabadoPorCodigo(c, *escolhido); }) || !p) {
             ecodigo->setFocus();
             return;
         }

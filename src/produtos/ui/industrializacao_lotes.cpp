@@ -10,6 +10,7 @@
 #include "platform/mascara.h"
 #include "produtos/ui/loc_producao.h"
 #include "produtos/ui/produto_gradei.h"
+#include "produtos/ui/telas_comuns.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QDialog>
@@ -48,20 +49,6 @@ QString textoData(const QDate& d) { return d.isValid() ? d.toString(QStringLiter
 
 double numero(const QLineEdit* e) { return core::numeroDigitado(e->text().trimmed()).value_or(0); }
 
-QPushButton* botao(const QString& texto, const QString& nome) {
-    auto* b = new QPushButton(texto);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* campo(const QString& nome, bool leitura = false) {
-    auto* e = new QLineEdit;
-    e->setObjectName(nome);
-    e->setReadOnly(leitura);
-    return e;
-}
-
 }  // namespace
 
 PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWidget* pai)
@@ -70,21 +57,21 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     auto* raiz = new QVBoxLayout(this);
 
     auto* filtro = new QHBoxLayout;
-    eproduto_filtro = campo(QStringLiteral("eproduto_filtro"));
+    eproduto_filtro = campoTela(QStringLiteral("eproduto_filtro"));
     eproduto_filtro->setMaxLength(6);
     core::larguraPara(eproduto_filtro, QStringLiteral("0000000"));
     lproduto_filtro = new QLabel;
     lproduto_filtro->setMinimumWidth(220);
-    elote_filtro = campo(QStringLiteral("elote_filtro"));
+    elote_filtro = campoTela(QStringLiteral("elote_filtro"));
     elote_filtro->setMaxLength(10);
     core::larguraPara(elote_filtro, QStringLiteral("00000000000"));
-    edata1 = campo(QStringLiteral("edata1"));
-    edata2 = campo(QStringLiteral("edata2"));
+    edata1 = campoTela(QStringLiteral("edata1"));
+    edata2 = campoTela(QStringLiteral("edata2"));
     core::campoData(edata1);
     core::campoData(edata2);
     for (QLineEdit* e : {eproduto_filtro, elote_filtro, edata1, edata2})
         e->setMaximumWidth(e->minimumWidth() + 16);
-    bfiltrar = botao(QStringLiteral("F6 | Filtrar"), QStringLiteral("bfiltrar"));
+    bfiltrar = botaoTela(QStringLiteral("F6 | Filtrar"), QStringLiteral("bfiltrar"));
     filtro->addWidget(new QLabel(QStringLiteral("Produto:")));
     filtro->addWidget(eproduto_filtro);
     filtro->addWidget(lproduto_filtro);
@@ -120,14 +107,9 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     paginas = new QStackedWidget;
     auto* lista = new QGroupBox(QStringLiteral("Lote de Produção"));
     auto* ll = new QVBoxLayout(lista);
-    glotes = new QTableWidget(0, 5);
-    glotes->setObjectName(QStringLiteral("glotes"));
-    glotes->setHorizontalHeaderLabels({QString(), QStringLiteral("LOTE"), QStringLiteral("DESCRIÇÃO DO PRODUTO"),
-                                       QStringLiteral("UN"), QStringLiteral("QUANTIDADE")});
-    glotes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    glotes->setSelectionMode(QAbstractItemView::SingleSelection);
-    glotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    glotes->verticalHeader()->hide();
+    glotes = tabelaLista(QStringLiteral("glotes"), {QString(), QStringLiteral("LOTE"),
+                                                    QStringLiteral("DESCRIÇÃO DO PRODUTO"), QStringLiteral("UN"),
+                                                    QStringLiteral("QUANTIDADE")});
     glotes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     glotes->setColumnWidth(0, 28);
     glotes->setColumnWidth(1, 100);
@@ -138,24 +120,24 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     progresso->setValue(0);
     ll->addWidget(progresso);
     auto* nav = new QHBoxLayout;
-    bprimeiro = botao(QStringLiteral("|<"), QStringLiteral("bprimeiro"));
-    banterior = botao(QStringLiteral("<"), QStringLiteral("banterior"));
-    bproximo = botao(QStringLiteral(">"), QStringLiteral("bproximo"));
-    bultimo = botao(QStringLiteral(">|"), QStringLiteral("bultimo"));
+    bprimeiro = botaoTela(QStringLiteral("|<"), QStringLiteral("bprimeiro"));
+    banterior = botaoTela(QStringLiteral("<"), QStringLiteral("banterior"));
+    bproximo = botaoTela(QStringLiteral(">"), QStringLiteral("bproximo"));
+    bultimo = botaoTela(QStringLiteral(">|"), QStringLiteral("bultimo"));
     for (QPushButton* b : {bprimeiro, banterior, bproximo, bultimo}) {
         b->setMaximumWidth(40);
         nav->addWidget(b);
     }
     nav->addStretch();
-    bgrade = botao(QStringLiteral("Editar Grade de Números"), QStringLiteral("bgrade"));
+    bgrade = botaoTela(QStringLiteral("Editar Grade de Números"), QStringLiteral("bgrade"));
     nav->addWidget(bgrade);
     ll->addLayout(nav);
     auto* comandos = new QHBoxLayout;
-    bincluir = botao(QStringLiteral("F2 | Incluir"), QStringLiteral("bincluir"));
-    balterar = botao(QStringLiteral("F3 | Alterar"), QStringLiteral("balterar"));
-    bexcluir = botao(QStringLiteral("Del | Excluir"), QStringLiteral("bexcluir"));
-    bprocessa = botao(QStringLiteral("F4 | Processa"), QStringLiteral("bprocessa"));
-    bcancela = botao(QStringLiteral("F5 | Cancela"), QStringLiteral("bcancela"));
+    bincluir = botaoTela(QStringLiteral("F2 | Incluir"), QStringLiteral("bincluir"));
+    balterar = botaoTela(QStringLiteral("F3 | Alterar"), QStringLiteral("balterar"));
+    bexcluir = botaoTela(QStringLiteral("Del | Excluir"), QStringLiteral("bexcluir"));
+    bprocessa = botaoTela(QStringLiteral("F4 | Processa"), QStringLiteral("bprocessa"));
+    bcancela = botaoTela(QStringLiteral("F5 | Cancela"), QStringLiteral("bcancela"));
     for (QPushButton* b : {bincluir, balterar, bexcluir, bprocessa, bcancela})
         comandos->addWidget(b);
     ll->addLayout(comandos);
@@ -164,30 +146,30 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     painel = new QGroupBox(QStringLiteral("Lote de Produção"));
     painel->setObjectName(QStringLiteral("painel"));
     auto* g = new QGridLayout(painel);
-    elote = campo(QStringLiteral("elote"), true);
-    eproduto = campo(QStringLiteral("eproduto"));
+    elote = campoTela(QStringLiteral("elote"), true);
+    eproduto = campoTela(QStringLiteral("eproduto"));
     eproduto->setMaxLength(6);
-    enome = campo(QStringLiteral("enome"), true);
-    eunidade = campo(QStringLiteral("eunidade"), true);
-    efabricacao = campo(QStringLiteral("efabricacao"));
+    enome = campoTela(QStringLiteral("enome"), true);
+    eunidade = campoTela(QStringLiteral("eunidade"), true);
+    efabricacao = campoTela(QStringLiteral("efabricacao"));
     core::campoData(efabricacao);
-    emeses = campo(QStringLiteral("emeses"));
-    evalidade = campo(QStringLiteral("evalidade"));
+    emeses = campoTela(QStringLiteral("emeses"));
+    evalidade = campoTela(QStringLiteral("evalidade"));
     core::campoData(evalidade);
-    equantidade = campo(QStringLiteral("equantidade"));
-    epeso_liquido = campo(QStringLiteral("epeso_liquido"), true);
-    epeso_bruto = campo(QStringLiteral("epeso_bruto"), true);
-    etecnico = campo(QStringLiteral("etecnico"));
-    eregistro = campo(QStringLiteral("eregistro"));
-    eregistro_ma = campo(QStringLiteral("eregistro_ma"));
+    equantidade = campoTela(QStringLiteral("equantidade"));
+    epeso_liquido = campoTela(QStringLiteral("epeso_liquido"), true);
+    epeso_bruto = campoTela(QStringLiteral("epeso_bruto"), true);
+    etecnico = campoTela(QStringLiteral("etecnico"));
+    eregistro = campoTela(QStringLiteral("eregistro"));
+    eregistro_ma = campoTela(QStringLiteral("eregistro_ma"));
     for (QLineEdit* e : {etecnico, eregistro, eregistro_ma})
         e->setMaxLength(20);
-    ecusto = campo(QStringLiteral("ecusto"));
-    elaudo = campo(QStringLiteral("elaudo"));
-    eobservacao = campo(QStringLiteral("eobservacao"));
+    ecusto = campoTela(QStringLiteral("ecusto"));
+    elaudo = campoTela(QStringLiteral("elaudo"));
+    eobservacao = campoTela(QStringLiteral("eobservacao"));
     for (QLineEdit* e : {elaudo, eobservacao})
         e->setMaxLength(200);
-    ecfop = campo(QStringLiteral("ecfop"));
+    ecfop = campoTela(QStringLiteral("ecfop"));
     ecfop->setMaxLength(5);
     for (QLineEdit* e : {equantidade, epeso_liquido, epeso_bruto, ecusto, emeses})
         e->setAlignment(Qt::AlignRight);
@@ -223,8 +205,8 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     par(QStringLiteral("OBSERVAÇÃO"), eobservacao, 0, 5);
     ++linha;
     auto* bp = new QHBoxLayout;
-    bgravar = botao(QStringLiteral("F2 | Gravar"), QStringLiteral("bgravar"));
-    bcancelar = botao(QStringLiteral("ESC | Cancelar"), QStringLiteral("bcancelar"));
+    bgravar = botaoTela(QStringLiteral("F2 | Gravar"), QStringLiteral("bgravar"));
+    bcancelar = botaoTela(QStringLiteral("ESC | Cancelar"), QStringLiteral("bcancelar"));
     bp->addStretch();
     bp->addWidget(bgravar);
     bp->addWidget(bcancelar);
@@ -245,13 +227,7 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
             return std::nullopt;
         return r->value(QStringLiteral("CODIGO")).toString();
     };
-    localizarProduto = [this]() -> std::optional<QString> {
-        core::Tfrmmodulo& m = core::frmmodulo();
-        m.vretorno1.clear();
-        Tfrmxloc_produto d(this);
-        d.exec();
-        return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
-    };
+    localizarProduto = [this] { return codigoDaPesquisa<Tfrmxloc_produto>(this); };
     editarGrade = [this](QList<RateioGrade>& linhas, double q) {
         Tfrmproduto_gradeI d(linhas, q, this);
         d.exec();
@@ -340,11 +316,15 @@ void PaginaProducao::mostrarAtual() {
     ipeso_liquido->setText(tem ? qtde(l.pesoLiquido) : QString());
 }
 
-void PaginaProducao::mostrarRecusa(const RecusaProducao& r) {
-    if (r.erro())
-        core::dialogos().erro(r.titulo(), r.texto());
-    else
-        core::dialogos().aviso(r.titulo(), r.texto());
+bool PaginaProducao::tentar(const std::function<bool()>& passo) {
+    try {
+        return passo();
+    } catch (const RecusaProducao& r) {
+        mostrarRecusa(r);
+    } catch (const db::Erro& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+    }
+    return false;
 }
 
 void PaginaProducao::abrirPainel(const LoteProducao& l, bool novo) {
@@ -490,32 +470,24 @@ void PaginaProducao::cancelar() {
 void PaginaProducao::excluir() {
     if (painelAberto() || atual() < 0)
         return;
-    const core::FuncaoAutentica& autentica = core::autenticaInstalada();
-    if (!autentica || !autentica(QStringLiteral("Excluir Produção"), 4)) {
-        core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
+    if (!operacaoLiberada(QStringLiteral("Excluir Produção")))
         return;
-    }
-    try {
-        excluirLote(conexao_, lotes_.at(atual()).LOTE);
-    } catch (const RecusaProducao& r) {
-        mostrarRecusa(r);
-        return;
-    } catch (const db::Erro& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-        return;
-    }
-    recarregar();
+    if (tentar([&] {
+            excluirLote(conexao_, lotes_.at(atual()).LOTE);
+            return true;
+        }))
+        recarregar();
 }
 
 void PaginaProducao::processar() {
     if (painelAberto() || atual() < 0)
         return;
     const QString LOTE = lotes_.at(atual()).LOTE;
-    try {
+    const bool processado = tentar([&] {
         const LoteProducao l = conferirProcessamento(conexao_, LOTE);
         if (!core::dialogos().pergunta(QStringLiteral("Atenção"),
                                        QStringLiteral("Tem certeza que deseja Processar esse lote?")))
-            return;
+            return false;
         QList<RateioGrade> rateio;
         if (produtoUsaGrade(conexao_, l.CODPRODUTO)) {
             // the split is typed before the run's posting, which then holds
@@ -523,18 +495,15 @@ void PaginaProducao::processar() {
             rateio = novaGradeLote(conexao_, l.CODPRODUTO);
             editarGrade(rateio, l.QUANTIDADE);
             if (std::fabs(somaRateio(rateio) - l.QUANTIDADE) > 1e-7)
-                return;
+                return false;
         }
         progresso->setMaximum(1);
         processarLote(conexao_, econexao2_, LOTE, rateio);
         progresso->setValue(1);
-    } catch (const RecusaProducao& r) {
-        mostrarRecusa(r);
+        return true;
+    });
+    if (!processado)
         return;
-    } catch (const db::Erro& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-        return;
-    }
     core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Processamento concluído com sucesso!"));
     progresso->setValue(0);
     recarregar();
@@ -545,19 +514,16 @@ void PaginaProducao::cancelarRun() {
     if (painelAberto() || atual() < 0)
         return;
     const QString LOTE = lotes_.at(atual()).LOTE;
-    try {
+    const bool cancelado = tentar([&] {
         conferirCancelamento(conexao_, LOTE);
         if (!core::dialogos().pergunta(QStringLiteral("Atenção"),
                                        QStringLiteral("Tem certeza que deseja Cancelar o Lote Processado?")))
-            return;
+            return false;
         cancelarProcessamento(conexao_, econexao2_, LOTE);
-    } catch (const RecusaProducao& r) {
-        mostrarRecusa(r);
+        return true;
+    });
+    if (!cancelado)
         return;
-    } catch (const db::Erro& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-        return;
-    }
     core::dialogos().informacao(QString(), QStringLiteral("Cancelamento Processado com sucesso!"));
     progresso->setValue(0);
     recarregar();
@@ -568,11 +534,11 @@ void PaginaProducao::editarGradeLote() {
     if (painelAberto() || atual() < 0)
         return;
     const QString LOTE = lotes_.at(atual()).LOTE;
-    try {
+    tentar([&] {
         const LoteProducao l = conferirCancelamento(conexao_, LOTE);
         QList<RateioGrade> rateio = gradeDoLote(conexao_, LOTE);
         if (rateio.isEmpty())
-            return;
+            return false;
         const QList<RateioGrade> antes = rateio;
         editarGrade(rateio, l.QUANTIDADE);
         bool mudou = false;
@@ -580,11 +546,8 @@ void PaginaProducao::editarGradeLote() {
             mudou = mudou || rateio.at(i).QTDE != antes.at(i).QTDE;
         if (mudou)
             gravarGradeLote(conexao_, LOTE, rateio);
-    } catch (const RecusaProducao& r) {
-        mostrarRecusa(r);
-    } catch (const db::Erro& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-    }
+        return true;
+    });
 }
 
 void PaginaProducao::presetarPeriodo() {

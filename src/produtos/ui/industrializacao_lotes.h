@@ -91,7 +91,9 @@ private:
     void entrarProdutoFiltro();
     void sairLoteFiltro();
     void presetarPeriodo();
-    void mostrarRecusa(const RecusaProducao& r);
+    // Runs a step that may be refused; a refusal or a database error is shown
+    // and gives false, as does a step that stops by itself.
+    bool tentar(const std::function<bool()>& passo);
 
     db::Conexao& conexao_;
     db::Conexao& econexao2_;

@@ -10,6 +10,7 @@
 #include "core/relatorios.h"
 #include "core/ui/campos.h"
 #include "platform/mascara.h"
+#include "produtos/ui/telas_comuns.h"
 #include "produtos/ui/xloc_produto.h"
 #include "vendas/produto_venda.h"
 #include "vendas/itens_venda.h"
@@ -46,38 +47,6 @@ QString mascaraUnitario() {
     return m.vcasas_valor <= 3 && !m.vmascara_valor.isEmpty() ? m.vmascara_valor : QStringLiteral("###,###,##0.00");
 }
 
-QPushButton* botao(const QString& texto, const QString& nome) {
-    auto* b = new QPushButton(texto);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* campo(const QString& nome, bool leitura = false) {
-    auto* e = new QLineEdit;
-    e->setObjectName(nome);
-    e->setReadOnly(leitura);
-    return e;
-}
-
-bool liberado(const QString& operacao) {
-    const core::FuncaoAutentica& autentica = core::autenticaInstalada();
-    if (!autentica || !autentica(operacao, 4)) {
-        core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
-        return false;
-    }
-    return true;
-}
-
-template <class Dialogo>
-std::optional<QString> codigoDaPesquisa(QWidget* pai) {
-    core::Tfrmmodulo& m = core::frmmodulo();
-    m.vretorno1.clear();
-    Dialogo d(pai);
-    d.exec();
-    return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
-}
-
 void pintarFoco(QLineEdit* w, bool foco, const QColor& cor) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, foco && !w->isReadOnly() ? cor : w->style()->standardPalette().color(QPalette::Base));
@@ -95,23 +64,23 @@ Tfrmindustrializacao_pedido::Tfrmindustrializacao_pedido(db::Conexao& conexao, d
     resize(1000, 620);
     auto* l = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    epedido = campo(QStringLiteral("epedido"), true);
-    edata = campo(QStringLiteral("edata"));
+    epedido = campoTela(QStringLiteral("epedido"), true);
+    edata = campoTela(QStringLiteral("edata"));
     core::campoData(edata);
-    ecliente = campo(QStringLiteral("ecliente"));
+    ecliente = campoTela(QStringLiteral("ecliente"));
     ecliente->setMaxLength(6);
     lcliente = new QLabel;
-    bloc_cliente = botao(QStringLiteral("F6"), QStringLiteral("bloc_cliente"));
-    econdicao = campo(QStringLiteral("econdicao"));
+    bloc_cliente = botaoTela(QStringLiteral("F6"), QStringLiteral("bloc_cliente"));
+    econdicao = campoTela(QStringLiteral("econdicao"));
     econdicao->setMaxLength(100);
-    erepresentante = campo(QStringLiteral("erepresentante"));
+    erepresentante = campoTela(QStringLiteral("erepresentante"));
     erepresentante->setMaxLength(6);
     lrepresentante = new QLabel;
-    bloc_representante = botao(QStringLiteral("F6"), QStringLiteral("bloc_representante"));
+    bloc_representante = botaoTela(QStringLiteral("F6"), QStringLiteral("bloc_representante"));
     ltelefone = new QLabel;
-    eentrega = campo(QStringLiteral("eentrega"));
+    eentrega = campoTela(QStringLiteral("eentrega"));
     core::campoData(eentrega);
-    eresponsavel = campo(QStringLiteral("eresponsavel"));
+    eresponsavel = campoTela(QStringLiteral("eresponsavel"));
     eresponsavel->setMaxLength(100);
     core::campoMaiusculas(econdicao);
     core::campoMaiusculas(eresponsavel);
@@ -158,7 +127,7 @@ Tfrmindustrializacao_pedido::Tfrmindustrializacao_pedido(db::Conexao& conexao, d
     auto* obs = new QWidget;
     auto* fo = new QFormLayout(obs);
     for (int i = 0; i < 5; ++i) {
-        eobs[size_t(i)] = campo(QStringLiteral("eobs%1").arg(i + 1));
+        eobs[size_t(i)] = campoTela(QStringLiteral("eobs%1").arg(i + 1));
         eobs[size_t(i)]->setMaxLength(100);
         fo->addRow(QString(), eobs[size_t(i)]);
     }
@@ -166,9 +135,9 @@ Tfrmindustrializacao_pedido::Tfrmindustrializacao_pedido(db::Conexao& conexao, d
     l->addWidget(abas, 1);
 
     auto* rodape = new QHBoxLayout;
-    bincluir = botao(QStringLiteral("Incluir"), QStringLiteral("bincluir"));
-    balterar = botao(QStringLiteral("Alterar"), QStringLiteral("balterar"));
-    bexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("bexcluir"));
+    bincluir = botaoTela(QStringLiteral("Incluir"), QStringLiteral("bincluir"));
+    balterar = botaoTela(QStringLiteral("Alterar"), QStringLiteral("balterar"));
+    bexcluir = botaoTela(QStringLiteral("Excluir"), QStringLiteral("bexcluir"));
     for (QPushButton* b : {bincluir, balterar, bexcluir})
         rodape->addWidget(b);
     rodape->addStretch();
@@ -188,8 +157,8 @@ Tfrmindustrializacao_pedido::Tfrmindustrializacao_pedido(db::Conexao& conexao, d
     l->addLayout(rodape);
     auto* comandos = new QHBoxLayout;
     comandos->addStretch();
-    bgravar = botao(QStringLiteral("F2 | Gravar"), QStringLiteral("bgravar"));
-    bcancelar = botao(QStringLiteral("ESC | Cancelar"), QStringLiteral("bcancelar"));
+    bgravar = botaoTela(QStringLiteral("F2 | Gravar"), QStringLiteral("bgravar"));
+    bcancelar = botaoTela(QStringLiteral("ESC | Cancelar"), QStringLiteral("bcancelar"));
     comandos->addWidget(bgravar);
     comandos->addWidget(bcancelar);
     l->addLayout(comandos);
@@ -325,7 +294,7 @@ void Tfrmindustrializacao_pedido::excluirItem() {
     const int i = gitens->currentRow();
     if (i < 0 || i >= pedido_.itens.size())
         return;
-    if (!liberado(QStringLiteral("Excluir Item")))
+    if (!operacaoLiberada(QStringLiteral("Excluir Item")))
         return;
     excluirItemPedidoProducao(pedido_, i);
     mostrarItens();
@@ -385,9 +354,9 @@ Tfrmindustrializacao_pedido_inclui::Tfrmindustrializacao_pedido_inclui(db::Conex
     resize(640, 300);
     terminal = core::frmmodulo().vterminal;
     auto* g = new QGridLayout(this);
-    eproduto = campo(QStringLiteral("eproduto"));
+    eproduto = campoTela(QStringLiteral("eproduto"));
     core::campoMaiusculas(eproduto);
-    eestoque = campo(QStringLiteral("eestoque"), true);
+    eestoque = campoTela(QStringLiteral("eestoque"), true);
     lserial = new QLabel;
     lfornecedor = new QLabel;
     ctamanho = new QComboBox;
@@ -396,12 +365,12 @@ Tfrmindustrializacao_pedido_inclui::Tfrmindustrializacao_pedido_inclui(db::Conex
     ccor->setObjectName(QStringLiteral("ccor"));
     ctamanho->addItems(tamanhosPedido(conexao_));
     ccor->addItems(coresPedido(conexao_));
-    equantidade = campo(QStringLiteral("equantidade"));
-    eunitario = campo(QStringLiteral("eunitario"));
-    epercentual = campo(QStringLiteral("epercentual"));
-    edesconto = campo(QStringLiteral("edesconto"));
-    esubtotal = campo(QStringLiteral("esubtotal"), true);
-    etotal = campo(QStringLiteral("etotal"), true);
+    equantidade = campoTela(QStringLiteral("equantidade"));
+    eunitario = campoTela(QStringLiteral("eunitario"));
+    epercentual = campoTela(QStringLiteral("epercentual"));
+    edesconto = campoTela(QStringLiteral("edesconto"));
+    esubtotal = campoTela(QStringLiteral("esubtotal"), true);
+    etotal = campoTela(QStringLiteral("etotal"), true);
     for (QLineEdit* e : {eestoque, equantidade, eunitario, epercentual, edesconto, esubtotal, etotal})
         e->setAlignment(Qt::AlignRight);
     g->addWidget(new QLabel(QStringLiteral("Produto:")), 0, 0);
@@ -429,8 +398,8 @@ Tfrmindustrializacao_pedido_inclui::Tfrmindustrializacao_pedido_inclui(db::Conex
     g->addWidget(etotal, 4, 5);
     auto* b = new QHBoxLayout;
     b->addStretch();
-    bconfirmar = botao(QStringLiteral("Confirmar"), QStringLiteral("bconfirmar"));
-    bcancelar = botao(QStringLiteral("ESC | Cancelar"), QStringLiteral("bcancelar"));
+    bconfirmar = botaoTela(QStringLiteral("Confirmar"), QStringLiteral("bconfirmar"));
+    bcancelar = botaoTela(QStringLiteral("ESC | Cancelar"), QStringLiteral("bcancelar"));
     b->addWidget(bconfirmar);
     b->addWidget(bcancelar);
     g->addLayout(b, 5, 0, 1, 6);
@@ -451,11 +420,7 @@ Tfrmindustrializacao_pedido_inclui::Tfrmindustrializacao_pedido_inclui(db::Conex
             const QString c = d.codigoAtual();
             return c.isEmpty() ? std::nullopt : std::optional<QString>(c);
         }
-        m.vretorno1.clear();
-        Tfrmxloc_produto d(this);
-        d.loc->setText(texto);
-        d.exec();
-        return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
+        return codigoDaPesquisa<Tfrmxloc_produto>(this, [&](Tfrmxloc_produto& d) { d.loc->setText(texto); });
     };
     connect(bconfirmar, &QPushButton::clicked, this, [this] { confirmar(); });
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -660,7 +625,7 @@ bool Tfrmindustrializacao_pedido_inclui::confirmar() {
         return false;
     }
     if (descontoPedeLiberacao(valores_.percentual, vendas::lerConfigItem(conexao_).descontoProduto) &&
-        !liberado(QStringLiteral("Desconto Item")))
+        !operacaoLiberada(QStringLiteral("Desconto Item")))
         return false;
     valores_.recalcular();
     ItemPedidoProducao item = *produto_;

@@ -3,6 +3,7 @@
 #include "core/dialogos.h"
 #include "core/numeros.h"
 #include "produtos/ui/industrializacao_pedido.h"
+#include "produtos/ui/telas_comuns.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,24 +20,6 @@ namespace {
 
 QString dinheiro(core::Moeda v) { return core::textoMascara(v, QStringLiteral("###,###,##0.00")); }
 
-QPushButton* botao(const QString& texto, const QString& nome) {
-    auto* b = new QPushButton(texto);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QTableWidget* grade(const QString& nome, const QStringList& colunas) {
-    auto* g = new QTableWidget(0, int(colunas.size()));
-    g->setObjectName(nome);
-    g->setHorizontalHeaderLabels(colunas);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
-}
-
 }  // namespace
 
 PaginaPedidosProducao::PaginaPedidosProducao(db::Conexao& conexao, db::Conexao& econexao2, db::Conexao& ConexaoLocal,
@@ -45,14 +28,14 @@ PaginaPedidosProducao::PaginaPedidosProducao(db::Conexao& conexao, db::Conexao& 
     setObjectName(QStringLiteral("paginaPedidos"));
     auto* raiz = new QVBoxLayout(this);
     auto* corpo = new QHBoxLayout;
-    gpedidos = grade(QStringLiteral("gpedidos"), {QStringLiteral("PEDIDO"), QStringLiteral("CLIENTE")});
+    gpedidos = tabelaLista(QStringLiteral("gpedidos"), {QStringLiteral("PEDIDO"), QStringLiteral("CLIENTE")});
     gpedidos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     gpedidos->setMinimumWidth(360);
     corpo->addWidget(gpedidos);
     auto* direita = new QVBoxLayout;
-    gitens = grade(QStringLiteral("gitens"),
-                   {QStringLiteral("REF."), QStringLiteral("PRODUTO"), QStringLiteral("TAM"), QStringLiteral("QTDE"),
-                    QStringLiteral("VALOR"), QStringLiteral("TOTAL")});
+    gitens = tabelaLista(QStringLiteral("gitens"),
+                         {QStringLiteral("REF."), QStringLiteral("PRODUTO"), QStringLiteral("TAM"),
+                          QStringLiteral("QTDE"), QStringLiteral("VALOR"), QStringLiteral("TOTAL")});
     gitens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     direita->addWidget(gitens, 1);
     auto* total = new QHBoxLayout;
@@ -80,11 +63,11 @@ PaginaPedidosProducao::PaginaPedidosProducao(db::Conexao& conexao, db::Conexao& 
     corpo->addLayout(direita, 1);
     raiz->addLayout(corpo, 1);
     auto* comandos = new QHBoxLayout;
-    bincluir = botao(QStringLiteral("Incluir"), QStringLiteral("bincluir"));
-    balterar = botao(QStringLiteral("Alterar"), QStringLiteral("balterar"));
-    bproducao = botao(QStringLiteral("M. de Produção"), QStringLiteral("bproducao"));
-    bprocessa = botao(QStringLiteral("Processa"), QStringLiteral("bprocessa"));
-    bexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("bexcluir"));
+    bincluir = botaoTela(QStringLiteral("Incluir"), QStringLiteral("bincluir"));
+    balterar = botaoTela(QStringLiteral("Alterar"), QStringLiteral("balterar"));
+    bproducao = botaoTela(QStringLiteral("M. de Produção"), QStringLiteral("bproducao"));
+    bprocessa = botaoTela(QStringLiteral("Processa"), QStringLiteral("bprocessa"));
+    bexcluir = botaoTela(QStringLiteral("Excluir"), QStringLiteral("bexcluir"));
     for (QPushButton* b : {bincluir, balterar, bproducao, bprocessa, bexcluir})
         comandos->addWidget(b);
     comandos->addStretch();

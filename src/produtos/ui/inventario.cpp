@@ -6,6 +6,7 @@
 #include "db/erro.h"
 #include "platform/mascara.h"
 #include "platform/ui/visualizador.h"
+#include "produtos/ui/telas_comuns.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QComboBox>
@@ -112,13 +113,8 @@ Tfrminventario_ficha::Tfrminventario_ficha(db::Conexao& conexao, const PeriodoIn
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(eestoque, &QDoubleSpinBox::editingFinished, this, &Tfrminventario_ficha::totalizar);
     connect(ecusto, &QDoubleSpinBox::editingFinished, this, &Tfrminventario_ficha::totalizar);
-    escolherProduto = [](QWidget* pai) -> std::optional<QString> {
-        core::Tfrmmodulo& m = core::frmmodulo();
-        m.vretorno1.clear();
-        Tfrmxloc_produto loc(pai);
-        loc.permitirEdicao(false);
-        loc.exec();
-        return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
+    escolherProduto = [](QWidget* pai) {
+        return codigoDaPesquisa<Tfrmxloc_produto>(pai, [](Tfrmxloc_produto& l) { l.permitirEdicao(false); });
     };
     connect(blocalizar, &QPushButton::clicked, this, [this] {
         if (const auto c = escolherProduto(this)) {

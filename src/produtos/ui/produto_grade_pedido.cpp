@@ -4,8 +4,8 @@
 #include "core/erro.h"
 #include "core/numeros.h"
 #include "platform/mascara.h"
+#include "produtos/ui/telas_comuns.h"
 
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,22 +35,8 @@ Tfrmproduto_grade_pedido::Tfrmproduto_grade_pedido(db::Conexao& conexao, db::Con
     grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grade->verticalHeader()->hide();
     l->addWidget(grade, 1);
-    auto* g = new QGridLayout;
-    lqtde_produto = new QLabel;
-    lqtde_digitada = new QLabel;
-    ldiferenca = new QLabel;
-    g->addWidget(new QLabel(QStringLiteral("QTDE. DO PRODUTO:")), 0, 0);
-    g->addWidget(lqtde_produto, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("QTDE. DIGITADA:")), 1, 0);
-    g->addWidget(lqtde_digitada, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("DIFERENÇA:")), 2, 0);
-    g->addWidget(ldiferenca, 2, 1);
-    bfechar = new QPushButton(QStringLiteral("Fechar"));
-    bfechar->setObjectName(QStringLiteral("bfechar"));
-    bfechar->setAutoDefault(false);
-    g->addWidget(bfechar, 0, 3, 3, 1);
-    g->setColumnStretch(2, 1);
-    l->addLayout(g);
+    bfechar = botaoTela(QStringLiteral("Fechar"), QStringLiteral("bfechar"));
+    l->addLayout(rodapeGrade(lqtde_produto, lqtde_digitada, ldiferenca, bfechar));
     connect(bfechar, &QPushButton::clicked, this, [this] { fechar(); });
     connect(grade, &QTableWidget::cellChanged, this, &Tfrmproduto_grade_pedido::editado);
 
@@ -94,9 +80,7 @@ void Tfrmproduto_grade_pedido::editado(int linha, int coluna) {
 }
 
 bool Tfrmproduto_grade_pedido::fechar() {
-    // a cell still being typed is posted first
-    if (QWidget* editor = grade->focusWidget(); editor && editor != grade && grade->isAncestorOf(editor))
-        grade->setFocus();
+    encerrarEdicao(grade);
     try {
         fecharGradeItem(pedido_, item_);
     } catch (const core::Erro& e) {
@@ -110,7 +94,7 @@ bool Tfrmproduto_grade_pedido::fechar() {
 void Tfrmproduto_grade_pedido::reject() { fechar(); }
 
 void Tfrmproduto_grade_pedido::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F2 || (e->key() == Qt::Key_F4 && e->modifiers() & Qt::ControlModifier)) {
+    if (teclaFechaGrade(e)) {
         fechar();
         return;
     }

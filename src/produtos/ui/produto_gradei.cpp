@@ -3,8 +3,8 @@
 #include "core/dialogos.h"
 #include "core/numeros.h"
 #include "platform/mascara.h"
+#include "produtos/ui/telas_comuns.h"
 
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,24 +33,10 @@ Tfrmproduto_gradeI::Tfrmproduto_gradeI(QList<RateioGrade>& linhas, double qtdePr
     grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grade->verticalHeader()->hide();
     l->addWidget(grade, 1);
-    auto* g = new QGridLayout;
-    lqtde_produto = new QLabel;
-    lqtde_digitada = new QLabel;
-    ldiferenca = new QLabel;
+    bgravar = botaoTela(QStringLiteral("F2 | Gravar"), QStringLiteral("bgravar"));
+    l->addLayout(rodapeGrade(lqtde_produto, lqtde_digitada, ldiferenca, bgravar));
     for (QLabel* r : {lqtde_produto, lqtde_digitada, ldiferenca})
         r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->addWidget(new QLabel(QStringLiteral("QTDE. DO PRODUTO:")), 0, 0);
-    g->addWidget(lqtde_produto, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("QTDE. DIGITADA:")), 1, 0);
-    g->addWidget(lqtde_digitada, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("DIFERENÇA:")), 2, 0);
-    g->addWidget(ldiferenca, 2, 1);
-    bgravar = new QPushButton(QStringLiteral("F2 | Gravar"));
-    bgravar->setObjectName(QStringLiteral("bgravar"));
-    bgravar->setAutoDefault(false);
-    g->addWidget(bgravar, 0, 3, 3, 1);
-    g->setColumnStretch(2, 1);
-    l->addLayout(g);
     connect(bgravar, &QPushButton::clicked, this, [this] { gravar(); });
     connect(grade, &QTableWidget::cellChanged, this, &Tfrmproduto_gradeI::editado);
     mostrar();
@@ -87,9 +73,7 @@ void Tfrmproduto_gradeI::editado(int linha, int coluna) {
 }
 
 bool Tfrmproduto_gradeI::gravar() {
-    // a cell still being typed is posted first
-    if (QWidget* editor = grade->focusWidget(); editor && editor != grade && grade->isAncestorOf(editor))
-        grade->setFocus();
+    encerrarEdicao(grade);
     if (std::fabs(diferenca()) > 1e-7 && digitado() != 0) {
         core::dialogos().aviso(QStringLiteral("Atenção"), kGradeNaoConfereLote);
         return false;
@@ -101,7 +85,7 @@ bool Tfrmproduto_gradeI::gravar() {
 void Tfrmproduto_gradeI::reject() { gravar(); }
 
 void Tfrmproduto_gradeI::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F2 || (e->key() == Qt::Key_F4 && e->modifiers() & Qt::ControlModifier)) {
+    if (teclaFechaGrade(e)) {
         gravar();
         return;
     }

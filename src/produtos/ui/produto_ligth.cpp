@@ -25,6 +25,7 @@
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_movimentar.h"
 #include "produtos/ui/receita.h"
+#include "produtos/ui/telas_comuns.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QCheckBox>
@@ -81,27 +82,6 @@ bool letra(QChar ch) {
 }
 
 const QList<int> kAliquotas{0, 7, 12, 17, 18, 25, 27};
-
-// Enter in one field runs the screen's command for it instead of moving on;
-// installed after the screen's own filter, so it is asked first.
-class TeclaEnter : public QObject {
-public:
-    TeclaEnter(QWidget* campo, std::function<void()> comando) : QObject(campo), comando_(std::move(comando)) {
-        campo->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
-            return false;
-        comando_();
-        return true;
-    }
-
-private:
-    std::function<void()> comando_;
-};
 
 }  // namespace
 

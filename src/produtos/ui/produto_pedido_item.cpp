@@ -7,6 +7,7 @@
 #include "core/numeros.h"
 #include "platform/mascara.h"
 #include "produtos/ui/produto_grade_pedido.h"
+#include "produtos/ui/telas_comuns.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QDateEdit>
@@ -135,13 +136,7 @@ Tfrmproduto_pedido_item::Tfrmproduto_pedido_item(const ConexoesProduto& c, Pedid
     for (QPushButton* b : {bproduto, bgrade, bgravar, bcancelar})
         b->setAutoDefault(false);
 
-    escolherProduto = [this]() -> std::optional<QString> {
-        core::Tfrmmodulo& m = core::frmmodulo();
-        m.vretorno1.clear();
-        Tfrmxloc_produto d(this);
-        d.exec();
-        return m.vretorno1.isEmpty() ? std::nullopt : std::optional<QString>(m.vretorno1);
-    };
+    escolherProduto = [this] { return codigoDaPesquisa<Tfrmxloc_produto>(this); };
     connect(bproduto, &QPushButton::clicked, this, [this] {
         if (const auto cod = escolherProduto()) {
             eproduto->setText(*cod);
