@@ -83,6 +83,34 @@ protected:
                 QStringLiteral("000123/%1").arg(n), QString::fromLatin1(tipo)};
     }
 
+    // The same sale paid every way, with a cheque row and a delivery row: every
+    // table the posting writes gets a row.
+    FechamentoVenda vendaDeTodoJeito() {
+        FechamentoVenda f = venda();
+        f.valores.rdinheiro = reais("10");
+        f.valores.rchequeav = reais("10");
+        f.valores.rcartaocred = reais("20");
+        f.valores.rcrediario = reais("40");
+        f.valores.rfinanceira = reais("20");
+        f.plano = {prestacao(1, {2025, 2, 5}, "40")};
+        f.cadastroCartao = true;
+        f.credito = {QStringLiteral("001"), 2};
+        f.financeiraCodigo = QStringLiteral("050");
+        f.financeiraNome = QStringLiteral("FINANCIA SA");
+        f.financeiraData = QDate(2025, 2, 4);
+        caixa::Cheque ch;
+        ch.codigo = QStringLiteral("000777");
+        ch.codcliente = f.codcliente;
+        ch.codvenda = f.codigo;
+        ch.emissao = ch.vencimento = QDate(2025, 1, 5);
+        ch.codbanco = QStringLiteral("001");
+        ch.numero = QStringLiteral("123456");
+        ch.valor = reais("10");
+        f.cheques = {ch};
+        f.entregas = {{QStringLiteral("000123"), 10, 4, {}}};
+        return f;
+    }
+
     int contar(const char* tabela) {
         return int(b.real(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(tabela))));
     }
@@ -349,28 +377,7 @@ TEST_F(FechamentoVendaTeste, FalhaEmCadaGravacaoNaoDeixaNada) {
     for (const auto& [tabela, evento] : alvos) {
         b.executar(QStringLiteral("create trigger T_FALHA for %1 before %2 as begin exception FALHA_TESTE; end")
                        .arg(QString::fromLatin1(tabela), QString::fromLatin1(evento)));
-        FechamentoVenda f = venda();
-        f.valores.rdinheiro = reais("10");
-        f.valores.rchequeav = reais("10");
-        f.valores.rcartaocred = reais("20");
-        f.valores.rcrediario = reais("40");
-        f.valores.rfinanceira = reais("20");
-        f.plano = {prestacao(1, {2025, 2, 5}, "40")};
-        f.cadastroCartao = true;
-        f.credito = {QStringLiteral("001"), 2};
-        f.financeiraCodigo = QStringLiteral("050");
-        f.financeiraNome = QStringLiteral("FINANCIA SA");
-        f.financeiraData = QDate(2025, 2, 4);
-        caixa::Cheque ch;
-        ch.codigo = QStringLiteral("000777");
-        ch.codcliente = f.codcliente;
-        ch.codvenda = f.codigo;
-        ch.emissao = ch.vencimento = QDate(2025, 1, 5);
-        ch.codbanco = QStringLiteral("001");
-        ch.numero = QStringLiteral("123456");
-        ch.valor = reais("10");
-        f.cheques = {ch};
-        f.entregas = {{QStringLiteral("000123"), 10, 4, {}}};
+        FechamentoVenda f = vendaDeTodoJeito();
         try {
             postar(f);
             ADD_FAILURE() << tabela;
@@ -434,28 +441,7 @@ TEST_F(FechamentoVendaTeste, OutroCaixaPrendeAlemDaRepeticaoNadaGravado) {
     const caixa::Totais antes = caixa::totaisDoDia(b.conexao, QStringLiteral("000099"), QDate(2025, 1, 5));
     b.conexao.confirmar();
 
-    FechamentoVenda f = venda();
-    f.valores.rdinheiro = reais("10");
-    f.valores.rchequeav = reais("10");
-    f.valores.rcartaocred = reais("20");
-    f.valores.rcrediario = reais("40");
-    f.valores.rfinanceira = reais("20");
-    f.plano = {prestacao(1, {2025, 2, 5}, "40")};
-    f.cadastroCartao = true;
-    f.credito = {QStringLiteral("001"), 2};
-    f.financeiraCodigo = QStringLiteral("050");
-    f.financeiraNome = QStringLiteral("FINANCIA SA");
-    f.financeiraData = QDate(2025, 2, 4);
-    caixa::Cheque ch;
-    ch.codigo = QStringLiteral("000777");
-    ch.codcliente = f.codcliente;
-    ch.codvenda = f.codigo;
-    ch.emissao = ch.vencimento = QDate(2025, 1, 5);
-    ch.codbanco = QStringLiteral("001");
-    ch.numero = QStringLiteral("123456");
-    ch.valor = reais("10");
-    f.cheques = {ch};
-    f.entregas = {{QStringLiteral("000123"), 10, 4, {}}};
+    FechamentoVenda f = vendaDeTodoJeito();
 
     db::Conexao outro{db::Modo::Explicito};
     outro.abrir(b.banco.parametros());
