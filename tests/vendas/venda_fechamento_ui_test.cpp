@@ -299,6 +299,31 @@ TEST_F(TelasFechamento, TrocoDoDinheiroAMais) {
     EXPECT_TRUE(linhas(QStringLiteral("select CODIGO from c000049")).isEmpty());
 }
 
+// Discount and surcharge: a percentage gives its amount over the subtotal, an
+// amount its percentage, and the total follows both.
+TEST_F(TelasFechamento, DescontoEAcrescimoNosDoisSentidos) {
+    std::unique_ptr<vendas::Tfrmvenda> venda = vendaDeDoisItens();
+    ASSERT_TRUE(venda);
+    bool abriu = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<vendas::Tfrmvenda_fechamento*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        abriu = true;
+        digitarEnter(f->rdesconto1, QStringLiteral("10"));
+        EXPECT_EQ(f->rdesconto2->text(), QStringLiteral("2,50"));
+        EXPECT_EQ(f->rtotal->text(), QStringLiteral("22,50"));
+        digitarEnter(f->racrescimo2, QStringLiteral("5"));
+        EXPECT_EQ(f->racrescimo1->text(), QStringLiteral("20,000%"));
+        EXPECT_EQ(f->rtotal->text(), QStringLiteral("27,50"));
+        digitarEnter(f->rdesconto2, QStringLiteral("5"));
+        EXPECT_EQ(f->rdesconto1->text(), QStringLiteral("20,000%"));
+        EXPECT_EQ(f->rtotal->text(), QStringLiteral("25,00"));
+        f->reject();
+    });
+    venda->bfinalizarClick();
+    EXPECT_TRUE(abriu);
+}
+
 // A printer target that cannot be opened: its text is shown and the sale stays posted.
 TEST_F(TelasFechamento, ImpressoraInacessivelMostraOErro) {
     core::frmmodulo().vporta_impressora = QStringLiteral("/nonexistent/x.txt");

@@ -354,35 +354,29 @@ bool Tfrmvenda_fechamento::lerTudo() {
     return ok;
 }
 
-void Tfrmvenda_fechamento::sairDesconto1() {
-    lerPercentual(rdesconto1, desconto1_);
-    v_.rdesconto2 = desconto1_ == 0 ? Moeda() : v_.rsubtotal * desconto1_ / 100.0;
+void Tfrmvenda_fechamento::sairDesconto1() { sairPercentual(rdesconto1, desconto1_, rdesconto2, v_.rdesconto2); }
+
+void Tfrmvenda_fechamento::sairDesconto2() { sairValor(rdesconto2, v_.rdesconto2, rdesconto1, desconto1_); }
+
+void Tfrmvenda_fechamento::sairAcrescimo1() { sairPercentual(racrescimo1, acrescimo1_, racrescimo2, v_.racrescimo2); }
+
+void Tfrmvenda_fechamento::sairAcrescimo2() { sairValor(racrescimo2, v_.racrescimo2, racrescimo1, acrescimo1_); }
+
+// A percentage typed: its amount over the subtotal, then the total.
+void Tfrmvenda_fechamento::sairPercentual(QLineEdit* campo, double& porcento, QLineEdit* campoValor, Moeda& valor) {
+    lerPercentual(campo, porcento);
+    valor = porcento == 0 ? Moeda() : v_.rsubtotal * porcento / 100.0;
     v_.rtotal = v_.rsubtotal - v_.rdesconto2 + v_.racrescimo2;
-    rdesconto2->setText(core::textoMascara(v_.rdesconto2, mascara_));
+    campoValor->setText(core::textoMascara(valor, mascara_));
     rtotal->setText(core::textoMascara(v_.rtotal, mascara_));
 }
 
-void Tfrmvenda_fechamento::sairDesconto2() {
-    lerMoeda(rdesconto2, v_.rdesconto2);
-    desconto1_ = v_.rsubtotal.ehZero() ? 0 : v_.rdesconto2.toDouble() * 100.0 / v_.rsubtotal.toDouble();
+// An amount typed: its percentage of the subtotal, then the total.
+void Tfrmvenda_fechamento::sairValor(QLineEdit* campo, Moeda& valor, QLineEdit* campoPercentual, double& porcento) {
+    lerMoeda(campo, valor);
+    porcento = v_.rsubtotal.ehZero() ? 0 : valor.toDouble() * 100.0 / v_.rsubtotal.toDouble();
     v_.rtotal = v_.rsubtotal - v_.rdesconto2 + v_.racrescimo2;
-    rdesconto1->setText(percentual(desconto1_));
-    rtotal->setText(core::textoMascara(v_.rtotal, mascara_));
-}
-
-void Tfrmvenda_fechamento::sairAcrescimo1() {
-    lerPercentual(racrescimo1, acrescimo1_);
-    v_.racrescimo2 = acrescimo1_ == 0 ? Moeda() : v_.rsubtotal * acrescimo1_ / 100.0;
-    v_.rtotal = v_.rsubtotal - v_.rdesconto2 + v_.racrescimo2;
-    racrescimo2->setText(core::textoMascara(v_.racrescimo2, mascara_));
-    rtotal->setText(core::textoMascara(v_.rtotal, mascara_));
-}
-
-void Tfrmvenda_fechamento::sairAcrescimo2() {
-    lerMoeda(racrescimo2, v_.racrescimo2);
-    acrescimo1_ = v_.rsubtotal.ehZero() ? 0 : v_.racrescimo2.toDouble() * 100.0 / v_.rsubtotal.toDouble();
-    v_.rtotal = v_.rsubtotal - v_.rdesconto2 + v_.racrescimo2;
-    racrescimo1->setText(percentual(acrescimo1_));
+    campoPercentual->setText(percentual(porcento));
     rtotal->setText(core::textoMascara(v_.rtotal, mascara_));
 }
 

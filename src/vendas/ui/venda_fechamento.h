@@ -63,6 +63,8 @@ public:
     void sairDesconto2();
     void sairAcrescimo1();
     void sairAcrescimo2();
+    void sairPercentual(QLineEdit* campo, double& porcento, QLineEdit* campoValor, core::Moeda& valor);
+    void sairValor(QLineEdit* campo, core::Moeda& valor, QLineEdit* campoPercentual, double& porcento);
     void sairMeio(QLineEdit* campo = nullptr);
     void sairConvenio();
 
