@@ -9,8 +9,11 @@
 #include "platform/mascara.h"
 
 #include <QBoxLayout>
+#include <QDateEdit>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidgetItem>
 
 namespace caixa {
 
@@ -49,6 +52,50 @@ QPushButton* botaoTela(const QString& texto, QBoxLayout* l, const char* nome) {
         b->setObjectName(QString::fromLatin1(nome));
     l->addWidget(b);
     return b;
+}
+
+QPushButton* botaoLookup() {
+    auto* b = new QPushButton(QStringLiteral("..."));
+    b->setAutoDefault(false);
+    b->setMaximumWidth(30);
+    return b;
+}
+
+QLineEdit* campo(int max, int largura) {
+    auto* e = new QLineEdit;
+    if (max)
+        e->setMaxLength(max);
+    if (largura)
+        e->setMaximumWidth(largura);
+    return e;
+}
+
+QTableWidgetItem* celula(const QString& t, bool direita, bool editavel) {
+    auto* i = new QTableWidgetItem(t);
+    if (!editavel)
+        i->setFlags(i->flags() & ~Qt::ItemIsEditable);
+    if (direita)
+        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return i;
+}
+
+void camposPeriodo(QFormLayout* f, const QDate& data, QDateEdit*& inicio, QDateEdit*& fim) {
+    inicio = new QDateEdit(data);
+    fim = new QDateEdit(data);
+    for (QDateEdit* d : {inicio, fim}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    f->addRow(QStringLiteral("Início:"), inicio);
+    f->addRow(QStringLiteral("Fim:"), fim);
+}
+
+void rodapeVisualizar(QBoxLayout* raiz, QPushButton*& visualizar, QPushButton*& fechar) {
+    auto* rod = new QHBoxLayout;
+    rod->addStretch();
+    visualizar = botaoTela(QStringLiteral("Visualizar"), rod, "bvisualizar");
+    fechar = botaoTela(QStringLiteral("ESC | Fechar"), rod, "bfechar");
+    raiz->addLayout(rod);
 }
 
 QString textoDaFalha(const std::exception& e) {

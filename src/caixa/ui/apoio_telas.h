@@ -9,8 +9,12 @@
 #include <optional>
 
 class QBoxLayout;
+class QDate;
+class QDateEdit;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
+class QTableWidgetItem;
 
 namespace caixa {
 
@@ -23,6 +27,16 @@ bool liberarSupervisor(const QString& operacao, int nivel);
 // An amount typed in a box: empty is 0; anything that is no number is nullopt.
 std::optional<core::Moeda> valorDoCampo(const QLineEdit* e);
 QPushButton* botaoTela(const QString& texto, QBoxLayout* l, const char* nome = nullptr);
+// The "..." button beside a code box that opens its lookup.
+QPushButton* botaoLookup();
+// A text box of at most `max` characters (0: any) and `largura` pixels (0: any).
+QLineEdit* campo(int max = 0, int largura = 0);
+// A list cell, one the user cannot edit unless `editavel`.
+QTableWidgetItem* celula(const QString& t, bool direita = false, bool editavel = false);
+// The list reports' "Início:" and "Fim:" dates, both at `data`, as rows of `f`.
+void camposPeriodo(QFormLayout* f, const QDate& data, QDateEdit*& inicio, QDateEdit*& fim);
+// The list reports' foot: "Visualizar" and "ESC | Fechar" to the right.
+void rodapeVisualizar(QBoxLayout* raiz, QPushButton*& visualizar, QPushButton*& fechar);
 // The text of the exception a screen shows.
 QString textoDaFalha(const std::exception& e);
 

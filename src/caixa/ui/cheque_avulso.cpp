@@ -29,13 +29,6 @@ using core::Moeda;
 
 namespace {
 
-QPushButton* botaoLookup() {
-    auto* b = new QPushButton(QStringLiteral("..."));
-    b->setAutoDefault(false);
-    b->setMaximumWidth(30);
-    return b;
-}
-
 }  // namespace
 
 Tfrmcheque_avulso::Tfrmcheque_avulso(const QString& codcliente, const QString& codvenda, Moeda somatorio,

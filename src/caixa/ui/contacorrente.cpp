@@ -45,14 +45,6 @@ void pintarSaldo(QLabel* l, Moeda v) {
                                  : QStringLiteral("color: blue; font-weight: bold"));
 }
 
-QTableWidgetItem* celula(const QString& t, bool direita = false) {
-    auto* i = new QTableWidgetItem(t);
-    i->setFlags(i->flags() & ~Qt::ItemIsEditable);
-    if (direita)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
-
 // The chart-of-accounts box: padded on leaving, "000000" to the lookup, an
 // unknown code through the lookup. True when the field holds an account.
 bool conferirPlano(QLineEdit* e, QLabel* nome, QPushButton* botao, QWidget* pai) {

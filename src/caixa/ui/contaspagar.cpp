@@ -43,14 +43,6 @@ namespace {
 
 const QString kFormato = QStringLiteral("dd/MM/yyyy");
 
-QTableWidgetItem* celula(const QString& t, bool direita = false) {
-    auto* i = new QTableWidgetItem(t);
-    i->setFlags(i->flags() & ~Qt::ItemIsEditable);
-    if (direita)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
-
 QString textoData(const QDate& d) { return d.isValid() ? d.toString(kFormato) : QString(); }
 
 void atalho(QWidget* dono, QKeySequence tecla, const std::function<void()>& f) {
@@ -120,13 +112,6 @@ void conferirConta(QLineEdit* e, QLabel* nome, QPushButton* botao, QWidget* pai)
     } else {
         nome->clear();
     }
-}
-
-QPushButton* botaoLookup() {
-    auto* b = new QPushButton(QStringLiteral("..."));
-    b->setAutoDefault(false);
-    b->setMaximumWidth(30);
-    return b;
 }
 
 QLineEdit* campoCodigo(int largura = 80) {

@@ -36,15 +36,6 @@ const QString kFormato = QStringLiteral("dd/MM/yyyy");
 enum Coluna { cFornecedor, cCodigo, cEmissao, cVencimento, cPagamento, cConta, cCodFornecedor, cValor, cPago, cLiquido,
               cDesconto, cAcrescimo, cDocumento, cNota, cHistorico };
 
-QTableWidgetItem* celula(const QString& t, bool direita = false, bool editavel = false) {
-    auto* i = new QTableWidgetItem(t);
-    if (!editavel)
-        i->setFlags(i->flags() & ~Qt::ItemIsEditable);
-    if (direita)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
-
 QString textoData(const QDate& d) { return d.isValid() ? d.toString(kFormato) : QString(); }
 
 QLineEdit* valor() {

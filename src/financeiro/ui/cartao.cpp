@@ -39,7 +39,10 @@
 namespace financeiro {
 
 using core::Moeda;
+using caixa::botaoLookup;
 using caixa::botaoTela;
+using caixa::campo;
+using caixa::celula;
 using caixa::textoValor;
 using caixa::valorDoCampo;
 
@@ -47,34 +50,10 @@ namespace {
 
 const QString kFormato = QStringLiteral("dd/MM/yyyy");
 
-QPushButton* botaoLookup() {
-    auto* b = new QPushButton(QStringLiteral("..."));
-    b->setAutoDefault(false);
-    b->setMaximumWidth(30);
-    return b;
-}
-
-QLineEdit* campo(int max = 0, int largura = 0) {
-    auto* e = new QLineEdit;
-    if (max)
-        e->setMaxLength(max);
-    if (largura)
-        e->setMaximumWidth(largura);
-    return e;
-}
-
 QLineEdit* campoValor() {
     auto* e = campo(0, 140);
     e->setAlignment(Qt::AlignRight);
     return e;
-}
-
-QTableWidgetItem* celula(const QString& t, bool direita = false) {
-    auto* i = new QTableWidgetItem(t);
-    i->setFlags(i->flags() & ~Qt::ItemIsEditable);
-    if (direita)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
 }
 
 // "Houve erro no processamento!" with the error's class and text.
@@ -653,20 +632,9 @@ Tfrmlista_cartao::Tfrmlista_cartao(QWidget* pai) : QDialog(pai) {
     csituacao = combo(QStringLiteral("Situação:"),
                       {QStringLiteral("TODOS"), QStringLiteral("ABERTO"), QStringLiteral("BAIXADO")});
     cperiodo = combo(QStringLiteral("Período:"), {QStringLiteral("RECEBIMENTO"), QStringLiteral("VENDA")});
-    einicio = new QDateEdit(QDate::currentDate());
-    efim = new QDateEdit(QDate::currentDate());
-    for (QDateEdit* d : {einicio, efim}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(kFormato);
-    }
-    f->addRow(QStringLiteral("Início:"), einicio);
-    f->addRow(QStringLiteral("Fim:"), efim);
+    caixa::camposPeriodo(f, QDate::currentDate(), einicio, efim);
     raiz->addLayout(f);
-    auto* rod = new QHBoxLayout;
-    rod->addStretch();
-    bvisualizar = botaoTela(QStringLiteral("Visualizar"), rod, "bvisualizar");
-    bfechar = botaoTela(QStringLiteral("ESC | Fechar"), rod, "bfechar");
-    raiz->addLayout(rod);
+    caixa::rodapeVisualizar(raiz, bvisualizar, bfechar);
     core::filtroSelecionar(ccliente, [this] { return core::escolhaDaPesquisa<cadastros::Tfrmxloc_cliente>(this); });
     core::filtroSelecionar(cbandeira, [this]() -> std::optional<QString> {
         if (const auto b = caixa::Tfrmxloc_cartao(this))

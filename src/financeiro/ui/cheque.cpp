@@ -38,7 +38,10 @@
 
 namespace financeiro {
 
+using caixa::botaoLookup;
 using caixa::botaoTela;
+using caixa::campo;
+using caixa::celula;
 using caixa::textoValor;
 using caixa::valorDoCampo;
 using core::Moeda;
@@ -46,30 +49,6 @@ using core::Moeda;
 namespace {
 
 const QString kFormato = QStringLiteral("dd/MM/yyyy");
-
-QPushButton* botaoLookup() {
-    auto* b = new QPushButton(QStringLiteral("..."));
-    b->setAutoDefault(false);
-    b->setMaximumWidth(30);
-    return b;
-}
-
-QLineEdit* campo(int max = 0, int largura = 0) {
-    auto* e = new QLineEdit;
-    if (max)
-        e->setMaxLength(max);
-    if (largura)
-        e->setMaximumWidth(largura);
-    return e;
-}
-
-QTableWidgetItem* celula(const QString& t, bool direita = false) {
-    auto* i = new QTableWidgetItem(t);
-    i->setFlags(i->flags() & ~Qt::ItemIsEditable);
-    if (direita)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
 
 QString textoData(const QDate& d) { return d.isValid() ? d.toString(kFormato) : QString(); }
 
@@ -578,20 +557,9 @@ Tfrmlista_cheque2::Tfrmlista_cheque2(QWidget* pai) : QDialog(pai) {
             data = geral->data;
     } catch (const std::exception&) {
     }
-    einicio = new QDateEdit(data);
-    efim = new QDateEdit(data);
-    for (QDateEdit* d : {einicio, efim}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(kFormato);
-    }
-    f->addRow(QStringLiteral("Início:"), einicio);
-    f->addRow(QStringLiteral("Fim:"), efim);
+    caixa::camposPeriodo(f, data, einicio, efim);
     raiz->addLayout(f);
-    auto* rod = new QHBoxLayout;
-    rod->addStretch();
-    bvisualizar = botaoTela(QStringLiteral("Visualizar"), rod, "bvisualizar");
-    bfechar = botaoTela(QStringLiteral("ESC | Fechar"), rod, "bfechar");
-    raiz->addLayout(rod);
+    caixa::rodapeVisualizar(raiz, bvisualizar, bfechar);
     core::filtroSelecionar(ccliente, [this] { return core::escolhaDaPesquisa<cadastros::Tfrmxloc_cliente>(this); });
     core::filtroSelecionar(cbanco, [this]() -> std::optional<QString> {
         if (const auto b = caixa::Tfrmxloc_banco(this))
