@@ -179,20 +179,17 @@ QList<Prestacao> gerarPrestacoes(const QDate& emissao, int quantidade, const QSt
         throw Recusa(QStringLiteral("Houve erro ao tentar gerar as prestações! Verifique a quantidade informada ou o "
                                     "valor da nota fiscal!"));
     QList<Prestacao> r;
-    Moeda total;
+    // in cents, the remainder on the last: the instalments add up to the invoice
+    const std::vector<Moeda> partes =
+        quantidade > 0 ? core::repartir(valorNota, quantidade, 2) : std::vector<Moeda>();
     for (int i = 1; i <= quantidade; ++i) {
         Prestacao p;
         p.vencimento = emissao.addMonths(i);  // the day clipped to the month's end
         p.historico = historico;
         p.documento = notafiscal + QStringLiteral("/") + QString::number(i);
-        if (!valorNota.ehZero())
-            p.valor = (valorNota / quantidade).arredondar(2);
-        total += p.valor;
+        p.valor = partes[size_t(i - 1)];
         r << p;
     }
-    const Moeda diferenca = valorNota - total;
-    if (!r.isEmpty() && diferenca > Moeda())
-        r.last().valor += diferenca;
     return r;
 }
 

@@ -83,8 +83,9 @@ struct Prestacao {
 };
 
 // "GERAR...": n instalments due emission + i months (the day clipped to the
-// month's end), document "nota/i", each value the invoice value / n rounded to
-// cents; a positive remainder goes to the last one (a negative one stays).
+// month's end), document "nota/i", the invoice value split by core::repartir
+// (each the quotient rounded to cents, the remainder on the last), so they add
+// up to the invoice: 200,00 in three is 66,67 66,67 66,66.
 QList<Prestacao> gerarPrestacoes(const QDate& emissao, int quantidade, const QString& notafiscal,
                                  const QString& historico, core::Moeda valorNota);
 

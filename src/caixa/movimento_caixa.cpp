@@ -3,6 +3,7 @@
 
 #include "core/codigos.h"
 #include "core/postagem.h"
+#include "core/senha_caixa.h"
 #include "core/senha_hash.h"
 #include "platform/mascara.h"
 
@@ -183,7 +184,11 @@ Lancamento lancamentoNoCaixa(const Caixa& caixa, int movimento, Moeda entrada, M
     return l;
 }
 
-void inserirLancamento(db::Conexao& conexao, const Lancamento& l) {
+namespace {
+
+// The row as it goes in, for the postings that set the desk's state themselves
+// in the same transaction (the general opening and closing).
+void gravarLancamento(db::Conexao& conexao, const Lancamento& l) {
     db::Consulta q(conexao, QStringLiteral("insert into c000044 (") + kColunasLancamento +
                                 QStringLiteral(", SITUACAO) values (:CODIGO, :CODCAIXA, :CODOPERADOR, :DATA, "
                                                ":ENTRADA, :SAIDA, :VALOR, :CODCONTA, :MOVIMENTO, :HISTORICO, 1)"));
@@ -199,6 +204,39 @@ void inserirLancamento(db::Conexao& conexao, const Lancamento& l) {
         .param(QStringLiteral("MOVIMENTO"), l.movimento)
         .param(QStringLiteral("HISTORICO"), l.historico.left(60))
         .executar();
+}
+
+}  // namespace
+
+void conferirDiaAberto(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data) {
+    // Taken with a lock: the day cannot be closed (the closing writes this row)
+    // between this read and the posting's commit; another desk's row is never
+    // touched, so desks do not wait on each other.
+    db::Consulta q(conexao, QStringLiteral("select SITUACAO, DATA from c000045 where CODIGO = :C with lock"));
+    q.param(QStringLiteral("C"), codigoCaixa);
+    if (!q.proxima())
+        throw Recusa(QStringLiteral("Caixa %1 não encontrado!").arg(codigoCaixa));
+    const int situacao = q.ehNulo(QStringLiteral("SITUACAO")) ? 0 : int(q.inteiro(QStringLiteral("SITUACAO")));
+    const QDate dia = q.ehNulo(QStringLiteral("DATA")) ? QDate() : q.data(QStringLiteral("DATA"));
+    q.fechar();
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    if (situacao != Aberto)
+        throw Recusa(QStringLiteral("O caixa %1 está fechado! Nada foi gravado; abra o caixa para prosseguir.")
+                         .arg(codigoCaixa));
+    if (data.isValid() && dia != data)
+        throw Recusa(QStringLiteral("O dia %1 do caixa %2 não está mais aberto (o caixa está no dia %3)! Nada foi "
+                                    "gravado.")
+                         .arg(data.toString(formato), codigoCaixa, dia.toString(formato)));
+    // An individual desk reopened after the general closing still belongs to a
+    // closed day. The general desk is only read: while this desk is open and
+    // locked here the general closing is refused anyway.
+    if (codigoCaixa != kCaixaGeral && !core::caixaAberto(conexao, kCaixaGeral))
+        throw Recusa(QStringLiteral("O caixa geral está fechado! Nada foi gravado no caixa %1.").arg(codigoCaixa));
+}
+
+void inserirLancamento(db::Conexao& conexao, const Lancamento& l) {
+    conferirDiaAberto(conexao, l.codoperador, l.data);
+    gravarLancamento(conexao, l);
 }
 
 std::unique_ptr<db::Consulta> consultaDoDia(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data) {
@@ -314,7 +352,7 @@ void abrirCaixaGeral(db::Conexao& conexao, db::Conexao& econexao2, const QDate& 
                                                 QStringLiteral("S A L D O   A N T E R I O R"));
         abertura.codigo = codigos.at(0);
         abertura.codcaixa = kCaixaGeral;
-        inserirLancamento(conexao, abertura);
+        gravarLancamento(conexao, abertura);
         if (acerto) {
             const QString h = QStringLiteral("Acerto do Saldo Anterior");
             Lancamento a = digitado > proposto
@@ -323,7 +361,7 @@ void abrirCaixaGeral(db::Conexao& conexao, db::Conexao& econexao2, const QDate& 
                                : lancamentoNoCaixa(geral, 2, Moeda(), proposto - digitado, digitado - proposto,
                                                    contaSaidas, h);
             a.codigo = codigos.at(1);
-            inserirLancamento(conexao, a);
+            gravarLancamento(conexao, a);
         }
     });
 }
@@ -346,8 +384,9 @@ void abrirCaixaIndividual(db::Conexao& conexao, db::Conexao& econexao2, const QS
         geral.codigo = kCaixaGeral;
         Lancamento noGeral = lancamentoNoCaixa(geral, 2, Moeda(), suprimento, -suprimento, contaSaidas, h);
         noGeral.codigo = codigos.at(1);
-        inserirLancamento(conexao, noCaixa);
-        inserirLancamento(conexao, noGeral);
+        // the opening sets the desk's state itself, as the general opening does
+        gravarLancamento(conexao, noCaixa);
+        gravarLancamento(conexao, noGeral);
     });
 }
 
@@ -376,7 +415,7 @@ Moeda fecharCaixaGeral(db::Conexao& conexao, db::Conexao& econexao2, Moeda retir
         if (!codigo.isEmpty()) {
             Lancamento l = lancamentoNoCaixa(geral, 2, Moeda(), retirada, -retirada, contaSaidas, kHistoricoRetirada);
             l.codigo = codigo;
-            inserirLancamento(conexao, l);
+            gravarLancamento(conexao, l);
         }
         db::Consulta u(conexao, QStringLiteral("update c000045 set SALDO = :S where CODIGO = :C"));
         u.param(QStringLiteral("S"), QVariant::fromValue(saldo)).param(QStringLiteral("C"), kCaixaGeral).executar();
@@ -439,6 +478,7 @@ QString gravarLancamentoManual(db::Conexao& conexao, db::Conexao& econexao2, con
             inserirLancamento(conexao, l);
             return;
         }
+        conferirDiaAberto(conexao, l.codoperador, l.data);
         db::Consulta u(conexao, QStringLiteral("update c000044 set ENTRADA = :E, SAIDA = :S, VALOR = :V, "
                                                "CODCONTA = :CONTA, MOVIMENTO = :M, HISTORICO = :H where CODIGO = :C "
                                                "and MOVIMENTO in (1, 2)"));
@@ -460,6 +500,7 @@ Lancamento excluirLancamentoManual(db::Conexao& conexao, const QString& codigo) 
     if (!l || (l->movimento != 1 && l->movimento != 2))
         throw Recusa(QStringLiteral("Este lançamento não pode ser excluído!"));
     core::postar(conexao, [&] {
+        conferirDiaAberto(conexao, l->codoperador, l->data);
         db::Consulta d(conexao, QStringLiteral("delete from c000044 where CODIGO = :C and MOVIMENTO in (1, 2)"));
         d.param(QStringLiteral("C"), codigo).executar();
     });

@@ -79,8 +79,15 @@ struct Lancamento {
 Lancamento lancamentoNoCaixa(const Caixa& caixa, int movimento, core::Moeda entrada, core::Moeda saida,
                              core::Moeda valor, const QString& conta, const QString& historico);
 
+// Inside a posting: the desk's row taken with a lock (held to the commit, so the
+// day cannot be closed meanwhile), refused with Recusa when the desk does not
+// exist, is not open, is open on another date than `data` (an invalid date is
+// not compared), or, for an individual desk, when the general desk is closed.
+void conferirDiaAberto(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data);
+
 // Writes the row in the connection's standing transaction; the caller's posting
 // (core::postar) commits it. The code must already be drawn (codificaBloco "000044").
+// The row's desk (CODOPERADOR) goes through conferirDiaAberto first.
 void inserirLancamento(db::Conexao& conexao, const Lancamento& l);
 
 // The cash book screen's list of a day, rows read as the grid scrolls: the row's

@@ -51,6 +51,10 @@ void inserirVenda(db::Conexao& conexao, const FechamentoEspecial& f, Moeda total
 }  // namespace
 
 void postarFechamentoEspecial(db::Conexao& conexao, db::Conexao& econexao2, const FechamentoEspecial& f) {
+    if (!cabeNaColuna(f.credito))
+        throw RecusaVenda(QStringLiteral("Atenção"), QStringLiteral("O valor do crédito está fora do limite aceito!"));
+    exigirCodigo(conexao, "c000007", f.codcliente, "Cliente");
+    conferirItensDaPostagem(conexao, f.itens);
     const bool dinheiro = f.opcao != OpcaoFechamento::Zerar;
     std::optional<caixa::Caixa> desk;
     QString conta;
@@ -122,8 +126,8 @@ void postarFechamentoEspecial(db::Conexao& conexao, db::Conexao& econexao2, cons
     });
 }
 
-ClienteFechamento lerClienteFechamento(db::Conexao& conexao, const QString& codcliente) {
-    ClienteFechamento c;
+ClienteFechamentoEspecial lerClienteFechamento(db::Conexao& conexao, const QString& codcliente) {
+    ClienteFechamentoEspecial c;
     c.cliente.codigo = codcliente;
     db::Consulta q(conexao, QStringLiteral("select NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, CODREGIAO from c000007 "
                                            "where CODIGO = :codigo"));

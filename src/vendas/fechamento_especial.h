@@ -51,11 +51,11 @@ struct FechamentoEspecial {
 void postarFechamentoEspecial(db::Conexao& conexao, db::Conexao& econexao2, const FechamentoEspecial& f);
 
 // The client lines of the voucher and the instalment's region.
-struct ClienteFechamento {
+struct ClienteFechamentoEspecial {
     ClienteCupom cliente;
     QString codregiao;
 };
-ClienteFechamento lerClienteFechamento(db::Conexao& conexao, const QString& codcliente);
+ClienteFechamentoEspecial lerClienteFechamento(db::Conexao& conexao, const QString& codcliente);
 
 // The return voucher, built from a plain record.
 struct DadosComprovanteTroca {

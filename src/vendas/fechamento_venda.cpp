@@ -11,6 +11,7 @@
 #include "produtos/movimento_estoque.h"
 
 #include <QLocale>
+#include <iterator>
 
 namespace vendas {
 
@@ -244,6 +245,37 @@ void conferirFechamento(db::Conexao& conexao, const FechamentoVenda& f) {
         if (!f.financeiraData.isValid())
             throw recusa(QStringLiteral("Erro"), QStringLiteral("Data de pagamento da financeira inválida!"));
     }
+    const ValoresVenda& v = f.valores;
+    const std::pair<const char*, Moeda> campos[] = {
+        {"subtotal", v.rsubtotal},       {"desconto", v.rdesconto2},         {"acréscimo", v.racrescimo2},
+        {"total", v.rtotal},             {"dinheiro", v.rdinheiro},          {"cheque à vista", v.rchequeav},
+        {"cheque a prazo", v.rchequeap}, {"cartão de crédito", v.rcartaocred}, {"cartão de débito", v.rcartaodeb},
+        {"crediário", v.rcrediario},     {"convênio", v.rconvenio},          {"financeira", v.rfinanceira},
+    };
+    for (const auto& [nome, valor] : campos)
+        if (!cabeNaColuna(valor))
+            throw recusa(QStringLiteral("Atenção"),
+                         QStringLiteral("O valor de %1 está fora do limite aceito!").arg(QString::fromUtf8(nome)));
+    // A negative means would take money or give the client a credit that no
+    // supervisor released; only the cash goes below 0, as the change handed
+    // back out of an overpayment made with the other means.
+    for (size_t k = 5; k < std::size(campos); ++k)
+        if (campos[k].second < Moeda())
+            throw recusa(QStringLiteral("Atenção"),
+                         QStringLiteral("O valor de %1 não pode ser negativo! Favor verificar!")
+                             .arg(QString::fromUtf8(campos[k].first)));
+    if (v.rdinheiro < Moeda() && v.soma() < v.rtotal)
+        throw recusa(QStringLiteral("Atenção"),
+                     QStringLiteral("O valor de dinheiro não pode ser negativo! Favor verificar!"));
+    if (v.rdesconto2 > v.rsubtotal)
+        throw recusa(QStringLiteral("Atenção"),
+                     QStringLiteral("O desconto não pode ser maior que o subtotal da venda! Favor verificar!"));
+    if (f.natoperacao == QLatin1String("venda"))
+        exigirCodigo(conexao, "c000007", f.codcliente, "Cliente");
+    else
+        exigirCodigo(conexao, "c000009", f.codcliente, "Fornecedor");
+    exigirCodigo(conexao, "c000045", f.codcaixa, "Caixa");
+    conferirItensDaPostagem(conexao, f.itens);
     for (const bool debito : {false, true}) {
         if (!cartaoUsado(f, debito))
             continue;
@@ -332,9 +364,13 @@ VendaPostada postarVenda(db::Conexao& conexao, db::Conexao& econexao2, const Fec
                 c.param(QStringLiteral("D"), meiaNoite(f.data.date())).param(QStringLiteral("C"), f.codcliente).executar();
             }
             inserirEntregas(conexao, f);
+            if (!f.terminal.isEmpty())
+                apagarItensDaVenda(conexao, f.terminal);
         });
     } catch (const RecusaVenda&) {
         throw;
+    } catch (const caixa::Recusa& e) {
+        throw RecusaVenda(QStringLiteral("Atenção"), e.texto());
     } catch (const std::exception& e) {
         core::Logtxt(QStringLiteral("Venda ") + f.codigo + QStringLiteral(" não gravada: ") +
                      QString::fromUtf8(e.what()));

@@ -59,6 +59,10 @@ struct FechamentoVenda {
     QString financeiraCodigo, financeiraNome, financeiraProposta, financeiraBordero;
     QDate financeiraData;
     QList<ItemVenda> itens;  // in ITEM order
+    // The terminal whose work rows (CL00001) hold the items: the posting deletes
+    // them, so the next sale screen there has nothing to give back. Empty when
+    // the items were not put together on a terminal.
+    QString terminal;
     std::vector<EntregaVenda> entregas;
     double pis = 0, cofins = 0;  // the store's rates, percent
     QString planoVendaAv, planoVendaAp;  // PLANO_VENDA_AV, PLANO_VENDA_AP
@@ -73,12 +77,19 @@ struct VendaPostada {
 // Refuses, before anything is drawn or written, what would otherwise lose the
 // whole sale at the database or write it short: an observation or pick-up name
 // over 50 characters, a finance amount without a company or a valid payment
-// date, a card amount whose brand is not registered or whose count is below 1.
+// date, a card amount whose brand is not registered or whose count is below 1;
+// and what no screen sends: an amount or quantity past what the columns keep
+// (conferirItensDaPostagem), a negative means of payment other than the cash
+// (the cash goes below 0 only as the change of an overpayment), a discount
+// above the subtotal, a client (a supplier outside mode "venda"), desk or
+// product code that does not exist.
 // Raises RecusaVenda with the user's text.
 void conferirFechamento(db::Conexao& conexao, const FechamentoVenda& f);
 
 // The posting: codes drawn in one block per counter, then every row in one
-// transaction of `conexao` under the lock-conflict retry and one commit. Any
+// transaction of `conexao` under the lock-conflict retry and one commit, the
+// terminal's work rows deleted with it. A desk whose day is no longer open
+// (caixa::conferirDiaAberto) is a RecusaVenda with its text; any other
 // failure rolls everything back and raises core::Erro with
 // kErroPostagemVenda (the engine's text in the detail log).
 VendaPostada postarVenda(db::Conexao& conexao, db::Conexao& econexao2, const FechamentoVenda& f);

@@ -238,6 +238,33 @@ void apagarItensDaVenda(db::Conexao& conexao, const QString& terminal) {
     q.executar();
 }
 
+bool cabeNaColuna(double v) { return std::isfinite(v) && std::fabs(v) < 900000000000.0; }
+
+bool cabeNaColuna(core::Moeda v) { return v.dm > -9000000000000000 && v.dm < 9000000000000000; }
+
+void exigirCodigo(db::Conexao& conexao, const char* tabela, const QString& codigo, const char* nome) {
+    db::Consulta q(conexao, QStringLiteral("select 1 from %1 where CODIGO = :C").arg(QLatin1String(tabela)));
+    q.param(QStringLiteral("C"), codigo);
+    if (!q.proxima())
+        throw RecusaVenda(QStringLiteral("Atenção"),
+                          QStringLiteral("%1 %2 não encontrado!").arg(QString::fromUtf8(nome), codigo));
+}
+
+void conferirItensDaPostagem(db::Conexao& conexao, const QList<ItemVenda>& itens) {
+    for (const ItemVenda& i : itens) {
+        if (!cabeNaColuna(i.QTDE))
+            throw RecusaVenda(QStringLiteral("Atenção"),
+                              QStringLiteral("A quantidade do item %1 (produto %2) está fora do limite aceito!")
+                                  .arg(i.ITEM, i.CODPRODUTO));
+        for (const core::Moeda v : {i.UNITARIO, i.TOTAL, i.DESCONTO, i.ACRESCIMO})
+            if (!cabeNaColuna(v))
+                throw RecusaVenda(QStringLiteral("Atenção"),
+                                  QStringLiteral("Os valores do item %1 (produto %2) estão fora do limite aceito!")
+                                      .arg(i.ITEM, i.CODPRODUTO));
+        exigirCodigo(conexao, "c000025", i.CODPRODUTO, "Produto");
+    }
+}
+
 void alterarUnitario(db::Conexao& conexao, const QString& terminal, const QString& item, const QString& digitado,
                      bool alteraUnitario) {
     exigirTerminal(terminal);

@@ -82,6 +82,21 @@ void cancelarItens(db::Conexao& conexao, const QString& terminal, const Cabecalh
 // give back for them.
 void apagarItensDaVenda(db::Conexao& conexao, const QString& terminal);
 
+// Whether a DOUBLE column keeps the value to the ten-thousandth (below 900
+// billion, 2^53 ten-thousandths); a quantity of 1e300 would make a balance of
+// -1e300.
+bool cabeNaColuna(double v);
+bool cabeNaColuna(core::Moeda v);
+
+// A code of a registration table that no longer exists, as the postings name
+// it: "Cliente 000077 não encontrado!". `tabela` and `nome` are fixed texts.
+void exigirCodigo(db::Conexao& conexao, const char* tabela, const QString& codigo, const char* nome);
+
+// The items' checks before a posting draws or writes anything: a quantity or
+// amount a column cannot keep, a product code that does not exist; a
+// RecusaVenda naming the item or the code.
+void conferirItensDaPostagem(db::Conexao& conexao, const QList<ItemVenda>& itens);
+
 // The double click's price change: refused when the settings forbid changing
 // the unit price or when the text is no value; TOTAL = QTDE × UNITARIO −
 // DESCONTO; committed at once.

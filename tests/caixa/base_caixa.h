@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 namespace teste {
 
 class BaseCaixa : public ::testing::Test {
@@ -35,19 +37,22 @@ protected:
         return q.proxima() && !q.ehNulo(q.nomeColuna(0)) ? q.inteiro(q.nomeColuna(0)) : -1;
     }
     qint64 linhas() { return numero(QStringLiteral("select count(*) from c000044")); }
-    // a row posted straight into the cash book, as other subsystems' postings do
+    // a row seeded into the cash book as other subsystems' postings leave it, on
+    // any desk and date (the writer's own checks are tested on their own)
     void lancar(const QString& caixa, int movimento, double entrada, double saida, double valor,
                 const QString& historico = QString(), const QDate& data = {}) {
-        caixa::Lancamento l;
-        l.codigo = core::codifica(econexao2, QStringLiteral("000044"));
-        l.codoperador = caixa;
-        l.data = data.isValid() ? data : dia;
-        l.movimento = movimento;
-        l.entrada = core::Moeda::deDouble(entrada);
-        l.saida = core::Moeda::deDouble(saida);
-        l.valor = core::Moeda::deDouble(valor);
-        l.historico = historico;
-        caixa::inserirLancamento(conexao, l);
+        db::Consulta q(conexao, QStringLiteral("insert into c000044 (CODIGO, CODOPERADOR, DATA, ENTRADA, SAIDA, VALOR, "
+                                               "MOVIMENTO, HISTORICO, SITUACAO) values (:C, :O, :D, :E, :S, :V, :M, "
+                                               ":H, 1)"));
+        q.param(QStringLiteral("C"), core::codifica(econexao2, QStringLiteral("000044")))
+            .param(QStringLiteral("O"), caixa)
+            .param(QStringLiteral("D"), QDateTime(data.isValid() ? data : dia, QTime(0, 0)))
+            .param(QStringLiteral("E"), core::Moeda::deDouble(entrada))
+            .param(QStringLiteral("S"), core::Moeda::deDouble(saida))
+            .param(QStringLiteral("V"), core::Moeda::deDouble(valor))
+            .param(QStringLiteral("M"), movimento)
+            .param(QStringLiteral("H"), historico)
+            .executar();
         conexao.confirmar();
     }
     caixa::Caixa desk(const QString& codigo) { return *caixa::lerCaixa(conexao, codigo); }

@@ -22,21 +22,31 @@ QString recusa(F&& f) {
     return QStringLiteral("<aceito>");
 }
 
+// The instalments always add up to the invoice: the remainder, above or below,
+// goes to the last one.
 TEST(PrestacoesPagar, GeracaoArredondaESobraVaiParaAUltima) {
     const struct {
         double nota;
         int n;
         std::vector<double> valores;
     } casos[] = {{100, 3, {33.33, 33.33, 33.34}},
-                 {200, 3, {66.67, 66.67, 66.67}},  // 200,01: a negative remainder stays
+                 {200, 3, {66.67, 66.67, 66.66}},
+                 {100, 7, {14.29, 14.29, 14.29, 14.29, 14.29, 14.29, 14.26}},
+                 {0.05, 3, {0.02, 0.02, 0.01}},
                  {0, 2, {0, 0}},
                  {50, 0, {}}};
     for (const auto& c : casos) {
         const auto p = caixa::gerarPrestacoes(QDate(2026, 1, 31), c.n, QStringLiteral("000123"),
                                               QStringLiteral("COMPRA"), reais(c.nota));
         ASSERT_EQ(p.size(), static_cast<int>(c.valores.size())) << c.nota;
-        for (int i = 0; i < p.size(); ++i)
+        Moeda soma;
+        for (int i = 0; i < p.size(); ++i) {
             EXPECT_EQ(p[i].valor, reais(c.valores[i])) << c.nota << " " << i;
+            soma += p[i].valor;
+        }
+        if (c.n > 0) {
+            EXPECT_EQ(soma, reais(c.nota)) << c.nota;
+        }
     }
     const auto p = caixa::gerarPrestacoes(QDate(2026, 1, 31), 2, QStringLiteral("000123"), QStringLiteral("H"),
                                           reais(10));

@@ -1,6 +1,11 @@
 #include "base_caixa.h"
 
+#include "core/postagem.h"
 #include "core/senha_hash.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,7 +30,14 @@ TEST(TiposCaixa, NomesDosMovimentosESituacoes) {
     EXPECT_EQ(caixa::situacaoCaixa(0), QString());
 }
 
-class LivroCaixa : public teste::BaseCaixa {};
+// The desks are open for the day: the writer refuses any other.
+class LivroCaixa : public teste::BaseCaixa {
+protected:
+    void SetUp() override {
+        BaseCaixa::SetUp();
+        sql(QStringLiteral("update c000045 set SITUACAO = 1"));
+    }
+};
 
 // Ten rows of 0,10 add up to exactly 1,00 (their doubles do not); the general
 // desk's day takes every desk's rows, an individual desk only its own.
@@ -165,6 +177,66 @@ TEST_F(LivroCaixa, SuprimentoESangria) {
         }
     }
     EXPECT_EQ(linhas(), 2);
+}
+
+// Every write of the cash book reads the desk's day inside its transaction:
+// closed, moved to another date, or an individual desk of a closed general day
+// is refused and nothing is written; a manual row of a closed day stays as it is.
+TEST_F(LivroCaixa, DiaFechadoRecusaOsLancamentos) {
+    caixa::LancamentoManual m;
+    m.codcaixa = QStringLiteral("000001");
+    m.valor = reais(30);
+    const QString manual = caixa::gravarLancamentoManual(conexao, econexao2, m);
+    const struct {
+        const char* nome;
+        const char* sql;
+        const char* texto;
+    } casos[] = {
+        {"caixa fechado", "update c000045 set SITUACAO = 2 where CODIGO = '000001'",
+         "O caixa 000001 está fechado! Nada foi gravado; abra o caixa para prosseguir."},
+        {"caixa sem abertura no dia", "update c000045 set SITUACAO = 3 where CODIGO = '000001'",
+         "O caixa 000001 está fechado! Nada foi gravado; abra o caixa para prosseguir."},
+        {"caixa já em outro dia", "update c000045 set DATA = '2026-03-11' where CODIGO = '000001'",
+         "O dia 10/03/2026 do caixa 000001 não está mais aberto (o caixa está no dia 11/03/2026)! Nada foi gravado."},
+        {"caixa geral fechado", "update c000045 set SITUACAO = 2 where CODIGO = '000099'",
+         "O caixa geral está fechado! Nada foi gravado no caixa 000001."},
+    };
+    for (const auto& c : casos) {
+        sql(QStringLiteral("update c000045 set SITUACAO = 1, DATA = '2026-03-10'"));
+        const caixa::Caixa aberto = desk(QStringLiteral("000001"));
+        conexao.confirmar();
+        sql(QString::fromLatin1(c.sql));
+        const std::vector<std::pair<const char*, std::function<void()>>> escritas = {
+            {"suprimento", [&] { caixa::gravarSuprimento(conexao, econexao2, QStringLiteral("000001"), reais(5)); }},
+            {"lançamento de outra rotina",
+             [&] {
+                 // built while the day was open, written after it closed
+                 auto l = caixa::lancamentoNoCaixa(aberto, 9, reais(5), {}, reais(5), {}, QStringLiteral("X"));
+                 l.codigo = core::codifica(econexao2, QStringLiteral("000044"));
+                 core::postar(conexao, [&] { caixa::inserirLancamento(conexao, l); });
+             }},
+            {"alteração", [&] {
+                 caixa::LancamentoManual a = m;
+                 a.codigo = manual;
+                 a.valor = reais(99);
+                 caixa::gravarLancamentoManual(conexao, econexao2, a);
+             }},
+            {"exclusão", [&] { caixa::excluirLancamentoManual(conexao, manual); }},
+        };
+        for (const auto& [nome, escrever] : escritas) {
+            // the supply reads the desk when it is made: it goes into the desk's new day
+            if (QByteArray(c.nome) == "caixa já em outro dia" && QByteArray(nome) == "suprimento")
+                continue;
+            try {
+                escrever();
+                ADD_FAILURE() << c.nome << " " << nome;
+            } catch (const Recusa& e) {
+                EXPECT_EQ(e.texto(), QString::fromUtf8(c.texto)) << c.nome << " " << nome;
+            }
+            EXPECT_EQ(linhas(), 1) << c.nome << " " << nome;
+            EXPECT_EQ(numero(QStringLiteral("select VALOR from c000044")), 30) << c.nome << " " << nome;
+        }
+    }
 }
 
 TEST(Demonstrativo, LinhaDeConta) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using core::Moeda;
 using vendas::ItemVenda;
 using vendas::NovoItem;
@@ -290,6 +292,42 @@ TEST_F(FechamentoEspecial, FalhaNoLancamentoNaoDeixaNada) {
     EXPECT_EQ(real(QStringLiteral("select ESTOQUE_ATUAL from c000100 where CODPRODUTO = '000200'")), saldo);
     EXPECT_EQ(real(QStringLiteral("select count(*) from CL00001")), 1.0);  // the sale can still be closed
     EXPECT_EQ(grade("000001"), 5.0);
+}
+
+// What no screen sends and a closed cash day: refused before anything stays,
+// the work rows still there for the sale to be closed.
+TEST_F(FechamentoEspecial, RecusasDaPostagem) {
+    devolver("000200", 2, NovoItem::Tipo::Grade, "000001", "P");
+    const struct {
+        const char* nome;
+        std::function<void(vendas::FechamentoEspecial&)> mudar;
+        const char* texto;
+    } casos[] = {
+        {"quantidade 1e300", [](auto& f) { f.itens[0].QTDE = -1e300; },
+         "A quantidade do item 001 (produto 000200) está fora do limite aceito!"},
+        {"produto excluído", [](auto& f) { f.itens[0].CODPRODUTO = QStringLiteral("000999"); },
+         "Produto 000999 não encontrado!"},
+        {"cliente excluído", [](auto& f) { f.codcliente = QStringLiteral("000077"); }, "Cliente 000077 não encontrado!"},
+        {"crédito de um trilhão", [](auto& f) { f.credito = Moeda::deDecimilesimos(10000000000000000); },
+         "O valor do crédito está fora do limite aceito!"},
+        {"dia do caixa fechado",
+         [this](auto&) { b.executar(QStringLiteral("update c000045 set SITUACAO = 2 where CODIGO = '000099'")); },
+         "O caixa 000099 está fechado! Nada foi gravado; abra o caixa para prosseguir."},
+    };
+    for (const auto& c : casos) {
+        auto f = fechamento(vendas::OpcaoFechamento::Devolucao, "100");
+        c.mudar(f);
+        try {
+            vendas::postarFechamentoEspecial(b.conexao, b.econexao2, f);
+            ADD_FAILURE() << c.nome;
+        } catch (const core::Erro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(c.texto)) << c.nome;
+        }
+        for (const char* tabela : {"c000032", "c000048", "c000044"})
+            EXPECT_EQ(real(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(tabela))), 0.0)
+                << c.nome << " " << tabela;
+        EXPECT_EQ(real(QStringLiteral("select count(*) from CL00001")), 1.0) << c.nome;
+    }
 }
 
 TEST(CreditoDaTroca, ForaDoPropostoPedeLiberacao) {

@@ -3,10 +3,12 @@
 #include "support/dialogos_roteiro.h"
 #include "vendas/banco_venda.h"
 #include "vendas/fechamento_venda.h"
+#include "vendas/itens_venda.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -345,6 +347,49 @@ TEST_F(FechamentoVendaTeste, RecusasAntesDeGravar) {
              f.debito = {QStringLiteral("001"), 0};
          },
          "Favor informar a quantidade de parcelas do cartão de Débito!"},
+        // what no screen sends, handed to the function directly
+        {"quantidade 1e300", [](FechamentoVenda& f) { f.itens[0].QTDE = 1e300; },
+         "A quantidade do item 001 (produto 000123) está fora do limite aceito!"},
+        {"quantidade infinita", [](FechamentoVenda& f) { f.itens[0].QTDE = -HUGE_VAL; },
+         "A quantidade do item 001 (produto 000123) está fora do limite aceito!"},
+        {"total do item de um trilhão",
+         [](FechamentoVenda& f) { f.itens[0].TOTAL = Moeda::deDecimilesimos(10000000000000000); },
+         "Os valores do item 001 (produto 000123) estão fora do limite aceito!"},
+        {"dinheiro de um trilhão",
+         [](FechamentoVenda& f) { f.valores.rdinheiro = Moeda::deDecimilesimos(10000000000000000); },
+         "O valor de dinheiro está fora do limite aceito!"},
+        {"crediário negativo com dinheiro a mais",
+         [](FechamentoVenda& f) {
+             f.valores.rdinheiro = reais("200");
+             f.valores.rcrediario = reais("-100");
+         },
+         "O valor de crediário não pode ser negativo! Favor verificar!"},
+        {"cartão negativo", [](FechamentoVenda& f) { f.valores.rcartaocred = reais("-0.01"); },
+         "O valor de cartão de crédito não pode ser negativo! Favor verificar!"},
+        {"dinheiro negativo sem pagamento a mais",
+         [](FechamentoVenda& f) {
+             f.valores.rdinheiro = reais("-50");
+             f.valores.rchequeav = reais("100");
+         },
+         "O valor de dinheiro não pode ser negativo! Favor verificar!"},
+        {"desconto acima do subtotal",
+         [](FechamentoVenda& f) {
+             f.valores.rdesconto2 = reais("100.01");
+             f.valores.racrescimo2 = reais("100.01");
+         },
+         "O desconto não pode ser maior que o subtotal da venda! Favor verificar!"},
+        {"cliente excluído", [](FechamentoVenda& f) { f.codcliente = QStringLiteral("000077"); },
+         "Cliente 000077 não encontrado!"},
+        {"fornecedor excluído",
+         [](FechamentoVenda& f) {
+             f.natoperacao = QStringLiteral("devolucao");
+             f.codcliente = QStringLiteral("000088");
+         },
+         "Fornecedor 000088 não encontrado!"},
+        {"caixa excluído", [](FechamentoVenda& f) { f.codcaixa = QStringLiteral("000055"); },
+         "Caixa 000055 não encontrado!"},
+        {"produto excluído", [](FechamentoVenda& f) { f.itens[0].CODPRODUTO = QStringLiteral("000999"); },
+         "Produto 000999 não encontrado!"},
     };
     for (const Caso& c : casos) {
         FechamentoVenda f = venda();
@@ -361,6 +406,120 @@ TEST_F(FechamentoVendaTeste, RecusasAntesDeGravar) {
         EXPECT_EQ(b.real(QStringLiteral("select count(*) from c000000 where CODIGO in ('000044', '000032')")), 0.0)
             << c.nome;
     }
+}
+
+// The cash amount goes below 0 only as the change of an overpayment made with
+// other means, as the split leaves it.
+TEST_F(FechamentoVendaTeste, DinheiroNegativoComoTrocoPassa) {
+    FechamentoVenda f = venda();
+    f.valores.rchequeav = reais("150");
+    f.valores.rdinheiro = reais("-50");
+    postar(f);
+    EXPECT_EQ(b.real(QStringLiteral("select VALOR from c000044 where MOVIMENTO = 3")), -50.0);
+}
+
+// The posted sale's work rows leave the terminal with it: clearing the
+// terminal afterwards (the next sale screen) gives nothing back, so the sold
+// grid stock and serial stay sold. Another terminal's rows stay as they are.
+TEST_F(FechamentoVendaTeste, VendaPostadaNaoDevolveEstoqueDoTerminal) {
+    vendas::ContextoVenda ctx;
+    ctx.cabecalho.lvenda_codigo = QStringLiteral("000123");
+    ctx.cabecalho.lcliente_codigo = QStringLiteral("000001");
+    ctx.cabecalho.data = QDate(2025, 1, 5);
+    auto novo = [](const char* produto, vendas::NovoItem::Tipo tipo, const char* serial, const char* preco) {
+        vendas::NovoItem n;
+        n.tipo = tipo;
+        n.codigoEscolhido = QStringLiteral("000001");
+        n.item.CODPRODUTO = QString::fromLatin1(produto);
+        n.item.PRODUTO = n.item.CODPRODUTO;
+        n.item.SERIAL = QString::fromLatin1(serial);
+        n.item.QTDE = 1;
+        n.item.UNITARIO = n.item.TOTAL = reais(preco);
+        return n;
+    };
+    vendas::inserirItens(b.conexao, QStringLiteral("T1"),
+                         {novo("000200", vendas::NovoItem::Tipo::Grade, "", "50"),
+                          novo("000300", vendas::NovoItem::Tipo::Serial, "SN-001", "900")},
+                         ctx);
+    ctx.vproximo_item = 1;
+    vendas::inserirItem(b.conexao, QStringLiteral("T2"), novo("000200", vendas::NovoItem::Tipo::Grade, "", "50"), ctx);
+    EXPECT_EQ(b.real(QStringLiteral("select ESTOQUE from c000021 where CODIGO = '000001'")), 1.0);
+
+    FechamentoVenda f = venda();
+    f.terminal = QStringLiteral("T1");
+    f.itens = vendas::lerItens(b.conexao, f.terminal);
+    b.conexao.confirmar();
+    f.valores.rsubtotal = f.valores.rtotal = f.valores.rdinheiro = reais("950");
+    postar(f);
+    vendas::limparTerminal(b.conexao, b.econexao2, QStringLiteral("T1"));
+
+    EXPECT_EQ(b.real(QStringLiteral("select ESTOQUE from c000021 where CODIGO = '000001'")), 1.0);
+    EXPECT_EQ(b.real(QStringLiteral("select SITUACAO from c000022 where CODIGO = '000001'")), 2.0);
+    EXPECT_EQ(b.real(QStringLiteral("select count(*) from CL00001 where TERMINAL = 'T1'")), 0.0);
+    EXPECT_EQ(b.real(QStringLiteral("select count(*) from CL00001 where TERMINAL = 'T2'")), 1.0);
+}
+
+// The cash day is checked inside the posting: a closed desk, a desk already on
+// another date, an individual desk whose general desk closed. Nothing of the
+// sale is written and the user reads why.
+TEST_F(FechamentoVendaTeste, DiaDoCaixaFechadoRecusaAVenda) {
+    b.executar(QStringLiteral("insert into c000045 (CODIGO, DESCRICAO, SITUACAO, DATA) values "
+                              "('000001', 'CAIXA 01', 1, '2025-01-05')"));
+    const struct {
+        const char* nome;
+        const char* caixa;
+        const char* sql;
+        const char* texto;
+    } casos[] = {
+        {"caixa fechado", "000099", "update c000045 set SITUACAO = 2 where CODIGO = '000099'",
+         "O caixa 000099 está fechado! Nada foi gravado; abra o caixa para prosseguir."},
+        {"caixa em outro dia", "000099", "update c000045 set DATA = '2025-01-06' where CODIGO = '000099'",
+         "O dia 05/01/2025 do caixa 000099 não está mais aberto (o caixa está no dia 06/01/2025)! Nada foi gravado."},
+        {"caixa geral fechado", "000001", "update c000045 set SITUACAO = 2 where CODIGO = '000099'",
+         "O caixa geral está fechado! Nada foi gravado no caixa 000001."},
+    };
+    for (const auto& c : casos) {
+        b.executar(QStringLiteral("update c000045 set DATA = '2025-01-05', SITUACAO = 1"));
+        b.executar(QString::fromLatin1(c.sql));
+        FechamentoVenda f = venda();
+        f.codcaixa = QString::fromLatin1(c.caixa);
+        f.valores.rdinheiro = reais("100");
+        try {
+            postar(f);
+            ADD_FAILURE() << c.nome;
+        } catch (const vendas::RecusaVenda& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(c.texto)) << c.nome;
+        }
+        for (const char* t : {"c000048", "c000044", "c000032"})
+            EXPECT_EQ(contar(t), 0) << c.nome << " " << t;
+    }
+}
+
+// Another desk closes the day while this one posts: the closing holds the desk
+// row, the posting waits through its retry and then reads the closed day
+// instead of writing into it.
+TEST_F(FechamentoVendaTeste, FechamentoEmOutroTerminalDuranteAPostagem) {
+    db::Conexao outro{db::Modo::Explicito};
+    outro.abrir(b.banco.parametros());
+    {
+        db::Consulta q(outro, QStringLiteral("update c000045 set SITUACAO = 2 where CODIGO = '000099'"));
+        q.executar();
+    }
+    std::thread confirma([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        outro.confirmar();
+    });
+    FechamentoVenda f = venda();
+    f.valores.rdinheiro = reais("100");
+    try {
+        postar(f);
+        ADD_FAILURE() << "posted into a closed day";
+    } catch (const vendas::RecusaVenda& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("O caixa 000099 está fechado! Nada foi gravado; abra o caixa para prosseguir."));
+    }
+    confirma.join();
+    for (const char* t : {"c000048", "c000044", "c000032"})
+        EXPECT_EQ(contar(t), 0) << t;
 }
 
 // Each write of a sale paid every way fails in turn: nothing of the sale stays

@@ -592,6 +592,7 @@ void Tfrmvenda_fechamento::bgravarClick() {
     f.cofins = config.cofins;
     f.planoVendaAv = config.planoVendaAv;
     f.planoVendaAp = config.planoVendaAp;
+    f.terminal = contexto_.vterminal_venda;
     try {
         if (!v_.rcrediario.ehZero() || !v_.rconvenio.ehZero())
             f.plano = financeiro::lerPlano(m.econexao2, contexto_.vterminal_venda);
@@ -611,6 +612,11 @@ void Tfrmvenda_fechamento::bgravarClick() {
     try {
         const VendaPostada p = postarVenda(m.Conexao, m.econexao2, f);
         contexto_.vfinanceira_lancto = p.financeiraLancto;
+    } catch (const RecusaVenda& e) {
+        // nothing was written (a closed cash day, say): the closing stays open
+        mostrarErro(e);
+        bgravar->setEnabled(true);
+        return;
     } catch (const std::exception&) {
         // the engine's text went to the error log; the user reads the closing's message
         core::dialogos().erro(QStringLiteral("Erro"), QString::fromUtf8(kErroPostagemVenda));

@@ -164,7 +164,7 @@ void Tfrmvenda_fechamento_especial::bgravarClick() {
     DadosComprovanteTroca d;
     int subirPapel = 0;
     try {
-        const ClienteFechamento cliente = lerClienteFechamento(m.Conexao, c.lcliente_codigo);
+        const ClienteFechamentoEspecial cliente = lerClienteFechamento(m.Conexao, c.lcliente_codigo);
         f.codregiao = cliente.codregiao;
         d.cliente = cliente.cliente;
         subirPapel = core::configInteiro(m.Conexao, QStringLiteral("BOBINA_SUBIRPAPEL"));
