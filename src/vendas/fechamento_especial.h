@@ -48,6 +48,9 @@ struct FechamentoEspecial {
 // (quantity and total made positive, kind by movimentoDoItem, signed by the
 // movement writer), the option's sale, instalment and cash rows, and the
 // terminal's work rows removed. Codes are drawn before it and stay spent.
+// Refused first (RecusaVenda, nothing drawn): a credit or an item a column
+// cannot keep, a client or product code that does not exist; a desk whose day
+// is no longer open is caixa's Recusa from inside the posting.
 void postarFechamentoEspecial(db::Conexao& conexao, db::Conexao& econexao2, const FechamentoEspecial& f);
 
 // The client lines of the voucher and the instalment's region.
