@@ -1,8 +1,13 @@
 -- The stock balance follows the movements inside the database, so that no
 -- posting, screen or peer (the point-of-sale program writes movements too)
--- has to remember it. A movement locks its product's balance row until its
--- transaction ends: a second desk posting the same product at that moment
--- gets the lock conflict, which the postings retry.
+-- has to remember it. A movement written outside a posting locks its
+-- product's balance row until its transaction ends. A posting's movements
+-- (the transaction carries ESTOQUE_NA_CONFIRMACAO, set by the posting
+-- helper) only note their quantities; the balance rows take them when the
+-- transaction commits, in product order, so a row is held for the length of
+-- a commit and not from the first item to the commit: eight desks selling
+-- the same bread then meet only for an instant, and the helper retries the
+-- commit. Until then the posting's own balance rows show the stock before it.
 -- Production kinds 11 to 14 are left alone: the production run writes the
 -- balance itself.
 
@@ -12,6 +17,14 @@ CREATE EXCEPTION ESTOQUE_SALDO_OCUPADO
 -- A NaN or an infinity added once would leave the balance unusable for good.
 CREATE EXCEPTION ESTOQUE_QTDE_INVALIDA
   'Quantidade inválida no movimento de estoque.';
+
+-- What the transaction's movements owe to the balance, folded at its commit.
+CREATE GLOBAL TEMPORARY TABLE ESTOQUE_PENDENTE (
+  CODPRODUTO VARCHAR(10) NOT NULL,
+  ENTRADAS DOUBLE PRECISION NOT NULL,
+  SAIDAS DOUBLE PRECISION NOT NULL,
+  ATUAL DOUBLE PRECISION NOT NULL
+) ON COMMIT DELETE ROWS;
 
 SET TERM ^ ;
 
@@ -60,6 +73,13 @@ BEGIN
       END
     END
   END
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ESTOQUE_NA_CONFIRMACAO') IS NOT NULL) THEN
+  BEGIN
+    INSERT INTO ESTOQUE_PENDENTE (CODPRODUTO, ENTRADAS, SAIDAS, ATUAL)
+    VALUES (:PRODUTO, :SINAL * IIF(:QTDE > 0, :QTDE, 0), :SINAL * IIF(:QTDE < 0, -:QTDE, 0), :SINAL * :QTDE);
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'ESTOQUE_PENDENTE', 1);
+    EXIT;
+  END
   UPDATE c000100 SET
     ENTRADAS = COALESCE(ENTRADAS, 0) + :SINAL * IIF(:QTDE > 0, :QTDE, 0),
     SAIDAS = COALESCE(SAIDAS, 0) + :SINAL * IIF(:QTDE < 0, -:QTDE, 0),
@@ -93,6 +113,38 @@ BEGIN
     EXECUTE PROCEDURE ESTOQUE_MOVIMENTAR OLD.CODPRODUTO, OLD.MOVIMENTO_ESTOQUE, -1;
   IF (NOVO = 1) THEN
     EXECUTE PROCEDURE ESTOQUE_MOVIMENTAR NEW.CODPRODUTO, NEW.MOVIMENTO_ESTOQUE, 1;
+END^
+
+-- The noted quantities reach the balance rows as the posting commits, one
+-- update per product in code order (two commits never take the same rows in
+-- opposite orders). A failure keeps the transaction open with nothing of the
+-- fold done (the block's savepoint), so the commit can be tried again.
+CREATE TRIGGER ESTOQUE_CONFIRMAR
+ACTIVE ON TRANSACTION COMMIT POSITION 0
+AS
+DECLARE VARIABLE PRODUTO VARCHAR(10);
+DECLARE VARIABLE E DOUBLE PRECISION;
+DECLARE VARIABLE S DOUBLE PRECISION;
+DECLARE VARIABLE A DOUBLE PRECISION;
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ESTOQUE_PENDENTE') IS NULL) THEN
+    EXIT;
+  BEGIN
+    FOR SELECT CODPRODUTO, SUM(ENTRADAS), SUM(SAIDAS), SUM(ATUAL) FROM ESTOQUE_PENDENTE
+        GROUP BY CODPRODUTO ORDER BY CODPRODUTO INTO :PRODUTO, :E, :S, :A DO
+    BEGIN
+      UPDATE c000100 SET
+        ENTRADAS = COALESCE(ENTRADAS, 0) + :E,
+        SAIDAS = COALESCE(SAIDAS, 0) + :S,
+        ESTOQUE_ATUAL = COALESCE(ESTOQUE_ATUAL, 0) + :A
+      WHERE CODPRODUTO = :PRODUTO;
+      -- deleted with its product meanwhile: the posting must not pass without it
+      IF (ROW_COUNT = 0) THEN
+        EXCEPTION ESTOQUE_SALDO_OCUPADO;
+    END
+    WHEN ANY DO
+      EXCEPTION;
+  END
 END^
 
 -- A new product starts its balance at the opening stock typed on it, also over

@@ -101,6 +101,9 @@ public:
     // A null QVariant writes NULL; QString to a blob column writes a text
     // blob, QByteArray a binary one.
     Consulta& param(const QString& nome, const QVariant& valor);
+    // The same by position: the n-th distinct :name of the text, from 0, so a
+    // statement run for many rows binds without looking names up.
+    Consulta& param(int posicao, const QVariant& valor);
 
     // Runs a statement that returns no cursor; a RETURNING row is read with
     // the getters below. Returns the rows changed.

@@ -2,6 +2,7 @@
 #include "db/interno.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -148,15 +149,39 @@ double potencia10(int e) {
 }  // namespace
 
 struct Consulta::Impl {
+    // How one value travels; the statement's own type where nothing is set.
+    struct Forma {
+        unsigned tipo = 0;  // 0: the parameter's own description
+        unsigned charset = 0;
+        unsigned tamanho = 0;
+        int escala = 0;
+        bool operator==(const Forma&) const = default;
+    };
+
     Conexao* con = nullptr;
     Transacao* transacao = nullptr;
     QString sql;
     SqlPosicional pos;
-    std::map<QString, QVariant> valores;
+    // one value per distinct :name, in order of first appearance; slotDe maps each '?' to it
+    std::vector<QString> nomesDistintos;
+    std::vector<int> slotDe;
+    std::vector<QVariant> valores;
+    std::vector<char> definidos;
 
     IStatement* stmt = nullptr;
     Metadados entrada;
     Metadados saida;
+    // what the statement's parameters are, read once at prepare
+    struct Coluna {
+        unsigned tipo = 0, charset = 0, tamanho = 0;
+    };
+    std::vector<Coluna> colunasEntrada;
+    // the input message as last built, kept while the values keep their shapes
+    Metadados montada;
+    std::vector<Forma> formas;
+    std::vector<unsigned> tiposMontados, deslocamentos, nulos;
+    std::vector<unsigned char> bufEntrada;
+    std::vector<QByteArray> textos;
     std::vector<unsigned char> bufSaida;
     IResultSet* cursor = nullptr;
     ITransaction* propria = nullptr;  // auto-commit connections: the statement's own transaction
@@ -211,6 +236,13 @@ struct Consulta::Impl {
             sql.left(200));
         fb::chamar([&](ThrowStatusWrapper* st) {
             entrada.trocar(stmt->getInputMetadata(st));
+            const unsigned ne = entrada.m->getCount(st);
+            if (ne != pos.nomes.size())
+                throw Erro(QStringLiteral("Parâmetros sem nome no comando SQL: ") + sql.left(200));
+            colunasEntrada.assign(ne, {});
+            for (unsigned i = 0; i < ne; ++i)
+                colunasEntrada[i] = {entrada.m->getType(st, i) & ~1u, entrada.m->getCharSet(st, i),
+                                     entrada.m->getLength(st, i)};
             saida.trocar(stmt->getOutputMetadata(st));
             bufSaida.assign(saida.m->getMessageLength(st), 0);
             const unsigned n = saida.m->getCount(st);
@@ -232,20 +264,21 @@ struct Consulta::Impl {
     // parameter (the column it fills), in the column's characters: the engine's own
     // "string right truncation" names neither. A VARCHAR's length travels in 16
     // bits, so nothing past 32,765 bytes may go to a column that is not a blob.
-    void conferirTamanho(ThrowStatusWrapper* st, unsigned i, const QString& nome, const QString& texto,
-                         const QByteArray& bytes) {
-        const unsigned original = entrada.m->getType(st, i) & ~1u;
-        if (original == SQL_VARYING || original == SQL_TEXT) {
-            const unsigned cs = entrada.m->getCharSet(st, i);
-            const unsigned porCaractere = cs == CS_UTF8 ? 4 : (cs == 3 ? 3 : 1);  // 3: UNICODE_FSS
-            const unsigned limite = entrada.m->getLength(st, i) / porCaractere;
-            const bool emBytes = cs == CS_NONE || cs == CS_OCTETS || texto.isNull();
-            const qsizetype tamanho = emBytes ? bytes.size() : static_cast<qsizetype>(texto.toUcs4().size());
+    void conferirTamanho(unsigned i, const QString& nome, const QString& texto, const QByteArray& bytes) {
+        const Coluna& c = colunasEntrada[i];
+        if (c.tipo == SQL_VARYING || c.tipo == SQL_TEXT) {
+            const unsigned porCaractere = c.charset == CS_UTF8 ? 4 : (c.charset == 3 ? 3 : 1);  // 3: UNICODE_FSS
+            const unsigned limite = c.tamanho / porCaractere;
+            const bool emBytes = c.charset == CS_NONE || c.charset == CS_OCTETS || texto.isNull();
+            // a UTF-8 text has at most as many characters as bytes: count them only when it may not fit
+            const qsizetype tamanho = emBytes || bytes.size() <= static_cast<qsizetype>(limite)
+                                          ? bytes.size()
+                                          : static_cast<qsizetype>(texto.toUcs4().size());
             if (tamanho > static_cast<qsizetype>(limite))
                 throw Erro(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (informados: %3).")
                                .arg(nome)
                                .arg(limite)
-                               .arg(tamanho));
+                               .arg(emBytes ? tamanho : static_cast<qsizetype>(texto.toUcs4().size())));
         }
         if (bytes.size() > 32765)
             throw Erro(QStringLiteral("O campo %1 aceita no máximo 32765 bytes (informados: %2).")
@@ -253,164 +286,169 @@ struct Consulta::Impl {
                            .arg(bytes.size()));
     }
 
-    // Builds the input message: every value travels as a parameter of its own type.
-    std::vector<unsigned char> montarEntrada(Metadados& meta) {
-        std::vector<unsigned char> buf;
+    Forma formaDe(unsigned i, const QVariant& v, QByteArray& texto) {
+        const Coluna& c = colunasEntrada[i];
+        if (v.isNull() || c.tipo == SQL_BLOB)
+            return {};
+        if (v.metaType() == QMetaType::fromType<core::Moeda>()) {
+            // a DOUBLE column takes the nearest double of the exact decimal; a
+            // NUMERIC(18,4) the ten-thousandths, which the engine scales exactly
+            if (c.tipo == SQL_DOUBLE || c.tipo == SQL_FLOAT || c.tipo == SQL_D_FLOAT)
+                return {SQL_DOUBLE, 0, sizeof(double), 0};
+            return {SQL_INT64, 0, sizeof(ISC_INT64), -4};
+        }
+        // a text goes as a VARCHAR at least as wide as the column, so the
+        // message keeps one shape from value to value
+        auto largura = [&](qsizetype n) {
+            unsigned w = std::max<unsigned>(c.tamanho, 32);
+            while (w < n) w *= 2;
+            return std::min<unsigned>(w, 32765);
+        };
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString t = v.toString();
+            texto = t.toUtf8();
+            conferirTamanho(i, pos.nomes[i], t, texto);
+            return {SQL_VARYING, CS_UTF8, largura(texto.size()), 0};
+        }
+        case QMetaType::QByteArray:
+            texto = v.toByteArray();
+            conferirTamanho(i, pos.nomes[i], {}, texto);
+            return {SQL_VARYING, CS_OCTETS, largura(texto.size()), 0};
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return {SQL_DOUBLE, 0, sizeof(double), 0};
+        case QMetaType::QDate:
+            return {SQL_TYPE_DATE, 0, sizeof(ISC_DATE), 0};
+        case QMetaType::QTime:
+            return {SQL_TYPE_TIME, 0, sizeof(ISC_TIME), 0};
+        case QMetaType::QDateTime:
+            return {SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), 0};
+        case QMetaType::Bool:
+            if (c.tipo == SQL_BOOLEAN)
+                return {SQL_BOOLEAN, 0, 1, 0};
+            [[fallthrough]];
+        default:
+            if (!v.canConvert<qlonglong>())
+                throw Erro(QStringLiteral("Tipo de valor não aceito no parâmetro ") + pos.nomes[i]);
+            return {SQL_INT64, 0, sizeof(ISC_INT64), 0};
+        }
+    }
+
+    // The input message: every value travels as a parameter of its own type.
+    // Its description is built again only when a value's shape changes (a
+    // null, another type, a text wider than any before), not on every execute.
+    void montarEntrada() {
+        const size_t n = pos.nomes.size();
+        textos.resize(n);
+        bool mesma = formas.size() == n;
+        std::vector<Forma> agora(n);
+        for (size_t i = 0; i < n; ++i) {
+            const int s = slotDe[i];
+            if (!definidos[size_t(s)])
+                throw Erro(QStringLiteral("Parâmetro sem valor: ") + pos.nomes[i]);
+            agora[i] = formaDe(unsigned(i), valores[size_t(s)], textos[i]);
+            if (mesma && !(agora[i] == formas[i]))
+                mesma = false;
+        }
         fb::chamar([&](ThrowStatusWrapper* st) {
-            const unsigned n = entrada.m->getCount(st);
-            if (n != pos.nomes.size())
-                throw Erro(QStringLiteral("Parâmetros sem nome no comando SQL: ") + sql.left(200));
-            IMetadataBuilder* b = entrada.m->getBuilder(st);
-            std::vector<QByteArray> textos(n);
-            std::vector<qint64> decimilesimos(n, 0);
-            try {
+            if (!mesma) {
+                IMetadataBuilder* b = entrada.m->getBuilder(st);
+                try {
+                    for (unsigned i = 0; i < n; ++i) {
+                        const Forma& f = agora[i];
+                        if (f.tipo == 0)
+                            continue;
+                        b->setType(st, i, f.tipo);
+                        if (f.tipo == SQL_VARYING)
+                            b->setCharSet(st, i, f.charset);
+                        b->setLength(st, i, f.tamanho);
+                        if (f.tipo == SQL_DOUBLE || f.tipo == SQL_INT64)
+                            b->setScale(st, i, f.escala);
+                    }
+                    montada.trocar(b->getMetadata(st));
+                    b->release();
+                } catch (...) {
+                    b->release();
+                    throw;
+                }
+                formas = std::move(agora);
+                tiposMontados.resize(n);
+                deslocamentos.resize(n);
+                nulos.resize(n);
                 for (unsigned i = 0; i < n; ++i) {
-                    const QString& nome = pos.nomes[i];
-                    auto it = valores.find(nome);
-                    if (it == valores.end())
-                        throw Erro(QStringLiteral("Parâmetro sem valor: ") + nome);
-                    const QVariant& v = it->second;
-                    const unsigned original = entrada.m->getType(st, i) & ~1u;
-                    if (v.isNull() || original == SQL_BLOB)
-                        continue;
-                    if (v.metaType() == QMetaType::fromType<core::Moeda>()) {
-                        const core::Moeda m = v.value<core::Moeda>();
-                        if (original == SQL_DOUBLE || original == SQL_FLOAT || original == SQL_D_FLOAT) {
-                            // the nearest double of the exact decimal: what a DOUBLE column holds
-                            b->setType(st, i, SQL_DOUBLE);
-                            b->setLength(st, i, sizeof(double));
-                            b->setScale(st, i, 0);
-                        } else {
-                            // NUMERIC(18,4): the engine scales it exactly to the column
-                            decimilesimos[i] = m.decimilesimos();
-                            b->setType(st, i, SQL_INT64);
-                            b->setLength(st, i, sizeof(ISC_INT64));
-                            b->setScale(st, i, -4);
-                        }
-                        continue;
-                    }
-                    switch (v.typeId()) {
-                    case QMetaType::QString:
-                        textos[i] = v.toString().toUtf8();
-                        conferirTamanho(st, i, nome, v.toString(), textos[i]);
-                        b->setType(st, i, SQL_VARYING);
-                        b->setCharSet(st, i, CS_UTF8);
-                        b->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(1, textos[i].size())));
-                        break;
-                    case QMetaType::QByteArray:
-                        textos[i] = v.toByteArray();
-                        conferirTamanho(st, i, nome, {}, textos[i]);
-                        b->setType(st, i, SQL_VARYING);
-                        b->setCharSet(st, i, CS_OCTETS);
-                        b->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(1, textos[i].size())));
-                        break;
-                    case QMetaType::Double:
-                    case QMetaType::Float:
-                        b->setType(st, i, SQL_DOUBLE);
-                        b->setLength(st, i, sizeof(double));
-                        b->setScale(st, i, 0);
-                        break;
-                    case QMetaType::QDate:
-                        b->setType(st, i, SQL_TYPE_DATE);
-                        b->setLength(st, i, sizeof(ISC_DATE));
-                        break;
-                    case QMetaType::QTime:
-                        b->setType(st, i, SQL_TYPE_TIME);
-                        b->setLength(st, i, sizeof(ISC_TIME));
-                        break;
-                    case QMetaType::QDateTime:
-                        b->setType(st, i, SQL_TIMESTAMP);
-                        b->setLength(st, i, sizeof(ISC_TIMESTAMP));
-                        break;
-                    case QMetaType::Bool:
-                        if (original == SQL_BOOLEAN) {
-                            b->setType(st, i, SQL_BOOLEAN);
-                            b->setLength(st, i, 1);
-                            break;
-                        }
-                        [[fallthrough]];
-                    default:
-                        if (!v.canConvert<qlonglong>())
-                            throw Erro(QStringLiteral("Tipo de valor não aceito no parâmetro ") + nome);
-                        b->setType(st, i, SQL_INT64);
-                        b->setLength(st, i, sizeof(ISC_INT64));
-                        b->setScale(st, i, 0);
-                        break;
-                    }
+                    tiposMontados[i] = montada.m->getType(st, i) & ~1u;
+                    deslocamentos[i] = montada.m->getOffset(st, i);
+                    nulos[i] = montada.m->getNullOffset(st, i);
                 }
-                meta.trocar(b->getMetadata(st));
-                b->release();
-            } catch (...) {
-                b->release();
-                throw;
-            }
-            buf.assign(meta.m->getMessageLength(st), 0);
-            for (unsigned i = 0; i < n; ++i) {
-                const QVariant& v = valores.find(pos.nomes[i])->second;
-                unsigned char* campo = buf.data() + meta.m->getOffset(st, i);
-                auto* nulo = reinterpret_cast<short*>(buf.data() + meta.m->getNullOffset(st, i));
-                if (v.isNull()) {
-                    *nulo = -1;
-                    continue;
-                }
-                *nulo = 0;
-                if (v.metaType() == QMetaType::fromType<core::Moeda>()) {
-                    if ((meta.m->getType(st, i) & ~1u) == SQL_DOUBLE) {
-                        const double d = v.value<core::Moeda>().toDouble();
-                        std::memcpy(campo, &d, sizeof d);
-                    } else {
-                        const ISC_INT64 x = decimilesimos[i];
-                        std::memcpy(campo, &x, sizeof x);
-                    }
-                    continue;
-                }
-                switch (meta.m->getType(st, i) & ~1u) {
-                case SQL_BLOB: {
-                    const QByteArray dados =
-                        v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-                    const ISC_QUAD id = gravarBlob(att(), tra(), dados);
-                    std::memcpy(campo, &id, sizeof id);
-                    break;
-                }
-                case SQL_VARYING: {
-                    const auto len = static_cast<unsigned short>(textos[i].size());
-                    std::memcpy(campo, &len, sizeof len);
-                    std::memcpy(campo + sizeof len, textos[i].constData(), len);
-                    break;
-                }
-                case SQL_DOUBLE: {
-                    const double d = v.toDouble();
-                    std::memcpy(campo, &d, sizeof d);
-                    break;
-                }
-                case SQL_TYPE_DATE: {
-                    const ISC_DATE d = codificarData(v.toDate());
-                    std::memcpy(campo, &d, sizeof d);
-                    break;
-                }
-                case SQL_TYPE_TIME: {
-                    const ISC_TIME t = codificarHora(v.toTime());
-                    std::memcpy(campo, &t, sizeof t);
-                    break;
-                }
-                case SQL_TIMESTAMP: {
-                    const QDateTime dt = v.toDateTime();
-                    ISC_TIMESTAMP ts{codificarData(dt.date()), codificarHora(dt.time())};
-                    std::memcpy(campo, &ts, sizeof ts);
-                    break;
-                }
-                case SQL_BOOLEAN:
-                    *campo = v.toBool() ? 1 : 0;
-                    break;
-                default: {
-                    const ISC_INT64 x = v.toLongLong();
-                    std::memcpy(campo, &x, sizeof x);
-                    break;
-                }
-                }
+                bufEntrada.assign(montada.m->getMessageLength(st), 0);
             }
         });
-        return buf;
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant& v = valores[size_t(slotDe[i])];
+            unsigned char* campo = bufEntrada.data() + deslocamentos[i];
+            auto* nulo = reinterpret_cast<short*>(bufEntrada.data() + nulos[i]);
+            if (v.isNull()) {
+                *nulo = -1;
+                continue;
+            }
+            *nulo = 0;
+            if (v.metaType() == QMetaType::fromType<core::Moeda>()) {
+                const core::Moeda m = v.value<core::Moeda>();
+                if (tiposMontados[i] == SQL_DOUBLE) {
+                    const double d = m.toDouble();
+                    std::memcpy(campo, &d, sizeof d);
+                } else {
+                    const ISC_INT64 x = m.decimilesimos();
+                    std::memcpy(campo, &x, sizeof x);
+                }
+                continue;
+            }
+            switch (tiposMontados[i]) {
+            case SQL_BLOB: {
+                const QByteArray dados =
+                    v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+                const ISC_QUAD id = gravarBlob(att(), tra(), dados);
+                std::memcpy(campo, &id, sizeof id);
+                break;
+            }
+            case SQL_VARYING: {
+                const auto len = static_cast<unsigned short>(textos[i].size());
+                std::memcpy(campo, &len, sizeof len);
+                std::memcpy(campo + sizeof len, textos[i].constData(), len);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double d = v.toDouble();
+                std::memcpy(campo, &d, sizeof d);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                const ISC_DATE d = codificarData(v.toDate());
+                std::memcpy(campo, &d, sizeof d);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const ISC_TIME t = codificarHora(v.toTime());
+                std::memcpy(campo, &t, sizeof t);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.toDateTime();
+                ISC_TIMESTAMP ts{codificarData(dt.date()), codificarHora(dt.time())};
+                std::memcpy(campo, &ts, sizeof ts);
+                break;
+            }
+            case SQL_BOOLEAN:
+                *campo = v.toBool() ? 1 : 0;
+                break;
+            default: {
+                const ISC_INT64 x = v.toLongLong();
+                std::memcpy(campo, &x, sizeof x);
+                break;
+            }
+            }
+        }
     }
 
     void lerLinha() {
@@ -510,6 +548,17 @@ struct Consulta::Impl {
         }
     }
 
+    void distinguirNomes() {
+        for (const QString& nome : pos.nomes) {
+            const auto it = std::find(nomesDistintos.begin(), nomesDistintos.end(), nome);
+            slotDe.push_back(static_cast<int>(it - nomesDistintos.begin()));
+            if (it == nomesDistintos.end())
+                nomesDistintos.push_back(nome);
+        }
+        valores.assign(nomesDistintos.size(), QVariant());
+        definidos.assign(nomesDistintos.size(), 0);
+    }
+
     int posicao(const QString& coluna) const {
         auto it = indice.constFind(coluna.toUpper());
         if (it == indice.constEnd())
@@ -528,6 +577,7 @@ Consulta::Consulta(Conexao& conexao, const QString& sql) : d_(std::make_unique<I
     d_->con = &conexao;
     d_->sql = sql;
     d_->pos = converter(sql);
+    d_->distinguirNomes();
 }
 
 Consulta::Consulta(Transacao& transacao, const QString& sql) : d_(std::make_unique<Impl>()) {
@@ -535,6 +585,7 @@ Consulta::Consulta(Transacao& transacao, const QString& sql) : d_(std::make_uniq
     d_->transacao = &transacao;
     d_->sql = sql;
     d_->pos = converter(sql);
+    d_->distinguirNomes();
 }
 
 Consulta::~Consulta() {
@@ -554,7 +605,20 @@ Consulta::~Consulta() {
 }
 
 Consulta& Consulta::param(const QString& nome, const QVariant& valor) {
-    d_->valores[nome.toUpper()] = valor;
+    const auto& nomes = d_->nomesDistintos;
+    auto it = std::find_if(nomes.begin(), nomes.end(),
+                           [&](const QString& n) { return n.compare(nome, Qt::CaseInsensitive) == 0; });
+    // a name the statement does not use is kept nowhere, as before: nothing reads it
+    if (it != nomes.end())
+        param(static_cast<int>(it - nomes.begin()), valor);
+    return *this;
+}
+
+Consulta& Consulta::param(int posicao, const QVariant& valor) {
+    if (posicao < 0 || posicao >= static_cast<int>(d_->valores.size()))
+        throw Erro(QStringLiteral("Parâmetro %1 inexistente no comando SQL: ").arg(posicao) + d_->sql.left(200));
+    d_->valores[size_t(posicao)] = valor;
+    d_->definidos[size_t(posicao)] = 1;
     return *this;
 }
 
@@ -562,14 +626,13 @@ int Consulta::executar() {
     fechar();
     d_->preparar();
     try {
-        Metadados meta;
-        std::vector<unsigned char> entrada = d_->montarEntrada(meta);
+        d_->montarEntrada();
         ITransaction* t = d_->tra();
         int afetadas = 0;
-        const bool temSaida = fb::chamar([&](ThrowStatusWrapper* st) { return d_->saida.m->getCount(st) > 0; });
+        const bool temSaida = !d_->nomes.empty();
         fb::chamar(
             [&](ThrowStatusWrapper* st) {
-                d_->stmt->execute(st, t, meta.m, entrada.data(), temSaida ? d_->saida.m : nullptr,
+                d_->stmt->execute(st, t, d_->montada.m, d_->bufEntrada.data(), temSaida ? d_->saida.m : nullptr,
                                   temSaida ? d_->bufSaida.data() : nullptr);
                 afetadas = static_cast<int>(d_->stmt->getAffectedRecords(st));
             },
@@ -592,12 +655,11 @@ bool Consulta::proxima() {
     try {
         if (!d_->cursor) {
             d_->preparar();
-            Metadados meta;
-            std::vector<unsigned char> entrada = d_->montarEntrada(meta);
+            d_->montarEntrada();
             ITransaction* t = d_->tra();
             d_->cursor = fb::chamar(
                 [&](ThrowStatusWrapper* st) {
-                    return d_->stmt->openCursor(st, t, meta.m, entrada.data(), d_->saida.m, 0);
+                    return d_->stmt->openCursor(st, t, d_->montada.m, d_->bufEntrada.data(), d_->saida.m, 0);
                 },
                 d_->sql.left(200));
         }

@@ -100,6 +100,48 @@ TEST_F(Conexoes, NuloEParametroRepetido) {
     EXPECT_EQ(l.inteiro(QStringLiteral("VALOR")), 6);
 }
 
+// One statement run for many rows keeps its message while the values keep
+// their shapes and builds it again when one changes (a null, a wider text,
+// another type); by name and by position alike.
+TEST_F(Conexoes, MesmoComandoParaMuitasLinhasComValoresQueMudamDeForma) {
+    db::Consulta q(principal, QStringLiteral("insert into T (ID, NOME, VALOR, DIA) values (:id, :nome, :valor, :dia)"));
+    const QString longo(40, QLatin1Char('x'));
+    const struct {
+        int id;
+        QVariant nome, valor, dia;
+    } linhas[] = {
+        {1, QStringLiteral("A"), 1.5, QDate(2026, 1, 2)},
+        {2, QStringLiteral("ÇÃO"), QVariant(), QDate(2026, 1, 3)},
+        {3, QVariant(), QVariant::fromValue(core::Moeda::deCentavos(1234)), QVariant()},
+        {4, longo, 7, QDate(2026, 1, 5)},
+        {5, QStringLiteral("B"), QStringLiteral("2.25"), QDateTime(QDate(2026, 1, 6), QTime(10, 0))},
+    };
+    for (const auto& l : linhas) {
+        if (l.id % 2)
+            q.param(0, l.id).param(1, l.nome).param(2, l.valor).param(3, l.dia);
+        else
+            q.param(QStringLiteral("ID"), l.id).param(QStringLiteral("nome"), l.nome).param(QStringLiteral("valor"), l.valor)
+                .param(QStringLiteral("dia"), l.dia);
+        q.executar();
+    }
+    EXPECT_THROW(q.param(4, 1), db::Erro);
+    db::Consulta l(principal, QStringLiteral("select ID, NOME, VALOR, DIA from T order by ID"));
+    for (const auto& e : linhas) {
+        ASSERT_TRUE(l.proxima());
+        EXPECT_EQ(l.inteiro(QStringLiteral("ID")), e.id);
+        EXPECT_EQ(l.valor(QStringLiteral("NOME")), e.nome) << e.id;
+        const QVariant v = e.valor.metaType() == QMetaType::fromType<core::Moeda>()
+                               ? QVariant(12.34)
+                               : (e.valor.isNull() ? QVariant() : QVariant(e.valor.toDouble()));
+        EXPECT_EQ(l.valor(QStringLiteral("VALOR")), v) << e.id;
+        EXPECT_EQ(l.data(QStringLiteral("DIA")), e.dia.isNull() ? QDate() : e.dia.toDate()) << e.id;
+    }
+    // a value missing on the first run is still refused
+    db::Consulta sem(principal, QStringLiteral("insert into T (ID, NOME) values (:id, :nome)"));
+    sem.param(0, 9);
+    EXPECT_THROW(sem.executar(), db::Erro);
+}
+
 TEST_F(Conexoes, ValorDigitadoNuncaMudaOComando) {
     inserir(principal, 1, QStringLiteral("x'; delete from T; --"));
     db::Consulta q(principal, QStringLiteral("select ID from T where NOME = :nome"));

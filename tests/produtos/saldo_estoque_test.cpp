@@ -1,7 +1,10 @@
+#include "core/codigos.h"
+#include "core/postagem.h"
 #include "produtos/movimento_estoque.h"
 #include "support/banco_teste.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -257,6 +260,83 @@ TEST_F(SaldoEstoque, PostagemRepeteEnquantoAOutraTermina) {
     t.join();
     conexao.confirmar();
     EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000001")).atual, 3);
+}
+
+// A posting's balance rows take its movements only as it commits, in product
+// order. A commit that meets a row another desk holds goes back whole and is
+// tried again: the products folded before the held one are not counted twice.
+TEST_F(SaldoEstoque, ConfirmacaoQueEncontraSaldoPresoRepeteSemContarDuasVezes) {
+    produto(QStringLiteral("000001"), 10);
+    produto(QStringLiteral("000002"), 10);
+    conexao.confirmar();
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    mover(conexao, QStringLiteral("000002"), 1, 5);  // held outside any posting
+    std::thread t([&] {
+        std::this_thread::sleep_for(300ms);
+        conexao.confirmar();
+    });
+    std::vector<produtos::Movimento> linhas(2);
+    linhas[0].codproduto = QStringLiteral("000002");
+    linhas[1].codproduto = QStringLiteral("000001");
+    for (produtos::Movimento& m : linhas) {
+        m.movimento = 2;
+        m.qtde = 1;
+    }
+    EXPECT_NO_THROW(core::postar(outra, [&] {
+        produtos::gravarMovimentos(outra, econexao2, linhas);
+        // until the commit the posting's own balance rows show the stock before it
+        EXPECT_DOUBLE_EQ(saldo(outra, QStringLiteral("000001")).atual, 10);
+    }));
+    t.join();
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000001")).atual, 9);
+    EXPECT_DOUBLE_EQ(saldo(conexao, QStringLiteral("000002")).atual, 14);
+    confere(QStringLiteral("000001"), 10);
+    confere(QStringLiteral("000002"), 10);
+}
+
+// Three desks posting sales of the same products at the same moment, each
+// listing them in its own order: every posting goes through.
+TEST_F(SaldoEstoque, PostagensSimultaneasDosMesmosProdutosPassamTodas) {
+    constexpr int kProdutos = 6, kDesks = 3, kVendas = 8;
+    for (int p = 1; p <= kProdutos; ++p)
+        produto(QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0')), 100);
+    conexao.confirmar();
+    std::atomic<int> prontos{0}, falhas{0};
+    std::vector<std::thread> desks;
+    for (int d = 0; d < kDesks; ++d)
+        desks.emplace_back([&, d] {
+            db::Conexao c{db::Modo::Explicito}, e{db::Modo::AutoCommit};
+            c.abrir(banco.parametros());
+            e.abrir(banco.parametros());
+            ++prontos;
+            while (prontos < kDesks)
+                std::this_thread::yield();
+            for (int v = 0; v < kVendas; ++v) {
+                const QStringList codigos = core::codificaBloco(e, QStringLiteral("000032"), kProdutos);
+                std::vector<produtos::Movimento> linhas(kProdutos);
+                for (int k = 0; k < kProdutos; ++k) {
+                    const int p = d % 2 ? kProdutos - k : k + 1;
+                    linhas[size_t(k)].codigo = codigos[k];
+                    linhas[size_t(k)].codproduto = QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
+                    linhas[size_t(k)].movimento = 2;
+                    linhas[size_t(k)].qtde = 1;
+                }
+                try {
+                    core::postar(c, [&] { produtos::gravarMovimentos(c, e, linhas); });
+                } catch (const std::exception&) {
+                    ++falhas;
+                }
+            }
+        });
+    for (std::thread& t : desks)
+        t.join();
+    EXPECT_EQ(falhas, 0);
+    for (int p = 1; p <= kProdutos; ++p) {
+        const QString codigo = QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
+        EXPECT_DOUBLE_EQ(saldo(conexao, codigo).atual, 100 - kDesks * kVendas) << p;
+        confere(codigo, 100);
+    }
 }
 
 }  // namespace
