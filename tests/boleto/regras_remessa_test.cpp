@@ -154,19 +154,47 @@ TEST(RegrasRemessa, MultaDeValorFixo) {
     EXPECT_TRUE(erroDe(*b, c400, dir.path()).contains(QStringLiteral("multa")));
 }
 
-TEST(RegrasRemessa, NomesEmMaiusculasComOuSemAcentos) {
+// Every field reaches the bank in its character set, at its width, on its own line: an emoji, a line break
+// or an accent in the payer's data never moves a field nor splits a record.
+TEST(RegrasRemessa, CamposNoConjuntoDeCaracteresDoBanco) {
     QTemporaryDir dir;
-    for (bool retirar : {true, false})
-        for (TDUVoLayoutRemessa layout : {c400, c240}) {
-            auto b = boletoDo(cobBradesco);
-            b->RemoveAcentosArqRemessa = retirar;
-            auto& t = tituloDo(*b, "09");
-            t.Sacado.NomeSacado = QStringLiteral("João Conceição");
-            const QString esperado = retirar ? QStringLiteral("JOAO CONCEICAO") : QStringLiteral("JOÃO CONCEIÇÃO");
-            const QStringList l = linhas(*b, layout, dir.path());
-            const QString registro = layout == c400 ? l.at(1) : l.at(3);
-            EXPECT_TRUE(registro.contains(esperado)) << retirar << " " << registro.toStdString();
-        }
+    const struct {
+        const char* nome;
+        const char* endereco;
+        const char* nomeGravado;
+        const char* enderecoGravado;
+    } casos[] = {
+        {"João Conceição", "RUA ÁVILA", "JOAO CONCEICAO", "RUA AVILA"},
+        {"Ana \xF0\x9F\x98\x80 Lima", "RUA A\r\nCASA 2", "ANA   LIMA", "RUA A  CASA 2"},
+        {"Zé\tda Mª", "TRAV. \xE2\x82\xAC 5\n", "ZE DA MA", "TRAV.   5"},
+    };
+    for (const auto& banco : kBancos)
+        for (TDUVoLayoutRemessa layout : {c400, c240})
+            for (const auto& c : casos) {
+                auto b = boletoDo(banco.tipo);
+                auto& t = tituloDo(*b, banco.carteira);
+                t.Sacado.NomeSacado = QString::fromUtf8(c.nome);
+                t.Sacado.Logradouro = QString::fromUtf8(c.endereco);
+                t.Sacado.Numero.clear();
+                t.Sacado.Complemento.clear();
+                b->LayoutRemessa = layout;
+                b->DirArqRemessa = dir.path();
+                b->NomeArqRemessa = QStringLiteral("r.rem");
+                QFile f(b->GerarRemessa(1));
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                const QByteArray bytes = f.readAll();
+                QList<QByteArray> linhas = bytes.split('\n');
+                EXPECT_TRUE(linhas.takeLast().isEmpty());
+                const QByteArray todas = bytes;
+                for (const QByteArray& l : linhas) {
+                    EXPECT_EQ(l.size(), (layout == c400 ? 400 : 240) + 1) << banco.nome << " " << layout;
+                    EXPECT_TRUE(l.endsWith('\r'));
+                    for (char ch : l.chopped(1))
+                        EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << banco.nome << " " << int(static_cast<unsigned char>(ch));
+                }
+                EXPECT_TRUE(todas.contains(c.nomeGravado)) << banco.nome << " " << layout << " " << c.nomeGravado;
+                EXPECT_TRUE(todas.contains(c.enderecoGravado)) << banco.nome << " " << layout << " " << c.enderecoGravado;
+            }
 }
 
 TEST(RegrasRemessa, CepDoSacadoSoComDigitosNoBradesco400) {
@@ -178,14 +206,16 @@ TEST(RegrasRemessa, CepDoSacadoSoComDigitosNoBradesco400) {
 }
 
 TEST(RegrasRemessa, CodigoDoCedenteDaCaixaComSeteDigitos) {
-    // The digit printed beside the code is the one the barcode's six positions carry.
+    // The printed code carries its own check digit (1234567 → 9, weights 9..2 from the right); the barcode's six
+    // positions carry theirs (123456 → 0).
     auto b = boletoDo(cobCaixaEconomica);
     b->Cedente.CodigoCedente = QStringLiteral("1234567");
     auto& t = tituloDo(*b, "RG");
     const QString codigo = b->Banco.MontarCodigoBarras(t);
-    const QString campo = b->Banco.MontarCampoCodigoCedente(t);
-    EXPECT_EQ(codigo.mid(19, 6), QStringLiteral("123456"));
-    EXPECT_EQ(campo.right(1), codigo.mid(25, 1));
+    EXPECT_EQ(codigo.mid(19, 7), QStringLiteral("1234560"));
+    EXPECT_EQ(b->Banco.MontarCampoCodigoCedente(t), QStringLiteral("1234/1234567-9"));
+    b->Cedente.CodigoCedente = QStringLiteral("123456");
+    EXPECT_EQ(b->Banco.MontarCampoCodigoCedente(t), QStringLiteral("1234/123456-0"));
 }
 
 TEST(RegrasRemessa, CarteiraDoTituloNoCodigoDeBarrasDoSantander) {
