@@ -1,5 +1,6 @@
 // What every layout refuses or writes alike: fields that do not fit, fines, names and payer data.
 #include "apoio.h"
+#include "boleto/bancos/campos.h"
 #include "boleto/erro.h"
 #include "core/codigo_pagina.h"
 
@@ -223,6 +224,79 @@ TEST(RegrasRemessa, CarteiraDoTituloNoCodigoDeBarrasDoSantander) {
     b->Cedente.Modalidade = QStringLiteral("102");
     auto& t = tituloDo(*b, "201");
     EXPECT_EQ(b->Banco.MontarCodigoBarras(t).right(3), QStringLiteral("201"));
+}
+
+}  // namespace
+
+namespace {
+
+// Instruction codes come from the bank's code list; a text in a code field is refused, naming the field.
+TEST(RegrasRemessa, TextoNaoEntraNoCampoDeCodigoDeInstrucao) {
+    QTemporaryDir dir;
+    const struct {
+        TDUVoTipoCobranca tipo;
+        const char* carteira;
+        int posicao;  // of the second instruction in the CNAB 400 detail
+    } casos[] = {
+        {cobBradesco, "09", 159}, {cobBancoDoBrasil, "17", 159}, {cobItau, "109", 159},
+        {cobSantander, "101", 159}, {cobBanrisul, "1", 159},
+    };
+    for (const auto& c : casos) {
+        auto b = boletoDo(c.tipo);
+        auto& t = tituloDo(*b, c.carteira);
+        t.Instrucao2 = QStringLiteral("NAO RECEBER APOS 30 DIAS");
+        const QString erro = erroDe(*b, c400, dir.path());
+        EXPECT_TRUE(erro.contains(QStringLiteral("\"Instrução 2\"")) && erro.contains(t.Instrucao2))
+            << c.tipo << ": " << erro.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << c.tipo;
+        t.Instrucao2 = QStringLiteral("10");
+        EXPECT_EQ(linhas(*b, c400, dir.path()).at(1).mid(c.posicao - 1, 2), QStringLiteral("10")) << c.tipo;
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+    }
+}
+
+// A fixed fine that a percentage field of the layout would write as 0 % is refused, not registered as no fine.
+TEST(RegrasRemessa, MultaFixaQueArredondaAZeroPorCento) {
+    QTemporaryDir dir;
+    const struct {
+        TDUVoTipoCobranca tipo;
+        const char* carteira;
+        double valor;
+    } casos[] = {{cobBradesco, "09", 100000}, {cobSantander, "101", 100000}, {cobBanrisul, "1", 10000}};
+    for (const auto& c : casos) {
+        auto b = boletoDo(c.tipo);
+        auto& t = tituloDo(*b, c.carteira);
+        t.setValorDocumento(Dinheiro::de(c.valor));
+        t.MultaValorFixo = true;
+        t.PercentualMulta = 4;
+        EXPECT_EQ(erroDe(*b, c400, dir.path()),
+                  QStringLiteral("A multa de valor fixo de 4,00 fica em 0% do valor do título no campo de percentual de "
+                                 "multa do arquivo de remessa deste banco: informe a multa em percentual."))
+            << c.tipo;
+        t.PercentualMulta = 40;  // 0,04 % or 0,4 %: written
+        EXPECT_EQ(erroDe(*b, c400, dir.path()), QString()) << c.tipo;
+    }
+}
+
+// The due factor starts on 07/10/1997: every file layout refuses an earlier due date, as the slip does.
+TEST(RegrasRemessa, VencimentoAnteriorAoFatorEmTodoLayout) {
+    QTemporaryDir dir;
+    for (const auto& banco : kBancos)
+        for (TDUVoLayoutRemessa layout : {c400, c240}) {
+            auto b = boletoDo(banco.tipo);
+            auto& t = tituloDo(*b, banco.carteira);
+            t.setVencimento(QDate(1997, 10, 6));
+            EXPECT_TRUE(erroDe(*b, layout, dir.path()).contains(QStringLiteral("anterior a 07/10/1997")))
+                << banco.nome << " " << layout;
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << banco.nome;
+        }
+}
+
+// Five positions number a record within a CNAB 240 batch.
+TEST(RegrasRemessa, LoteCnab240AteNoventaENoveMilRegistros) {
+    EXPECT_EQ(numeroNoLote240(99999), QStringLiteral("99999"));
+    EXPECT_THROW(numeroNoLote240(100000), Erro);
 }
 
 }  // namespace
