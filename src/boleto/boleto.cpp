@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QStringTokenizer>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "core/codigo_pagina.h"
 #include "core/documentos.h"
 #include "core/formatos.h"
+#include "core/numeros.h"
 #include "platform/caminhos.h"
 
 namespace boleto {
@@ -22,15 +23,9 @@ namespace boleto {
 namespace {
 
 // "R$ #,##0.00" with the process's separators.
-QString moeda(double valor) {
-    const auto& f = core::formatosProcesso();
-    QLocale c = QLocale::c();
-    c.setNumberOptions({});
-    QString t = c.toString(std::fabs(valor), 'f', 2);  // "1,234.50"
-    t.replace(u',', u'\x1');
-    t.replace(u'.', f.DecimalSeparator);
-    t.replace(u'\x1', f.ThousandSeparator);
-    return QStringLiteral("R$ ") + (valor < 0 ? QStringLiteral("-") : QString()) + t;
+QString moeda(Dinheiro valor) {
+    return QStringLiteral("R$ ") + (valor.dm < 0 ? QStringLiteral("-") : QString()) +
+           core::textoMascara(valor.dm < 0 ? -valor : valor, QStringLiteral("#,##0.00"));
 }
 
 // The general number format: as few digits as the value needs.
@@ -42,6 +37,18 @@ QString numeroGeral(double valor) {
 
 QString data(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
+QString identificacao(const TDUVoTitulo& t, int indice) {
+    return t.NumeroDocumento.trimmed().isEmpty() ? QString::number(indice + 1) : t.NumeroDocumento.trimmed();
+}
+
+// A CPF or CNPJ with its check digits right; a number of one repeated character is no one's.
+bool inscricaoValida(const QString& cnpjcpf) {
+    const QString c = core::caracteresCnpj(cnpjcpf);
+    if (c.size() == 11)
+        return core::validarCpf(c);
+    return c.size() == 14 && c.count(c.at(0)) != c.size() && core::TestaCnpj(c);
+}
+
 }  // namespace
 
 int TListadeBoletos::Add(std::unique_ptr<TDUVoTitulo> titulo) {
@@ -50,9 +57,15 @@ int TListadeBoletos::Add(std::unique_ptr<TDUVoTitulo> titulo) {
 }
 
 int TListadeBoletos::indiceDe(const TDUVoTitulo& titulo) const {
-    for (size_t i = 0; i < itens_.size(); ++i)
-        if (itens_[i].get() == &titulo)
+    // A remittance asks for every title in order: starting where the last search ended keeps the file linear.
+    const size_t n = itens_.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (ultimo_ + k) % n;
+        if (itens_[i].get() == &titulo) {
+            ultimo_ = i;
             return static_cast<int>(i);
+        }
+    }
     return -1;
 }
 
@@ -93,15 +106,32 @@ void TDUVoBoleto::ChecarDadosObrigatorios() const {
     if (Cedente.AgenciaDigito.trimmed().isEmpty() && tipo != cobCaixaEconomica && tipo != cobItau &&
         tipo != cobBanrisul)
         throw Erro(QStringLiteral("Dígito da agência não informado"));
-    // A registered title names its payer: the banks refuse a slip without name or CPF/CNPJ.
+    // A registered title names its payer: the banks refuse a slip without name or a valid CPF/CNPJ.
     for (int i = 0; i < ListadeBoletos.Count(); ++i) {
         const TDUVoTitulo& t = ListadeBoletos[i];
-        const QString titulo =
-            t.NumeroDocumento.trimmed().isEmpty() ? QString::number(i + 1) : t.NumeroDocumento.trimmed();
+        const QString titulo = identificacao(t, i);
         if (t.Sacado.NomeSacado.trimmed().isEmpty())
             throw Erro(QStringLiteral("Nome do sacado não informado no título %1").arg(titulo));
         if (core::caracteresCnpj(t.Sacado.CNPJCPF).isEmpty())
             throw Erro(QStringLiteral("CNPJ/CPF do sacado não informado no título %1").arg(titulo));
+        if (!inscricaoValida(t.Sacado.CNPJCPF))
+            throw Erro(QStringLiteral("CNPJ/CPF do sacado inválido no título %1: \"%2\".")
+                           .arg(titulo, t.Sacado.CNPJCPF.trimmed()));
+    }
+}
+
+void TDUVoBoleto::ConferirTitulos() const {
+    ChecarDadosObrigatorios();
+    for (int i = 0; i < ListadeBoletos.Count(); ++i) {
+        const TDUVoTitulo& t = ListadeBoletos[i];
+        if (t.OcorrenciaOriginal.Tipo == toRemessaRegistrar && t.ValorDocumento().dm <= 0)
+            throw Erro(QStringLiteral("O título %1 não tem valor: o banco não registra um título de valor zero.")
+                           .arg(identificacao(t, i)));
+        // The slip's due factor counts from this date; the files take the same limit.
+        if (t.Vencimento().isValid() && t.Vencimento() < QDate(1997, 10, 7))
+            throw Erro(QStringLiteral("Data de vencimento %1 do título %2 anterior a 07/10/1997, a data base do fator "
+                                      "de vencimento.")
+                           .arg(t.Vencimento().toString(QStringLiteral("dd/MM/yyyy")), identificacao(t, i)));
     }
 }
 
@@ -133,7 +163,7 @@ void TDUVoBoleto::AdicionarMensagensPadroes(const TDUVoTitulo& t, QStringList& m
           QStringLiteral("Negativar em "));
 
     if (!t.ValorAbatimento.zero()) {
-        QString linha = QStringLiteral("Conceder abatimento de ") + moeda(t.ValorAbatimento.real());
+        QString linha = QStringLiteral("Conceder abatimento de ") + moeda(t.ValorAbatimento);
         if (t.DataAbatimento.isValid())
             linha += QStringLiteral(" para pagamento ate ") + data(t.DataAbatimento);
         m.append(linha);
@@ -142,10 +172,10 @@ void TDUVoBoleto::AdicionarMensagensPadroes(const TDUVoTitulo& t, QStringList& m
         if (valor.zero())
             return;
         if (d.isValid())
-            m.append(QStringLiteral("Conceder desconto de ") + moeda(valor.real()) +
+            m.append(QStringLiteral("Conceder desconto de ") + moeda(valor) +
                      QStringLiteral(" para pagamento até ") + data(d));
         else
-            m.append(QStringLiteral("Conceder desconto de ") + moeda(valor.real()) +
+            m.append(QStringLiteral("Conceder desconto de ") + moeda(valor) +
                      QStringLiteral(" por dia de antecipaçao"));
     };
     desconto(t.ValorDesconto, t.DataDesconto);
@@ -154,7 +184,7 @@ void TDUVoBoleto::AdicionarMensagensPadroes(const TDUVoTitulo& t, QStringList& m
     if (!t.ValorMoraJuros.zero()) {
         const QString juros = (t.CodigoMora() == QStringLiteral("2") || t.CodigoMora() == QStringLiteral("B"))
                                   ? numeroGeral(t.ValorMoraJuros.real()) + QStringLiteral("% ao mês")
-                                  : moeda(t.ValorMoraJuros.real()) + QStringLiteral(" por dia");
+                                  : moeda(t.ValorMoraJuros) + QStringLiteral(" por dia");
         if (t.DataMoraJuros.isValid())
             m.append(QStringLiteral("Cobrar juros de ") + juros + QStringLiteral(" de atraso para pagamento ") +
                      (t.DataMoraJuros != venc ? QStringLiteral("a partir de ") + data(t.DataMoraJuros)
@@ -164,9 +194,8 @@ void TDUVoBoleto::AdicionarMensagensPadroes(const TDUVoTitulo& t, QStringList& m
     }
 
     if (t.PercentualMulta != 0) {
-        const double valor = t.ValorDocumento().real();
-        const double multa =
-            t.MultaValorFixo ? t.PercentualMulta : TruncarCasas((t.PercentualMulta / 100 + 1) * valor - valor, 2);
+        const Dinheiro multa = t.MultaValorFixo ? Dinheiro::de(t.PercentualMulta)
+                                                : (t.ValorDocumento() * (t.PercentualMulta / 100)).truncar(2);
         if (t.DataMulta.isValid())
             m.append(QStringLiteral("Cobrar multa de ") + moeda(multa) + QStringLiteral(" para pagamento") +
                      (t.DataMulta != venc ? QStringLiteral(" a partir de ") + data(t.DataMulta)
@@ -200,7 +229,7 @@ QString TDUVoBoleto::caminhoRemessa(const QString& nome) const {
 QString TDUVoBoleto::GerarRemessa(int numeroRemessa) {
     if (ListadeBoletos.Count() == 0)
         throw Erro(QStringLiteral("Lista de Boletos está vazia"));
-    ChecarDadosObrigatorios();
+    ConferirTitulos();
 
     const QString pasta = QFileInfo(caminhoRemessa(QStringLiteral("x"))).absolutePath();
     QDir().mkpath(pasta);
@@ -210,15 +239,8 @@ QString TDUVoBoleto::GerarRemessa(int numeroRemessa) {
     QString nome =
         NomeArqRemessa.isEmpty() ? Banco.CalcularNomeArquivoRemessa() : caminhoRemessa(NomeArqRemessa);
 
-    for (int i = 0; i < ListadeBoletos.Count(); ++i) {
-        const TDUVoTitulo& t = ListadeBoletos[i];
-        if (t.OcorrenciaOriginal.Tipo == toRemessaRegistrar && t.ValorDocumento().dm <= 0)
-            throw Erro(
-                QStringLiteral("O título %1 não tem valor: o banco não registra um título de valor zero.")
-                    .arg(t.NumeroDocumento.trimmed().isEmpty() ? QString::number(i + 1) : t.NumeroDocumento.trimmed()));
-    }
-
     QStringList remessa;
+    remessa.reserve(qsizetype(ListadeBoletos.Count()) * (LayoutRemessa == c240 ? 3 : 2) + 4);
     if (LayoutRemessa == c240) {
         remessa.append(Banco.GerarRegistroHeader240(numeroRemessa));
         for (int i = 0; i < ListadeBoletos.Count(); ++i)
@@ -231,27 +253,24 @@ QString TDUVoBoleto::GerarRemessa(int numeroRemessa) {
         Banco.GerarRegistroTrailler400(remessa);
     }
 
-    QString texto;
-    qsizetype tamanho = 0;
-    for (const QString& item : remessa)
-        tamanho += item.size() + 2;
-    texto.reserve(tamanho);
-    for (const QString& item : remessa)
-        texto += item + QStringLiteral("\r\n");
-    texto = RemoveAcentosArqRemessa ? RemoverDiacriticos(texto) : core::deWindows1252(core::paraWindows1252(texto));
-    // Each record becomes one line, whether it was ended by CR LF, a lone CR or a lone LF.
+    // One buffer for the whole file. The records hold only the banks' characters (campos.h), so each character
+    // is one byte; a record of another length would shift every field after it, and stops the file.
+    const qsizetype largura = LayoutRemessa == c240 ? 240 : 400;
     QByteArray bytes;
-    bytes.reserve(tamanho);
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        if (texto[i] != u'\r' && texto[i] != u'\n')
-            continue;
-        bytes += core::paraWindows1252(QStringView(texto).mid(inicio, i - inicio).toString());
-        bytes += "\r\n";
-        if (texto[i] == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n')
-            ++i;
-        inicio = i + 1;
-    }
+    bytes.reserve((qsizetype(ListadeBoletos.Count()) * (LayoutRemessa == c240 ? 3 : 2) + 4) * (largura + 2));
+    qsizetype numero = 0;
+    for (const QString& item : remessa)
+        for (QStringView registro : QStringTokenizer(item, u"\r\n")) {
+            ++numero;
+            const qsizetype tamanho = core::anexarWindows1252(bytes, registro);
+            if (tamanho != largura)
+                throw Erro(QStringLiteral("O registro %1 do arquivo de remessa tem %2 posições em vez de %3: o arquivo "
+                                          "não foi gravado.")
+                               .arg(numero)
+                               .arg(tamanho)
+                               .arg(largura));
+            bytes += "\r\n";
+        }
 
     // Written beside the target and renamed at the end: an error leaves no file and an older file intact.
     QTemporaryFile temporario(pasta + QStringLiteral("/.remessa-XXXXXX"));

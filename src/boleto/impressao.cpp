@@ -17,6 +17,11 @@ QString pastaLocal(const QString& caminho) {
 
 }  // namespace
 
+QString cepImpresso(const QString& cep) {
+    const QString d = ApenasDigitos(cep);
+    return d.size() == 8 ? d.left(5) + u'-' + d.mid(5) : d;
+}
+
 TDUVoBoletoFCClass::~TDUVoBoletoFCClass() {
     if (boleto_)
         boleto_->setDUVoBoletoFC(nullptr);
@@ -99,7 +104,7 @@ DadosBoleto TDUVoBoletoFCClass::montarDados() {
     lc.Bairro = c.Bairro.left(100);
     lc.Cidade = c.Cidade.left(100);
     lc.UF = c.UF.left(2);
-    lc.CEP = c.CEP.left(8);
+    lc.CEP = cepImpresso(c.CEP);
     lc.Telefone = c.Telefone.left(10);
 
     const QString tipoDoc = c.TipoInscricao == pFisica     ? QStringLiteral("CPF: ")
@@ -130,11 +135,11 @@ DadosBoleto TDUVoBoletoFCClass::montarDados() {
         l.DataProcessamento = t.DataProcessamento;
         l.NossoNumero = t.NossoNumero().left(20);
         l.Carteira = b.Banco.MontarCampoCarteira(t).left(20);
-        l.ValorDocumento = t.ValorDocumento().real();
+        l.ValorDocumento = t.ValorDocumento();
         l.LocalPagamento = t.LocalPagamento.left(100);
-        l.ValorMoraJuros = t.ValorMoraJuros.real();
-        l.ValorDesconto = t.ValorDesconto.real();
-        l.ValorAbatimento = t.ValorAbatimento.real();
+        l.ValorMoraJuros = t.ValorMoraJuros;
+        l.ValorDesconto = t.ValorDesconto;
+        l.ValorAbatimento = t.ValorAbatimento;
         l.DataMoraJuros = t.DataMoraJuros;
         l.DataDesconto = t.DataDesconto;
         l.DataAbatimento = t.DataAbatimento;
@@ -154,7 +159,7 @@ DadosBoleto TDUVoBoletoFCClass::montarDados() {
         l.Sacado_Bairro = s.Bairro.left(100);
         l.Sacado_Cidade = s.Cidade.left(100);
         l.Sacado_UF = s.UF.left(2);
-        l.Sacado_CEP = s.CEP.left(8);
+        l.Sacado_CEP = cepImpresso(s.CEP);
         l.Sacado_Avalista = s.Avalista().left(100);
         l.Sacado_Avalista_CNPJCPF = s.SacadoAvalista.CNPJCPF.left(18);
         l.Sacado_Fone = s.Fone.left(100);

@@ -23,7 +23,7 @@ struct LinhaCedente {
     int ResponEmissao = 0;
     QString CNPJCPF;
     int TipoInscricao = 0;
-    QString Logradouro, NumeroRes, Complemento, Bairro, Cidade, UF, CEP, Telefone;
+    QString Logradouro, NumeroRes, Complemento, Bairro, Cidade, UF, CEP, Telefone;  // CEP as cepImpresso gives it
 };
 
 struct LinhaTitulo {
@@ -35,9 +35,9 @@ struct LinhaTitulo {
     int Aceite = 0;
     QDateTime DataProcessamento;
     QString NossoNumero, Carteira;
-    double ValorDocumento = 0;
+    Dinheiro ValorDocumento;
     QString LocalPagamento;
-    double ValorMoraJuros = 0, ValorDesconto = 0, ValorAbatimento = 0;
+    Dinheiro ValorMoraJuros, ValorDesconto, ValorAbatimento;
     QDate DataMoraJuros, DataDesconto, DataAbatimento, DataProtesto;
     double PercentualMulta = 0;
     QString Mensagem;
@@ -46,6 +46,9 @@ struct LinhaTitulo {
     QString Sacado_NomeSacado, Sacado_CNPJCPF, Sacado_Logradouro, Sacado_Complemento, Sacado_Numero, Sacado_Bairro,
         Sacado_Cidade, Sacado_UF, Sacado_CEP, Sacado_Avalista, Sacado_Avalista_CNPJCPF, Sacado_Fone;
 };
+
+// A CEP as the slip prints it, from its digits: "90160-090"; a CEP of another length, its digits as they are.
+QString cepImpresso(const QString& cep);
 
 struct DadosBoleto {
     LinhaBanco Banco;

@@ -70,8 +70,10 @@ platform::Dados datasetsBoleto(const DadosBoleto& d) {
         titulo.linhas.push_back(
             {t.NossoNum, t.CodCedente, t.CodBarras, t.LinhaDigitavel, t.TipoDoc, data(t.Vencimento),
              data(t.DataDocumento), t.NumeroDocumento, t.TotalParcelas, t.Parcela, t.EspecieDoc, t.EspecieMod,
-             t.Aceite, dataHora(t.DataProcessamento), t.NossoNumero, t.Carteira, t.ValorDocumento, t.LocalPagamento,
-             t.ValorMoraJuros, t.ValorDesconto, t.ValorAbatimento, data(t.DataMoraJuros), data(t.DataDesconto),
+             // the report engine formats numbers, and knows no money type: the amounts leave as doubles here
+             t.Aceite, dataHora(t.DataProcessamento), t.NossoNumero, t.Carteira, t.ValorDocumento.toDouble(),
+             t.LocalPagamento, t.ValorMoraJuros.toDouble(), t.ValorDesconto.toDouble(),
+             t.ValorAbatimento.toDouble(), data(t.DataMoraJuros), data(t.DataDesconto),
              data(t.DataAbatimento), data(t.DataProtesto), t.PercentualMulta, t.Mensagem, t.OcorrenciaOriginal,
              t.Instrucao1, t.Instrucao2, t.TextoLivre, t.Asbace, t.Sacado_NomeSacado, t.Sacado_CNPJCPF,
              t.Sacado_Logradouro, t.Sacado_Complemento, t.Sacado_Numero, t.Sacado_Bairro, t.Sacado_Cidade,

@@ -50,16 +50,27 @@ int byteWindows1252(char32_t c) {
     return -1;
 }
 
-// Walks the text by code point, so a character outside the BMP becomes one "?".
+// Walks the text by code point, so a character outside the BMP becomes one "?"; ASCII, nearly all of what
+// the program writes, takes no lookup.
 template <typename F>
-QByteArray codificar(const QString& texto, F byteDe) {
-    QByteArray r;
-    r.reserve(texto.size());
-    for (char32_t c : texto.toUcs4()) {
+qsizetype anexarCodificado(QByteArray& r, QStringView texto, F byteDe) {
+    const qsizetype antes = r.size();
+    const qsizetype n = texto.size();
+    const QChar* p = texto.data();
+    r.reserve(antes + n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u < 0x80) {
+            r.append(static_cast<char>(u));
+            continue;
+        }
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && p[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(u, p[++i].unicode());
         const int b = byteDe(c);
         r.append(b < 0 ? '?' : static_cast<char>(b));
     }
-    return r;
+    return r.size() - antes;
 }
 
 }  // namespace
@@ -78,20 +89,29 @@ char16_t letraSimples(char16_t letra) {
     return 0;
 }
 
-QByteArray paraWindows1252(const QString& texto) { return codificar(texto, byteWindows1252); }
+qsizetype anexarWindows1252(QByteArray& destino, QStringView texto) {
+    return anexarCodificado(destino, texto, byteWindows1252);
+}
+
+QByteArray paraWindows1252(QStringView texto) {
+    QByteArray r;
+    anexarWindows1252(r, texto);
+    return r;
+}
 
 QString deWindows1252(const QByteArray& bytes) {
-    QString r;
-    r.reserve(bytes.size());
+    QString r(bytes.size(), Qt::Uninitialized);
+    QChar* d = r.data();
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        r.append(QChar(b >= 0x80 && b < 0xA0 ? kFaixa80[b - 0x80] : char16_t(b)));
+        *d++ = QChar(b >= 0x80 && b < 0xA0 ? kFaixa80[b - 0x80] : char16_t(b));
     }
     return r;
 }
 
-QByteArray paraPaginaImpressora(const QString& texto) {
-    return codificar(texto, [](char32_t c) -> int {
+QByteArray paraPaginaImpressora(QStringView texto) {
+    QByteArray r;
+    anexarCodificado(r, texto, [](char32_t c) -> int {
         if (c < 0x80)
             return static_cast<int>(c);
         if (c > 0xFFFF)
@@ -102,6 +122,7 @@ QByteArray paraPaginaImpressora(const QString& texto) {
         const char16_t s = letraSimples(static_cast<char16_t>(c));
         return s ? static_cast<int>(s) : -1;
     });
+    return r;
 }
 
 QString dePaginaImpressora(const QByteArray& bytes) {

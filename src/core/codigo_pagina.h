@@ -5,18 +5,22 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace core {
 
 // The five bytes Windows-1252 leaves undefined (81, 8D, 8F, 90, 9D) stand for
 // the control characters of the same value, so every byte round-trips.
-QByteArray paraWindows1252(const QString& texto);
+QByteArray paraWindows1252(QStringView texto);
+// Appends the text's bytes to `destino` and returns how many there were: a file built record by record is
+// converted once, into one buffer.
+qsizetype anexarWindows1252(QByteArray& destino, QStringView texto);
 QString deWindows1252(const QByteArray& bytes);
 
 // The printers' code page as far as the system prints it: ASCII and the
 // accented letters of tiraacento's table; the letters tiraacento turns into
 // plain ones are printed plain.
-QByteArray paraPaginaImpressora(const QString& texto);
+QByteArray paraPaginaImpressora(QStringView texto);
 QString dePaginaImpressora(const QByteArray& bytes);
 
 // tiraacento's two tables, for the routine itself (texto.cpp).

@@ -139,8 +139,8 @@ TEST(BancoBrasilRemessa, Cnab400ConvenioDeSeteDigitos) {
                             "12345670000000123", "0000", br(3), " ", br(3), "019", zs(7), br(5), "18", "01",
                             esq("000123/01", 10), "100325", "0000000015000", "001", "0000", " ", "01", "A", "010325",
                             "07", "00", "0000000000005", "000000", zs(13), zs(13), zs(13), "01", "00012345678909",
-                            esq("JOSÉ DA SILVA", 37), br(3), esq("RUA DAS FLORES, 100, AP 2", 40), esq("CENTRO", 12),
-                            "01310100", esq("SÃO PAULO", 15), "SP", br(40), br(2), " ", "000002"}));
+                            esq("JOSE DA SILVA", 37), br(3), esq("RUA DAS FLORES, 100, AP 2", 40), esq("CENTRO", 12),
+                            "01310100", esq("SAO PAULO", 15), "SP", br(40), br(2), " ", "000002"}));
     // A fine without a date starts the day after the due date.
     EXPECT_EQ(l[2], campos({"5", "99", "2", "110325", "000000000200", br(372), "000003"}));
     EXPECT_EQ(l[3], campos({"9", br(393), "000004"}));
@@ -207,14 +207,14 @@ TEST(BancoBrasilRemessa, Cnab240ByteAByte) {
                             br(10), "1", "05032025", "143015", "000001", "030", "00000", br(20), zs(20), br(11), "CSP",
                             "000", br(2), br(10)}));
     EXPECT_EQ(l[1], campos({"001", "0001", "1", "R", "01", "00", "020", " ", "2", "012345678000195", "001234567", "0014",
-                            "17", "019", br(2), "01234", "5", "000000012345", "6", " ", esq("AÇÃO", 30), br(40),
+                            "17", "019", br(2), "01234", "5", "000000012345", "6", " ", esq("ACAO", 30), br(40),
                             br(40), "00000001", "05032025", zs(8), br(33)}));
     EXPECT_EQ(l[2], campos({"001", "0001", "3", "00001", "P", " ", "01", "01234", "5", "000000012345", "6", " ",
                             esq("12345670000000123", 20), "7", "1", "1", "22", esq("000123/01", 15), "10032025",
                             "000000000015000", "00000", " ", "02", "A", "01032025", "3", zs(8), zs(15), "1", "05032024",
                             "000000000001000", zs(15), zs(15), br(25), "3", "00", "0", "000", "09", zs(10), " "}));
-    EXPECT_EQ(l[3], campos({"001", "0001", "3", "00002", "Q", " ", "01", "1", "000012345678909", esq("JOSÉ DA SILVA", 40),
-                            esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310100", esq("SÃO PAULO", 15),
+    EXPECT_EQ(l[3], campos({"001", "0001", "3", "00002", "Q", " ", "01", "1", "000012345678909", esq("JOSE DA SILVA", 40),
+                            esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310100", esq("SAO PAULO", 15),
                             "SP", "0", zs(15), br(40), "000", br(20), br(8)}));
     EXPECT_EQ(l[4], campos({"001", "0001", "3", "00003", "R", " ", "01", zs(48), "2", "11032025", "000000000000200",
                             br(10), esq("Primeira linha", 40), br(60), zs(8), zs(33)}));
@@ -252,7 +252,7 @@ TEST(BancoBrasilRemessa, Cnab240SegmentoSEContadoresPorArquivo) {
     EXPECT_EQ(l[14].mid(23, 6), QStringLiteral("000015"));
     EXPECT_EQ(layout(*b).fQtMsg, 0);
     EXPECT_EQ(l[2].mid(106, 2), QStringLiteral("XY"));
-    EXPECT_EQ(l[8], campos({"001", "0001", "3", "00007", "S", " ", "01", "3", esq("dois", 40) + esq("três", 40),
+    EXPECT_EQ(l[8], campos({"001", "0001", "3", "00007", "S", " ", "01", "3", esq("dois", 40) + esq("tres", 40),
                             br(142)}));
     EXPECT_EQ(l[12], campos({"001", "0001", "3", "00011", "S", " ", "01", "8", "00", esq("jose@exemplo.com.br", 140),
                              "00", br(78)}));

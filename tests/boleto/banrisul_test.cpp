@@ -157,8 +157,8 @@ TEST(BanrisulRemessa400, HeaderDetalhesETrailerComTotal) {
     EXPECT_EQ(r[1], campos({"1", br(16), "1102900015046", br(7), br(25), "00000123", "00", esq("PAGAR EM DIA", 32),
                             br(3), "1", "01", esq("000123/01", 10), "100325", "0000000015000", "041", br(5), "04",
                             "A", "010325", "23", "18", "0", "000000000005", br(6), br(13), br(13), br(13), "01",
-                            "00012345678909", esq("JOSÉ DA SILVA", 35), br(5), esq("RUA DAS FLORES 100 AP 2", 40),
-                            br(7), "020", "01", "01310100", esq("SÃO PAULO", 15), "SP", br(18), br(2), br(23),
+                            "00012345678909", esq("JOSE DA SILVA", 35), br(5), esq("RUA DAS FLORES 100 AP 2", 40),
+                            br(7), "020", "01", "01310100", esq("SAO PAULO", 15), "SP", br(18), br(2), br(23),
                             "000002"}));
     EXPECT_EQ(um.CodigoMora(), QStringLiteral("0"));
     EXPECT_EQ(um.Instrucao1, QStringLiteral("23"));
@@ -168,7 +168,7 @@ TEST(BanrisulRemessa400, HeaderDetalhesETrailerComTotal) {
                             esq("000123/02", 10), "100325", "0000000005050", "041", br(5), "04", "A", "010325", "09",
                             br(2), "1", "000000000005", "080325", "0000000000500", br(13), "0000000000125", "02",
                             "11222333000181", esq("LOJA AZUL LTDA", 35), br(5), esq("RUA DAS FLORES 100 AP 2", 40),
-                            br(7), br(3), "00", "90010150", esq("SÃO PAULO", 15), "SP", br(18), "05", br(23),
+                            br(7), br(3), "00", "90010150", esq("SAO PAULO", 15), "SP", br(18), "05", br(23),
                             "000003"}));
     EXPECT_EQ(dois.Instrucao1, QStringLiteral("09"));
     EXPECT_EQ(r[3], campos({"9", br(26), "0000000020050", br(354), "000004"}));
@@ -210,8 +210,8 @@ TEST(BanrisulRemessa240, CabecalhosSegmentosETrailers) {
                             br(10), "1", "1020", esq("000123/01", 15), "10032025", "000000000015000", "00000002", "A",
                             "05032025", "1", "11032025", "000000000000005", "0", zs(8), zs(15), zs(15), zs(15),
                             esq("000123/01", 15), br(10), "000", "0", zs(3), "09", zs(10), " "}));
-    EXPECT_EQ(r[3], campos({"04100013", "00002", "Q ", "01", "1", "000012345678909", esq("JOSÉ DA SILVA", 40),
-                            esq("RUA DAS FLORES", 40), esq("CENTRO", 15), "01310100", esq("SÃO PAULO", 15), "SP",
+    EXPECT_EQ(r[3], campos({"04100013", "00002", "Q ", "01", "1", "000012345678909", esq("JOSE DA SILVA", 40),
+                            esq("RUA DAS FLORES", 40), esq("CENTRO", 15), "01310100", esq("SAO PAULO", 15), "SP",
                             zs(16), br(40), "000", br(28)}));
     EXPECT_EQ(r[4], campos({"04100013", "00003", "R ", "01", zs(48), "1", "11032025", "000000000000300", br(90),
                             zs(28), br(33)}));
@@ -222,7 +222,7 @@ TEST(BanrisulRemessa240, CabecalhosSegmentosETrailers) {
                             esq("000123/02", 15), br(10), "105", "1", "030", "09", zs(10), " "}));
     EXPECT_EQ(dois.Instrucao2, QStringLiteral("1"));
     EXPECT_EQ(r[6], campos({"04100013", "00005", "Q ", "19", "2", "011222333000181", esq("LOJA AZUL LTDA", 40),
-                            esq("RUA DAS FLORES", 40), esq("CENTRO", 15), "90010150", esq("SÃO PAULO", 15), "SP",
+                            esq("RUA DAS FLORES", 40), esq("CENTRO", 15), "90010150", esq("SAO PAULO", 15), "SP",
                             zs(16), br(40), "000", br(28)}));
     EXPECT_EQ(r[7], campos({"04100015", br(9), "000007", "000002", "00000000000020050", zs(77), br(117)}));
     EXPECT_EQ(r[8], campos({"04199999", br(9), "000001", "000009", "000000", br(205)}));

@@ -103,9 +103,9 @@ TEST(BradescoBoleto, ArquivoCnab400ByteAByte) {
                      campos({"1", zs(19), "0", "009", "01234", "0012345", "6", br(25), "000", "2", "0200",
                              "00000000123", "9", zs(10), "2", " ", br(10), " ", "2", "  ", "01", "000123/01 ", "100325",
                              "0000000015000", zs(8), "01", "N", "010325", "0000", "0000000000005", "000000", zs(13),
-                             zs(13), zs(13), "01", "00012345678909", esq("JOSÉ DA SILVA", 40),
+                             zs(13), zs(13), "01", "00012345678909", esq("JOSE DA SILVA", 40),
                              esq("RUA DAS FLORES 100 AP 2", 40), br(12), "01310100",
-                             esq(QStringLiteral("PAGÁVEL EM QUALQUER BANCO"), 60), "000002"}),
+                             esq(QStringLiteral("PAGAVEL EM QUALQUER BANCO"), 60), "000002"}),
                      400, "detail 1");
     compararRegistro(l[2],
                      campos({"2", esq("SEGUNDA LINHA", 80), esq("TERCEIRA LINHA", 80), br(80), br(80), zs(6), zs(13),
@@ -117,7 +117,7 @@ TEST(BradescoBoleto, ArquivoCnab400ByteAByte) {
                              "00000000124", "7", zs(10), "2", " ", br(10), " ", "2", "  ", "01", "000123/02 ", "100425",
                              "0000000015000", zs(8), "DM", "N", "010325", "0610", zs(13), "050425",
                              "0000000001050", zs(13), zs(13), "02", "12345678000195",
-                             esq(QStringLiteral("MERCADO BOM PREÇO LTDA"), 40), esq("RUA DAS FLORES 100 AP 2", 40),
+                             esq(QStringLiteral("MERCADO BOM PRECO LTDA"), 40), esq("RUA DAS FLORES 100 AP 2", 40),
                              br(12), "01310100", br(60), "000004"}),
                      400, "detail 2");
     compararRegistro(l[4], campos({"9", br(393), "000005"}), 400, "trailer");
@@ -184,8 +184,8 @@ TEST(BradescoBoleto, ArquivoCnab240ByteAByte) {
                      240, "segment P");
     compararRegistro(l[3],
                      campos({"237", "0001", "3", "00002", "Q", " ", "01", "1", "000012345678909",
-                             esq("JOSÉ DA SILVA", 40), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310",
-                             "100", esq("SÃO PAULO", 15), "SP", "0", zs(15), br(40), "000", br(20), br(8)}),
+                             esq("JOSE DA SILVA", 40), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310",
+                             "100", esq("SAO PAULO", 15), "SP", "0", zs(15), br(40), "000", br(20), br(8)}),
                      240, "segment Q");
     compararRegistro(l[4],
                      campos({"237", "0001", "3", "00003", "R", " ", "01", "0", zs(8), zs(15), "0", zs(8), zs(15), "2",

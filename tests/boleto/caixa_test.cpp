@@ -103,11 +103,11 @@ TEST(CaixaRemessa400, CabecalhoDetalheMensagemETrailer) {
                             "000000000000123", br(3), " ", "110325", "0", br(22), "01", "01", esq("000123/01", 10),
                             "100325", "0000000015000", "104", "00000", "01", "A", "010325", "02", "00",
                             "0000000000005", "000000", zs(13), zs(13), zs(13), "01", "00012345678909",
-                            esq("JOSÉ DA SILVA", 40), esq("RUA DAS FLORES, 100 AP 2", 40), esq("CENTRO", 12),
-                            "01310100", esq("SÃO PAULO", 15), "SP", "110325", "0000000300", esq("JOSÉ DA SILVA", 22),
+                            esq("JOSE DA SILVA", 40), esq("RUA DAS FLORES, 100 AP 2", 40), esq("CENTRO", 12),
+                            "01310100", esq("SAO PAULO", 15), "SP", "110325", "0000000300", esq("JOSE DA SILVA", 22),
                             "00", "99", "1", "000002"}));
     EXPECT_EQ(r[2], campos({"2", "02", "12345678000195", "1234", "654321", br(4), br(25), "14", "000000000000123",
-                            br(33), "01", "01", br(29), "104", esq("NÃO RECEBER APÓS O VENCIMENTO", 40),
+                            br(33), "01", "01", br(29), "104", esq("NAO RECEBER APOS O VENCIMENTO", 40),
                             esq("LINHA 2", 40), esq("3", 40), br(120), br(12), "000003"}));
     EXPECT_EQ(t.Instrucao1, QStringLiteral("02"));
     EXPECT_EQ(t.Instrucao2, QStringLiteral("00"));
@@ -173,8 +173,8 @@ TEST(CaixaRemessa240, UmTituloSemMensagens) {
                             zs(8), zs(15), zs(15), zs(15), esq("000123/01", 25), "3", "00", "1", "000", "09", zs(10),
                             " "}));
     EXPECT_EQ(r[3], campos({"104", "0001", "3", "00002", "Q", " ", "01", "1", "000012345678909",
-                            esq("JOSÉ DA SILVA", 40), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310100",
-                            esq("SÃO PAULO", 15), "SP", "0", zs(15), br(40), br(3), br(20), br(8)}));
+                            esq("JOSE DA SILVA", 40), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310100",
+                            esq("SAO PAULO", 15), "SP", "0", zs(15), br(40), br(3), br(20), br(8)}));
     // A 2 % fine without a date: the day after the due date.
     EXPECT_EQ(r[4], campos({"104", "0001", "3", "00003", "R", " ", "01", "0", zs(8), zs(15), "0", zs(8), zs(15), "2",
                             "11052020", "000000000000200", br(10), br(40), br(40), br(50), br(11)}));

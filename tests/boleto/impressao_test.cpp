@@ -49,6 +49,26 @@ TEST(ImpressaoBoleto, TresTitulosDaoTresLinhasDeTitulo) {
     EXPECT_EQ(d.Titulo[2].NossoNumero, QStringLiteral("00000000125"));
 }
 
+TEST(ImpressaoBoleto, CepDoSacadoImpressoPelosDigitos) {
+    const struct {
+        const char* guardado;
+        const char* impresso;
+    } casos[] = {{"90160-090", "90160-090"}, {"90160090", "90160-090"}, {"90.160-090", "90160-090"},
+                 {"9016009", "9016009"}, {"", ""}};
+    auto b = teste::boletoBradesco();
+    teste::tituloPadrao(*b);
+    Impressora fc;
+    fc.setDUVoBoleto(b.get());
+    for (const auto& c : casos) {
+        b->ListadeBoletos[0].Sacado.CEP = QLatin1String(c.guardado);
+        b->Cedente.CEP = QLatin1String(c.guardado);
+        const DadosBoleto d = fc.montarDados();
+        EXPECT_EQ(d.Titulo[0].Sacado_CEP, QLatin1String(c.impresso)) << c.guardado;
+        EXPECT_EQ(d.Cedente.CEP, QLatin1String(c.impresso)) << c.guardado;
+    }
+    EXPECT_EQ(fc.montarDados().Titulo[0].ValorDocumento, Dinheiro::deCentavos(15000));
+}
+
 TEST(ImpressaoBoleto, NomesDeArquivoLogoECopias) {
     Impressora fc;
     fc.setNumCopias(0);

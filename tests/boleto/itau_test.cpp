@@ -117,8 +117,8 @@ TEST(ItauRemessa400, CabecalhoDetalheMultaETrailer) {
     EXPECT_EQ(r[1], campos({"1", "02", "12345678000195", "0057", "00", "12345", "6", br(4), "0000", br(25), "12345678",
                             zs(13), "109", br(21), "I", "01", esq("000123/01", 10), "100325", "0000000015000", "341",
                             "00000", "01", "A", "010325", "00", "00", "0000000000005", "000000", zs(13), zs(13),
-                            zs(13), "01", "00012345678909", esq("JOSÉ DA SILVA", 30), br(10),
-                            esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 12), "01310100", esq("SÃO PAULO", 15),
+                            zs(13), "01", "00012345678909", esq("JOSE DA SILVA", 30), br(10),
+                            esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 12), "01310100", esq("SAO PAULO", 15),
                             "SP", br(30), br(4), "110325", "00", " ", "000002"}));
     EXPECT_EQ(r[2], campos({"2", "2", "00000000", "0000000000200", br(371), "000003"}));
     EXPECT_EQ(r[3], campos({"9", br(393), "000004"}));
@@ -159,10 +159,10 @@ TEST(ItauRemessa400, CarteiraDeDetalhe61ComMensagens) {
     // Digit over 0057 12345 196 12345678 is 7 (over 196 12345678 alone it would be 8).
     EXPECT_EQ(r[1], campos({"61", "0057", "00", "12345", "6", "196", "12345678", "7", "0", "R$  ",
                             "0000000015000", esq("S1", 10), "100325", "01", "A", "010325", "01",
-                            "000012345678909", esq("JOSÉ DA SILVA", 30), br(9), esq("RUA DAS FLORES 100 AP 2", 40),
-                            esq("CENTRO", 12), "01310100", esq("SÃO PAULO", 15), "SP", br(30), br(4),
+                            "000012345678909", esq("JOSE DA SILVA", 30), br(9), esq("RUA DAS FLORES 100 AP 2", 40),
+                            esq("CENTRO", 12), "01310100", esq("SAO PAULO", 15), "SP", br(30), br(4),
                             esq("PAGAVEL EM QUALQUER AGENCIA", 55), br(55), "01", zs(15), br(31), "000002"}));
-    EXPECT_EQ(r[2], campos({"62", esq("NÃO RECEBER APÓS O VENCIMENTO", 69), QString(69, u'X'), esq("FIM", 69),
+    EXPECT_EQ(r[2], campos({"62", esq("NAO RECEBER APOS O VENCIMENTO", 69), QString(69, u'X'), esq("FIM", 69),
                             br(69), br(69), br(47), "000003"}));
     EXPECT_EQ(r[3], campos({"9", br(393), "000004"}));
 }
@@ -189,8 +189,8 @@ TEST(ItauRemessa240, UmRegistroComCabecalhosSegmentosETotais) {
                             "000000000000005", "0", zs(8), zs(15), zs(15), zs(15), br(25), "0", "00", "0", "00",
                             "0000000000000 "}));
     EXPECT_EQ(r[3], campos({"341", "0001", "3", "00002", "Q", " ", "01", "1", "000012345678909",
-                            esq("JOSÉ DA SILVA", 30), br(10), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15),
-                            "12345678", esq("SÃO PAULO", 15), "SP", "0", zs(15), br(30), br(10), "000", br(28)}));
+                            esq("JOSE DA SILVA", 30), br(10), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15),
+                            "12345678", esq("SAO PAULO", 15), "SP", "0", zs(15), br(30), br(10), "000", br(28)}));
     // A 2 % fine with no date starts the day after the due date.
     EXPECT_EQ(r[4], campos({"341", "0001", "3", "00003", "R", " ", "01", "0", zs(8), zs(15), "0", zs(8), zs(15), "2",
                             "11032025", "000000000000200", br(10), br(40), br(60), zs(8), zs(8), " ", zs(12), br(2),

@@ -225,3 +225,42 @@ TEST(BoletoComponente, DadosObrigatoriosEImpressao) {
     EXPECT_EQ(b->DUVoBoletoFC(), nullptr);  // the printer moved to the other component
     EXPECT_EQ(erroDe([&] { semBanco.Imprimir(); }), QStringLiteral("Banco não definido, impossivel listar boleto"));
 }
+
+// The payer's CPF or CNPJ is checked with its check digits wherever a slip or a record is made.
+TEST(BoletoComponente, CpfECnpjDoSacadoComDigitosVerificadores) {
+    const struct {
+        const char* numero;
+        bool valido;
+    } casos[] = {
+        {"123.456.789-09", true},     {"12345678909", true},         {"11.222.333/0001-81", true},
+        {"12.ABC.345/01DE-35", true}, {"000.000.000-00", false},     {"111.111.111-11", false},
+        {"123.456.789-08", false},    {"00.000.000/0000-00", false}, {"11.111.111/1111-11", false},
+        {"11.222.333/0001-82", false}, {"1234567890", false},
+    };
+    for (const auto& c : casos) {
+        auto b = teste::boletoBradesco();
+        auto& t = teste::tituloPadrao(*b);
+        t.Sacado.CNPJCPF = QLatin1String(c.numero);
+        const QString erro = erroDe([&] { b->ConferirTitulos(); });
+        if (c.valido)
+            EXPECT_EQ(erro, QString()) << c.numero;
+        else
+            EXPECT_EQ(erro, QStringLiteral("CNPJ/CPF do sacado inválido no título 000123/01: \"%1\".")
+                                .arg(QLatin1String(c.numero)))
+                << c.numero;
+    }
+}
+
+TEST(BoletoComponente, ConferirTitulosAntesDeNumerar) {
+    auto b = teste::boletoBradesco();
+    auto& t = teste::tituloPadrao(*b);
+    t.setVencimento(QDate(1997, 10, 6));
+    EXPECT_EQ(erroDe([&] { b->ConferirTitulos(); }),
+              QStringLiteral("Data de vencimento 06/10/1997 do título 000123/01 anterior a 07/10/1997, a data base do "
+                             "fator de vencimento."));
+    t.setVencimento(QDate(1997, 10, 7));
+    EXPECT_EQ(erroDe([&] { b->ConferirTitulos(); }), QString());
+    t.setValorDocumento(Dinheiro());
+    EXPECT_EQ(erroDe([&] { b->ConferirTitulos(); }),
+              QStringLiteral("O título 000123/01 não tem valor: o banco não registra um título de valor zero."));
+}

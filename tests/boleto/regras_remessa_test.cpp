@@ -1,5 +1,6 @@
 // What every layout refuses or writes alike: fields that do not fit, fines, names and payer data.
 #include "apoio.h"
+#include "boleto/bancos/campos.h"
 #include "boleto/erro.h"
 #include "core/codigo_pagina.h"
 
@@ -154,19 +155,47 @@ TEST(RegrasRemessa, MultaDeValorFixo) {
     EXPECT_TRUE(erroDe(*b, c400, dir.path()).contains(QStringLiteral("multa")));
 }
 
-TEST(RegrasRemessa, NomesEmMaiusculasComOuSemAcentos) {
+// Every field reaches the bank in its character set, at its width, on its own line: an emoji, a line break
+// or an accent in the payer's data never moves a field nor splits a record.
+TEST(RegrasRemessa, CamposNoConjuntoDeCaracteresDoBanco) {
     QTemporaryDir dir;
-    for (bool retirar : {true, false})
-        for (TDUVoLayoutRemessa layout : {c400, c240}) {
-            auto b = boletoDo(cobBradesco);
-            b->RemoveAcentosArqRemessa = retirar;
-            auto& t = tituloDo(*b, "09");
-            t.Sacado.NomeSacado = QStringLiteral("João Conceição");
-            const QString esperado = retirar ? QStringLiteral("JOAO CONCEICAO") : QStringLiteral("JOÃO CONCEIÇÃO");
-            const QStringList l = linhas(*b, layout, dir.path());
-            const QString registro = layout == c400 ? l.at(1) : l.at(3);
-            EXPECT_TRUE(registro.contains(esperado)) << retirar << " " << registro.toStdString();
-        }
+    const struct {
+        const char* nome;
+        const char* endereco;
+        const char* nomeGravado;
+        const char* enderecoGravado;
+    } casos[] = {
+        {"João Conceição", "RUA ÁVILA", "JOAO CONCEICAO", "RUA AVILA"},
+        {"Ana \xF0\x9F\x98\x80 Lima", "RUA A\r\nCASA 2", "ANA   LIMA", "RUA A  CASA 2"},
+        {"Zé\tda Mª", "TRAV. \xE2\x82\xAC 5\n", "ZE DA MA", "TRAV.   5"},
+    };
+    for (const auto& banco : kBancos)
+        for (TDUVoLayoutRemessa layout : {c400, c240})
+            for (const auto& c : casos) {
+                auto b = boletoDo(banco.tipo);
+                auto& t = tituloDo(*b, banco.carteira);
+                t.Sacado.NomeSacado = QString::fromUtf8(c.nome);
+                t.Sacado.Logradouro = QString::fromUtf8(c.endereco);
+                t.Sacado.Numero.clear();
+                t.Sacado.Complemento.clear();
+                b->LayoutRemessa = layout;
+                b->DirArqRemessa = dir.path();
+                b->NomeArqRemessa = QStringLiteral("r.rem");
+                QFile f(b->GerarRemessa(1));
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                const QByteArray bytes = f.readAll();
+                QList<QByteArray> linhas = bytes.split('\n');
+                EXPECT_TRUE(linhas.takeLast().isEmpty());
+                const QByteArray todas = bytes;
+                for (const QByteArray& l : linhas) {
+                    EXPECT_EQ(l.size(), (layout == c400 ? 400 : 240) + 1) << banco.nome << " " << layout;
+                    EXPECT_TRUE(l.endsWith('\r'));
+                    for (char ch : l.chopped(1))
+                        EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << banco.nome << " " << int(static_cast<unsigned char>(ch));
+                }
+                EXPECT_TRUE(todas.contains(c.nomeGravado)) << banco.nome << " " << layout << " " << c.nomeGravado;
+                EXPECT_TRUE(todas.contains(c.enderecoGravado)) << banco.nome << " " << layout << " " << c.enderecoGravado;
+            }
 }
 
 TEST(RegrasRemessa, CepDoSacadoSoComDigitosNoBradesco400) {
@@ -178,14 +207,16 @@ TEST(RegrasRemessa, CepDoSacadoSoComDigitosNoBradesco400) {
 }
 
 TEST(RegrasRemessa, CodigoDoCedenteDaCaixaComSeteDigitos) {
-    // The digit printed beside the code is the one the barcode's six positions carry.
+    // The printed code carries its own check digit (1234567 → 9, weights 9..2 from the right); the barcode's six
+    // positions carry theirs (123456 → 0).
     auto b = boletoDo(cobCaixaEconomica);
     b->Cedente.CodigoCedente = QStringLiteral("1234567");
     auto& t = tituloDo(*b, "RG");
     const QString codigo = b->Banco.MontarCodigoBarras(t);
-    const QString campo = b->Banco.MontarCampoCodigoCedente(t);
-    EXPECT_EQ(codigo.mid(19, 6), QStringLiteral("123456"));
-    EXPECT_EQ(campo.right(1), codigo.mid(25, 1));
+    EXPECT_EQ(codigo.mid(19, 7), QStringLiteral("1234560"));
+    EXPECT_EQ(b->Banco.MontarCampoCodigoCedente(t), QStringLiteral("1234/1234567-9"));
+    b->Cedente.CodigoCedente = QStringLiteral("123456");
+    EXPECT_EQ(b->Banco.MontarCampoCodigoCedente(t), QStringLiteral("1234/123456-0"));
 }
 
 TEST(RegrasRemessa, CarteiraDoTituloNoCodigoDeBarrasDoSantander) {
@@ -193,6 +224,79 @@ TEST(RegrasRemessa, CarteiraDoTituloNoCodigoDeBarrasDoSantander) {
     b->Cedente.Modalidade = QStringLiteral("102");
     auto& t = tituloDo(*b, "201");
     EXPECT_EQ(b->Banco.MontarCodigoBarras(t).right(3), QStringLiteral("201"));
+}
+
+}  // namespace
+
+namespace {
+
+// Instruction codes come from the bank's code list; a text in a code field is refused, naming the field.
+TEST(RegrasRemessa, TextoNaoEntraNoCampoDeCodigoDeInstrucao) {
+    QTemporaryDir dir;
+    const struct {
+        TDUVoTipoCobranca tipo;
+        const char* carteira;
+        int posicao;  // of the second instruction in the CNAB 400 detail
+    } casos[] = {
+        {cobBradesco, "09", 159}, {cobBancoDoBrasil, "17", 159}, {cobItau, "109", 159},
+        {cobSantander, "101", 159}, {cobBanrisul, "1", 159},
+    };
+    for (const auto& c : casos) {
+        auto b = boletoDo(c.tipo);
+        auto& t = tituloDo(*b, c.carteira);
+        t.Instrucao2 = QStringLiteral("NAO RECEBER APOS 30 DIAS");
+        const QString erro = erroDe(*b, c400, dir.path());
+        EXPECT_TRUE(erro.contains(QStringLiteral("\"Instrução 2\"")) && erro.contains(t.Instrucao2))
+            << c.tipo << ": " << erro.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << c.tipo;
+        t.Instrucao2 = QStringLiteral("10");
+        EXPECT_EQ(linhas(*b, c400, dir.path()).at(1).mid(c.posicao - 1, 2), QStringLiteral("10")) << c.tipo;
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+    }
+}
+
+// A fixed fine that a percentage field of the layout would write as 0 % is refused, not registered as no fine.
+TEST(RegrasRemessa, MultaFixaQueArredondaAZeroPorCento) {
+    QTemporaryDir dir;
+    const struct {
+        TDUVoTipoCobranca tipo;
+        const char* carteira;
+        double valor;
+    } casos[] = {{cobBradesco, "09", 100000}, {cobSantander, "101", 100000}, {cobBanrisul, "1", 10000}};
+    for (const auto& c : casos) {
+        auto b = boletoDo(c.tipo);
+        auto& t = tituloDo(*b, c.carteira);
+        t.setValorDocumento(Dinheiro::de(c.valor));
+        t.MultaValorFixo = true;
+        t.PercentualMulta = 4;
+        EXPECT_EQ(erroDe(*b, c400, dir.path()),
+                  QStringLiteral("A multa de valor fixo de 4,00 fica em 0% do valor do título no campo de percentual de "
+                                 "multa do arquivo de remessa deste banco: informe a multa em percentual."))
+            << c.tipo;
+        t.PercentualMulta = 40;  // 0,04 % or 0,4 %: written
+        EXPECT_EQ(erroDe(*b, c400, dir.path()), QString()) << c.tipo;
+    }
+}
+
+// The due factor starts on 07/10/1997: every file layout refuses an earlier due date, as the slip does.
+TEST(RegrasRemessa, VencimentoAnteriorAoFatorEmTodoLayout) {
+    QTemporaryDir dir;
+    for (const auto& banco : kBancos)
+        for (TDUVoLayoutRemessa layout : {c400, c240}) {
+            auto b = boletoDo(banco.tipo);
+            auto& t = tituloDo(*b, banco.carteira);
+            t.setVencimento(QDate(1997, 10, 6));
+            EXPECT_TRUE(erroDe(*b, layout, dir.path()).contains(QStringLiteral("anterior a 07/10/1997")))
+                << banco.nome << " " << layout;
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << banco.nome;
+        }
+}
+
+// Five positions number a record within a CNAB 240 batch.
+TEST(RegrasRemessa, LoteCnab240AteNoventaENoveMilRegistros) {
+    EXPECT_EQ(numeroNoLote240(99999), QStringLiteral("99999"));
+    EXPECT_THROW(numeroNoLote240(100000), Erro);
 }
 
 }  // namespace

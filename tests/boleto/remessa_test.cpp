@@ -29,7 +29,7 @@ TEST(RemessaBoleto, ListaVaziaNaoCriaPasta) {
     EXPECT_FALSE(QDir(dir.path() + QStringLiteral("/a")).exists());
 }
 
-TEST(RemessaBoleto, CriaPastasEGravaLinhasComCrLfEmWindows1252) {
+TEST(RemessaBoleto, CriaPastasEGravaLinhasComCrLf) {
     QTemporaryDir dir;
     auto b = teste::boletoBradesco();
     teste::tituloPadrao(*b);
@@ -45,9 +45,8 @@ TEST(RemessaBoleto, CriaPastasEGravaLinhasComCrLfEmWindows1252) {
         EXPECT_EQ(linhas[i].size(), 401) << i;
         EXPECT_TRUE(linhas[i].endsWith('\r'));
     }
-    EXPECT_EQ(linhas[1].mid(234, 4), QByteArray("JOS\xC9"));  // É is one byte
+    EXPECT_EQ(linhas[1].mid(234, 13), QByteArray("JOSE DA SILVA"));  // the banks read no accents
 
-    b->RemoveAcentosArqRemessa = true;
     const QString segundo = b->GerarRemessa(2);
     EXPECT_EQ(segundo, dir.path() + QStringLiteral("/um/dois/tres/cb050302.rem"));  // the first file stays
     EXPECT_EQ(ler(segundo).split('\n')[1].mid(234, 13), QByteArray("JOSE DA SILVA"));

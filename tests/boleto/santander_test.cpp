@@ -71,8 +71,8 @@ TEST(SantanderRemessa400, DetalheMensagensProtestoETotal) {
     EXPECT_EQ(r[1], campos({"1", "02", "12345678000195", "12345000000000000000", br(25), "0000123", "6", "000000", " ",
                             "4", "0200", "00", zs(13), br(4), "000000", "5", "01", esq("000123/01", 10), "100325",
                             "0000000001000", "033", "12345", "01", "N", "010325", "06", "00", "0000000000005",
-                            "000000", zs(13), zs(13), zs(13), "01", "00012345678909", esq("JOSÉ DA SILVA", 40),
-                            esq("RUA DAS FLORES 100", 40), esq("CENTRO", 12), "01310100", esq("SÃO PAULO", 15), "SP",
+                            "000000", zs(13), zs(13), zs(13), "01", "00012345678909", esq("JOSE DA SILVA", 40),
+                            esq("RUA DAS FLORES 100", 40), esq("CENTRO", 12), "01310100", esq("SAO PAULO", 15), "SP",
                             br(30), " I", "5", "6", br(6), "05", " ", "000002"}));
     EXPECT_EQ(t.Instrucao1, QStringLiteral("06"));
     EXPECT_EQ(r[2], campos({"2", br(16), "00000000000000012345", br(10), "01", esq("LINHA 1", 50), br(283), "I", "5",
@@ -142,10 +142,10 @@ TEST(SantanderRemessa240, RegistroEBaixaNumeradosNoLote) {
     for (const QString& l : r)
         EXPECT_EQ(l.size(), 240);
     EXPECT_EQ(r[0], campos({"033", "0000", "0", br(8), "2", "012345678000195", br(10) + "12345", br(25),
-                            esq("OMBRISA COMÉRCIO LTDA", 30), esq("BANCO SANTANDER", 30), br(10), "1", "05032025",
+                            esq("OMBRISA COMERCIO LTDA", 30), esq("BANCO SANTANDER", 30), br(10), "1", "05032025",
                             br(6), "000007", "040", br(74)}));
     EXPECT_EQ(r[1], campos({"033", "0001", "1", "R", "01", br(2), "030", " ", "2", "012345678000195", br(20),
-                            br(10) + "12345", br(5), esq("OMBRISA COMÉRCIO LTDA", 30), br(40), br(40), "00000007",
+                            br(10) + "12345", br(5), esq("OMBRISA COMERCIO LTDA", 30), br(40), br(40), "00000007",
                             "05032025", br(41)}));
     EXPECT_EQ(r[2], campos({"033", "0001", "3", "00001", "P", " ", "01", "1234", "5", "001234567", "8", "001234567",
                             "8", br(2), "0000000001236", "1", "2", "1", br(2), esq("000123/01", 15), "10032025",
@@ -155,8 +155,8 @@ TEST(SantanderRemessa240, RegistroEBaixaNumeradosNoLote) {
     EXPECT_EQ(um.Instrucao1, QStringLiteral("0"));
     EXPECT_EQ(um.Instrucao2, QStringLiteral("2"));
     EXPECT_EQ(r[3], campos({"033", "0001", "3", "00002", "Q", " ", "01", "1", "000012345678909",
-                            esq("JOSÉ DA SILVA", 40), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310",
-                            "100", esq("SÃO PAULO", 15), "SP", "2", "011222333000181", esq("AVAL LTDA", 40), "000",
+                            esq("JOSE DA SILVA", 40), esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 15), "01310",
+                            "100", esq("SAO PAULO", 15), "SP", "2", "011222333000181", esq("AVAL LTDA", 40), "000",
                             "000", "000", "000", br(19)}));
     EXPECT_EQ(r[4], campos({"033", "0001", "3", "00003", "R", " ", "01", "0", zs(8), zs(15), br(24), "2", "11032025",
                             "000000000000200", br(10), esq("linha um", 40), br(40), br(61)}));

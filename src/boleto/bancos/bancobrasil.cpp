@@ -99,7 +99,6 @@ QString emissao240(TDUVoResponEmissao r) {
     return QStringLiteral("22");
 }
 
-QString pad2(const QString& s) { return CompletarEsquerda(SemBrancosNasPontas(s), 2, u'0'); }
 
 }  // namespace
 
@@ -283,9 +282,9 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
             variacao = QStringLiteral("08VDR");
     }
 
-    QString instrucao1, instrucao2 = pad2(t.Instrucao2), diasProtesto;
+    QString instrucao1, instrucao2 = codigoInstrucao(t.Instrucao2, 2, QStringLiteral("Instrução 2")), diasProtesto;
     if (t.Instrucao1 == u"88" || t.Instrucao2 == u"88") {
-        instrucao1 = pad2(t.Instrucao1);
+        instrucao1 = codigoInstrucao(t.Instrucao1, 2, QStringLiteral("Instrução 1"));
         diasProtesto = campoDias(t.DiasDeProtesto(), 2, QStringLiteral("Dias de protesto"));
     } else if (!t.DataProtesto().isValid() || t.DataProtesto() <= t.Vencimento()) {
         tituloDaLista(t).Instrucao1 = QStringLiteral("07");  // no protest: the title keeps the instruction
@@ -295,7 +294,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
         const long long d = diasEntre(t.Vencimento(), t.DataProtesto());
         const QString k = (d >= 3 && d <= 5) ? InteiroZeros(d, 2) : QStringLiteral("06");
         const QString i1 = SemBrancosNasPontas(t.Instrucao1);
-        instrucao1 = (i1.isEmpty() || i1 == k) ? k : pad2(t.Instrucao1);
+        instrucao1 = (i1.isEmpty() || i1 == k) ? k : codigoInstrucao(t.Instrucao1, 2, QStringLiteral("Instrução 1"));
         diasProtesto = k == u"06" ? campoDias(d, 2, QStringLiteral("Dias de protesto")) : Espacos(2);
     }
 
@@ -481,7 +480,7 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         r.em(1, kBanco)
             .em(4, QStringLiteral("0001"))
             .em(8, QStringLiteral("3"))
-            .em(9, InteiroZeros(++fSequencia, 5))
+            .em(9, numeroNoLote240(++fSequencia))
             .em(14, QLatin1String(letra))
             .em(15, QStringLiteral(" "))
             .em(16, movimento);

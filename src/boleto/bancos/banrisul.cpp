@@ -191,8 +191,8 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QString
         .em(148, especie)
         .em(150, aceite(t.Aceite))
         .em(151, ddmmaa(t.DataDocumento))
-        .em(157, CompletarEsquerda(SemBrancosNasPontas(t.Instrucao1), 2, u' '))
-        .em(159, CompletarEsquerda(SemBrancosNasPontas(t.Instrucao2), 2, u' '))
+        .em(157, codigoInstrucao(t.Instrucao1, 2, QStringLiteral("Instrução 1"), u' '))
+        .em(159, codigoInstrucao(t.Instrucao2, 2, QStringLiteral("Instrução 2"), u' '))
         .em(161, CompletarEsquerda(SemBrancosNasPontas(t.CodigoMora()), 1, u' '))
         .em(162, t.ValorMoraJuros.dm < 0 ? Espacos(12) : centavos(t.ValorMoraJuros, 12))
         .em(174, t.DataDesconto.isValid() ? ddmmaa(t.DataDesconto) : Espacos(6))
@@ -309,7 +309,7 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
     int seq = fSegmentos240;
     auto inicio = [&](Registro& r, const char* segmento) {
         r.em(1, QStringLiteral("04100013"))
-            .em(9, InteiroZeros(++seq, 5))
+            .em(9, numeroNoLote240(++seq))
             .em(14, QLatin1String(segmento))
             .em(16, movimento);
     };

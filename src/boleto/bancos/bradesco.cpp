@@ -147,10 +147,11 @@ void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QString
         D = CalcularDigitoVerificador(t);
     const QString ocorrencia = codigoOcorrencia400(t.OcorrenciaOriginal.Tipo);
 
-    auto dois = [](const QString& s) { return CompletarEsquerda(SemBrancosNasPontas(s), 2, u'0'); };
+    const QString instrucao1 = codigoInstrucao(t.Instrucao1, 2, QStringLiteral("Instrução 1"));
+    const QString instrucao2 = codigoInstrucao(t.Instrucao2, 2, QStringLiteral("Instrução 2"));
     QString instrucao;
     if (t.DataProtesto().isValid() && t.DataProtesto() > t.Vencimento()) {
-        QString primeira = dois(t.Instrucao1);
+        QString primeira = instrucao1;
         if (primeira == QStringLiteral("00"))
             primeira = QStringLiteral("06");
         instrucao =
@@ -158,10 +159,10 @@ void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QString
     } else if (ocorrencia == QStringLiteral("31")) {
         instrucao = QStringLiteral("9999");
     } else if (t.DataBaixa.isValid() && t.DataBaixa > t.Vencimento()) {
-        instrucao = dois(t.Instrucao2) +
+        instrucao = instrucao2 +
                     campoDias(diasEntre(t.Vencimento(), t.DataBaixa), 2, QStringLiteral("Dias para baixa"));
     } else {
-        instrucao = dois(t.Instrucao1) + dois(t.Instrucao2);
+        instrucao = instrucao1 + instrucao2;
     }
 
     const QString multa = t.PercentualMulta > 0 ? InteiroZeros(multaEmPercentual(t, 2, 4), 4) : zeros(4);
@@ -307,7 +308,7 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
         r.em(1, kBanco)
             .em(4, QStringLiteral("0001"))
             .em(8, QStringLiteral("3"))
-            .em(9, InteiroZeros(3 * indice + segmento, 5))
+            .em(9, numeroNoLote240(3LL * indice + segmento))
             .em(14, QLatin1String(letra))
             .em(15, QStringLiteral(" "))
             .em(16, movimento);

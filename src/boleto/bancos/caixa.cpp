@@ -123,7 +123,9 @@ QString TDUVoCaixaEconomica::MontarCampoNossoNumero(const TDUVoTitulo& t) {
 
 QString TDUVoCaixaEconomica::MontarCampoCodigoCedente(const TDUVoTitulo& t) {
     const TDUVoCedente& c = t.DUVoBoleto()->Cedente;
-    return ultimos(c.Agencia(), 4) + u'/' + c.CodigoCedente + u'-' + CalcularDVCedente(t);
+    // A 7-digit issuer code prints with its own check digit; the barcode's six positions keep theirs.
+    const QString digito = c.CodigoCedente.size() > 6 ? modulo11(c.CodigoCedente) : CalcularDVCedente(t);
+    return ultimos(c.Agencia(), 4) + u'/' + c.CodigoCedente + u'-' + digito;
 }
 
 QString TDUVoCaixaEconomica::MontarCodigoBarras(const TDUVoTitulo& t) {

@@ -31,8 +31,72 @@ QString campoN(const QString& v, int largura, const QString& campo) {
                    .arg(v));
 }
 
+QString textoDoBanco(const QString& texto) {
+    const qsizetype n = texto.size();
+    const QChar* p = texto.constData();
+    qsizetype i = 0;
+    while (i < n && p[i].unicode() >= 0x20 && p[i].unicode() < 0x7F)
+        ++i;
+    if (i == n)
+        return texto;
+    QString r;
+    r.reserve(n);
+    r.append(p, i);
+    for (; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c >= 0x20 && c < 0x7F) {
+            r.append(QChar(c));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && p[i + 1].isLowSurrogate()) {
+            r.append(u' ');  // one character outside the BMP, one blank
+            ++i;
+            continue;
+        }
+        // The first character of a letter's decomposition is its plain letter (ã, Ç, ª); anything else is a blank.
+        const QString decomposicao = QChar(c).decomposition();
+        const QChar base = decomposicao.isEmpty() ? QChar() : decomposicao.at(0);
+        r.append(base.unicode() >= 0x20 && base.unicode() < 0x7F && base.isLetterOrNumber() ? base : QChar(u' '));
+    }
+    return r;
+}
+
+QString codigoInstrucao(const QString& codigo, int largura, const QString& campo, QChar vazio) {
+    const QString c = SemBrancosNasPontas(codigo);
+    if (c.isEmpty())
+        return QString(largura, vazio);
+    bool digitos = c.size() <= largura;
+    for (QChar ch : c)
+        digitos = digitos && ch >= u'0' && ch <= u'9';
+    if (!digitos)
+        throw Erro(QStringLiteral("O campo \"%1\" do arquivo de remessa recebe um código de instrução do banco de até "
+                                  "%2 dígitos, não \"%3\". Textos de instrução vão nas mensagens do boleto.")
+                       .arg(campo)
+                       .arg(largura)
+                       .arg(c));
+    return CompletarEsquerda(c, largura, u'0');
+}
+
+QString numeroNoLote240(long long numero) {
+    if (numero > 99999)
+        throw Erro(QStringLiteral("O arquivo de remessa CNAB 240 comporta até 99.999 registros no lote: emita os "
+                                  "títulos em mais de uma remessa."));
+    return InteiroZeros(numero, 5);
+}
+
 void anexar(QStringList& remessa, const QString& texto) {
-    remessa.append(core::maiusculas(texto).split(QStringLiteral("\r\n")));
+    // The records hold only the banks' characters (Registro), so upper-casing is a to z.
+    const QString maiusculo = MaiusculasAZ(texto);
+    qsizetype inicio = 0;
+    for (;;) {
+        const qsizetype fim = maiusculo.indexOf(QStringLiteral("\r\n"), inicio);
+        if (fim < 0) {
+            remessa.append(inicio == 0 ? maiusculo : maiusculo.mid(inicio));
+            return;
+        }
+        remessa.append(maiusculo.mid(inicio, fim - inicio));
+        inicio = fim + 2;
+    }
 }
 
 long long multaEmCentavos(const TDUVoTitulo& t) {
@@ -52,6 +116,11 @@ long long multaEmPercentual(const TDUVoTitulo& t, int casas, int largura) {
         percentual = t.PercentualMulta / t.ValorDocumento().real() * 100.0;
     }
     const long long n = static_cast<long long>(std::nearbyint(percentual * std::pow(10.0, casas)));
+    // A fixed fine too small for the field's unit would reach the bank as "no fine".
+    if (t.MultaValorFixo && t.PercentualMulta > 0 && n == 0)
+        throw Erro(QStringLiteral("A multa de valor fixo de %1 fica em 0% do valor do título no campo de percentual "
+                                  "de multa do arquivo de remessa deste banco: informe a multa em percentual.")
+                       .arg(Dinheiro::de(t.PercentualMulta).texto(2, u',')));
     if (QString::number(n).size() > largura)
         throw Erro(QStringLiteral("A multa de %1% não cabe no campo de percentual de multa do arquivo de remessa.")
                        .arg(QString::number(percentual, 'f', casas)));

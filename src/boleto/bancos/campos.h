@@ -4,10 +4,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
-#include <string>
 
 #include "boleto/dinheiro.h"
+#include "boleto/erro.h"
 #include "boleto/modelo.h"
 #include "boleto/rotinas.h"
 #include "core/texto.h"
@@ -21,10 +20,20 @@ QString campoN(const QString& v, int largura, const QString& campo = {});
 inline QString campoDias(long long dias, int largura, const QString& campo) {
     return campoN(QString::number(dias), largura, campo);
 }
-inline QString campoA(const QString& v, int largura) { return CompletarDireita(v, largura, u' '); }
-// A person's or company's name, upper-cased whole with its accents (the file's accent rule comes later);
-// CNAB 240 records get the same names as the CNAB 400 ones, which anexar upper-cases.
-inline QString nome(const QString& texto) { return core::maiusculas(texto); }
+// The banks read printable ASCII only: accented letters lose their accents and anything else (a line break,
+// a tab, an emoji) becomes one blank, so a field keeps its width and a record stays on its line.
+QString textoDoBanco(const QString& texto);
+// An alphanumeric field: reduced to the banks' characters before it is padded or cut to its width.
+inline QString campoA(const QString& v, int largura) { return CompletarDireita(textoDoBanco(v), largura, u' '); }
+// A bank's instruction code: digits from the bank's code list, never free text (that goes to the message
+// lines). Empty gives `vazio` filled to the width; anything else is refused, naming the field.
+QString codigoInstrucao(const QString& codigo, int largura, const QString& campo, QChar vazio = u'0');
+// The number of a record within a CNAB 240 batch has five positions: past 99,999 records the file is refused
+// rather than written with numbers that repeat.
+QString numeroNoLote240(long long numero);
+// A person's or company's name, upper-cased and in the banks' characters; CNAB 240 records get the same
+// names as the CNAB 400 ones, which anexar upper-cases.
+inline QString nome(const QString& texto) { return MaiusculasAZ(textoDoBanco(core::maiusculas(texto))); }
 inline QString centavos(Dinheiro v, int largura) { return InteiroZeros(v.centavos(), largura); }
 // A date with the pattern ("ddMMyy", "ddMMyyyy"); no date gives zeros.
 inline QString campoData(const QDate& d, const QString& padrao) {
@@ -72,15 +81,18 @@ inline QString enderecoSacado(const TDUVoSacado& s) { return s.Logradouro + u' '
 // Builds a record field by field; each field names its first position, so a slip in the table is caught at once.
 class Registro {
 public:
+    Registro() { texto_.reserve(400); }
     Registro& em(int posicao, const QString& valor) {
         if (texto_.size() != posicao - 1)
-            throw std::logic_error("campo fora de posição: " + std::to_string(posicao));
-        texto_ += valor;
+            throw Erro(QStringLiteral("O campo da posição %1 do arquivo de remessa ficou na posição %2: o arquivo "
+                                      "não foi gravado.").arg(posicao).arg(texto_.size() + 1));
+        texto_ += textoDoBanco(valor);
         return *this;
     }
     QString fechar(int tamanho) const {
         if (texto_.size() != tamanho)
-            throw std::logic_error("registro com tamanho " + std::to_string(texto_.size()));
+            throw Erro(QStringLiteral("Um registro do arquivo de remessa ficou com %1 posições em vez de %2: o "
+                                      "arquivo não foi gravado.").arg(texto_.size()).arg(tamanho));
         return texto_;
     }
 
@@ -114,7 +126,7 @@ inline Registro& inicioSegmento240(Registro& r, const QString& banco, int numero
     return r.em(1, banco)
         .em(4, QStringLiteral("0001"))
         .em(8, QStringLiteral("3"))
-        .em(9, InteiroZeros(numero, 5))
+        .em(9, numeroNoLote240(numero))
         .em(14, QLatin1String(segmento))
         .em(15, QStringLiteral(" "))
         .em(16, movimento);
