@@ -6,7 +6,7 @@
 function(ombrisa_add_test nome)
   cmake_parse_arguments(T "WIDGETS;SERIAL;MAIN_PROPRIO" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${nome}_test ${T_SOURCES})
-  target_link_libraries(${nome}_test PRIVATE ${T_LIBS} suporte_testes GTest::gtest)
+  target_link_libraries(${nome}_test PRIVATE ${T_LIBS} suporte_testes GTest::gtest sem_sigpipe platform)
   if(T_MAIN_PROPRIO)
     # the test brings its own main: it needs an application object of its own
     target_link_libraries(${nome}_test PRIVATE ui Qt6::Widgets qt_teste)

@@ -15,6 +15,7 @@
 #include "db/motor.h"
 #include "nfe/chave.h"
 #include "platform/caminhos.h"
+#include "platform/sinais.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -91,6 +92,7 @@ bool temOpcao(int argc, char** argv, const char* opcao) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ignorarSigpipe();
     if (temOpcao(argc, argv, "--proteger") || temOpcao(argc, argv, "--criar-bancos")
         || temOpcao(argc, argv, "--definir-admin")) {
         QCoreApplication app(argc, argv);

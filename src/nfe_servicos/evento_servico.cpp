@@ -5,7 +5,9 @@
 #include "nfe/chave.h"
 #include "nfe/configuracoes.h"
 #include "nfe/uf.h"
+#include "core/texto.h"
 #include "nfe_servicos/componente.h"
+#include "nfe_servicos/webservices_recepcao.h"
 
 #include <QRegularExpression>
 
@@ -15,6 +17,9 @@ namespace {
 
 // Registrations: 135 registered, 136 registered without linking to the note, 155 cancellation out of term.
 bool eventoRegistrado(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
+
+// The event was registered before: the answer to an earlier send of it was lost.
+constexpr int kDuplicidadeDeEvento = 573;
 
 // Every element `nome` (with its tags) in order.
 QStringList elementos(const QString& texto, const QString& nome) {
@@ -288,6 +293,9 @@ bool TNFeEnvEvento::TratarResposta() {
     for (int i = 0; i < FEvento.Evento.Count(); ++i) {
         auto& item = FEvento.Evento.Items(i);
         const TInfEvento& ev = item.InfEvento;
+        TRetInfEvento& res = item.RetInfEvento;
+        // An event the answer does not name keeps no earlier run's result.
+        res = TRetInfEvento();
         // Two events of one note in one batch each take their own registration: key, kind and sequence
         // first, the key alone only when the authority left those out.
         int j = -1;
@@ -308,40 +316,104 @@ bool TNFeEnvEvento::TratarResposta() {
             continue;
         usada[static_cast<std::size_t>(j)] = true;
         TRetInfEvento& reg = ret.retEvento.Items(j).RetInfEvento;
-        TRetInfEvento& res = item.RetInfEvento;
         res.tpAmb = reg.tpAmb;
         res.nProt = reg.nProt;
         res.dhRegEvento = reg.dhRegEvento;
         res.cStat = reg.cStat;
         res.xMotivo = reg.xMotivo;
-        res.NomeArquivo.clear();
 
-        QString X;
         if (eventoRegistrado(reg.cStat)) {
-            X = QStringLiteral("<procEventoNFe versao=\"") + V + QStringLiteral("\" xmlns=\"") + kNamespaceNFe +
+            const QString X =
+                QStringLiteral("<procEventoNFe versao=\"") + V + QStringLiteral("\" xmlns=\"") + kNamespaceNFe +
                 QStringLiteral("\"><evento versao=\"") + V + QStringLiteral("\">") + elemento(infEnviados, i) +
                 QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">") + elemento(signedInfo, i) +
                 elemento(signatureValue, i) + elemento(keyInfo, i) + QStringLiteral("</Signature></evento>") +
                 QStringLiteral("<retEvento versao=\"") + V + QStringLiteral("\">") + elemento(infRetorno, j) +
                 QStringLiteral("</retEvento></procEventoNFe>");
-            if (FPConfiguracoes->Arquivos.Salvar) {
-                QString digitos;
-                for (QChar c : ev.id)
-                    if (c.isDigit())
-                        digitos += c;
-                const QString nome = digitos + QStringLiteral("-procEventoNFe.xml");
-                QString pasta = PastaEvento(ev.CNPJ);
-                if (!pasta.endsWith(u'/'))
-                    pasta += u'/';
-                FPDFeOwner->Gravar(nome, X, false, pasta);
-                reg.NomeArquivo = pasta + nome;
-                res.NomeArquivo = reg.NomeArquivo;
+            GravarProcessado(item, X);
+            reg.XML = res.XML;
+            reg.NomeArquivo = res.NomeArquivo;
+        }
+    }
+    // The batch being processed says nothing of each event: only a registration makes an event done.
+    const QString recusas = EventosNaoRegistrados();
+    if (recusas.isEmpty())
+        return true;
+    Msg = recusas;
+    return false;
+}
+
+void TNFeEnvEvento::GravarProcessado(TInfEventoCollectionItem& item, const QString& X) {
+    TRetInfEvento& res = item.RetInfEvento;
+    res.XML = X;
+    res.NomeArquivo.clear();
+    if (!FPConfiguracoes->Arquivos.Salvar)
+        return;
+    const QString nome = core::somenteNumero(item.InfEvento.id) + QStringLiteral("-procEventoNFe.xml");
+    QString pasta = PastaEvento(item.InfEvento.CNPJ);
+    if (!pasta.endsWith(u'/'))
+        pasta += u'/';
+    FPDFeOwner->Gravar(nome, X, false, pasta);
+    res.NomeArquivo = pasta + nome;
+}
+
+QString TNFeEnvEvento::EventosNaoRegistrados() const {
+    QStringList linhas;
+    const int n = FEvento.Evento.Count();
+    for (int i = 0; i < n; ++i) {
+        const auto& item = FEvento.Evento.Items(i);
+        const TRetInfEvento& r = item.RetInfEvento;
+        if (eventoRegistrado(r.cStat))
+            continue;
+        QString linha = r.cStat > 0 ? QString::number(r.cStat) + u'-' + r.xMotivo
+                                    : QString::fromUtf8("Evento sem resposta no retorno do lote");
+        if (n > 1)
+            linha = QStringLiteral("Evento %1 nº %2 da chave %3: ")
+                        .arg(item.InfEvento.TipoEvento())
+                        .arg(item.InfEvento.nSeqEvento)
+                        .arg(item.InfEvento.chNFe) +
+                    linha;
+        linhas << linha;
+    }
+    return linhas.join(QStringLiteral("\r\n"));
+}
+
+bool TNFeEnvEvento::ResolverDuplicados(TNFeConsulta& consulta) {
+    bool todos = true;
+    for (int i = 0; i < FEvento.Evento.Count(); ++i) {
+        auto& item = FEvento.Evento.Items(i);
+        const TInfEvento& ev = item.InfEvento;
+        if (item.RetInfEvento.cStat != kDuplicidadeDeEvento)
+            continue;
+        consulta.setNFeChave(ev.chNFe);
+        consulta.Executar();
+        bool achou = false;
+        for (int k = 0; k < consulta.procEventoNFe.Count() && !achou; ++k) {
+            const TRetEventoNFe& proc = consulta.procEventoNFe.Items(k).RetEventoNFe;
+            for (int j = 0; j < proc.retEvento.Count() && !achou; ++j) {
+                const TRetInfEvento& r = proc.retEvento.Items(j).RetInfEvento;
+                if (core::somenteNumero(r.chNFe) != core::somenteNumero(ev.chNFe) || r.tpEvento != ev.tpEvento ||
+                    r.nSeqEvento != ev.nSeqEvento || !eventoRegistrado(r.cStat))
+                    continue;
+                // The answer was read with the NF-e namespace taken out; the proof carries it again.
+                const QString inicio = QStringLiteral("<procEventoNFe");
+                QString X = proc.XML.trimmed();
+                if (!X.startsWith(inicio))
+                    continue;
+                X.insert(X.indexOf(u'>'), QStringLiteral(" xmlns=\"") + kNamespaceNFe + u'"');
+                achou = true;
+                TRetInfEvento& res = item.RetInfEvento;
+                res.tpAmb = r.tpAmb;
+                res.nProt = r.nProt;
+                res.dhRegEvento = r.dhRegEvento;
+                res.cStat = r.cStat;
+                res.xMotivo = r.xMotivo;
+                GravarProcessado(item, X);
             }
         }
-        reg.XML = X;
-        res.XML = X;
+        todos = todos && achou;
     }
-    return true;
+    return todos;
 }
 
 void TNFeEnvEvento::GravarRequisicao() {

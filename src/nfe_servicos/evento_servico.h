@@ -9,6 +9,8 @@
 
 namespace nfe {
 
+class TNFeConsulta;
+
 class TNFeEnvEvento : public TNFeWebService {
 public:
     TNFeEnvEvento(TDUVoNFe* AOwner, TEventoNFe& AEvento);
@@ -22,6 +24,13 @@ public:
 
     void Clear() override;
     QString NomeClasse() const override { return QStringLiteral("TNFeEnvEvento"); }
+
+    // One line per event of the list not registered (135, 136, 155) by the last answer, with the authority's
+    // code and text; empty when every event was registered.
+    QString EventosNaoRegistrados() const;
+    // Events answered 573 were registered by an earlier send whose answer was lost: their registration and
+    // processed event come from a protocol query of the note. True when every such event got its proof.
+    bool ResolverDuplicados(TNFeConsulta& consulta);
 
 protected:
     void DefinirURL() override;
@@ -42,6 +51,7 @@ private:
     std::unique_ptr<TRetEventoNFe> eventoRetorno_;
 
     QString PastaEvento(const QString& CNPJ);
+    void GravarProcessado(TInfEventoCollectionItem& item, const QString& X);
 };
 
 }  // namespace nfe

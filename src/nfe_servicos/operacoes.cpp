@@ -44,11 +44,25 @@ bool TDUVoNFe::Enviar(const QString& ALote, bool Imprimir, bool Sincrono, bool Z
                            .arg(notas.Count()));
     notas.Assinar();
     notas.Validar();
-    const bool resultado = ws.Envia(ALote, Sincrono, Zipado);
-    if (DANFE && Imprimir)
-        for (int i = 0; i < notas.Count(); ++i)
-            if (notas.Items(i).Confirmada())
-                DANFE->ImprimirDANFE(&notas.Items(i).NFe());
+    // Only an authorised note is printed: a denied one has a protocol too, but no DANFE. The notes authorised
+    // beside a refused or lost one are issued all the same, and printed before that failure is raised.
+    const auto imprimir = [&] {
+        if (DANFE && Imprimir)
+            for (int i = 0; i < notas.Count(); ++i)
+                if (NotaAutorizada(notas.Items(i).cStat()))
+                    DANFE->ImprimirDANFE(&notas.Items(i).NFe());
+    };
+    bool resultado = false;
+    try {
+        resultado = ws.Envia(ALote, Sincrono, Zipado);
+    } catch (const ENotasNaoAutorizadas&) {
+        imprimir();
+        throw;
+    } catch (const ERespostaPerdida&) {
+        imprimir();
+        throw;
+    }
+    imprimir();
     return resultado;
 }
 
@@ -57,16 +71,30 @@ bool TDUVoNFe::Consultar(const QString& AChave) {
     if (notas.Count() == 0 && AChave.isEmpty())
         GerarException(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
     auto& consulta = WebServices().Consulta();
+    RegistroPendentes pendentes(*this);
+    // A note whose batch answer was lost is settled here as well: its final protocol attaches to the signed XML
+    // kept when it was sent, the nfeProc is written and the pending record goes.
+    const auto consultar = [&](const QString& chave) {
+        consulta.setNFeChave(chave);
+        consulta.Executar();
+        const QString k = consulta.NFeChave();
+        for (int i = 0; i < notas.Count(); ++i)
+            if (notas.Items(i).NumID() == k && TDUVoDFe::CstatConfirmada(notas.Items(i).cStat()))
+                pendentes.remover(k);
+    };
     if (!AChave.isEmpty()) {
         notas.Clear();
-        consulta.setNFeChave(AChave);
-        consulta.Executar();
+        const QString chave = core::somenteNumero(AChave);
+        if (pendentes.pendente(chave)) {
+            const QString assinado = pendentes.xmlAssinado(chave);
+            if (!assinado.isEmpty())
+                notas.LoadFromString(assinado);
+        }
+        consultar(AChave);
         return true;
     }
-    for (int i = 0; i < notas.Count(); ++i) {
-        consulta.setNFeChave(notas.Items(i).NumID());
-        consulta.Executar();
-    }
+    for (int i = 0; i < notas.Count(); ++i)
+        consultar(notas.Items(i).NumID());
     return true;
 }
 
@@ -115,8 +143,15 @@ bool TDUVoNFe::EnviarEvento(qint64 idLote) {
             }
         }
     }
-    if (!servico.Executar())
-        GerarException(servico.Msg);
+    if (servico.Executar())
+        return true;
+    // Only a processed batch (128) speaks for its events; anything else is the batch's own refusal.
+    if (servico.cStat != 128)
+        GerarException(servico.cStat > 0 ? QString::number(servico.cStat) + u'-' + servico.xMotivo : servico.Msg);
+    servico.ResolverDuplicados(WebServices().Consulta());
+    const QString recusas = servico.EventosNaoRegistrados();
+    if (!recusas.isEmpty())
+        GerarException(recusas);
     return true;
 }
 
@@ -142,15 +177,12 @@ bool TDUVoNFe::Cancelamento(const QString& AJustificativa, qint64 ALote) {
         ev.dhEvento = DataHora::de(QDateTime::currentDateTime());
         ev.tpEvento = teCancelamento;
         ev.chNFe = chave;
-        ev.detEvento.nProt = consulta.Protocolo;
+        // The authorisation's protocol: a note already cancelled (an earlier answer lost) answers the query with
+        // the cancellation's in Protocolo.
+        const QString autorizacao = consulta.protNFe.nProt.trimmed();
+        ev.detEvento.nProt = autorizacao.isEmpty() ? consulta.Protocolo : autorizacao;
         ev.detEvento.xJust = AJustificativa;
-        try {
-            EnviarEvento(ALote);
-        } catch (const Erro& e) {
-            // The reason the authority gave; a failure that got no answer at all keeps its own text.
-            const QString motivo = ws.EnvEvento().EventoRetorno().xMotivo;
-            GerarException(motivo.isEmpty() ? e.mensagem() : motivo);
-        }
+        EnviarEvento(ALote);
     }
     return true;
 }

@@ -464,7 +464,22 @@ void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa
     I.NumeroInicial = NumeroInicial;
     I.NumeroFinal = NumeroFinal;
     I.setJustificativa(AJustificativa);
-    if (!I.Executar())
+    I.ReenviarPedidoPendente = false;
+    bool ok = I.Executar();
+    if (!ok && I.cStat == 256 && I.TemOutroPedidoPendente()) {
+        // An earlier request for this range went out and its answer was lost: that request, byte for byte, is
+        // what the authority registered, and sent again it is answered with the registration (563).
+        I.ReenviarPedidoPendente = true;
+        struct Desligar {
+            TNFeInutilizacao& i;
+            ~Desligar() { i.ReenviarPedidoPendente = false; }
+        } desligar{I};
+        ok = I.Executar();
+    }
+    // 563 to a request of ours whose first answer was lost: the range is disabled and its proof written.
+    if (!ok && I.cStat == 563 && I.PedidoJaEnviado)
+        ok = true;
+    if (!ok)
         DUVoNFe->GerarException(I.Msg);
 }
 
@@ -637,13 +652,15 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
                 pendentes.remover(c);
         }
         resolverProtocolos(enviadas, relatorio);
-        bool confirmada = false;
+        bool algumProtocolo = false;
         for (int i = 0; i < notas.Count(); ++i)
-            confirmada = confirmada || (enviadas.contains(notas.Items(i).NumID()) && notas.Items(i).Confirmada());
-        if (confirmada)
-            return true;
-        DUVoNFe->GerarException(relatorio.isEmpty() ? E.Msg : relatorio.trimmed());
-        return false;
+            algumProtocolo = algumProtocolo || (enviadas.contains(notas.Items(i).NumID()) &&
+                                                TDUVoDFe::CstatConfirmada(notas.Items(i).cStat()));
+        if (!algumProtocolo) {
+            DUVoNFe->GerarException(relatorio.isEmpty() ? E.Msg : relatorio.trimmed());
+            return false;
+        }
+        return julgarNotas(ALote, enviadas, relatorio, E.Msg);
     }
 
     R.Recibo = E.Recibo.trimmed();
@@ -662,31 +679,42 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
         respostaPerdida(ALote, enviadas, R.Msg);
     QString relatorio;
     resolverProtocolos(enviadas, relatorio);
-    QStringList semProtocolo;
-    bool confirmada = false;
-    QString naoConfirmadas;
+    return julgarNotas(ALote, enviadas, relatorio, R.Msg);
+}
+
+// Each note sent has its own outcome: the batch is a success only when every one of them was authorised. A
+// denied note keeps its protocol (its nfeProc is stored: the number is spent) but is no success; a note the
+// answer did not name may have arrived and stays pending.
+bool TWebServices::julgarNotas(const QString& lote, const QStringList& enviadas, const QString& relatorio,
+                               QString& msg) {
+    auto& notas = DUVoNFe->NotasFiscais();
+    QStringList semProtocolo, recusadas;
+    QString naoAutorizadas;
     for (int i = 0; i < notas.Count(); ++i) {
         NotaFiscal& n = notas.Items(i);
-        if (!enviadas.contains(n.NumID()))
+        if (!enviadas.contains(n.NumID()) || NotaAutorizada(n.cStat()))
             continue;
-        if (n.Confirmada()) {
-            confirmada = true;
-            continue;
-        }
         if (n.cStat() == 0)
             semProtocolo << n.NumID();
+        else
+            recusadas << n.NumID();
         if (n.cStat() != 539)
-            naoConfirmadas += QString::number(n.NFe().Ide.nNF) + QStringLiteral("->") + QString::number(n.cStat()) +
+            naoAutorizadas += QString::number(n.NFe().Ide.nNF) + QStringLiteral("->") + QString::number(n.cStat()) +
                               u'-' + n.Msg() + QStringLiteral("\r\n");
     }
-    naoConfirmadas += relatorio;
-    if (!naoConfirmadas.isEmpty())
-        R.Msg = QString::fromUtf8("Nota(s) não confirmadas:") + QStringLiteral("\r\n") + naoConfirmadas;
-    if (!semProtocolo.isEmpty() && !confirmada)
-        respostaPerdida(ALote, semProtocolo, R.Msg);
-    if (!confirmada)
-        DUVoNFe->GerarException(R.Msg);
-    return true;
+    naoAutorizadas += relatorio;
+    if (naoAutorizadas.isEmpty())
+        return true;
+    msg = QString::fromUtf8("Nota(s) não confirmadas:") + QStringLiteral("\r\n") + naoAutorizadas;
+    if (!semProtocolo.isEmpty())
+        respostaPerdida(lote, semProtocolo, msg);
+    bool tratado = false;
+    DUVoNFe->GerarLog(QStringLiteral("ERRO: ") + msg, tratado);
+    if (!tratado)
+        throw ENotasNaoAutorizadas(msg, recusadas);
+    return false;
 }
+
+bool NotaAutorizada(int cStat) { return cStat == 100 || cStat == 150; }
 
 }  // namespace nfe

@@ -45,6 +45,10 @@ public:
     using EDUVoDFeException::EDUVoDFeException;
 };
 
+// Authorised use of the note (100, or 150 out of time). Denials (110, 301, 302, 303) are final protocols too,
+// but no authorisation: such a note is kept, never printed as issued.
+bool NotaAutorizada(int cStat);
+
 class TDFeWebService {
 public:
     explicit TDFeWebService(TDUVoDFe* AOwner);
@@ -203,6 +207,7 @@ public:
 private:
     void resolverProtocolos(const QStringList& enviadas, QString& relatorio);
     [[noreturn]] void respostaPerdida(const QString& lote, const QStringList& chaves, const QString& motivo);
+    bool julgarNotas(const QString& lote, const QStringList& enviadas, const QString& relatorio, QString& msg);
     std::unique_ptr<TNFeStatusServico> statusServico_;
     std::unique_ptr<TNFeRecepcao> enviar_;
     std::unique_ptr<TNFeRetRecepcao> retorno_;

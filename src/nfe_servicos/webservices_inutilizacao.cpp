@@ -9,6 +9,7 @@
 #include "nfe/uf.h"
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/mensagens_inutilizacao.h"
+#include "nfe_servicos/webservices_recepcao.h"
 
 #include <QDir>
 
@@ -28,6 +29,7 @@ void TNFeInutilizacao::Clear() {
     xMotivo.clear();
     versao.clear();
     XML_ProcInutNFe.clear();
+    PedidoJaEnviado = false;
     cStat = 0;
     dhRecbto = {};
     if (FPConfiguracoes) {
@@ -121,6 +123,26 @@ void TNFeInutilizacao::DefinirDadosMsg() {
                                 (mensagens.isEmpty() ? pedido.Gerador.ListaDeAlertas.join(QStringLiteral("\r\n"))
                                                      : mensagens));
     ID = pedido.ID;
+    if (ReenviarPedidoPendente) {
+        const QString kept = RegistroPendentes(*FPDFeOwnerNFe).pedidoInutilizacao(PrefixoArquivo());
+        if (!kept.isEmpty())
+            DadosMsg = kept;
+    }
+}
+
+bool TNFeInutilizacao::TemOutroPedidoPendente() const {
+    const QString id = core::somenteNumero(ID.trimmed());
+    const QString kept = id.isEmpty() ? QString() : RegistroPendentes(*FPDFeOwnerNFe).pedidoInutilizacao(id);
+    return !kept.isEmpty() && kept != DadosMsg;
+}
+
+void TNFeInutilizacao::TransmitirEnvelope() {
+    // The first request of an Id is kept before it leaves; a later one with the same Id never replaces it.
+    RegistroPendentes pendentes(*FPDFeOwnerNFe);
+    PedidoJaEnviado = !pendentes.pedidoInutilizacao(PrefixoArquivo()).isEmpty();
+    if (!PedidoJaEnviado)
+        pendentes.registrarInutilizacao(PrefixoArquivo(), DadosMsg);
+    TNFeWebService::TransmitirEnvelope();
 }
 
 void TNFeInutilizacao::GravarRequisicao() {
@@ -161,6 +183,10 @@ bool TNFeInutilizacao::TratarResposta() {
         if (FPConfiguracoes->Arquivos.Salvar)
             FPDFeOwner->Gravar(PrefixoArquivo() + QStringLiteral("-procInutNFe.xml"), XML_ProcInutNFe, false, pasta);
     }
+    // 256: the range is disabled already, maybe by the kept request whose answer was lost; it stays kept for
+    // the driver to send again. Any other answer settles it.
+    if (cStat != 256)
+        RegistroPendentes(*FPDFeOwnerNFe).removerInutilizacao(PrefixoArquivo());
     return cStat == 102;
 }
 

@@ -33,6 +33,13 @@ public:
     QString NomeArquivo;
     QString XML_ProcInutNFe;
 
+    // The next run sends the request kept for its Id from an earlier send whose answer was lost, not a new one.
+    bool ReenviarPedidoPendente = false;
+    // A request for the last run's Id had gone out before (its answer lost): a 563 then answers our own.
+    bool PedidoJaEnviado = false;
+    // The request kept for the current Id differs from the one the last run sent.
+    bool TemOutroPedidoPendente() const;
+
     const QString& Justificativa() const { return justificativa_; }
     // Trimmed; an empty or shorter than 15 characters reason is refused and not stored.
     void setJustificativa(const QString& valor);
@@ -49,6 +56,7 @@ protected:
     void GravarRetorno() override;
     QString TextoLog() override;
     QString PrefixoArquivo() override;
+    void TransmitirEnvelope() override;
 
 private:
     QString justificativa_;

@@ -485,12 +485,24 @@ bool TNFeRetRecepcao::Executar() {
     SemRespostaFinal = true;
     Aguardar(ws.AguardarConsultaRet);
     const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
-    ++Consultas;
-    bool processando = TNFeWebService::Executar();
+    // A receipt query changes nothing at the authority: one that drops is asked once more before the batch's
+    // fate is given up as unknown.
+    const auto consultar = [&] {
+        for (bool repetida = false;; repetida = true) {
+            ++Consultas;
+            try {
+                return TNFeWebService::Executar();
+            } catch (const std::exception&) {
+                if (repetida)
+                    throw;
+            }
+            Aguardar(intervalo);
+        }
+    };
+    bool processando = consultar();
     for (int tentativas = 0; processando && tentativas < ws.Tentativas(); ++tentativas) {
         Aguardar(intervalo);
-        ++Consultas;
-        processando = TNFeWebService::Executar();
+        processando = consultar();
     }
     return cStat == 104 ? AnexarProtocolos() : false;
 }
@@ -787,7 +799,7 @@ void gravarSeguro(const QString& caminho, const QByteArray& dados) {
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.flush() || !f.commit())
         throw EDUVoNFeException(QString::fromUtf8("Não foi possível gravar ") + caminho +
-                                QStringLiteral(": a nota não foi enviada"));
+                                QString::fromUtf8(": nada foi enviado"));
 }
 
 }  // namespace
@@ -863,5 +875,18 @@ void RegistroPendentes::remover(const QString& chave) {
     QFile::remove(pasta() + chave + QStringLiteral("-pendente.txt"));
     QFile::remove(pasta() + chave + QStringLiteral("-nfe.xml"));
 }
+
+QString RegistroPendentes::pedidoInutilizacao(const QString& id) const {
+    QFile f(pasta() + id + QStringLiteral("-ped-inu.xml"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+void RegistroPendentes::registrarInutilizacao(const QString& id, const QString& xml) {
+    gravarSeguro(pasta() + id + QStringLiteral("-ped-inu.xml"), xml.toUtf8());
+}
+
+void RegistroPendentes::removerInutilizacao(const QString& id) { QFile::remove(pasta() + id + QStringLiteral("-ped-inu.xml")); }
 
 }  // namespace nfe

@@ -179,6 +179,14 @@ public:
     QStringList Chaves;
 };
 
+// The authority answered for every note, and some of them were denied or rejected (the keys): each note holds
+// its own code and reason; the authorised ones of the batch are issued.
+class ENotasNaoAutorizadas : public EDUVoNFeException {
+public:
+    ENotasNaoAutorizadas(const QString& msg, const QStringList& chaves) : EDUVoNFeException(msg), Chaves(chaves) {}
+    QStringList Chaves;
+};
+
 // A note sent whose final protocol has not been seen yet.
 struct NotaPendente {
     QString chave;
@@ -203,6 +211,11 @@ public:
     QString xmlAssinado(const QString& chave) const;
     void registrar(NotaFiscal& nota, const QString& lote, const QDateTime& momento);
     void remover(const QString& chave);
+    // The signed disablement request of an Id (digits), kept from before it leaves until the authority answers
+    // it: the proof of a range whose answer was lost is made from these very bytes.
+    QString pedidoInutilizacao(const QString& id) const;
+    void registrarInutilizacao(const QString& id, const QString& xml);
+    void removerInutilizacao(const QString& id);
 
 private:
     TDUVoNFe& comp_;

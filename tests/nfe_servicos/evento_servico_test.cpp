@@ -137,7 +137,11 @@ TEST(EnvEvento, LoteAssinadoPorEventoEProcessadosCasadosPorEvento) {
     a.servidor.responder(u(""), {teste::respostaEventoSefaz(128, u("Lote de evento processado"), regs)});
     auto& env = a.ws.EnvEvento();
     env.idLote = 4000000123;
-    ASSERT_TRUE(env.Executar()) << env.Msg.toStdString();
+    // The batch was processed, but one of its events was not registered: the run is no success, and says which.
+    EXPECT_FALSE(env.Executar());
+    EXPECT_EQ(env.cStat, 128);
+    EXPECT_EQ(env.Msg, u("Evento 110110 nº 1 da chave ") + K2 + u(": 573-Resultado 573"));
+    EXPECT_EQ(env.EventosNaoRegistrados(), env.Msg);
 
     ASSERT_EQ(a.servidor.requisicoes().size(), 1u);
     EXPECT_EQ(a.servidor.requisicoes()[0].caminho, "/ws/evento-sp");

@@ -351,6 +351,57 @@ TEST(Inutilizacao, Resposta563GravaOArquivoELevantaOMotivoEFalhaPosteriorMantemI
     EXPECT_EQ(a.nfe.Status(), stIdle);
 }
 
+// A disablement whose answer was lost ends with its proof: the kept request, byte for byte, is what the authority
+// registered; sent again it is answered 563 with the registration, whatever reason the new try was typed with.
+TEST(Inutilizacao, RespostaPerdidaTerminaComOArquivoProcessado) {
+    const QString outraJust = u("Numeracao pulada: retomada depois da queda");
+    const QString ja = u("Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização");
+    const QString inutilizada = u("Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ");
+    struct Caso {
+        const char* nome;
+        bool perdida;  // the first try's answer is lost
+        QString justificativa;
+        QStringList respostas;
+        QString erro;  // empty: done
+        int pedidos;
+    } casos[] = {
+        {"mesmo pedido de novo", true, kJust, {retInut(563, ja)}, {}, 2},
+        {"outra justificativa", true, outraJust, {retInut(256, inutilizada), retInut(563, ja)}, {}, 3},
+        {"faixa ja inutilizada com resposta lida", false, outraJust, {retInut(256, inutilizada)}, inutilizada, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Ambiente a;
+        auto& I = a.ws.Inutilizacao();
+        if (c.perdida) {
+            a.servidor.responder(kAcaoInut, {teste::kRespostaPerdida});
+            EXPECT_NE(a.inutiliza(kCnpj, kJust), u("(nenhum erro)"));
+        } else {
+            // Disabled with its answer read: nothing of it stays kept to be sent again.
+            a.servidor.responder(kAcaoInut, {retInut(102, u("Inutilização de número homologado"))});
+            EXPECT_EQ(a.inutiliza(kCnpj, kJust), u("(nenhum erro)"));
+        }
+        const QString primeiro = QString::fromUtf8(a.servidor.requisicoes().at(0).corpo);
+        a.servidor.responder(kAcaoInut, c.respostas);
+        EXPECT_EQ(a.inutiliza(kCnpj, c.justificativa), c.erro.isEmpty() ? u("(nenhum erro)") : c.erro);
+        const auto reqs = a.servidor.requisicoes();
+        EXPECT_EQ(static_cast<int>(reqs.size()), c.pedidos);
+        const QString pendente = a.nfe.Configuracoes().Arquivos.PathSalvar() + u("Pendentes/") + I.ID.mid(2) +
+                                 u("-ped-inu.xml");
+        if (!c.erro.isEmpty())
+            continue;
+        // The proof holds the request the authority registered, the first one.
+        EXPECT_TRUE(primeiro.contains(I.DadosMsg));
+        EXPECT_EQ(QString::fromUtf8(reqs.back().corpo), primeiro);
+        EXPECT_TRUE(I.DadosMsg.contains(u("<xJust>") + kJust + u("</xJust>")));
+        EXPECT_EQ(ler(I.NomeArquivo), I.XML_ProcInutNFe);
+        EXPECT_TRUE(I.XML_ProcInutNFe.contains(I.DadosMsg + u("<retInutNFe")));
+        verificarComXmlsec1(I.DadosMsg);
+        EXPECT_FALSE(QFile::exists(pendente));
+        EXPECT_FALSE(I.ReenviarPedidoPendente);
+    }
+}
+
 TEST(Inutilizacao, EntradasRecusadasNadaEnviado) {
     const QString catorze = u("  Abcdefghijklmn ");
     struct Caso {

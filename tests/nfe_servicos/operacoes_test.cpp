@@ -3,6 +3,7 @@
 #include "nfe_servicos/evento_servico.h"
 #include "nfe_servicos/webservices.h"
 #include "nfe_servicos/webservices_recepcao.h"
+#include "nfe/eventos.h"
 #include "nfe/chave.h"
 #include "nfe/configuracoes.h"
 #include "nfe/danfe.h"
@@ -13,8 +14,10 @@
 #include "support/servidor_smtp.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -130,6 +133,21 @@ struct Ambiente {
     }
 };
 
+// The processed events saved under the component's event folder.
+QStringList eventosProcessados(Ambiente& a) {
+    QStringList r;
+    QDirIterator it(a.dir.filePath(u("eventos")), {u("*-procEventoNFe.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        r << it.next();
+    return r;
+}
+
+QString lerArquivo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 QString registro(int cStat, const QString& ch, const char* tipo, const char* nProt) {
     return QStringLiteral("<tpAmb>2</tpAmb><verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>%1</cStat>"
                           "<xMotivo>Resultado %1</xMotivo><chNFe>%2</chNFe><tpEvento>%3</tpEvento>"
@@ -181,24 +199,188 @@ TEST(Operacoes, RecusasComOsTextosDoComponente) {
     EXPECT_EQ(a.nfe.Status(), stIdle);
 }
 
-TEST(Operacoes, EnviarImprimeSoAsNotasConfirmadas) {
-    for (const bool comDanfe : {true, false}) {
-        Ambiente a;
-        if (comDanfe)
-            a.nfe.DANFE = &a.danfe;
-        NotaFiscal& n1 = a.nota(10);
-        NotaFiscal& n2 = a.nota(11);
-        const QString prots = a.protocolo(n1, 100, u("Autorizado o uso da NF-e"), u("135260000000101")) +
-                              a.protocolo(n2, 225, u("Rejeição: Falha no Schema XML da NF-e"), {});
-        a.servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido com sucesso"), kRecibo)});
-        a.servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(104, u("Lote processado"), kRecibo, prots)});
+TEST(Operacoes, EnviarSoTemSucessoComTodasAutorizadasEImprimeSoAsAutorizadas) {
+    struct Caso {
+        const char* nome;
+        int segunda;  // the second note's answer; the first is always authorised
+        const char* motivo;
+        bool sucesso;
+    } casos[] = {
+        {"duas autorizadas", 100, "Autorizado o uso da NF-e", true},
+        {"autorizada fora de prazo", 150, "Autorizado o uso da NF-e, concedido fora de prazo", true},
+        {"denegada por irregularidade do emitente", 301, "Uso Denegado: Irregularidade fiscal do emitente", false},
+        {"denegada por irregularidade do destinatario", 302, "Uso Denegado: Irregularidade fiscal do destinatário",
+         false},
+        {"denegada", 110, "Uso Denegado", false},
+        {"rejeitada", 225, "Rejeição: Falha no Schema XML da NF-e", false},
+    };
+    for (const auto& c : casos) {
+        for (const bool comDanfe : {true, false}) {
+            SCOPED_TRACE(std::string(c.nome) + (comDanfe ? " com DANFE" : " sem DANFE"));
+            Ambiente a;
+            if (comDanfe)
+                a.nfe.DANFE = &a.danfe;
+            NotaFiscal& n1 = a.nota(10);
+            NotaFiscal& n2 = a.nota(11);
+            const bool comProtocolo = c.segunda != 225;
+            const QString prots =
+                a.protocolo(n1, 100, u("Autorizado o uso da NF-e"), u("135260000000101")) +
+                a.protocolo(n2, c.segunda, u(c.motivo), comProtocolo ? u("135260000000102") : QString());
+            a.servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido com sucesso"), kRecibo)});
+            a.servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(104, u("Lote processado"), kRecibo, prots)});
 
-        EXPECT_TRUE(a.nfe.Enviar(0)) << comDanfe;
-        EXPECT_EQ(n1.cStat(), 100);
-        EXPECT_EQ(n2.cStat(), 225);
-        EXPECT_EQ(a.danfe.impressas, comDanfe ? QStringList{u("NFe") + n1.NumID()} : QStringList{});
-        EXPECT_EQ(a.nfe.Status(), stIdle);
+            QStringList recusadas;
+            QString erro;
+            try {
+                EXPECT_TRUE(a.nfe.Enviar(0));
+            } catch (const ENotasNaoAutorizadas& e) {
+                erro = e.mensagem();
+                recusadas = e.Chaves;
+            }
+            EXPECT_EQ(erro.isEmpty(), c.sucesso) << erro.toStdString();
+            if (!c.sucesso) {
+                EXPECT_EQ(erro, u("Nota(s) não confirmadas:\r\n11->%1-%2\r\n").arg(c.segunda).arg(u(c.motivo)));
+                EXPECT_EQ(recusadas, QStringList{n2.NumID()});
+            }
+            EXPECT_EQ(n1.cStat(), 100);
+            EXPECT_EQ(n2.cStat(), c.segunda);
+            // A denied note keeps its protocol and is stored with it (its number is spent), but only the
+            // authorised ones are printed.
+            EXPECT_EQ(n2.NFe().procNFe.nProt, comProtocolo ? u("135260000000102") : QString());
+            const QString arquivo = lerArquivo(n2.CalcularNomeArquivoCompleto());
+            EXPECT_EQ(arquivo.contains(u("<nfeProc")), comProtocolo);
+            if (comProtocolo) {
+                EXPECT_TRUE(arquivo.contains(u("<cStat>%1</cStat>").arg(c.segunda)));
+            }
+            QStringList impressas{u("NFe") + n1.NumID()};
+            if (c.sucesso)
+                impressas << u("NFe") + n2.NumID();
+            EXPECT_EQ(a.danfe.impressas, comDanfe ? impressas : QStringList{});
+            EXPECT_TRUE(a.nfe.WebServices().NotasPendentes().isEmpty());
+            EXPECT_EQ(a.nfe.Status(), stIdle);
+        }
     }
+}
+
+// Cancelamento, EnviarCartaCorrecao and EnviarEvento: a processed batch (128) is not a registered event; the
+// event's own answer decides, and only a registration leaves a processed event on disk.
+TEST(Operacoes, EventoSoTerminaComOProprioRegistro) {
+    struct Verbo {
+        const char* nome;
+        const char* tipo;
+        std::function<bool(Ambiente&, const QString&)> enviar;
+    };
+    const Verbo verbos[] = {
+        {"Cancelamento", "110111",
+         [](Ambiente& a, const QString&) { return a.nfe.Cancelamento(u("Venda desfeita pelo cliente"), 9); }},
+        {"EnviarCartaCorrecao", "110110",
+         [](Ambiente& a, const QString& ch) {
+             TInfEvento& cce = a.nfe.CartaCorrecao().CCe.Evento.New().InfEvento;
+             cce.chNFe = ch;
+             cce.CNPJ = teste::kCnpjCertificadoSefaz;
+             cce.setcOrgao(35);
+             cce.tpAmb = taHomologacao;
+             cce.dhEvento = DataHora(2026, 12, 16, 10, 30, 0);
+             cce.nSeqEvento = 1;
+             cce.detEvento.xCorrecao = u("Endereco de entrega: Rua Sete, 70");
+             return a.nfe.EnviarCartaCorrecao(9);
+         }},
+        {"EnviarEvento", "110110",
+         [](Ambiente& a, const QString& ch) {
+             a.evento(teCCe, ch);
+             return a.nfe.EnviarEvento(9);
+         }},
+    };
+    struct Resposta {
+        int cStat;
+        const char* erro;  // empty: done
+    } respostas[] = {{501, "501-Resultado 501"}, {573, "573-Resultado 573"}, {494, "494-Resultado 494"},
+                     {135, ""}, {136, ""}, {155, ""}};
+    for (const auto& v : verbos) {
+        for (const auto& r : respostas) {
+            SCOPED_TRACE(std::string(v.nome) + " " + std::to_string(r.cStat));
+            Ambiente a;
+            NotaFiscal& n = a.nota(10);
+            const QString ch = n.NumID();
+            a.servidor.responder(kAcaoConsulta,
+                                 {teste::respostaSituacaoSefaz(
+                                     100, u("Autorizado o uso da NF-e"), ch,
+                                     a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000777")))});
+            a.servidor.responder(u(""), {teste::respostaEventoSefaz(128, u("Lote de evento processado"),
+                                                                    {registro(r.cStat, ch, v.tipo, "135260000000901")})});
+            const QString erro = erroDe([&] { v.enviar(a, ch); });
+            EXPECT_EQ(erro, *r.erro ? u(r.erro) : u("(nenhum erro)"));
+            const QStringList arquivos = eventosProcessados(a);
+            const TRetInfEvento& ret = a.nfe.EventoNFe().Evento.Items(0).RetInfEvento;
+            EXPECT_EQ(ret.cStat, r.cStat);
+            if (*r.erro) {
+                EXPECT_TRUE(arquivos.isEmpty()) << arquivos.join(u(" ")).toStdString();
+                EXPECT_TRUE(ret.XML.isEmpty());
+            } else {
+                ASSERT_EQ(arquivos.size(), 1);
+                EXPECT_EQ(arquivos[0], ret.NomeArquivo);
+                EXPECT_TRUE(lerArquivo(arquivos[0]).contains(u("<cStat>%1</cStat>").arg(r.cStat)));
+            }
+            EXPECT_EQ(a.nfe.Status(), stIdle);
+        }
+    }
+}
+
+// The answer to a cancellation is lost; sent again, the authority says 573 (already registered): the note is
+// queried and the processed event is the one the authority keeps.
+TEST(Operacoes, CancelamentoComRespostaPerdidaTerminaComOProcessadoDaSefaz) {
+    Ambiente a;
+    NotaFiscal& n = a.nota(10);
+    const QString ch = n.NumID();
+    const QString protNota = a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000777"));
+    a.servidor.responder(kAcaoConsulta,
+                         {teste::respostaSituacaoSefaz(100, u("Autorizado o uso da NF-e"), ch, protNota)});
+    a.servidor.responder(u(""), {teste::kRespostaPerdida});
+    EXPECT_NE(erroDe([&] { a.nfe.Cancelamento(u("Venda desfeita pelo cliente"), 9); }), u("(nenhum erro)"));
+    EXPECT_TRUE(eventosProcessados(a).isEmpty());
+
+    // The authority registered the event it received: its record is that signed event with its registration.
+    const QStringList pedidos = a.corpos(u("/ws/evento"));
+    ASSERT_EQ(pedidos.size(), 1);
+    const qsizetype ini = pedidos[0].indexOf(u("<evento "));
+    const qsizetype fim = pedidos[0].indexOf(u("</evento>")) + 9;
+    ASSERT_GT(ini, 0);
+    const QString eventoRecebido = pedidos[0].mid(ini, fim - ini);
+    const QString reg = registro(135, ch, "110111", "135260000000901");
+    const QString procSefaz = u("<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">") +
+                              eventoRecebido + u("<retEvento versao=\"1.00\"><infEvento>") + reg +
+                              u("</infEvento></retEvento></procEventoNFe>");
+    a.servidor.responder(kAcaoConsulta, {teste::respostaSituacaoSefaz(101, u("Cancelamento de NF-e homologado"), ch,
+                                                                      protNota + procSefaz)});
+    a.servidor.responder(u(""), {teste::respostaEventoSefaz(128, u("Lote de evento processado"),
+                                                            {registro(573, ch, "110111", "")})});
+
+    EXPECT_TRUE(a.nfe.Cancelamento(u("Venda desfeita pelo cliente"), 10));
+    // Sent again with the note's authorisation protocol, not the cancellation's the first query showed.
+    const QStringList depois = a.corpos(u("/ws/evento"));
+    ASSERT_EQ(depois.size(), 2);
+    EXPECT_TRUE(depois[1].contains(u("<nProt>135260000000777</nProt>"))) << depois[1].toStdString();
+    const QStringList arquivos = eventosProcessados(a);
+    ASSERT_EQ(arquivos.size(), 1);
+    const TRetInfEvento& ret = a.nfe.EventoNFe().Evento.Items(0).RetInfEvento;
+    EXPECT_EQ(ret.cStat, 135);
+    EXPECT_EQ(ret.nProt, u("135260000000901"));
+    EXPECT_EQ(arquivos[0], ret.NomeArquivo);
+    EXPECT_TRUE(arquivos[0].endsWith(u("110111") + ch + u("01-procEventoNFe.xml"))) << arquivos[0].toStdString();
+    // The authority's record, less the event's repeated declaration of the namespace its root already gives.
+    const QString semRepeticao =
+        QString(procSefaz).replace(u("<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" "), u("<evento "));
+    EXPECT_EQ(lerArquivo(arquivos[0]).trimmed().remove(QRegularExpression(u("^<\\?xml[^>]*>"))), semRepeticao);
+    // The proof reads back as the registered cancellation.
+    TEventoNFe lido;
+    ASSERT_TRUE(lido.LerXML(arquivos[0]));
+    EXPECT_EQ(lido.Evento.Items(0).RetInfEvento.cStat, 135);
+    EXPECT_EQ(lido.Evento.Items(0).InfEvento.tpEvento, teCancelamento);
+
+    // A 573 the query cannot back (no such registration) stays a refusal with the authority's code and text.
+    a.servidor.responder(kAcaoConsulta,
+                         {teste::respostaSituacaoSefaz(100, u("Autorizado o uso da NF-e"), ch, protNota)});
+    EXPECT_EQ(erroDe([&] { a.nfe.Cancelamento(u("Venda desfeita pelo cliente"), 11); }), u("573-Resultado 573"));
 }
 
 TEST(Operacoes, EventosCompletamSequenciaAmbienteEProtocolo) {
@@ -241,7 +423,7 @@ TEST(Operacoes, EventosCompletamSequenciaAmbienteEProtocolo) {
     EXPECT_TRUE(pedido.contains(u("<nProt>135260000000777</nProt><xJust>Venda desfeita pelo cliente</xJust>")))
         << pedido.toStdString();
     EXPECT_EQ(erroDe([&] { a.nfe.Cancelamento(u("Venda desfeita pelo cliente"), 10); }),
-              u("Rejeição: Falha no schema XML"));
+              u("215-Rejeição: Falha no schema XML"));
 
     // A key given empties the list before the query.
     EXPECT_TRUE(a.nfe.Consultar(ch));

@@ -222,8 +222,9 @@ TEST(Recepcao, NotaRejeitadaNoLoteDeDuasEArquivosSoDasProcessadas) {
                                           104, u("Lote processado"), kRecibo,
                                           a.protocolo(boa, 100, u("Autorizado"), u("135260000000120")) +
                                               a.protocolo(ruim, 539, u("Rejeição: Duplicidade de NF-e"), {}))});
-    ASSERT_TRUE(a.ws.Envia(2));
-    EXPECT_EQ(a.ws.Retorno().Msg, u("Nota(s) não confirmadas:\r\n21->539-Rejeição: Duplicidade de NF-e\r\n"));
+    // The authorised note is issued; the batch is no success while another was refused.
+    EXPECT_EQ(erroDe([&] { a.ws.Envia(2); }), u("Nota(s) não confirmadas:\r\n21->539-Rejeição: Duplicidade de NF-e\r\n"));
+    EXPECT_EQ(boa.cStat(), 100);
     EXPECT_EQ(ruim.cStat(), 539);
     EXPECT_EQ(ruim.XMLOriginal(), xmlRuim);
     EXPECT_TRUE(boa.XMLOriginal().contains(u("<nfeProc")));
@@ -570,4 +571,84 @@ TEST(RespostaPerdida, NumeroPendenteNaoGanhaOutraChave) {
               u("A nota modelo 55 série 1 número 60 já foi enviada com a chave ") + chave +
                   u(": consulte essa chave; a nota não pode ser enviada com outra chave."));
     EXPECT_EQ(static_cast<int>(a.servidor.requisicoes().size()), antes);
+}
+
+// A batch's answer is lost; a query by key settles the note without sending it again: the protocol goes onto
+// the signed XML kept when it was sent, the nfeProc is written and nothing stays pending.
+TEST(RespostaPerdida, ConsultaPelaChaveAnexaOProtocoloEEncerraOPendente) {
+    struct Caso {
+        const char* nome;
+        int cStat;
+        bool encerra;
+    } casos[] = {{"autorizada", 100, true}, {"denegada", 302, true}, {"nao encontrada", 217, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Ambiente a;
+        NotaFiscal& n = a.nota(70);
+        const QString chave = n.NumID();
+        const QString assinado = n.XMLAssinado();
+        const QString prot = a.protocolo(n, c.cStat, u("Resultado"), c.cStat == 217 ? QString() : u("135260000000170"));
+        a.servidor.definirModo(teste::ServidorSefaz::Modo::FecharAposLer);
+        EXPECT_TRUE(erroDe([&] { a.ws.Envia(1); }).startsWith(u("A resposta da SEFAZ")));
+        ASSERT_EQ(a.nfe.WebServices().NotasPendentes().size(), 1);
+
+        a.servidor.definirModo(teste::ServidorSefaz::Modo::Responder);
+        a.servidor.responder(kAcaoConsulta,
+                             {teste::respostaSituacaoSefaz(c.cStat, u("Resultado"), chave,
+                                                           c.cStat == 217 ? QString() : prot)});
+        EXPECT_TRUE(a.nfe.Consultar(chave));
+        EXPECT_EQ(a.nfe.WebServices().NotasPendentes().size(), c.encerra ? 0 : 1);
+        ASSERT_EQ(a.nfe.NotasFiscais().Count(), 1);
+        NotaFiscal& consultada = a.nfe.NotasFiscais().Items(0);
+        EXPECT_EQ(consultada.NumID(), chave);
+        const QString arquivo = ler(a.pastaNFe() + chave + u("-nfe.xml"));
+        if (c.encerra) {
+            EXPECT_EQ(consultada.cStat(), c.cStat);
+            EXPECT_TRUE(arquivo.contains(u("<nfeProc"))) << arquivo.toStdString();
+            EXPECT_TRUE(arquivo.contains(assinado.mid(assinado.indexOf(u("<NFe")))));
+            EXPECT_TRUE(arquivo.contains(u("<nProt>135260000000170</nProt>")));
+        } else {
+            EXPECT_FALSE(arquivo.contains(u("<nfeProc")));
+        }
+        EXPECT_EQ(pedidosDaChave(a, chave), 1);
+    }
+}
+
+// A receipt query that drops is asked again before the batch is given up as lost; two in a row are not.
+TEST(RespostaPerdida, ConsultaDeReciboCaidaERepetidaUmaVez) {
+    struct Caso {
+        const char* nome;
+        QStringList recibos;
+        bool autorizada;
+        int consultas;
+    };
+    const Caso casos[] = {
+        {"uma caida", {teste::kRespostaPerdida, u("104")}, true, 2},
+        {"caida depois de 105", {u("105"), teste::kRespostaPerdida, u("104")}, true, 3},
+        {"duas caidas seguidas", {teste::kRespostaPerdida, teste::kRespostaPerdida, u("104")}, false, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Ambiente a;
+        NotaFiscal& n = a.nota(80);
+        const QString prot = a.protocolo(n, 100, u("Autorizado o uso da NF-e"), u("135260000000180"));
+        QStringList respostas;
+        for (const QString& r : c.recibos)
+            respostas << (r == u("104")   ? teste::respostaReciboSefaz(104, u("Lote processado"), kRecibo, prot)
+                          : r == u("105") ? teste::respostaReciboSefaz(105, u("Lote em processamento"), kRecibo)
+                                          : r);
+        a.servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido"), kRecibo)});
+        a.servidor.responder(kAcaoRecibo, respostas);
+        const QString erro = erroDe([&] { a.ws.Envia(1); });
+        if (c.autorizada) {
+            EXPECT_EQ(erro, u("(nenhum erro)"));
+            EXPECT_EQ(n.cStat(), 100);
+            EXPECT_TRUE(a.ws.NotasPendentes().isEmpty());
+        } else {
+            EXPECT_TRUE(erro.startsWith(u("A resposta da SEFAZ ao lote 1 se perdeu"))) << erro.toStdString();
+            EXPECT_EQ(a.ws.NotasPendentes().size(), 1);
+        }
+        EXPECT_EQ(a.pedidos(u("/ws/retautorizacao")), c.consultas);
+        EXPECT_EQ(a.ws.Retorno().Consultas, c.consultas);
+    }
 }

@@ -272,6 +272,7 @@ TEST(Transporte, FalhasTrazemOTextoDoTransporteSemRecurso) {
         teste::ServidorSefaz::Modo modo;
         bool podeTerChegado;
         const char* trecho;
+        int atrasoMs = 0;
     } casos[] = {
         {"servidor nao confiavel", true, certificados().pfxCliente(), teste::ServidorSefaz::Modo::Responder, false,
          "certificate"},
@@ -279,18 +280,27 @@ TEST(Transporte, FalhasTrazemOTextoDoTransporteSemRecurso) {
         {"servidor que nao responde", false, certificados().pfxCliente(), teste::ServidorSefaz::Modo::NuncaResponder,
          true, "imed out"},
         {"fecha apos ler", false, certificados().pfxCliente(), teste::ServidorSefaz::Modo::FecharAposLer, true, ""},
+        // The peer goes while the body is still being written: a failed write, never the end of the process.
+        {"fecha no meio da requisicao", false, certificados().pfxCliente(),
+         teste::ServidorSefaz::Modo::FecharNoCabecalho, true, ""},
+        // The server writes its answer and its close after the client gave up: writes to a closed peer.
+        {"responde depois da desistencia", false, certificados().pfxCliente(), teste::ServidorSefaz::Modo::Responder,
+         true, "imed out", 2500},
     };
+    // Large enough that the peer has closed long before the last of it is written.
+    const QString grande = u("<x>") + QString(4 * 1024 * 1024, u'a') + u("</x>");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         Ambiente a(c.servidorDeOutraAc, u("SoapAction=ACOES"), c.pfx);
         a.servidor.responder(u(""), {teste::respostaStatusSefaz(107, u("Serviço em Operação"))});
-        a.servidor.definirModo(c.modo);
+        a.servidor.definirModo(c.modo, c.atrasoMs);
         // long enough for the handshake of a loaded machine: the silent server
         // must see the request before the wait runs out
         a.nfe.Configuracoes().WebServices.setTimeOut(1500);
         a.nfe.SSL.UsarCertificadoCliente = true;
         try {
-            a.nfe.SSL.Enviar(u("<x/>"), a.servidor.url(), {});
+            a.nfe.SSL.Enviar(c.modo == teste::ServidorSefaz::Modo::FecharNoCabecalho ? grande : u("<x/>"),
+                             a.servidor.url(), {});
             ADD_FAILURE() << "enviou";
         } catch (const EDFeTransporte& e) {
             // A refused client learns of it only after the handshake, once the request is on its way.

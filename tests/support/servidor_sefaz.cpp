@@ -329,6 +329,11 @@ void ServidorSefaz::atender(int fd) {
             return;
         }
         dados.append(buf, n);
+        if (fimCabecalho < 0 && dados.contains("\r\n\r\n")) {
+            std::lock_guard<std::mutex> t(trava_);
+            if (modo_ == Modo::FecharNoCabecalho)
+                return;
+        }
         if (fimCabecalho < 0 && (fimCabecalho = dados.indexOf("\r\n\r\n")) >= 0) {
             static const QRegularExpression re(QStringLiteral("(?im)^content-length:\\s*(\\d+)"));
             const auto m = re.match(QString::fromLatin1(dados.left(fimCabecalho)));
@@ -360,7 +365,7 @@ void ServidorSefaz::atender(int fd) {
             envelope = it->second.size() > 1 ? it->second.takeFirst() : it->second.first();
         }
     }
-    if (modo == Modo::FecharAposLer)
+    if (modo == Modo::FecharAposLer || (achou && envelope == kRespostaPerdida))
         return;
     if (modo == Modo::NuncaResponder) {
         // Holds the connection until the client gives up or the server stops.

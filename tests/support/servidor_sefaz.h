@@ -56,9 +56,13 @@ struct RequisicaoSefaz {
     QByteArray corpo;
 };
 
+// An answer in a sequence that stands for a lost one: the server reads that request and closes without a word.
+inline const QString kRespostaPerdida = QStringLiteral("(resposta perdida)");
+
 class ServidorSefaz {
 public:
-    enum class Modo { Responder, NuncaResponder, FecharAposLer };
+    // FecharNoCabecalho closes as soon as a request's header is read, while its body is still on its way.
+    enum class Modo { Responder, NuncaResponder, FecharAposLer, FecharNoCabecalho };
 
     explicit ServidorSefaz(const CertificadosSefaz& certificados, bool certificadoDeOutraAc = false);
     ~ServidorSefaz();
