@@ -279,8 +279,13 @@ QString caminhoDoElemento(xmlNodePtr n) {
 }
 
 // libxml2's rule text in Portuguese, for the cases a user meets in a document; any other keeps its own words.
-QString regraEmPortugues(QString m) {
+// libxml2 leaves the value out of its length messages on elements: `valor` (the node's text) is put back in. A
+// value may span lines, so the rules match across them.
+QString regraEmPortugues(QString m, const QString& valor = {}) {
     m = m.trimmed();
+    static const QString semValor = QStringLiteral("The value has a length of");
+    if (m.contains(semValor))
+        m.replace(semValor, QStringLiteral("The value '") + valor + QStringLiteral("' has a length of"));
     // "Element '{ns}name': " is said by the path already.
     static const QRegularExpression elemento(QStringLiteral("^Element '[^']*'(?: \\[[^\\]]*\\])?: "));
     m.remove(elemento);
@@ -315,7 +320,7 @@ QString regraEmPortugues(QString m) {
          "o documento não é do tipo que este schema descreve"},
     };
     for (const auto& r : regras) {
-        const QRegularExpression re(QString::fromUtf8(r.padrao));
+        const QRegularExpression re(QString::fromUtf8(r.padrao), QRegularExpression::DotMatchesEverythingOption);
         if (re.match(m).hasMatch())
             return m.replace(re, QString::fromUtf8(r.texto));
     }
@@ -342,7 +347,13 @@ QString mensagemEsquema(const xmlError* e, const QHash<QString, QString>* descri
     else if (no && no->type == XML_ATTRIBUTE_NODE)
         onde = QStringLiteral("Atributo ") + caminhoDoElemento(no->parent) + QStringLiteral("/@") +
                QString::fromUtf8(reinterpret_cast<const char*>(no->name)) + QStringLiteral(": ");
-    return QStringLiteral("Linha %1: ").arg(e->line) + onde + regraEmPortugues(QString::fromUtf8(e->message));
+    QString valor;
+    if (no && (no->type == XML_ELEMENT_NODE || no->type == XML_ATTRIBUTE_NODE)) {
+        xmlChar* texto = xmlNodeGetContent(no);
+        valor = QString::fromUtf8(reinterpret_cast<const char*>(texto));
+        xmlFree(texto);
+    }
+    return QStringLiteral("Linha %1: ").arg(e->line) + onde + regraEmPortugues(QString::fromUtf8(e->message), valor);
 }
 
 Esquemas& esquemas() {

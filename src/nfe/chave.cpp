@@ -87,11 +87,17 @@ QString GerarChaveAcesso(int AUF, const DataHora& ADataEmissao, const QString& A
         if (c.isLetter())
             throw EDUVoDFeException(QString::fromUtf8("CNPJ do emitente com letras (%1): a chave de acesso só "
                                                       "aceita dígitos").arg(caracteres));
-    int codigo = ACodigo == -1 ? 0 : ACodigo;
-    if (codigo == 0)
+    // 0 and -1 ask for a drawn code; -2 is a read note's "00000000", kept so the note is written as it was
+    // issued. Any other code the authority refuses (forbidden, the note's number, more than eight digits,
+    // negative) is refused here rather than cut or zeroed into a key that names another code.
+    int codigo = ACodigo;
+    if (codigo == 0 || codigo == -1)
         codigo = GerarCodigoDFe(ANumero);
-    else if (codigo < -1)
+    else if (codigo == -2)
         codigo = 0;
+    else if (codigo < 0 || codigo > 99999999 || !ValidarCodigoDFe(codigo, ANumero))
+        throw EDUVoDFeException(
+            QString::fromUtf8("Código numérico da chave de acesso (cNF) inválido: %1").arg(ACodigo));
     QString cnpj = digitos(ACNPJ);
     cnpj = cnpj.size() > 14 ? cnpj.left(14) : cnpj.rightJustified(14, u'0');
     const QDate d = ADataEmissao.data();

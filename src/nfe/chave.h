@@ -33,7 +33,9 @@ inline const QString kUriRsaSha1 = QStringLiteral("http://www.w3.org/2000/09/xml
 inline const QString kUriSha1 = QStringLiteral("http://www.w3.org/2000/09/xmldsig#sha1");
 
 // The issuer's CNPJ (or CPF, padded to 14) must be numeric: one with letters raises EDUVoDFeException, since the
-// key has no room for letters and dropping them would name another company. A code of 0 or -1 is drawn.
+// key has no room for letters and dropping them would name another company. A code of 0 or -1 is drawn, -2
+// gives "00000000" (a read note's code); any other code ValidarCodigoDFe refuses, or outside 1..99999999, raises
+// EDUVoDFeException.
 QString GerarChaveAcesso(int AUF, const DataHora& ADataEmissao, const QString& ACNPJ, int ASerie, int ANumero,
                          int ATipoEmissao, int ACodigo, int AModelo = 55);
 // Drawn from the system's cryptographic source, so a key cannot be guessed from the note's public data.

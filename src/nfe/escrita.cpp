@@ -59,27 +59,40 @@ bool TNFeW::GerarXml() {
     Versao = NFe.infNFe.VersaoStr().mid(8, 4);
 
     const QString doc = NFe.Avulsa.CNPJ.trimmed().isEmpty() ? NFe.Emit.CNPJCPF : NFe.Avulsa.CNPJ;
-    // A code the caller gives (0 and -1 ask for a drawn one) must be one the authority accepts: not one of the
-    // forbidden sequences, not the note's number, not negative (it would enter the key as 00000000).
-    const int cNF = NFe.Ide.cNF;
-    if (cNF != 0 && cNF != -1 && (cNF < 0 || cNF > 99999999 || !ValidarCodigoDFe(cNF, NFe.Ide.nNF)))
-        Gerador.wAlerta(QStringLiteral("B03"), QStringLiteral("cNF"),
-                        QString::fromUtf8("Código numérico que compõe a Chave de Acesso"),
-                        kConteudoInvalido + QStringLiteral(" [") + QString::number(cNF) + u']');
+    // A code this program drew for the note that its number has since made forbidden is drawn again; one the
+    // caller gave is never replaced: the key builder refuses it.
+    int cNF = NFe.Ide.cNF;
+    if (cNF > 0 && cNF == NFe.Ide.cNFSorteado && !ValidarCodigoDFe(cNF, NFe.Ide.nNF))
+        cNF = 0;
+    const bool sorteado = cNF == 0 || cNF == -1;
+    ErroChaveAcesso.clear();
     bool okEmis = false;
     const int tpEmis = TipoEmissaoToStr(NFe.Ide.tpEmis).toInt(&okEmis);
     try {
-        ChaveNFe = GerarChaveAcesso(NFe.Ide.cUF, NFe.Ide.dEmi, doc, NFe.Ide.serie, NFe.Ide.nNF, tpEmis, NFe.Ide.cNF,
+        ChaveNFe = GerarChaveAcesso(NFe.Ide.cUF, NFe.Ide.dEmi, doc, NFe.Ide.serie, NFe.Ide.nNF, tpEmis, cNF,
                                     NFe.Ide.modelo);
     } catch (const EDUVoDFeException& e) {
-        // A key cannot carry letters: the note is still written, with an empty key and the reason as an alert.
+        // The note is still written, with an empty key and the reason as an alert; sending refuses it.
         ChaveNFe.clear();
-        Gerador.wAlerta(QStringLiteral("A03"), QStringLiteral("Id"), QStringLiteral("Chave de acesso"), e.mensagem());
+        const bool doCodigo =
+            !sorteado && cNF != -2 && (cNF < 0 || cNF > 99999999 || !ValidarCodigoDFe(cNF, NFe.Ide.nNF));
+        if (doCodigo)
+            Gerador.wAlerta(QStringLiteral("B03"), QStringLiteral("cNF"),
+                            QString::fromUtf8("Código numérico que compõe a Chave de Acesso"),
+                            kConteudoInvalido + QStringLiteral(" [") + QString::number(cNF) + u']');
+        else
+            Gerador.wAlerta(QStringLiteral("A03"), QStringLiteral("Id"), QStringLiteral("Chave de acesso"),
+                            e.mensagem());
+        ErroChaveAcesso = Gerador.ListaDeAlertas.isEmpty() ? e.mensagem() : Gerador.ListaDeAlertas.last();
     }
     NFe.infNFe.ID = QStringLiteral("NFe") + ChaveNFe;
     if (!ChaveNFe.isEmpty()) {
         NFe.Ide.cDV = DigitoDaChave(ChaveNFe);
-        NFe.Ide.cNF = CodigoDaChave(ChaveNFe);
+        // A read note's "00000000" stays -2, so writing it again keeps the code instead of drawing one.
+        if (cNF != -2)
+            NFe.Ide.cNF = CodigoDaChave(ChaveNFe);
+        if (sorteado)
+            NFe.Ide.cNFSorteado = NFe.Ide.cNF;
     }
 
     Gerador.LayoutArquivoTXT.clear();
@@ -99,9 +112,7 @@ bool TNFeW::GerarXml() {
     GerarIde();
     GerarEmit();
     GerarAvulsa();
-    const bool semDest = NFe.Ide.modelo == 65 && NFe.Dest.CNPJCPF.trimmed().isEmpty() &&
-                         NFe.Dest.idEstrangeiro.trimmed().isEmpty() && NFe.Dest.EnderDest.UF != QLatin1String("EX");
-    if (!semDest)
+    if (TemDestinatario(NFe))
         GerarDest();
     if (!NFe.Retirada.xLgr.trimmed().isEmpty())
         GerarLocal(NFe.Retirada, true);

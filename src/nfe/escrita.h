@@ -33,6 +33,8 @@ public:
     bool Usar_tcDe4 = false;
     QString Versao;
     QString ChaveNFe;
+    // The alert of the last generation that left the note without a valid access key; empty when the key is good.
+    QString ErroChaveAcesso;
     int IdCSRT = 0;
     // A secret of the user's settings: it only feeds the hash and never reaches the XML or the alerts.
     QString CSRT;

@@ -141,9 +141,7 @@ void TNFeW::GerarImposto(int i) {
     g.wGrupo(QStringLiteral("imposto"), QStringLiteral("M01"));
     g.wCampo(tcDe2, QStringLiteral("M02"), QStringLiteral("vTotTrib"), 1, 15, 0, imp.vTotTrib,
              QStringLiteral("Valor Aproximado Total de Tributos"));
-    const bool servico =
-        imp.ISSQN.cSitTrib != ISSQNcSitTribVazio || (v > 300 && !imp.ISSQN.cListServ.isEmpty());
-    if (servico) {
+    if (ItemDeServico(imp, v)) {
         if (v >= 300)
             GerarIPI(i);
         GerarISSQN(i);

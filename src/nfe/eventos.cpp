@@ -92,7 +92,16 @@ const Vocabulario* vocabulario(TpcnTpEvento t) {
 
 TpcnTpEvento tipoDoCodigo(const QString& codigo) {
     bool ok = false;
-    return StrToTpEventoNFe(ok, codigo);
+    const TpcnTpEvento t = StrToTpEventoNFe(ok, codigo);
+    return ok ? t : teNaoMapeado;
+}
+
+// An event of a kind this program does not know cannot be written back: its request would carry no valid code.
+TpcnTpEvento tipoConhecido(const QString& codigo) {
+    const TpcnTpEvento t = tipoDoCodigo(codigo);
+    if (t == teNaoMapeado)
+        throw EventoException(QString::fromUtf8("Tipo de evento desconhecido: \"%1\"").arg(codigo));
+    return t;
 }
 
 TpcnTipoAmbiente ambienteDe(const QString& s) {
@@ -295,6 +304,9 @@ bool TEventoNFe::GerarXML() {
         G.wCampo(tcStr, QStringLiteral("HP13"), QStringLiteral("dhEvento"), 1, 50, 1,
                  DataHoraComFusoDaUF(ev.dhEvento, ev.cOrgao()));
         G.wCampo(tcInt, QStringLiteral("HP14"), QStringLiteral("tpEvento"), 6, 6, 1, codigo);
+        if (ev.tpEvento == teNaoMapeado || codigo.size() != 6)
+            G.wAlerta(QStringLiteral("HP14"), QStringLiteral("tpEvento"), QStringLiteral("Tipo do Evento"),
+                      QString::fromUtf8("Tipo de evento desconhecido"));
         G.wCampo(tcInt, QStringLiteral("HP15"), QStringLiteral("nSeqEvento"), 1, 2, 1, ev.nSeqEvento);
         G.wCampo(tcStr, QStringLiteral("HP16"), QStringLiteral("verEvento"), 1, 4, 1, Versao);
         G.wGrupo(QStringLiteral("detEvento versao=\"") + Versao + u'"');
@@ -347,7 +359,7 @@ bool TRetEventoNFe::LerXml() {
                 InfEvento.CNPJ = L.rCampo(tcStr, QStringLiteral("CNPJ")).toString();
                 InfEvento.chNFe = L.rCampo(tcStr, QStringLiteral("chNFe")).toString();
                 InfEvento.dhEvento = L.rCampo(tcDatHor, QStringLiteral("dhEvento")).value<DataHora>();
-                InfEvento.tpEvento = tipoDoCodigo(L.rCampo(tcStr, QStringLiteral("tpEvento")).toString());
+                InfEvento.tpEvento = tipoConhecido(L.rCampo(tcStr, QStringLiteral("tpEvento")).toString());
                 InfEvento.nSeqEvento = L.rCampo(tcInt, QStringLiteral("nSeqEvento")).toInt();
                 InfEvento.versaoEvento = QString::number(L.rCampo(tcDe2, QStringLiteral("verEvento")).toDouble());
                 if (!L.rExtrai(3, QStringLiteral("detEvento")).isEmpty()) {
@@ -367,6 +379,15 @@ bool TRetEventoNFe::LerXml() {
                     if (ok)
                         d.tpNF = tpNF;
                     d.IE = L.rCampo(tcStr, QStringLiteral("IE")).toString();
+                    d.chNFeRef = L.rCampo(tcStr, QStringLiteral("chNFeRef")).toString();
+                    d.idPedidoCancelado = L.rCampo(tcStr, QStringLiteral("idPedidoCancelado")).toString();
+                    for (int i = 1;; ++i) {
+                        if (L.rExtrai(4, QStringLiteral("itemPedido"), {}, i).isEmpty())
+                            break;
+                        auto& item = d.itemPedido.New();
+                        item.numItem = L.rAtributo(QStringLiteral("numItem"), QStringLiteral("itemPedido")).toInt();
+                        item.qtdeItem = Moeda::de(L.rCampo(tcDe4, QStringLiteral("qtdeItem")).toDouble());
+                    }
                     if (!L.rExtrai(4, QStringLiteral("dest")).isEmpty()) {
                         d.dest.UF = L.rCampo(tcStr, QStringLiteral("UF")).toString();
                         d.dest.CNPJCPF = L.rCampoCNPJCPF();
@@ -386,6 +407,9 @@ bool TRetEventoNFe::LerXml() {
             }
             resultado = true;
         }
+        // A request file carries its batch number in envEvento.
+        if (!L.rExtrai(1, QStringLiteral("envEvento")).isEmpty())
+            idLote = digitos(L.rCampo(tcStr, QStringLiteral("idLote")).toString()).toLongLong();
 
         QString grupo = L.rExtrai(1, QStringLiteral("retEnvEvento"));
         if (grupo.isEmpty())
@@ -448,6 +472,11 @@ bool TEventoNFe::LerXMLFromString(const QString& AXML) {
     TRetEventoNFe ret;
     ret.Leitor.Arquivo = AXML;
     const bool resultado = ret.LerXml();
+    // A text whose event could not be read (an unknown kind among them) adds nothing to the list.
+    if (!resultado)
+        return false;
+    if (ret.idLote != 0)
+        idLote = ret.idLote;
     auto& item = Evento.New();
     TInfEvento& ev = item.InfEvento;
     const TInfEvento& lido = ret.InfEvento;
@@ -461,9 +490,6 @@ bool TEventoNFe::LerXMLFromString(const QString& AXML) {
     ev.nSeqEvento = lido.nSeqEvento;
     ev.versaoEvento = lido.versaoEvento;
     ev.detEvento = lido.detEvento;
-    ev.detEvento.chNFeRef.clear();
-    ev.detEvento.itemPedido.Clear();
-    ev.detEvento.idPedidoCancelado.clear();
     item.signature.Assign(ret.signature);
     if (ret.retEvento.Count() > 0) {
         item.RetInfEvento = ret.retEvento.Items(0).RetInfEvento;
@@ -498,12 +524,13 @@ bool TEventoNFe::LerFromIni(const QString& AIniString, bool CCe) {
         const QString chave = ini.Ler(s, QStringLiteral("chNFe"), QStringLiteral("FIM"));
         if (chave.isEmpty() || chave == QStringLiteral("FIM"))
             break;
+        const TpcnTpEvento tipo = CCe ? teCCe : tipoConhecido(ini.Ler(s, QStringLiteral("tpEvento")));
         TInfEvento& ev = Evento.New().InfEvento;
         ev.setcOrgao(inteiro(s, "cOrgao", 0));
         ev.CNPJ = ini.Ler(s, QStringLiteral("CNPJ"));
         ev.chNFe = chave;
         ev.dhEvento = LerDataIni(ini.Ler(s, QStringLiteral("dhEvento")));
-        ev.tpEvento = CCe ? teCCe : tipoDoCodigo(ini.Ler(s, QStringLiteral("tpEvento")));
+        ev.tpEvento = tipo;
         ev.nSeqEvento = inteiro(s, "nSeqEvento", 1);
         ev.versaoEvento = ini.Ler(s, QStringLiteral("versaoEvento"), QStringLiteral("1.00"));
         TDetEvento& d = ev.detEvento;

@@ -108,6 +108,9 @@ bool HorarioDeVeraoNaUF(const QString& uf, const DataHora& momento) {
 }
 
 QString FusoHorarioDaUF(const QString& uf, const DataHora& momento) {
+    // A date read from a document keeps the offset it was written with, whatever this computer's settings.
+    if (momento.temFuso())
+        return textoDoDeslocamento(momento.fusoMinutos());
     const TTimeZoneConf& conf = ObterTimeZoneConf();
     switch (conf.ModoDeteccao()) {
     case tzSistema: return FusoHorarioSistema();

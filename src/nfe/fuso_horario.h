@@ -27,6 +27,7 @@ private:
 // The process-wide settings that decide every offset the writers stamp (one thread only).
 TTimeZoneConf& ObterTimeZoneConf();
 
+// A moment read with its own offset (DataHora::temFuso) answers that offset.
 QString FusoHorarioDaUF(const QString& uf, const DataHora& momento);
 bool HorarioDeVeraoNaUF(const QString& uf, const DataHora& momento);
 // The computer's current offset, "+00:00" form.

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <limits>
+#include <optional>
 
 namespace nfe {
 
@@ -39,6 +40,28 @@ DataHora montar(int ano, int mes, int dia, int hora, int minuto, int segundo, co
     if (!d.isValid() || !t.isValid())
         throw core::ErroConversao(QStringLiteral("'%1' não é uma data e hora válida").arg(c));
     return DataHora(ano, mes, dia, hora, minuto, segundo);
+}
+
+// The offset that ends an ISO date-time ("-03:00", "+05:30", "Z"), in minutes; none when the text has none.
+std::optional<int> fusoDoTexto(const QString& c) {
+    if (c.endsWith(u'Z'))
+        return 0;
+    if (c.size() < 25)
+        return std::nullopt;
+    const QString f = c.right(6);
+    if ((f[0] != u'+' && f[0] != u'-') || f[3] != u':')
+        return std::nullopt;
+    bool okH = false, okM = false;
+    const int h = f.mid(1, 2).toInt(&okH);
+    const int m = f.mid(4, 2).toInt(&okM);
+    if (!okH || !okM || h > 14 || m > 59)
+        return std::nullopt;
+    return (f[0] == u'-' ? -1 : 1) * (h * 60 + m);
+}
+
+DataHora comFusoDoTexto(const DataHora& d, const QString& c) {
+    const std::optional<int> fuso = fusoDoTexto(c);
+    return fuso ? d.comFuso(*fuso) : d;
 }
 
 DataHora soHora(int hora, int minuto, int segundo, const QString& c) {
@@ -219,8 +242,10 @@ QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString& TAG, const QString& 
         if (C.contains(u'/'))
             return QVariant::fromValue(montar(numero(C, 7, 4), numero(C, 4, 2), numero(C, 1, 2), numero(C, 12, 2),
                                               numero(C, 15, 2), numero(C, 18, 2), C));
-        return QVariant::fromValue(montar(numero(C, 1, 4), numero(C, 6, 2), numero(C, 9, 2), numero(C, 12, 2),
-                                          numero(C, 15, 2), numero(C, 18, 2), C));
+        return QVariant::fromValue(comFusoDoTexto(
+            montar(numero(C, 1, 4), numero(C, 6, 2), numero(C, 9, 2), numero(C, 12, 2), numero(C, 15, 2),
+                   numero(C, 18, 2), C),
+            C));
     case tcHor: return QVariant::fromValue(soHora(numero(C, 1, 2), numero(C, 4, 2), numero(C, 7, 2), C));
     case tcDatCFe: return QVariant::fromValue(montar(numero(C, 1, 4), numero(C, 5, 2), numero(C, 7, 2), 0, 0, 0, C));
     case tcHorCFe: return QVariant::fromValue(soHora(numero(C, 1, 2), numero(C, 3, 2), numero(C, 5, 2), C));

@@ -72,6 +72,8 @@ using TNFrefCollection = Colecao<TNFrefCollectionItem>;
 struct TIde : Atribuivel<TIde> {
     int cUF = 0;
     int cNF = 0;
+    // The code the writer drew for this note (0: none), so a later change of number can draw it again.
+    int cNFSorteado = 0;
     QString natOp;
     TpcnIndicadorPagamento indPag{};
     int modelo = 0;
@@ -145,7 +147,8 @@ struct TDest : Atribuivel<TDest> {
     QString idEstrangeiro;
     QString xNome;
     TenderDest EnderDest;
-    TpcnindIEDest indIEDest{};
+    // Unset declares nothing: a non-contributor until the caller says otherwise.
+    TpcnindIEDest indIEDest = inNaoContribuinte;
     QString IE;
     QString ISUF;
     QString IM;
@@ -198,5 +201,11 @@ public:
     // Reads the given NF-e XML into this note (the reader is in leitura.cpp).
     void SetXMLString(const QString& AValue);
 };
+
+// An NFC-e without the recipient's document goes out with no recipient group at all.
+inline bool TemDestinatario(const TNFe& n) {
+    return n.Ide.modelo != 65 || !n.Dest.CNPJCPF.trimmed().isEmpty() || !n.Dest.idEstrangeiro.trimmed().isEmpty() ||
+           n.Dest.EnderDest.UF == QLatin1String("EX");
+}
 
 }  // namespace nfe

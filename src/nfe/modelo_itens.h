@@ -245,6 +245,11 @@ struct TImposto : Atribuivel<TImposto> {
     TICMSUFDest ICMSUFDest;
 };
 
+// A line taxed by ISSQN instead of ICMS, as the writer decides: its PIS and COFINS belong to the services' total.
+inline bool ItemDeServico(const TImposto& imp, int versaoCentesimos) {
+    return imp.ISSQN.cSitTrib != ISSQNcSitTribVazio || (versaoCentesimos > 300 && !imp.ISSQN.cListServ.isEmpty());
+}
+
 struct TDetCollectionItem : Atribuivel<TDetCollectionItem> {
     TProd Prod;
     TImposto Imposto;

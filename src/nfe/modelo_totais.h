@@ -70,7 +70,8 @@ struct TVolCollectionItem : Atribuivel<TVolCollectionItem> {
 using TVolCollection = Colecao<TVolCollectionItem>;
 
 struct TTransp : Atribuivel<TTransp> {
-    TpcnModalidadeFrete modFrete{};
+    // Unset declares no freight, not a freight paid by the issuer.
+    TpcnModalidadeFrete modFrete = mfSemFrete;
     TTransporta Transporta;
     TretTransp retTransp;
     TveicTransp veicTransp;

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 namespace nfe {
 
@@ -37,20 +39,105 @@ QString semDeclaracao(const QString& texto) {
     return f < 0 ? texto : t.mid(f + 2);
 }
 
-// Declaration + the NFe element alone: a wrapping nfeProc and its protocol are dropped.
+const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+// The NFe element of a document, found by parsing: a wrapper, an inherited namespace, a prefix or a comment
+// cannot mislead it. Offsets are in the text's characters; `declarado` tells whether the element's own start tag
+// declares its namespace.
+struct ElementoNFe {
+    qsizetype inicio = -1;
+    qsizetype fim = -1;
+    QString prefixo;
+    bool declarado = false;
+};
+
+ElementoNFe localizarNFe(const QString& xml) {
+    QXmlStreamReader r(xml);
+    ElementoNFe e;
+    int nivel = 0;
+    int nivelNFe = -1;
+    while (!r.atEnd()) {
+        const qint64 antes = r.characterOffset();
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++nivel;
+            if (nivelNFe < 0 && r.name() == u"NFe" && r.namespaceUri() == kNamespaceNFe) {
+                nivelNFe = nivel;
+                e.inicio = xml.indexOf(u'<', antes);
+                e.prefixo = r.prefix().toString();
+                for (const auto& d : r.namespaceDeclarations())
+                    e.declarado = e.declarado || d.prefix() == e.prefixo;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (nivel == nivelNFe) {
+                e.fim = r.characterOffset();
+                return e;
+            }
+            --nivel;
+        }
+    }
+    return {};
+}
+
+// Declaration + the NFe element alone: a wrapping nfeProc and its protocol are dropped. An element that inherited
+// its namespace from the wrapper gets the declaration it needs to stand alone, so the schema and the signature
+// see the document that was signed.
 QString somenteNFe(const QString& xml) {
     QString declaracao;
     if (Aparar(xml).startsWith(QStringLiteral("<?"))) {
         const QString t = Aparar(xml);
         declaracao = t.left(t.indexOf(QStringLiteral("?>")) + 2);
     }
-    const qsizetype a = xml.indexOf(QStringLiteral("<NFe xmlns"));
-    if (a < 0)
+    const ElementoNFe e = localizarNFe(xml);
+    if (e.inicio < 0 || e.fim <= e.inicio)
         return xml;
-    const qsizetype f = xml.indexOf(QStringLiteral("</NFe>"), a);
-    if (f < 0)
-        return xml;
-    return declaracao + xml.mid(a, f + 6 - a);
+    QString nfe = xml.mid(e.inicio, e.fim - e.inicio);
+    if (!e.declarado) {
+        const QString nome = e.prefixo.isEmpty() ? QStringLiteral("NFe") : e.prefixo + QStringLiteral(":NFe");
+        const QString atributo = e.prefixo.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + e.prefixo;
+        nfe.insert(1 + nome.size(), u' ' + atributo + QStringLiteral("=\"") + kNamespaceNFe + u'"');
+    }
+    return declaracao + nfe;
+}
+
+// The reader looks for unprefixed names: a document that writes the NF-e namespace with a prefix ("nfe:") is
+// read from a copy written without it. Any other document is returned as it is.
+QString semPrefixoNFe(const QString& xml) {
+    {
+        QXmlStreamReader r(xml);
+        bool comPrefixo = false;
+        while (!r.atEnd() && !comPrefixo)
+            if (r.readNext() == QXmlStreamReader::StartElement)
+                comPrefixo = r.namespaceUri() == kNamespaceNFe && !r.prefix().isEmpty();
+        if (!comPrefixo)
+            return xml;
+    }
+    QString copia;
+    QXmlStreamWriter w(&copia);
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const bool daNFe = r.namespaceUri() == kNamespaceNFe;
+            w.writeStartElement(daNFe ? r.name().toString() : r.qualifiedName().toString());
+            for (const auto& d : r.namespaceDeclarations()) {
+                if (d.namespaceUri() == kNamespaceNFe)
+                    continue;
+                if (d.prefix().isEmpty())
+                    w.writeDefaultNamespace(d.namespaceUri().toString());
+                else
+                    w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+            }
+            for (const auto& a : r.attributes())
+                w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+            break;
+        }
+        case QXmlStreamReader::EndElement: w.writeEndElement(); break;
+        case QXmlStreamReader::Characters: w.writeCharacters(r.text().toString()); break;
+        default: break;
+        }
+    }
+    return r.hasError() ? xml : copia;
 }
 
 std::pair<qsizetype, qsizetype> trecho(const QString& t, const QString& abre, const QString& fecha) {
@@ -132,7 +219,8 @@ QString NotaFiscal::gerarPelasConfiguracoes() {
 // After a generation: the XML text, the file name when the key changed, and the writer's alerts.
 void NotaFiscal::guardarGerado(const QString& idAnterior) {
     setXMLOriginal(nfeW_.Gerador.ArquivoFormatoXML);
-    if (!NomeArq.isEmpty() && idAnterior != nfe_.infNFe.ID)
+    // A note left without a key keeps its file name: the missing key is reported where it is signed or checked.
+    if (!NomeArq.isEmpty() && idAnterior != nfe_.infNFe.ID && nfeW_.ErroChaveAcesso.isEmpty())
         NomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(NomeArq).path());
     alertas_.clear();
     for (const QString& a : nfeW_.Gerador.ListaDeAlertas)
@@ -177,6 +265,7 @@ void NotaFiscal::Assinar() {
 
     nfe_.signature.Clear();
     QString xml = GerarXML();
+    recusarSemChave();
     if (!declaraUtf8(xml))
         xml = kDeclaracao + semDeclaracao(xml);
     QString assinado;
@@ -236,7 +325,19 @@ QString NotaFiscal::textoDaNota() const {
     return somenteNFe(xmlAssinado_.isEmpty() ? xmlOriginal_ : xmlAssinado_);
 }
 
+// A note the writer could not give a valid access key is neither signed nor validated, so never sent: the
+// authority would refuse it, or know it by a key with another code than the one asked for.
+void NotaFiscal::recusarSemChave() {
+    if (nfeW_.ErroChaveAcesso.isEmpty())
+        return;
+    erroValidacao_ = QStringLiteral("Chave de acesso inválida na nota: ") + QString::number(nfe_.Ide.nNF) + kQuebra +
+                     nfeW_.ErroChaveAcesso;
+    erroValidacaoCompleto_ = erroValidacao_;
+    throw EDUVoNFeException(erroValidacao_);
+}
+
 void NotaFiscal::Validar() {
+    recusarSemChave();
     const QString texto = textoDaNota();
     bool ok = false;
     const TpcnModeloDF modelo = StrToModeloDF(ok, QString::number(nfe_.Ide.modelo));
@@ -264,9 +365,10 @@ bool NotaFiscal::VerificarAssinatura() {
 
 bool NotaFiscal::LerXML(const QString& AXML) {
     setXMLOriginal(AXML);
+    nfeW_.ErroChaveAcesso.clear();
     // Entity references stay in place while elements are located; each value is decoded on its own by the
     // reader, so a supplier's text can never turn into elements of the note.
-    QString texto = semDeclaracao(AXML);
+    QString texto = semDeclaracao(semPrefixoNFe(AXML));
     texto.remove(kAtributoNamespace);
     nfeR_.Leitor.Arquivo = texto;
     return nfeR_.LerXml();
@@ -483,15 +585,7 @@ QString TNotasFiscais::DecodificarXML(const QByteArray& bytes) {
 bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe) {
     QString resto = Aparar(semDeclaracao(AXMLString));
     const int antes = Count();
-    while (resto.contains(QStringLiteral("</NFe>"))) {
-        QString fecha = QStringLiteral("</NFe>");
-        if (resto.contains(QStringLiteral("</nfeProc>")))
-            fecha = QStringLiteral("</nfeProc>");
-        else if (resto.contains(QStringLiteral("</procNFe>")))
-            fecha = QStringLiteral("</procNFe>");
-        const qsizetype fim = resto.indexOf(fecha) + fecha.size();
-        const QString peca = resto.left(fim);
-        resto = Aparar(resto.mid(fim));
+    const auto ler = [&](const QString& peca) {
         NotaFiscal& n = Add();
         try {
             n.LerXML(peca);
@@ -502,6 +596,20 @@ bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe) {
             notas_.pop_back();
             throw;
         }
+    };
+    // One note whose NF-e namespace has a prefix has no "</NFe>" to split at: it is read whole.
+    if (!resto.contains(QStringLiteral("</NFe>")) && localizarNFe(resto).inicio >= 0)
+        ler(resto);
+    while (resto.contains(QStringLiteral("</NFe>"))) {
+        QString fecha = QStringLiteral("</NFe>");
+        if (resto.contains(QStringLiteral("</nfeProc>")))
+            fecha = QStringLiteral("</nfeProc>");
+        else if (resto.contains(QStringLiteral("</procNFe>")))
+            fecha = QStringLiteral("</procNFe>");
+        const qsizetype fim = resto.indexOf(fecha) + fecha.size();
+        const QString peca = resto.left(fim);
+        resto = Aparar(resto.mid(fim));
+        ler(peca);
     }
     return Count() > antes;
 }

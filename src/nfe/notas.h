@@ -95,6 +95,7 @@ private:
 
     TDUVoDFe& componente();
     QString textoDaNota() const;
+    void recusarSemChave();
     void configurarEscritor();
     QString gerarPelasConfiguracoes();
     void guardarGerado(const QString& idAnterior);

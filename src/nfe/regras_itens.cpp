@@ -195,8 +195,12 @@ void somar(const TNFe& n, const TDetCollectionItem& d, Somas& s) {
     s.vOutro += P.vOutro;
     s.vII += I.II.vII;
     s.vIPI += I.IPI.vIPI;
-    s.vPIS += I.PIS.vPIS;
-    s.vCOFINS += I.COFINS.vCOFINS;
+    // The ICMS totals carry the PIS and COFINS of the lines subject to ICMS only; a service line's go to the
+    // ISSQN totals.
+    if (!ItemDeServico(I, n.infNFe.VersaoCentesimos())) {
+        s.vPIS += I.PIS.vPIS;
+        s.vCOFINS += I.COFINS.vCOFINS;
+    }
     s.vServ += I.ISSQN.vBC;
     s.vIPIDevol += d.vIPIDevol;
     // A service line (NCM "00") enters the products' total only in an adjustment note.

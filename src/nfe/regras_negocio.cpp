@@ -52,6 +52,11 @@ qsizetype tamanhoDocumento(const QString& documento) { return core::caracteresCn
 
 bool ehEX(const QString& uf) { return uf == u"EX"; }
 
+// The recipient's state as the writer writes it: an address outside Brazil goes out as "EX", municipality 9999999.
+bool destinoNoExterior(const TNFe& n) { return n.Dest.EnderDest.cPais != 1058; }
+QString ufDestino(const TNFe& n) { return destinoNoExterior(n) ? QStringLiteral("EX") : n.Dest.EnderDest.UF; }
+int municipioDestino(const TNFe& n) { return destinoNoExterior(n) ? 9999999 : n.Dest.EnderDest.cMun; }
+
 bool temVeiculoOuReboque(const TTransp& t) {
     return preenchido(t.veicTransp.placa) || preenchido(t.veicTransp.UF) || preenchido(t.veicTransp.RNTC) ||
            t.Reboque.Count() > 0;
@@ -208,7 +213,7 @@ const Regra kNFCe[] = {
          return entregaDomicilio(c) && branco(c.n.Entrega.xLgr) && branco(c.n.Dest.EnderDest.xLgr);
      }},
     {"789-Rejeição: NFC-e para destinatário contribuinte de ICMS",
-     [](const Contexto& c) { return c.n.Dest.indIEDest != inNaoContribuinte; }},
+     [](const Contexto& c) { return TemDestinatario(c.n) && c.n.Dest.indIEDest != inNaoContribuinte; }},
     {"729-Rejeição: NFC-e com informação da IE do destinatário",
      [](const Contexto& c) { return preenchido(c.n.Dest.IE); }},
     {"730-Rejeição: NFC-e com Inscrição Suframa", [](const Contexto& c) { return preenchido(c.n.Dest.ISUF); }},
@@ -314,14 +319,14 @@ const Regra kNFe[] = {
     {"726-Rejeição: NF-e sem a informação de endereço do destinatário",
      [](const Contexto& c) { return branco(c.n.Dest.EnderDest.xLgr); }},
     {"509-Rejeição: Informado código de município diferente de \"9999999\" para operação com o exterior",
-     [](const Contexto& c) { return ehEX(c.n.Dest.EnderDest.UF) && c.n.Dest.EnderDest.cMun != 9999999; }},
+     [](const Contexto& c) { return ehEX(ufDestino(c.n)) && municipioDestino(c.n) != 9999999; }},
     {"727-Rejeição: Operação com Exterior e UF diferente de EX",
-     [](const Contexto& c) { return c.n.Ide.idDest == doExterior && !ehEX(c.n.Dest.EnderDest.UF); }},
+     [](const Contexto& c) { return c.n.Ide.idDest == doExterior && !ehEX(ufDestino(c.n)); }},
     {"771-Rejeição: Operação Interestadual e UF de destino com EX",
-     [](const Contexto& c) { return c.n.Ide.idDest == doInterestadual && ehEX(c.n.Dest.EnderDest.UF); }},
+     [](const Contexto& c) { return c.n.Ide.idDest == doInterestadual && ehEX(ufDestino(c.n)); }},
     {"773-Rejeição: Operação Interna e UF de destino difere da UF do emitente - não presencial",
      [](const Contexto& c) {
-         return c.n.Ide.idDest == doInterna && c.n.Dest.EnderDest.UF != c.n.Emit.EnderEmit.UF &&
+         return c.n.Ide.idDest == doInterna && ufDestino(c.n) != c.n.Emit.EnderEmit.UF &&
                 c.n.Ide.indPres != pcPresencial;
      }},
     {"790-Rejeição: Operação com Exterior para destinatário Contribuinte de ICMS",

@@ -56,7 +56,7 @@ QString Aparar(const QString& texto) {
 }
 
 QString RetirarAcentos(const QString& texto) {
-    QByteArray b = core::paraWindows1252(texto);
+    QByteArray b = core::paraWindows1252(texto.normalized(QString::NormalizationForm_C));
     for (char& c : b) {
         const auto u = static_cast<unsigned char>(c);
         if (u >= 192)
@@ -85,8 +85,11 @@ QString EscaparXML(const QString& texto) {
 
 QString TratarTextoXML(bool retirarEspacos, const QString& texto, bool retirarAcentos, bool substituirQuebrasLinha,
                        const QString& quebraLinha) {
-    QString r = EscaparXML(
-        somenteLatin1(passarPeloCodigoDePagina(retirarAcentos ? retirarAcentosGuardandoOrdinais(texto) : texto)));
+    // A text typed or pasted with combining accents ("e" + U+0301) is composed first: the code page has "é",
+    // not the lone accent, which would become "?".
+    const QString composto = texto.normalized(QString::NormalizationForm_C);
+    QString r = EscaparXML(somenteLatin1(
+        passarPeloCodigoDePagina(retirarAcentos ? retirarAcentosGuardandoOrdinais(composto) : composto)));
     if (retirarEspacos)
         while (r.contains(QStringLiteral("  ")))
             r.replace(QStringLiteral("  "), QStringLiteral(" "));

@@ -39,11 +39,25 @@ public:
     QTime hora() const;
     QDateTime momento() const;
 
-    friend constexpr auto operator<=>(DataHora, DataHora) = default;
+    // The UTC offset, in minutes, the date carried in the document it was read from: writing that document again
+    // gives the same text on any computer. A date made here has none and takes its state's offset.
+    bool temFuso() const { return fuso_ != kSemFuso; }
+    int fusoMinutos() const { return fuso_; }
+    DataHora comFuso(int minutos) const {
+        DataHora d = *this;
+        d.fuso_ = minutos;
+        return d;
+    }
+
+    // Dates compare by their local date and time; the offset read is not part of the value.
+    friend constexpr bool operator==(DataHora a, DataHora b) { return a.ms_ == b.ms_; }
+    friend constexpr auto operator<=>(DataHora a, DataHora b) { return a.ms_ <=> b.ms_; }
     operator QVariant() const;
 
 private:
+    static constexpr std::int32_t kSemFuso = -100000;
     std::int64_t ms_ = 0;
+    std::int32_t fuso_ = kSemFuso;
 };
 
 // Fixed-point text of a floating value: rounded, a half away from zero, from its shortest

@@ -166,10 +166,9 @@ QString TDUVoNFe::GerarChaveContingencia(const TNFe& FNFe) {
     return base + QString::number(digito);
 }
 
-TpcnVersaoQrCode TDUVoNFe::AjustarVersaoQRCode(TpcnVersaoQrCode AVersaoQRCode, TpcnVersaoDF AVersaoXML) {
-    if (AVersaoXML != ve400)
-        return veqr000;
-    return AVersaoQRCode == veqr000 ? veqr100 : AVersaoQRCode;
+// Layout 4.00 takes version 2 whatever the settings say: the authorities refuse version 1 since 2018.
+TpcnVersaoQrCode TDUVoNFe::AjustarVersaoQRCode(TpcnVersaoQrCode, TpcnVersaoDF AVersaoXML) {
+    return AVersaoXML == ve400 ? veqr200 : veqr000;
 }
 
 QString TDUVoNFe::URLConsultaNFCe(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao) {
@@ -234,7 +233,7 @@ void ConfigurarComoNoSistema(TConfiguracoesNFe& c) {
     c.Geral.setFormatoAlerta({});
     // An authorised content that differs from the note we signed must never be attached to it.
     c.Geral.ValidarDigest = true;
-    c.Geral.VersaoQRCode = veqr000;
+    c.Geral.VersaoQRCode = veqr200;
     c.Arquivos.PathSalvarConfig = platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\server\\nfe\\NFe\\"));
     c.Arquivos.PathSchemas = platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Server\\Schemas\\"));
     c.Arquivos.AdicionarLiteral = true;

@@ -1,5 +1,6 @@
 #include "nfe_servicos/danfe_dados.h"
 
+#include "core/documentos.h"
 #include "nfe/chave.h"
 #include "nfe/erro.h"
 #include "nfe/modelo.h"
@@ -17,6 +18,17 @@
 namespace nfe {
 
 namespace {
+
+// A document the DANFE prints is a whole CPF or CNPJ: one of any other length (a file from another program with
+// a 12-digit CPF) is refused rather than printed cut or padded into somebody else's number.
+QString documentoImpresso(const QString& documento, const char* parte) {
+    const QString caracteres = core::caracteresCnpj(documento);
+    if (caracteres.isEmpty())
+        return {};
+    if (caracteres.size() != 11 && caracteres.size() != 14)
+        throw Erro(QString::fromUtf8("CPF/CNPJ %1 inválido: %2").arg(QString::fromUtf8(parte), documento.trimmed()));
+    return platform::formatarCnpjCpf(caracteres);
+}
 
 using platform::DefinicaoCampo;
 using platform::TipoCampo;
@@ -281,7 +293,7 @@ void TDadosDANFE::CarregaEmitente(const TNFe& NFe) {
     if (!danfe_.Email.trimmed().isEmpty())
         endereco += CR + danfe_.Email;
     linha(d, {
-                 {"CNPJ", platform::formatarCnpjCpf(e.CNPJCPF)},
+                 {"CNPJ", documentoImpresso(e.CNPJCPF, "do emitente")},
                  {"XNome", danfe_.ManterNomeImpresso(e.xNome, e.xFant)},
                  {"XFant", e.xFant},
                  {"XLgr", end.xLgr},
@@ -309,7 +321,7 @@ void TDadosDANFE::CarregaDestinatario(const TNFe& NFe) {
     d.definir(CamposDatasetDANFE(d.nome));
     const TDest& t = NFe.Dest;
     const TEndereco& end = t.EnderDest;
-    const QString doc = t.idEstrangeiro.isEmpty() ? platform::formatarCnpjCpf(t.CNPJCPF) : t.idEstrangeiro;
+    const QString doc = t.idEstrangeiro.isEmpty() ? documentoImpresso(t.CNPJCPF, "do destinatário") : t.idEstrangeiro;
     const QString xMun = NormalizarMunicipio(end.xMun);
     QString consumidor;
     if (NFe.Ide.modelo == 65) {
@@ -355,7 +367,7 @@ void TDadosDANFE::CarregaLocais(const TNFe& NFe) {
         if (l.xLgr.isEmpty())
             return;
         linha(d, {
-                     {"CNPJ", platform::formatarCnpjCpf(l.CNPJCPF)},
+                     {"CNPJ", documentoImpresso(l.CNPJCPF, "do local")},
                      {"XLgr", l.xLgr},
                      {"Nro", l.nro},
                      {"XCpl", l.xCpl},
@@ -643,7 +655,7 @@ void TDadosDANFE::CarregaTransporte(const TNFe& NFe) {
     tr.definir(CamposDatasetDANFE(tr.nome));
     linha(tr, {
                   {"ModFrete", ModalidadeFreteToDescricao(t.modFrete, versao)},
-                  {"CNPJCPF", platform::formatarCnpjCpf(t.Transporta.CNPJCPF)},
+                  {"CNPJCPF", documentoImpresso(t.Transporta.CNPJCPF, "do transportador")},
                   {"XNome", t.Transporta.xNome},
                   {"IE", t.Transporta.IE},
                   {"XEnder", t.Transporta.xEnder},

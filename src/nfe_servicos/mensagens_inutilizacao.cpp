@@ -105,7 +105,8 @@ bool TinutNFe::LerXMLFromString(const QString& AXML) {
         tpAmb = ambiente(Leitor);
         cUF = Leitor.rCampo(tcInt, QStringLiteral("cUF")).toInt();
         ano = Leitor.rCampo(tcInt, QStringLiteral("ano")).toInt();
-        CNPJ = Leitor.rCampo(tcStr, QStringLiteral("CNPJ")).toString();
+        // An issuer without a CNPJ disables its numbers by CPF: the document is kept whichever it is.
+        CNPJ = Leitor.rCampoCNPJCPF();
         modelo = Leitor.rCampo(tcInt, QStringLiteral("mod")).toInt();
         serie = Leitor.rCampo(tcInt, QStringLiteral("serie")).toInt();
         nNFIni = Leitor.rCampo(tcInt, QStringLiteral("nNFIni")).toInt();
@@ -161,7 +162,7 @@ bool TRetInutNFe::LerXml() {
         xMotivo = Leitor.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
         cUF = Leitor.rCampo(tcInt, QStringLiteral("cUF")).toInt();
         ano = Leitor.rCampo(tcInt, QStringLiteral("ano")).toInt();
-        CNPJ = Leitor.rCampo(tcStr, QStringLiteral("CNPJ")).toString();
+        CNPJ = Leitor.rCampoCNPJCPF();
         Modelo = Leitor.rCampo(tcInt, QStringLiteral("mod")).toInt();
         Serie = Leitor.rCampo(tcInt, QStringLiteral("serie")).toInt();
         nNFIni = Leitor.rCampo(tcInt, QStringLiteral("nNFIni")).toInt();

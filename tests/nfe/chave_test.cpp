@@ -95,8 +95,29 @@ TEST(ChaveAcesso, CodigoNumericoSorteadoOuDado) {
         EXPECT_TRUE(ValidarCodigoDFe(cNF, 123)) << cNF;
         EXPECT_TRUE(ValidarChaveAcesso(k));
     }
-    EXPECT_EQ(chave(u("11222333000181"), 1, 123, -7).mid(35, 8), u("00000000"));
+    // A read note's "00000000" (-2) is written as it was issued.
+    EXPECT_EQ(chave(u("11222333000181"), 1, 123, -2).mid(35, 8), u("00000000"));
     EXPECT_EQ(chave(u("11222333000181"), 1, 1234567890, 87654321).mid(25, 9), u("123456789"));
+}
+
+// A code the authority refuses never enters a key: neither as given, nor cut to eight digits, nor zeroed.
+TEST(ChaveAcesso, CodigoProibidoRecusadoAoMontar) {
+    const struct {
+        const char* caso;
+        int codigo;
+    } casos[] = {{"sequência", 12345678}, {"sequência com zero à esquerda", 1234567}, {"repetidos", 77777777},
+                 {"igual ao número", 123},  {"nove dígitos", 123456789},             {"negativo", -5}};
+    for (const auto& c : casos) {
+        try {
+            chave(u("11222333000181"), 1, 123, c.codigo);
+            ADD_FAILURE() << c.caso;
+        } catch (const EDUVoDFeException& e) {
+            EXPECT_EQ(e.mensagem(), u("Código numérico da chave de acesso (cNF) inválido: ") +
+                                        QString::number(c.codigo))
+                << c.caso;
+        }
+    }
+    EXPECT_EQ(CodigoDaChave(chave(u("11222333000181"), 1, 123, 99999998)), 99999998);
 }
 
 TEST(ChaveAcesso, SorteioRejeitaValoresProibidosEONumero) {

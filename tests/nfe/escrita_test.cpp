@@ -450,7 +450,8 @@ TEST_F(Escrita, TotaisTransporteCobrancaPagamento) {
     EXPECT_TRUE(xml.contains(u("<vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>")));
     EXPECT_TRUE(xml.contains(u("<vIPIDevol>0.00</vIPIDevol>")));
     EXPECT_FALSE(xml.contains(u("<vTotTrib>")));
-    EXPECT_TRUE(xml.contains(u("<transp><modFrete>0</modFrete></transp>")));
+    // Unset freight declares none.
+    EXPECT_TRUE(xml.contains(u("<transp><modFrete>9</modFrete></transp>")));
     EXPECT_TRUE(xml.contains(u("<fat><nFat/><vOrig>0.00</vOrig><vDesc>0.00</vDesc><vLiq>10.00</vLiq></fat>")));
     EXPECT_TRUE(xml.contains(u("<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag><vTroco>5.00</vTroco></pag>")));
 
@@ -710,6 +711,34 @@ TEST_F(Escrita, IcmsDePartilhaEGruposDeFcpInteiros) {
     xml = gerar(n, &w);
     EXPECT_FALSE(xml.contains(u("pFCP>")));
     EXPECT_EQ(w->Gerador.ListaDeAlertas.filter(u("ID:N17a/vBCFCP")).size(), 1);
+}
+
+// The writer draws the code when the note has none; a drawn code the note's new number forbids is drawn again,
+// while a code the caller gave is refused: no key, the reason kept for sending to refuse the note.
+TEST_F(Escrita, CodigoDaChaveSorteadoDeNovoOuRecusado) {
+    QList<quint32> sorteios{500, 42};
+    DefinirFonteCodigoDFe([&](quint32) { return sorteios.takeFirst(); });
+    TNFe n;
+    cabecalho(n);
+    emitente(n);
+    n.Ide.cNF = 0;
+    TNFeW* w = nullptr;
+    gerar(n, &w);
+    EXPECT_EQ(n.Ide.cNF, 500);
+    n.Ide.nNF = 500;
+    gerar(n, &w);
+    EXPECT_EQ(n.Ide.cNF, 42);
+    EXPECT_EQ(CodigoDaChave(w->ChaveNFe), 42);
+    EXPECT_TRUE(w->ErroChaveAcesso.isEmpty());
+    DefinirFonteCodigoDFe({});
+
+    n.Ide.cNF = 500;
+    gerar(n, &w);
+    EXPECT_TRUE(w->ChaveNFe.isEmpty());
+    EXPECT_EQ(n.infNFe.ID, u("NFe"));
+    EXPECT_EQ(n.Ide.cNF, 500);
+    EXPECT_TRUE(w->ErroChaveAcesso.contains(u("ID:B03/cNF"))) << w->ErroChaveAcesso.toStdString();
+    EXPECT_EQ(w->Gerador.ListaDeAlertas.filter(u("ID:A03")).size(), 0);
 }
 
 TEST_F(Escrita, AlertasDeDadosQueOSchemaOuOFiscoRecusam) {

@@ -18,7 +18,7 @@ const QString kEmitente = u("12345678000195");
 const QString kCpf = u("12345678909");
 
 QString chave(int serie = 1, int modelo = 55, const QString& doc = kEmitente, int uf = 35) {
-    return GerarChaveAcesso(uf, DataHora(2026, 11, 30), doc, serie, 123, 1, 12345678, modelo);
+    return GerarChaveAcesso(uf, DataHora(2026, 11, 30), doc, serie, 123, 1, 87654321, modelo);
 }
 
 struct FusoDosEstados {
@@ -285,6 +285,76 @@ TEST(EventoNFe, LeEventoProcessadoDeTextoEDeArquivo) {
     e.GerarXML();
     EXPECT_EQ(e.Gerador.ArquivoFormatoXML.count(u("<Signature xmlns")), 1);
     EXPECT_TRUE(e.Gerador.ArquivoFormatoXML.contains(u("</infEvento><Signature")));
+}
+
+// Event requests as other programs write them (the inner evento inheriting the namespace, another state's
+// offset): read and written again, each gives the same infEvento, its own fields and batch number included.
+TEST(EventoNFe, EventoDeOutroProgramaLidoEEscritoIgual) {
+    FusoDosEstados fuso;
+    const QString K = chave();
+    const struct {
+        const char* caso;
+        const char* codigo;
+        QString detalhe;
+    } casos[] = {
+        {"cancelamento por substituição", "110112",
+         u("<descEvento>Cancelamento por substituicao</descEvento><cOrgaoAutor>35</cOrgaoAutor><tpAutor>1</tpAutor>"
+           "<verAplic>PDV-2.1</verAplic><nProt>135260000000001</nProt><xJust>Nota emitida em duplicidade</xJust>"
+           "<chNFeRef>") +
+             chave(2) + u("</chNFeRef>")},
+        {"pedido de prorrogação", "111500",
+         u("<descEvento>Pedido de Prorrogacao</descEvento><nProt>135260000000001</nProt>"
+           "<itemPedido numItem=\"1\"><qtdeItem>10.00</qtdeItem></itemPedido>"
+           "<itemPedido numItem=\"3\"><qtdeItem>2.50</qtdeItem></itemPedido>")},
+        {"cancelamento de pedido de prorrogação", "111502",
+         u("<descEvento>Cancelamento de Pedido de Prorrogacao</descEvento><idPedidoCancelado>ID111500") + K +
+             u("01</idPedidoCancelado><nProt>135260000000002</nProt>")},
+    };
+    for (const auto& c : casos) {
+        const QString infEvento = u("<infEvento Id=\"ID") + u(c.codigo) + K +
+                                  u("01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ><chNFe>") + K +
+                                  u("</chNFe><dhEvento>2026-12-16T10:30:05-02:00</dhEvento><tpEvento>") + u(c.codigo) +
+                                  u("</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
+                                    "<detEvento versao=\"1.00\">") +
+                                  c.detalhe + u("</detEvento></infEvento>");
+        const QString arquivo = u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><envEvento versao=\"1.00\" "
+                                  "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>77</idLote>"
+                                  "<evento versao=\"1.00\">") +
+                                infEvento + u("</evento></envEvento>");
+        TEventoNFe e;
+        ASSERT_TRUE(e.LerXMLFromString(arquivo)) << c.caso;
+        EXPECT_EQ(e.idLote, 77) << c.caso;
+        e.GerarXML();
+        const QString escrito = e.Gerador.ArquivoFormatoXML;
+        EXPECT_TRUE(escrito.contains(infEvento)) << c.caso << "\n" << escrito.toStdString();
+        EXPECT_TRUE(escrito.contains(u("<idLote>77</idLote>"))) << c.caso;
+    }
+}
+
+TEST(EventoNFe, TipoDeEventoDesconhecidoRecusado) {
+    const QString arquivo = u("<envEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>"
+                              "<evento versao=\"1.00\"><infEvento Id=\"ID999999") +
+                            chave() + u("01\"><cOrgao>35</cOrgao><chNFe>") + chave() +
+                            u("</chNFe><tpEvento>999999</tpEvento><nSeqEvento>1</nSeqEvento>"
+                              "<detEvento versao=\"1.00\"><descEvento>Outro</descEvento></detEvento></infEvento>"
+                              "</evento></envEvento>");
+    TEventoNFe e;
+    EXPECT_FALSE(e.LerXMLFromString(arquivo));
+    EXPECT_EQ(e.Evento.Count(), 0);
+    TRetEventoNFe r;
+    r.Leitor.Arquivo = arquivo;
+    EXPECT_FALSE(r.LerXml());
+    try {
+        e.LerFromIni(u("[EVENTO001]\r\nchNFe=") + chave() + u("\r\ntpEvento=999999\r\n"));
+        ADD_FAILURE();
+    } catch (const EventoException& erro) {
+        EXPECT_EQ(erro.mensagem(), u("Tipo de evento desconhecido: \"999999\""));
+    }
+    // A kind without a code is never written as one.
+    TEventoNFe nova;
+    novo(nova, teNaoMapeado, chave());
+    EXPECT_FALSE(nova.GerarXML());
+    EXPECT_TRUE(alertas(nova).contains(u("ID:HP14/tpEvento"))) << alertas(nova).toStdString();
 }
 
 TEST(EventoNFe, CarregaDoIni) {

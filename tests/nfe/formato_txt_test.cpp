@@ -264,7 +264,7 @@ TEST_F(FormatoTXT, NotaDeCadaVersao) {
          {"E|NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL|9||||cliente@exemplo.com.br",
           "E02|11444777000161", "H|1|", "H|2|Lote 7", "N02|0|00|0|10.00|18.0000|1.80||", "Q04|07",
           "W02|20.00|3.60|0.00|0.00||||0.00|0.00|0.00|0.00|20.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|20.00|",
-          "X|0"}},
+          "X|9"}},
         {3.10,
          "A|3.10|NFe35190311222333000181550010000001231876543212\r\n"
          "B|35|87654321|VENDA|0|55|1|123|2019-03-15T10:00:00-03:00||1|1|3550308|1|1|2|2|1|1|1|0|DUVoNFe||\r\n"
@@ -293,7 +293,7 @@ TEST_F(FormatoTXT, NotaDeCadaVersao) {
         TNFeW w(n);
         const QString txt = GerarTXT(w);
         EXPECT_TRUE(txt.startsWith(u(c.inicio))) << c.versao << "\n" << txt.left(400).toStdString();
-        EXPECT_TRUE(txt.endsWith(QStringLiteral("X|0\r\n"))) << c.versao;
+        EXPECT_TRUE(txt.endsWith(QStringLiteral("X|9\r\n"))) << c.versao;  // unset freight: none
         const QStringList l = linhas(txt);
         for (const char* linha : c.contidas)
             EXPECT_TRUE(l.contains(u(linha))) << c.versao << ": " << linha;

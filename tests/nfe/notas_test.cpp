@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -623,3 +624,88 @@ TEST_F(Notas, ListaVaziaEValidacaoQueParaNaPrimeiraFalha) {
 }
 
 }  // namespace
+
+// Processed notes as other programs write them: the inner NFe inheriting the wrapper's namespace, or the whole
+// file written with the "nfe:" prefix. Each is read and checked against the schema as the note it holds.
+TEST_F(Notas, NotaDeOutroProgramaComNamespaceHerdadoOuPrefixo) {
+    auto& a = nova(1);
+    const QString nota = notaSoltaAssinada(this, a);
+    const QString ns = u("http://www.portalfiscal.inf.br/nfe");
+    QString herdada = nota;
+    herdada.replace(u("<NFe xmlns=\"") + ns + u("\">"), u("<NFe>"));
+    const qsizetype assinatura = nota.indexOf(u("<Signature"));
+    QString prefixada = nota.left(assinatura);
+    prefixada.replace(u(" xmlns=\"") + ns + u("\""), QString());
+    prefixada.replace(QRegularExpression(u("<(/?)([A-Za-z])")), u("<\\1nfe:\\2"));
+    prefixada += nota.mid(assinatura).replace(u("</NFe>"), u("</nfe:NFe>"));
+    const struct {
+        const char* caso;
+        QString arquivo;
+        bool assinaturaValida;
+    } casos[] = {
+        {"NFe sem namespace próprio", u("<nfeProc versao=\"4.00\" xmlns=\"") + ns + u("\">") + herdada + u("</nfeProc>"),
+         true},
+        // The prefix changes the signed text's canonical form, so this copy's signature cannot hold.
+        {"prefixo nfe:", u("<nfe:nfeProc versao=\"4.00\" xmlns:nfe=\"") + ns + u("\">") + prefixada + u("</nfe:nfeProc>"),
+         false},
+    };
+    for (const auto& c : casos) {
+        auto& lista = nfe.NotasFiscais();
+        lista.Clear();
+        ASSERT_TRUE(lista.LoadFromString(u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + c.arquivo)) << c.caso;
+        ASSERT_EQ(lista.Count(), 1) << c.caso;
+        auto& n = lista[0];
+        EXPECT_EQ(n.NFe().Ide.nNF, a.NFe().Ide.nNF) << c.caso;
+        EXPECT_EQ(n.NFe().Emit.xNome, a.NFe().Emit.xNome) << c.caso;
+        EXPECT_EQ(n.NFe().Det.Count(), 1) << c.caso;
+        EXPECT_NO_THROW(n.Validar()) << c.caso << "\n" << n.ErroValidacaoCompleto().toStdString();
+        EXPECT_EQ(n.VerificarAssinatura(), c.assinaturaValida) << c.caso << "\n" << n.ErroValidacao().toStdString();
+    }
+}
+
+// A date keeps the offset it was written with: a note from another state, read on a computer set to another
+// offset, is written again as the same document.
+TEST_F(Notas, NotaLidaReescritaComOFusoQueTrazia) {
+    auto& a = nova(1);
+    a.Assinar();
+    QString original = a.XMLAssinado();
+    const qsizetype dh = original.indexOf(u("</dhEmi>"));
+    ASSERT_GT(dh, 0);
+    original.replace(dh - 6, 6, u("-05:00"));
+    TDUVoNFe outro;
+    outro.Configuracoes().WebServices.TimeZoneConf.setModoDeteccao(tzManual);
+    outro.Configuracoes().WebServices.TimeZoneConf.setTimeZoneStr(u("+01:00"));
+    ASSERT_TRUE(outro.NotasFiscais().LoadFromString(original));
+    auto& lida = outro.NotasFiscais()[0];
+    EXPECT_EQ(lida.GerarXML(), original);
+}
+
+// The schema's messages name the value that broke the rule, also where libxml2 leaves it out (lengths of an
+// element) and where it spans lines.
+TEST_F(Notas, MensagensDoSchemaMostramOValor) {
+    auto& n = nova();
+    n.Assinar();
+    const QString longo = QString(61, u'X');
+    const struct {
+        const char* caso;
+        QString de;
+        QString para;
+        QString mensagem;
+    } casos[] = {
+        {"nome longo", u("<natOp>VENDA</natOp>"), u("<natOp>") + longo + u("</natOp>"),
+         u("Elemento /NFe/infNFe/ide/natOp (Descrição da Natureza da Operação): o valor \"") + longo +
+             u("\" tem 61 caracteres, mais que o máximo de 60")},
+        {"valor em duas linhas", u("<natOp>VENDA</natOp>"), u("<natOp>VENDA\nA PRAZO</natOp>"),
+         u("Elemento /NFe/infNFe/ide/natOp (Descrição da Natureza da Operação): o valor \"VENDA\nA PRAZO\" não atende "
+           "ao formato")},
+    };
+    const QString assinado = n.XMLAssinado();
+    for (const auto& c : casos) {
+        QString texto = assinado;
+        texto.replace(c.de, c.para);
+        n.setXMLAssinado(texto);
+        EXPECT_THROW(n.Validar(), EDUVoNFeException) << c.caso;
+        EXPECT_TRUE(n.ErroValidacaoCompleto().contains(c.mensagem))
+            << c.caso << "\n" << n.ErroValidacaoCompleto().toStdString();
+    }
+}

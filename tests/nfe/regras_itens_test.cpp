@@ -200,6 +200,21 @@ TEST(RegrasDosItens, TotaisContraOsItens) {
         d.Imposto.ISSQN.vBC = centavos(5000);
         n.Total.ICMSTot.vNF = centavos(5000);
     };
+    // A product line of 10,00 and a service line of 50,00 with 0,33 of PIS and 1,52 of COFINS.
+    const auto produtoEServico = [](TNFe& n) {
+        auto& p = novoItem(n);
+        p.Prod.NCM = u("84713012");
+        p.Prod.vProd = centavos(1000);
+        auto& s = novoItem(n);
+        s.Prod.NCM = u("00");
+        s.Prod.vProd = centavos(5000);
+        s.Imposto.ISSQN.vBC = centavos(5000);
+        s.Imposto.ISSQN.cListServ = u("14.01");
+        s.Imposto.PIS.vPIS = centavos(33);
+        s.Imposto.COFINS.vCOFINS = centavos(152);
+        n.Total.ICMSTot.vProd = centavos(1000);
+        n.Total.ICMSTot.vNF = centavos(6000);
+    };
     // One item of 100,00 with 10,00 of ICMS-ST, 1,00 of FCP-ST, 2,00 of returned IPI and 3,00 relieved.
     const auto comST = [](TNFe& n, std::int64_t vNF) {
         auto& d = novoItem(n);
@@ -232,6 +247,14 @@ TEST(RegrasDosItens, TotaisContraOsItens) {
         {"ICMS", 65, [](TNFe& n, auto&) { n.Total.ICMSTot.vICMS = centavos(1); }, "532", 1},
         {"frete", 55, [](TNFe& n, auto&) { novoItem(n).Prod.vFrete = centavos(1); }, "535", 1},
         {"COFINS", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.COFINS.vCOFINS = centavos(1); }, "603", 1},
+        // A service line's PIS and COFINS belong to the ISSQN totals, not to those of the lines subject to ICMS.
+        {"PIS de serviço em nota de produto e serviço", 55, [produtoEServico](TNFe& n, auto&) { produtoEServico(n); },
+         "602", 0},
+        {"COFINS de serviço em nota de produto e serviço", 55,
+         [produtoEServico](TNFe& n, auto&) { produtoEServico(n); }, "603", 0},
+        {"PIS do produto em nota de produto e serviço", 55,
+         [produtoEServico](TNFe& n, auto&) { produtoEServico(n), n.Det[0].Imposto.PIS.vPIS = centavos(7); }, "602",
+         1},
         {"FCP", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vFCP = centavos(1); }, "861", 1},
         {"FCP-ST em NF-e", 55, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vFCPST = centavos(1); }, "862", 1},
         {"FCP-ST em NFC-e", 65, [](TNFe& n, auto&) { novoItem(n).Imposto.ICMS.vFCPST = centavos(1); }, "862", 0},

@@ -43,12 +43,12 @@ TEST(RegrasDeNegocio, TodasAsNotas) {
          "228", 1},
         {"chave válida", 55,
          [](TNFe& n, auto&) {
-             n.infNFe.ID = u("NFe") + GerarChaveAcesso(35, teste::kInicio, u("11222333000181"), 1, 5, 1, 12345678);
+             n.infNFe.ID = u("NFe") + GerarChaveAcesso(35, teste::kInicio, u("11222333000181"), 1, 5, 1, 87654321);
          },
          "253", 0},
         {"chave com dígito errado", 55,
          [](TNFe& n, auto&) {
-             QString k = GerarChaveAcesso(35, teste::kInicio, u("11222333000181"), 1, 5, 1, 12345678);
+             QString k = GerarChaveAcesso(35, teste::kInicio, u("11222333000181"), 1, 5, 1, 87654321);
              k[43] = QChar(u'0' + (k[43].unicode() - u'0' + 1) % 10);
              n.infNFe.ID = u("NFe") + k;
          },
@@ -169,12 +169,18 @@ TEST(RegrasDeNegocio, NFCe) {
         {"entrega sem endereço", 65, [](TNFe& n, auto&) { n.Ide.indPres = pcEntregaDomicilio; }, "787", 1},
         {"entrega no endereço do destinatário", 65,
          [](TNFe& n, auto&) { n.Ide.indPres = pcEntregaDomicilio, n.Dest.EnderDest.xLgr = u("RUA A"); }, "787", 0},
-        {"sem destinatário, contribuinte por omissão", 65, [](TNFe&, auto&) {}, "789", 1},
-        {"não contribuinte", 65, [](TNFe& n, auto&) { n.Dest.indIEDest = inNaoContribuinte; }, "789", 0},
+        {"sem destinatário, indicador da IE não informado", 65, [](TNFe&, auto&) {}, "789", 0},
+        {"sem destinatário, indicador de contribuinte", 65, [](TNFe& n, auto&) { n.Dest.indIEDest = inContribuinte; },
+         "789", 0},
+        {"destinatário contribuinte", 65,
+         [](TNFe& n, auto&) { n.Dest.CNPJCPF = u("11444777000161"), n.Dest.indIEDest = inContribuinte; }, "789", 1},
+        {"destinatário sem indicador da IE", 65, [](TNFe& n, auto&) { n.Dest.CNPJCPF = u("11444777000161"); }, "789",
+         0},
         {"IE do destinatário", 65, [](TNFe& n, auto&) { n.Dest.IE = u("123"); }, "729", 1},
         {"Suframa", 65, [](TNFe& n, auto&) { n.Dest.ISUF = u("123"); }, "730", 1},
         {"frete por conta do emitente", 65, [](TNFe& n, auto&) { n.Transp.modFrete = mfContaEmitente; }, "753", 1},
         {"sem frete", 65, [](TNFe& n, auto&) { n.Transp.modFrete = mfSemFrete; }, "753", 0},
+        {"modalidade do frete não informada", 65, [](TNFe&, auto&) {}, "753", 0},
         {"transportador com nome e UF", 65,
          [](TNFe& n, auto&) { n.Transp.Transporta.xNome = u("T"), n.Transp.Transporta.UF = u("SP"); }, "754", 1},
         {"entrega sem nome nem documento do transportador", 65,
@@ -268,7 +274,17 @@ TEST(RegrasDeNegocio, NFe) {
          [](TNFe& n, auto&) { emitente(n), n.Dest.EnderDest.UF = u("RJ"), n.Ide.indPres = pcInternet; }, "773", 1},
         {"interna para outra UF presencial", 55,
          [](TNFe& n, auto&) { emitente(n), n.Dest.EnderDest.UF = u("RJ"), n.Ide.indPres = pcPresencial; }, "773", 0},
-        {"exterior para contribuinte", 55, [](TNFe& n, auto&) { n.Ide.idDest = doExterior; }, "790", 1},
+        {"exterior para contribuinte", 55,
+         [](TNFe& n, auto&) { n.Ide.idDest = doExterior, n.Dest.indIEDest = inContribuinte; }, "790", 1},
+        {"exterior com o indicador da IE não informado", 55, [](TNFe& n, auto&) { n.Ide.idDest = doExterior; }, "790",
+         0},
+        // The writer writes an address abroad as "EX" and 9999999, whatever the model's UF and municipality hold.
+        {"exterior pelo país, UF do modelo vazia", 55,
+         [](TNFe& n, auto&) { n.Ide.idDest = doExterior, n.Dest.EnderDest.cPais = 5860; }, "727", 0},
+        {"exterior pelo país, município do modelo vazio", 55,
+         [](TNFe& n, auto&) { n.Ide.idDest = doExterior, n.Dest.EnderDest.cPais = 5860; }, "509", 0},
+        {"interestadual com país estrangeiro", 55,
+         [](TNFe& n, auto&) { n.Ide.idDest = doInterestadual, n.Dest.EnderDest.cPais = 5860; }, "771", 1},
         {"4.00 sem pagamento", 55, [](TNFe&, auto&) {}, "769", 1},
         {"3.10 sem pagamento", 55, [](TNFe& n, auto&) { n.infNFe.setVersao(3.1); }, "769", 0},
         {"3.10 com pagamento", 55, [](TNFe& n, auto&) { n.infNFe.setVersao(3.1), n.pag.New(); }, "768", 1},

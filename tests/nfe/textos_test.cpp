@@ -39,6 +39,9 @@ TEST(TratarTextoXML, TabelaDeCasos) {
         // Also with accents kept, nothing outside Latin-1 reaches the XML.
         {true, "Œuvre “aspas” fim… 5€", false, "uvre aspas fim 5"},
         {true, "Conceição nº 5", false, "Conceição nº 5"},
+        // Combining accents (decomposed text, as some keyboards and pastes give it) are composed first.
+        {true, "Jose\xCC\x81 Conceic\xCC\xA7" "a\xCC\x83o", false, "José Conceição"},
+        {true, "Jose\xCC\x81 Conceic\xCC\xA7" "a\xCC\x83o", true, "Jose Conceicao"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(TratarTextoXML(c.espacos, u(c.texto), c.acentos), u(c.esperado)) << c.texto;

@@ -216,7 +216,8 @@ TEST_F(Nucleo, ChaveDeContingencia) {
 TEST_F(Nucleo, EnderecosDoQRCode) {
     QFile tabela(dir.filePath(u("DUVoNFeServicos.ini")));
     ASSERT_TRUE(tabela.open(QIODevice::WriteOnly));
-    tabela.write("[NFCe_SP_H]\r\nURL-QRCode_1.00=https://sp.exemplo/qr?a=1\r\nURL-ConsultaNFCe_1.00=sp.exemplo/consulta\r\n"
+    tabela.write("[NFCe_SP_H]\r\nURL-QRCode=https://sp.exemplo/qr?a=1\r\nURL-QRCode_2.00=https://sp.exemplo/qrcode\r\n"
+                 "URL-ConsultaNFCe_1.00=sp.exemplo/consulta\r\n"
                  "[NFCe_MG_H]\r\nURL-QRCode_2.00=https://mg.exemplo/qr2\r\n");
     tabela.close();
     core::definirArquivoChaveInstalacao(dir.filePath(u("chave")));
@@ -238,25 +239,33 @@ TEST_F(Nucleo, EnderecosDoQRCode) {
     }
     c.Configuracoes().Geral.setCSC(u("CSCTESTE"));
     c.Configuracoes().Geral.setIdCSC(u("1"));
-    // Hashes worked out apart from this code (SHA-1 of the parameters, token and CSC).
-    EXPECT_EQ(c.GetURLQRCode(35, taHomologacao, u("35191111222333000181650010000000011000000010"),
-                             u(" 11222333000181 "), dhEmi, vNF, vICMS, u("AbC+/="), 4.0),
-              u("https://sp.exemplo/qr?a=1&chNFe=35191111222333000181650010000000011000000010&nVersao=100&tpAmb=2"
-                "&cDest=11222333000181&dhEmi=323031392d31312d30355431303a32303a33302d30333a3030&vNF=1234.57"
-                "&vICMS=10.00&digVal=4162432b2f3d&cIdToken=000001&cHashQRCode=1B76B909EA7B8999DC9CA6172489833119B70EDB"));
-    EXPECT_EQ(c.GetURLConsultaNFCe(35, taHomologacao, 4.0), u("sp.exemplo/consulta"));
-
-    c.Configuracoes().Geral.VersaoQRCode = veqr200;
-    EXPECT_EQ(c.GetURLQRCode(31, taHomologacao, u("31191111222333000181650010000000011000000010"), {}, dhEmi, vNF,
-                             vICMS, u("AbC+/="), 4.0),
-              u("https://mg.exemplo/qr2?p=31191111222333000181650010000000011000000010|2|2|1|"
-                "F6694131DBB1E7DC845FF1C6B48165550ED374E8"));
+    // Hashes worked out apart from this code (SHA-1 of the parameters, token and CSC). Layout 4.00 gets version 2
+    // whatever the settings say (version 1 is refused by the authorities): online, then offline (tpEmis 9).
+    for (const TpcnVersaoQrCode configurada : {veqr000, veqr100, veqr200}) {
+        c.Configuracoes().Geral.VersaoQRCode = configurada;
+        EXPECT_EQ(c.GetURLQRCode(31, taHomologacao, u("31191111222333000181650010000000011000000010"), {}, dhEmi,
+                                 vNF, vICMS, u("AbC+/="), 4.0),
+                  u("https://mg.exemplo/qr2?p=31191111222333000181650010000000011000000010|2|2|1|"
+                    "F6694131DBB1E7DC845FF1C6B48165550ED374E8"))
+            << configurada;
+        EXPECT_EQ(TDUVoNFe::AjustarVersaoQRCode(configurada, ve400), veqr200);
+        EXPECT_EQ(TDUVoNFe::AjustarVersaoQRCode(configurada, ve310), veqr000);
+    }
     EXPECT_EQ(c.GetURLQRCode(31, taHomologacao, u("31191111222333000181650010000000019000000010"), {}, dhEmi, vNF,
                              vICMS, u("AbC+/="), 4.0),
               u("https://mg.exemplo/qr2?p=31191111222333000181650010000000019000000010|2|2|05|1234.57|4162432B2F3D|1|"
                 "B9DB58B9AA21F22D60F7778FA492F06B4977955C"));
-    EXPECT_EQ(TDUVoNFe::AjustarVersaoQRCode(veqr000, ve400), veqr100);
-    EXPECT_EQ(TDUVoNFe::AjustarVersaoQRCode(veqr200, ve310), veqr000);
+    c.Configuracoes().Geral.VersaoQRCode = veqr000;
+    EXPECT_TRUE(c.GetURLQRCode(35, taHomologacao, u("35191111222333000181650010000000011000000010"), {}, dhEmi, vNF,
+                               vICMS, u("AbC+/="), 4.0)
+                    .startsWith(u("https://sp.exemplo/qrcode?p=35191111222333000181650010000000011000000010|2|2|1|")));
+    // Version 1 is left to the layouts before 4.00.
+    EXPECT_EQ(c.GetURLQRCode(35, taHomologacao, u("35191111222333000181650010000000011000000010"),
+                             u(" 11222333000181 "), dhEmi, vNF, vICMS, u("AbC+/="), 3.1),
+              u("https://sp.exemplo/qr?a=1&chNFe=35191111222333000181650010000000011000000010&nVersao=100&tpAmb=2"
+                "&cDest=11222333000181&dhEmi=323031392d31312d30355431303a32303a33302d30333a3030&vNF=1234.57"
+                "&vICMS=10.00&digVal=4162432b2f3d&cIdToken=000001&cHashQRCode=1B76B909EA7B8999DC9CA6172489833119B70EDB"));
+    EXPECT_EQ(c.GetURLConsultaNFCe(35, taHomologacao, 4.0), u("sp.exemplo/consulta"));
 }
 
 }  // namespace

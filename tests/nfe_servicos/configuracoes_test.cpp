@@ -362,6 +362,7 @@ TEST_F(Configuracoes, ValoresDoSistema) {
     const auto& c = nfe.Configuracoes();
     EXPECT_EQ(c.Geral.SSLLib(), libCapicomDelphiSoap);
     EXPECT_TRUE(c.Geral.ValidarDigest);
+    EXPECT_EQ(c.Geral.VersaoQRCode, veqr200);
     EXPECT_EQ(c.Arquivos.PathNFe, dir.filePath(u("C/Ombrisa/Server/nfe/NFe")));
     // An existing folder is found whatever the case of its name.
     EXPECT_TRUE(c.Arquivos.PathSchemas.startsWith(dir.filePath(u("C/Ombrisa/Server/schemas"))));

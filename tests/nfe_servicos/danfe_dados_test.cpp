@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace nfe;
 using platform::TipoCampo;
 
@@ -180,6 +182,42 @@ TEST(DanfeDados, IdentificacaoPartesELocais) {
     EXPECT_EQ(txt(d, "Identificacao", "URL"), u("http://consulta"));
 
     EXPECT_EQ(NormalizarMunicipio(u("Estrela d'Oeste (Sul). Æ")), u("ESTRELA D'OESTE  SUL    "));
+}
+
+// Every document the DANFE prints is a whole CPF or CNPJ: another length is refused, never cut or padded.
+TEST(DanfeDados, DocumentoDeTamanhoErradoRecusado) {
+    const struct {
+        const char* caso;
+        std::function<void(TNFe&)> mudar;
+        const char* erro;
+    } casos[] = {
+        {"CPF de 12 dígitos do destinatário", [](TNFe& n) { n.Dest.CNPJCPF = u("123456789012"); },
+         "CPF/CNPJ do destinatário inválido: 123456789012"},
+        {"CPF de 10 dígitos do destinatário", [](TNFe& n) { n.Dest.CNPJCPF = u("1234567890"); },
+         "CPF/CNPJ do destinatário inválido: 1234567890"},
+        {"CNPJ de 13 dígitos do emitente", [](TNFe& n) { n.Emit.CNPJCPF = u("1234567800019"); },
+         "CPF/CNPJ do emitente inválido: 1234567800019"},
+        {"transportador de 12 dígitos", [](TNFe& n) { n.Transp.Transporta.CNPJCPF = u("123.456.789-012"); },
+         "CPF/CNPJ do transportador inválido: 123.456.789-012"},
+    };
+    for (const auto& c : casos) {
+        TDUVoNFeDANFEClass danfe;
+        TDadosDANFE d(danfe);
+        TNFe n = notaBase();
+        c.mudar(n);
+        try {
+            d.CarregaDadosNFe(n);
+            ADD_FAILURE() << c.caso;
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.mensagem(), u(c.erro)) << c.caso;
+        }
+    }
+    TDUVoNFeDANFEClass danfe;
+    TDadosDANFE d(danfe);
+    TNFe n = notaBase();
+    n.Dest.CNPJCPF = u("12345678909");
+    d.CarregaDadosNFe(n);
+    EXPECT_EQ(txt(d, "Destinatario", "CNPJCPF"), u("123.456.789-09"));
 }
 
 TEST(DanfeDados, ColunasDosItens) {

@@ -31,7 +31,7 @@ const teste::CertificadosSefaz& certificados() {
 }
 
 QString chave(int numero, int mes = 11) {
-    return GerarChaveAcesso(35, DataHora(2026, mes, 10), u("11222333000181"), 1, numero, 1, 12345678, 55);
+    return GerarChaveAcesso(35, DataHora(2026, mes, 10), u("11222333000181"), 1, numero, 1, 87654321, 55);
 }
 
 // windowBits: 16 + 15 gzip, 15 zlib, -15 bare deflate.

@@ -25,7 +25,7 @@ const teste::CertificadosSefaz& certificados() {
 }
 
 QString chave(int numero, int uf = 35) {
-    return GerarChaveAcesso(uf, DataHora(2026, 11, 30), u("12345678000195"), 1, numero, 1, 12345678, 55);
+    return GerarChaveAcesso(uf, DataHora(2026, 11, 30), u("12345678000195"), 1, numero, 1, 87654321, 55);
 }
 
 // The component pointed at the test authority: the state's and the national event services, saving processed

@@ -210,6 +210,26 @@ TEST(MensagensInutilizacao, LeituraDoArquivoProcessado) {
     EXPECT_FALSE(vazio.LerXml());
 }
 
+// A disablement by CPF as another program wrote it: the CPF is kept by the request's and the answer's readers.
+TEST(MensagensInutilizacao, InutilizacaoPorCpfLida) {
+    const QString dados = u("<cUF>35</cUF><ano>26</ano><CPF>12345678909</CPF><mod>55</mod><serie>1</serie>"
+                            "<nNFIni>10</nNFIni><nNFFin>20</nNFFin>");
+    const QString proc =
+        u("<ProcInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><inutNFe versao=\"4.00\">"
+          "<infInut Id=\"ID352600012345678909550010000000100000000020\"><tpAmb>2</tpAmb><xServ>INUTILIZAR</xServ>") +
+        dados +
+        u("<xJust>Numeracao pulada pelo sistema</xJust></infInut></inutNFe><retInutNFe versao=\"4.00\"><infInut>"
+          "<tpAmb>2</tpAmb><verAplic>SP_NFE</verAplic><cStat>102</cStat>"
+          "<xMotivo>Inutilizacao de numero homologado</xMotivo>") +
+        dados + u("<dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><nProt>135260000000001</nProt></infInut>"
+                  "</retInutNFe></ProcInutNFe>");
+    TinutNFe l;
+    ASSERT_TRUE(l.LerXMLFromString(proc));
+    EXPECT_EQ(l.CNPJ, u("12345678909"));
+    EXPECT_EQ(l.RetInutNFe.CNPJ, u("12345678909"));
+    EXPECT_EQ(l.RetInutNFe.cStat, 102);
+}
+
 TEST(MensagensCadastro, IdentificacaoEscrita) {
     struct Caso {
         const char* nome;

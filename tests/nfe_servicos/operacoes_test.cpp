@@ -162,7 +162,7 @@ QString registro(int cStat, const QString& ch, const char* tipo, const char* nPr
 TEST(Operacoes, RecusasComOsTextosDoComponente) {
     Ambiente a;
     const QString chaveAvulsa = GerarChaveAcesso(35, DataHora(2026, 11, 30), teste::kCnpjCertificadoSefaz, 1, 99, 1,
-                                                 12345678, 55);
+                                                 87654321, 55);
     auto& notas = a.nfe.NotasFiscais();
     auto& eventos = a.nfe.EventoNFe().Evento;
     EXPECT_EQ(erroDe([&] { a.nfe.Enviar(0); }), u("ERRO: Nenhuma NF-e adicionada ao Lote"));
@@ -510,4 +510,18 @@ TEST(Operacoes, EmailLevaCorposAnexosCopiasEResposta) {
     EXPECT_THROW(a.nfe.EnviarEmail(u("cliente@exemplo.com.br"), u("a"), {u("b")}), platform::ErroSmtp);
     EXPECT_EQ(a.nfe.Status(), stIdle);
     EXPECT_EQ(smtp.mensagens().size(), 2u);
+}
+
+// A note the writer could not give a valid key never leaves: the authority is not called.
+TEST(Operacoes, EnviarRecusaNotaComChaveInvalida) {
+    Ambiente a;
+    NotaFiscal& n = a.nfe.NotasFiscais().Add();
+    teste::notaCompleta(n.NFe());
+    n.NFe().Emit.CNPJCPF = teste::kCnpjCertificadoSefaz;
+    n.NFe().Ide.dEmi = DataHora(2026, 11, 30, 10, 0, 0);
+    n.NFe().Ide.cNF = 12345678;
+    const QString erro = erroDe([&] { a.nfe.Enviar(0); });
+    EXPECT_TRUE(erro.startsWith(u("Chave de acesso inválida na nota: 123\r\n"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(u("ID:B03/cNF"))) << erro.toStdString();
+    EXPECT_TRUE(a.servidor.requisicoes().empty());
 }
