@@ -134,6 +134,31 @@ bool GarantirCampo(db::Conexao& conexao, const QString& tabela, const QString& c
     }
 }
 
+bool GarantirLargura(db::Conexao& conexao, const QString& tabela, const QString& coluna, int caracteres) {
+    try {
+        {
+            db::Consulta q(conexao,
+                           QStringLiteral("select f.RDB$CHARACTER_LENGTH as N from rdb$relation_fields r "
+                                          "join rdb$fields f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
+                                          "where trim(r.rdb$relation_name) = :tabela and trim(r.rdb$field_name) = :coluna "
+                                          "and f.RDB$FIELD_TYPE = 37"));
+            q.param(QStringLiteral("tabela"), tabela.toUpper()).param(QStringLiteral("coluna"), coluna.toUpper());
+            if (!q.proxima() || q.ehNulo(QStringLiteral("N")) || q.inteiro(QStringLiteral("N")) >= caracteres)
+                return false;
+        }
+        // widening a VARCHAR keeps every stored value; Firebird never narrows one
+        db::Transacao t(conexao);
+        db::Consulta alterar(t, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                                    .arg(tabela, coluna)
+                                    .arg(caracteres));
+        alterar.executar();
+        t.confirmar();
+        return true;
+    } catch (const db::Erro&) {
+        return false;
+    }
+}
+
 QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
     QStringList adicionados;
     auto garantir = [&](const Campo& c) {
@@ -144,6 +169,9 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
     garantir({"C000001", "VERSAOBD", "VARCHAR(20)"});
     // the NF-e certificate's serial, which databases made by this program's first versions lack
     garantir({"C000001", "NFE_CERTIFICADO", "VARCHAR(60)"});
+    // the slips' payment form holds any payment form's name (c000014.FORMAPGTO), once 20 characters wide
+    if (GarantirLargura(conexao, QStringLiteral("C000001"), QStringLiteral("BOLETO_FORMAPGTO"), 25))
+        adicionados << QStringLiteral("C000001.BOLETO_FORMAPGTO");
     // compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
     if (versao.compare(QLatin1String("7.3.9.5")) > 0)
         return adicionados;

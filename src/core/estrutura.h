@@ -1,5 +1,6 @@
-// Adds to a live database the single columns that later versions rely on.
-// Never changes or drops anything; the full structure update is elsewhere.
+// Adds to a live database the single columns that later versions rely on, and
+// widens the ones they need wider. Never narrows or drops anything; the full
+// structure update is elsewhere.
 #pragma once
 
 #include <QString>
@@ -15,8 +16,12 @@ namespace core {
 // rights, a lock) is ignored. True when the column was added.
 bool GarantirCampo(db::Conexao& conexao, const QString& tabela, const QString& coluna, const QString& tipo);
 
+// Widens a VARCHAR column narrower than `caracteres`; any failure is ignored
+// as above. True when the column was widened.
+bool GarantirLargura(db::Conexao& conexao, const QString& tabela, const QString& coluna, int caracteres);
+
 // Runs the fixed list for the program version `versao`; returns the
-// "TABLE.COLUMN" names it added.
+// "TABLE.COLUMN" names it added or widened.
 QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao);
 
 // Creates the indexes and keys the searches rely on when a database made by an

@@ -388,42 +388,54 @@ void TDFeSSL::CarregarCertificado() {
         QByteArray& b;
         ~Apagar() { OPENSSL_cleanse(b.data(), static_cast<size_t>(b.size())); }
     } apagar{senhaBytes};
-    auto abrir = [&](const QString& arquivo, bool exigirSenhaCerta) -> std::unique_ptr<Dados> {
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EDUVoDFeException(QStringLiteral("Arquivo do certificado não encontrado ou ilegível: ") + arquivo);
-        const QByteArray dados = f.readAll();
+    // A PFX held in memory opens as a file does; its messages name no file.
+    auto abrirDados = [&](const QByteArray& dados, const QString& arquivo,
+                          bool exigirSenhaCerta) -> std::unique_ptr<Dados> {
+        const QString onde = arquivo.isEmpty() ? QString() : QStringLiteral(": ") + arquivo;
         const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.constData());
         PKCS12* p12 = d2i_PKCS12(nullptr, &p, dados.size());
         if (!p12) {
             ERR_clear_error();
-            throw EDUVoDFeException(QStringLiteral("O arquivo não é um certificado PKCS#12 (.pfx): ") + arquivo);
+            throw EDUVoDFeException((arquivo.isEmpty() ? QStringLiteral("Os dados não são um certificado PKCS#12 (.pfx)")
+                                                       : QStringLiteral("O arquivo não é um certificado PKCS#12 (.pfx)")) +
+                                    onde);
         }
         if (!PKCS12_verify_mac(p12, senhaBytes.constData(), static_cast<int>(senhaBytes.size()))) {
             PKCS12_free(p12);
             ERR_clear_error();
             if (!exigirSenhaCerta)
                 return nullptr;
-            throw EDUVoDFeException(QStringLiteral("Senha do certificado digital incorreta: ") + arquivo);
+            throw EDUVoDFeException(QStringLiteral("Senha do certificado digital incorreta") + onde);
         }
         auto r = std::make_unique<Dados>();
         const bool ok = PKCS12_parse(p12, senhaBytes.constData(), &r->chave, &r->cert, &r->cadeia) == 1;
         PKCS12_free(p12);
         if (!ok) {
             const QString causa = erroOpenSSL();
-            throw EDUVoDFeException(QStringLiteral("Não foi possível abrir o certificado ") + arquivo +
+            throw EDUVoDFeException(QStringLiteral("Não foi possível abrir o certificado") +
+                                    (arquivo.isEmpty() ? QString() : u' ' + arquivo) +
                                     (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
         }
         if (!r->chave)
-            throw EDUVoDFeException(QStringLiteral("O certificado não contém a chave privada: ") + arquivo);
+            throw EDUVoDFeException(QStringLiteral("O certificado não contém a chave privada") + onde);
         if (!r->cert)
-            throw EDUVoDFeException(QStringLiteral("O arquivo não contém o certificado da chave: ") + arquivo);
+            throw EDUVoDFeException(QStringLiteral("O arquivo não contém o certificado da chave") + onde);
         if (X509_check_private_key(r->cert, r->chave) != 1) {
             ERR_clear_error();
-            throw EDUVoDFeException(QStringLiteral("A chave privada não pertence ao certificado: ") + arquivo);
+            throw EDUVoDFeException(QStringLiteral("A chave privada não pertence ao certificado") + onde);
         }
         return r;
     };
+    auto abrir = [&](const QString& arquivo, bool exigirSenhaCerta) -> std::unique_ptr<Dados> {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EDUVoDFeException(QStringLiteral("Arquivo do certificado não encontrado ou ilegível: ") + arquivo);
+        return abrirDados(f.readAll(), arquivo, exigirSenhaCerta);
+    };
+    if (!DadosPFX.isEmpty()) {
+        d_ = abrirDados(DadosPFX, {}, true);
+        return;
+    }
     if (!ArquivoPFX.trimmed().isEmpty()) {
         d_ = abrir(ArquivoPFX.trimmed(), true);
         return;

@@ -47,8 +47,9 @@ public:
     TDFeSSL(const TDFeSSL&) = delete;
     TDFeSSL& operator=(const TDFeSSL&) = delete;
 
-    // One PKCS#12 file, or a folder of them of which the one with NumeroSerie (hexadecimal, any case and
-    // separators) is taken.
+    // A PKCS#12 held in memory, which wins when set; else one PKCS#12 file, or a folder of them of which the
+    // one with NumeroSerie (hexadecimal, any case and separators) is taken.
+    QByteArray DadosPFX;
     QString ArquivoPFX;
     QString PastaCertificados;
     QString NumeroSerie;
@@ -75,7 +76,6 @@ public:
     QString SelecionarCertificado();
 
     // Handed over by the component's settings as they change; the transport reads them.
-    QByteArray DadosPFX;
     QString ProxyHost;
     QString ProxyPort;
     QString ProxyUser;

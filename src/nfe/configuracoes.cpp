@@ -452,8 +452,11 @@ void TCertificadosConf::setDadosPFX(const QByteArray& valor) {
     if (valor == dadosPFX_)
         return;
     dadosPFX_ = valor;
-    if (ssl)
+    if (ssl) {
+        // the certificate loaded from the former content is no longer the one configured
         ssl->DadosPFX = valor;
+        ssl->DescarregarCertificado();
+    }
 }
 
 void TCertificadosConf::setNumeroSerie(const QString& valor) {

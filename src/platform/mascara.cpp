@@ -1,12 +1,48 @@
 // Number masks of the settings.
 #include "platform/mascara.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace platform {
 
 namespace {
+
+// Rounds the number a value stands for, not its binary approximation: 12.345
+// is stored as 12.3449999..., yet the user typed 12,345 and expects 12,35.
+// The shortest decimal text that reads back as the same double is that typed
+// number (and a money value's four decimals); it is rounded half away from
+// zero on its digits.
+void arredondarDecimal(double valor, int casas, QString& inteira, QString& decimais)
+{
+    if (!std::isfinite(valor)) {
+        inteira = QString::number(valor, 'f', casas);
+        decimais.clear();
+        return;
+    }
+    const QString curto = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+    const qsizetype ponto = curto.indexOf(QLatin1Char('.'));
+    inteira = ponto < 0 ? curto : curto.left(ponto);
+    decimais = ponto < 0 ? QString() : curto.mid(ponto + 1);
+    if (decimais.size() <= casas) {
+        decimais = decimais.leftJustified(casas, QLatin1Char('0'));
+        return;
+    }
+    const bool sobe = decimais[casas] >= QLatin1Char('5');
+    QString digitos = inteira + decimais.left(casas);
+    if (sobe) {
+        qsizetype i = digitos.size() - 1;
+        for (; i >= 0 && digitos[i] == QLatin1Char('9'); --i)
+            digitos[i] = QLatin1Char('0');
+        if (i < 0)
+            digitos.prepend(QLatin1Char('1'));
+        else
+            digitos[i] = QChar(digitos[i].unicode() + 1);
+    }
+    inteira = digitos.left(digitos.size() - casas);
+    decimais = digitos.right(casas);
+}
 
 QString formatarSecao(double valor, const QString& mascara, QChar milhar, QChar decimal, bool comSinal)
 {
@@ -37,9 +73,8 @@ QString formatarSecao(double valor, const QString& mascara, QChar milhar, QChar 
     const int maxDecimais = int(fracao.count(QLatin1Char('0')) + fracao.count(QLatin1Char('#')));
     const int minDecimais = int(fracao.count(QLatin1Char('0')));
 
-    QString numero = QString::number(std::fabs(valor), 'f', maxDecimais);
-    QString parteInt = numero.section(QLatin1Char('.'), 0, 0);
-    QString parteDec = numero.section(QLatin1Char('.'), 1, 1);
+    QString parteInt, parteDec;
+    arredondarDecimal(std::fabs(valor), maxDecimais, parteInt, parteDec);
     while (parteDec.size() > minDecimais && parteDec.endsWith(QLatin1Char('0'))) parteDec.chop(1);
     if (parteInt == QLatin1String("0") && minInteiros == 0) parteInt.clear();
     while (parteInt.size() < minInteiros) parteInt.prepend(QLatin1Char('0'));

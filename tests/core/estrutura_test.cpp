@@ -66,6 +66,36 @@ TEST_F(Estrutura, ColunaDoCertificadoDaNfeEmQualquerVersao) {
               (QStringList{QStringLiteral("C000001.VERSAOBD"), QStringLiteral("C000001.NFE_CERTIFICADO")}));
 }
 
+// A database made when the slips' payment form held 20 characters: every start widens it to a payment
+// form name's 25, keeping the stored form, so any payment form can then be chosen.
+TEST_F(Estrutura, FormaDePagamentoDoBoletoAlargadaNoBancoVivo) {
+    conexao.executar(QStringLiteral("alter table C000001 drop BOLETO_FORMAPGTO"));
+    conexao.executar(QStringLiteral("alter table C000001 add BOLETO_FORMAPGTO VARCHAR(20)"));
+    conexao.confirmar();
+    conexao.executar(QStringLiteral("update C000001 set BOLETO_FORMAPGTO = 'BOLETO BANCARIO'"));
+    conexao.confirmar();
+    const QString longa = QStringLiteral("CARTAO DE CREDITO PARCELA");
+    ASSERT_EQ(longa.size(), 25);
+    EXPECT_THROW(conexao.executar(QStringLiteral("update C000001 set BOLETO_FORMAPGTO = '%1'").arg(longa)), db::Erro);
+    conexao.desfazer();
+
+    EXPECT_EQ(core::AtualizarEstrutura(conexao, QStringLiteral("8.0")),
+              (QStringList{QStringLiteral("C000001.VERSAOBD"), QStringLiteral("C000001.BOLETO_FORMAPGTO")}));
+    {
+        db::Consulta q(conexao, QStringLiteral("select BOLETO_FORMAPGTO from C000001"));
+        ASSERT_TRUE(q.proxima());
+        EXPECT_EQ(q.texto(QStringLiteral("BOLETO_FORMAPGTO")), QStringLiteral("BOLETO BANCARIO"));
+    }
+    conexao.executar(QStringLiteral("update C000001 set BOLETO_FORMAPGTO = '%1'").arg(longa));
+    conexao.confirmar();
+    db::Consulta q(conexao, QStringLiteral("select BOLETO_FORMAPGTO from C000001"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.texto(QStringLiteral("BOLETO_FORMAPGTO")), longa);
+    // a second start, and a column already wider, change nothing
+    EXPECT_TRUE(core::AtualizarEstrutura(conexao, QStringLiteral("8.0")).isEmpty());
+    EXPECT_FALSE(core::GarantirLargura(conexao, QStringLiteral("C000001"), QStringLiteral("BOLETO_FORMAPGTO"), 20));
+}
+
 TEST_F(Estrutura, TabelaAusenteEColunaEmOutraCaixa) {
     conexao.executar(QStringLiteral("drop table AGENDA_PERSONALIZADA"));
     conexao.confirmar();

@@ -1,3 +1,5 @@
+#include "core/segredo.h"
+#include "nfe/ini.h"
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/webservices.h"
 #include "nfe/certificado.h"
@@ -49,6 +51,61 @@ TEST(CertificadoA1, AssinaturaConferidaPeloXmlsec1) {
     ssl.ArquivoPFX = certificados.pfxCliente();
     ssl.DefinirSenha(teste::kSenhaPfxSefaz);
     verificarComXmlsec1(ssl.Assinar(kInut, u("inutNFe"), u("infInut")), certificados.caPem());
+}
+
+// A PFX held in memory loads as its file does, and reaches the INI file only in protected form.
+TEST(CertificadoA1, DadosPFXEmMemoriaCarregamComoArquivo) {
+    QTemporaryDir dir;
+    core::definirArquivoChaveInstalacao(dir.filePath(u("chave")));
+    teste::CertificadosSefaz certificados;
+    QFile arquivo(certificados.pfxCliente());
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray pfx = arquivo.readAll();
+
+    TDUVoNFe nfe;
+    auto& c = nfe.Configuracoes();
+    c.Certificados.setDadosPFX(pfx);
+    c.Certificados.setSenha(teste::kSenhaPfxSefaz);
+    EXPECT_EQ(nfe.SSL.CertCNPJ(), teste::kCnpjCertificadoSefaz);
+    EXPECT_TRUE(nfe.SSL.Carregado());
+    const QString serie = nfe.SSL.CertNumeroSerie();
+    verificarComXmlsec1(nfe.SSL.Assinar(kInut, u("inutNFe"), u("infInut")), certificados.caPem());
+
+    ArquivoIni ini;
+    c.GravarIni(ini);
+    const QString gravado = ini.ReadString(u("DFe"), u("DadosPFX"), {});
+    EXPECT_TRUE(core::estaProtegido(gravado));
+    EXPECT_FALSE(ini.Texto().contains(QString::fromLatin1(pfx.toBase64().left(40))));
+    TDUVoNFe lido;
+    lido.Configuracoes().LerIni(ini);
+    EXPECT_EQ(lido.Configuracoes().Certificados.DadosPFX(), pfx);
+    EXPECT_EQ(lido.SSL.CertNumeroSerie(), serie);
+
+    // A wrong password: the component's message, nothing loaded, the password never shown.
+    const QString errada = u("Errada-9911");
+    struct Caso {
+        const char* nome;
+        QByteArray dados;
+        QString senha;
+        QString erro;
+    } casos[] = {
+        {"senha errada", pfx, errada, u("Senha do certificado digital incorreta")},
+        {"nao e PKCS#12", "nao sou um certificado", teste::kSenhaPfxSefaz,
+         u("Os dados não são um certificado PKCS#12 (.pfx)")},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        TDUVoNFe outro;
+        outro.Configuracoes().Certificados.setDadosPFX(k.dados);
+        outro.Configuracoes().Certificados.setSenha(k.senha);
+        EXPECT_EQ(erroDe([&] { outro.SSL.CarregarCertificado(); }), k.erro);
+        EXPECT_FALSE(outro.SSL.Carregado());
+    }
+    // Replacing the content unloads the certificate read from the former one.
+    c.Certificados.setSenha(errada);
+    c.Certificados.setDadosPFX(pfx + "x");
+    EXPECT_FALSE(nfe.SSL.Carregado());
+    core::definirArquivoChaveInstalacao(QString());
 }
 
 TEST(CertificadoA3, TokenEscolhidoPeloNumeroDeSerieAssinaEApresentaNoTls) {

@@ -231,23 +231,147 @@ TEST_F(TabelaServicos, TabelaEmbutidaAutorizadorDosEstados) {
         nfe.Configuracoes().WebServices.setUF(u(c.uf));
         EXPECT_EQ(nfe.AutorizadorContingencia(), u(c.svc));
     }
-    // An address the published list lacks stays out and gives the missing-address error.
-    auto erro = [&](const char* modelo, const char* uf, const char* servico, double versao) {
-        try {
-            nfe.LerURLDeParams(u(modelo), u(uf), taProducao, u(servico), versao);
-        } catch (const EDUVoDFeException& e) {
-            return e.mensagem();
-        }
-        return QString();
-    };
-    EXPECT_EQ(erro("NFCe", "SC", "URL-QRCode", 2),
-              u("URL para o serviço \"URL-QRCode\" não encontrada na sessão \"NFCe_SVRS_P\" no arquivo \"DUVoNFeServicos\""));
-    EXPECT_EQ(erro("NFCe", "MG", "URL-ConsultaNFCe", 0),
-              u("URL para o serviço \"URL-ConsultaNFCe\" não encontrada na sessão \"NFCe_MG_P\" no arquivo "
-                "\"DUVoNFeServicos\""));
     nfe.Configuracoes().Arquivos.PathSchemas = kSchemas;
     EXPECT_EQ(nfe.LerURLDeParams(u("NFe"), u("MG"), taProducao, u("NfeAutorizacao"), 4.0),
               u("https://nfe.fazenda.mg.gov.br/nfe2/services/NFeAutorizacao4"));
+    // A service no authoriser offers still gives the missing-address error.
+    try {
+        nfe.LerURLDeParams(u("NFCe"), u("SC"), taProducao, u("NfeConsultaCadastro"), 4.0);
+        ADD_FAILURE();
+    } catch (const EDUVoDFeException& e) {
+        EXPECT_EQ(e.mensagem(), u("URL para o serviço \"NfeConsultaCadastro\" não encontrada na sessão \"NFCe_SVRS_P\" "
+                                  "no arquivo \"DUVoNFeServicos\""));
+    }
+}
+
+// The address lists the built-in table is made from (scripts/gerar-servicos-nfe), read as the
+// lists' own header names their columns; quoted fields may hold commas.
+QList<QHash<QString, QString>> lerLista(const char* nome) {
+    QFile f(QDir(qEnvironmentVariable("OMBRISA_FONTES")).filePath(u("src/nfe_servicos/enderecos/") + u(nome)));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString texto = QString::fromUtf8(f.readAll());
+    QList<QStringList> linhas{QStringList()};
+    QString campo;
+    bool aspas = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (aspas) {
+            if (c == u'"' && i + 1 < texto.size() && texto[i + 1] == u'"')
+                campo += texto[++i];
+            else if (c == u'"')
+                aspas = false;
+            else
+                campo += c;
+        } else if (c == u'"') {
+            aspas = true;
+        } else if (c == u',') {
+            linhas.last() << campo;
+            campo.clear();
+        } else if (c == u'\n') {
+            linhas.last() << campo;
+            campo.clear();
+            linhas.append(QStringList());
+        } else if (c != u'\r') {
+            campo += c;
+        }
+    }
+    QList<QHash<QString, QString>> r;
+    for (qsizetype n = 1; n < linhas.size(); ++n) {
+        if (linhas[n].size() != linhas[0].size())
+            continue;
+        QHash<QString, QString> h;
+        for (qsizetype k = 0; k < linhas[0].size(); ++k)
+            h.insert(linhas[0][k], linhas[n][k]);
+        r << h;
+    }
+    return r;
+}
+
+// Every state, in both environments, reaches the address its authoriser publishes for each service a
+// note needs: a shop anywhere can authorise, query, disable and send events, in normal emission and in
+// its contingency authoriser; and an NFC-e prints its state's QR-code and consultation addresses.
+TEST_F(TabelaServicos, TabelaEmbutidaAtendeOs27Estados) {
+    const auto estados = lerLista("autorizadores-uf.csv");
+    const auto servicos = lerLista("servicos-nfe.csv");
+    const auto nfce = lerLista("nfce-urls.csv");
+    ASSERT_EQ(estados.size(), 27);
+    ASSERT_EQ(nfce.size(), 54);
+    QHash<QString, QString> publicado;  // "ambiente|modelo|autorizador|servico" -> address
+    for (const auto& l : servicos)
+        publicado.insert(l[u("ambiente")] + u'|' + l[u("modelo")] + u'|' + l[u("autorizador")] + u'|' + l[u("servico")],
+                         l[u("url")]);
+    const struct {
+        TLayOut layout;
+        const char* servico;
+    } necessarios[] = {
+        {LayNfeAutorizacao, "NfeAutorizacao"},    {LayNfeRetAutorizacao, "NfeRetAutorizacao"},
+        {LayNfeConsulta, "NfeConsultaProtocolo"}, {LayNfeStatusServico, "NfeStatusServico"},
+        {LayNfeInutilizacao, "NfeInutilizacao"},  {LayNFeEvento, "RecepcaoEvento"},
+    };
+
+    TDUVoNFe nfe;
+    auto& c = nfe.Configuracoes();
+    c.Arquivos.PathSchemas = kSchemas;
+    int resolvidos = 0;
+    for (const auto& e : estados) {
+        const QString uf = e[u("uf")];
+        c.WebServices.setUF(uf);
+        ASSERT_EQ(c.WebServices.UF(), uf);
+        for (const TpcnTipoAmbiente amb : {taProducao, taHomologacao}) {
+            c.WebServices.Ambiente = amb;
+            const QString codAmb = amb == taProducao ? u("1") : u("2");
+            const struct {
+                TpcnModeloDF modelo;
+                TpcnTipoEmissao forma;
+                QString autorizador;
+            } rotas[] = {
+                {moNFe, teNormal, e[u("autorizador_55")]},
+                {moNFe, e[u("contingencia_svc")] == u("SVC-AN") ? teSVCAN : teSVCRS, e[u("contingencia_svc")]},
+                {moNFCe, teNormal, e[u("autorizador_65")]},
+            };
+            for (const auto& r : rotas) {
+                c.Geral.ModeloDF = r.modelo;
+                c.Geral.FormaEmissao = r.forma;
+                const QString modelo = r.modelo == moNFe ? u("55") : u("65");
+                for (const auto& s : necessarios) {
+                    const QString esperado =
+                        publicado.value(codAmb + u'|' + modelo + u'|' + r.autorizador + u'|' + u(s.servico));
+                    if (esperado.isEmpty() && r.modelo == moNFCe)
+                        continue;  // an NFC-e service the lists lack for this authoriser
+                    SCOPED_TRACE((uf + u' ' + codAmb + u' ' + modelo + u' ' + r.autorizador + u' ' + u(s.servico))
+                                     .toStdString());
+                    double versao = 0;
+                    QString url, servico, acao;
+                    EXPECT_NO_THROW(nfe.LerServicoDeParams(s.layout, versao, url, servico, acao));
+                    EXPECT_EQ(url, esperado);
+                    EXPECT_TRUE(url.startsWith(u("https://")));
+                    resolvidos += url.isEmpty() ? 0 : 1;
+                }
+            }
+        }
+    }
+    // 27 states, 2 environments, 6 services, 3 routes: every one found.
+    EXPECT_EQ(resolvidos, 27 * 2 * 6 * 3);
+
+    for (const auto& l : nfce) {
+        const TpcnTipoAmbiente amb = l[u("ambiente")] == u("1") ? taProducao : taHomologacao;
+        SCOPED_TRACE((l[u("uf")] + u' ' + l[u("ambiente")]).toStdString());
+        for (const double versaoQR : {0.0, 1.0, 2.0}) {
+            EXPECT_EQ(nfe.LerURLDeParams(u("NFCe"), l[u("uf")], amb, u("URL-QRCode"), versaoQR), l[u("url_qrcode")]);
+            EXPECT_EQ(nfe.LerURLDeParams(u("NFCe"), l[u("uf")], amb, u("URL-ConsultaNFCe"), versaoQR),
+                      l[u("url_consulta")]);
+        }
+    }
+    // The national environment's distribution and events.
+    c.Geral.ModeloDF = moNFe;
+    c.Geral.FormaEmissao = teNormal;
+    for (const TpcnTipoAmbiente amb : {taProducao, taHomologacao})
+        for (const char* servico : {"RecepcaoEvento", "NFeDistribuicaoDFe"}) {
+            const QString esperado = publicado.value((amb == taProducao ? u("1") : u("2")) + u("|55|AN|") + u(servico));
+            ASSERT_FALSE(esperado.isEmpty());
+            EXPECT_EQ(nfe.LerURLDeParams(u("NFe"), u("AN"), amb, u(servico), 4.0), esperado);
+        }
 }
 
 }  // namespace

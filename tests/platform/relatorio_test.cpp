@@ -168,6 +168,15 @@ TEST(Relatorio, MascarasDasConfiguracoes)
         {12.346, "##0.00%", "12,35%"},                   {-5, "#,##0.00;(#,##0.00)", "(5,00)"},
         {0, "#,##0.00;(#,##0.00);-", "-"},               {1234, "#,##0.00;(#,##0.00)", "1.234,00"},
         {2.6, "0", "3"},
+        // Rounded from the decimal the value stands for, half away from zero: each of these
+        // doubles lies just below its decimal, so rounding the binary gave one cent less.
+        {12.345, "#,##0.00", "12,35"},                   {1.005, "0.00", "1,01"},
+        {-12.345, "###,###,##0.00", "-12,35"},           {8.325, "#,##0.00", "8,33"},
+        {1.45, "0.0", "1,5"},                            {2.675, "0.##", "2,68"},
+        {1.0005, "0.000", "1,001"},                      {999999.995, "###,###,##0.00", "1.000.000,00"},
+        {9.995, "0.00", "10,00"},                        {0.125, "0.00", "0,13"},
+        {0.5, "0", "1"},                                 {-0.004, "0.00", "0,00"},
+        {1e-7, "0.00", "0,00"},                          {123456789012.34, "#,##0.00", "123.456.789.012,34"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(formatarMascara(c.valor, QString::fromUtf8(c.mascara)), QString::fromUtf8(c.esperado)) << c.mascara;

@@ -464,7 +464,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     l3->addRow(QStringLiteral("Previsão de Pagamento:"), eprevisao);
     pcprincipal->addTab(pcompra, QStringLiteral("Informações para Compra"));
 
-    // page 4: the periodic services come with the service orders
+    // page 4
     auto* pagina4 = new QWidget;
     auto* l4 = new QVBoxLayout(pagina4);
     auto* gper = new QGroupBox(QStringLiteral("Serviços Realizados Periodicamente"));
