@@ -561,7 +561,7 @@ TEST(RespostaPerdida, NumeroPendenteNaoGanhaOutraChave) {
     teste::notaCompleta(nova.NFe());
     nova.NFe().Emit.CNPJCPF = teste::kCnpjCertificadoSefaz;
     nova.NFe().Ide.nNF = 60;
-    nova.NFe().Ide.cNF = 55555555;
+    nova.NFe().Ide.cNF = 55555556;
     nova.NFe().Ide.dEmi = DataHora(2026, 11, 30, 10, 0, 0);
     nova.GerarXML();
     nova.Assinar();
