@@ -155,6 +155,7 @@ struct Consulta::Impl {
     std::map<QString, QVariant> valores;
 
     IStatement* stmt = nullptr;
+    unsigned preparadoEm = 0;  // the attachment (Conexao::Impl::geracao) the statement belongs to
     Metadados entrada;
     Metadados saida;
     std::vector<unsigned char> bufSaida;
@@ -198,8 +199,12 @@ struct Consulta::Impl {
     }
 
     void preparar() {
-        if (stmt)
+        // a statement of a transaction stays with that transaction's attachment
+        if (!transacao)
+            fb::retomar(*con);
+        if (stmt && preparadoEm == con->impl().geracao)
             return;
+        liberarComando();  // prepared on an attachment that died since
         if (!con->aberta())
             throw Erro(QStringLiteral("Conexão fechada."));
         ITransaction* t = tra();
@@ -209,6 +214,7 @@ struct Consulta::Impl {
                                       IStatement::PREPARE_PREFETCH_METADATA);
             },
             sql.left(200));
+        preparadoEm = con->impl().geracao;
         fb::chamar([&](ThrowStatusWrapper* st) {
             entrada.trocar(stmt->getInputMetadata(st));
             saida.trocar(stmt->getOutputMetadata(st));
@@ -498,6 +504,18 @@ struct Consulta::Impl {
         temLinha = true;
     }
 
+    void liberarComando() {
+        if (!stmt)
+            return;
+        fb::Status st;
+        try {
+            stmt->free(&st);
+        } catch (const FbException&) {
+            stmt->release();
+        }
+        stmt = nullptr;
+    }
+
     void fecharCursor() {
         if (cursor) {
             fb::Status st;
@@ -543,14 +561,7 @@ Consulta::~Consulta() {
         d_->encerrarPropria(true);
     } catch (...) {
     }
-    if (d_->stmt) {
-        fb::Status st;
-        try {
-            d_->stmt->free(&st);
-        } catch (const FbException&) {
-            d_->stmt->release();
-        }
-    }
+    d_->liberarComando();
 }
 
 Consulta& Consulta::param(const QString& nome, const QVariant& valor) {
@@ -560,8 +571,8 @@ Consulta& Consulta::param(const QString& nome, const QVariant& valor) {
 
 int Consulta::executar() {
     fechar();
-    d_->preparar();
     try {
+        d_->preparar();
         Metadados meta;
         std::vector<unsigned char> entrada = d_->montarEntrada(meta);
         ITransaction* t = d_->tra();
@@ -579,6 +590,7 @@ int Consulta::executar() {
         d_->encerrarPropria(true);
         return afetadas;
     } catch (...) {
+        fb::notarPerdaCorrente(*d_->con);
         d_->temLinha = false;
         try {
             d_->encerrarPropria(false);
@@ -611,6 +623,7 @@ bool Consulta::proxima() {
         d_->encerrarPropria(true);
         return false;
     } catch (...) {
+        fb::notarPerdaCorrente(*d_->con);
         d_->temLinha = false;
         d_->fecharCursor();
         try {
