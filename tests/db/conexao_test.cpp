@@ -504,4 +504,31 @@ TEST_F(ConexaoPerdida, AsOutrasConexoesDoMesmoBancoSeRetomamSemAvisar) {
     EXPECT_EQ(contar(administrador), 1);
 }
 
+// On one machine without a server the engine runs in this process; an
+// attachment killed there (an administrator's tool) is met the same way.
+TEST(ConexaoPerdidaLocal, AnexoDerrubadoAvisaEASeguinteFunciona) {
+    teste::BancoTeste banco;
+    db::Conexao c(db::Modo::Explicito), administrador(db::Modo::AutoCommit);
+    c.abrir(banco.parametros());
+    administrador.abrir(banco.parametros());
+    qint64 id = 0;
+    {
+        db::Consulta q(c, QStringLiteral("select current_connection as ID from rdb$database"));
+        ASSERT_TRUE(q.proxima());
+        id = q.inteiro(QStringLiteral("ID"));
+    }
+    db::Consulta d(administrador, QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+    d.param(QStringLiteral("ID"), id);
+    ASSERT_EQ(d.executar(), 1);
+    try {
+        db::Consulta(c, QStringLiteral("select 1 as UM from rdb$database")).proxima();
+        ADD_FAILURE() << "the killed attachment ran the statement";
+    } catch (const db::Erro& e) {
+        EXPECT_EQ(e.texto(), kPerdida) << e.detalhe().toStdString();
+    }
+    db::Consulta q(c, QStringLiteral("select 1 as UM from rdb$database"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.inteiro(QStringLiteral("UM")), 1);
+}
+
 }  // namespace
