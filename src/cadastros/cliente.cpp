@@ -172,21 +172,7 @@ void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo,
         cliente.NASCIMENTO = kNascimentoVazio;
 
     db::Transacao t(conexoes.Conexao);
-    if (!novo && lido) {
-        // The row is locked before it is compared, so no other save can
-        // slip in between the comparison and the update.
-        db::Consulta atual(t, QStringLiteral("select %1 from c000007 where CODIGO = :CODIGO with lock")
-                                  .arg(listaColunas()));
-        atual.param(QStringLiteral("CODIGO"), cliente.CODIGO);
-        const std::optional<Cliente> agora = primeiro(atual);
-        if (!agora || !linha::iguais(colunas(), *agora, *lido))
-            throw core::RegistroAlterado();
-    }
-    const QString tabela = QStringLiteral("c000007");
-    db::Consulta q(t, novo ? linha::insercao(tabela, colunas()) : linha::atualizacao(tabela, colunas()));
-    linha::ligar(colunas(), q, cliente);
-    if (q.executar() == 0)
-        throw ErroCadastro(QStringLiteral("Registro não encontrado!!"), QStringLiteral("Erro"));
+    linha::gravar(t, QStringLiteral("c000007"), colunas(), cliente, novo, lido);
     t.confirmar();
 
     // The log, contact and audit rows commit on their own connections: written

@@ -23,11 +23,11 @@ struct Coluna {
 };
 
 template <class R>
+QStringList nomes(const std::vector<Coluna<R>>& colunas);
+
+template <class R>
 QString lista(const std::vector<Coluna<R>>& colunas) {
-    QStringList l;
-    for (const Coluna<R>& c : colunas)
-        l << QLatin1String(c.nome);
-    return l.join(QStringLiteral(", "));
+    return nomes(colunas).join(QStringLiteral(", "));
 }
 
 template <class R>
@@ -62,8 +62,11 @@ std::optional<R> primeiro(const std::vector<Coluna<R>>& colunas, db::Consulta& q
     return ler(colunas, q);
 }
 
+// The record's columns as the statements bind them (an empty text or an
+// invalid date is NULL).
 template <class R>
-void ligar(const std::vector<Coluna<R>>& colunas, db::Consulta& q, const R& r) {
+core::LinhaLida valores(const std::vector<Coluna<R>>& colunas, const R& r) {
+    core::LinhaLida l;
     for (const Coluna<R>& col : colunas) {
         const QString nome = QLatin1String(col.nome);
         std::visit(
@@ -71,22 +74,30 @@ void ligar(const std::vector<Coluna<R>>& colunas, db::Consulta& q, const R& r) {
                 using T = std::decay_t<decltype(r.*membro)>;
                 const T& v = r.*membro;
                 if constexpr (std::is_same_v<T, QString>)
-                    q.param(nome, v.isNull() ? QVariant() : QVariant(v));
+                    l.insert(nome, v.isNull() ? QVariant() : QVariant(v));
                 else if constexpr (std::is_same_v<T, QDateTime>)
-                    q.param(nome, v.isValid() ? QVariant(v) : QVariant());
+                    l.insert(nome, v.isValid() ? QVariant(v) : QVariant());
                 else
-                    q.param(nome, v);
+                    l.insert(nome, QVariant::fromValue(v));
             },
             col.membro);
     }
+    return l;
 }
 
 template <class R>
-bool iguais(const std::vector<Coluna<R>>& colunas, const R& a, const R& b) {
-    for (const Coluna<R>& col : colunas)
-        if (!std::visit([&](auto membro) { return a.*membro == b.*membro; }, col.membro))
-            return false;
-    return true;
+QStringList nomes(const std::vector<Coluna<R>>& colunas) {
+    QStringList l;
+    for (const Coluna<R>& c : colunas)
+        l << QLatin1String(c.nome);
+    return l;
+}
+
+template <class R>
+void ligar(const std::vector<Coluna<R>>& colunas, db::Consulta& q, const R& r) {
+    const core::LinhaLida l = valores(colunas, r);
+    for (auto it = l.cbegin(); it != l.cend(); ++it)
+        q.param(it.key(), it.value());
 }
 
 // "insert into T (...) values (:...)" and "update T set ... where CODIGO = :CODIGO".
@@ -109,25 +120,18 @@ QString atualizacao(const QString& tabela, const std::vector<Coluna<R>>& colunas
 }
 
 // Writes the record in the transaction: an insert, or an update of the row
-// the screen read (`lido`). The stored row is locked before it is compared,
-// so no other save slips in between: a row changed since raises
-// core::RegistroAlterado, a row deleted since "Registro não encontrado!!".
+// the screen read (`lido`), refused with core::RegistroAlterado when that row
+// changed or went away since (core::conferirLinhaLida). Without `lido`, a row
+// deleted meanwhile raises "Registro não encontrado!!".
 template <class R>
 void gravar(db::Transacao& t, const QString& tabela, const std::vector<Coluna<R>>& colunas, const R& r, bool novo,
             const R* lido) {
-    if (!novo) {
-        db::Consulta atual(t, QStringLiteral("select %1 from %2 where CODIGO = :CODIGO with lock")
-                                  .arg(lista(colunas), tabela));
-        atual.param(QStringLiteral("CODIGO"), r.CODIGO);
-        const std::optional<R> agora = primeiro(colunas, atual);
-        if (!agora)
-            throw ErroCadastro(QStringLiteral("Registro não encontrado!!"), QStringLiteral("Erro"));
-        if (lido && !iguais(colunas, *agora, *lido))
-            throw core::RegistroAlterado();
-    }
+    if (!novo && lido)
+        core::conferirLinhaLida(t, tabela, nomes(colunas), valores(colunas, *lido));
     db::Consulta q(t, novo ? insercao(tabela, colunas) : atualizacao(tabela, colunas));
     ligar(colunas, q, r);
-    q.executar();
+    if (q.executar() == 0)
+        throw ErroCadastro(QStringLiteral("Registro não encontrado!!"), QStringLiteral("Erro"));
 }
 
 // Deletes the row by code in its own transaction; a row already gone raises

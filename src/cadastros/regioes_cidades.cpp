@@ -1,6 +1,7 @@
 #include "cadastros/regioes_cidades.h"
 
 #include "cadastros/erro.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/logs.h"
 #include "core/texto.h"
@@ -52,7 +53,8 @@ QList<LinhaApoio> lerApoio(db::Conexao& conexao, TabelaApoio tabela) {
     return linhas;
 }
 
-void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabela, LinhaApoio& linha) {
+void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabela, LinhaApoio& linha,
+                 const LinhaApoio* lida) {
     const DefinicaoApoio& d = definicaoApoio(tabela);
     while (linha.size() < d.colunas.size())
         linha << QString();
@@ -71,6 +73,12 @@ void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabel
         params << QLatin1Char(':') + c;
     }
     db::Transacao t(Conexao);
+    if (!nova && lida) {
+        core::LinhaLida l;
+        for (int i = 0; i < d.colunas.size(); ++i)
+            l.insert(d.colunas[i], lida->value(i));
+        core::conferirLinhaLida(t, d.tabela, d.colunas, l);
+    }
     db::Consulta q(t, nova ? QStringLiteral("insert into %1 (%2) values (%3)")
                                  .arg(d.tabela, d.colunas.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")))
                            : QStringLiteral("update %1 set %2 where CODIGO = :CODIGO")

@@ -31,8 +31,11 @@ QList<LinhaApoio> lerApoio(db::Conexao& conexao, TabelaApoio tabela);
 // Posts one row and commits it alone on the main connection: the name column
 // in upper case, and for a row without CODIGO a code drawn from the table's
 // counter. A sector whose name is blank is refused with "Setor Não Pode Ficar
-// em Branco, Verifique!" (titled "Atenção!") and nothing is written.
-void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabela, LinhaApoio& linha);
+// em Branco, Verifique!" (titled "Atenção!") and nothing is written. Given the
+// row as the screen read it (`lida`), an update over a row changed or deleted
+// since raises core::RegistroAlterado.
+void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabela, LinhaApoio& linha,
+                 const LinhaApoio* lida = nullptr);
 
 // Deletes one row and commits. A sector asks the release "Excluir setor" at
 // level 4 first (refused: "Acesso não permitido!", titled "Erro!"); CNAE and

@@ -1,6 +1,7 @@
 #include "cadastros/servicos.h"
 
 #include "cadastros/erro.h"
+#include "core/cadastro.h"
 #include "core/logs.h"
 
 namespace cadastros {
@@ -20,6 +21,13 @@ Servico lerLinha(db::Consulta& q) {
     s.SALARIO_BASE = q.real(QStringLiteral("SALARIO_BASE"));
     s.GRUPO = q.texto(QStringLiteral("GRUPO"));
     return s;
+}
+
+// The stored columns, bound and compared alike.
+core::LinhaLida colunasServico(const Servico& s) {
+    return {{QStringLiteral("CODIGO"), s.CODIGO},     {QStringLiteral("SERVICO"), s.SERVICO},
+            {QStringLiteral("VALOR"), s.VALOR},       {QStringLiteral("CODGRUPO"), s.CODGRUPO},
+            {QStringLiteral("COMISSAO"), s.COMISSAO}, {QStringLiteral("SALARIO_BASE"), s.SALARIO_BASE}};
 }
 
 }  // namespace
@@ -50,7 +58,8 @@ std::optional<QString> grupoServico(db::Conexao& conexao, const QString& CODIGO)
     return q.texto(QStringLiteral("GRUPO"));
 }
 
-void gravarServico(const ConexoesCliente& conexoes, Servico& s, bool novo, const Operador& operador) {
+void gravarServico(const ConexoesCliente& conexoes, Servico& s, bool novo, const Operador& operador,
+                   const Servico* lido) {
     const QString atencao = QStringLiteral("Atenção");
     if (s.SERVICO.trimmed().isEmpty())
         throw ErroCadastro(QStringLiteral("Favor informar o nome do Serviço!"), atencao, QStringLiteral("SERVICO"));
@@ -59,19 +68,18 @@ void gravarServico(const ConexoesCliente& conexoes, Servico& s, bool novo, const
     if (s.VALOR == 0)
         throw ErroCadastro(QStringLiteral("Favor informar o valor do Serviço!"), atencao, QStringLiteral("VALOR"));
     s.CODGRUPO = codigoGrupoServico(s.CODGRUPO);
+    const core::LinhaLida linha = colunasServico(s);
     db::Transacao t(conexoes.Conexao);
+    if (!novo && lido)
+        core::conferirLinhaLida(t, QStringLiteral("c000011"), linha.keys(), colunasServico(*lido));
     db::Consulta q(t, novo ? QStringLiteral("insert into c000011 (CODIGO, SERVICO, VALOR, CODGRUPO, COMISSAO, "
                                             "SALARIO_BASE) values (:CODIGO, :SERVICO, :VALOR, :CODGRUPO, :COMISSAO, "
                                             ":SALARIO_BASE)")
                            : QStringLiteral("update c000011 set SERVICO = :SERVICO, VALOR = :VALOR, "
                                             "CODGRUPO = :CODGRUPO, COMISSAO = :COMISSAO, SALARIO_BASE = :SALARIO_BASE "
                                             "where CODIGO = :CODIGO"));
-    q.param(QStringLiteral("CODIGO"), s.CODIGO);
-    q.param(QStringLiteral("SERVICO"), s.SERVICO);
-    q.param(QStringLiteral("VALOR"), s.VALOR);
-    q.param(QStringLiteral("CODGRUPO"), s.CODGRUPO);
-    q.param(QStringLiteral("COMISSAO"), s.COMISSAO);
-    q.param(QStringLiteral("SALARIO_BASE"), s.SALARIO_BASE);
+    for (auto it = linha.cbegin(); it != linha.cend(); ++it)
+        q.param(it.key(), it.value());
     if (q.executar() == 0)
         throw ErroCadastro(QStringLiteral("Registro não encontrado!!"), atencao);
     t.confirmar();

@@ -33,8 +33,11 @@ std::optional<QString> grupoServico(db::Conexao& conexao, const QString& CODIGO)
 // and commits it alone on the main connection, then the UCLog line
 // ("Incluiu Servicos - " level 1 / "Alterou Servicos - " level 2). A failure
 // rolls back and reaches the caller with nothing written. An update of a
-// service deleted meanwhile gives "Registro não encontrado!!".
-void gravarServico(const ConexoesCliente& conexoes, Servico& servico, bool novo, const Operador& operador);
+// service deleted meanwhile gives "Registro não encontrado!!"; given the row
+// as the screen read it (`lido`), an update over a row changed or deleted
+// since raises core::RegistroAlterado.
+void gravarServico(const ConexoesCliente& conexoes, Servico& servico, bool novo, const Operador& operador,
+                   const Servico* lido = nullptr);
 
 // "Excluir": the release "Excluir servico" at level 4 (refused: "Acesso não
 // permitido!", titled "Erro!"), then the UCLog line "Excluiu Servicos - " at

@@ -1,6 +1,7 @@
 #include "caixa/bancos.h"
 
 #include "caixa/movimento_caixa.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/postagem.h"
 #include "core/relatorios.h"
@@ -29,6 +30,21 @@ Banco bancoDe(const db::Consulta& q) {
     return b;
 }
 
+// The stored columns, bound and compared alike.
+core::LinhaLida linhaBanco(const Banco& b, const QString& numero) {
+    return {{QStringLiteral("NUMERO"), numero},
+            {QStringLiteral("BANCO"), b.banco},
+            {QStringLiteral("LOGO"), b.logo.isEmpty() ? QVariant() : QVariant(b.logo)},
+            {QStringLiteral("FINANCEIRA"), b.financeira},
+            {QStringLiteral("CARTAO_CREDITO"), b.cartao_credito},
+            {QStringLiteral("RESSARCIMENTO"), b.ressarcimento ? QVariant(b.ressarcimento) : QVariant()},
+            {QStringLiteral("PRAZO"), b.prazo},
+            {QStringLiteral("COMISSAO_DEBITO"), b.comissao_debito},
+            {QStringLiteral("REC_DEBITO"), b.rec_debito},
+            {QStringLiteral("COMISSAO_CREDITO"), b.comissao_credito},
+            {QStringLiteral("REC_CREDITO"), b.rec_credito}};
+}
+
 }  // namespace
 
 QList<Banco> listarBancos(db::Conexao& conexao, const QString& ordem) {
@@ -51,7 +67,8 @@ std::optional<Banco> lerBanco(db::Conexao& conexao, const QString& numero) {
 
 QString numeroBanco(const QString& digitado) { return core::zerarcodigo(digitado.trimmed(), 3); }
 
-QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const QString& numeroOriginal) {
+QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const QString& numeroOriginal,
+                    const Banco* lido) {
     const QString numero = numeroBanco(b.numero);
     if (b.numero.trimmed().isEmpty() || numero == QLatin1String("000"))
         throw Recusa(QStringLiteral("Favor informar o número do banco!"));
@@ -67,7 +84,11 @@ QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const 
         if (q.proxima() && q.inteiro(q.nomeColuna(0)) > 0)
             throw Recusa(QStringLiteral("Já existe um banco cadastrado com este número!"));
     }
+    const core::LinhaLida linha = linhaBanco(b, numero);
     core::postar(conexao, [&] {
+        if (!inserindo && lido)
+            core::conferirLinhaLida(conexao, QStringLiteral("c000013"), linha.keys(),
+                                    linhaBanco(*lido, lido->numero), QStringLiteral("NUMERO"));
         const QString sql =
             inserindo
                 ? QStringLiteral("insert into c000013 (") + kColunas +
@@ -79,17 +100,8 @@ QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const 
                                  "REC_DEBITO = :REC_DEBITO, COMISSAO_CREDITO = :COMISSAO_CREDITO, "
                                  "REC_CREDITO = :REC_CREDITO where NUMERO = :ORIGINAL");
         db::Consulta q(conexao, sql);
-        q.param(QStringLiteral("NUMERO"), numero);
-        q.param(QStringLiteral("BANCO"), b.banco);
-        q.param(QStringLiteral("LOGO"), b.logo.isEmpty() ? QVariant() : QVariant(b.logo));
-        q.param(QStringLiteral("FINANCEIRA"), b.financeira);
-        q.param(QStringLiteral("CARTAO_CREDITO"), b.cartao_credito);
-        q.param(QStringLiteral("RESSARCIMENTO"), b.ressarcimento ? QVariant(b.ressarcimento) : QVariant());
-        q.param(QStringLiteral("PRAZO"), b.prazo);
-        q.param(QStringLiteral("COMISSAO_DEBITO"), b.comissao_debito);
-        q.param(QStringLiteral("REC_DEBITO"), b.rec_debito);
-        q.param(QStringLiteral("COMISSAO_CREDITO"), b.comissao_credito);
-        q.param(QStringLiteral("REC_CREDITO"), b.rec_credito);
+        for (auto it = linha.cbegin(); it != linha.cend(); ++it)
+            q.param(it.key(), it.value());
         if (!inserindo)
             q.param(QStringLiteral("ORIGINAL"), numeroOriginal);
         q.executar();

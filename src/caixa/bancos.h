@@ -37,7 +37,10 @@ QString numeroBanco(const QString& digitado);
 // commits. The number is required, at most 3 characters, zero-padded, and no
 // other row may hold it (also written unpadded by an earlier version), so that
 // a lookup by number finds exactly one institution. Returns the number saved.
-QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const QString& numeroOriginal = {});
+// Given the row as the screen read it (`lido`), an update over a row changed
+// or deleted since raises core::RegistroAlterado.
+QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const QString& numeroOriginal = {},
+                    const Banco* lido = nullptr);
 void excluirBanco(db::Conexao& conexao, const QString& numero);
 
 // The searching lookups' definition: every institution, or (cartao) only the card

@@ -1,6 +1,7 @@
 // The cash book and the cash desks.
 #include "caixa/movimento_caixa.h"
 
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/postagem.h"
 #include "core/senha_caixa.h"
@@ -127,10 +128,17 @@ QList<Caixa> listarCaixas(db::Conexao& conexao, bool semGeral) {
     return r;
 }
 
-void gravarCaixa(db::Conexao& conexao, const Caixa& c, bool inserindo, const std::optional<QString>& senha) {
+void gravarCaixa(db::Conexao& conexao, const Caixa& c, bool inserindo, const std::optional<QString>& senha,
+                 const Caixa* lido) {
     const QString hash = senha && !senha->isEmpty() ? core::gerarHashSenha(*senha) : QString();
     core::postar(conexao, [&] {
         auto nulo = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+        if (!inserindo && lido)
+            core::conferirLinhaLida(conexao, QStringLiteral("c000045"),
+                                    {QStringLiteral("DESCRICAO"), QStringLiteral("CODFUNCIONARIO")},
+                                    {{QStringLiteral("CODIGO"), lido->codigo},
+                                     {QStringLiteral("DESCRICAO"), lido->descricao},
+                                     {QStringLiteral("CODFUNCIONARIO"), nulo(lido->codfuncionario)}});
         db::Consulta q(conexao, inserindo ? QStringLiteral("insert into c000045 (CODIGO, DESCRICAO, CODFUNCIONARIO) "
                                                            "values (:C, :D, :F)")
                                           : QStringLiteral("update c000045 set DESCRICAO = :D, CODFUNCIONARIO = :F "

@@ -51,8 +51,11 @@ QList<Caixa> listarCaixas(db::Conexao& conexao, bool semGeral = false);
 
 // Desk registration: a new desk (its code drawn by the caller) or the description
 // and employee of an existing one. A password given is stored as a salted hash;
-// none keeps the stored one. The password is never read back.
-void gravarCaixa(db::Conexao& conexao, const Caixa& c, bool inserindo, const std::optional<QString>& senha);
+// none keeps the stored one. The password is never read back. Given the desk
+// as the screen read it (`lido`), an update over a row changed or deleted
+// since raises core::RegistroAlterado.
+void gravarCaixa(db::Conexao& conexao, const Caixa& c, bool inserindo, const std::optional<QString>& senha,
+                 const Caixa* lido = nullptr);
 // "Caixa geral não pode ser apagado!" for "000099"; rows of the cash book keep the code.
 void excluirCaixa(db::Conexao& conexao, const QString& codigo);
 

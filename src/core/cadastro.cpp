@@ -2,8 +2,12 @@
 #include "core/cadastro.h"
 
 #include "core/codigos.h"
+#include "core/moeda.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QStringList>
+#include <cmath>
 
 namespace core {
 
@@ -40,5 +44,98 @@ bool devolverCodigoCancelado(db::Conexao& econexao2, const QString& chave, const
 RegistroAlterado::RegistroAlterado()
     : Erro(QStringLiteral("Este registro foi alterado ou excluído em outro terminal depois de aberto aqui.\n"
                           "As alterações não foram gravadas; o registro será recarregado.")) {}
+
+namespace {
+
+bool vazio(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.metaType().id()) {
+    case QMetaType::QString: return v.toString().isEmpty();
+    case QMetaType::QByteArray: return v.toByteArray().isEmpty();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    default: return false;
+    }
+}
+
+bool numerico(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Moeda>())
+        return true;
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Double: case QMetaType::Float: return true;
+    default: return false;
+    }
+}
+
+double real(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Moeda>())
+        return v.value<Moeda>().toDouble();
+    return v.toDouble();
+}
+
+// Four decimals, as money and the records' quantities carry them.
+bool mesmoNumero(double a, double b) {
+    if (a == b)
+        return true;
+    if (!std::isfinite(a) || !std::isfinite(b) || std::fabs(a) > 1e14 || std::fabs(b) > 1e14)
+        return false;
+    return std::llround(a * 10000.0) == std::llround(b * 10000.0);
+}
+
+void conferir(db::Consulta& q, const QStringList& colunas, const LinhaLida& lida, const QString& colunaChave) {
+    q.param(QStringLiteral("CHAVE"), lida.value(colunaChave));
+    if (!q.proxima())
+        throw RegistroAlterado();
+    for (const QString& c : colunas)
+        if (!mesmoValorLido(lida.value(c), q.valor(c)))
+            throw RegistroAlterado();
+}
+
+QString selecaoTravada(const QString& tabela, const QStringList& colunas, const QString& colunaChave) {
+    // the names come from the code; a screen's map must not make them SQL
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    QStringList nomes = colunas;
+    nomes << tabela << colunaChave;
+    for (const QString& c : std::as_const(nomes))
+        if (!nome.match(c).hasMatch())
+            throw Erro(QStringLiteral("Coluna inválida na gravação do cadastro: %1").arg(c));
+    const QStringList lista = colunas.isEmpty() ? QStringList{colunaChave} : colunas;
+    return QStringLiteral("select %1 from %2 where %3 = :CHAVE with lock")
+        .arg(lista.join(QStringLiteral(", ")), tabela, colunaChave);
+}
+
+}  // namespace
+
+bool mesmoValorLido(const QVariant& lido, const QVariant& agora) {
+    const bool lv = vazio(lido), av = vazio(agora);
+    if (lv || av) {
+        // a record reads NULL as an empty text, a zero or an invalid date
+        const QVariant& outro = lv ? agora : lido;
+        return (lv && av) || (numerico(outro) && real(outro) == 0);
+    }
+    if (numerico(lido) || numerico(agora))
+        return mesmoNumero(real(lido), real(agora));
+    const int tl = lido.metaType().id(), ta = agora.metaType().id();
+    if (tl == QMetaType::QDateTime || ta == QMetaType::QDateTime || tl == QMetaType::QDate || ta == QMetaType::QDate)
+        return lido.toDateTime() == agora.toDateTime();
+    if (tl == QMetaType::QByteArray && ta == QMetaType::QByteArray)
+        return lido.toByteArray() == agora.toByteArray();
+    return lido.toString() == agora.toString();
+}
+
+void conferirLinhaLida(db::Conexao& conexao, const QString& tabela, const QStringList& colunas, const LinhaLida& lida,
+                       const QString& colunaChave) {
+    db::Consulta q(conexao, selecaoTravada(tabela, colunas, colunaChave));
+    conferir(q, colunas, lida, colunaChave);
+}
+
+void conferirLinhaLida(db::Transacao& t, const QString& tabela, const QStringList& colunas, const LinhaLida& lida,
+                       const QString& colunaChave) {
+    db::Consulta q(t, selecaoTravada(tabela, colunas, colunaChave));
+    conferir(q, colunas, lida, colunaChave);
+}
 
 }  // namespace core

@@ -6,6 +6,8 @@
 #include "db/conexao.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 namespace core {
 
@@ -31,5 +33,24 @@ class RegistroAlterado : public Erro {
 public:
     RegistroAlterado();
 };
+
+// A registration row as the screen read it, column by column (the values as
+// db::Consulta::valor gave them, or a record's fields bound the same way).
+using LinhaLida = QVariantMap;
+
+// Every registration save calls this before its update, inside the save's own
+// transaction (the standing one of `conexao`, or `t`): the stored row
+// (`tabela` where `colunaChave` equals lida's value of it) is locked, so no
+// other save slips in between, and `colunas` are compared with `lida`. A row
+// deleted, or any of those columns changed since it was read, raises
+// RegistroAlterado. A NULL reads the same as an empty text or a zero, and
+// numbers are compared to four decimals, as records carry them.
+void conferirLinhaLida(db::Conexao& conexao, const QString& tabela, const QStringList& colunas,
+                       const LinhaLida& lida, const QString& colunaChave = QStringLiteral("CODIGO"));
+void conferirLinhaLida(db::Transacao& t, const QString& tabela, const QStringList& colunas, const LinhaLida& lida,
+                       const QString& colunaChave = QStringLiteral("CODIGO"));
+
+// The comparison above, for one column.
+bool mesmoValorLido(const QVariant& lido, const QVariant& agora);
 
 }  // namespace core

@@ -4,7 +4,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace Firebird;
 
@@ -24,8 +26,15 @@ IProvider* provedor() {
     return p;
 }
 
+QString textoConexaoPerdida() {
+    return QStringLiteral("Conexão com o banco de dados perdida. A operação não foi concluída; "
+                          "tente novamente.");
+}
+
 QString mensagemUsuario(const std::vector<long>& codigos, const QString& textoMotor) {
     auto tem = [&](long c) { return std::find(codigos.begin(), codigos.end(), c) != codigos.end(); };
+    if (Erro(QString(), codigos).ehConexaoPerdida())
+        return textoConexaoPerdida();
     if (tem(isc_lock_conflict) || tem(isc_update_conflict) || tem(isc_deadlock))
         return QStringLiteral("O registro está sendo alterado em outro terminal. Tente novamente.");
     if (tem(isc_except)) {
@@ -53,8 +62,6 @@ QString mensagemUsuario(const std::vector<long>& codigos, const QString& textoMo
         return QStringLiteral("Um valor informado está fora do intervalo que o campo aceita.");
     if (tem(isc_not_valid))
         return QStringLiteral("Um campo obrigatório não foi preenchido ou tem um valor não aceito.");
-    if (tem(isc_network_error) || tem(isc_shutdown) || tem(isc_att_shutdown) || tem(isc_lost_db_connection))
-        return QStringLiteral("A conexão com o banco de dados foi perdida.");
     if (tem(isc_login))
         return QStringLiteral("Usuário ou senha do banco de dados inválidos.");
     if (tem(isc_io_error))
@@ -134,15 +141,77 @@ void executarDireto(IAttachment* att, ITransaction* tra, const QString& sql) {
     });
 }
 
+namespace {
+
+// Every open connection of the process, so that a loss one of them meets
+// reaches the others to the same database (a server that went down took them all).
+std::mutex travaRegistro;
+std::vector<Conexao*>& registro() {
+    static std::vector<Conexao*> r;
+    return r;
+}
+
+}  // namespace
+
+void notarPerda(Conexao& conexao, const Erro& e) {
+    if (!e.ehConexaoPerdida() || !conexao.aberta())
+        return;
+    conexao.impl().perdida = true;
+    const QString nome = conexao.parametros().nomeBanco();
+    std::lock_guard<std::mutex> trava(travaRegistro);
+    for (Conexao* outra : registro())
+        if (outra != &conexao && outra->aberta() && outra->parametros().nomeBanco() == nome)
+            outra->impl().verificar = true;
+}
+
+void notarPerdaCorrente(Conexao& conexao) {
+    try {
+        throw;
+    } catch (const Erro& e) {
+        notarPerda(conexao, e);
+    } catch (...) {
+    }
+}
+
+void retomar(Conexao& conexao) {
+    Conexao::Impl& d = conexao.impl();
+    if (d.verificar && !d.perdida && d.att) {
+        d.verificar = false;
+        Status st;
+        try {
+            d.att->ping(&st);
+        } catch (const FbException&) {
+            d.perdida = true;
+        }
+    }
+    if (!d.perdida)
+        return;
+    const Parametros p = conexao.parametros();
+    try {
+        conexao.abrir(p);  // releases the dead handles first
+    } catch (...) {
+        d.perdida = true;  // still unreachable: the next use tries again
+        throw;
+    }
+}
+
 }  // namespace fb
 
 QString Parametros::nomeBanco() const {
     return host.trimmed().isEmpty() ? arquivo : host.trimmed() + QLatin1Char(':') + arquivo;
 }
 
-Conexao::Conexao(Modo modo) : modo_(modo), d_(std::make_unique<Impl>()) {}
+Conexao::Conexao(Modo modo) : modo_(modo), d_(std::make_unique<Impl>()) {
+    std::lock_guard<std::mutex> trava(fb::travaRegistro);
+    fb::registro().push_back(this);
+}
 
 Conexao::~Conexao() {
+    {
+        std::lock_guard<std::mutex> trava(fb::travaRegistro);
+        std::vector<Conexao*>& r = fb::registro();
+        r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    }
     try {
         fechar();
     } catch (...) {
@@ -155,6 +224,9 @@ void Conexao::abrir(const Parametros& p) {
     const std::string nome = fb::utf8(p.nomeBanco());
     const std::string buf = fb::dpb(p);
     d_->quebrada = false;
+    d_->perdida = false;
+    d_->verificar = false;
+    ++d_->geracao;
     d_->att = fb::chamar([&](ThrowStatusWrapper* st) {
         return fb::provedor()->attachDatabase(st, nome.c_str(), static_cast<unsigned>(buf.size()),
                                               reinterpret_cast<const unsigned char*>(buf.data()));
@@ -170,6 +242,8 @@ void Conexao::abrir(const Parametros& p) {
 }
 
 void Conexao::fechar() {
+    d_->perdida = false;
+    d_->verificar = false;
     fb::Status st;
     if (d_->tra) {
         try {
@@ -197,10 +271,18 @@ namespace {
 
 // After a commit or rollback the standing transaction starts again; when it
 // cannot, the connection is marked broken so no later statement runs outside it.
-void reiniciar(Conexao::Impl& d, Modo modo) {
+void reiniciar(Conexao& c) {
+    Conexao::Impl& d = c.impl();
     d.tra = nullptr;
     try {
-        d.tra = fb::iniciarTransacao(d.att, modo);
+        d.tra = fb::iniciarTransacao(d.att, c.modo());
+    } catch (const Erro& e) {
+        // a dead attachment is reattached at the next use instead
+        if (e.ehConexaoPerdida())
+            fb::notarPerda(c, e);
+        else
+            d.quebrada = true;
+        throw;
     } catch (...) {
         d.quebrada = true;
         throw;
@@ -215,38 +297,47 @@ void conferirInteira(const Conexao::Impl& d) {
 }  // namespace
 
 void Conexao::confirmar() {
+    if (d_->perdida) {
+        // what the dead attachment held was never committed: reattach, but
+        // say so rather than report a commit of nothing as done
+        fb::retomar(*this);
+        throw Erro(fb::textoConexaoPerdida(), {isc_lost_db_connection});
+    }
     conferirInteira(*d_);
     if (!d_->tra)
         return;
-    fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->commit(st); });
-    reiniciar(*d_, modo_);
+    fb::vigiar(*this, [&] { fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->commit(st); }); });
+    reiniciar(*this);
 }
 
 void Conexao::desfazer() {
+    fb::retomar(*this);  // a dead attachment's work is undone already
     conferirInteira(*d_);
     if (!d_->tra)
         return;
-    fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->rollback(st); });
-    reiniciar(*d_, modo_);
+    fb::vigiar(*this, [&] { fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->rollback(st); }); });
+    reiniciar(*this);
 }
 
 void Conexao::executar(const QString& sql) {
+    fb::retomar(*this);
     if (!d_->att)
         throw Erro(QStringLiteral("Conexão fechada."));
     conferirInteira(*d_);
     if (d_->tra) {
-        fb::executarDireto(d_->att, d_->tra, sql);
+        fb::vigiar(*this, [&] { fb::executarDireto(d_->att, d_->tra, sql); });
         return;
     }
     Transacao t(*this);
-    fb::executarDireto(d_->att, t.impl().tra, sql);
+    fb::vigiar(*this, [&] { fb::executarDireto(d_->att, t.impl().tra, sql); });
     t.confirmar();
 }
 
 Transacao::Transacao(Conexao& conexao) : conexao_(conexao), d_(std::make_unique<Impl>()) {
+    fb::retomar(conexao);
     if (!conexao.aberta())
         throw Erro(QStringLiteral("Conexão fechada."));
-    d_->tra = fb::iniciarTransacao(conexao.impl().att, conexao.modo());
+    d_->tra = fb::vigiar(conexao, [&] { return fb::iniciarTransacao(conexao.impl().att, conexao.modo()); });
 }
 
 Transacao::~Transacao() {
@@ -263,14 +354,14 @@ Transacao::~Transacao() {
 void Transacao::confirmar() {
     if (!d_->tra)
         throw Erro(QStringLiteral("Transação já encerrada."));
-    fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->commit(st); });
+    fb::vigiar(conexao_, [&] { fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->commit(st); }); });
     d_->tra = nullptr;
 }
 
 void Transacao::desfazer() {
     if (!d_->tra)
         return;
-    fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->rollback(st); });
+    fb::vigiar(conexao_, [&] { fb::chamar([&](ThrowStatusWrapper* st) { d_->tra->rollback(st); }); });
     d_->tra = nullptr;
 }
 
@@ -310,6 +401,9 @@ void repetirEmConflito(Conexao& conexao, const std::function<void()>& postagem, 
             conexao.executar(QStringLiteral("RELEASE SAVEPOINT ") + sp + QStringLiteral(" ONLY"));
             return;
         } catch (const Erro& e) {
+            // a dead attachment has no savepoint left to go back to
+            if (e.ehConexaoPerdida())
+                throw;
             const bool voltou = voltar();
             if (!voltou || !e.ehConflitoDeBloqueio() || std::chrono::steady_clock::now() >= fim)
                 throw;

@@ -169,6 +169,7 @@ struct Consulta::Impl {
     std::vector<char> definidos;
 
     IStatement* stmt = nullptr;
+    unsigned preparadoEm = 0;  // the attachment (Conexao::Impl::geracao) the statement belongs to
     Metadados entrada;
     Metadados saida;
     // what the statement's parameters are, read once at prepare
@@ -223,8 +224,12 @@ struct Consulta::Impl {
     }
 
     void preparar() {
-        if (stmt)
+        // a statement of a transaction stays with that transaction's attachment
+        if (!transacao)
+            fb::retomar(*con);
+        if (stmt && preparadoEm == con->impl().geracao)
             return;
+        liberarComando();  // prepared on an attachment that died since
         if (!con->aberta())
             throw Erro(QStringLiteral("Conexão fechada."));
         ITransaction* t = tra();
@@ -234,6 +239,7 @@ struct Consulta::Impl {
                                       IStatement::PREPARE_PREFETCH_METADATA);
             },
             sql.left(200));
+        preparadoEm = con->impl().geracao;
         fb::chamar([&](ThrowStatusWrapper* st) {
             entrada.trocar(stmt->getInputMetadata(st));
             const unsigned ne = entrada.m->getCount(st);
@@ -536,6 +542,18 @@ struct Consulta::Impl {
         temLinha = true;
     }
 
+    void liberarComando() {
+        if (!stmt)
+            return;
+        fb::Status st;
+        try {
+            stmt->free(&st);
+        } catch (const FbException&) {
+            stmt->release();
+        }
+        stmt = nullptr;
+    }
+
     void fecharCursor() {
         if (cursor) {
             fb::Status st;
@@ -594,14 +612,7 @@ Consulta::~Consulta() {
         d_->encerrarPropria(true);
     } catch (...) {
     }
-    if (d_->stmt) {
-        fb::Status st;
-        try {
-            d_->stmt->free(&st);
-        } catch (const FbException&) {
-            d_->stmt->release();
-        }
-    }
+    d_->liberarComando();
 }
 
 Consulta& Consulta::param(const QString& nome, const QVariant& valor) {
@@ -624,8 +635,8 @@ Consulta& Consulta::param(int posicao, const QVariant& valor) {
 
 int Consulta::executar() {
     fechar();
-    d_->preparar();
     try {
+        d_->preparar();
         d_->montarEntrada();
         ITransaction* t = d_->tra();
         int afetadas = 0;
@@ -642,6 +653,7 @@ int Consulta::executar() {
         d_->encerrarPropria(true);
         return afetadas;
     } catch (...) {
+        fb::notarPerdaCorrente(*d_->con);
         d_->temLinha = false;
         try {
             d_->encerrarPropria(false);
@@ -673,6 +685,7 @@ bool Consulta::proxima() {
         d_->encerrarPropria(true);
         return false;
     } catch (...) {
+        fb::notarPerdaCorrente(*d_->con);
         d_->temLinha = false;
         d_->fecharCursor();
         try {

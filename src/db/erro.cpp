@@ -1,6 +1,7 @@
 #include "db/erro.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace db {
 
@@ -14,6 +15,18 @@ constexpr long isc_unique_key_violation = 335544665L;
 constexpr long isc_no_dup = 335544349L;
 constexpr long isc_dsql_relation_err = 335544580L;
 constexpr long isc_dsql_field_err = 335544578L;
+constexpr long codigosDePerda[] = {
+    335544375L,  // isc_unavailable
+    335544528L,  // isc_shutdown
+    335544648L,  // isc_conn_lost
+    335544721L,  // isc_network_error
+    335544722L,  // isc_net_connect_err
+    335544726L,  // isc_net_read_err
+    335544727L,  // isc_net_write_err
+    335544741L,  // isc_lost_db_connection
+    335544856L,  // isc_att_shutdown
+    335544971L,  // isc_net_server_shutdown
+};
 }  // namespace
 
 Erro::Erro(const QString& mensagem, std::vector<long> codigos, QString detalhe)
@@ -55,6 +68,10 @@ bool Erro::ehChaveDuplicada() const {
 
 bool Erro::ehObjetoInexistente() const {
     return temCodigo(isc_dsql_relation_err) || temCodigo(isc_dsql_field_err);
+}
+
+bool Erro::ehConexaoPerdida() const {
+    return std::any_of(std::begin(codigosDePerda), std::end(codigosDePerda), [&](long c) { return temCodigo(c); });
 }
 
 }  // namespace db

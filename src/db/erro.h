@@ -24,6 +24,9 @@ public:
     bool ehConflitoDeBloqueio() const;
     bool ehChaveDuplicada() const;
     bool ehObjetoInexistente() const;
+    // The server, the network or the attachment went away (a killed
+    // attachment, a server shut down): the connection reattaches at its next use.
+    bool ehConexaoPerdida() const;
 
 private:
     QString texto_;

@@ -20,6 +20,7 @@ Firebird::IProvider* provedor();
 // The user's Portuguese text by the error's codes; the engine's text and the
 // statement (contexto) go to the error's detail and to the log.
 Erro erroDe(Firebird::IStatus* status, const QString& contexto = {});
+QString textoConexaoPerdida();
 QString mensagemUsuario(const std::vector<long>& codigos, const QString& textoMotor);
 
 // Owns a status object for one sequence of calls; FbException becomes db::Erro.
@@ -49,6 +50,25 @@ std::string utf8(const QString& s);
 std::string bufferParametros(int tipo, const std::function<void(Firebird::IXpbBuilder*, Firebird::ThrowStatusWrapper*)>& preencher);
 std::string dpb(const Parametros& p, const std::function<void(Firebird::IXpbBuilder*, Firebird::ThrowStatusWrapper*)>& extra = {});
 
+// A connection whose attachment died is marked and reattached at its next
+// use (a statement, a transaction, a commit): what the dead attachment held
+// uncommitted is gone, and the action that met the loss reports it.
+void notarPerda(Conexao& conexao, const Erro& e);
+void retomar(Conexao& conexao);
+// The same for the exception being handled (called inside a catch).
+void notarPerdaCorrente(Conexao& conexao);
+
+// Runs f; a lost connection met on the way is marked before the error leaves.
+template <class F>
+auto vigiar(Conexao& conexao, F&& f) {
+    try {
+        return f();
+    } catch (const Erro& e) {
+        notarPerda(conexao, e);
+        throw;
+    }
+}
+
 Firebird::ITransaction* iniciarTransacao(Firebird::IAttachment* att, Modo modo);
 void executarDireto(Firebird::IAttachment* att, Firebird::ITransaction* tra, const QString& sql);
 
@@ -61,6 +81,12 @@ struct db::Conexao::Impl {
     // or later statements would commit one by one.
     bool quebrada = false;
     bool repetindo = false;  // inside repetirEmConflito
+    // The attachment died (server, network, killed): the next use reattaches.
+    bool perdida = false;
+    // Another connection to the same database lost its attachment: the next
+    // use first asks the server whether this one still lives.
+    bool verificar = false;
+    unsigned geracao = 0;  // counts the attachments made, so a statement knows whether its own is gone
 };
 
 struct db::Transacao::Impl {

@@ -47,6 +47,7 @@ void gravarNumeracao(db::Conexao& conexao, db::Conexao& econexao2, NumeracaoSubg
 
 }  // namespace produtos
 
+#include "core/cadastro.h"
 #include "core/erro.h"
 #include "core/logs.h"
 #include "core/postagem.h"
@@ -89,10 +90,14 @@ QString nomeGrupo(db::Conexao& conexao, const QString& codigo) {
 
 }  // namespace
 
-void gravarGrupo(const ConexoesProduto& c, const Grupo& g, bool novo, const QString& subgrupoAtual) {
+void gravarGrupo(const ConexoesProduto& c, const Grupo& g, bool novo, const QString& subgrupoAtual,
+                 const Grupo* lido) {
     if (g.grupo.trimmed().isEmpty())
         throw core::Erro(QStringLiteral("Favor informar um nome válido para este grupo!"));
     core::postar(c.Conexao, [&] {
+        if (!novo && lido)
+            core::conferirLinhaLida(c.Conexao, QStringLiteral("c000017"), {QStringLiteral("GRUPO")},
+                                    {{QStringLiteral("CODIGO"), lido->codigo}, {QStringLiteral("GRUPO"), lido->grupo}});
         db::Consulta q(c.Conexao, novo ? QStringLiteral("insert into c000017 (CODIGO, GRUPO) values (:C, :G)")
                                        : QStringLiteral("update c000017 set GRUPO = :G where CODIGO = :C"));
         q.param(QStringLiteral("C"), g.codigo).param(QStringLiteral("G"), g.grupo).executar();

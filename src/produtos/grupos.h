@@ -55,8 +55,11 @@ struct Grupo {
 // sizes the edit posted in the standing transaction, then renumbers the sizes
 // of `subgrupoAtual` 1, 2, 3... in the order they were created (by code), and
 // commits once. An empty name: core::Erro "Favor informar um nome válido para
-// este grupo!" and nothing is written.
-void gravarGrupo(const ConexoesProduto& c, const Grupo& g, bool novo, const QString& subgrupoAtual);
+// este grupo!" and nothing is written. Given the group as the screen read it
+// (`lido`), an update over a row changed or deleted since raises
+// core::RegistroAlterado and writes nothing.
+void gravarGrupo(const ConexoesProduto& c, const Grupo& g, bool novo, const QString& subgrupoAtual,
+                 const Grupo* lido = nullptr);
 
 // A cancelled new group: its sizes and subgroups posted during the edit are
 // dropped, the standing transaction rolled back and the code given back, so the

@@ -102,7 +102,7 @@ QString cepMarca(const QString& digitado) {
     return core::formatarMascara(t, QStringLiteral("99999-999"));
 }
 
-void gravarMarca(const ConexoesProduto& c, Marca& m, bool nova) {
+void gravarMarca(const ConexoesProduto& c, Marca& m, bool nova, const Marca* lida) {
     if (m.NOME.trimmed().isEmpty())
         throw core::Erro(QStringLiteral("Favor informar um nome válido para este registro!"));
     m.CNPJ = cnpjMarca(m.CNPJ);
@@ -126,6 +126,12 @@ void gravarMarca(const ConexoesProduto& c, Marca& m, bool nova) {
                                    .arg(colunasMarca().join(','), params.join(','))
                              : QStringLiteral("update c000019 set %1 where CODIGO = :CODIGO").arg(pares.join(','));
     core::postar(c.Conexao, [&] {
+        if (!nova && lida) {
+            core::LinhaLida l;
+            for (const QString& col : colunasMarca())
+                l.insert(col, valorMarca(*lida, col));
+            core::conferirLinhaLida(c.Conexao, QStringLiteral("c000019"), colunasMarca(), l);
+        }
         db::Consulta q(c.Conexao, sql);
         for (const QString& col : colunasMarca())
             q.param(col, valorMarca(m, col));

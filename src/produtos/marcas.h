@@ -38,7 +38,9 @@ QString cepMarca(const QString& digitado);
 // Checks the name (core::Erro "Favor informar um nome válido para este
 // registro!"), CNPJ and CEP, upper-cases name and contacts, lower-cases email
 // and home page, and writes the brand in one commit (insert when `nova`).
-void gravarMarca(const ConexoesProduto& c, Marca& m, bool nova);
+// Given the row as the screen read it (`lida`), an update over a row changed
+// or deleted since raises core::RegistroAlterado.
+void gravarMarca(const ConexoesProduto& c, Marca& m, bool nova, const Marca* lida = nullptr);
 void excluirMarca(const ConexoesProduto& c, const QString& codigo);
 
 struct Cor {

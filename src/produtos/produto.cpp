@@ -1,6 +1,7 @@
 #include "produtos/produto.h"
 #include "produtos/grade.h"
 
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/documentos.h"
 #include "core/logs.h"
@@ -196,6 +197,8 @@ void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o
                                      .arg(colunas.join(','), params.join(','))
                                : QStringLiteral("update c000025 set %1 where CODIGO = :CODIGO").arg(pares.join(','));
     core::postar(c.Conexao, [&] {
+        if (!o.novo && o.lido)
+            core::conferirLinhaLida(c.Conexao, QStringLiteral("c000025"), colunas, *o.lido);
         db::Consulta q(c.Conexao, sql);
         for (auto it = p.cbegin(); it != p.cend(); ++it)
             q.param(it.key(), it.value());

@@ -3,6 +3,7 @@
 // the lightning promotion and the stock count.
 #pragma once
 
+#include "core/cadastro.h"
 #include "core/erro.h"
 #include "produtos/grupos.h"
 
@@ -84,6 +85,9 @@ struct OpcoesGravacao {
     QDate hoje = QDate::currentDate();
     QList<EscritaProduto> junto;  // held writes that go with this save
     bool exigeCfop = true;        // the CFOP of a sale inside the state is required
+    // The row as the screen read it: an update over a row changed or deleted
+    // since raises core::RegistroAlterado (none: the update is not compared).
+    const core::LinhaLida* lido = nullptr;
 };
 void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o);
 

@@ -220,9 +220,11 @@ TEST_F(FornecedorBanco, AlteracaoSobreRegistroMudadoOuExcluidoEmOutraMesa) {
     Fornecedor meu = lido;
     meu.NOME = QStringLiteral("MEU");
     EXPECT_THROW(cadastros::gravarFornecedor(conexoes(), meu, false, operador, &lido), core::RegistroAlterado);
+    // a row deleted meanwhile is refused the same way (the screen reloads it), and never written again
     executar(QStringLiteral("delete from c000009"));
+    EXPECT_THROW(cadastros::gravarFornecedor(conexoes(), meu, false, operador, &lido), core::RegistroAlterado);
     try {
-        cadastros::gravarFornecedor(conexoes(), meu, false, operador, &lido);
+        cadastros::gravarFornecedor(conexoes(), meu, false, operador);
         ADD_FAILURE();
     } catch (const cadastros::ErroCadastro& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("Registro não encontrado!!"));

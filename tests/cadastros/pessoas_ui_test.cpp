@@ -109,13 +109,13 @@ TEST_F(TelasPessoas, FornecedorAbreNoCodigoPedidoERecusaSemEstadoMantendoAEdicao
     EXPECT_EQ(t.estado(), core::EstadoCadastro::Navegando);
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000009 where NOME = 'NOVO D''ÁGUA' and IE = 'ISENTO'")), 1);
 
-    // changed while deleted on another workstation: the message, the edit stays
+    // changed while deleted on another workstation: refused with the message, and the screen reloads
     t.alterar();
     sql(QStringLiteral("delete from c000009 where CODIGO = '000003'"));
     t.gravar();
-    EXPECT_EQ(t.estado(), core::EstadoCadastro::Editando);
-    EXPECT_EQ(textos(), QStringList{QStringLiteral("Registro não encontrado!!")});
-    t.cancelar();
+    EXPECT_EQ(t.estado(), core::EstadoCadastro::Navegando);
+    EXPECT_EQ(textos(), QStringList{core::RegistroAlterado().texto()});
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000009 where CODIGO = '000003'")), 0);
 }
 
 TEST_F(TelasPessoas, FuncionarioSenhaSalarioEDemissao) {

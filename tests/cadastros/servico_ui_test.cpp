@@ -147,6 +147,74 @@ TEST_F(TelasServico, GravacaoRecusadaOuQueFalhaMantemAEdicao) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000011 where SERVICO = 'LAVAGEM'")), 1);
 }
 
+// Desk B's screen read the service, desk A then raised its value: B's save
+// of a new name is refused with the message, nothing of it is written, and
+// the screen shows the row as A left it.
+TEST_F(TelasServico, GravacaoSobreAlteracaoDeOutraMesaERecusadaERecarrega) {
+    sql(QStringLiteral("insert into c000011 (CODIGO, SERVICO, VALOR, CODGRUPO, COMISSAO) "
+                       "values ('000001', 'CORTE', 10, '000001', 0)"));
+    cadastros::Tfrmservico t;
+    t.show();
+    t.alterar();
+    ASSERT_EQ(t.estado(), core::EstadoCadastro::Editando);
+    {
+        db::Conexao a;
+        a.abrir(banco.parametros());
+        a.executar(QStringLiteral("update c000011 set VALOR = 12.5 where CODIGO = '000001'"));
+        a.confirmar();
+    }
+    t.eservico->setText(QStringLiteral("CORTE E BARBA"));
+    t.gravar();
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Atenção: Este registro foi alterado ou excluído em outro terminal "
+                                                   "depois de aberto aqui.\nAs alterações não foram gravadas; o "
+                                                   "registro será recarregado.")});
+    EXPECT_EQ(t.estado(), core::EstadoCadastro::Navegando);
+    EXPECT_EQ(t.eservico->text(), QStringLiteral("CORTE"));
+    EXPECT_EQ(t.evalor->text(), QStringLiteral("12,50"));
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000011 where SERVICO = 'CORTE' and VALOR = 12.5")), 1);
+
+    // read again, the save goes through
+    roteiro->chamadas.clear();
+    t.alterar();
+    t.eservico->setText(QStringLiteral("CORTE E BARBA"));
+    t.gravar();
+    EXPECT_EQ(t.estado(), core::EstadoCadastro::Navegando) << textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000011 where SERVICO = 'CORTE E BARBA' and VALOR = 12.5")), 1);
+}
+
+// The server dropped the program's attachment while a service was being
+// typed: the save says the connection was lost, the edit stays as typed, and
+// the next save runs on a new attachment.
+TEST_F(TelasServico, ConexaoPerdidaDuranteAEdicaoAvisaMantemODigitadoEAProximaGrava) {
+    cadastros::Tfrmservico t;
+    t.show();
+    t.incluir();
+    t.eservico->setText(QStringLiteral("LAVAGEM"));
+    t.ecodgrupo->setText(QStringLiteral("000001"));
+    t.evalor->setText(QStringLiteral("25,00"));
+    {
+        db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select current_connection as ID from rdb$database"));
+        ASSERT_TRUE(q.proxima());
+        const qint64 id = q.inteiro(QStringLiteral("ID"));
+        db::Conexao administrador(db::Modo::AutoCommit);
+        administrador.abrir(banco.parametros());
+        db::Consulta d(administrador, QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+        d.param(QStringLiteral("ID"), id);
+        ASSERT_EQ(d.executar(), 1);
+    }
+    t.gravar();
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Erro: Conexão com o banco de dados perdida. A operação não foi "
+                                                   "concluída; tente novamente.")});
+    EXPECT_EQ(t.estado(), core::EstadoCadastro::Incluindo);
+    EXPECT_EQ(t.eservico->text(), QStringLiteral("LAVAGEM"));
+    EXPECT_EQ(t.evalor->text(), QStringLiteral("25,00"));
+
+    roteiro->chamadas.clear();
+    t.gravar();
+    EXPECT_EQ(t.estado(), core::EstadoCadastro::Navegando) << textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000011 where SERVICO = 'LAVAGEM' and VALOR = 25")), 1);
+}
+
 TEST_F(TelasServico, ExclusaoPedeLiberacao) {
     sql(QStringLiteral("insert into c000011 (CODIGO, SERVICO, VALOR, CODGRUPO) values ('000001', 'A', 1, '000001')"));
     cadastros::Tfrmservico t;

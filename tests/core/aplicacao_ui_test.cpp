@@ -69,6 +69,16 @@ TEST(Aplicacao, FormatosBrasileirosEBotoesDoQtEmPortugues) {
     EXPECT_EQ(botoes.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
 }
 
+// The title bar shows a window's caption as it is: Qt appends the display
+// name to every title only when one was set apart from the application's
+// name, which then no longer follows that name.
+TEST(Aplicacao, TituloDaJanelaSemONomeDoProgramaAcrescentado) {
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Ombrisa Sistemas"));
+    QCoreApplication::setApplicationName(QStringLiteral("Outro"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Outro"));
+    QCoreApplication::setApplicationName(QStringLiteral("Ombrisa Sistemas"));
+}
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // the test runs under whatever locale ctest has (C.UTF-8 on a plain Debian)

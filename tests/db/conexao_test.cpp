@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -397,6 +399,178 @@ TEST_F(Conexoes, DoisProcessosAbremOMesmoArquivo) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.readAllStandardOutput().trimmed(), "1");
     EXPECT_EQ(contar(principal), 0);
+}
+
+// A workstation whose server went away (here: its attachments killed from
+// another one, as an administrator or a restarted server does): the next
+// action reports the lost connection and undoes nothing else, the one after
+// runs on a new attachment, for every kind of connection.
+class ConexaoPerdida : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!teste::garantirServidorFirebird())
+            GTEST_SKIP() << "no Firebird server here";
+        banco = std::make_unique<teste::BancoTeste>(QDir::tempPath());
+        parametros = banco->parametros();
+        parametros.host = QStringLiteral("127.0.0.1");
+        parametros.senha = teste::senhaServidor();
+        administrador.abrir(parametros);
+        administrador.executar(QStringLiteral("create table T (ID integer not null primary key)"));
+    }
+
+    static qint64 anexo(db::Conexao& c) {
+        db::Consulta q(c, QStringLiteral("select current_connection as ID from rdb$database"));
+        q.proxima();
+        return q.inteiro(QStringLiteral("ID"));
+    }
+
+    void derrubar(const std::vector<qint64>& anexos) {
+        for (qint64 id : anexos) {
+            db::Consulta d(administrador, QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+            d.param(QStringLiteral("ID"), id);
+            EXPECT_EQ(d.executar(), 1);
+        }
+    }
+
+    static int contar(db::Conexao& c) {
+        db::Consulta q(c, QStringLiteral("select count(*) as N from T"));
+        q.proxima();
+        return static_cast<int>(q.inteiro(QStringLiteral("N")));
+    }
+
+    std::unique_ptr<teste::BancoTeste> banco;
+    db::Parametros parametros;
+    db::Conexao administrador{db::Modo::AutoCommit};
+};
+
+const QString kPerdida =
+    QStringLiteral("Conexão com o banco de dados perdida. A operação não foi concluída; tente novamente.");
+
+TEST_F(ConexaoPerdida, ProximaAcaoAvisaEASeguinteFunciona) {
+    struct Caso {
+        db::Modo modo;
+        std::function<void(db::Conexao&, int)> acao;
+    };
+    auto inserir = [](db::Conexao& c, int id) {
+        db::Consulta q(c, QStringLiteral("insert into T (ID) values (:ID)"));
+        q.param(QStringLiteral("ID"), id).executar();
+        if (c.modo() != db::Modo::AutoCommit)
+            c.confirmar();
+    };
+    auto emTransacao = [](db::Conexao& c, int id) {
+        db::Transacao t(c);
+        db::Consulta q(t, QStringLiteral("insert into T (ID) values (:ID)"));
+        q.param(QStringLiteral("ID"), id).executar();
+        t.confirmar();
+    };
+    auto comando = [](db::Conexao& c, int id) {
+        c.executar(QStringLiteral("insert into T (ID) values (%1)").arg(id));
+        if (c.modo() != db::Modo::AutoCommit)
+            c.confirmar();
+    };
+    const std::vector<Caso> casos{
+        {db::Modo::Explicito, inserir}, {db::Modo::AutoCommit, inserir}, {db::Modo::Espera, inserir},
+        {db::Modo::Explicito, emTransacao}, {db::Modo::AutoCommit, emTransacao}, {db::Modo::Explicito, comando},
+    };
+    int id = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(static_cast<int>(caso.modo));
+        db::Conexao c(caso.modo);
+        c.abrir(parametros);
+        caso.acao(c, ++id);
+        const qint64 antes = anexo(c);
+        derrubar({antes});
+        try {
+            caso.acao(c, ++id);
+            ADD_FAILURE() << "the dead attachment ran the action";
+        } catch (const db::Erro& e) {
+            EXPECT_TRUE(e.ehConexaoPerdida()) << e.detalhe().toStdString();
+            EXPECT_EQ(e.texto(), kPerdida) << e.detalhe().toStdString();
+        }
+        caso.acao(c, ++id);
+        EXPECT_NE(anexo(c), antes);
+        EXPECT_EQ(contar(administrador), 2 * static_cast<int>(&caso - casos.data() + 1));
+    }
+}
+
+// A statement prepared once and run many times (a writer's loop) is
+// prepared again on the new attachment.
+TEST_F(ConexaoPerdida, ComandoPreparadoAntesSePreparaDeNovo) {
+    db::Conexao c(db::Modo::AutoCommit);
+    c.abrir(parametros);
+    db::Consulta q(c, QStringLiteral("insert into T (ID) values (:ID)"));
+    q.param(QStringLiteral("ID"), 1).executar();
+    derrubar({anexo(c)});
+    EXPECT_THROW(q.param(QStringLiteral("ID"), 2).executar(), db::Erro);
+    q.param(QStringLiteral("ID"), 3).executar();
+    EXPECT_EQ(contar(administrador), 2);
+}
+
+// The standing transaction's uncommitted work went with the attachment: a
+// commit after the loss says so instead of reporting it saved.
+TEST_F(ConexaoPerdida, ConfirmarDepoisDaPerdaNaoDizQueGravou) {
+    db::Conexao c(db::Modo::Explicito);
+    c.abrir(parametros);
+    db::Consulta(c, QStringLiteral("insert into T (ID) values (1)")).executar();
+    derrubar({anexo(c)});
+    EXPECT_THROW(db::Consulta(c, QStringLiteral("insert into T (ID) values (2)")).executar(), db::Erro);
+    try {
+        c.confirmar();
+        ADD_FAILURE() << "commit of a dead attachment reported as done";
+    } catch (const db::Erro& e) {
+        EXPECT_EQ(e.texto(), kPerdida);
+    }
+    EXPECT_EQ(contar(c), 0);
+    EXPECT_EQ(contar(administrador), 0);
+}
+
+// A server that went down took every attachment: once one connection met
+// the loss, the others to the same database reattach without a second message.
+TEST_F(ConexaoPerdida, AsOutrasConexoesDoMesmoBancoSeRetomamSemAvisar) {
+    db::Conexao principal(db::Modo::Explicito), codigos(db::Modo::AutoCommit), usuarios(db::Modo::Espera);
+    for (db::Conexao* c : {&principal, &codigos, &usuarios})
+        c->abrir(parametros);
+    derrubar({anexo(principal), anexo(codigos), anexo(usuarios)});
+    EXPECT_THROW(contar(principal), db::Erro);
+    EXPECT_EQ(contar(codigos), 0);
+    EXPECT_EQ(contar(usuarios), 0);
+    EXPECT_EQ(contar(principal), 0);
+    // a connection still alive keeps its attachment and its uncommitted work
+    db::Consulta(principal, QStringLiteral("insert into T (ID) values (1)")).executar();
+    const qint64 vivo = anexo(principal);
+    derrubar({anexo(codigos)});
+    EXPECT_THROW(contar(codigos), db::Erro);
+    EXPECT_EQ(contar(principal), 1);
+    EXPECT_EQ(anexo(principal), vivo);
+    principal.confirmar();
+    EXPECT_EQ(contar(administrador), 1);
+}
+
+// On one machine without a server the engine runs in this process; an
+// attachment killed there (an administrator's tool) is met the same way.
+TEST(ConexaoPerdidaLocal, AnexoDerrubadoAvisaEASeguinteFunciona) {
+    teste::BancoTeste banco;
+    db::Conexao c(db::Modo::Explicito), administrador(db::Modo::AutoCommit);
+    c.abrir(banco.parametros());
+    administrador.abrir(banco.parametros());
+    qint64 id = 0;
+    {
+        db::Consulta q(c, QStringLiteral("select current_connection as ID from rdb$database"));
+        ASSERT_TRUE(q.proxima());
+        id = q.inteiro(QStringLiteral("ID"));
+    }
+    db::Consulta d(administrador, QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+    d.param(QStringLiteral("ID"), id);
+    ASSERT_EQ(d.executar(), 1);
+    try {
+        db::Consulta(c, QStringLiteral("select 1 as UM from rdb$database")).proxima();
+        ADD_FAILURE() << "the killed attachment ran the statement";
+    } catch (const db::Erro& e) {
+        EXPECT_EQ(e.texto(), kPerdida) << e.detalhe().toStdString();
+    }
+    db::Consulta q(c, QStringLiteral("select 1 as UM from rdb$database"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.inteiro(QStringLiteral("UM")), 1);
 }
 
 }  // namespace

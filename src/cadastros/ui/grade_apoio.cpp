@@ -2,6 +2,7 @@
 
 #include "cadastros/cliente.h"
 #include "cadastros/erro.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
@@ -93,6 +94,9 @@ void GradeApoio::carregar() {
     } catch (const db::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     }
+    lidas_.clear();
+    for (const LinhaApoio& l : std::as_const(linhas))
+        lidas_.insert(l.value(0), l);
     grade->setRowCount(0);
     grade->setRowCount(static_cast<int>(linhas.size()));
     for (int r = 0; r < linhas.size(); ++r)
@@ -124,8 +128,15 @@ bool GradeApoio::gravarLinha(int linha) {
         alteradas_.remove(linha);  // a new row nothing was typed into is not posted
         return true;
     }
+    const auto lida = lidas_.constFind(l[0]);
     try {
-        gravarApoio(core::frmmodulo().Conexao, core::frmmodulo().econexao2, opcoes_.tabela, l);
+        gravarApoio(core::frmmodulo().Conexao, core::frmmodulo().econexao2, opcoes_.tabela, l,
+                    lida == lidas_.cend() ? nullptr : &*lida);
+    } catch (const core::RegistroAlterado& e) {
+        // the row as another workstation left it is shown instead of what was typed
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        carregar();
+        return false;
     } catch (const ErroCadastro& e) {
         core::dialogos().aviso(e.titulo(), e.texto());
         // The refused row is discarded: a new one goes, a stored one gets its values back.
@@ -155,6 +166,7 @@ bool GradeApoio::gravarLinha(int linha) {
     }
     carregando_ = false;
     alteradas_.remove(linha);
+    lidas_.insert(l.value(0), l);  // as written: the next save of the row compares with it
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "cadastros/regioes_cidades.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QSet>
 
 class QLabel;
@@ -56,6 +57,7 @@ private:
 
     Opcoes opcoes_;
     QSet<int> alteradas_;
+    QHash<QString, LinhaApoio> lidas_;  // the rows as read, by code
     bool carregando_ = false;
     bool voltando_ = false;
     bool direitosAplicados_ = false;

@@ -5,6 +5,7 @@
 #include "cadastros/ui/lista_relatorio.h"
 #include "cadastros/ui/loc_grupo_servico.h"
 #include "cadastros/ui/xloc_servico.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/moeda.h"
@@ -195,7 +196,9 @@ bool Tfrmservico::aoGravar() {
     Servico s = lerCampos();
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
-        gravarServico(conexoes(), s, novo, operadorAtual());
+        gravarServico(conexoes(), s, novo, operadorAtual(), novo || atual_ < 0 ? nullptr : &servicos_.at(atual_));
+    } catch (const core::RegistroAlterado&) {
+        throw;
     } catch (const core::Erro& e) {
         // the edit stays as typed; the focus goes where the message points
         mostrarErro(e);
@@ -214,6 +217,13 @@ bool Tfrmservico::aoGravar() {
 }
 
 void Tfrmservico::aoCancelar() { irPara(atual_); }
+
+void Tfrmservico::aoRecarregar() {
+    const QString codigo = codigoAtual();
+    recarregar();
+    if (!posicionar(codigo))
+        irPara(atual_);
+}
 
 void Tfrmservico::aoExcluir() {
     if (atual_ < 0)

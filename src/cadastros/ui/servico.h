@@ -27,6 +27,7 @@ protected:
     bool aoAlterar() override;
     bool aoGravar() override;
     void aoCancelar() override;
+    void aoRecarregar() override;
     void aoExcluir() override;
     void aoLocalizar() override;
     void aplicarEstado(core::EstadoCadastro estado) override;

@@ -279,7 +279,8 @@ bool Tfrmbanco::aoGravar() {
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     QString numero;
     try {
-        numero = gravarBanco(core::frmmodulo().Conexao, b, novo, novo ? QString() : atual()->numero);
+        numero = gravarBanco(core::frmmodulo().Conexao, b, novo, novo ? QString() : atual()->numero,
+                             novo ? nullptr : atual());
     } catch (const Recusa& r) {
         core::dialogos().aviso(QStringLiteral("Atenção"), r.texto());
         enumero->setFocus();

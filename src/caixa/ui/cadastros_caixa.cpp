@@ -170,8 +170,8 @@ bool TfrmCaixa_operador::aoGravar() {
         return false;
     }
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
-    gravarCaixa(conexao_, c, novo,
-                esenha->text().isEmpty() ? std::nullopt : std::optional<QString>(esenha->text()));
+    gravarCaixa(conexao_, c, novo, esenha->text().isEmpty() ? std::nullopt : std::optional<QString>(esenha->text()),
+                novo || atual_ < 0 || atual_ >= caixas_.size() ? nullptr : &caixas_[atual_]);
     esenha->clear();
     caixas_ = listarCaixas(conexao_);
     for (int i = 0; i < caixas_.size(); ++i)

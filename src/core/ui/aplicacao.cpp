@@ -51,8 +51,9 @@ QString textoDoErro(const std::exception& e) {
 }
 
 Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv) {
+    // Only the name: a display name set on its own is appended by the window
+    // system to every title (" — Ombrisa Sistemas"), and the captions are exact.
     setApplicationName(QStringLiteral("Ombrisa Sistemas"));
-    setApplicationDisplayName(QStringLiteral("Ombrisa Sistemas"));
     adotarFormatosBrasileiros();
     aplicarEstilo(*this);
     for (const char* nome : {"qtbase_pt_BR", "qt_pt_BR"}) {

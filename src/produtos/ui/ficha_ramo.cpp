@@ -381,6 +381,7 @@ void FichaProdutoRamo::irPara(const QString& codigo) {
 void FichaProdutoRamo::mover(int posicao) {
     posicao_ = codigos_.isEmpty() ? -1 : std::clamp(posicao, 0, static_cast<int>(codigos_.size()) - 1);
     atual_ = posicao_ >= 0 ? lerProduto(c_.Conexao, codigos_.at(posicao_)) : Produto{};
+    lido_ = atual_;
     mostrar(atual_);
     atualizarPaginas();
     for (QPushButton* b : {bprimeiro, banterior})
@@ -620,6 +621,7 @@ bool FichaProdutoRamo::aoGravar() {
     }
     OpcoesGravacao o;
     o.novo = novo;
+    o.lido = &lido_;
     o.precoInicial = precoInicial_;
     o.exigeCfop = false;
     try {

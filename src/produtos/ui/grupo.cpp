@@ -181,6 +181,7 @@ void Tfrmgrupo::mover(int posicao) {
     }
     DBEdit1->setText(codigos_.value(posicao_));
     DBEdit2->setText(nome);
+    lido_ = Grupo{codigos_.value(posicao_), nome};
     carregarSubgrupos();
 }
 
@@ -304,12 +305,15 @@ bool Tfrmgrupo::aoGravar() {
     postarSubgrupo();
     postarNumeracao();
     const Grupo g{DBEdit1->text().trimmed(), DBEdit2->text().trimmed()};
-    gravarGrupo(c_, g, estado() == core::EstadoCadastro::Incluindo, subgrupoAtual());
+    gravarGrupo(c_, g, estado() == core::EstadoCadastro::Incluindo, subgrupoAtual(), &lido_);
+    lido_ = g;
     codigos_.clear();
     recarregarLista();
     posicao_ = std::max(0, static_cast<int>(codigos_.indexOf(g.codigo)));
     return true;
 }
+
+void Tfrmgrupo::aoRecarregar() { irPara(codigoAtual()); }
 
 void Tfrmgrupo::aoCancelar() {
     if (estado() == core::EstadoCadastro::Incluindo)

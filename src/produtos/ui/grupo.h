@@ -38,6 +38,7 @@ protected:
     bool aoAlterar() override;
     bool aoGravar() override;
     void aoCancelar() override;
+    void aoRecarregar() override;
     void aoExcluir() override;
     void aoLocalizar() override;
     void aplicarEstado(core::EstadoCadastro estado) override;
@@ -54,6 +55,7 @@ private:
     ConexoesProduto c_;
     QStringList codigos_;
     int posicao_ = -1;
+    Grupo lido_;  // the group as read, to refuse a save over another's change
     bool carregando_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "produtos/ui/marca.h"
 
+#include "core/cadastro.h"
 #include "core/configuracoes.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -104,6 +105,7 @@ void Tfrmmarca::irPara(const QString& codigo) {
 void Tfrmmarca::mostrar() {
     const std::optional<Marca> m = posicao_ >= 0 ? lerMarca(c_.Conexao, codigos_.at(posicao_)) : std::nullopt;
     const Marca v = m.value_or(Marca{});
+    lida_ = v;
     const QStringList valores = {v.CODIGO,   v.DATA.isValid() ? v.DATA.date().toString(QStringLiteral("dd/MM/yyyy")) : QString(),
                                  v.NOME,     v.ENDERECO, v.NUMERO,    v.BAIRRO,   v.CIDADE, v.CEP,      v.TELEFONE1, v.TELEFONE2,
                                  v.FAX,      v.EMAIL,    v.IE,        v.CNPJ,     v.CONTATO1, v.CELULAR1, v.CONTATO2, v.CELULAR2,
@@ -167,7 +169,9 @@ bool Tfrmmarca::aoGravar() {
     Marca m = lerCampos();
     const bool nova = estado() == core::EstadoCadastro::Incluindo;
     try {
-        gravarMarca(c_, m, nova);
+        gravarMarca(c_, m, nova, &lida_);
+    } catch (const core::RegistroAlterado&) {
+        throw;
     } catch (const core::Erro& e) {
         if (e.texto() == QLatin1String("CNPJ Inválido!"))
             campos_.value(QStringLiteral("CNPJ"))->setFocus();

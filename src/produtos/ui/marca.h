@@ -46,6 +46,7 @@ private:
     QHash<QString, QLineEdit*> campos_;
     QStringList codigos_;
     int posicao_ = -1;
+    Marca lida_;  // the row as read, to refuse a save over another's change
 };
 
 }  // namespace produtos

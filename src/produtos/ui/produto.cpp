@@ -891,6 +891,7 @@ void Tfrmproduto::mover(int posicao) {
             for (int i = 0; i < q.colunas(); ++i)
                 atual_.insert(q.nomeColuna(i).trimmed().toUpper(), q.valor(i));
     }
+    lido_ = atual_;
     mostrar(atual_);
     mostrarEstoque();
     carregarPaginaAtual();
@@ -1146,6 +1147,7 @@ bool Tfrmproduto::aoGravar() {
         }
     }
     o.novo = novo;
+    o.lido = &lido_;
     o.precoInicial = precoInicial_;
     o.supermercado = core::configInteiro(c_.Conexao, QStringLiteral("RAMO_ATIVIDADE")) == 2;
     try {

@@ -127,6 +127,7 @@ private:
     QStringList codigos_;
     int posicao_ = -1;
     Produto atual_;          // the row as read
+    Produto lido_;           // and as it was stored then (atual_ takes a new photo)
     double precoInicial_ = 0;  // sale price when editing started
 };
 

@@ -471,6 +471,7 @@ void Tfrmproduto_ligth::mover(int posicao) {
             for (int i = 0; i < q.colunas(); ++i)
                 atual_.insert(q.nomeColuna(i).trimmed().toUpper(), q.valor(i));
     }
+    lido_ = atual_;
     mostrar();
 }
 
@@ -569,6 +570,7 @@ void Tfrmproduto_ligth::inserirFoto(const QString& arquivo) {
         return;
     }
     atual_.insert(QStringLiteral("FOTO"), png);
+    lido_.insert(QStringLiteral("FOTO"), png);  // stored at once, by this screen
     mostrarFoto();
 }
 
@@ -585,6 +587,7 @@ void Tfrmproduto_ligth::excluirFoto() {
         return;
     }
     atual_.insert(QStringLiteral("FOTO"), QVariant());
+    lido_.insert(QStringLiteral("FOTO"), QVariant());
     mostrarFoto();
 }
 
@@ -749,6 +752,7 @@ bool Tfrmproduto_ligth::aoGravar() {
     GravacaoSimplificada o;
     o.novo = novo;
     o.extras = extras_;
+    o.lido = &lido_;
     try {
         gravarProdutoSimplificado(c_, p, o);
     } catch (const ErroProduto& e) {

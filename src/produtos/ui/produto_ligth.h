@@ -100,6 +100,7 @@ private:
     int posicao_ = -1;
     int posicaoAntes_ = -1;
     Produto atual_;
+    Produto lido_;  // the row as stored when read (atual_ takes a new photo)
     QString barraOriginal_;
     std::optional<QList<CodigoBarrasExtra>> extras_;
 };
