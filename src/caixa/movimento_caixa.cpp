@@ -184,7 +184,8 @@ Lancamento lancamentoNoCaixa(const Caixa& caixa, int movimento, Moeda entrada, M
 }
 
 void inserirLancamento(db::Conexao& conexao, const Lancamento& l) {
-    db::Consulta q(conexao, QStringLiteral("insert into c000044 (") + kColunasLancamento +
+    // prepared once for the connection: a posting writes several of these
+    db::Consulta& q = conexao.preparada(QStringLiteral("insert into c000044 (") + kColunasLancamento +
                                 QStringLiteral(", SITUACAO) values (:CODIGO, :CODCAIXA, :CODOPERADOR, :DATA, "
                                                ":ENTRADA, :SAIDA, :VALOR, :CODCONTA, :MOVIMENTO, :HISTORICO, 1)"));
     auto nulo = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };

@@ -5,6 +5,8 @@
 
 #include <firebird/Interface.h>
 
+#include <QHash>
+#include <memory>
 #include <string>
 
 namespace db {
@@ -61,6 +63,7 @@ struct db::Conexao::Impl {
     // or later statements would commit one by one.
     bool quebrada = false;
     bool repetindo = false;  // inside repetirEmConflito
+    QHash<QString, std::shared_ptr<Consulta>> preparadas;
 };
 
 struct db::Transacao::Impl {
