@@ -7,7 +7,9 @@
 //
 // Runs with the database's forced writes off, then on (a fresh database each).
 // "mesmo-cliente" makes every desk sell to the same client (the walk-in
-// client of a shop), whose last-purchase date every sale then updates.
+// client of a shop), whose last-purchase date every sale then updates;
+// "produtos-proprios" gives every desk ten products of its own, the same load
+// without a shared row, to tell lock waits from the machine's own limits.
 // The program runs itself as each desk: bench_postagem_concorrente --caixa ...
 #include "db/motor.h"
 #include "escrita_forcada.h"
@@ -32,7 +34,7 @@ core::Moeda reais(int n) { return core::Moeda::deCentavos(std::int64_t(n) * 100)
 
 QString codigo6(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
-vendas::FechamentoVenda venda(int caixa, int numero, const QString& cliente) {
+vendas::FechamentoVenda venda(int caixa, int numero, const QString& cliente, bool proprios) {
     vendas::FechamentoVenda f;
     f.codigo = QStringLiteral("%1%2").arg(caixa).arg(numero, 5, 10, QLatin1Char('0'));
     f.data = QDateTime(QDate(2025, 1, 5), QTime(14, 30));
@@ -46,7 +48,7 @@ vendas::FechamentoVenda venda(int caixa, int numero, const QString& cliente) {
     for (int i = 0; i < kProdutos; ++i) {
         vendas::ItemVenda it;
         it.ITEM = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-        it.CODPRODUTO = codigo6((i + caixa * 3) % kProdutos + 1);
+        it.CODPRODUTO = codigo6((i + caixa * 3) % kProdutos + 1 + (proprios ? caixa * kProdutos : 0));
         it.QTDE = 1;
         it.UNITARIO = it.TOTAL = reais(10);
         it.CST = QStringLiteral("000");
@@ -70,6 +72,7 @@ int postarComoCaixa(char** argv) {
     const int numero = std::stoi(argv[4]);
     const int vendasDoCaixa = std::stoi(argv[5]);
     const QString cliente = QString::fromLocal8Bit(argv[6]);
+    const bool proprios = std::string(argv[7]) == "1";
     db::Conexao conexao{db::Modo::Explicito};
     db::Conexao econexao2{db::Modo::AutoCommit};
     conexao.abrir(p);
@@ -78,7 +81,7 @@ int postarComoCaixa(char** argv) {
     std::string linha;
     std::getline(std::cin, linha);
     for (int v = 1; v <= vendasDoCaixa; ++v) {
-        const vendas::FechamentoVenda f = venda(numero, v, cliente);
+        const vendas::FechamentoVenda f = venda(numero, v, cliente, proprios);
         const auto inicio = std::chrono::steady_clock::now();
         std::string erro;
         try {
@@ -103,7 +106,8 @@ struct Resultado {
     std::string primeiraRecusa;
 };
 
-Resultado rodar(const db::Parametros& p, int desks, int primeiro, int vendasPorCaixa, bool mesmoCliente) {
+Resultado rodar(const db::Parametros& p, int desks, int primeiro, int vendasPorCaixa, bool mesmoCliente,
+               bool proprios) {
     std::vector<QProcess> processos(static_cast<size_t>(desks));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMBRISA_SENHA"), p.senha);
@@ -112,7 +116,8 @@ Resultado rodar(const db::Parametros& p, int desks, int primeiro, int vendasPorC
         pr.setProcessEnvironment(env);
         pr.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--caixa"), p.host, p.arquivo, QString::number(primeiro + d),
-                  QString::number(vendasPorCaixa), mesmoCliente ? codigo6(1) : codigo6(primeiro + d)});
+                  QString::number(vendasPorCaixa), mesmoCliente ? codigo6(1) : codigo6(primeiro + d),
+                  proprios ? QStringLiteral("1") : QStringLiteral("0")});
     }
     for (QProcess& pr : processos)
         while (!pr.canReadLine() && pr.waitForReadyRead(60000)) {
@@ -156,7 +161,7 @@ double percentil(const std::vector<double>& v, double q) {
 void preparar(const db::Parametros& p, int desks) {
     db::Conexao c{db::Modo::Explicito};
     c.abrir(p);
-    for (int i = 1; i <= kProdutos; ++i)
+    for (int i = 1; i <= kProdutos * (desks + 2); ++i)
         db::Consulta(c, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, SITUACAO, ESTOQUE, "
                                        "CST, ALIQUOTA, PISCOFINS) values (:C, :N, 'UN', 10, 0, 100000, '000', 18, 'S')"))
             .param(QStringLiteral("C"), codigo6(i))
@@ -173,7 +178,7 @@ void preparar(const db::Parametros& p, int desks) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 7 && std::string(argv[1]) == "--caixa") {
+    if (argc == 8 && std::string(argv[1]) == "--caixa") {
         QCoreApplication app(argc, argv);
         try {
             return postarComoCaixa(argv);
@@ -188,6 +193,7 @@ int main(int argc, char** argv) {
     const int desks = argc > 1 ? std::stoi(argv[1]) : 8;
     const int vendasPorCaixa = argc > 2 ? std::stoi(argv[2]) : 30;
     const bool mesmoCliente = argc > 3 && std::string(argv[3]) == "mesmo-cliente";
+    const bool proprios = argc > 3 && std::string(argv[3]) == "produtos-proprios";
     db::prepararMotorEmbutido(teste::pastaDados() + QStringLiteral("/firebird"));
     if (!teste::garantirServidorFirebird()) {
         std::cerr << "no Firebird server on 127.0.0.1 here\n";
@@ -202,15 +208,15 @@ int main(int argc, char** argv) {
         bench::definirEscritaForcada(p, forcada);
         preparar(p, desks);
 
-        const Resultado so = rodar(p, 1, 1, vendasPorCaixa, mesmoCliente);
-        const Resultado todos = rodar(p, desks, 2, vendasPorCaixa, mesmoCliente);
+        const Resultado so = rodar(p, 1, 1, vendasPorCaixa, mesmoCliente, proprios);
+        const Resultado todos = rodar(p, desks, 2, vendasPorCaixa, mesmoCliente, proprios);
         const double medianaSo = percentil(so.ms, 0.5), p95So = percentil(so.ms, 0.95);
         const double p95 = percentil(todos.ms, 0.95);
         std::printf("forced writes %s\n", forcada ? "on" : "off");
         std::printf("  one desk alone:  %d posted, %d refused, median %.1f ms, p95 %.1f ms\n", so.postadas,
                     so.recusadas, medianaSo, p95So);
         std::printf("  %d desks at once%s: %d posted, %d refused, median %.1f ms, p95 %.1f ms, max %.1f ms\n", desks,
-                    mesmoCliente ? " (one client)" : "", todos.postadas, todos.recusadas, percentil(todos.ms, 0.5), p95,
+                    mesmoCliente ? " (one client)" : (proprios ? " (own products)" : ""), todos.postadas, todos.recusadas, percentil(todos.ms, 0.5), p95,
                     todos.ms.empty() ? 0.0 : todos.ms.back());
         std::printf("  p95 under load / lone desk's median: %.2fx (bound 3x); / lone desk's p95: %.2fx\n",
                     medianaSo > 0 ? p95 / medianaSo : 0.0, p95So > 0 ? p95 / p95So : 0.0);

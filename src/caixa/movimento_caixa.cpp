@@ -195,9 +195,10 @@ Lancamento lancamentoNoCaixa(const Caixa& caixa, int movimento, Moeda entrada, M
 namespace {
 
 // The row as it goes in, for the postings that set the desk's state themselves
-// in the same transaction (the general opening and closing).
+// in the same transaction (the general opening and closing). Prepared once for
+// the connection: a posting writes several of these.
 void gravarLancamento(db::Conexao& conexao, const Lancamento& l) {
-    db::Consulta q(conexao, QStringLiteral("insert into c000044 (") + kColunasLancamento +
+    db::Consulta& q = conexao.preparada(QStringLiteral("insert into c000044 (") + kColunasLancamento +
                                 QStringLiteral(", SITUACAO) values (:CODIGO, :CODCAIXA, :CODOPERADOR, :DATA, "
                                                ":ENTRADA, :SAIDA, :VALOR, :CODCONTA, :MOVIMENTO, :HISTORICO, 1)"));
     auto nulo = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };

@@ -39,18 +39,18 @@ QString codifica(db::Conexao& econexao2, const QString& TABELA) {
     const qint64 valor = repetirSeConflito([&]() -> qint64 {
         // Reading and raising the counter is one statement, so two draws
         // never see the same value.
-        db::Consulta u(econexao2, QStringLiteral("update c000000 set SEQUENCIA = case when SEQUENCIA >= 1 "
-                                                 "then SEQUENCIA + 1 else 2 end where CODIGO = :CODIGO "
-                                                 "returning old.SEQUENCIA"));
-        u.param(QStringLiteral("CODIGO"), TABELA);
+        // prepared once per connection: a draw is then one round trip
+        db::Consulta& u = econexao2.preparada(QStringLiteral("update c000000 set SEQUENCIA = case when SEQUENCIA >= 1 "
+                                                             "then SEQUENCIA + 1 else 2 end where CODIGO = :CODIGO "
+                                                             "returning old.SEQUENCIA"));
+        u.param(0, TABELA);
         if (u.executar() > 0)
             return u.ehNulo(QStringLiteral("SEQUENCIA")) ? 1 : std::max<qint64>(u.inteiro(QStringLiteral("SEQUENCIA")), 1);
         // No counter yet; a first draw elsewhere at the same moment makes
         // this a duplicate key, and the retry takes the update path.
-        db::Consulta i(econexao2, QStringLiteral("insert into c000000 (CODIGO, TABELA, SEQUENCIA) "
-                                                 "values (:CODIGO, 'Criado Automaticamente', 2)"));
-        i.param(QStringLiteral("CODIGO"), TABELA);
-        i.executar();
+        db::Consulta& i = econexao2.preparada(QStringLiteral("insert into c000000 (CODIGO, TABELA, SEQUENCIA) "
+                                                             "values (:CODIGO, 'Criado Automaticamente', 2)"));
+        i.param(0, TABELA).executar();
         return 1;
     });
     return zerarcodigo(QString::number(valor), 6);
@@ -62,16 +62,15 @@ QStringList codificaBloco(db::Conexao& econexao2, const QString& TABELA, int qua
     if (quantidade == 0)
         return {};
     const qint64 primeiro = repetirSeConflito([&]() -> qint64 {
-        db::Consulta u(econexao2, QStringLiteral("update c000000 set SEQUENCIA = case when SEQUENCIA >= 1 "
-                                                 "then SEQUENCIA + :N else :N + 1 end where CODIGO = :CODIGO "
-                                                 "returning old.SEQUENCIA"));
+        db::Consulta& u = econexao2.preparada(QStringLiteral("update c000000 set SEQUENCIA = case when SEQUENCIA >= 1 "
+                                                             "then SEQUENCIA + :N else :N + 1 end where CODIGO = :CODIGO "
+                                                             "returning old.SEQUENCIA"));
         u.param(QStringLiteral("CODIGO"), TABELA).param(QStringLiteral("N"), quantidade);
         if (u.executar() > 0)
             return u.ehNulo(QStringLiteral("SEQUENCIA")) ? 1 : std::max<qint64>(u.inteiro(QStringLiteral("SEQUENCIA")), 1);
-        db::Consulta i(econexao2, QStringLiteral("insert into c000000 (CODIGO, TABELA, SEQUENCIA) "
-                                                 "values (:CODIGO, 'Criado Automaticamente', :SEGUINTE)"));
-        i.param(QStringLiteral("CODIGO"), TABELA).param(QStringLiteral("SEGUINTE"), qint64(quantidade) + 1);
-        i.executar();
+        db::Consulta& i = econexao2.preparada(QStringLiteral("insert into c000000 (CODIGO, TABELA, SEQUENCIA) "
+                                                             "values (:CODIGO, 'Criado Automaticamente', :SEGUINTE)"));
+        i.param(QStringLiteral("CODIGO"), TABELA).param(QStringLiteral("SEGUINTE"), qint64(quantidade) + 1).executar();
         return 1;
     });
     QStringList r;

@@ -244,6 +244,8 @@ void Conexao::abrir(const Parametros& p) {
 void Conexao::fechar() {
     d_->perdida = false;
     d_->verificar = false;
+    // the statements belong to the attachment: freed while it is still there
+    d_->preparadas.clear();
     fb::Status st;
     if (d_->tra) {
         try {
@@ -331,6 +333,13 @@ void Conexao::executar(const QString& sql) {
     Transacao t(*this);
     fb::vigiar(*this, [&] { fb::executarDireto(d_->att, t.impl().tra, sql); });
     t.confirmar();
+}
+
+Consulta& Conexao::preparada(const QString& sql) {
+    auto it = d_->preparadas.find(sql);
+    if (it == d_->preparadas.end())
+        it = d_->preparadas.insert(sql, std::make_shared<Consulta>(*this, sql));
+    return **it;
 }
 
 Transacao::Transacao(Conexao& conexao) : conexao_(conexao), d_(std::make_unique<Impl>()) {

@@ -58,6 +58,12 @@ public:
     // Runs one statement without parameters (DDL, savepoints).
     void executar(const QString& sql);
 
+    // The statement of this text prepared once for the connection's life and
+    // handed out again on every call (a code draw, a posting's row inserts):
+    // for statements run with executar(), whose parameters the caller sets in
+    // full each time. Closing the connection frees them.
+    Consulta& preparada(const QString& sql);
+
     struct Impl;
     Impl& impl() { return *d_; }
 

@@ -5,6 +5,8 @@
 
 #include <firebird/Interface.h>
 
+#include <QHash>
+#include <memory>
 #include <string>
 
 namespace db {
@@ -87,6 +89,7 @@ struct db::Conexao::Impl {
     // use first asks the server whether this one still lives.
     bool verificar = false;
     unsigned geracao = 0;  // counts the attachments made, so a statement knows whether its own is gone
+    QHash<QString, std::shared_ptr<Consulta>> preparadas;
 };
 
 struct db::Transacao::Impl {

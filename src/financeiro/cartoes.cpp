@@ -120,7 +120,8 @@ void inserirCartoes(db::Conexao& conexao, const QList<Cartao>& cartoes) {
     for (const Cartao& c : cartoes) {
         if (c.CODIGO.isEmpty())
             throw core::Erro(QStringLiteral("Lançamento de cartão sem código."));
-        db::Consulta q(conexao, QStringLiteral(
+        // prepared once for the connection, not once per instalment
+        db::Consulta& q = conexao.preparada(QStringLiteral(
                                     "insert into c000124 (CODIGO, COD_VENDA, BANCO, COD_CLIENTE, DATA_VENDA, VALOR, "
                                     "COMISSAO, LIQUIDO, DATA_RECEBIMENTO, DATA_BAIXA, SITUACAO, TIPO, PARCELA, VALOR_TOTAL) "
                                     "values (:CODIGO, :COD_VENDA, :BANCO, :COD_CLIENTE, :DATA_VENDA, :VALOR, :COMISSAO, "

@@ -79,58 +79,70 @@ QList<int> movimentos(Direcao d) {
     return r;
 }
 
-std::map<QString, QVariant> valores(const Movimento& m) {
-    std::map<QString, QVariant> v = m.outros;
-    for (const auto& [coluna, valor] : v)
-        if (!kColunas.contains(coluna))
-            throw core::Erro(QStringLiteral("Coluna desconhecida no movimento de estoque: ") + coluna);
-    v[QStringLiteral("CODIGO")] = m.codigo;
-    v[QStringLiteral("CODNOTA")] = m.codnota;
-    v[QStringLiteral("CODPRODUTO")] = m.codproduto;
-    v[QStringLiteral("UNITARIO")] = m.unitario;
-    v[QStringLiteral("TOTAL")] = m.total;
-    v[QStringLiteral("DATA")] = m.data.isValid() ? QVariant(m.data) : QVariant();
-    v[QStringLiteral("NUMERONOTA")] = m.numeronota;
-    v[QStringLiteral("CODCLIENTE")] = m.codcliente;
-    v[QStringLiteral("MOVIMENTO")] = m.movimento ? QVariant(*m.movimento) : QVariant();
-    v[QStringLiteral("CODVENDEDOR")] = m.codvendedor;
-    v[QStringLiteral("CODGRADE")] = m.codgrade;
-    v[QStringLiteral("SERIAL")] = m.serial;
-    v[QStringLiteral("UNIDADE")] = m.unidade;
-    v[QStringLiteral("QTDE")] = m.qtde;
-    v[QStringLiteral("MOVIMENTO_ESTOQUE")] = m.movimentoEstoqueExplicito
-                                                 ? *m.movimentoEstoqueExplicito
-                                                 : movimentoEstoque(m.movimento.value_or(0), m.qtde, m.movimentoEstoque);
-    v[QStringLiteral("CST")] = m.cst;
-    v[QStringLiteral("ALIQUOTA")] = m.aliquota;
-    v[QStringLiteral("CUPOM_NUMERO")] = m.cupomNumero;
-    v[QStringLiteral("CUPOM_MODELO")] = m.cupomModelo;
-    v[QStringLiteral("CUPOM_ITEM")] = m.cupomItem;
-    v[QStringLiteral("ECF_SERIE")] = m.ecfSerie;
-    v[QStringLiteral("ECF_CAIXA")] = m.ecfCaixa;
-    v[QStringLiteral("LOTE_FABRICACAO")] = m.loteFabricacao;
-    return v;
+// The columns every row fills, in the order their values are bound.
+constexpr const char* kFixas[] = {"CODIGO", "CODNOTA", "CODPRODUTO", "UNITARIO", "TOTAL", "DATA", "NUMERONOTA",
+                                  "CODCLIENTE", "MOVIMENTO", "CODVENDEDOR", "CODGRADE", "SERIAL", "UNIDADE", "QTDE",
+                                  "MOVIMENTO_ESTOQUE", "CST", "ALIQUOTA", "CUPOM_NUMERO", "CUPOM_MODELO", "CUPOM_ITEM",
+                                  "ECF_SERIE", "ECF_CAIXA", "LOTE_FABRICACAO"};
+
+bool ehFixa(const QString& coluna) {
+    for (const char* f : kFixas)
+        if (coluna == QLatin1String(f))
+            return true;
+    return false;
 }
 
-// Rows with the same columns share one prepared statement.
+// Rows with the same columns share one statement, prepared once for the
+// connection, its values bound by position.
 void inserir(db::Conexao& conexao, const std::vector<Movimento>& linhas) {
-    std::unique_ptr<db::Consulta> q;
+    db::Consulta* q = nullptr;
     QStringList anteriores;
     for (const Movimento& m : linhas) {
-        const std::map<QString, QVariant> v = valores(m);
-        QStringList colunas, parametros;
-        for (const auto& [coluna, valor] : v) {
-            colunas << coluna;
-            parametros << QLatin1Char(':') + coluna;
+        QStringList extras;
+        for (const auto& [coluna, valor] : m.outros) {
+            if (!kColunas.contains(coluna))
+                throw core::Erro(QStringLiteral("Coluna desconhecida no movimento de estoque: ") + coluna);
+            if (!ehFixa(coluna))
+                extras << coluna;
         }
-        if (!q || colunas != anteriores) {
-            q = std::make_unique<db::Consulta>(
-                conexao, QStringLiteral("insert into c000032 (%1) values (%2)")
-                             .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))));
-            anteriores = colunas;
+        if (!q || extras != anteriores) {
+            QStringList colunas, parametros;
+            for (const char* f : kFixas)
+                colunas << QLatin1String(f);
+            colunas += extras;
+            for (const QString& c : colunas)
+                parametros << QLatin1Char(':') + c;
+            q = &conexao.preparada(QStringLiteral("insert into c000032 (%1) values (%2)")
+                                       .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))));
+            anteriores = extras;
         }
-        for (const auto& [coluna, valor] : v)
-            q->param(coluna, valor);
+        q->param(0, m.codigo)
+            .param(1, m.codnota)
+            .param(2, m.codproduto)
+            .param(3, QVariant::fromValue(m.unitario))
+            .param(4, QVariant::fromValue(m.total))
+            .param(5, m.data.isValid() ? QVariant(m.data) : QVariant())
+            .param(6, m.numeronota)
+            .param(7, m.codcliente)
+            .param(8, m.movimento ? QVariant(*m.movimento) : QVariant())
+            .param(9, m.codvendedor)
+            .param(10, m.codgrade)
+            .param(11, m.serial)
+            .param(12, m.unidade)
+            .param(13, m.qtde)
+            .param(14, m.movimentoEstoqueExplicito ? *m.movimentoEstoqueExplicito
+                                                    : movimentoEstoque(m.movimento.value_or(0), m.qtde, m.movimentoEstoque))
+            .param(15, m.cst)
+            .param(16, m.aliquota)
+            .param(17, m.cupomNumero)
+            .param(18, m.cupomModelo)
+            .param(19, m.cupomItem)
+            .param(20, m.ecfSerie)
+            .param(21, m.ecfCaixa)
+            .param(22, m.loteFabricacao);
+        int k = 23;
+        for (const QString& c : extras)
+            q->param(k++, m.outros.at(c));
         q->executar();
     }
 }

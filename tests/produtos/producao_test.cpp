@@ -265,6 +265,8 @@ TEST_F(ProducaoBanco, DuasEstacoesNoMesmoLote) {
 
     sql(QStringLiteral("create trigger OUTRA_ESTACAO for c000000 after update as begin "
                        "update c000092 set SITUACAO = 2 where LOTE = '0000000001'; end"));
+    // the code draw's statement is prepared once per connection: a new one sees the new trigger
+    econexao2.abrir(banco.parametros());
     recusa([&] { produtos::processarLote(conexao, econexao2, l.LOTE); },
            QStringLiteral("Lote já Processado, Verifique!"));
     sql(QStringLiteral("drop trigger OUTRA_ESTACAO"));
