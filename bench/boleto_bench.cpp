@@ -1,16 +1,33 @@
-// Barcodes and typeable lines of 10,000 Bradesco titles, and their CNAB 240 remittance file.
+// Barcodes and typeable lines of 10,000 Bradesco titles; remittance files of 10,000 and 100,000 titles for every
+// bank and layout, beside the raw reference: the same count of lines of the same width copied into one buffer
+// and written the way the file is (temporary file, fsync, rename). Read the files' times against it, and the
+// 100,000 against the 10,000 of the same bank (linear growth gives 10x).
 #include "boleto/boleto.h"
+#include "boleto/erro.h"
 
+#include <unistd.h>
+
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
-std::unique_ptr<boleto::TDUVoBoleto> boletoComTitulos(int quantidade) {
+struct Banco {
+    boleto::TDUVoTipoCobranca tipo;
+    const char* carteira;
+};
+
+std::unique_ptr<boleto::TDUVoBoleto> boletoComTitulos(const Banco& banco, int quantidade) {
     auto b = std::make_unique<boleto::TDUVoBoleto>();
-    b->Banco.setTipoCobranca(boleto::cobBradesco);
+    b->Relogio = [] { return QDateTime(QDate(2025, 3, 5), QTime(14, 30, 15)); };
+    b->Banco.setTipoCobranca(banco.tipo);
     auto& c = b->Cedente;
-    c.Nome = QStringLiteral("OMBRISA COMERCIO LTDA");
+    c.Nome = QStringLiteral("OMBRISA COMÉRCIO LTDA");
+    c.CodigoCedente = QStringLiteral("123456");
+    c.CodigoTransmissao = QStringLiteral("1234567890");
     c.Convenio = QStringLiteral("1234567");
     c.setAgencia(QStringLiteral("1234"));
     c.AgenciaDigito = QStringLiteral("5");
@@ -22,11 +39,12 @@ std::unique_ptr<boleto::TDUVoBoleto> boletoComTitulos(int quantidade) {
         t.setVencimento(QDate(2025, 3, 10).addDays(i % 365));
         t.DataDocumento = QDate(2025, 3, 1);
         t.NumeroDocumento = QStringLiteral("%1/01").arg(i, 6, 10, QChar(u'0'));
-        t.setCarteira(QStringLiteral("09"));
+        t.setCarteira(QLatin1String(banco.carteira));
         t.setNossoNumero(QString::number(i + 1));
-        t.setValorDocumento(boleto::Dinheiro::de(100 + i * 0.37));
+        t.setValorDocumento(boleto::Dinheiro::deCentavos(10000 + 37LL * i));
         t.PercentualMulta = 2;
-        t.Sacado.NomeSacado = QStringLiteral("CLIENTE %1").arg(i);
+        t.Sacado.Pessoa = boleto::pFisica;
+        t.Sacado.NomeSacado = QStringLiteral("CLIENTE JOÃO %1").arg(i);
         t.Sacado.CNPJCPF = QStringLiteral("12345678909");
         t.Sacado.Logradouro = QStringLiteral("RUA DAS FLORES");
         t.Sacado.Numero = QString::number(i);
@@ -38,8 +56,15 @@ std::unique_ptr<boleto::TDUVoBoleto> boletoComTitulos(int quantidade) {
     return b;
 }
 
+const Banco kBradesco{boleto::cobBradesco, "09"};
+const Banco kBrasil{boleto::cobBancoDoBrasil, "17"};
+const Banco kItau{boleto::cobItau, "109"};
+const Banco kCaixa{boleto::cobCaixaEconomica, "RG"};
+const Banco kSantander{boleto::cobSantander, "101"};
+const Banco kBanrisul{boleto::cobBanrisul, "1"};
+
 void BM_CodigosELinhas10000(benchmark::State& state) {
-    auto b = boletoComTitulos(10000);
+    auto b = boletoComTitulos(kBradesco, 10000);
     for (auto _ : state) {
         for (int i = 0; i < b->ListadeBoletos.Count(); ++i) {
             const auto& t = b->ListadeBoletos[i];
@@ -50,16 +75,82 @@ void BM_CodigosELinhas10000(benchmark::State& state) {
 }
 BENCHMARK(BM_CodigosELinhas10000)->Unit(benchmark::kMillisecond);
 
-void BM_Remessa240De10000(benchmark::State& state) {
+// The file of `titulos` titles; the records written are counted for the reference below.
+void BM_Remessa(benchmark::State& state, Banco banco, boleto::TDUVoLayoutRemessa layout) {
+    const int titulos = static_cast<int>(state.range(0));
     QTemporaryDir dir;
-    auto b = boletoComTitulos(10000);
+    auto b = boletoComTitulos(banco, titulos);
+    b->DirArqRemessa = dir.path();
+    b->NomeArqRemessa = QStringLiteral("remessa.rem");
+    b->LayoutRemessa = layout;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QString nome = b->GerarRemessa(1);
+        state.PauseTiming();
+        bytes = QFile(nome).size();
+        state.ResumeTiming();
+    }
+    state.counters["registros"] = double(bytes) / ((layout == boleto::c240 ? 240 : 400) + 2);
+}
+
+// The raw reference: as many lines of the layout's width as the file had, copied into one buffer and written
+// as GerarRemessa writes (a temporary file beside the target, fsync, rename).
+void BM_Referencia(benchmark::State& state) {
+    const qsizetype linhas = state.range(0), largura = state.range(1);
+    QTemporaryDir dir;
+    const QByteArray linha = QByteArray(largura, 'X') + "\r\n";
+    for (auto _ : state) {
+        QByteArray bytes;
+        bytes.reserve(linhas * linha.size());
+        for (qsizetype i = 0; i < linhas; ++i)
+            bytes += linha;
+        QTemporaryFile f(dir.path() + QStringLiteral("/.remessa-XXXXXX"));
+        f.open();
+        f.write(bytes);
+        f.flush();
+        ::fsync(f.handle());
+        f.setAutoRemove(false);
+        f.close();
+        std::rename(QFile::encodeName(f.fileName()).constData(),
+                    QFile::encodeName(dir.path() + QStringLiteral("/remessa.rem")).constData());
+    }
+}
+
+#define REMESSA(nome, banco)                                                                                       \
+    BENCHMARK_CAPTURE(BM_Remessa, nome##_400, banco, boleto::c400)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_Remessa, nome##_240, banco, boleto::c240)->Arg(10000)->Unit(benchmark::kMillisecond)
+
+REMESSA(Bradesco, kBradesco);
+REMESSA(BancoDoBrasil, kBrasil);
+REMESSA(Itau, kItau);
+REMESSA(Caixa, kCaixa);
+REMESSA(Santander, kSantander);
+REMESSA(Banrisul, kBanrisul);
+
+// lines and width of the files above: 10,000 and 100,000 titles of two CNAB 400 lines, 10,000 of three CNAB 240
+BENCHMARK(BM_Referencia)
+    ->Args({20002, 400})
+    ->Args({200002, 400})
+    ->Args({30004, 240})
+    ->Unit(benchmark::kMillisecond);
+
+// A Bradesco CNAB 240 batch numbers its records in five positions: 33,334 titles (100,004 records) are refused.
+void BM_Bradesco240AlemDe99999Registros(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto b = boletoComTitulos(kBradesco, 33334);
     b->DirArqRemessa = dir.path();
     b->NomeArqRemessa = QStringLiteral("remessa.rem");
     b->LayoutRemessa = boleto::c240;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(b->GerarRemessa(1));
+    for (auto _ : state) {
+        try {
+            b->GerarRemessa(1);
+            state.SkipWithError("o arquivo foi gravado");
+        } catch (const boleto::Erro& e) {
+            state.SetLabel(e.texto().toStdString());
+        }
+    }
 }
-BENCHMARK(BM_Remessa240De10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bradesco240AlemDe99999Registros)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -194,4 +194,20 @@ void TDUVoBanco::setLocalPagamento(const QString& texto) {
     localPagamento_ = texto.left(f);
 }
 
+TDUVoTipoCobranca cobrancaDoBanco(const QString& codigoBanco) {
+    bool numero = false;
+    switch (codigoBanco.trimmed().toInt(&numero)) {
+    case 1: return cobBancoDoBrasil;
+    case 33:
+    case 353: return cobSantander;
+    case 41: return cobBanrisul;
+    case 104: return cobCaixaEconomica;
+    case 237: return cobBradesco;
+    case 341: return cobItau;
+    default:
+        throw Erro(QStringLiteral("O banco \"%1\" da conta do cedente não emite boletos neste sistema.")
+                       .arg(codigoBanco.trimmed()));
+    }
+}
+
 }  // namespace boleto

@@ -11,6 +11,11 @@ namespace boleto {
 
 enum TDUVoTipoCobranca { cobNenhum, cobBancoDoBrasil, cobSantander, cobCaixaEconomica, cobBradesco, cobItau, cobBanrisul };
 
+// The layout of a bank account's bank code ("237", "033", "41"...): Santander is registered as 033, its
+// FEBRABAN code, or as 353. A bank no layout serves is refused, naming the code, so no slip is numbered
+// for a bank that cannot print or register it.
+TDUVoTipoCobranca cobrancaDoBanco(const QString& codigoBanco);
+
 class TDUVoBanco;
 
 class TDUVoBancoClass {

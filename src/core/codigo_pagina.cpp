@@ -1,6 +1,7 @@
 #include "core/codigo_pagina.h"
 
 #include <QList>
+#include <algorithm>
 #include <array>
 
 namespace core {
@@ -57,7 +58,9 @@ qsizetype anexarCodificado(QByteArray& r, QStringView texto, F byteDe) {
     const qsizetype antes = r.size();
     const qsizetype n = texto.size();
     const QChar* p = texto.data();
-    r.reserve(antes + n);
+    // grows by doubling: an exact reserve on every call would copy a file built record by record over and over
+    if (r.capacity() < antes + n)
+        r.reserve(std::max(antes + n, 2 * r.capacity()));
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = p[i].unicode();
         if (u < 0x80) {

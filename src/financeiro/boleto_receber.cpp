@@ -27,17 +27,6 @@ namespace {
 
 QString naPasta(const QString& relativo) { return QDir(platform::sDiretorioAplicacao()).filePath(relativo); }
 
-boleto::TDUVoTipoCobranca bancoDoCodigo(const QString& codigo, boleto::TDUVoTipoCobranca atual) {
-    const QString c = codigo.trimmed();
-    if (c == QLatin1String("237")) return boleto::cobBradesco;
-    if (c == QLatin1String("341")) return boleto::cobItau;
-    if (c == QLatin1String("353")) return boleto::cobSantander;
-    if (c == QLatin1String("041")) return boleto::cobBanrisul;
-    if (c == QLatin1String("104")) return boleto::cobCaixaEconomica;
-    if (c == QLatin1String("001")) return boleto::cobBancoDoBrasil;
-    return atual;  // any other code leaves the engine's bank as it was
-}
-
 QString digitos(const QString& t) {
     QString r;
     for (QChar ch : t)
@@ -56,7 +45,7 @@ qint64 proximoNumero(const QString& texto) {
 }
 
 void configurarCedente(boleto::TDUVoBoleto& b, const CedenteEngine& c) {
-    b.Banco.setTipoCobranca(bancoDoCodigo(c.codigo_banco, b.Banco.TipoCobranca()));
+    b.Banco.setTipoCobranca(boleto::cobrancaDoBanco(c.codigo_banco));
     auto& ce = b.Cedente;
     ce.Nome = c.DESCRICAO;
     ce.CodigoCedente = c.CODIGO_CEDENTE;
@@ -186,6 +175,24 @@ EmissaoBoletos emitirBoletos(Conexoes c, const PedidoBoletos& p, const ConfigCob
     e.boleto->Relogio = [agora = p.agora] { return agora; };
     e.impressora = novaImpressora(*e.boleto, cfg);
 
+    // Every title is made and checked with the numbers it would get (bank, payer and CPF/CNPJ, value, due date,
+    // barcode, the slip's template) before a number is spent: a refusal leaves no number stored and no slip.
+    {
+        configurarCedente(*e.boleto, *ced);
+        qint64 numero = proximoNumero(ced->NOSSONUMERO_PROXIMO);
+        int posicao = 0;
+        for (const ParcelaDaLista& parcela : p.parcelas) {
+            if (!parcela.DATA_VENCIMENTO.isValid())
+                throw Recusa(QStringLiteral("A parcela %1 não tem data de vencimento: o boleto não foi emitido.")
+                                 .arg(parcela.CODIGO));
+            criarTitulo(*e.boleto, *ced, parcela, p.sacado, ++posicao, QString::number(numero++), p.agora);
+        }
+        e.boleto->ConferirTitulos();
+        for (int i = 0; i < e.boleto->ListadeBoletos.Count(); ++i)
+            e.boleto->Banco.MontarCodigoBarras(e.boleto->ListadeBoletos[i]);
+        e.impressora->CarregarModelo();
+    }
+
     // Our numbers and the issuer's next number are drawn and stored together,
     // under the issuer row's lock, before any slip exists: a number is never
     // handed out twice and a failure hands none out.
@@ -226,7 +233,8 @@ EmissaoBoletos emitirBoletos(Conexoes c, const PedidoBoletos& p, const ConfigCob
         auto f = novaImpressora(um, cfg);
         f->Filtro = boleto::fiPDF;
         f->MostrarSetup = false;
-        f->setNomeArquivo(QDir(pasta).filePath(t.NossoNumero() + QStringLiteral(".pdf")));
+        // Two issuers may number from the same start: the issuer's code keeps their PDFs apart.
+        f->setNomeArquivo(QDir(pasta).filePath(ced->CODIGO.trimmed() + u'_' + t.NossoNumero() + QStringLiteral(".pdf")));
         f->Imprimir();
         e.pdfs << f->NomeArquivo();
     }

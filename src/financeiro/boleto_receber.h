@@ -63,12 +63,14 @@ struct EmissaoBoletos {
     QStringList pdfs;
 };
 
-// Refuses an issuer that is not of the engine route (kLayoutIncorreto). Then,
-// in one posting, builds the titles (documents numbered by their place in the
-// run, the balance only, our numbers from the issuer's next number), writes
-// each instalment's our number and the issuer's next number; on any failure
-// nothing is written. After the commit each title is written to its own PDF,
-// pdf/ + our number + ".pdf" under the program folder.
+// Refuses an issuer that is not of the engine route (kLayoutIncorreto), a bank
+// no layout serves, and any title the bank would refuse (payer, CPF/CNPJ,
+// value, due date), before a number is spent. Then, in one posting, builds the
+// titles (documents numbered by their place in the run, the balance only, our
+// numbers from the issuer's next number), writes each instalment's our number
+// and the issuer's next number; on any failure nothing is written. After the
+// commit each title is written to its own PDF, pdf/ + the issuer's code + "_" +
+// our number + ".pdf" under the program folder.
 EmissaoBoletos emitirBoletos(Conexoes c, const PedidoBoletos& p, const ConfigCob& cfg);
 
 // Prints (or previews) the run's slips.

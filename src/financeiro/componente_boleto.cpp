@@ -57,19 +57,6 @@ const QSet<QString>& membrosDocumento() {
     return m;
 }
 
-boleto::TDUVoTipoCobranca bancoDoCodigo(const QString& codigo) {
-    const int n = codigo.trimmed().toInt();
-    switch (n) {
-    case 237: return boleto::cobBradesco;
-    case 341: return boleto::cobItau;
-    case 353: return boleto::cobSantander;
-    case 41: return boleto::cobBanrisul;
-    case 104: return boleto::cobCaixaEconomica;
-    case 1: return boleto::cobBancoDoBrasil;
-    default: return boleto::cobNenhum;
-    }
-}
-
 // The statement's lines: the font tag off, one line per "<br>".
 QStringList linhasDoTexto(QString texto) {
     texto.remove(QStringLiteral("</font>"));
@@ -88,11 +75,7 @@ QDate dataDigitada(const QString& texto) { return QDate::fromString(texto.trimme
 class ContaCorrenteMotor : public ContaCorrenteCobranca {
 public:
     ContaCorrenteMotor(const CedenteCobranca& cedente, const SaidaCobranca& saida) : cedente_(cedente), saida_(saida) {
-        const auto tipo = bancoDoCodigo(cedente.codigoBanco);
-        if (tipo == boleto::cobNenhum)
-            throw core::Erro(QStringLiteral("O banco \"%1\" da conta do cedente não emite boletos neste sistema.")
-                                 .arg(cedente.codigoBanco.trimmed()));
-        b_.Banco.setTipoCobranca(tipo);
+        b_.Banco.setTipoCobranca(boleto::cobrancaDoBanco(cedente.codigoBanco));
         fc_.setDUVoBoleto(&b_);
         fc_.FastReportFile = saida.modelo;
         fc_.SoftwareHouse = QStringLiteral("Ombrisa Sistemas");
@@ -161,7 +144,11 @@ public:
                 t.NumeroDocumento = v("NumeroDocumento");
                 t.setCarteira(texto(QStringLiteral("OutroDadoConfiguracao1")));
                 t.setNossoNumero(QString::number(numero));
-                t.setValorDocumento(core::Moeda::de(d.value(QStringLiteral("ValorDocumento")).toDouble()).arredondar(2));
+                const auto valor = core::Moeda::deTexto(v("ValorDocumento"));
+                if (!valor)
+                    throw core::Erro(QStringLiteral("Valor inválido no documento \"%1\": \"%2\".")
+                                         .arg(v("NumeroDocumento"), v("ValorDocumento")));
+                t.setValorDocumento(valor->arredondar(2));
                 const QString doc = core::somenteNumero(v("CPFSacado"));
                 t.Sacado.Pessoa = doc.size() == 14 ? boleto::pJuridica : boleto::pFisica;
                 t.Sacado.NomeSacado = v("NomeSacado");
@@ -171,10 +158,12 @@ public:
                 t.Sacado.Cidade = v("CidadeSacado");
                 t.Sacado.UF = v("EstadoSacado");
                 t.Sacado.CEP = core::somenteNumero(v("CepSacado"));
+                // The cashier instructions are free text: they go to the slip's message lines. The layouts' instruction
+                // fields take only codes of the bank's list, which these settings do not hold, so they stay empty.
                 t.Mensagem = linhasDoTexto(v("PadroesBoleto.Demonstrativo"));
-                const QStringList instrucoes = linhasDoTexto(v("PadroesBoleto.InstrucoesCaixa"));
-                t.Instrucao1 = instrucoes.value(0);
-                t.Instrucao2 = instrucoes.value(1);
+                for (const QString& instrucao : linhasDoTexto(v("PadroesBoleto.InstrucoesCaixa")))
+                    if (!t.Mensagem.contains(instrucao))
+                        t.Mensagem << instrucao;
                 t.LocalPagamento = b_.Banco.LocalPagamento();
                 // The barcode is worked out now, so a slip the bank's rules refuse stops the run before any number is spent.
                 b_.Banco.MontarCodigoBarras(t);
@@ -185,7 +174,7 @@ public:
                 throw;
             }
         }
-        b_.ChecarDadosObrigatorios();
+        b_.ConferirTitulos();
         if (!saidaConferida_) {
             conferirSaida();
             saidaConferida_ = true;
@@ -509,7 +498,8 @@ ResultadoCobranca emitirCobranca(db::Conexao& conexao, const QString& codigoCede
         conta->definirDocumento(i, QStringLiteral("CepSacado"), core::somenteNumero(sacado.cep));
         conta->definirDocumento(i, QStringLiteral("DataDocumento"), d.DataDocumento);
         conta->definirDocumento(i, QStringLiteral("DataVencimento"), d.DataVencimento);
-        conta->definirDocumento(i, QStringLiteral("ValorDocumento"), d.ValorDocumento.toDouble());
+        // The member takes the amount as neutral text ("150.50"), so no binary fraction comes between.
+        conta->definirDocumento(i, QStringLiteral("ValorDocumento"), d.ValorDocumento.texto(2));
         conta->definirDocumento(i, QStringLiteral("PadroesBoleto.Demonstrativo"), textoDemo);
         conta->definirDocumento(i, QStringLiteral("PadroesBoleto.InstrucoesCaixa"), textoInstr);
         conta->CalcularDadosBoletos();

@@ -102,7 +102,7 @@ TEST_F(BoletosEngine, TitulosNumeracaoPdfsERemessa) {
     EXPECT_EQ(valor(QStringLiteral("select NOSSONUMERO_PROXIMO from c000064")).toString(), QStringLiteral("0125"));
 
     ASSERT_EQ(e.pdfs.size(), 2);
-    EXPECT_EQ(e.pdfs[0], arquivoNaPasta(QStringLiteral("pdf/00000000123.pdf")));
+    EXPECT_EQ(e.pdfs[0], arquivoNaPasta(QStringLiteral("pdf/000001_00000000123.pdf")));
     const QString png = arquivoNaPasta(QStringLiteral("p"));
     rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), e.pdfs[0], png});
     EXPECT_EQ(rodar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral("-1.png")}).trimmed(),
@@ -149,7 +149,7 @@ TEST_F(BoletosEngine, RecusasNaoNumeramNemGravam) {
     EXPECT_THROW(financeiro::emitirBoletos(conexoes(), p, cfg), Recusa);
     EXPECT_EQ(valor(QStringLiteral("select NOSSONUMERO_PROXIMO from c000064")).toString(), QStringLiteral("0123"));
     EXPECT_TRUE(valor(QStringLiteral("select NOSSONUMERO from c000049 where CODIGO = '000123/03'")).isNull());
-    EXPECT_FALSE(QDir(arquivoNaPasta(QStringLiteral("pdf"))).exists(QStringLiteral("00000000123.pdf")));
+    EXPECT_FALSE(QDir(arquivoNaPasta(QStringLiteral("pdf"))).exists(QStringLiteral("000001_00000000123.pdf")));
 
     // no remittance configured: the warning in its two forms, no file, sequence kept
     sql(QStringLiteral("update c000064 set REMESSA_UTILIZA = 0"));
@@ -162,6 +162,58 @@ TEST_F(BoletosEngine, RecusasNaoNumeramNemGravam) {
               QStringLiteral("O Sistema não esta configurado para gerar remessas.\r\nEntre em contato com Suporte Técnico!"));
     EXPECT_FALSE(QFile::exists(arquivoNaPasta(QStringLiteral("E050001.REM"))));
     EXPECT_EQ(valor(QStringLiteral("select REMESSA_SEQUENCIA from c000064")).toInt(), 7);
+}
+
+// Whatever the bank would refuse is refused before a number is spent: no our number stored, no PDF.
+TEST_F(BoletosEngine, TitulosConferidosAntesDaNumeracao) {
+    const auto cfg = financeiro::lerConfigCob();
+    const struct {
+        const char *ajuste, *desfazer, *mensagem;
+    } casos[] = {
+        {"update c000007 set CPF = '111.111.111-11'", "update c000007 set CPF = '123.456.789-09'",
+         "CNPJ/CPF do sacado inválido no título 000123/01: \"11111111111\"."},
+        {"update c000007 set CPF = '123.456.789-08'", "update c000007 set CPF = '123.456.789-09'",
+         "CNPJ/CPF do sacado inválido no título 000123/01: \"12345678908\"."},
+        {"update c000007 set CPF = '00.000.000/0000-00'", "update c000007 set CPF = '123.456.789-09'",
+         "CNPJ/CPF do sacado inválido no título 000123/01: \"00000000000000\"."},
+        {"update c000007 set NOME = ''", "update c000007 set NOME = 'JOSÉ DA SILVA'",
+         "Nome do sacado não informado no título 000123/01"},
+        {"update c000049 set VALOR_ATUAL = 0 where CODIGO = '000123/01'",
+         "update c000049 set VALOR_ATUAL = 80 where CODIGO = '000123/01'",
+         "O título 000123/02 não tem valor: o banco não registra um título de valor zero."},
+        {"update c000049 set DATA_VENCIMENTO = '1997-10-06' where CODIGO = '000123/01'",
+         "update c000049 set DATA_VENCIMENTO = '2025-04-10' where CODIGO = '000123/01'",
+         "Data de vencimento 06/10/1997 do título 000123/02 anterior a 07/10/1997, a data base do fator de vencimento."},
+        {"update c000041 set CODBANCO = '999' where CODIGO = '000002'",
+         "update c000041 set CODBANCO = '237' where CODIGO = '000002'",
+         "O banco \"999\" da conta do cedente não emite boletos neste sistema."},
+    };
+    for (const auto& c : casos) {
+        sql(QString::fromUtf8(c.ajuste));
+        QString erro;
+        try {
+            auto p = pedido(ModoBoleto::BoletoLista);
+            financeiro::emitirBoletos(conexoes(), p, cfg);
+        } catch (const core::Erro& e) {
+            erro = e.texto();
+        }
+        EXPECT_EQ(erro, QString::fromUtf8(c.mensagem)) << c.ajuste;
+        EXPECT_EQ(valor(QStringLiteral("select NOSSONUMERO_PROXIMO from c000064")).toString(), QStringLiteral("0123"));
+        EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where NOSSONUMERO is not null")), 0) << c.ajuste;
+        EXPECT_TRUE(QDir(arquivoNaPasta(QStringLiteral("pdf"))).entryList(QDir::Files).isEmpty()) << c.ajuste;
+        sql(QString::fromUtf8(c.desfazer));
+    }
+    EXPECT_EQ(financeiro::emitirBoletos(conexoes(), pedido(ModoBoleto::BoletoLista), cfg).pdfs.size(), 2);
+}
+
+// Santander accounts registered with the bank's own code 033 issue as 353 does.
+TEST_F(BoletosEngine, SantanderPeloCodigo033) {
+    sql(QStringLiteral("update c000041 set CODBANCO = '033' where CODIGO = '000002'"));
+    sql(QStringLiteral("update c000064 set VARIACAO_MODALIDADE = '101'"));
+    auto e = financeiro::emitirBoletos(conexoes(), pedido(ModoBoleto::BoletoLista), financeiro::lerConfigCob());
+    EXPECT_EQ(e.boleto->Banco.TipoCobranca(), boleto::cobSantander);
+    EXPECT_EQ(e.boleto->Banco.MontarCodigoBarras(e.boleto->ListadeBoletos[0]).left(3), QStringLiteral("033"));
+    EXPECT_EQ(e.pdfs.size(), 2);
 }
 
 }  // namespace

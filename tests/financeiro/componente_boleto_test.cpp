@@ -137,7 +137,7 @@ TEST_F(ComponenteBoleto, RotaDaTelaChamaOComponenteNaOrdemEGravaAoFim) {
         QStringLiteral("0.CepSacado=57020050"),
         QStringLiteral("0.DataDocumento=10/03/2026"),
         QStringLiteral("0.DataVencimento=10/04/2026"),
-        QStringLiteral("0.ValorDocumento=150.5"),
+        QStringLiteral("0.ValorDocumento=150.50"),
         QStringLiteral("0.PadroesBoleto.Demonstrativo=") + demo,
         QStringLiteral("0.PadroesBoleto.InstrucoesCaixa=<br>I1<br>I2<br>I3"),
         QStringLiteral("CalcularDadosBoletos"),
@@ -190,7 +190,7 @@ TEST_F(ComponenteBoleto, ProximoNumeroEEscritaNasParcelas) {
     EXPECT_EQ(chamadas.filter(QStringLiteral("OutroDadoConfiguracao1")).size(), 0);
     EXPECT_TRUE(chamadas.contains(QStringLiteral("PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto=Carne")));
     EXPECT_TRUE(chamadas.contains(QStringLiteral("PadroesBoleto.PadroesBoletoImpresso.MargemSuperior=2")));
-    EXPECT_TRUE(chamadas.contains(QStringLiteral("0.ValorDocumento=60")));
+    EXPECT_TRUE(chamadas.contains(QStringLiteral("0.ValorDocumento=60.00")));
     EXPECT_EQ(valor(QStringLiteral("select NOSSONUMERO || '|' || CODCEDENTE || '|' || TIPO from c000049 "
                                    "where CODIGO = '000050/03'")).toString(),
               QStringLiteral("NN123456|000003|BOLETO"));
@@ -269,6 +269,71 @@ TEST_F(ComponenteBoleto, FalhasNaoMovemANumeracao) {
                     .endsWith(QStringLiteral("Impressora indisponível")));
     EXPECT_EQ(emissor(QStringLiteral("NOSSONUMERO_PROXIMO")), QStringLiteral("0009"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where NOSSONUMERO is not null")), 2);
+}
+
+// The cashier instructions are free text: through the slip engine they reach the slip's message lines and
+// never the bank's instruction code fields (positions 157-160 of the CNAB 400 detail).
+TEST_F(ComponenteBoleto, InstrucoesDeTextoVaoParaAsMensagensDoBoleto) {
+    platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+    const struct {
+        const char *banco, *carteira;
+        bool mensagemNoDetalhe;
+    } casos[] = {{"237", "09", true}, {"341", "109", false}};
+    for (const auto& c : casos) {
+        QTemporaryDir saida;
+        CedenteCobranca cedente{QLatin1String(c.banco), QStringLiteral("5"), QStringLiteral("6"),
+                                QStringLiteral("OMBRISA COMERCIO LTDA"), QStringLiteral("11.222.333/0001-81"),
+                                QStringLiteral("1234567")};
+        SaidaCobranca s;
+        s.pdf = true;
+        s.arquivoPdf = saida.filePath(QStringLiteral("boleto.pdf"));
+        auto conta = contaCorrenteMotor(cedente, s);
+        conta->definir(QStringLiteral("ArquivoRemessa.Layout"), QStringLiteral("CNAB400"));
+        conta->definir(QStringLiteral("ArquivoRemessa.Arquivo"), QStringLiteral("r.txt"));
+        conta->definir(QStringLiteral("ArquivoRemessa.Diretorio"), saida.path());
+        conta->definir(QStringLiteral("ArquivoRemessa.Sequencia"), QStringLiteral("00001"));
+        conta->definir(QStringLiteral("CodigoAgencia"), QStringLiteral("1234"));
+        conta->definir(QStringLiteral("NumeroContaCorrente"), QStringLiteral("12345"));
+        conta->definir(QStringLiteral("CodigoCedente"), QStringLiteral("4567890"));
+        conta->definir(QStringLiteral("ProximoNossoNumero"), QStringLiteral("7"));
+        conta->definir(QStringLiteral("OutroDadoConfiguracao1"), QLatin1String(c.carteira));
+        const int d = conta->adicionarDocumento();
+        conta->definirDocumento(d, QStringLiteral("NumeroDocumento"), QStringLiteral("NF 123"));
+        conta->definirDocumento(d, QStringLiteral("NomeSacado"), QStringLiteral("JOÃO DA SILVA"));
+        conta->definirDocumento(d, QStringLiteral("CPFSacado"), QStringLiteral("123.456.789-09"));
+        conta->definirDocumento(d, QStringLiteral("CepSacado"), QStringLiteral("57020050"));
+        conta->definirDocumento(d, QStringLiteral("DataDocumento"), QStringLiteral("10/03/2026"));
+        conta->definirDocumento(d, QStringLiteral("DataVencimento"), QStringLiteral("10/04/2026"));
+        conta->definirDocumento(d, QStringLiteral("ValorDocumento"), QStringLiteral("150.50"));
+        conta->definirDocumento(d, QStringLiteral("PadroesBoleto.Demonstrativo"), textoDemonstrativo({}));
+        conta->definirDocumento(d, QStringLiteral("PadroesBoleto.InstrucoesCaixa"),
+                                textoInstrucoesCaixa({QStringLiteral("NAO RECEBER APOS 30 DIAS"),
+                                                      QStringLiteral("MULTA DE 2%")}));
+        conta->CalcularDadosBoletos();
+        conta->GravaArquivoRemessa();
+        QFile f(conta->arquivoRemessaGravado());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.banco;
+        const QByteArray bytes = f.readAll();
+        const QList<QByteArray> linhas = bytes.split('\n');
+        ASSERT_GE(linhas.size(), 3) << c.banco;
+        EXPECT_EQ(linhas[1].mid(156, 4), QByteArray("0000")) << c.banco;
+        if (c.mensagemNoDetalhe) {  // Bradesco writes the first message line in the detail
+            EXPECT_EQ(linhas[1].mid(334, 24), QByteArray("NAO RECEBER APOS 30 DIAS")) << c.banco;
+        }
+    }
+}
+
+// Santander is registered with its FEBRABAN code 033 as well as with 353; a bank no layout serves is refused
+// when the component is made, before any number.
+TEST_F(ComponenteBoleto, BancoPeloCodigo) {
+    CedenteCobranca cedente;
+    for (const char* codigo : {"033", "353", "237", "041", "1"}) {
+        cedente.codigoBanco = QLatin1String(codigo);
+        EXPECT_EQ(erroDe([&] { contaCorrenteMotor(cedente, SaidaCobranca{}); }), QString()) << codigo;
+    }
+    cedente.codigoBanco = QStringLiteral("077");
+    EXPECT_EQ(erroDe([&] { contaCorrenteMotor(cedente, SaidaCobranca{}); }),
+              QStringLiteral("O banco \"077\" da conta do cedente não emite boletos neste sistema."));
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ TEST_F(TelaBoletosReceber, BoletoERemessaPeloMotor) {
                                      "Remessa gerada com sucesso!"}));
     EXPECT_TRUE(QFile::exists(programa.filePath(QStringLiteral("E%1").arg(QDate::currentDate().day(), 2, 10, QLatin1Char('0')) +
                                                 QStringLiteral("0001.REM"))));
-    EXPECT_TRUE(QFile::exists(programa.filePath(QStringLiteral("pdf/00000000077.pdf"))));
+    EXPECT_TRUE(QFile::exists(programa.filePath(QStringLiteral("pdf/000001_00000000077.pdf"))));
     EXPECT_EQ(contar(QStringLiteral("select REMESSA_SEQUENCIA from c000064")), 2);
     EXPECT_EQ(valor(QStringLiteral("select NOSSONUMERO_PROXIMO from c000064")).toString(), QStringLiteral("78"));
 }
