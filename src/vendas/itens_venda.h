@@ -112,9 +112,6 @@ ItemVenda inserirItem(db::Conexao& conexao, const QString& terminal, NovoItem no
 QList<ItemVenda> inserirItens(db::Conexao& conexao, const QString& terminal, QList<NovoItem> novos,
                               const ContextoVenda& contexto);
 
-// Stock available to this terminal: the balance's ESTOQUE_ATUAL (0 without a
-// row) less the terminal's work rows of the product, in four decimals.
-double estoqueDisponivel(db::Conexao& conexao, const QString& terminal, const QString& codproduto);
 // The stock check's threshold, exact: at least 0.01.
 bool estoqueSuficiente(double restoque);
 
