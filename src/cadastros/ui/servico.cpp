@@ -8,6 +8,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/moeda.h"
+#include "core/numeros.h"
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
 #include "db/erro.h"
@@ -46,6 +47,8 @@ double numero(const QLineEdit* e) {
 }
 
 QString valor(double v) { return platform::formatarMascara(v, kMascaraValor); }
+
+core::Moeda dinheiro(const QLineEdit* e) { return core::Moeda::deDigitado(e->text().trimmed()).value_or(core::Moeda()); }
 
 }  // namespace
 
@@ -151,7 +154,7 @@ void Tfrmservico::mostrar(const Servico& s) {
     eservico->setText(s.SERVICO);
     ecodgrupo->setText(s.CODGRUPO);
     egrupo->setText(s.GRUPO);
-    evalor->setText(s.CODIGO.isEmpty() ? QString() : valor(s.VALOR));
+    evalor->setText(s.CODIGO.isEmpty() ? QString() : core::textoMascara(s.VALOR, kMascaraValor));
     ecomissao->setText(s.CODIGO.isEmpty() ? QString() : valor(s.COMISSAO));
 }
 
@@ -160,7 +163,7 @@ Servico Tfrmservico::lerCampos() const {
     s.CODIGO = ecodigo->text();
     s.SERVICO = eservico->text().trimmed();
     s.CODGRUPO = ecodgrupo->text().trimmed();
-    s.VALOR = numero(evalor);
+    s.VALOR = dinheiro(evalor);
     s.COMISSAO = numero(ecomissao);
     return s;
 }
@@ -255,10 +258,10 @@ void Tfrmservico::aoSairCampo(QWidget* campo) {
         }
     } else if (campo == evalor || campo == ecomissao) {
         if (!evalor->text().trimmed().isEmpty())
-            evalor->setText(valor(numero(evalor)));
+            evalor->setText(core::textoMascara(dinheiro(evalor), kMascaraValor));
         if (!ecomissao->text().trimmed().isEmpty())
             ecomissao->setText(valor(numero(ecomissao)));
-        if (numero(evalor) == 0) {
+        if (dinheiro(evalor).ehZero()) {
             core::dialogos().erro(atencao, QStringLiteral("Favor informar o valor do Serviço!"));
             QTimer::singleShot(0, evalor, [this] { evalor->setFocus(); });
         }
