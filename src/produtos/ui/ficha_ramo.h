@@ -122,7 +122,7 @@ protected:
 
     ConexoesProduto c_;
     Produto atual_;
-    double precoInicial_ = 0;
+    core::Moeda precoInicial_;
     QStringList codigos_;
     int posicao_ = -1;
 

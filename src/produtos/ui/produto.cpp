@@ -1097,7 +1097,7 @@ bool Tfrmproduto::aoIncluir() {
     p.insert(QStringLiteral("CODIGO"), sortearCodigo());
     atual_ = p;
     mostrar(p);
-    precoInicial_ = 0;
+    precoInicial_ = {};
     return true;
 }
 
@@ -1106,7 +1106,7 @@ bool Tfrmproduto::aoAlterar() {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Nenhum registro foi selecionado!"));
         return false;
     }
-    precoInicial_ = atual_.value(QStringLiteral("PRECOVENDA")).toDouble();
+    precoInicial_ = core::Moeda::deDouble(atual_.value(QStringLiteral("PRECOVENDA")).toDouble());
     return true;
 }
 

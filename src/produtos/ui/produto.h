@@ -127,7 +127,7 @@ private:
     QStringList codigos_;
     int posicao_ = -1;
     Produto atual_;          // the row as read
-    double precoInicial_ = 0;  // sale price when editing started
+    core::Moeda precoInicial_;  // sale price when editing started
 };
 
 }  // namespace produtos
