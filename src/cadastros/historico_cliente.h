@@ -3,7 +3,7 @@
 // it shows are financeiro/parcelas_cliente.h).
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // receipts of one instalment.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "financeiro/parcelas.h"
 

@@ -3,7 +3,7 @@
 #include "core/codigos.h"
 #include "core/documentos.h"
 #include "core/erro.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QHash>
 #include <QSet>

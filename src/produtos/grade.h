@@ -2,7 +2,7 @@
 // subgroup's numbering, and writing what the product screen held.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "produtos/produto.h"
 

@@ -4,7 +4,7 @@
 #include "core/codigos.h"
 #include "core/documentos.h"
 #include "core/logs.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/texto.h"
 #include "core/postagem.h"
 #include "db/erro.h"

@@ -3,7 +3,7 @@
 // offer and the auto-parts search.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QList>

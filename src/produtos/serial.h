@@ -3,7 +3,7 @@
 // it holds until the product's save, and the inclusion sheet's serials.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "produtos/produto.h"
 

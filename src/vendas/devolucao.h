@@ -3,7 +3,7 @@
 // go back to stock at once.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "vendas/contexto.h"
 #include "vendas/itens_venda.h"

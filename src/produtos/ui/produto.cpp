@@ -8,7 +8,7 @@
 #include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/texto.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/numeros.h"
 #include "core/ui/direitos_controles.h"
 #include "core/ui/multiloja_selecao.h"
