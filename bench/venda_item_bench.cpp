@@ -5,7 +5,7 @@
 #include "db/motor.h"
 #include "support/banco_teste.h"
 #include "vendas/itens_venda.h"
-#include "vendas/produto_venda.h"
+#include "produtos/produto_venda.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -48,13 +48,13 @@ void ItemPorCodigoDeBarras(benchmark::State& state) {
             state.ResumeTiming();
         }
         const QString barra = QStringLiteral("789") + QString::number((i++ * 7919) % kProdutos).rightJustified(10, u'0');
-        const vendas::BuscaProduto busca = vendas::buscarProduto(b.conexao, barra, false);
+        const produtos::BuscaProduto busca = produtos::buscarProduto(b.conexao, barra, false);
         if (!busca.produto) {
             state.SkipWithError("produto não encontrado");
             break;
         }
-        const vendas::ProdutoVenda& p = *busca.produto;
-        const double disponivel = vendas::estoqueDisponivel(b.conexao, terminal, p.codigo);
+        const produtos::ProdutoVenda& p = *busca.produto;
+        const double disponivel = produtos::estoqueDisponivel(b.conexao, terminal, p.codigo);
         benchmark::DoNotOptimize(vendas::estoqueSuficiente(disponivel));
         vendas::NovoItem n;
         n.item.CODPRODUTO = p.codigo;

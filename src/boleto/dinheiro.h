@@ -1,7 +1,7 @@
 // The slip model's money is the program's one money type.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 namespace boleto {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cadastros/cliente.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>

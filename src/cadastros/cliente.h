@@ -2,7 +2,7 @@
 // account (c000070), and the rules the client screens keep.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDateTime>

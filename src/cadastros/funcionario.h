@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cadastros/fornecedor.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDateTime>

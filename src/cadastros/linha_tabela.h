@@ -4,7 +4,7 @@
 
 #include "cadastros/erro.h"
 #include "core/cadastro.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDateTime>

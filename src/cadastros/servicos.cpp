@@ -15,7 +15,7 @@ Servico lerLinha(db::Consulta& q) {
     Servico s;
     s.CODIGO = q.texto(QStringLiteral("CODIGO"));
     s.SERVICO = q.texto(QStringLiteral("SERVICO"));
-    s.VALOR = q.real(QStringLiteral("VALOR"));
+    s.VALOR = q.moeda(QStringLiteral("VALOR"));
     s.CODGRUPO = q.texto(QStringLiteral("CODGRUPO"));
     s.COMISSAO = q.real(QStringLiteral("COMISSAO"));
     s.SALARIO_BASE = q.real(QStringLiteral("SALARIO_BASE"));
@@ -65,7 +65,7 @@ void gravarServico(const ConexoesCliente& conexoes, Servico& s, bool novo, const
         throw ErroCadastro(QStringLiteral("Favor informar o nome do Serviço!"), atencao, QStringLiteral("SERVICO"));
     if (s.CODGRUPO.trimmed().isEmpty())
         throw ErroCadastro(QStringLiteral("Favor informar o Grupo do Serviço!"), atencao, QStringLiteral("CODGRUPO"));
-    if (s.VALOR == 0)
+    if (s.VALOR.ehZero())
         throw ErroCadastro(QStringLiteral("Favor informar o valor do Serviço!"), atencao, QStringLiteral("VALOR"));
     s.CODGRUPO = codigoGrupoServico(s.CODGRUPO);
     const core::LinhaLida linha = colunasServico(s);

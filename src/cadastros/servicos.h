@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cadastros/cliente.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QList>
@@ -12,7 +13,7 @@ namespace cadastros {
 
 struct Servico {
     QString CODIGO, SERVICO, CODGRUPO;
-    double VALOR = 0;
+    core::Moeda VALOR;
     double COMISSAO = 0;
     double SALARIO_BASE = 0;  // kept as read; no screen edits it
     QString GRUPO;            // the group's name, not stored

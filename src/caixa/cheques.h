@@ -3,7 +3,7 @@
 // posting) and the active cheques a payment of payables passes on.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>

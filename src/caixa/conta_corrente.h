@@ -2,7 +2,7 @@
 // entries, the balances of a period and the statement.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 

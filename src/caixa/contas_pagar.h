@@ -3,7 +3,7 @@
 // deletion, payment date and the purchase invoice behind a payable.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>

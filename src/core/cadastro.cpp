@@ -2,7 +2,7 @@
 #include "core/cadastro.h"
 
 #include "core/codigos.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 // Money typed by a user, read under the process formats.
 #include "core/formatos.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 namespace core {
 

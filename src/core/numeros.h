@@ -1,7 +1,7 @@
 // Number routines: rounding, number texts of fixed width.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QString>
 #include <QStringView>

@@ -3,7 +3,7 @@
 // into a dataset, the "Editar" command and the text stream of raw prints.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 

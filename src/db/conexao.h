@@ -3,7 +3,7 @@
 // confirmar() ran, a Consulta closes its cursor, a Conexao detaches.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/erro.h"
 
 #include <QDate>

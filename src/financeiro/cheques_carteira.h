@@ -5,7 +5,7 @@
 
 #include "caixa/cheques.h"
 #include "caixa/conta_corrente.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 

@@ -4,7 +4,7 @@
 // buying, blocking and observation, and the summary's reports.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "financeiro/parcelas.h"
 #include "platform/relatorio.h"

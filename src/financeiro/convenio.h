@@ -4,7 +4,7 @@
 
 #include "caixa/conta_corrente.h"
 #include "caixa/movimento_caixa.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "platform/relatorio.h"
 #include "financeiro/contas_receber.h"
 #include "financeiro/receber.h"

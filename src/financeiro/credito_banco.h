@@ -10,7 +10,7 @@
 #pragma once
 
 #include "caixa/conta_corrente.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "financeiro/cartoes.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/configuracoes.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "financeiro/contas_receber.h"
 #include "financeiro/recibo.h"
 #include "financeiro/renegociacao.h"

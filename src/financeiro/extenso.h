@@ -1,7 +1,7 @@
 // A money amount in Portuguese words, as every print of a document writes it.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QString>
 

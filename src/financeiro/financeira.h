@@ -3,7 +3,7 @@
 // closing's own insert (inserirFinanceira), which belongs to its posting.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 

@@ -2,7 +2,7 @@
 // instalments, after the client checks a sale makes (state and credit limit).
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "financeiro/contas_receber.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // three settings that drive them.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>

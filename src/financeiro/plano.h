@@ -3,7 +3,7 @@
 // the amounts per payment form that the closing takes back).
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>

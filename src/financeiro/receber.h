@@ -2,7 +2,7 @@
 // codes each origin gives an instalment, and the one writer every origin uses.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "caixa/cheques.h"
 #include "caixa/conta_corrente.h"
 #include "caixa/movimento_caixa.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "financeiro/contas_receber.h"
 
 #include <QDateTime>

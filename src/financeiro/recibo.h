@@ -2,7 +2,7 @@
 // payments and the A4 receipt (report rel\f000078.fr3, or its built-in layout).
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "financeiro/contas_receber.h"
 #include "platform/relatorio.h"

@@ -2,7 +2,7 @@
 // series under a new code of the sales counter, in one posting.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "financeiro/contas_receber.h"
 #include "financeiro/plano.h"
 

@@ -1,7 +1,7 @@
 // The fiscal value types: money with four exact decimals and the date-time counted from 30/12/1899.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QDate>
 #include <QDateTime>

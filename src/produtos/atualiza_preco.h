@@ -2,7 +2,7 @@
 // percentage over the cost or over the current price, or one fixed price.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QString>

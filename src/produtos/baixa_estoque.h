@@ -3,7 +3,7 @@
 // 20), and a finalised document is never changed again.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 #include "produtos/grupos.h"

@@ -2,7 +2,7 @@
 // row, searched by name, code, barcode, supplier or brand.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QByteArray>

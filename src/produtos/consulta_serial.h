@@ -2,7 +2,7 @@
 // purchase and sale, the batch's sales and remaining stock.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDateTime>

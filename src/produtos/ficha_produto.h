@@ -4,7 +4,7 @@
 // screen's save with its extra barcodes and photo.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "produtos/produto.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // supplier holds a reference once per product.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QList>

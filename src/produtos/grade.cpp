@@ -3,7 +3,7 @@
 #include "core/codigos.h"
 #include "core/documentos.h"
 #include "core/erro.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,7 +23,7 @@ QList<LinhaGrade> lerGrade(db::Conexao& conexao, const QString& codproduto) {
     while (q.proxima())
         r.append({q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("CODPRODUTO")),
                   q.texto(QStringLiteral("NUMERACAO")), q.texto(QStringLiteral("CODBARRA")),
-                  q.real(QStringLiteral("ESTOQUE")), q.texto(QStringLiteral("COR")), q.real(QStringLiteral("DIFERENCA"))});
+                  q.real(QStringLiteral("ESTOQUE")), q.texto(QStringLiteral("COR")), q.moeda(QStringLiteral("DIFERENCA"))});
     return r;
 }
 
@@ -34,7 +34,7 @@ QString codigoBarraGrade(const QString& codproduto, int ordem) {
 }
 
 QList<LinhaGrade> gerarGrade(db::Conexao& conexao, db::Conexao& econexao2, const QString& codproduto,
-                             const QString& codsubgrupo, const QString& codbarraProduto, double precovenda) {
+                             const QString& codsubgrupo, const QString& codbarraProduto, core::Moeda precovenda) {
     QList<QPair<QString, int>> entradas;
     {
         db::Consulta q(conexao, QStringLiteral("select NUMERACAO, ORDEM from c000020 where CODSUBGRUPO = :S "

@@ -2,6 +2,7 @@
 // subgroup's numbering, and writing what the product screen held.
 #pragma once
 
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "produtos/produto.h"
 
@@ -18,7 +19,7 @@ struct LinhaGrade {
     QString codbarra;
     double estoque = 0;
     QString cor;
-    double diferenca = 0;  // the entry's price, "PREÇO (R$)"
+    core::Moeda diferenca;  // the entry's price, "PREÇO (R$)"
 
     bool operator==(const LinhaGrade&) const = default;
 };
@@ -36,7 +37,7 @@ QString codigoBarraGrade(const QString& codproduto, int ordem);
 // core::Erro "O subgrupo a qual este produto pertence não possue grade! Favor
 // verificar!".
 QList<LinhaGrade> gerarGrade(db::Conexao& conexao, db::Conexao& econexao2, const QString& codproduto,
-                             const QString& codsubgrupo, const QString& codbarraProduto, double precovenda);
+                             const QString& codsubgrupo, const QString& codbarraProduto, core::Moeda precovenda);
 
 double somaEstoqueGrade(const QList<LinhaGrade>& grade);
 // The grid's stock against the product's, in four decimals.

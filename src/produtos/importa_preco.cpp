@@ -4,7 +4,7 @@
 #include "core/codigo_pagina.h"
 #include "core/configuracao_local.h"
 #include "core/erro.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/texto.h"
 #include "db/erro.h"
 #include "platform/dbf.h"

@@ -5,7 +5,7 @@
 
 #include "core/erro.h"
 #include "core/localizar.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 
 #include "core/erro.h"
 #include "core/inicializacao.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 

@@ -4,7 +4,7 @@
 // movements of kinds 11 and 13 (12 and 14 when cancelled) and the cost price.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "produtos/industrializacao.h"
 

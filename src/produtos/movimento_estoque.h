@@ -2,7 +2,7 @@
 // signing rule, the one writer every posting uses, and the manual movement.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>

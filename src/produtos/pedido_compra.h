@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/email.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 #include "produtos/grupos.h"

@@ -4,7 +4,7 @@
 // whole, items included, by one posting.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "platform/relatorio.h"
 #include "produtos/lote_producao.h"

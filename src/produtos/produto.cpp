@@ -5,7 +5,7 @@
 #include "core/codigos.h"
 #include "core/documentos.h"
 #include "core/logs.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/texto.h"
 #include "core/postagem.h"
 #include "db/erro.h"
@@ -132,12 +132,12 @@ std::optional<ProdutoResumo> produtoMesmoNome(db::Conexao& conexao, const QStrin
     if (!q.proxima())
         return std::nullopt;
     return ProdutoResumo{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("PRODUTO")),
-                         q.real(QStringLiteral("PRECOVENDA"))};
+                         q.moeda(QStringLiteral("PRECOVENDA"))};
 }
 
 QString perguntaProdutoDuplicado(const ProdutoResumo& e) {
     return QStringLiteral("Existe um produto cadastrado com este nome!\r%1 - %2\rPreço de Venda: %3!\rDeseja prosseguir?")
-        .arg(e.codigo, e.produto, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(e.precovenda, 'f', 2));
+        .arg(e.codigo, e.produto, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(e.precovenda.toDouble(), 'f', 2));
 }
 
 void conferirProduto(const Produto& p, bool exigeCfop) {
@@ -180,7 +180,7 @@ void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o
     if (p.value(QStringLiteral("PISCOFINS")).toString().isEmpty())
         p[QStringLiteral("PISCOFINS")] = QStringLiteral("N");
     const double preco = p.value(QStringLiteral("PRECOVENDA")).toDouble();
-    if (o.novo || preco != o.precoInicial) {
+    if (o.novo || core::Moeda::deDouble(preco) != o.precoInicial) {
         p[QStringLiteral("DATA_REMARCACAO_VENDA")] = QDateTime(o.hoje, QTime(0, 0));
         if (o.supermercado)
             p[QStringLiteral("PRECOVENDA_NOVO")] = preco;

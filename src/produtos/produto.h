@@ -5,6 +5,7 @@
 
 #include "core/cadastro.h"
 #include "core/erro.h"
+#include "moeda/moeda.h"
 #include "produtos/grupos.h"
 
 #include <QDate>
@@ -45,7 +46,7 @@ std::optional<QString> nomeProduto(db::Conexao& conexao, const QString& codigo);
 
 struct ProdutoResumo {
     QString codigo, produto;
-    double precovenda = 0;
+    core::Moeda precovenda;
 };
 std::optional<ProdutoResumo> produtoMesmoNome(db::Conexao& conexao, const QString& nome, const QString& exceto = {});
 QString perguntaProdutoDuplicado(const ProdutoResumo& existente);
@@ -80,7 +81,7 @@ using EscritaProduto = std::function<void(db::Conexao& conexao, const QString& c
 
 struct OpcoesGravacao {
     bool novo = false;
-    double precoInicial = 0;  // sale price when editing started (0: new)
+    core::Moeda precoInicial;  // sale price when editing started (0: new)
     bool supermercado = false;
     QDate hoje = QDate::currentDate();
     QList<EscritaProduto> junto;  // held writes that go with this save

@@ -3,7 +3,7 @@
 
 #include "core/erro.h"
 #include "core/logs.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/texto.h"
 #include "produtos/movimento_estoque.h"
 

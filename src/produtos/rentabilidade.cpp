@@ -1,7 +1,7 @@
 #include "produtos/rentabilidade.h"
 
 #include "core/codigos.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QHash>
 #include <QSet>

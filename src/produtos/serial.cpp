@@ -22,8 +22,8 @@ QList<Serial> lerSeriais(db::Conexao& conexao, const QString& codproduto) {
         s.numeronota = q.texto(QStringLiteral("NUMERONOTA"));
         s.codnota = q.texto(QStringLiteral("CODNOTA"));
         s.cliente = q.texto(QStringLiteral("CLIENTE"));
-        s.precocusto = q.real(QStringLiteral("PRECOCUSTO"));
-        s.precovenda = q.real(QStringLiteral("PRECOVENDA"));
+        s.precocusto = q.moeda(QStringLiteral("PRECOCUSTO"));
+        s.precovenda = q.moeda(QStringLiteral("PRECOVENDA"));
         s.datacompra = q.dataHora(QStringLiteral("DATACOMPRA"));
         s.datavenda = q.dataHora(QStringLiteral("DATAVENDA"));
         s.situacao = static_cast<int>(q.inteiro(QStringLiteral("SITUACAO")));

@@ -3,7 +3,7 @@
 // it holds until the product's save, and the inclusion sheet's serials.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "produtos/produto.h"
 
@@ -24,8 +24,8 @@ struct Serial {
     QString numeronota;
     QString codnota;
     QString cliente;
-    double precocusto = 0;
-    double precovenda = 0;
+    core::Moeda precocusto;
+    core::Moeda precovenda;
     QDateTime datacompra;
     QDateTime datavenda;
     int situacao = 0;  // 1 in stock, 2 sold, 3 written off
@@ -69,7 +69,7 @@ struct FichaSerial {
     QDateTime data;
     QString numeronota;
     QString codfornecedor;
-    double precocusto = 0;
+    core::Moeda precocusto;
     QStringList seriais;  // blanks are skipped
 };
 

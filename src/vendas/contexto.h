@@ -4,7 +4,7 @@
 // from one sale to the next.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QDate>
 #include <QString>

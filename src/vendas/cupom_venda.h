@@ -4,7 +4,7 @@
 // are built from a plain record, so neither reads a screen or the database.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QByteArray>
 #include <QDate>

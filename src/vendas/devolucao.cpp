@@ -8,26 +8,26 @@ namespace vendas {
 const char* const kQuantidadeInvalida = "Favor informar uma quantidade válida!";
 const char* const kGradeSemEstoqueTroca = "Este produto não possue estoque para esta grade!";
 
-BuscaProduto buscarProdutoTroca(db::Conexao& conexao, const QString& texto, bool estoqueNegativo) {
-    return buscarProduto(conexao, texto, estoqueNegativo, false);
+produtos::BuscaProduto buscarProdutoTroca(db::Conexao& conexao, const QString& texto, bool estoqueNegativo) {
+    return produtos::buscarProduto(conexao, texto, estoqueNegativo, false);
 }
 
-QList<SerialVenda> seriaisVendidosDoProduto(db::Conexao& conexao, const QString& codproduto) {
+QList<produtos::SerialVenda> seriaisVendidosDoProduto(db::Conexao& conexao, const QString& codproduto) {
     db::Consulta q(conexao, QStringLiteral("select CODIGO, SERIAL from c000022 where CODPRODUTO = :produto "
                                            "and SITUACAO = 2 order by CODIGO"));
     q.param(QStringLiteral("produto"), codproduto);
-    QList<SerialVenda> l;
+    QList<produtos::SerialVenda> l;
     while (q.proxima())
-        l << SerialVenda{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("SERIAL"))};
+        l << produtos::SerialVenda{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("SERIAL"))};
     return l;
 }
 
-std::optional<SerialVenda> serialVendido(db::Conexao& conexao, const QString& codigo) {
+std::optional<produtos::SerialVenda> serialVendido(db::Conexao& conexao, const QString& codigo) {
     db::Consulta q(conexao, QStringLiteral("select CODIGO, SERIAL from c000022 where CODIGO = :codigo and SITUACAO = 2"));
     q.param(QStringLiteral("codigo"), codigo);
     if (!q.proxima())
         return std::nullopt;
-    return SerialVenda{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("SERIAL"))};
+    return produtos::SerialVenda{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("SERIAL"))};
 }
 
 ItemVenda linhaTroca(const Troca& t) {

@@ -3,11 +3,11 @@
 // go back to stock at once.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "vendas/contexto.h"
 #include "vendas/itens_venda.h"
-#include "vendas/produto_venda.h"
+#include "produtos/produto_venda.h"
 
 #include <QList>
 #include <QString>
@@ -20,16 +20,16 @@ extern const char* const kGradeSemEstoqueTroca;  // "Este produto não possue es
 
 // The product of a returned item from what was typed: the item entry's steps,
 // but the code is compared exactly as typed ("123" does not find "000123").
-BuscaProduto buscarProdutoTroca(db::Conexao& conexao, const QString& texto, bool estoqueNegativo);
+produtos::BuscaProduto buscarProdutoTroca(db::Conexao& conexao, const QString& texto, bool estoqueNegativo);
 
 // The serials a return may take back: the product's sold ones (SITUACAO 2),
 // by code. A serial still in stock never left the shop, so it cannot come back.
-QList<SerialVenda> seriaisVendidosDoProduto(db::Conexao& conexao, const QString& codproduto);
-std::optional<SerialVenda> serialVendido(db::Conexao& conexao, const QString& codigo);
+QList<produtos::SerialVenda> seriaisVendidosDoProduto(db::Conexao& conexao, const QString& codproduto);
+std::optional<produtos::SerialVenda> serialVendido(db::Conexao& conexao, const QString& codigo);
 
 // What the returns screen confirms.
 struct Troca {
-    ProdutoVenda produto;
+    produtos::ProdutoVenda produto;
     NovoItem::Tipo tipo = NovoItem::Tipo::Simples;
     QString codigoEscolhido;  // c000022.CODIGO or c000021.CODIGO
     QString serialOuGrade;    // the serial number or the grid row's size text

@@ -3,7 +3,7 @@
 // credit or the cash paid back, and the return voucher on the roll printer.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "vendas/cupom_venda.h"
 #include "vendas/itens_venda.h"

@@ -6,7 +6,7 @@
 
 #include "caixa/cheques.h"
 #include "core/dialogos.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "financeiro/plano.h"
 #include "vendas/itens_venda.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/dialogos.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QDate>

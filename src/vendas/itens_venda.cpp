@@ -395,18 +395,6 @@ QList<ItemVenda> inserirItens(db::Conexao& conexao, const QString& terminal, QLi
     return escritos;
 }
 
-double estoqueDisponivel(db::Conexao& conexao, const QString& terminal, const QString& codproduto) {
-    db::Consulta q(conexao,
-                   QStringLiteral("select coalesce((select first 1 cast(ESTOQUE_ATUAL as numeric(18,4)) from c000100 "
-                                  "where CODPRODUTO = :produto), 0) - coalesce((select sum(cast(QTDE as numeric(18,4))) "
-                                  "from CL00001 where TERMINAL = :terminal and CODPRODUTO = :produto), 0) as DISPONIVEL "
-                                  "from rdb$database"));
-    q.param(QStringLiteral("produto"), codproduto);
-    q.param(QStringLiteral("terminal"), terminal);
-    q.proxima();
-    return static_cast<double>(q.moeda(QStringLiteral("DISPONIVEL")).decimilesimos()) / 10000.0;
-}
-
 bool estoqueSuficiente(double restoque) {
     return std::llround(restoque * 10000.0) >= 100;
 }

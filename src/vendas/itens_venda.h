@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/erro.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "vendas/contexto.h"
 
@@ -127,9 +127,6 @@ ItemVenda inserirItem(db::Conexao& conexao, const QString& terminal, NovoItem no
 QList<ItemVenda> inserirItens(db::Conexao& conexao, const QString& terminal, QList<NovoItem> novos,
                               const ContextoVenda& contexto);
 
-// Stock available to this terminal: the balance's ESTOQUE_ATUAL (0 without a
-// row) less the terminal's work rows of the product, in four decimals.
-double estoqueDisponivel(db::Conexao& conexao, const QString& terminal, const QString& codproduto);
 // The stock check's threshold, exact: at least 0.01.
 bool estoqueSuficiente(double restoque);
 

@@ -2,7 +2,7 @@
 // become work rows, with their serials sold and grid stock lowered.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "vendas/contexto.h"
 #include "vendas/itens_venda.h"

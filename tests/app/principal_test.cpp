@@ -13,7 +13,7 @@
 #include "core/ui/frmsenha_caixa.h"
 #include "core/ui/direitos_controles.h"
 #include "core/ui/frmgerenciamento.h"
-#include "core/ui/frmusuario.h"
+#include "app/frmusuario.h"
 #include "core/ui/frmsenha.h"
 #include "cadastros/ui/loc_funci.h"
 #include "platform/caminhos.h"

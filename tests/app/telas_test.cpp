@@ -65,18 +65,18 @@
 #include "core/segredo.h"
 #include "core/ui/aplicacao.h"
 #include "core/ui/calc.h"
-#include "core/ui/config.h"
+#include "app/config.h"
 #include "core/ui/dialog.h"
 #include "core/ui/estilo.h"
 #include "core/ui/frmatualiza_banco.h"
 #include "core/ui/frmcopia_arquivo.h"
-#include "core/ui/frmempresa.h"
+#include "app/frmempresa.h"
 #include "core/ui/frmgerenciamento.h"
 #include "core/ui/frmsenha.h"
 #include "core/ui/frmsenha_caixa.h"
 #include "core/ui/frmtroca_senha.h"
 #include "core/ui/frmupdater.h"
-#include "core/ui/frmusuario.h"
+#include "app/frmusuario.h"
 #include "core/ui/frmusuario_log.h"
 #include "core/ui/mensagem_memo.h"
 #include "db/motor.h"
@@ -87,6 +87,7 @@
 #include "programa_teste.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "produtos/ui/seletores_item.h"
 #include "vendas/ui/seletores_venda.h"
 #include "vendas/ui/venda.h"
 #include "vendas/ui/venda_fechamento.h"
@@ -550,18 +551,18 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmOrcamento_localizar", [] { return tela<vendas::TfrmOrcamento_localizar>(); }},
         {"Tfrm_tb_preco", [&] { return tela<vendas::Tfrm_tb_preco>(m.Conexao, vendas::contextoVenda()); }},
         {"Tfrmvenda_grade", [] {
-             return tela<vendas::Tfrmvenda_grade>(QList<vendas::LinhaGradeVenda>{
+             return tela<produtos::Tfrmvenda_grade>(QList<produtos::LinhaGradeVenda>{
                  {QStringLiteral("000001"), QStringLiteral("P"), QString(), QStringLiteral("AZUL"), 3}});
          }},
         {"Tfrmvenda_serial", [] {
-             return tela<vendas::Tfrmvenda_serial>(
-                 QList<vendas::SerialVenda>{{QStringLiteral("000001"), QStringLiteral("SN-0001")}});
+             return tela<produtos::Tfrmvenda_serial>(
+                 QList<produtos::SerialVenda>{{QStringLiteral("000001"), QStringLiteral("SN-0001")}});
          }},
         {"Tfrmvenda_impressaoCP", [&] { return tela<vendas::Tfrmvenda_impressaoCP>(m.Conexao, vendas::DadosCupom{}); }},
         {"Tfrmnotas_venda_impressao",
          [&] { return tela<vendas::Tfrmnotas_venda_impressao>(m.Conexao, vendas::DadosCupom{}); }},
         {"Tfrmloc_venda_produto_auto",
-         [&] { return tela<vendas::Tfrmloc_venda_produto_auto>(m.Conexao, vendas::contextoVenda()); }},
+         [&] { return tela<produtos::Tfrmloc_venda_produto_auto>(m.Conexao); }},
         {"Tfrmloc_produto_ligth", [] {
              auto t = std::make_unique<produtos::Tfrmloc_produto_ligth>();
              t->pesquisar(core::Referencia::Parte, QStringLiteral("A"));

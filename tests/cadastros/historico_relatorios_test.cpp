@@ -1,5 +1,6 @@
 #include "cadastros/historico_cliente.h"
 #include "cadastros/relatorios_cadastro.h"
+#include "financeiro/parcelas_cliente.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 
@@ -117,24 +118,24 @@ TEST_F(CadastroBanco, ParcelasPagamentosEProdutosDoCliente) {
                         "MOVIMENTO) values ('2', '000021', '000001', '000001', 1, 5, 5, 2)"));
 
     const auto cfg = financeiro::lerConfiguracaoJuros(principal);
-    const auto abertas = cadastros::parcelasCliente(principal, QStringLiteral("000001"), 1, hoje, cfg);
-    const auto pagas = cadastros::parcelasCliente(principal, QStringLiteral("000001"), 2, hoje, cfg);
+    const auto abertas = financeiro::parcelasCliente(principal, QStringLiteral("000001"), 1, hoje, cfg);
+    const auto pagas = financeiro::parcelasCliente(principal, QStringLiteral("000001"), 2, hoje, cfg);
     ASSERT_EQ(abertas.size(), 2);
     ASSERT_EQ(pagas.size(), 1);
     EXPECT_EQ(abertas[0].calculo.DIAS, 10);
     EXPECT_EQ(abertas[0].calculo.RESTANTE, Moeda::deCentavos(11200));
     EXPECT_EQ(abertas[1].calculo.situacao2, 1);
-    const auto t = cadastros::totaisParcelas(abertas, pagas);
+    const auto t = financeiro::totaisParcelas(abertas, pagas);
     EXPECT_EQ(t.original, Moeda::deCentavos(15000));
     EXPECT_EQ(t.juros, Moeda::deCentavos(1200));
     EXPECT_EQ(t.total, Moeda::deCentavos(16200));
     EXPECT_EQ(t.pago, Moeda::deCentavos(123450));
 
-    EXPECT_EQ(cadastros::pagamentosParcela(principal, pagas[0]),
+    EXPECT_EQ(financeiro::pagamentosParcela(principal, pagas[0]),
               QStringList{QStringLiteral("05/03/2026 -->    1.234,50")});
 
     const auto daVenda =
-        cadastros::parcelasCliente(principal, QStringLiteral("000001"), 1, hoje, cfg, QStringLiteral("000021"));
+        financeiro::parcelasCliente(principal, QStringLiteral("000001"), 1, hoje, cfg, QStringLiteral("000021"));
     ASSERT_EQ(daVenda.size(), 1);
     EXPECT_EQ(daVenda[0].CODIGO, QStringLiteral("000021/01"));
     EXPECT_EQ(cadastros::produtosComprados(principal, QStringLiteral("000001")).size(), 2);

@@ -24,7 +24,7 @@ protected:
         s.CODIGO = QStringLiteral("000001");
         s.SERVICO = QStringLiteral("TROCA D'AGUA");
         s.CODGRUPO = QStringLiteral("7");
-        s.VALOR = 80;
+        s.VALOR = core::Moeda::deCentavos(8000);
         s.COMISSAO = 5;
         return s;
     }
@@ -46,7 +46,7 @@ TEST_F(ServicoBanco, RecusasDizemOCampoENadaEhGravado) {
         cadastros::Servico s = servico();
         s.SERVICO = QString::fromUtf8(c.servico);
         s.CODGRUPO = QString::fromUtf8(c.grupo);
-        s.VALOR = c.valor;
+        s.VALOR = core::Moeda::deDouble(c.valor);
         try {
             cadastros::gravarServico(conexoes(), s, true, operador);
             ADD_FAILURE() << c.texto;
@@ -66,7 +66,7 @@ TEST_F(ServicoBanco, IncluiAlteraExcluiComLog) {
     cadastros::gravarServico(conexoes(), s, true, operador);
     EXPECT_EQ(coluna(QStringLiteral("select SERVICO || '|' || CODGRUPO from c000011")),
               QStringList{QStringLiteral("TROCA D'AGUA|000007")});
-    s.VALOR = 95.5;
+    s.VALOR = core::Moeda::deCentavos(9550);
     cadastros::gravarServico(conexoes(), s, false, operador);
     EXPECT_EQ(coluna(QStringLiteral("select VALOR from c000011")), QStringList{QStringLiteral("95.5")});
 

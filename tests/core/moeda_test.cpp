@@ -1,5 +1,5 @@
 #include "core/formatos.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <gtest/gtest.h>
 

@@ -272,7 +272,7 @@ TEST_F(Cadastro, ProdutoNovoGravadoComPadroesERegras) {
 
     // unchanged price: the re-marking date stays
     o = {};
-    o.precoInicial = 4.9;
+    o.precoInicial = core::Moeda::deCentavos(490);
     o.hoje = QDate(2024, 4, 1);
     p["PRODUTO"] = QStringLiteral("PARAFUSO 3/8");
     p.remove("DATA_REMARCACAO_VENDA");
@@ -282,7 +282,7 @@ TEST_F(Cadastro, ProdutoNovoGravadoComPadroesERegras) {
 
     // a page's held writes go in the product's commit; one that fails takes the product's back too
     o = {};
-    o.precoInicial = 4.9;
+    o.precoInicial = core::Moeda::deCentavos(490);
     o.junto << [](db::Conexao& cx, const QString& codigo) {
         db::Consulta(cx, QStringLiteral("insert into c000055 (CODIGO, CODPRODUTO, CODBARRA) values ('000900', :P, '1')"))
             .param(QStringLiteral("P"), codigo)

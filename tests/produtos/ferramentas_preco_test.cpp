@@ -1,5 +1,5 @@
 #include "core/erro.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "platform/caminhos.h"
 #include "platform/dbf.h"
 #include "produtos/atualiza_preco.h"

@@ -89,9 +89,9 @@ TEST_F(GradeSerial, GerarGradeDoSubgrupoAcrescentaCadaVez) {
                             "'39', 2)"));
     QList<produtos::LinhaGrade> grade = produtos::gerarGrade(conexao, econexao2, QStringLiteral("000045"),
                                                              QStringLiteral("000003"), QStringLiteral("7891234567895"),
-                                                             89.9);
+                                                             core::Moeda::deCentavos(8990));
     grade += produtos::gerarGrade(conexao, econexao2, QStringLiteral("000045"), QStringLiteral("000003"),
-                                  QStringLiteral("7891234567895"), 89.9);
+                                  QStringLiteral("7891234567895"), core::Moeda::deCentavos(8990));
     EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000021")), QStringList{"0"});  // held
     postar(produtos::escritaGrade({}, grade, true), QStringLiteral("000045"));
     EXPECT_EQ(comprometido(QStringLiteral("select CODIGO, CODPRODUTO, NUMERACAO, CODBARRA, ESTOQUE, DIFERENCA from c000021 "
@@ -100,10 +100,11 @@ TEST_F(GradeSerial, GerarGradeDoSubgrupoAcrescentaCadaVez) {
                            "000003|000045|38|9780000450012|1|89.9", "000004|000045|39|9780000450029|1|89.9"}));
 
     const auto semBarra = produtos::gerarGrade(conexao, econexao2, QStringLiteral("000045"), QStringLiteral("000003"),
-                                               QString(), 10);
+                                               QString(), core::Moeda::deCentavos(1000));
     EXPECT_TRUE(semBarra.at(0).codbarra.isEmpty() && semBarra.at(1).codbarra.isEmpty());
     try {
-        produtos::gerarGrade(conexao, econexao2, QStringLiteral("000045"), QStringLiteral("000099"), QString(), 10);
+        produtos::gerarGrade(conexao, econexao2, QStringLiteral("000045"), QStringLiteral("000099"), QString(),
+                            core::Moeda::deCentavos(1000));
         FAIL();
     } catch (const core::Erro& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("O subgrupo a qual este produto pertence não possue grade! Favor verificar!"));
@@ -232,7 +233,7 @@ TEST_F(Seriais, FichaGravaTodosOuNenhum) {
     f.data = hoje;
     f.numeronota = QStringLiteral("123");
     f.codfornecedor = QStringLiteral("000005");
-    f.precocusto = 320.5;
+    f.precocusto = core::Moeda::deCentavos(32050);
     f.seriais = {QStringLiteral("A-1"), QString(), QStringLiteral("A-2"), QString(31, QLatin1Char('X'))};
     const struct {
         const char* campo;

@@ -37,7 +37,7 @@ protected:
     ItemVenda devolver(const char* produto, double qtde, NovoItem::Tipo tipo = NovoItem::Tipo::Simples,
                        const char* escolhido = "", const char* serial = "", const char* desconto = "0") {
         vendas::Troca t;
-        t.produto = *vendas::lerProdutoAtivo(b.conexao, QString::fromLatin1(produto));
+        t.produto = *produtos::lerProdutoAtivo(b.conexao, QString::fromLatin1(produto));
         t.tipo = tipo;
         t.codigoEscolhido = QString::fromLatin1(escolhido);
         t.serialOuGrade = QString::fromLatin1(serial);
@@ -48,7 +48,7 @@ protected:
     }
     ItemVenda vender(const char* produto, double qtde, NovoItem::Tipo tipo = NovoItem::Tipo::Simples,
                      const char* escolhido = "", const QString& terminal = QStringLiteral("001")) {
-        const auto p = vendas::lerProdutoAtivo(b.conexao, QString::fromLatin1(produto));
+        const auto p = produtos::lerProdutoAtivo(b.conexao, QString::fromLatin1(produto));
         NovoItem n;
         n.tipo = tipo;
         n.codigoEscolhido = QString::fromLatin1(escolhido);
@@ -166,7 +166,7 @@ TEST_F(Trocas, RemoverOuCancelarATrocaDesfazADevolucao) {
 }
 
 TEST_F(Trocas, BuscaDoProdutoDevolvidoNaoCompletaOCodigo) {
-    using R = vendas::BuscaProduto::Resultado;
+    using R = produtos::BuscaProduto::Resultado;
     struct Caso {
         const char* texto;
         R resultado;
@@ -185,7 +185,7 @@ TEST_F(Trocas, BuscaDoProdutoDevolvidoNaoCompletaOCodigo) {
         EXPECT_EQ(r.produto ? r.produto->codigo : QString(), QString::fromLatin1(c.produto)) << c.texto;
     }
     // the item entry still pads
-    EXPECT_EQ(vendas::buscarProduto(b.conexao, QStringLiteral("123"), false).resultado, R::Produto);
+    EXPECT_EQ(produtos::buscarProduto(b.conexao, QStringLiteral("123"), false).resultado, R::Produto);
     // only sold serials can come back
     const auto vendidos = vendas::seriaisVendidosDoProduto(b.conexao, QStringLiteral("000300"));
     ASSERT_EQ(vendidos.size(), 1);

@@ -1,7 +1,7 @@
 #include "core/formatos.h"
 #include "vendas/banco_venda.h"
 #include "vendas/itens_venda.h"
-#include "vendas/produto_venda.h"
+#include "produtos/produto_venda.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ protected:
     // The item entry's write, as the screen hands it over.
     ItemVenda lancar(const QString& terminal, const QString& produto, double qtde, NovoItem::Tipo tipo = NovoItem::Tipo::Simples,
                      const QString& escolhido = {}, db::Conexao* conexao = nullptr) {
-        const auto p = vendas::lerProdutoAtivo(b.conexao, produto);
+        const auto p = produtos::lerProdutoAtivo(b.conexao, produto);
         EXPECT_TRUE(p.has_value());
         NovoItem n;
         n.tipo = tipo;
@@ -235,18 +235,18 @@ TEST_F(ItensVenda, EstoqueDisponivelDesteTerminalNoLimiteExato) {
     b.executar(QStringLiteral("update c000100 set ESTOQUE_ATUAL = 1.01 where CODPRODUTO = '000123'"));
     lancar(QStringLiteral("001"), QStringLiteral("000123"), 1);
     lancar(QStringLiteral("002"), QStringLiteral("000123"), 1);  // another terminal's: not subtracted
-    const double d = vendas::estoqueDisponivel(b.conexao, QStringLiteral("001"), QStringLiteral("000123"));
+    const double d = produtos::estoqueDisponivel(b.conexao, QStringLiteral("001"), QStringLiteral("000123"));
     EXPECT_TRUE(vendas::estoqueSuficiente(d)) << d;
     EXPECT_FALSE(vendas::estoqueSuficiente(0.009));
     EXPECT_FALSE(vendas::estoqueSuficiente(0.0));
     EXPECT_TRUE(vendas::estoqueSuficiente(0.3 - 0.29));  // 0.01 as a binary fraction falls short of it
     // no balance row: 0, so any quantity in the sale makes it negative
     b.executar(QStringLiteral("delete from c000100 where CODPRODUTO = '000123'"));
-    EXPECT_EQ(vendas::estoqueDisponivel(b.conexao, QStringLiteral("001"), QStringLiteral("000123")), -1.0);
+    EXPECT_EQ(produtos::estoqueDisponivel(b.conexao, QStringLiteral("001"), QStringLiteral("000123")), -1.0);
 }
 
 TEST_F(ItensVenda, BuscaDoProdutoNaOrdemDoQueFoiDigitado) {
-    using R = vendas::BuscaProduto::Resultado;
+    using R = produtos::BuscaProduto::Resultado;
     b.executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO) values ('000500', 'ARROZ INTEGRAL', 'UN', 0)"));
     struct Caso {
         const char* texto;
@@ -271,34 +271,35 @@ TEST_F(ItensVenda, BuscaDoProdutoNaOrdemDoQueFoiDigitado) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
-        const auto r = vendas::buscarProduto(b.conexao, QString::fromLatin1(c.texto), c.negativo);
+        const auto r = produtos::buscarProduto(b.conexao, QString::fromLatin1(c.texto), c.negativo);
         EXPECT_EQ(r.resultado, c.resultado);
         EXPECT_EQ(r.produto ? r.produto->codigo : QString(), QString::fromLatin1(c.produto));
         EXPECT_EQ(r.serialPreset, QString::fromLatin1(c.serial));
         EXPECT_EQ(r.gradePreset, QString::fromLatin1(c.grade));
     }
-    EXPECT_EQ(vendas::buscarProduto(b.conexao, QStringLiteral("ARROZ"), false).primeiroDoNome, QStringLiteral("000500"));
+    EXPECT_EQ(produtos::buscarProduto(b.conexao, QStringLiteral("ARROZ"), false).primeiroDoNome,
+              QStringLiteral("000500"));
 }
 
 TEST_F(ItensVenda, PrecoPelaTabelaEscolhida) {
-    const auto p = vendas::lerProdutoAtivo(b.conexao, QStringLiteral("000123"));
+    const auto p = produtos::lerProdutoAtivo(b.conexao, QStringLiteral("000123"));
     ASSERT_TRUE(p);
     const std::pair<const char*, const char*> casos[] = {{"", "10"}, {"at2", "8.5"}, {"vr5", "0"}, {"xx9", "10"}};
     for (const auto& [tabela, preco] : casos)
-        EXPECT_EQ(vendas::precoDaTabela(*p, QString::fromLatin1(tabela)), reais(preco)) << tabela;
+        EXPECT_EQ(produtos::precoDaTabela(*p, QString::fromLatin1(tabela)), reais(preco)) << tabela;
 }
 
 TEST_F(ItensVenda, PesquisaDePecasPorInicioOuParte) {
     b.executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, SITUACAO, CODBARRA) values ('000600', 'FILTRO DE AR', 0, 'REF-1')"));
     b.executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, SITUACAO) values ('000601', 'ELEMENTO FILTRO', 0)"));
     b.executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, SITUACAO) values ('000602', 'FILTRO VELHO', 1)"));
-    auto codigos = [&](const vendas::FiltroAuto& f) {
+    auto codigos = [&](const produtos::FiltroAuto& f) {
         QStringList l;
-        for (const auto& a : vendas::pesquisarAuto(b.conexao, f))
+        for (const auto& a : produtos::pesquisarAuto(b.conexao, f))
             l << a.codigo;
         return l;
     };
-    vendas::FiltroAuto f;
+    produtos::FiltroAuto f;
     f.produto = QStringLiteral("FILTRO");
     f.inicio = true;
     EXPECT_EQ(codigos(f), QStringList{QStringLiteral("000600")});

@@ -99,7 +99,7 @@ protected:
     // A returned item written as the returns screen writes it.
     void devolver(const char* produto, double qtde) {
         vendas::Troca t;
-        t.produto = *vendas::lerProdutoAtivo(core::frmmodulo().Conexao, QString::fromLatin1(produto));
+        t.produto = *produtos::lerProdutoAtivo(core::frmmodulo().Conexao, QString::fromLatin1(produto));
         t.qtde = qtde;
         t.unitario = t.produto.precovenda;
         vendas::lancarTroca(core::frmmodulo().Conexao, t, vendas::contextoVenda());

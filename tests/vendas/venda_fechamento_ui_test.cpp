@@ -8,7 +8,7 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 #include "vendas/itens_venda.h"
-#include "vendas/produto_venda.h"
+#include "produtos/produto_venda.h"
 #include "vendas/ui/venda.h"
 #include "vendas/ui/venda_fechamento.h"
 #include "vendas/ui/venda_impressao.h"
@@ -145,7 +145,7 @@ protected:
         ativar(*venda);
         EXPECT_TRUE(ctx.vobs_venda.isEmpty());  // a new sale starts without the last observation
         for (const auto& [produto, qtde] : {std::pair{"000123", 1.0}, std::pair{"000124", 2.0}}) {
-            const auto p = vendas::lerProdutoAtivo(m.Conexao, QString::fromLatin1(produto));
+            const auto p = produtos::lerProdutoAtivo(m.Conexao, QString::fromLatin1(produto));
             if (!p)
                 return nullptr;
             vendas::NovoItem n;

@@ -3,6 +3,7 @@
 #include "core/relatorios.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "produtos/ui/seletores_item.h"
 #include "vendas/ui/seletores_venda.h"
 #include "vendas/ui/venda.h"
 #include "vendas/ui/venda_inicio.h"
@@ -231,7 +232,7 @@ TEST_F(TelasVenda, TabelaDePrecosSoSaiComUmaEscolha) {
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(c.tipo_preco, QStringLiteral("vr2"));
 
-    vendas::Tfrmvenda_grade grade({{QStringLiteral("000001"), QStringLiteral("P"), {}, QStringLiteral("AZUL"), 3}});
+    produtos::Tfrmvenda_grade grade({{QStringLiteral("000001"), QStringLiteral("P"), {}, QStringLiteral("AZUL"), 3}});
     ativar(grade);
     QTest::keyClick(grade.grade, Qt::Key_Escape);
     EXPECT_EQ(grade.vescolha_confirmada, 0);
@@ -241,7 +242,7 @@ TEST_F(TelasVenda, TabelaDePrecosSoSaiComUmaEscolha) {
     ASSERT_TRUE(grade.escolhido());
     EXPECT_EQ(grade.escolhido()->numeracao, QStringLiteral("P"));
 
-    vendas::Tfrmloc_venda_produto_auto pecas(core::frmmodulo().Conexao, c);
+    produtos::Tfrmloc_venda_produto_auto pecas(core::frmmodulo().Conexao);
     pecas.eproduto->setText(QStringLiteral("ARROZ"));
     ativar(pecas);
     fotografar(pecas, "Tfrmloc_venda_produto_auto");
@@ -249,8 +250,7 @@ TEST_F(TelasVenda, TabelaDePrecosSoSaiComUmaEscolha) {
     QTest::keyClick(&pecas, Qt::Key_F4);
     EXPECT_EQ(pecas.combo_referencia->currentText(), QStringLiteral("INÍCIO"));
     QTest::keyClick(pecas.DBGRID1, Qt::Key_Return);
-    EXPECT_EQ(c.vproduto_localizado, QStringLiteral("000123"));
-    EXPECT_EQ(c.vretorno1, QStringLiteral("000123"));
+    EXPECT_EQ(pecas.escolhido(), QStringLiteral("000123"));
 }
 
 TEST_F(TelasVenda, GradePeloCodigoDeBarrasSerialVendidoEDescontoAcimaDoLimite) {

@@ -17,7 +17,7 @@
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/formatos.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/documentos.h"
 #include "core/erro.h"
 #include "cadastros/ui/historico_cliente.h"

@@ -9,7 +9,7 @@
 #include "core/dialogos.h"
 #include "core/documentos.h"
 #include "core/modulo.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
 #include "core/texto.h"

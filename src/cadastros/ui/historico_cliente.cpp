@@ -210,8 +210,8 @@ void PaginaHistoricoCliente::carregar(const QString& codcliente) {
             gprodutos->setItem(i, 5, celula(formatarValor(p.TOTAL), true));
             gprodutos->setItem(i, 6, celula(p.SERIAL));
         }
-        abertas_ = parcelasCliente(c, codcliente, 1, hoje, *cfg_);
-        pagas_ = parcelasCliente(c, codcliente, 2, hoje, *cfg_);
+        abertas_ = financeiro::parcelasCliente(c, codcliente, 1, hoje, *cfg_);
+        pagas_ = financeiro::parcelasCliente(c, codcliente, 2, hoje, *cfg_);
     } catch (const db::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     }
@@ -221,7 +221,7 @@ void PaginaHistoricoCliente::carregar(const QString& codcliente) {
 void PaginaHistoricoCliente::mostrarParcelas() {
     gabertas->setRowCount(int(abertas_.size()));
     for (int i = 0; i < abertas_.size(); ++i) {
-        const ParcelaCliente& p = abertas_[i];
+        const financeiro::ParcelaCliente& p = abertas_[i];
         gabertas->setItem(i, 0, estado(p.calculo.situacao2));
         gabertas->setItem(i, 1, celula(dataTexto(p.DATA_VENCIMENTO)));
         gabertas->setItem(i, 2, celula(p.DOCUMENTO));
@@ -234,13 +234,13 @@ void PaginaHistoricoCliente::mostrarParcelas() {
     }
     gpagas->setRowCount(int(pagas_.size()));
     for (int i = 0; i < pagas_.size(); ++i) {
-        const ParcelaCliente& p = pagas_[i];
+        const financeiro::ParcelaCliente& p = pagas_[i];
         gpagas->setItem(i, 0, celula(dataTexto(p.DATA_VENCIMENTO)));
         gpagas->setItem(i, 1, celula(p.DOCUMENTO));
         gpagas->setItem(i, 2, celula(formatarValor(p.VALOR_ORIGINAL), true));
         gpagas->setItem(i, 3, celula(formatarValor(p.VALOR_PAGO), true));
     }
-    const TotaisParcelas t = totaisParcelas(abertas_, pagas_);
+    const financeiro::TotaisParcelas t = financeiro::totaisParcelas(abertas_, pagas_);
     ltotal_original->setText(formatarValor(t.original));
     ljuros->setText(formatarValor(t.juros));
     ltotal->setText(formatarValor(t.total));
@@ -266,8 +266,8 @@ void PaginaHistoricoCliente::restringirVenda(int linha) {
             gprodutos->setItem(i, 6, celula(p.SERIAL));
         }
         gbprodutos->setTitle(QStringLiteral("PRODUTOS COMPRADOS [NOTA: ") + venda + QLatin1Char(']'));
-        abertas_ = parcelasCliente(c, cliente_, 1, QDate::currentDate(), *cfg_, venda);
-        pagas_ = parcelasCliente(c, cliente_, 2, QDate::currentDate(), *cfg_);
+        abertas_ = financeiro::parcelasCliente(c, cliente_, 1, QDate::currentDate(), *cfg_, venda);
+        pagas_ = financeiro::parcelasCliente(c, cliente_, 2, QDate::currentDate(), *cfg_);
     } catch (const db::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     }
@@ -275,14 +275,14 @@ void PaginaHistoricoCliente::restringirVenda(int linha) {
 }
 
 void PaginaHistoricoCliente::mostrarPagamentos(bool recebidas, int linha) {
-    const QList<ParcelaCliente>& lista = recebidas ? pagas_ : abertas_;
+    const QList<financeiro::ParcelaCliente>& lista = recebidas ? pagas_ : abertas_;
     if (linha < 0 || linha >= lista.size())
         return;
-    const ParcelaCliente& p = lista[linha];
+    const financeiro::ParcelaCliente& p = lista[linha];
     if (!recebidas && p.VALOR_PAGO.ehZero())
         return;
     try {
-        const QStringList linhas = pagamentosParcela(core::frmmodulo().Conexao, p);
+        const QStringList linhas = financeiro::pagamentosParcela(core::frmmodulo().Conexao, p);
         lpagamentos->clear();
         lpagamentos->addItems(linhas);
         ppagamentos->show();

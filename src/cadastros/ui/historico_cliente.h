@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cadastros/historico_cliente.h"
+#include "financeiro/parcelas_cliente.h"
 
 #include <QWidget>
 #include <optional>
@@ -40,7 +41,7 @@ private:
     QString cliente_;
     std::optional<financeiro::ConfiguracaoJuros> cfg_;
     QList<VendaCliente> vendas_;
-    QList<ParcelaCliente> abertas_, pagas_;
+    QList<financeiro::ParcelaCliente> abertas_, pagas_;
 };
 
 }  // namespace cadastros

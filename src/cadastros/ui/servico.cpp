@@ -8,7 +8,8 @@
 #include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
-#include "core/moeda.h"
+#include "core/numeros.h"
+#include "moeda/moeda.h"
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
 #include "db/erro.h"
@@ -47,6 +48,8 @@ double numero(const QLineEdit* e) {
 }
 
 QString valor(double v) { return platform::formatarMascara(v, kMascaraValor); }
+
+core::Moeda dinheiro(const QLineEdit* e) { return core::Moeda::deDigitado(e->text().trimmed()).value_or(core::Moeda()); }
 
 }  // namespace
 
@@ -152,7 +155,7 @@ void Tfrmservico::mostrar(const Servico& s) {
     eservico->setText(s.SERVICO);
     ecodgrupo->setText(s.CODGRUPO);
     egrupo->setText(s.GRUPO);
-    evalor->setText(s.CODIGO.isEmpty() ? QString() : valor(s.VALOR));
+    evalor->setText(s.CODIGO.isEmpty() ? QString() : core::textoMascara(s.VALOR, kMascaraValor));
     ecomissao->setText(s.CODIGO.isEmpty() ? QString() : valor(s.COMISSAO));
 }
 
@@ -161,7 +164,7 @@ Servico Tfrmservico::lerCampos() const {
     s.CODIGO = ecodigo->text();
     s.SERVICO = eservico->text().trimmed();
     s.CODGRUPO = ecodgrupo->text().trimmed();
-    s.VALOR = numero(evalor);
+    s.VALOR = dinheiro(evalor);
     s.COMISSAO = numero(ecomissao);
     return s;
 }
@@ -265,10 +268,10 @@ void Tfrmservico::aoSairCampo(QWidget* campo) {
         }
     } else if (campo == evalor || campo == ecomissao) {
         if (!evalor->text().trimmed().isEmpty())
-            evalor->setText(valor(numero(evalor)));
+            evalor->setText(core::textoMascara(dinheiro(evalor), kMascaraValor));
         if (!ecomissao->text().trimmed().isEmpty())
             ecomissao->setText(valor(numero(ecomissao)));
-        if (numero(evalor) == 0) {
+        if (dinheiro(evalor).ehZero()) {
             core::dialogos().erro(atencao, QStringLiteral("Favor informar o valor do Serviço!"));
             QTimer::singleShot(0, evalor, [this] { evalor->setFocus(); });
         }

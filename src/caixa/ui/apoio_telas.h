@@ -2,7 +2,7 @@
 // log, the supervisor release, typed amounts and buttons.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QString>
 

@@ -585,7 +585,7 @@ bool FichaProdutoRamo::aoIncluir() {
     p.insert(QStringLiteral("CODIGO"), sortearCodigo());
     p.insert(QStringLiteral("DATA_CADASTRO"), QDateTime(hoje, QTime(0, 0)));
     atual_ = p;
-    precoInicial_ = 0;
+    precoInicial_ = {};
     mostrar(p);
     ereferencia->clear();
     paginas->setCurrentIndex(0);
@@ -598,7 +598,7 @@ bool FichaProdutoRamo::aoAlterar() {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Nenhum registro foi selecionado!"));
         return false;
     }
-    precoInicial_ = atual_.value(QStringLiteral("PRECOVENDA")).toDouble();
+    precoInicial_ = core::Moeda::deDouble(atual_.value(QStringLiteral("PRECOVENDA")).toDouble());
     return true;
 }
 

@@ -123,7 +123,7 @@ protected:
     ConexoesProduto c_;
     Produto atual_;
     Produto lido_;  // the row as stored when read (atual_ takes a new photo)
-    double precoInicial_ = 0;
+    core::Moeda precoInicial_;
     QStringList codigos_;
     int posicao_ = -1;
 

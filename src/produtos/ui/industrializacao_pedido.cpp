@@ -12,9 +12,8 @@
 #include "platform/mascara.h"
 #include "produtos/ui/telas_comuns.h"
 #include "produtos/ui/xloc_produto.h"
-#include "vendas/produto_venda.h"
-#include "vendas/itens_venda.h"
-#include "vendas/ui/seletores_venda.h"
+#include "produtos/produto_venda.h"
+#include "produtos/ui/seletores_item.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -411,10 +410,9 @@ Tfrmindustrializacao_pedido_inclui::Tfrmindustrializacao_pedido_inclui(db::Conex
 
     localizarProdutoNome = [this](const QString& texto) -> std::optional<QString> {
         core::Tfrmmodulo& m = core::frmmodulo();
-        if (vendas::lerConfigItem(conexao_).cadastroProduto == QStringLiteral("PECAS")) {
-            vendas::ContextoVenda contexto;
+        if (lerConfigItem(conexao_).cadastroProduto == QStringLiteral("PECAS")) {
             m.vproduto_localizado.clear();
-            vendas::Tfrmloc_venda_produto_auto d(conexao_, contexto, this);
+            Tfrmloc_venda_produto_auto d(conexao_, this);
             d.eproduto->setText(texto);
             d.exec();
             const QString c = d.codigoAtual();
@@ -454,7 +452,7 @@ void Tfrmindustrializacao_pedido_inclui::mostrarValores() {
 
 bool Tfrmindustrializacao_pedido_inclui::tomarProduto(const QString& codigo, const QString& serialPreset,
                                                       const QString& gradePreset) {
-    const std::optional<vendas::ProdutoVenda> p = vendas::lerProdutoAtivo(conexao_, codigo);
+    const std::optional<ProdutoVenda> p = lerProdutoAtivo(conexao_, codigo);
     if (!p) {
         core::dialogos().aviso(QStringLiteral("Aviso"), QStringLiteral("Produto não encontrado!"));
         eproduto->clear();
@@ -464,16 +462,16 @@ bool Tfrmindustrializacao_pedido_inclui::tomarProduto(const QString& codigo, con
     QString escolha = QStringLiteral("---");
     bool serial = false;
     if (p->usa_grade) {
-        std::optional<vendas::LinhaGradeVenda> g;
+        std::optional<LinhaGradeVenda> g;
         if (!gradePreset.isEmpty()) {
-            g = vendas::gradePorCodigo(conexao_, gradePreset);
+            g = gradePorCodigo(conexao_, gradePreset);
             if (!g) {
                 core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Grade não encontrada!"));
                 eproduto->clear();
                 return false;
             }
         } else {
-            const QList<vendas::LinhaGradeVenda> linhas = vendas::gradesDoProduto(conexao_, p->codigo, negativo);
+            const QList<LinhaGradeVenda> linhas = gradesDoProduto(conexao_, p->codigo, negativo);
             if (linhas.isEmpty()) {
                 core::dialogos().erro(
                     QStringLiteral("Erro"),
@@ -481,7 +479,7 @@ bool Tfrmindustrializacao_pedido_inclui::tomarProduto(const QString& codigo, con
                 limpar();
                 return false;
             }
-            vendas::Tfrmvenda_grade d(linhas, this);
+            Tfrmvenda_grade d(linhas, this);
             d.exec();
             g = d.escolhido();
             if (!g) {
@@ -491,16 +489,16 @@ bool Tfrmindustrializacao_pedido_inclui::tomarProduto(const QString& codigo, con
         }
         escolha = g->numeracao;
     } else if (p->usa_serial) {
-        std::optional<vendas::SerialVenda> s;
+        std::optional<SerialVenda> s;
         if (!serialPreset.isEmpty()) {
-            s = vendas::serialEmEstoque(conexao_, serialPreset);
+            s = serialEmEstoque(conexao_, serialPreset);
             if (!s) {
                 core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Serial não encontrado!"));
                 eproduto->clear();
                 return false;
             }
         } else {
-            const QList<vendas::SerialVenda> linhas = vendas::seriaisDoProduto(conexao_, p->codigo);
+            const QList<SerialVenda> linhas = seriaisDoProduto(conexao_, p->codigo);
             if (linhas.isEmpty()) {
                 core::dialogos().aviso(
                     QStringLiteral("Atenção"),
@@ -508,7 +506,7 @@ bool Tfrmindustrializacao_pedido_inclui::tomarProduto(const QString& codigo, con
                 eproduto->clear();
                 return false;
             }
-            vendas::Tfrmvenda_serial d(linhas, this);
+            Tfrmvenda_serial d(linhas, this);
             d.exec();
             s = d.escolhido();
             if (!s) {
@@ -531,7 +529,7 @@ bool Tfrmindustrializacao_pedido_inclui::tomarProduto(const QString& codigo, con
     eproduto->setText(p->produto);
     lfornecedor->setText(p->fornecedor);
     lserial->setText(escolha);
-    eestoque->setText(platform::formatarMascara(vendas::estoqueDisponivel(conexao_, terminal, p->codigo),
+    eestoque->setText(platform::formatarMascara(estoqueDisponivel(conexao_, terminal, p->codigo),
                                                 QStringLiteral("###,###,##0.000")));
     equantidade->setEnabled(!serial);
     mostrarValores();
@@ -544,22 +542,22 @@ void Tfrmindustrializacao_pedido_inclui::entrarProduto() {
     if (texto.isEmpty())
         return;
     const bool negativo = core::frmmodulo().vestoque_negativo;
-    const vendas::BuscaProduto b = vendas::buscarProduto(conexao_, texto, negativo);
+    const BuscaProduto b = buscarProduto(conexao_, texto, negativo);
     switch (b.resultado) {
-    case vendas::BuscaProduto::Resultado::Produto:
+    case BuscaProduto::Resultado::Produto:
         tomarProduto(b.produto->codigo, b.serialPreset, b.gradePreset);
         return;
-    case vendas::BuscaProduto::Resultado::GradeSemEstoque:
+    case BuscaProduto::Resultado::GradeSemEstoque:
         core::dialogos().erro(QStringLiteral("Atenção!"),
                               QStringLiteral("Este produto não possue estoque para esta grade!"));
         eproduto->clear();
         return;
-    case vendas::BuscaProduto::Resultado::VariosNomes: {
+    case BuscaProduto::Resultado::VariosNomes: {
         const std::optional<QString> escolhido = localizarProdutoNome(texto);
         tomarProduto(escolhido.value_or(b.primeiroDoNome), QString(), QString());
         return;
     }
-    case vendas::BuscaProduto::Resultado::Nenhum:
+    case BuscaProduto::Resultado::Nenhum:
         break;
     }
     core::dialogos().aviso(QStringLiteral("Aviso"), QStringLiteral("Produto não encontrado!"));
@@ -624,7 +622,7 @@ bool Tfrmindustrializacao_pedido_inclui::confirmar() {
         eunitario->setFocus();
         return false;
     }
-    if (descontoPedeLiberacao(valores_.percentual, vendas::lerConfigItem(conexao_).descontoProduto) &&
+    if (descontoPedeLiberacao(valores_.percentual, lerConfigItem(conexao_).descontoProduto) &&
         !operacaoLiberada(QStringLiteral("Desconto Item")))
         return false;
     valores_.recalcular();

@@ -8,7 +8,7 @@
 #include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/texto.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/numeros.h"
 #include "core/ui/direitos_controles.h"
 #include "core/ui/multiloja_selecao.h"
@@ -1098,7 +1098,7 @@ bool Tfrmproduto::aoIncluir() {
     p.insert(QStringLiteral("CODIGO"), sortearCodigo());
     atual_ = p;
     mostrar(p);
-    precoInicial_ = 0;
+    precoInicial_ = {};
     return true;
 }
 
@@ -1107,7 +1107,7 @@ bool Tfrmproduto::aoAlterar() {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Nenhum registro foi selecionado!"));
         return false;
     }
-    precoInicial_ = atual_.value(QStringLiteral("PRECOVENDA")).toDouble();
+    precoInicial_ = core::Moeda::deDouble(atual_.value(QStringLiteral("PRECOVENDA")).toDouble());
     return true;
 }
 

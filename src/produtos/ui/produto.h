@@ -128,7 +128,7 @@ private:
     int posicao_ = -1;
     Produto atual_;          // the row as read
     Produto lido_;           // and as it was stored then (atual_ takes a new photo)
-    double precoInicial_ = 0;  // sale price when editing started
+    core::Moeda precoInicial_;  // sale price when editing started
 };
 
 }  // namespace produtos

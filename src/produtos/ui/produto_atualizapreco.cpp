@@ -5,7 +5,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/modulo.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/numeros.h"
 #include "db/erro.h"
 #include "produtos/atualiza_preco.h"

@@ -148,7 +148,7 @@ void PaginaGrade::mostrar() {
                                   g.codbarra,
                                   platform::formatarMascara(g.estoque, kQtde),
                                   g.cor,
-                                  platform::formatarMascara(g.diferenca, kValor)};
+                                  core::textoMascara(g.diferenca, kValor)};
         for (int c = 0; c < 7; ++c) {
             auto* item = new QTableWidgetItem(textos[c]);
             if (c == cCodigo || c == cProduto)
@@ -199,7 +199,7 @@ void PaginaGrade::gerar() {
     try {
         atual_ += gerarGrade(m.Conexao, m.econexao2, codigo_, p.value(QStringLiteral("CODSUBGRUPO")).toString(),
                              p.value(QStringLiteral("CODBARRA")).toString(),
-                             p.value(QStringLiteral("PRECOVENDA")).toDouble());
+                             core::Moeda::deDouble(p.value(QStringLiteral("PRECOVENDA")).toDouble()));
     } catch (const core::Erro& e) {
         core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
         return;
@@ -235,12 +235,18 @@ void PaginaGrade::celulaMudou(QTableWidgetItem* item) {
     case cCor:
         g.cor = texto;
         break;
-    case cEstoque:
-    case cPreco: {
+    case cEstoque: {
         const std::optional<double> v = texto.isEmpty() ? std::optional<double>(0.0) : core::numeroDigitado(texto);
         valido = v.has_value();
         if (valido)
-            (item->column() == cEstoque ? g.estoque : g.diferenca) = *v;
+            g.estoque = *v;
+        break;
+    }
+    case cPreco: {
+        const std::optional<core::Moeda> v = texto.isEmpty() ? core::Moeda() : core::Moeda::deDigitado(texto);
+        valido = v.has_value();
+        if (valido)
+            g.diferenca = *v;
         break;
     }
     default:
@@ -261,7 +267,7 @@ void PaginaGrade::celulaMudou(QTableWidgetItem* item) {
                 if (coluna == cEstoque)
                     grade->item(linha, coluna)->setText(platform::formatarMascara(l.estoque, kQtde));
                 else if (coluna == cPreco)
-                    grade->item(linha, coluna)->setText(platform::formatarMascara(l.diferenca, kValor));
+                    grade->item(linha, coluna)->setText(core::textoMascara(l.diferenca, kValor));
                 preenchendo_ = false;
             }
         },

@@ -4,7 +4,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/formatos.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "core/numeros.h"
 #include "db/erro.h"
 #include "platform/mascara.h"

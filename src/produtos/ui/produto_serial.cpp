@@ -165,8 +165,8 @@ void PaginaSerial::mostrar() {
         const QString textos[] = {s.numeronota,
                                   textoData(s.datacompra),
                                   s.serial,
-                                  platform::formatarMascara(s.precocusto, kValor),
-                                  platform::formatarMascara(s.precovenda, kValor),
+                                  core::textoMascara(s.precocusto, kValor),
+                                  core::textoMascara(s.precovenda, kValor),
                                   s.cliente,
                                   textoData(s.datavenda)};
         for (int c = 0; c < 7; ++c) {
@@ -451,7 +451,7 @@ void TfrmProduto_serial_ficha::gravar() {
     f.numeronota = enota->text().trimmed();
     f.codfornecedor = efornecedor->text().trimmed();
     if (const QString preco = epreco->text().trimmed(); !preco.isEmpty()) {
-        const std::optional<double> v = core::numeroDigitado(preco);
+        const std::optional<core::Moeda> v = core::Moeda::deDigitado(preco);
         if (!v) {
             core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("Preço de custo inválido!"));
             epreco->setFocus();

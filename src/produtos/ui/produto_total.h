@@ -2,7 +2,7 @@
 // price that the product screen computes, in two labels.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <QDialog>
 

@@ -8,7 +8,7 @@
 #include "produtos/ui/xloc_produto.h"
 #include "vendas/devolucao.h"
 #include "vendas/ui/apoio_telas_venda.h"
-#include "vendas/ui/seletores_venda.h"
+#include "produtos/ui/seletores_item.h"
 #include "vendas/ui/venda.h"
 
 #include <QFocusEvent>
@@ -91,7 +91,7 @@ void TelaItemVenda::montarBotoes() {
 
 void TelaItemVenda::lerConfig() {
     try {
-        config_ = lerConfigItem(core::frmmodulo().Conexao);
+        config_ = produtos::lerConfigItem(core::frmmodulo().Conexao);
     } catch (const std::exception& e) {
         core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
     }
@@ -159,24 +159,26 @@ void TelaItemVenda::localizarProduto() {
         eproduto->setFocus();
         return;
     }
-    BuscaProduto b = buscar(texto);
+    produtos::BuscaProduto b = buscar(texto);
     switch (b.resultado) {
-    case BuscaProduto::Resultado::Nenhum:
+    case produtos::BuscaProduto::Resultado::Nenhum:
         core::dialogos().aviso(QStringLiteral("Aviso"), QStringLiteral("Produto não encontrado!"));
         esvaziarProduto();
         return;
-    case BuscaProduto::Resultado::GradeSemEstoque:
+    case produtos::BuscaProduto::Resultado::GradeSemEstoque:
         if (!aceitarGradeSemEstoque()) {
             esvaziarProduto();
             return;
         }
         break;
-    case BuscaProduto::Resultado::VariosNomes: {
+    case produtos::BuscaProduto::Resultado::VariosNomes: {
         contexto_.vproduto_localizado.clear();
         if (config_.cadastroProduto == QLatin1String("PECAS")) {
-            Tfrmloc_venda_produto_auto l(m.Conexao, contexto_, this);
+            produtos::Tfrmloc_venda_produto_auto l(m.Conexao, this);
             l.eproduto->setText(texto);
             l.exec();
+            contexto_.vproduto_localizado = l.escolhido();
+            contexto_.vretorno1 = l.escolhido();
         } else {
             m.vretorno1.clear();
             produtos::Tfrmxloc_produto l(this);
@@ -184,7 +186,7 @@ void TelaItemVenda::localizarProduto() {
             l.exec();
             contexto_.vproduto_localizado = m.vretorno1;
         }
-        b.produto = lerProdutoAtivo(m.Conexao, contexto_.vproduto_localizado.isEmpty() ? b.primeiroDoNome
+        b.produto = produtos::lerProdutoAtivo(m.Conexao, contexto_.vproduto_localizado.isEmpty() ? b.primeiroDoNome
                                                                                        : contexto_.vproduto_localizado);
         if (!b.produto) {
             core::dialogos().aviso(QStringLiteral("Aviso"), QStringLiteral("Produto não encontrado!"));
@@ -193,13 +195,14 @@ void TelaItemVenda::localizarProduto() {
         }
         break;
     }
-    case BuscaProduto::Resultado::Produto:
+    case produtos::BuscaProduto::Resultado::Produto:
         break;
     }
     tomarProduto(*b.produto, b.serialPreset, b.gradePreset);
 }
 
-void TelaItemVenda::tomarProduto(const ProdutoVenda& p, const QString& serialPreset, const QString& gradePreset) {
+void TelaItemVenda::tomarProduto(const produtos::ProdutoVenda& p, const QString& serialPreset,
+                                 const QString& gradePreset) {
     core::Tfrmmodulo& m = core::frmmodulo();
     const core::Moeda preco = precoInicial(p);
     mostrarValor(runitario, preco);
@@ -210,7 +213,7 @@ void TelaItemVenda::tomarProduto(const ProdutoVenda& p, const QString& serialPre
     mostrarValor(rdesconto2, {});
     eproduto->setText(p.produto);
 
-    const double disponivel = estoqueDisponivel(m.Conexao, contexto_.vterminal_venda, p.codigo);
+    const double disponivel = produtos::estoqueDisponivel(m.Conexao, contexto_.vterminal_venda, p.codigo);
     restoque->setText(core::textoMascara(core::Moeda::deDouble(disponivel), QStringLiteral("###,###,##0.000")));
     if (!aceitarEstoque(disponivel)) {
         esvaziarProduto();
@@ -227,9 +230,10 @@ void TelaItemVenda::tomarProduto(const ProdutoVenda& p, const QString& serialPre
     rqtde->setEnabled(true);
 
     if (p.usa_grade) {
-        std::optional<LinhaGradeVenda> escolhida;
+        std::optional<produtos::LinhaGradeVenda> escolhida;
         if (gradePreset.isEmpty()) {
-            const QList<LinhaGradeVenda> linhas = gradesDoProduto(m.Conexao, p.codigo, contexto_.vestoque_negativo);
+            const QList<produtos::LinhaGradeVenda> linhas =
+                produtos::gradesDoProduto(m.Conexao, p.codigo, contexto_.vestoque_negativo);
             if (linhas.isEmpty()) {
                 core::dialogos().erro(QStringLiteral("Erro"),
                                       QStringLiteral("Não foi encontrado nenhum registro de grade para este produto!"));
@@ -237,7 +241,7 @@ void TelaItemVenda::tomarProduto(const ProdutoVenda& p, const QString& serialPre
                 eproduto->setFocus();
                 return;
             }
-            Tfrmvenda_grade seletor(linhas, this);
+            produtos::Tfrmvenda_grade seletor(linhas, this);
             seletor.exec();
             escolhida = seletor.escolhido();
             if (!escolhida) {
@@ -245,7 +249,7 @@ void TelaItemVenda::tomarProduto(const ProdutoVenda& p, const QString& serialPre
                 return;
             }
         } else {
-            escolhida = gradePorCodigo(m.Conexao, gradePreset);
+            escolhida = produtos::gradePorCodigo(m.Conexao, gradePreset);
             if (!escolhida) {
                 core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Grade não encontrada!"));
                 esvaziarProduto();
@@ -260,14 +264,14 @@ void TelaItemVenda::tomarProduto(const ProdutoVenda& p, const QString& serialPre
         return;
     }
     if (p.usa_serial) {
-        std::optional<SerialVenda> escolhido;
+        std::optional<produtos::SerialVenda> escolhido;
         if (serialPreset.isEmpty()) {
-            const QList<SerialVenda> linhas = seriaisParaEscolher(p.codigo);
+            const QList<produtos::SerialVenda> linhas = seriaisParaEscolher(p.codigo);
             if (linhas.isEmpty() && !aceitarListaSemSeriais()) {
                 esvaziarProduto();
                 return;
             }
-            Tfrmvenda_serial seletor(linhas, this);
+            produtos::Tfrmvenda_serial seletor(linhas, this);
             seletor.exec();
             depoisDaListaDeSeriais();
             escolhido = seletor.escolhido();

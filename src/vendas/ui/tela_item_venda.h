@@ -5,7 +5,7 @@
 
 #include "vendas/contexto.h"
 #include "vendas/itens_venda.h"
-#include "vendas/produto_venda.h"
+#include "produtos/produto_venda.h"
 
 #include <QColor>
 #include <QDialog>
@@ -53,16 +53,16 @@ protected:
     void showEvent(QShowEvent* e) override;
 
     // the steps where the item entry and the return differ
-    virtual BuscaProduto buscar(const QString& texto) = 0;
+    virtual produtos::BuscaProduto buscar(const QString& texto) = 0;
     // false drops the product (the screen has told why)
     virtual bool aceitarGradeSemEstoque() = 0;
-    virtual core::Moeda precoInicial(const ProdutoVenda& p) = 0;
+    virtual core::Moeda precoInicial(const produtos::ProdutoVenda& p) = 0;
     virtual bool aceitarEstoque(double disponivel) { return (void)disponivel, true; }
-    virtual void produtoAceito(const ProdutoVenda& p) { (void)p; }
-    virtual QList<SerialVenda> seriaisParaEscolher(const QString& codigo) = 0;
+    virtual void produtoAceito(const produtos::ProdutoVenda& p) { (void)p; }
+    virtual QList<produtos::SerialVenda> seriaisParaEscolher(const QString& codigo) = 0;
     virtual bool aceitarListaSemSeriais() { return true; }
     virtual void depoisDaListaDeSeriais() {}
-    virtual std::optional<SerialVenda> serialDoCodigo(const QString& serial) = 0;
+    virtual std::optional<produtos::SerialVenda> serialDoCodigo(const QString& serial) = 0;
     virtual QWidget* campoDepoisDoSerial() = 0;
     // false keeps the cursor in the quantity
     virtual bool aceitarQuantidadeAoSair() { return true; }
@@ -86,15 +86,15 @@ protected:
 
     ContextoVenda& contexto_;
     Tfrmvenda* venda_;
-    ConfigItem config_;
-    std::optional<ProdutoVenda> produto_;
+    produtos::ConfigItem config_;
+    std::optional<produtos::ProdutoVenda> produto_;
     NovoItem::Tipo tipo_ = NovoItem::Tipo::Simples;
     QString codigoEscolhido_;
     bool ocupado_ = false;
     QVBoxLayout* corpo_ = nullptr;
 
 private:
-    void tomarProduto(const ProdutoVenda& p, const QString& serialPreset, const QString& gradePreset);
+    void tomarProduto(const produtos::ProdutoVenda& p, const QString& serialPreset, const QString& gradePreset);
     void sair(QObject* campo);
     void calcular();
 };

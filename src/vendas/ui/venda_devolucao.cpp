@@ -21,7 +21,7 @@ Tfrmvenda_devolucao::Tfrmvenda_devolucao(ContextoVenda& contexto, Tfrmvenda* ven
     lerConfig();
 }
 
-BuscaProduto Tfrmvenda_devolucao::buscar(const QString& texto) {
+produtos::BuscaProduto Tfrmvenda_devolucao::buscar(const QString& texto) {
     return buscarProdutoTroca(core::frmmodulo().Conexao, texto, contexto_.vestoque_negativo);
 }
 
@@ -32,16 +32,16 @@ bool Tfrmvenda_devolucao::aceitarGradeSemEstoque() {
 
 // a return is priced at the product's own price: no price table; the stock is
 // shown as on the item entry, but goods coming back need none
-core::Moeda Tfrmvenda_devolucao::precoInicial(const ProdutoVenda& p) {
+core::Moeda Tfrmvenda_devolucao::precoInicial(const produtos::ProdutoVenda& p) {
     return p.precovenda;
 }
 
 // only a serial that was sold can come back
-QList<SerialVenda> Tfrmvenda_devolucao::seriaisParaEscolher(const QString& codigo) {
+QList<produtos::SerialVenda> Tfrmvenda_devolucao::seriaisParaEscolher(const QString& codigo) {
     return seriaisVendidosDoProduto(core::frmmodulo().Conexao, codigo);
 }
 
-std::optional<SerialVenda> Tfrmvenda_devolucao::serialDoCodigo(const QString& serial) {
+std::optional<produtos::SerialVenda> Tfrmvenda_devolucao::serialDoCodigo(const QString& serial) {
     return serialVendido(core::frmmodulo().Conexao, serial);
 }
 

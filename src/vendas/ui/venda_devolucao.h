@@ -16,11 +16,11 @@ public:
     void bgravarClick() override;
 
 protected:
-    BuscaProduto buscar(const QString& texto) override;
+    produtos::BuscaProduto buscar(const QString& texto) override;
     bool aceitarGradeSemEstoque() override;
-    core::Moeda precoInicial(const ProdutoVenda& p) override;
-    QList<SerialVenda> seriaisParaEscolher(const QString& codigo) override;
-    std::optional<SerialVenda> serialDoCodigo(const QString& serial) override;
+    core::Moeda precoInicial(const produtos::ProdutoVenda& p) override;
+    QList<produtos::SerialVenda> seriaisParaEscolher(const QString& codigo) override;
+    std::optional<produtos::SerialVenda> serialDoCodigo(const QString& serial) override;
     QWidget* campoDepoisDoSerial() override;
 };
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "caixa/cheques.h"
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "vendas/contexto.h"
 #include "vendas/cupom_venda.h"
 #include "vendas/fechamento_venda.h"

@@ -3,7 +3,7 @@
 // back, and prints the return voucher.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "vendas/contexto.h"
 #include "vendas/itens_venda.h"
 

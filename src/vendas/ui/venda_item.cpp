@@ -74,8 +74,8 @@ QColor Tfrmvenda_item_2::corDoFoco(QObject* alvo) const {
     return alvo == esubgrupo ? QColor(0xF8, 0xFC, 0xA0) : TelaItemVenda::corDoFoco(alvo);
 }
 
-BuscaProduto Tfrmvenda_item_2::buscar(const QString& texto) {
-    BuscaProduto b = buscarProduto(core::frmmodulo().Conexao, texto, contexto_.vestoque_negativo);
+produtos::BuscaProduto Tfrmvenda_item_2::buscar(const QString& texto) {
+    produtos::BuscaProduto b = produtos::buscarProduto(core::frmmodulo().Conexao, texto, contexto_.vestoque_negativo);
     semEstoqueLiberado_ = contexto_.vestoque_negativo || contexto_.importando_orcamento == 1;
     return b;
 }
@@ -87,13 +87,13 @@ bool Tfrmvenda_item_2::aceitarGradeSemEstoque() {
     return true;
 }
 
-core::Moeda Tfrmvenda_item_2::precoInicial(const ProdutoVenda& p) {
+core::Moeda Tfrmvenda_item_2::precoInicial(const produtos::ProdutoVenda& p) {
     if (p.usa_tb_pc == QLatin1String("SIM")) {
         contexto_.cod_produto = p.codigo;
         Tfrm_tb_preco menu(core::frmmodulo().Conexao, contexto_, this);
         menu.exec();
     }
-    return precoDaTabela(p, contexto_.tipo_preco);
+    return produtos::precoDaTabela(p, contexto_.tipo_preco);
 }
 
 bool Tfrmvenda_item_2::aceitarEstoque(double disponivel) {
@@ -102,13 +102,13 @@ bool Tfrmvenda_item_2::aceitarEstoque(double disponivel) {
            liberar(QStringLiteral("Venda Sem Estoque"), 4);
 }
 
-void Tfrmvenda_item_2::produtoAceito(const ProdutoVenda& p) {
+void Tfrmvenda_item_2::produtoAceito(const produtos::ProdutoVenda& p) {
     codsubgrupo_ = p.codsubgrupo;
     esubgrupo->setText(p.codsubgrupo);
 }
 
-QList<SerialVenda> Tfrmvenda_item_2::seriaisParaEscolher(const QString& codigo) {
-    return seriaisDoProduto(core::frmmodulo().Conexao, codigo);
+QList<produtos::SerialVenda> Tfrmvenda_item_2::seriaisParaEscolher(const QString& codigo) {
+    return produtos::seriaisDoProduto(core::frmmodulo().Conexao, codigo);
 }
 
 bool Tfrmvenda_item_2::aceitarListaSemSeriais() {
@@ -121,8 +121,8 @@ void Tfrmvenda_item_2::depoisDaListaDeSeriais() {
     Panel2->show();
 }
 
-std::optional<SerialVenda> Tfrmvenda_item_2::serialDoCodigo(const QString& serial) {
-    return serialEmEstoque(core::frmmodulo().Conexao, serial);
+std::optional<produtos::SerialVenda> Tfrmvenda_item_2::serialDoCodigo(const QString& serial) {
+    return produtos::serialEmEstoque(core::frmmodulo().Conexao, serial);
 }
 
 QWidget* Tfrmvenda_item_2::campoDepoisDoSerial() {
@@ -164,7 +164,7 @@ void Tfrmvenda_item_2::subgrupoEnter() {
         return;
     }
     const std::optional<QString> nome =
-        produto_ ? subgrupoDoGrupo(core::frmmodulo().Conexao, produto_->codgrupo, codigo) : std::nullopt;
+        produto_ ? produtos::subgrupoDoGrupo(core::frmmodulo().Conexao, produto_->codgrupo, codigo) : std::nullopt;
     if (!nome) {
         core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("Registro não encontrado!!"));
         core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Subgrupo não cadastrado!"));
@@ -193,7 +193,7 @@ void Tfrmvenda_item_2::bgravarClick() {
     const std::optional<core::Moeda> preco = precoConferido();
     if (!preco)
         return;
-    const ProdutoVenda& p = *produto_;
+    const produtos::ProdutoVenda& p = *produto_;
     NovoItem novo;
     novo.tipo = tipo_;
     novo.codigoEscolhido = codigoEscolhido_;
@@ -220,7 +220,7 @@ void Tfrmvenda_item_2::bgravarClick() {
     QString aplicacao;
     if (veiculo) {
         try {
-            aplicacao = aplicacaoProduto(core::frmmodulo().Conexao, p.codigo);
+            aplicacao = produtos::aplicacaoProduto(core::frmmodulo().Conexao, p.codigo);
         } catch (const std::exception&) {
         }
     }

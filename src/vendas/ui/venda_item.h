@@ -22,15 +22,15 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
 
-    BuscaProduto buscar(const QString& texto) override;
+    produtos::BuscaProduto buscar(const QString& texto) override;
     bool aceitarGradeSemEstoque() override;
-    core::Moeda precoInicial(const ProdutoVenda& p) override;
+    core::Moeda precoInicial(const produtos::ProdutoVenda& p) override;
     bool aceitarEstoque(double disponivel) override;
-    void produtoAceito(const ProdutoVenda& p) override;
-    QList<SerialVenda> seriaisParaEscolher(const QString& codigo) override;
+    void produtoAceito(const produtos::ProdutoVenda& p) override;
+    QList<produtos::SerialVenda> seriaisParaEscolher(const QString& codigo) override;
     bool aceitarListaSemSeriais() override;
     void depoisDaListaDeSeriais() override;
-    std::optional<SerialVenda> serialDoCodigo(const QString& serial) override;
+    std::optional<produtos::SerialVenda> serialDoCodigo(const QString& serial) override;
     QWidget* campoDepoisDoSerial() override;
     bool aceitarQuantidadeAoSair() override;
     bool enterProprio(QObject* alvo) override;

@@ -1,5 +1,5 @@
 // Money in memory: conversions, checked arithmetic, roundings and splits.
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 
 #include <charconv>
 #include <cmath>

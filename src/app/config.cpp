@@ -1,5 +1,5 @@
 // The settings screen.
-#include "core/ui/config.h"
+#include "app/config.h"
 #include "core/ui/estilo.h"
 
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 #include "core/formatos.h"
 #include "core/lojas.h"
 #include "core/modulo.h"
-#include "core/ui/frmempresa.h"
+#include "app/frmempresa.h"
 #include "core/ui/localizar.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"

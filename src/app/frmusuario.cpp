@@ -1,5 +1,5 @@
 // The users screen.
-#include "core/ui/frmusuario.h"
+#include "app/frmusuario.h"
 
 #include "caixa/ui/cadastros_caixa.h"
 

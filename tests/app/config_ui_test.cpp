@@ -1,7 +1,7 @@
 #include "core/config_ftp.h"
 #include "core/modulo.h"
 #include "core/segredo.h"
-#include "core/ui/config.h"
+#include "app/config.h"
 #include "nfe/certificado.h"
 #include "nfe_servicos/modulo_nfe.h"
 #include "support/servidor_sefaz.h"

@@ -1,8 +1,9 @@
-// Finding the product of a sale item from what the user typed, its price by
-// table, the stock rows the pickers offer and the auto-parts search.
+// Finding the product of an item (of a sale, a quote or a production order)
+// from what the user typed, its price by table, the stock rows the pickers
+// offer and the auto-parts search.
 #pragma once
 
-#include "core/moeda.h"
+#include "moeda/moeda.h"
 #include "db/conexao.h"
 
 #include <QList>
@@ -11,7 +12,7 @@
 #include <array>
 #include <optional>
 
-namespace vendas {
+namespace produtos {
 
 struct ProdutoVenda {
     QString codigo, codbarra, produto, unidade;
@@ -73,6 +74,9 @@ std::optional<SerialVenda> serialEmEstoque(db::Conexao& conexao, const QString& 
 
 // ESTOQUE_ATUAL of the product's balance row; 0 without one.
 double estoqueAtual(db::Conexao& conexao, const QString& codproduto);
+// Stock available to this terminal: the balance's ESTOQUE_ATUAL (0 without a
+// row) less the terminal's work rows of the product, in four decimals.
+double estoqueDisponivel(db::Conexao& conexao, const QString& terminal, const QString& codproduto);
 
 // The auto-parts product lookup's filters; empty ones do not apply.
 struct FiltroAuto {
@@ -97,10 +101,5 @@ struct ConfigItem {
 };
 ConfigItem lerConfigItem(db::Conexao& conexao);
 
-struct Nomeado {
-    QString codigo, nome;
-};
-QList<Nomeado> fornecedoresPorNome(db::Conexao& conexao);
-QList<Nomeado> marcasPorNome(db::Conexao& conexao);
 
-}  // namespace vendas
+}  // namespace produtos

@@ -1,5 +1,5 @@
 // The company registration screen, the branch screen and the store lookup.
-#include "core/ui/frmempresa.h"
+#include "app/frmempresa.h"
 #include "core/ui/estilo.h"
 
 #include <QScrollArea>

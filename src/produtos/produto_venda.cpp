@@ -1,9 +1,9 @@
 // Product reads of the item entry and its pickers.
-#include "vendas/produto_venda.h"
+#include "produtos/produto_venda.h"
 
 #include "core/codigos.h"
 
-namespace vendas {
+namespace produtos {
 
 namespace {
 
@@ -186,6 +186,18 @@ double estoqueAtual(db::Conexao& conexao, const QString& codproduto) {
     return q.proxima() ? q.real(QStringLiteral("ESTOQUE_ATUAL")) : 0.0;
 }
 
+double estoqueDisponivel(db::Conexao& conexao, const QString& terminal, const QString& codproduto) {
+    db::Consulta q(conexao,
+                   QStringLiteral("select coalesce((select first 1 cast(ESTOQUE_ATUAL as numeric(18,4)) from c000100 "
+                                  "where CODPRODUTO = :produto), 0) - coalesce((select sum(cast(QTDE as numeric(18,4))) "
+                                  "from CL00001 where TERMINAL = :terminal and CODPRODUTO = :produto), 0) as DISPONIVEL "
+                                  "from rdb$database"));
+    q.param(QStringLiteral("produto"), codproduto);
+    q.param(QStringLiteral("terminal"), terminal);
+    q.proxima();
+    return static_cast<double>(q.moeda(QStringLiteral("DISPONIVEL")).decimilesimos()) / 10000.0;
+}
+
 QList<LinhaAuto> pesquisarAuto(db::Conexao& conexao, const FiltroAuto& f, int limite) {
     QString sql = QStringLiteral(
         "select first %1 p.CODIGO, p.CODBARRA, p.PRODUTO, p.AUTO_APLICACAO, p.LOCALICAZAO, p.UNIDADE, p.PRECOVENDA, "
@@ -268,24 +280,4 @@ std::optional<QString> subgrupoDoGrupo(db::Conexao& conexao, const QString& codg
     return q.texto(QStringLiteral("SUBGRUPO"));
 }
 
-namespace {
-
-QList<Nomeado> nomeados(db::Conexao& conexao, const QString& tabela) {
-    db::Consulta q(conexao, QStringLiteral("select CODIGO, NOME from ") + tabela + QStringLiteral(" order by NOME"));
-    QList<Nomeado> l;
-    while (q.proxima())
-        l << Nomeado{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("NOME"))};
-    return l;
-}
-
-}  // namespace
-
-QList<Nomeado> fornecedoresPorNome(db::Conexao& conexao) {
-    return nomeados(conexao, QStringLiteral("c000009"));
-}
-
-QList<Nomeado> marcasPorNome(db::Conexao& conexao) {
-    return nomeados(conexao, QStringLiteral("c000019"));
-}
-
-}  // namespace vendas
+}  // namespace produtos
