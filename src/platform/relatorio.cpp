@@ -394,6 +394,8 @@ private:
     const Banda* sumario_ = nullptr;
     const Banda* repetir_ = nullptr;  // the data header of the section being laid out, when it repeats
     std::vector<Secao> secoes_;
+    // Per page, the data rows that begin on it (a row split by a growing text counts where its figures are).
+    std::vector<std::vector<std::pair<const Dataset*, int>>> linhasPorPagina_;
 };
 
 QVariant Montagem::campo(const QString& ref, const Contexto& c) const
@@ -474,6 +476,36 @@ QString Montagem::avaliar(const QString& expr, const Objeto* o, const Contexto& 
         double total = 0;
         for (int r = ini; r < fim; ++r) total += ds->linhas[size_t(r)].value(i).toDouble();
         return formatar(QVariant(total), o);
+    }
+    // Page sums for books whose pages must each carry their total and the running total so far:
+    // PAGESUM(ds.field) over the rows of this page, RUNSUM(ds.field) over them and every page before,
+    // PAGECOUNT(ds) the rows of this page.
+    static const QRegularExpression porPagina(QStringLiteral("^(PAGESUM|RUNSUM|PAGECOUNT)\\s*\\((.*)\\)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto mp = porPagina.match(e);
+    if (mp.hasMatch()) {
+        const QString funcao = mp.captured(1).toUpper();
+        const QString arg = mp.captured(2).trimmed();
+        const int ponto = int(arg.indexOf(QLatin1Char('.')));
+        const bool contagem = funcao == QLatin1String("PAGECOUNT");
+        const Dataset* ds = d_.achar(contagem ? arg : arg.left(ponto));
+        if (!ds || (!contagem && ponto < 0))
+            throw ErroRelatorio(QStringLiteral("Expressão desconhecida no relatório: [%1]").arg(e));
+        const int i = contagem ? -1 : ds->indice(arg.mid(ponto + 1));
+        if (!contagem && i < 0) throw ErroRelatorio(QStringLiteral("Campo desconhecido no relatório: ") + arg);
+        // a page past the last one with rows (the closing pages) holds none
+        const int ultima = std::min(c.pagina, int(linhasPorPagina_.size()));
+        const int primeira = funcao == QLatin1String("RUNSUM") ? 1 : c.pagina;
+        long double total = 0;
+        int n = 0;
+        for (int p = std::max(1, primeira); p <= ultima; ++p)
+            for (const auto& [dsLinha, linha] : linhasPorPagina_[size_t(p - 1)]) {
+                if (dsLinha != ds) continue;
+                ++n;
+                if (!contagem) total += ds->linhas[size_t(linha)].value(i).toDouble();
+            }
+        if (contagem) return QString::number(n);
+        return formatar(QVariant(double(total)), o);
     }
     return formatar(campo(e, c), o);
 }
@@ -569,6 +601,11 @@ void Montagem::desenhar(const Banda* b, const Contexto& c, double y, const Parte
 {
     auto& pagina = doc_.paginas.back();
     const double alturaParte = parte ? parte->altura : b->altura;
+    if ((b->tipo == TipoBanda::Dados || b->tipo == TipoBanda::Detalhe) && c.mestre && c.linha >= 0
+        && (!parte || parte->primeira)) {
+        linhasPorPagina_.resize(doc_.paginas.size());
+        linhasPorPagina_.back().emplace_back(c.mestre, c.linha);
+    }
     for (const Objeto& o : b->objetos) {
         if (!visivel(o, c)) continue;
         const bool primeira = !parte || parte->primeira;

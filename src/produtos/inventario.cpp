@@ -299,7 +299,8 @@ std::vector<platform::Dataset> dadosLivroInventario(db::Conexao& conexao, int an
     };
     while (q.proxima()) {
         const ItemInventario i = lerItem(q);
-        const core::Moeda total = core::Moeda::deDouble(i.total);
+        // the book prints each total in cents: the page, group and grand sums add those printed figures
+        const core::Moeda total = core::Moeda::deDouble(i.total).arredondar(2);
         itens.linhas.push_back({i.codproduto, i.produto, i.tipo, i.unidade, i.cst, i.aliquota,
                                 textoAliquota(i.cst, i.aliquota), i.estoque, i.custo, total.toDouble(),
                                 i.tipo + i.cst + percentual(i.aliquota)});

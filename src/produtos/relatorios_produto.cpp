@@ -210,6 +210,38 @@ double campo(const Dataset& ds, int linha, const QString& nome) {
     return ds.linhas[size_t(linha)].value(ds.indice(nome)).toDouble();
 }
 
+// The products as detail of their subgroups: the subgroups of c000018 by their group's code and their name
+// ("fssubgrupo", only those with listed products), the products by name inside each. A product whose
+// subgroup is not registered has no place in the list; its group is the one its subgroup belongs to.
+std::vector<Dataset> produtosPorSubgrupo(db::Conexao& c, const FiltrosProduto& f, const QString& aplicar) {
+    db::Consulta q(c, QStringLiteral("select sub.CODIGO, sub.SUBGRUPO, sub.CODGRUPO, gr.GRUPO from c000018 sub "
+                                     "left join c000017 gr on gr.CODIGO = sub.CODGRUPO "
+                                     "order by sub.CODGRUPO, sub.SUBGRUPO, sub.CODIGO"));
+    Dataset subgrupos = core::datasetDeConsulta(QStringLiteral("fssubgrupo"), q);
+    Dataset ds = produtos(c, f, aplicar, QStringLiteral(" and sub.CODIGO is not null"), QStringLiteral("prod.PRODUTO"));
+    const int cod = subgrupos.indice(QStringLiteral("CODIGO")), codSub = ds.indice(QStringLiteral("CODSUBGRUPO"));
+    std::map<QString, std::vector<QVector<QVariant>>> porSubgrupo;
+    for (auto& l : ds.linhas)
+        porSubgrupo[l.value(codSub).toString()].push_back(std::move(l));
+    ds.linhas.clear();
+    std::vector<QVector<QVariant>> listados;
+    const int codGrupo = ds.indice(QStringLiteral("CODGRUPO")), grupo = ds.indice(QStringLiteral("GRUPO"));
+    const int subCodGrupo = subgrupos.indice(QStringLiteral("CODGRUPO")), subGrupo = subgrupos.indice(QStringLiteral("GRUPO"));
+    for (auto& s : subgrupos.linhas) {
+        const auto p = porSubgrupo.find(s.value(cod).toString());
+        if (p == porSubgrupo.end())
+            continue;
+        for (auto& l : p->second) {
+            l[codGrupo] = s.value(subCodGrupo);
+            l[grupo] = s.value(subGrupo);
+            ds.linhas.push_back(std::move(l));
+        }
+        listados.push_back(std::move(s));
+    }
+    subgrupos.linhas = std::move(listados);
+    return {ds, subgrupos};
+}
+
 Dataset movimentos(db::Conexao& c, const FiltrosProduto& f, const QString& aplicar, const QString& extra) {
     Sql s;
     s.texto = QStringLiteral(
@@ -316,10 +348,11 @@ QStringList tiposGravados(const QString& entrada) {
     return {entrada};
 }
 
-std::pair<double, double> aliquotasPisCofins(db::Conexao& Conexao, const QString& filial) {
-    db::Consulta q(Conexao, QStringLiteral("select first 1 PIS, COFINS from c000004 where CODIGO = :F or :F = '' "
-                                           "order by CODIGO"));
-    q.param(QStringLiteral("F"), filial);
+std::pair<double, double> aliquotasPisCofins(db::Conexao& Conexao) {
+    // the store the emitting company is (the one being reported); the first store when none matches
+    db::Consulta q(Conexao, QStringLiteral(
+        "select first 1 l.PIS, l.COFINS from c000004 l order by case when l.CNPJ = "
+        "(select first 1 e.CNPJ from c999999 e order by e.CODIGO) then 0 else 1 end, l.CODIGO"));
     if (!q.proxima())
         return {0, 0};
     return {q.real(QStringLiteral("PIS")), q.real(QStringLiteral("COFINS"))};
@@ -372,9 +405,18 @@ RelatorioProduto montarRelatorioProduto(db::Conexao& c, const FiltrosProduto& f)
     }
     case 2: {
         Dataset ds = produtos(c, f, d.filtros, QStringLiteral(" and prod.USA_GRADE = 1"), o);
+        // the grid rows of the listed products, under each product in the template
         db::Consulta q(c, QStringLiteral("select g.CODIGO, g.CODPRODUTO, g.NUMERACAO, g.COR, g.CODBARRA, g.ESTOQUE "
-                                         "from c000021 g order by g.CODPRODUTO, g.NUMERACAO"));
-        r.datasets = {ds, core::datasetDeConsulta(QStringLiteral("fsproduto_grade"), q)};
+                                         "from c000021 g join c000025 prod on prod.CODIGO = g.CODPRODUTO "
+                                         "where prod.USA_GRADE = 1 order by g.CODPRODUTO, g.NUMERACAO, g.COR"));
+        // every group with its subgroups and each subgroup's size numbering
+        db::Consulta grupos(c, QStringLiteral(
+            "select gr.CODIGO CODGRUPO, gr.GRUPO, sub.CODIGO CODSUBGRUPO, sub.SUBGRUPO, num.NUMERACAO, num.ORDEM "
+            "from c000017 gr left join c000018 sub on sub.CODGRUPO = gr.CODIGO "
+            "left join c000020 num on num.CODSUBGRUPO = sub.CODIGO "
+            "order by gr.CODIGO, sub.SUBGRUPO, sub.CODIGO, num.ORDEM, num.NUMERACAO"));
+        r.datasets = {ds, core::datasetDeConsulta(QStringLiteral("fsproduto_grade"), q),
+                      core::datasetDeConsulta(QStringLiteral("fsgrupo"), grupos)};
         break;
     }
     case 3: {
@@ -391,7 +433,7 @@ RelatorioProduto montarRelatorioProduto(db::Conexao& c, const FiltrosProduto& f)
     }
     case 4:
     case 13:
-        r.datasets = {produtos(c, f, d.filtros, {}, QStringLiteral("prod.CODGRUPO, sub.SUBGRUPO, prod.PRODUTO"))};
+        r.datasets = produtosPorSubgrupo(c, f, d.filtros);
         break;
     case 5:
     case 14:

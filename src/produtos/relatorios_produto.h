@@ -44,8 +44,9 @@ QStringList tiposGravados(const QString& entrada);
 // The business date of the general cash desk "000099" (today when there is none), the period's preset.
 QDate dataCaixaGeral(db::Conexao& Conexao);
 
-// The branch's PIS and COFINS rates in percent (reports 21 and 22); the first store when `filial` is empty.
-std::pair<double, double> aliquotasPisCofins(db::Conexao& Conexao, const QString& filial);
+// The PIS and COFINS rates in percent (reports 21 and 22) of the store being reported: the store whose CNPJ
+// is the emitting company's, else the first store.
+std::pair<double, double> aliquotasPisCofins(db::Conexao& Conexao);
 // The settings' cash discount in percent (report 12).
 double descontoAvista(db::Conexao& Conexao);
 

@@ -1,4 +1,5 @@
 #include "cadastros/ui/agenda.h"
+#include "cadastros/ui/agenda_personalizada.h"
 #include "cadastros/ui/planner.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
@@ -181,6 +182,54 @@ TEST_F(TelasAgenda, NovoSemAteTerminaMeiaHoraDepois) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from AGENDA where DATA_ABERTURA = '2026-03-11' and "
                                     "HORA_ABERTURA = '08:00' and HORA_ABERTURA2 = '08:30'")),
               1);
+}
+
+}  // namespace
+
+namespace {
+
+// The older scheduler: four months two by two that move together, and the reminder window for the employees shown.
+TEST_F(TelasAgenda, AgendamentosNavegadorDeQuatroMesesELembretes) {
+    const QDateTime daqui = QDateTime::currentDateTime().addSecs(10 * 60);
+    db::Consulta(core::frmmodulo().Conexao,
+                 QStringLiteral("insert into AGENDA_PERSONALIZADA (ID, START_AGE, FINISH, CAPTION, RESOURCEID, "
+                                "EVENTTYPE, REMINDERDATE, REMINDERMINUTESBEFORESTART) values (77, :I, :F, 'REUNIAO', "
+                                "'000002', 0, :L, 15)"))
+        .param(QStringLiteral("I"), daqui)
+        .param(QStringLiteral("F"), daqui.addSecs(3600))
+        .param(QStringLiteral("L"), daqui.addSecs(-15 * 60))
+        .executar();
+    core::frmmodulo().Conexao.confirmar();
+    cadastros::Tfrmagenda agenda(1);
+    cadastros::NavegadorMeses& n = *agenda.navegador;
+    n.setSelectedDate(QDate(2026, 3, 10));
+    n.mostrarMeses(QDate(2026, 2, 1));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(n.mes(i)->yearShown(), 2026);
+        EXPECT_EQ(n.mes(i)->monthShown(), 2 + i);
+    }
+    n.setSelectedDate(QDate(2026, 5, 6));  // shown: the months stay
+    EXPECT_EQ(n.mes(0)->monthShown(), 2);
+    EXPECT_EQ(n.selectedDate(), QDate(2026, 5, 6));
+    n.setSelectedDate(QDate(2026, 9, 1));  // outside: it becomes the first month
+    EXPECT_EQ(n.mes(0)->monthShown(), 9);
+    EXPECT_EQ(n.mes(3)->monthShown(), 12);
+
+    agenda.verificarLembretes();
+    ASSERT_TRUE(agenda.lembretes());
+    ASSERT_EQ(agenda.lembretes()->count(), 1);
+    EXPECT_TRUE(agenda.lembretes()->item(0)->text().contains(QStringLiteral("REUNIAO")));
+    agenda.minhaAgenda();  // user 1 is employee 000001, whose agenda has no reminder
+    agenda.verificarLembretes();
+    EXPECT_EQ(agenda.lembretes()->count(), 0);
+    agenda.todos();
+    agenda.verificarLembretes();
+    ASSERT_EQ(agenda.lembretes()->count(), 1);
+    for (QPushButton* b : agenda.lembretes()->window()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Dispensar"))
+            b->click();
+    EXPECT_EQ(agenda.lembretes()->count(), 0);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from AGENDA_PERSONALIZADA where REMINDERDATE is null")), 1);
 }
 
 }  // namespace

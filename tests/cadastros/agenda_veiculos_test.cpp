@@ -4,6 +4,8 @@
 #include "cadastros/veiculos.h"
 #include "cadastro_banco.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -277,6 +279,126 @@ TEST_F(AgendaBanco, EventosLivresPorFuncionario) {
     vazio.FINISH = e.START_AGE.addSecs(-60);
     EXPECT_THROW(cadastros::novoEventoAgenda(principal, vazio), cadastros::ErroCadastro);
     EXPECT_EQ(linhas(QStringLiteral("select count(*) from AGENDA_PERSONALIZADA")).value(0).value(0), QStringLiteral("2"));
+}
+
+TEST(RecorrenciaAgenda, CodificacaoEOcorrencias) {
+    using T = cadastros::RecorrenciaAgenda::Tipo;
+    const cadastros::RecorrenciaAgenda quinzenal{T::Semanal, 2, 3, {}};
+    const QByteArray info = cadastros::codificarRecorrencia(quinzenal);
+    EXPECT_EQ(info, QByteArray("REC1;S;2;3;"));
+    const auto lida = cadastros::lerRecorrencia(info);
+    ASSERT_TRUE(lida);
+    EXPECT_EQ(lida->tipo, T::Semanal);
+    EXPECT_EQ(lida->intervalo, 2);
+    EXPECT_EQ(lida->ocorrencias, 3);
+    EXPECT_TRUE(cadastros::codificarRecorrencia({}).isEmpty());
+    // a blob another program wrote, or a damaged one, is not read as a recurrence
+    for (const char* outro : {"\x01\x02\x03", "REC1;X;1;0;", "REC1;D;0;0;", "REC1;D;1;-1;", "REC1;D;1;0;31/12/2026"})
+        EXPECT_FALSE(cadastros::lerRecorrencia(QByteArray(outro))) << outro;
+
+    const QDateTime inicio(QDate(2026, 1, 31), QTime(9, 0));
+    const QDateTime de(QDate(2026, 1, 1), QTime(0, 0)), ate(QDate(2027, 1, 1), QTime(0, 0));
+    const struct {
+        cadastros::RecorrenciaAgenda r;
+        QDateTime de;
+        QList<QDate> esperado;
+    } casos[] = {
+        {quinzenal, de, {QDate(2026, 1, 31), QDate(2026, 2, 14), QDate(2026, 2, 28)}},
+        // the month without a 31st takes its last day; the end date stops the series
+        {{T::Mensal, 1, 0, QDate(2026, 4, 30)}, de,
+         {QDate(2026, 1, 31), QDate(2026, 2, 28), QDate(2026, 3, 31), QDate(2026, 4, 30)}},
+        // a window long after the start: only its own occurrences
+        {{T::Diaria, 3, 0, {}}, QDateTime(QDate(2026, 12, 25), QTime(0, 0)),
+         {QDate(2026, 12, 27), QDate(2026, 12, 30)}},
+        {{T::Anual, 1, 0, {}}, de, {QDate(2026, 1, 31)}},
+        {{}, QDateTime(QDate(2026, 2, 1), QTime(0, 0)), {}},
+    };
+    for (const auto& c : casos) {
+        QList<QDate> dias;
+        for (const QDateTime& o : cadastros::ocorrencias(inicio, c.r, c.de, ate)) {
+            EXPECT_EQ(o.time(), QTime(9, 0));
+            dias << o.date();
+        }
+        EXPECT_EQ(dias, c.esperado) << cadastros::codificarRecorrencia(c.r).toStdString();
+    }
+}
+
+TEST(TextosAgenda, ArquivoDoLocalizadorSubstituiOsTextos) {
+    QTemporaryDir dir;
+    const QString arq = dir.filePath(QStringLiteral("agendaportugues.ini"));
+    EXPECT_EQ(cadastros::textosAgenda(arq).value(QStringLiteral("Agendar")), QStringLiteral("Agendar"));
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Textos]\nAgendar=Marcar\nLembretes=Avisos de compromisso\nDesconhecida=X\n");
+    f.close();
+    const auto t = cadastros::textosAgenda(arq);
+    EXPECT_EQ(t.value(QStringLiteral("Agendar")), QStringLiteral("Marcar"));
+    EXPECT_EQ(t.value(QStringLiteral("Lembretes")), QStringLiteral("Avisos de compromisso"));
+    EXPECT_EQ(t.value(QStringLiteral("Dia")), QStringLiteral("Dia"));
+    EXPECT_FALSE(t.contains(QStringLiteral("Desconhecida")));
+}
+
+// A recurring event shows on each of its days; reminders come due before the start for the employees shown,
+// and dismissing one moves a recurring event's to its next occurrence.
+TEST_F(AgendaBanco, EventosRecorrentesELembretes) {
+    cadastros::EventoAgenda e;
+    e.CAPTION = QStringLiteral("ESTOQUE");
+    e.START_AGE = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
+    e.FINISH = e.START_AGE.addSecs(3600);
+    e.recursos = {QStringLiteral("000001")};
+    e.recorrencia = {cadastros::RecorrenciaAgenda::Tipo::Diaria, 1, 0, {}};
+    cadastros::novoEventoAgenda(principal, e);
+    cadastros::EventoAgenda unico;
+    unico.CAPTION = QStringLiteral("VISITA");
+    unico.START_AGE = QDateTime(QDate(2026, 3, 4), QTime(14, 0));
+    unico.FINISH = unico.START_AGE.addSecs(1800);
+    unico.recursos = {QStringLiteral("000002")};
+    unico.minutosLembrete = 30;
+    cadastros::novoEventoAgenda(principal, unico);
+    cadastros::EventoAgenda semLembrete = unico;
+    semLembrete.CAPTION = QStringLiteral("CAFE");
+    semLembrete.lembrete = false;
+    cadastros::novoEventoAgenda(principal, semLembrete);
+
+    const auto dia = [&](const QDate& d) {
+        QStringList r;
+        for (const auto& ev : cadastros::eventosAgenda(principal, QDateTime(d, QTime(0, 0)),
+                                                       QDateTime(d.addDays(1), QTime(0, 0))))
+            r << ev.CAPTION + ev.START_AGE.toString(QStringLiteral(" HH:mm")) + ev.FINISH.toString(QStringLiteral("-HH:mm"));
+        return r;
+    };
+    EXPECT_EQ(dia(QDate(2026, 3, 1)), QStringList{});
+    EXPECT_EQ(dia(QDate(2026, 3, 4)), (QStringList{QStringLiteral("ESTOQUE 08:00-09:00"), QStringLiteral("VISITA 14:00-14:30"),
+                                                   QStringLiteral("CAFE 14:00-14:30")}));
+    EXPECT_EQ(dia(QDate(2026, 5, 20)), QStringList{QStringLiteral("ESTOQUE 08:00-09:00")});
+
+    const auto vencidos = [&](const QDateTime& agora, const QStringList& recursos = {}) {
+        QStringList r;
+        for (const auto& ev : cadastros::lembretesVencidos(principal, agora, recursos))
+            r << ev.CAPTION;
+        return r;
+    };
+    const QDateTime antesDoPrimeiro(QDate(2026, 3, 2), QTime(7, 44));
+    EXPECT_EQ(vencidos(antesDoPrimeiro), QStringList{});
+    EXPECT_EQ(vencidos(antesDoPrimeiro.addSecs(60)), QStringList{QStringLiteral("ESTOQUE")});  // 15 minutes before
+    const QDateTime tarde(QDate(2026, 3, 4), QTime(13, 30));
+    EXPECT_EQ(vencidos(tarde), (QStringList{QStringLiteral("ESTOQUE"), QStringLiteral("VISITA")}));
+    EXPECT_EQ(vencidos(tarde, {QStringLiteral("000002")}), QStringList{QStringLiteral("VISITA")});
+
+    cadastros::dispensarLembrete(principal, unico.ID, tarde);
+    cadastros::dispensarLembrete(principal, e.ID, tarde);
+    EXPECT_EQ(vencidos(tarde), QStringList{});
+    // the daily event's next reminder: 15 minutes before the 5th's start
+    EXPECT_EQ(cadastros::eventoAgenda(principal, e.ID).REMINDERDATE, QDateTime(QDate(2026, 3, 5), QTime(7, 45)));
+    cadastros::adiarLembrete(principal, unico.ID, tarde, 5);
+    EXPECT_EQ(vencidos(tarde.addSecs(4 * 60)), QStringList{});
+    EXPECT_EQ(vencidos(tarde.addSecs(5 * 60)), QStringList{QStringLiteral("VISITA")});
+
+    // the recurrence changed afterwards: a single event again
+    cadastros::alterarRecorrencia(principal, e.ID, {});
+    EXPECT_EQ(dia(QDate(2026, 5, 20)), QStringList{});
+    EXPECT_EQ(dia(QDate(2026, 3, 2)), QStringList{QStringLiteral("ESTOQUE 08:00-09:00")});
+    EXPECT_THROW(cadastros::eventoAgenda(principal, 987654), cadastros::ErroCadastro);
 }
 
 }  // namespace

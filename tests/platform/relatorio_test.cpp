@@ -428,3 +428,43 @@ TEST_F(RelatorioPdf, MargensPorPaginaAnexoEPropriedadesDoPdf)
     EXPECT_TRUE(QFileInfo(pasta).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
+
+// A fiscal book carries on each page the sum of that page's rows and the running subtotal; the page sums add up to
+// the grand total, and a page without rows (the closing one) shows no page foot.
+TEST(Relatorio, SomasDaPaginaESubtotalAcumulado)
+{
+    const char* modelo = R"(<relatorio largura="100" altura="100" margem_esquerda="5" margem_superior="10" margem_direita="5" margem_inferior="10">
+  <banda tipo="cabecalho" altura="10"><texto x="0" y="0" largura="90" altura="5">Página [Page]</texto></banda>
+  <banda tipo="rodape" altura="10" visivel_se="[PAGECOUNT(fsitem)]">
+    <texto x="0" y="0" largura="90" altura="5" mascara="###,###,##0.00">Página: [PAGESUM(fsitem.TOTAL)]</texto>
+    <texto x="0" y="5" largura="90" altura="5" mascara="###,###,##0.00">Subtotal: [RUNSUM(fsitem.TOTAL)]</texto>
+  </banda>
+  <banda tipo="dados" dataset="fsitem" altura="10"><texto x="0" y="0" largura="90" altura="5" mascara="###,###,##0.00">[fsitem.TOTAL]</texto></banda>
+  <banda tipo="rodape_dados" altura="10"><texto x="0" y="0" largura="90" altura="5" mascara="###,###,##0.00">Geral: [SUM(fsitem.TOTAL)]</texto></banda>
+  <banda tipo="sumario" altura="55"><texto x="0" y="0" largura="90" altura="5">FIM</texto></banda>
+</relatorio>)";
+    // 60 mm of rows a page: 6 rows on each of the first two pages, the last one with the grand total on the third
+    std::vector<QVector<QVariant>> linhas;
+    const double valores[] = {0.10, 0.20, 1234.56, 7.77, 0.01, 99.99, 100.00, 0.30, 5.55, 2.45, 10.10, 20.20, 0.03};
+    for (double v : valores) linhas.push_back({v});
+    Dados d;
+    d.definir(tabela(QStringLiteral("fsitem"), {QStringLiteral("TOTAL")}, std::move(linhas)));
+    const Documento doc = montar(lerModelo(modelo), d);
+    ASSERT_EQ(doc.paginas.size(), 4u);
+    const struct {
+        const char *pagina, *subtotal;
+    } esperado[] = {{"Página: 1.342,63", "Subtotal: 1.342,63"},
+                    {"Página: 138,60", "Subtotal: 1.481,23"},
+                    {"Página: 0,03", "Subtotal: 1.481,26"}};
+    for (int p = 0; p < 3; ++p) {
+        const QString t = textoDaPagina(doc, p);
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado[p].pagina))) << p << ": " << t.toStdString();
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado[p].subtotal))) << p << ": " << t.toStdString();
+    }
+    EXPECT_TRUE(textoDaPagina(doc, 2).contains(QStringLiteral("Geral: 1.481,26")));
+    const QString ultima = textoDaPagina(doc, 3);
+    EXPECT_TRUE(ultima.contains(QStringLiteral("FIM")));
+    EXPECT_FALSE(ultima.contains(QStringLiteral("Subtotal"))) << ultima.toStdString();
+    EXPECT_THROW(montar(lerModelo(QByteArray(modelo).replace("PAGESUM(fsitem.TOTAL)", "PAGESUM(fsitem.NADA)")), d),
+                 ErroRelatorio);
+}

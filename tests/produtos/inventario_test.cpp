@@ -4,6 +4,8 @@
 #include "support/banco_teste.h"
 
 #include <QFile>
+#include <map>
+#include <optional>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -200,6 +202,71 @@ TEST_F(InventarioBanco, LivroAgrupaESomaPorClassificacaoCstEAliquota) {
                           "ARROZ", "OLEO", "Alíquota: ST", "RESUMO DO INVENTÁRIO", "TOTAL GERAL:", "45,00",
                           "CONTADOR X", "31 de dezembro de 2025"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s << "\n" << texto.toStdString();
+}
+
+// The book spread over three pages: each page's "Total da Página:" is the sum of the rows printed on it, the
+// "Subtotal do Inventário:" runs on from page to page, and the last subtotal and the page sums make the grand total.
+TEST_F(InventarioBanco, LivroDeTresPaginasSomaCadaPaginaEAcumula) {
+    std::map<QString, core::Moeda> totais;
+    core::Moeda geral;
+    for (int i = 1; i <= 120; ++i) {
+        const QString nome = QStringLiteral("ITEM%1").arg(i, 3, 10, QLatin1Char('0'));
+        const double estoque = i % 7 + 1, custo = 1.005 + i * 0.333;  // costs of three decimals: each row rounds
+        const core::Moeda total = core::Moeda::deDouble(estoque * custo).arredondar(2);  // as the row prints
+        totais[nome] = total;
+        geral += total;
+        db::Consulta(conexao, QStringLiteral("insert into inventario (DATA, ANO, MES, TIPO, CODPRODUTO, PRODUTO, "
+                                             "UNIDADE, CST, ALIQUOTA, ESTOQUE, CUSTO, VENDA, TOTAL) values "
+                                             "('2025-12-31', 2025, 12, :T, :C, :N, 'UN', :CST, 17, :E, :P, 0, :TOT)"))
+            .param(QStringLiteral("T"), i <= 70 ? QStringLiteral("00 - Mercadoria para Revenda")
+                                                : QStringLiteral("01 - Materia-Prima"))
+            .param(QStringLiteral("C"), QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')))
+            .param(QStringLiteral("N"), nome).param(QStringLiteral("CST"), i % 2 ? QStringLiteral("000")
+                                                                                  : QStringLiteral("060"))
+            .param(QStringLiteral("E"), estoque).param(QStringLiteral("P"), custo)
+            .param(QStringLiteral("TOT"), estoque * custo)
+            .executar();
+    }
+    conexao.confirmar();
+    const platform::Documento doc = produtos::montarLivroInventario(conexao, local, 2025, 12, {}, QString());
+    const auto valor = [](const QString& t) {
+        return core::Moeda::deTexto(QString(t).remove(QLatin1Char('.'))).value_or(core::Moeda::deCentavos(-1));
+    };
+    core::Moeda acumulado, somaDasPaginas;
+    int paginasDoLivro = 0;
+    std::optional<core::Moeda> totalGeral;
+    for (size_t p = 0; p < doc.paginas.size(); ++p) {
+        const auto& ops = doc.paginas[p];
+        core::Moeda linhas;
+        std::optional<core::Moeda> daPagina, subtotal;
+        for (size_t k = 0; k < ops.size(); ++k) {
+            const QString& t = ops[k].texto;
+            if (totais.count(t))
+                linhas += totais[t];
+            if (k + 1 >= ops.size())
+                continue;
+            if (t == QStringLiteral("Total da Página:"))
+                daPagina = valor(ops[k + 1].texto);
+            else if (t == QStringLiteral("Subtotal do Inventário:"))
+                subtotal = valor(ops[k + 1].texto);
+            else if (t == QStringLiteral("TOTAL GERAL:") && !totalGeral)
+                totalGeral = valor(ops[k + 1].texto);
+        }
+        ASSERT_EQ(daPagina.has_value(), linhas != core::Moeda()) << "página " << p + 1;
+        if (!daPagina)
+            continue;
+        ++paginasDoLivro;
+        acumulado += linhas;
+        somaDasPaginas += *daPagina;
+        EXPECT_EQ(*daPagina, linhas) << "página " << p + 1;
+        ASSERT_TRUE(subtotal) << "página " << p + 1;
+        EXPECT_EQ(*subtotal, acumulado) << "página " << p + 1;
+    }
+    EXPECT_EQ(paginasDoLivro, 3);
+    ASSERT_TRUE(totalGeral);
+    EXPECT_EQ(*totalGeral, geral);
+    EXPECT_EQ(somaDasPaginas, geral);
+    EXPECT_EQ(acumulado, geral);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ TEST_F(RelatoriosProduto, ResumoFiscalSoCincoAliquotasSemLinhaVazia) {
 
 // Every kind lays its template out over its rows; the log line names it without accents.
 TEST_F(RelatoriosProduto, CadaRelatorioGeraPdfComSuasLinhas) {
-    const int tipos[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 19, 20, 26};
+    // 4 and 13 list only products under a registered subgroup (GradeESubgruposDosRelatorios)
+    const int tipos[] = {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 14, 15, 16, 19, 20, 26};
     for (int t : tipos) {
         FiltrosProduto f;
         f.relatorio = t;
@@ -222,6 +223,64 @@ TEST_F(RelatoriosProduto, ComprasVendasPrecosEProducao) {
     f.relatorio = 9;  // movements with their kind's name and the product's
     const QString mov = textoPdf(f);
     EXPECT_TRUE(mov.contains(produtos::nomeMovimento(2)) && mov.contains(QStringLiteral("FARINHA"))) << mov.toStdString();
+}
+
+// Report 2 lists each grid product with its grid rows; reports 4 and 13 list the products under the registered
+// subgroups, by the subgroup's group code and the subgroup's name, and leave out a product with no subgroup.
+TEST_F(RelatoriosProduto, GradeESubgruposDosRelatorios) {
+    const char* sql[] = {
+        "insert into c000017 (CODIGO, GRUPO) values ('000001', 'BEBIDAS')",
+        "insert into c000017 (CODIGO, GRUPO) values ('000002', 'ALIMENTOS')",
+        "insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000001', 'SUCOS', '000001')",
+        "insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000002', 'GRAOS', '000002')",
+        "insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000003', 'AGUAS', '000001')",
+        "insert into c000020 (CODIGO, NUMERACAO, ORDEM, CODSUBGRUPO) values ('000001', 'P', 1, '000002')",
+        "update c000025 set CODSUBGRUPO = '000002', CODGRUPO = '000002', USA_GRADE = 1 where CODIGO = '000001'",
+        "update c000025 set CODSUBGRUPO = '000001', CODGRUPO = '000001' where CODIGO = '000002'",
+        "insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, COR, ESTOQUE) values ('000001', '000001', 'P', 'AZUL', 3)",
+        "insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, COR, ESTOQUE) values ('000002', '000001', 'M', 'VERDE', 7)",
+    };
+    for (const char* q : sql)
+        db::Consulta(conexao, QString::fromUtf8(q)).executar();
+    conexao.confirmar();
+    for (int relatorio : {4, 13}) {
+        FiltrosProduto f;
+        f.relatorio = relatorio;
+        EXPECT_EQ(codigos(f), (QStringList{QStringLiteral("000002"), QStringLiteral("000001")})) << relatorio;
+        const auto r = produtos::montarRelatorioProduto(conexao, f);
+        ASSERT_EQ(r.datasets.size(), 2u);
+        const auto& sub = r.datasets[1];
+        EXPECT_EQ(sub.nome, QStringLiteral("fssubgrupo"));
+        ASSERT_EQ(sub.linhas.size(), 2u);  // AGUAS has no product
+        EXPECT_EQ(sub.valor(0, QStringLiteral("SUBGRUPO")).toString(), QStringLiteral("SUCOS"));
+        EXPECT_EQ(sub.valor(1, QStringLiteral("GRUPO")).toString(), QStringLiteral("ALIMENTOS"));
+        const QString t = textoPdf(f);
+        EXPECT_LT(t.indexOf(QStringLiteral("SUCOS")), t.indexOf(QStringLiteral("GRAOS"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("SEMOLA"))) << t.toStdString();
+    }
+    FiltrosProduto f;
+    f.relatorio = 2;
+    const auto r = produtos::montarRelatorioProduto(conexao, f);
+    ASSERT_EQ(r.datasets.size(), 3u);
+    EXPECT_EQ(r.datasets[2].nome, QStringLiteral("fsgrupo"));
+    const QString t = textoPdf(f);
+    for (const char* esperado : {"ARROZ", "Grade: M", "VERDE", "Grade: P", "AZUL"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("FARINHA")));
+}
+
+// The rates come from the store the emitting company is, not from the first store.
+TEST_F(RelatoriosProduto, PisCofinsDaLojaDoRelatorio) {
+    EXPECT_EQ(produtos::aliquotasPisCofins(conexao), std::make_pair(0.0, 0.0));
+    db::Consulta(conexao, QStringLiteral("update c000004 set CNPJ = '11.111.111/0001-11', PIS = 0.65, COFINS = 3 "
+                                         "where CODIGO = '000001'")).executar();
+    db::Consulta(conexao, QStringLiteral("insert into c000004 (CODIGO, FILIAL, CNPJ, PIS, COFINS) values "
+                                         "('000002', 'FILIAL', '22.222.222/0001-22', 1.65, 7.6)")).executar();
+    conexao.confirmar();
+    EXPECT_EQ(produtos::aliquotasPisCofins(conexao), std::make_pair(0.65, 3.0));  // the emitting company has no CNPJ yet
+    db::Consulta(conexao, QStringLiteral("update c999999 set CNPJ = '22.222.222/0001-22'")).executar();
+    conexao.confirmar();
+    EXPECT_EQ(produtos::aliquotasPisCofins(conexao), std::make_pair(1.65, 7.6));
 }
 
 }  // namespace

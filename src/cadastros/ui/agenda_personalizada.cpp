@@ -13,8 +13,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -31,19 +37,114 @@ QPushButton* botao(const QString& texto) {
     return b;
 }
 
+// Runs a change; a refusal or a database error is shown and gives false.
+template <class F>
+bool tentar(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const ErroCadastro& e) {
+        core::dialogos().erro(e.titulo(), e.texto());
+    } catch (const db::Erro& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+    }
+    return false;
+}
+
+// The recurrence fields of the new-event and the recurrence dialogs.
+struct CamposRecorrencia {
+    QComboBox* tipo = new QComboBox;
+    QSpinBox* intervalo = new QSpinBox;
+    QSpinBox* vezes = new QSpinBox;
+
+    CamposRecorrencia(QFormLayout* form, const QHash<QString, QString>& t) {
+        for (const char* chave : {"Nenhuma", "Diaria", "Semanal", "Mensal", "Anual"})
+            tipo->addItem(t.value(QLatin1String(chave)));
+        intervalo->setRange(1, 999);
+        vezes->setRange(0, 9999);
+        form->addRow(t.value(QStringLiteral("Recorrencia")), tipo);
+        form->addRow(t.value(QStringLiteral("Intervalo")), intervalo);
+        form->addRow(t.value(QStringLiteral("Ocorrencias")), vezes);
+    }
+    RecorrenciaAgenda valor() const {
+        RecorrenciaAgenda r;
+        r.tipo = RecorrenciaAgenda::Tipo(tipo->currentIndex());
+        r.intervalo = intervalo->value();
+        r.ocorrencias = vezes->value();
+        return r;
+    }
+    void definir(const RecorrenciaAgenda& r) {
+        tipo->setCurrentIndex(int(r.tipo));
+        intervalo->setValue(r.intervalo);
+        vezes->setValue(r.ocorrencias);
+    }
+};
+
 }  // namespace
+
+NavegadorMeses::NavegadorMeses(QWidget* pai) : QWidget(pai) {
+    auto* anterior = botao(QStringLiteral("<"));
+    auto* seguinte = botao(QStringLiteral(">"));
+    auto* grade = new QGridLayout(this);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->addWidget(anterior, 0, 0, Qt::AlignLeft);
+    grade->addWidget(seguinte, 0, 1, Qt::AlignRight);
+    QTextCharFormat fimDeSemana;
+    fimDeSemana.setForeground(Qt::red);
+    for (int i = 0; i < 4; ++i) {
+        auto* c = new QCalendarWidget;
+        c->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        c->setNavigationBarVisible(true);
+        c->setFixedWidth(250);
+        c->setWeekdayTextFormat(Qt::Saturday, fimDeSemana);
+        c->setWeekdayTextFormat(Qt::Sunday, fimDeSemana);
+        // the pages move together through the arrows above, never one by one
+        for (const char* seta : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
+            if (auto* w = c->findChild<QWidget*>(QLatin1String(seta)))
+                w->hide();
+        meses_[i] = c;
+        grade->addWidget(c, 1 + i / 2, i % 2);
+        connect(c, &QCalendarWidget::clicked, this, [this](const QDate& d) { setSelectedDate(d); });
+        connect(c, &QCalendarWidget::currentPageChanged, this, [this, i](int ano, int mes) {
+            // a page changed from the month or year menu takes the others along
+            const QDate d(ano, mes, 1);
+            if (d != primeiro_.addMonths(i))
+                mostrarMeses(d.addMonths(-i));
+        });
+    }
+    connect(anterior, &QPushButton::clicked, this, [this] { mostrarMeses(primeiro_.addMonths(-1)); });
+    connect(seguinte, &QPushButton::clicked, this, [this] { mostrarMeses(primeiro_.addMonths(1)); });
+    data_ = QDate::currentDate();
+    mostrarMeses(data_);
+}
+
+void NavegadorMeses::mostrarMeses(const QDate& primeiro) {
+    primeiro_ = QDate(primeiro.year(), primeiro.month(), 1);
+    for (int i = 0; i < 4; ++i) {
+        const QDate m = primeiro_.addMonths(i);
+        const QSignalBlocker b(meses_[i]);
+        meses_[i]->setSelectedDate(data_);
+        meses_[i]->setCurrentPage(m.year(), m.month());
+    }
+}
+
+void NavegadorMeses::setSelectedDate(const QDate& d) {
+    if (!d.isValid())
+        return;
+    const bool mudou = d != data_;
+    data_ = d;
+    const QDate mes(d.year(), d.month(), 1);
+    mostrarMeses(mes < primeiro_ || mes > primeiro_.addMonths(3) ? mes : primeiro_);
+    if (mudou)
+        emit selectionChanged();
+}
 
 Tfrmagenda::Tfrmagenda(int idUsuario, QWidget* pai) : QDialog(pai), idUsuario_(idUsuario) {
     setObjectName(QStringLiteral("Tfrmagenda"));
     setWindowTitle(QStringLiteral("Agendamentos"));
-    navegador = new QCalendarWidget;
-    navegador->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    navegador->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    navegador->setFixedWidth(260);
-    QTextCharFormat fimDeSemana;
-    fimDeSemana.setForeground(Qt::red);
-    navegador->setWeekdayTextFormat(Qt::Saturday, fimDeSemana);
-    navegador->setWeekdayTextFormat(Qt::Sunday, fimDeSemana);
+    textos_ = textosAgenda(caminhoTextosAgenda());
+    navegador = new NavegadorMeses;
     dia = new PlannerAgenda;
     dia->titulo->setText(QStringLiteral("<b>Agendamentos</b>"));
     linhaTempo = new QTableWidget(0, 6);
@@ -58,11 +159,11 @@ Tfrmagenda::Tfrmagenda(int idUsuario, QWidget* pai) : QDialog(pai), idUsuario_(i
     vistas->addWidget(dia);
     vistas->addWidget(linhaTempo);
 
-    bDia = botao(QStringLiteral("F11 | Dia"));
-    bTimeLine = botao(QStringLiteral("F10 | TimeLine"));
+    bDia = botao(QStringLiteral("F11 | ") + textos_.value(QStringLiteral("Dia")));
+    bTimeLine = botao(QStringLiteral("F10 | ") + textos_.value(QStringLiteral("TimeLine")));
     bMinha = botao(QStringLiteral("F9 | Minha Ag."));
     bTodos = botao(QStringLiteral("F8 | Todos"));
-    bAgendar = botao(QStringLiteral("F2 | Agendar"));
+    bAgendar = botao(QStringLiteral("F2 | ") + textos_.value(QStringLiteral("Agendar")));
     bSair = botao(QStringLiteral("Esc | Sair"));
     auto* botoes = new QHBoxLayout;
     for (QPushButton* b : {bDia, bTimeLine, bMinha, bTodos})
@@ -88,7 +189,20 @@ Tfrmagenda::Tfrmagenda(int idUsuario, QWidget* pai) : QDialog(pai), idUsuario_(i
     connect(bTodos, &QPushButton::clicked, this, &Tfrmagenda::todos);
     connect(bAgendar, &QPushButton::clicked, this, &Tfrmagenda::agendar);
     connect(bSair, &QPushButton::clicked, this, &QDialog::reject);
-    connect(navegador, &QCalendarWidget::selectionChanged, this, &Tfrmagenda::atualizar);
+    connect(navegador, &NavegadorMeses::selectionChanged, this, &Tfrmagenda::atualizar);
+    connect(dia, &PlannerAgenda::itemAberto, this, [this](int i) {
+        if (i >= 0 && i < idsDia_.size())
+            editarRecorrencia(idsDia_[i]);
+    });
+    connect(linhaTempo, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) {
+        if (const QTableWidgetItem* it = linhaTempo->item(linha, 0))
+            editarRecorrencia(it->data(Qt::UserRole).toLongLong());
+    });
+    // reminders are looked at every half minute while the scheduler is open
+    relogio_ = new QTimer(this);
+    relogio_->setInterval(30 * 1000);
+    connect(relogio_, &QTimer::timeout, this, &Tfrmagenda::verificarLembretes);
+    relogio_->start();
 
     try {
         db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select CODIGO, NOME from C000008 order by nome"));
@@ -99,6 +213,14 @@ Tfrmagenda::Tfrmagenda(int idUsuario, QWidget* pai) : QDialog(pai), idUsuario_(i
     }
     recursos_ = todos_;
     mostrarDia();
+    QTimer::singleShot(0, this, &Tfrmagenda::verificarLembretes);
+}
+
+QStringList Tfrmagenda::codigosRecursos() const {
+    QStringList codigos;
+    for (const Recurso& r : recursos_)
+        codigos << r.codigo;
+    return codigos;
 }
 
 void Tfrmagenda::atualizar() {
@@ -111,6 +233,7 @@ void Tfrmagenda::atualizar() {
 void Tfrmagenda::mostrarDia() {
     vistas->setCurrentWidget(dia);
     dia->limparDia();
+    idsDia_.clear();
     QStringList cabecalho{QString()};
     for (const Recurso& r : recursos_)
         cabecalho << r.nome;
@@ -136,6 +259,7 @@ void Tfrmagenda::mostrarDia() {
                 it.fundo = QColor(0xd6, 0xe6, 0xf5);
                 it.tamanho = 12;
                 dia->adicionarItem(it);
+                idsDia_ << e.ID;
                 primeira = std::min(primeira, it.inicio);
             }
         }
@@ -170,6 +294,7 @@ void Tfrmagenda::mostrarLinhaTempo() {
                                       QString(e.MESSAGEM).replace(QLatin1Char('\n'), QLatin1Char(' '))};
             for (int c = 0; c < valores.size(); ++c)
                 linhaTempo->setItem(linha, c, new QTableWidgetItem(valores[c]));
+            linhaTempo->item(linha, 0)->setData(Qt::UserRole, e.ID);
         }
     } catch (const db::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
@@ -208,14 +333,26 @@ void Tfrmagenda::agendar() {
         funcionario->addItem(r.nome, r.codigo);
     auto* mensagem = new QPlainTextEdit;
     mensagem->setTabChangesFocus(true);
+    auto* lembrete = new QCheckBox;
+    lembrete->setChecked(true);
+    auto* minutos = new QSpinBox;
+    minutos->setRange(0, 7 * 24 * 60);
+    minutos->setValue(15);
+    connect(lembrete, &QCheckBox::toggled, minutos, &QWidget::setEnabled);
+    auto* linhaLembrete = new QHBoxLayout;
+    linhaLembrete->addWidget(lembrete);
+    linhaLembrete->addWidget(minutos, 1);
     auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     auto* form = new QFormLayout(&d);
-    form->addRow(QStringLiteral("Assunto:"), assunto);
-    form->addRow(QStringLiteral("Local:"), local);
-    form->addRow(QStringLiteral("Início:"), inicio);
-    form->addRow(QStringLiteral("Fim:"), fim);
-    form->addRow(QStringLiteral("Funcionário:"), funcionario);
-    form->addRow(QStringLiteral("Mensagem:"), mensagem);
+    const auto t = [this](const char* chave) { return textos_.value(QLatin1String(chave)); };
+    form->addRow(t("Assunto"), assunto);
+    form->addRow(t("Local"), local);
+    form->addRow(t("Inicio"), inicio);
+    form->addRow(t("Fim"), fim);
+    form->addRow(t("Funcionario"), funcionario);
+    form->addRow(t("Mensagem"), mensagem);
+    form->addRow(t("Lembrete"), linhaLembrete);
+    CamposRecorrencia recorrencia(form, textos_);
     form->addRow(botoes);
     connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     connect(botoes, &QDialogButtonBox::accepted, &d, [&] {
@@ -225,21 +362,95 @@ void Tfrmagenda::agendar() {
         e.START_AGE = inicio->dateTime();
         e.FINISH = fim->dateTime();
         e.MESSAGEM = mensagem->toPlainText();
+        e.lembrete = lembrete->isChecked();
+        e.minutosLembrete = minutos->value();
+        e.recorrencia = recorrencia.valor();
         if (funcionario->currentIndex() >= 0)
             e.recursos << funcionario->currentData().toString();
-        try {
-            novoEventoAgenda(core::frmmodulo().Conexao, e);
-        } catch (const ErroCadastro& erro) {
-            core::dialogos().erro(erro.titulo(), erro.texto());
-            return;
-        } catch (const db::Erro& erro) {
-            core::dialogos().erro(QStringLiteral("Erro"), erro.texto());
-            return;
-        }
-        d.accept();
+        if (tentar([&] { novoEventoAgenda(core::frmmodulo().Conexao, e); }))
+            d.accept();
     });
     if (d.exec() == QDialog::Accepted)
         atualizar();
+}
+
+void Tfrmagenda::editarRecorrencia(qint64 id) {
+    RecorrenciaAgenda atual;
+    QString assunto;
+    if (!tentar([&] {
+            const EventoAgenda e = eventoAgenda(core::frmmodulo().Conexao, id);
+            atual = e.recorrencia;
+            assunto = e.CAPTION;
+        }))
+        return;
+    QDialog d(this);
+    d.setWindowTitle(textos_.value(QStringLiteral("EditarRecorrencia")) + QStringLiteral(" - ") + assunto);
+    auto* form = new QFormLayout(&d);
+    CamposRecorrencia campos(form, textos_);
+    campos.definir(atual);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->addRow(botoes);
+    connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    if (d.exec() != QDialog::Accepted)
+        return;
+    if (tentar([&] { alterarRecorrencia(core::frmmodulo().Conexao, id, campos.valor()); }))
+        atualizar();
+}
+
+void Tfrmagenda::verificarLembretes() {
+    QList<EventoAgenda> vencidos;
+    try {
+        vencidos = lembretesVencidos(core::frmmodulo().Conexao, QDateTime::currentDateTime(), codigosRecursos());
+    } catch (const db::Erro&) {
+        return;  // the next tick tries again; a database error here must not interrupt the user
+    }
+    if (vencidos.isEmpty()) {
+        if (listaLembretes_)
+            listaLembretes_->clear();
+        return;
+    }
+    if (!janelaLembretes_) {
+        auto* j = new QDialog(this);
+        j->setWindowTitle(textos_.value(QStringLiteral("Lembretes")));
+        listaLembretes_ = new QListWidget;
+        auto* dispensar = botao(textos_.value(QStringLiteral("Dispensar")));
+        auto* adiar = botao(textos_.value(QStringLiteral("Adiar")));
+        auto* l = new QVBoxLayout(j);
+        l->addWidget(listaLembretes_);
+        auto* b = new QHBoxLayout;
+        b->addStretch(1);
+        b->addWidget(adiar);
+        b->addWidget(dispensar);
+        l->addLayout(b);
+        const auto agir = [this](bool adiando) {
+            const QListWidgetItem* it = listaLembretes_->currentItem();
+            if (!it)
+                return;
+            const qint64 id = it->data(Qt::UserRole).toLongLong();
+            tentar([&] {
+                if (adiando)
+                    adiarLembrete(core::frmmodulo().Conexao, id, QDateTime::currentDateTime(), 5);
+                else
+                    dispensarLembrete(core::frmmodulo().Conexao, id, QDateTime::currentDateTime());
+            });
+            verificarLembretes();
+        };
+        connect(dispensar, &QPushButton::clicked, j, [agir] { agir(false); });
+        connect(adiar, &QPushButton::clicked, j, [agir] { agir(true); });
+        janelaLembretes_ = j;
+    }
+    listaLembretes_->clear();
+    for (const EventoAgenda& e : vencidos) {
+        auto* it = new QListWidgetItem(e.START_AGE.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral("  ")
+                                       + e.CAPTION
+                                       + (e.LOCATION.isEmpty() ? QString() : QStringLiteral(" - ") + e.LOCATION));
+        it->setData(Qt::UserRole, e.ID);
+        listaLembretes_->addItem(it);
+    }
+    listaLembretes_->setCurrentRow(0);
+    janelaLembretes_->show();
+    janelaLembretes_->raise();
 }
 
 void Tfrmagenda::done(int r) {

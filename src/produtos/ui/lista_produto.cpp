@@ -196,7 +196,7 @@ void Tfrmlista_produto2::visualizar() {
     platform::Documento doc;
     try {
         f.descontoAvista = descontoAvista(m.Conexao);
-        std::tie(f.pis, f.cofins) = aliquotasPisCofins(m.Conexao, QString());
+        std::tie(f.pis, f.cofins) = aliquotasPisCofins(m.Conexao);
         doc = gerarRelatorioProduto(m.Conexao, m.ConexaoLocal, m.conn, cadastros::operadorAtual().idUC, f);
     } catch (const platform::ErroRelatorio& e) {
         core::dialogos().erro(QStringLiteral("Erro!"), e.texto());
