@@ -321,7 +321,7 @@ namespace {
 TEST_F(TelasProduto, PromocaoRelampagoGuardaOFimOuRecusaFimAntesDoInicio) {
     sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, IND_CFOP_VENDA_DENTRO, SITUACAO) "
                        "values ('000001', 'PARAFUSO', 'UN', 2, '5102', 0)"));
-    sql(QStringLiteral("update or insert into c000000 (CODIGO, TABELA, SEQUENCIA) values ('000025', 'PRODUTOS', 1) "
+    sql(QStringLiteral("update or insert into c000000 (CODIGO, TABELA, SEQUENCIA) values ('000025', 'PRODUTOS', 2) "
                        "matching (CODIGO)"));
     sql(QStringLiteral("update c000001 set RAMO_ATIVIDADE = 2"));
     produtos::Tfrmproduto t;
