@@ -100,6 +100,7 @@ extern const QStringList kFormasConvenio;
 
 struct PagamentoConvenio {
     QString nomeConvenio;
+    QString cnpjConvenio;  // printed on the receipt
     std::vector<ClienteConvenio> clientes;  // as the screen read them
     ValoresConvenio valores;
     DestinoConvenio destino = DestinoConvenio::Caixa;

@@ -280,6 +280,13 @@ Produto copiaPromocaoRelampago(db::Conexao& conexao, const QString& codigo, cons
     return p;
 }
 
+void definirFimPromocaoRelampago(Produto& copia, const QDateTime& inicio, const QDateTime& fim) {
+    if (!fim.isValid() || fim < inicio)
+        throw ErroProduto(QStringLiteral("Data final não pode ser menor que a data inicial!"),
+                          QStringLiteral("DATA_PROMO_RELAMPAGO"));
+    copia[QStringLiteral("DATA_PROMO_RELAMPAGO")] = fim;
+}
+
 void gravarContagem(db::Conexao& conexao, const QList<QPair<QString, double>>& contagem) {
     for (const auto& [codigo, qtde] : contagem)
         if (!std::isfinite(qtde))

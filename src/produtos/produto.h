@@ -110,6 +110,11 @@ int limparPromocoesRelampago(db::Conexao& conexao, const QDateTime& agora);
 // is written.
 Produto copiaPromocaoRelampago(db::Conexao& conexao, const QString& codigo, const QString& novoCodigo);
 
+// The end moment of a lightning promotion into the copy's DATA_PROMO_RELAMPAGO;
+// an end before the promotion starts (the moment it is saved) is refused with
+// "Data final não pode ser menor que a data inicial!".
+void definirFimPromocaoRelampago(Produto& copia, const QDateTime& inicio, const QDateTime& fim);
+
 // The stock count: each product's ESTOQUE and its balance's ESTOQUE_ATUAL set
 // to the counted quantity (a missing balance row is created with it), the
 // other balance figures left as they are; one short transaction, retried on a

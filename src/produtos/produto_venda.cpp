@@ -3,6 +3,8 @@
 
 #include "core/codigos.h"
 
+#include <QDateTime>
+
 namespace produtos {
 
 namespace {
@@ -12,6 +14,12 @@ const QString kColunasProduto = QStringLiteral(
     "p.PRECOVENDA4, p.PRECOVENDA5, p.PRECOATACADO1, p.PRECOATACADO2, p.PRECOATACADO3, p.PRECOATACADO4, "
     "p.PRECOATACADO5, p.USA_TB_PC, p.USA_GRADE, p.USA_SERIAL, p.CST, p.ALIQUOTA, p.PISCOFINS, p.CODGRUPO, "
     "p.CODSUBGRUPO, p.CODFORNECEDOR, f.NOME as FORNECEDOR, p.CODRECEITA");
+
+// A lightning-promotion copy is sold only up to its end moment; after it the
+// product screen removes it at its next opening, and until then the copy must
+// not be found here (its promotional price would go on being offered).
+const QString kEmOferta =
+    QStringLiteral("(p.DATA_PROMO_RELAMPAGO is null or p.DATA_PROMO_RELAMPAGO >= :agora)");
 
 ProdutoVenda lerLinha(const db::Consulta& q) {
     ProdutoVenda p;
@@ -43,8 +51,9 @@ std::optional<ProdutoVenda> produtoOnde(db::Conexao& conexao, const QString& con
     db::Consulta q(conexao, QStringLiteral("select first 1 ") + kColunasProduto +
                                 QStringLiteral(" from c000025 p left join c000009 f on f.CODIGO = p.CODFORNECEDOR "
                                                "where p.SITUACAO = 0 and ") +
-                                condicao);
+                                kEmOferta + QStringLiteral(" and ") + condicao);
     q.param(QStringLiteral("valor"), valor);
+    q.param(QStringLiteral("agora"), QDateTime::currentDateTime());
     if (!q.proxima())
         return std::nullopt;
     return lerLinha(q);
@@ -103,9 +112,11 @@ BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool esto
     }
     const QChar primeiro = texto.front();
     if (primeiro >= QLatin1Char('A') && primeiro <= QLatin1Char('Z')) {
-        db::Consulta q(conexao, QStringLiteral("select first 2 CODIGO from c000025 where SITUACAO = 0 "
-                                               "and PRODUTO containing :texto order by PRODUTO, CODIGO"));
+        db::Consulta q(conexao, QStringLiteral("select first 2 p.CODIGO from c000025 p where p.SITUACAO = 0 and ") +
+                                    kEmOferta +
+                                    QStringLiteral(" and p.PRODUTO containing :texto order by p.PRODUTO, p.CODIGO"));
         q.param(QStringLiteral("texto"), texto);
+        q.param(QStringLiteral("agora"), QDateTime::currentDateTime());
         QStringList codigos;
         while (q.proxima())
             codigos << q.texto(QStringLiteral("CODIGO"));

@@ -56,6 +56,7 @@
 #include "produtos/ui/produto_grade_pedido.h"
 #include "produtos/ui/produto_pedido.h"
 #include "produtos/ui/produto_pedido_item.h"
+#include "produtos/ui/webcam.h"
 #include "produtos/ui/xloc_produto.h"
 #include "vendas/ui/notas_venda_impressao.h"
 #include "vendas/ui/venda_impressao.h"
@@ -336,6 +337,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmDRE", [] { return tela<caixa::TfrmDRE>(); }},
         {"Tfrmlista_pagar2", [] { return tela<caixa::Tfrmlista_pagar2>(); }},
         {"Tfrmcliente_financeiro", [] { return tela<financeiro::Tfrmcliente_financeiro>(); }},
+        {"Tfrmprocesso", [] { return tela<financeiro::Tfrmprocesso>(10); }},
         {"Tfrmboleto", [] { return tela<financeiro::Tfrmboleto>(); }},
         {"Tfrmlista_cliente_financeiro", [] {
              return tela<financeiro::Tfrmlista_cliente_financeiro>(financeiro::PedidoRelatorioFinanceiro{},
@@ -380,6 +382,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmproduto_balanco", [&] { return tela<produtos::Tfrmproduto_balanco>(m.Conexao); }},
         {"TfrmProduto_serial_ficha", [] { return tela<produtos::TfrmProduto_serial_ficha>(QStringLiteral("000001")); }},
         {"Tfrmxloc_produto", [] { return tela<produtos::Tfrmxloc_produto>(); }},
+        {"Tfrmwebcam", [] { return tela<produtos::Tfrmwebcam>(); }},
         {"Tfrmproduto_pedido", [] { return tela<produtos::Tfrmproduto_pedido>(); }},
         {"Tfrmproduto_pedido_item", [&] {
              return tela<produtos::Tfrmproduto_pedido_item>(produtos::conexoesDoPrograma(), pedidoTela,

@@ -126,6 +126,9 @@ TEST_F(TelasPessoas, FuncionarioSenhaSalarioEDemissao) {
     t.show();
     t.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("Cadastro de Funcionario"));
+    ASSERT_NE(t.findChild<QLabel*>(QStringLiteral("ltitulo")), nullptr);
+    EXPECT_EQ(t.findChild<QLabel*>(QStringLiteral("ltitulo"))->text(), QStringLiteral("FUNCIONÁRIOS | Ficha de Cadastro"));
     EXPECT_TRUE(t.ldemissao->isVisible());
     EXPECT_EQ(t.lsenha->text(), QStringLiteral("Senha Gerente"));
     EXPECT_EQ(t.esalario->text(), QStringLiteral("R$ 1.500,00"));

@@ -2,18 +2,22 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "financeiro/ui/cliente_financeiro.h"
+#include "financeiro/ui/contasreceber.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +125,58 @@ TEST_F(TelaClienteFinanceiro, PaginasBloqueioERelatorios) {
     EXPECT_EQ(mostrados, 7);
     r.cbrelatorio->setCurrentIndex(6);
     EXPECT_FALSE(r.beditar->isEnabled());
+}
+
+// The second page's "Alterar/Juros": refused without the release; released,
+// the settings saved in the dialog show in both legends and the summary is
+// listed again with them.
+TEST_F(TelaClienteFinanceiro, JurosPelaSegundaPagina) {
+    financeiro::Tfrmcliente_financeiro t;
+    t.show();
+    t.paginas->setCurrentIndex(1);
+    ASSERT_EQ(t.grade_resumo->rowCount(), 2);
+    const QString antes = t.grade_resumo->item(0, 4)->text();
+    libera = false;
+    t.balterar_juros2->click();
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Desculpe! Seu acesso não foi autorizado!"));
+    libera = true;
+    QTimer::singleShot(0, [] {
+        auto* j = qobject_cast<financeiro::Tfrmcontasreceber_juros*>(QApplication::activeModalWidget());
+        ASSERT_NE(j, nullptr);
+        j->etaxa->setText(QStringLiteral("1"));
+        j->emulta->setText(QStringLiteral("2"));
+        j->ecarencia->setText(QStringLiteral("0"));
+        j->bgravar->click();
+    });
+    t.balterar_juros2->click();
+    EXPECT_EQ(liberacoes.last(), QStringLiteral("Alterar Juros/4"));
+    EXPECT_EQ(t.ltaxa2->text(), QStringLiteral("Taxa de Juros Diária: 1.00%"));
+    EXPECT_EQ(t.lmulta2->text(), t.lmulta->text());
+    EXPECT_EQ(t.paginas->currentIndex(), 1);
+    EXPECT_NE(t.grade_resumo->item(0, 4)->text(), antes);
+    t.resize(1366, 720);
+    t.grab().save(QStringLiteral("cliente_financeiro_resumo.png"));
+}
+
+// The progress window of the totals: one step per row; "Cancelar" closes it
+// and the steps after that change nothing. The list's totals leave no window.
+TEST_F(TelaClienteFinanceiro, JanelaDeProcessoDosTotais) {
+    financeiro::Tfrmprocesso p(3);
+    EXPECT_EQ(p.windowTitle(), QStringLiteral("Processando...Aguarde..."));
+    p.show();
+    p.avancar(QStringLiteral("Processando...  000001 | ANA"));
+    EXPECT_EQ(p.lprocesso->text(), QStringLiteral("Processando...  000001 | ANA"));
+    EXPECT_EQ(p.barra->value(), 1);
+    p.bcancelar->click();
+    EXPECT_FALSE(p.isVisible());
+    p.avancar(QStringLiteral("Processando...  000002 | BRUNO"));
+    EXPECT_EQ(p.barra->value(), 1);
+
+    financeiro::Tfrmcliente_financeiro t;
+    t.show();
+    t.bfiltrar1->click();
+    EXPECT_EQ(t.eliquido->text().isEmpty(), false);
+    EXPECT_TRUE(t.findChildren<financeiro::Tfrmprocesso*>().isEmpty());
 }
 
 // The code field pads to six digits, shows a found client's name and, for an

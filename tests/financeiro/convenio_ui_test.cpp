@@ -1,17 +1,22 @@
 #include "base_receber.h"
 #include "core/formatos.h"
 #include "core/ui/campos.h"
+#include "core/modulo.h"
+#include "financeiro/ui/cartao.h"
 #include "financeiro/ui/convenio.h"
+#include "financeiro/ui/recebimento_recibo.h"
 #include "platform/caminhos.h"
 #include "support/dialogos_roteiro.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -39,7 +44,7 @@ protected:
                            "TOTAL, DATA) values ('M1', '000020', '000050', 2, '000001', 2, 60, 120, '2026-01-05')"));
     }
     financeiro::AmbienteConvenio ambiente() {
-        financeiro::AmbienteConvenio a{conexoes(), local, 0, {}, {}, {}, QDate(2026, 3, 5)};
+        financeiro::AmbienteConvenio a{conexoes(), local, 0, {}, {}, {}, QDate(2026, 3, 5), {}};
         a.autentica = [this](const QString& op, int nivel) {
             liberacoes << op + QLatin1Char('/') + QString::number(nivel);
             return true;
@@ -133,8 +138,14 @@ TEST_F(TelasConvenio, CobrancaEPagamento) {
         EXPECT_EQ(p->rtotal->text(), QStringLiteral("180,00"));
         p->rbanco->setChecked(true);
         EXPECT_FALSE(p->pinferior->isVisible());
-        p->gravar();  // no bank dialog in this version: nothing written, the screen stays
+        // the bank dialog left without an account: nothing written, the screen stays
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<financeiro::TfrmContasreceber_banco*>(QApplication::activeModalWidget()))
+                d->cancelar();
+        });
+        p->gravar();
         EXPECT_TRUE(p->isVisible());
+        EXPECT_EQ(contar(QStringLiteral("select count(*) from c000050")), 0);
         p->rcaixa->setChecked(true);
         p->cforma->setCurrentText(QStringLiteral("CHEQUE A VISTA"));
         p->grab().save(QStringLiteral("convenio_pgto.png"));
@@ -151,6 +162,81 @@ TEST_F(TelasConvenio, CobrancaEPagamento) {
     t.fechamento();
     EXPECT_EQ(textos().last(),
               QStringLiteral("Não Há Contas de Convênio na Faixa de Data Base Vencidas! Favor verificar..."));
+}
+
+// "Banco": the account chosen in the bank dialog takes the credit in the same
+// posting as the receipts; after the commit the receipt prints on the roll
+// printer with the agreement's name and CNPJ and this payment's instalments.
+TEST_F(TelasConvenio, PagamentoNoBancoComRecibo) {
+    sql(QStringLiteral("update c000071 set CNPJ = '11.222.333/0001-81' where CODIGO = '000009'"));
+    sql(QStringLiteral("insert into c000041 (CODIGO, CODBANCO, CONTA) values ('000001', '001', '12345-6')"));
+    sql(QStringLiteral("update c000001 set RECIBO_TIPONOTA = 1"));
+    // the bank dialog finds the account through the program's data module
+    auto m = std::make_unique<core::Tfrmmodulo>();
+    m->Conexao.abrir(banco.parametros());
+    core::definirModulo(std::move(m));
+    struct SemModulo {
+        ~SemModulo() { core::definirModulo(nullptr); }
+    } semModulo;
+    QTemporaryDir pasta;
+    financeiro::AmbienteConvenio a = ambiente();
+    a.portaImpressora = pasta.filePath(QStringLiteral("porta.txt"));
+    financeiro::Tfrmconvenio_receber t(a);
+    t.show();
+    t.locconvenio->setText(QStringLiteral("PREF"));
+    t.escolherConvenio();
+
+    // one watcher per window: a timer does not fire again inside its own slot
+    bool banco = false, recibo = false;
+    QTimer vigiaPgto, vigiaBanco, vigiaRecibo;
+    for (QTimer* v : {&vigiaPgto, &vigiaBanco, &vigiaRecibo})
+        v->setInterval(5);
+    QObject::connect(&vigiaBanco, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<financeiro::TfrmContasreceber_banco*>(QApplication::activeModalWidget())) {
+            vigiaBanco.stop();
+            banco = true;
+            EXPECT_EQ(d->ehistorico->text(), QStringLiteral("Recebto. Convênio: PREFEITURA"));
+            // nothing is written while the account is being chosen
+            EXPECT_EQ(contar(QStringLiteral("select count(*) from c000050")), 0);
+            d->econta->setText(QStringLiteral("12345-6"));
+            d->bgravar->click();
+        }
+    });
+    QObject::connect(&vigiaRecibo, &QTimer::timeout, [&] {
+        if (auto* r = qobject_cast<financeiro::Tfrmcontasreceber_recibo*>(QApplication::activeModalWidget())) {
+            vigiaRecibo.stop();
+            recibo = true;
+            // the payment is committed before the print screen opens
+            EXPECT_EQ(contar(QStringLiteral("select count(*) from c000050 where CAIXA_BANCO = 2")), 2);
+            EXPECT_EQ(r->combo_modelo->currentText(), QStringLiteral("02 - Bobina"));
+            r->imprimir();
+        }
+    });
+    QObject::connect(&vigiaPgto, &QTimer::timeout, [&] {
+        if (auto* p = qobject_cast<financeiro::Tfrmconvenio_pgto*>(QApplication::activeModalWidget())) {
+            vigiaPgto.stop();
+            p->rbanco->setChecked(true);
+            dialogos->respostas = {true};  // print the receipt
+            vigiaBanco.start();
+            vigiaRecibo.start();
+            p->gravar();
+        }
+    });
+    vigiaPgto.start();
+    t.fechamento();
+    EXPECT_TRUE(banco);
+    EXPECT_TRUE(recibo);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where SITUACAO = 2")), 2);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000042 where CODCONTACORRENTE = '000001' and TIPO = 'C' "
+                                    "and cast(VALOR as numeric(18,2)) = 200")),
+              1);
+    EXPECT_EQ(valor(QStringLiteral("select MOVIMENTO || ' ' || cast(ENTRADA as numeric(15, 2)) from c000044")).toString(),
+              QStringLiteral("15 0.00"));
+    QFile porta(a.portaImpressora);
+    ASSERT_TRUE(porta.open(QIODevice::ReadOnly));
+    const QByteArray impresso = porta.readAll();
+    for (const char* trecho : {"Convenio: PREFEITURA", "CPF....: 11.222.333/0001-81", "000020/01", "000021/01"})
+        EXPECT_TRUE(impresso.contains(trecho)) << trecho;
 }
 
 }  // namespace

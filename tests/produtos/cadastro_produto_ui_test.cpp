@@ -8,14 +8,18 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +81,10 @@ TEST_F(TelasProduto, GrupoComSubgrupoETamanhosGravadoOuCancelado) {
     produtos::Tfrmgrupo t;
     t.show();
     EXPECT_EQ(t.windowTitle(), QStringLiteral("GRUPO / SUBGRUPO | Ficha de Cadastro"));
+    QStringList menu;
+    for (QAction* a : t.menuTeclas->actions())
+        menu << a->text() + QLatin1Char('/') + a->shortcut().toString();
+    EXPECT_EQ(menu, (QStringList{"Editar Grade/F3", "Voltar para Subgrupo/F4", "Excluir Subgrupo/F7", "Excluir Grade/F8"}));
     t.incluir();
     ASSERT_TRUE(t.editando());
     EXPECT_EQ(t.DBEdit1->text(), QStringLiteral("000001"));
@@ -306,6 +314,48 @@ TEST_F(TelasProduto, LocalizarProdutoEscolheVoltaEFecha) {
 }  // namespace
 
 namespace {
+
+// The lightning promotion: the supermarket line's brand caption; the copy's
+// end moment shown while it is new, refused before the promotion starts, and
+// stored with the copy.
+TEST_F(TelasProduto, PromocaoRelampagoGuardaOFimOuRecusaFimAntesDoInicio) {
+    sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, IND_CFOP_VENDA_DENTRO, SITUACAO) "
+                       "values ('000001', 'PARAFUSO', 'UN', 2, '5102', 0)"));
+    sql(QStringLiteral("update or insert into c000000 (CODIGO, TABELA, SEQUENCIA) values ('000025', 'PRODUTOS', 2) "
+                       "matching (CODIGO)"));
+    sql(QStringLiteral("update c000001 set RAMO_ATIVIDADE = 2"));
+    produtos::Tfrmproduto t;
+    t.show();
+    EXPECT_EQ(t.lmarca->text(), QStringLiteral("Cód.Remarc.:"));
+    EXPECT_FALSE(t.edata_promo->isVisible());
+    t.promocaoRelampago();
+    ASSERT_EQ(t.estado(), core::EstadoCadastro::Incluindo);
+    EXPECT_EQ(t.lfim_promo->text(), QStringLiteral("Data Fim Promo:"));
+    EXPECT_TRUE(t.edata_promo->isVisible() && t.ehora_promo->isVisible());
+    EXPECT_EQ(t.campo(QStringLiteral("PRODUTO"))->text(), QStringLiteral("PARAFUSO"));
+    t.campo(QStringLiteral("PRECOVENDA"))->setText(QStringLiteral("1,50"));
+    t.edata_promo->setDate(QDate::currentDate().addDays(-1));
+    retrato(t, "produto_promocao");
+    t.gravar();
+    EXPECT_TRUE(t.editando());
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Data final não pode ser menor que a data inicial!"));
+    EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000025")), QStringList{"1"});
+
+    const QDate amanha = QDate::currentDate().addDays(1);
+    t.edata_promo->setDate(amanha);
+    t.ehora_promo->setTime(QTime(18, 30));
+    t.gravar();
+    EXPECT_FALSE(t.editando());
+    EXPECT_FALSE(t.edata_promo->isVisible());
+    EXPECT_EQ(comprometido(QStringLiteral("select PRODUTO, PRECOVENDA, cast(DATA_PROMO_RELAMPAGO as date), "
+                                          "extract(hour from DATA_PROMO_RELAMPAGO), extract(minute from "
+                                          "DATA_PROMO_RELAMPAGO) from c000025 where CODIGO <> '000001'")),
+              QStringList{QStringLiteral("PARAFUSO|1.5|") + amanha.toString(Qt::ISODate) + QStringLiteral("|18|30")});
+    // an ordinary new product carries no end moment
+    t.incluir();
+    EXPECT_FALSE(t.edata_promo->isVisible());
+    t.cancelar();
+}
 
 // Opened on one product by another screen: alteration at once, closed after the save.
 TEST_F(TelasProduto, ProdutoAbertoNumCodigoAlteraEFecha) {

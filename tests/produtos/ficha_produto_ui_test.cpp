@@ -8,6 +8,7 @@
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_ligth.h"
 #include "produtos/ui/produto_total.h"
+#include "produtos/ui/xloc_produto.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
@@ -233,6 +234,12 @@ TEST_F(FichaTelas, FichaSimplificadaIncluiGravaEReabre) {
 
     produtos::Tfrmproduto_ligth t;
     t.show();
+    // "F7 | Relatórios": the product reports, as the full product screen opens them
+    QStringList abertas;
+    produtos::definirAbrirTela([&](const QString& classe) { abertas << classe; });
+    t.brelatorios->click();
+    produtos::definirAbrirTela({});
+    EXPECT_EQ(abertas, QStringList{"Tfrmlista_produto2"});
     t.epesquisa->setText(QStringLiteral("000123"));
     t.pesquisar();
     ASSERT_EQ(t.estado(), core::EstadoCadastro::Editando);

@@ -6,6 +6,8 @@
 #include "produtos/ui/produto_autopecas.h"
 #include "produtos/ui/produto_farmacia.h"
 #include "produtos/ui/produto_serial.h"
+#include "produtos/ui/webcam.h"
+#include "produtos/ui/xloc_produto.h"
 #include "produtos/ui/xloc_autopecas.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
@@ -140,6 +142,40 @@ TEST_F(FichaRamoTelas, AutopecasIncluiGravaEReabre) {
 
 // The worksheet is created, worked and copied into the product, and written
 // with the product's save; a cancel drops it and gives the prices back.
+// "F7 | Relatórios" of both screens opens the product reports as the full
+// product screen does; the webcam window takes nothing and closes by "Fechar".
+TEST_F(FichaRamoTelas, RelatoriosEWebcam) {
+    QStringList abertas;
+    produtos::definirAbrirTela([&](const QString& classe) { abertas << classe; });
+    struct SemAbridor {
+        ~SemAbridor() { produtos::definirAbrirTela({}); }
+    } semAbridor;
+    produtos::Tfrmproduto_auto a;
+    a.show();
+    a.brelatorios->click();
+    produtos::Tfrmproduto_farma f;
+    f.show();
+    f.brelatorios->click();
+    EXPECT_EQ(abertas, (QStringList{"Tfrmlista_produto2", "Tfrmlista_produto2"}));
+
+    ASSERT_NE(a.bwebcam, nullptr);
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<produtos::Tfrmwebcam*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        vista = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Webcam - Aquisição de Imagem"));
+        EXPECT_FALSE(w->bgravar->isEnabled());
+        w->resize(1366 * 2 / 3, 768 * 2 / 3);
+        w->grab().save(QStringLiteral("webcam.png"));
+        w->bfechar->click();
+    });
+    a.bwebcam->setEnabled(true);
+    a.bwebcam->click();
+    EXPECT_TRUE(vista);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(FichaRamoTelas, PlanilhaCriadaECopiadaNoProduto) {
     outro("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOCUSTO, PRECOVENDA) values ('000045', 'AMORTECEDOR', 'UN', "
           "100, 150)");

@@ -281,6 +281,44 @@ TEST_F(ItensVenda, BuscaDoProdutoNaOrdemDoQueFoiDigitado) {
               QStringLiteral("000500"));
 }
 
+// A lightning-promotion copy sells at its price up to its end moment; a
+// minute after it the copy is no longer found and the name gives the product
+// at its normal price.
+TEST_F(ItensVenda, PromocaoRelampagoSoAteOFim) {
+    using R = produtos::BuscaProduto::Resultado;
+    b.executar(QStringLiteral("insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA) "
+                              "values ('000700', '7891000007001', 'FEIJAO PRETO', 'UN', 0, 10)"));
+    b.executar(QStringLiteral("insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA) "
+                              "values ('000701', '9781000007011', 'FEIJAO PRETO', 'UN', 0, 8)"));
+    const auto fimEm = [this](int segundos) {
+        b.executar(QStringLiteral("update c000025 set DATA_PROMO_RELAMPAGO = '%1' where CODIGO = '000701'")
+                       .arg(QDateTime::currentDateTime().addSecs(segundos).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    };
+    struct Caso {
+        int fim;  // seconds from now
+        const char* texto;
+        R resultado;
+        const char* produto;
+        const char* preco;
+    };
+    const Caso casos[] = {
+        {60, "701", R::Produto, "000701", "8"},
+        {60, "9781000007011", R::Produto, "000701", "8"},
+        {60, "FEIJAO", R::VariosNomes, "", "0"},
+        {-60, "701", R::Nenhum, "", "0"},
+        {-60, "9781000007011", R::Nenhum, "", "0"},
+        {-60, "FEIJAO", R::Produto, "000700", "10"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.fim).arg(QString::fromLatin1(c.texto)).toStdString());
+        fimEm(c.fim);
+        const auto r = produtos::buscarProduto(b.conexao, QString::fromLatin1(c.texto), false);
+        EXPECT_EQ(r.resultado, c.resultado);
+        EXPECT_EQ(r.produto ? r.produto->codigo : QString(), QString::fromLatin1(c.produto));
+        EXPECT_EQ(r.produto ? r.produto->precovenda : core::Moeda(), reais(c.preco));
+    }
+}
+
 TEST_F(ItensVenda, PrecoPelaTabelaEscolhida) {
     const auto p = produtos::lerProdutoAtivo(b.conexao, QStringLiteral("000123"));
     ASSERT_TRUE(p);

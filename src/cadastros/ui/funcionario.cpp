@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -50,8 +51,15 @@ QString semMoeda(QString t) {
 
 Tfrmfuncionario::Tfrmfuncionario(QWidget* pai) : Ficha(QStringLiteral("000008"), pai) {
     setObjectName(QStringLiteral("frmfuncionario"));
-    setWindowTitle(QStringLiteral("FUNCIONÁRIOS | Ficha de Cadastro"));
+    setWindowTitle(QStringLiteral("Cadastro de Funcionario"));
     resize(860, 600);
+    auto* titulo = new QLabel(QStringLiteral("FUNCIONÁRIOS | Ficha de Cadastro"));
+    titulo->setObjectName(QStringLiteral("ltitulo"));
+    QFont fonteTitulo = titulo->font();
+    fonteTitulo.setPointSize(fonteTitulo.pointSize() + 4);
+    fonteTitulo.setBold(true);
+    titulo->setFont(fonteTitulo);
+    corpo->addWidget(titulo);
 
     auto* ficha = new QGroupBox;
     ficha->setObjectName(QStringLiteral("pficha"));

@@ -21,6 +21,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -29,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -348,8 +350,20 @@ Tfrmcliente_financeiro::Tfrmcliente_financeiro(QWidget* pai) : QDialog(pai) {
     grafico->setMinimumHeight(200);
     subpaginas->addTab(grafico, QStringLiteral("Gráficos"));
     l2->addWidget(subpaginas, 1);
-    auto* legenda2 = new QLabel(QStringLiteral("Legenda / Informações: ") + situacaoCliente(1) + QStringLiteral(" · ") +
-                                situacaoCliente(2) + QStringLiteral(" · ") + situacaoCliente(3));
+    auto* legenda2 = new QGroupBox(QStringLiteral("Legenda / Informações"));
+    auto* ll2 = new QHBoxLayout(legenda2);
+    for (int s = 1; s <= 3; ++s)
+        ll2->addWidget(new QLabel(situacaoCliente(s)));
+    ltaxa2 = new QLabel;
+    lmulta2 = new QLabel;
+    lcarencia2 = new QLabel;
+    ll2->addWidget(ltaxa2);
+    ll2->addWidget(lmulta2);
+    ll2->addWidget(lcarencia2);
+    balterar_juros2 = new QPushButton(QStringLiteral("Alterar/Juros"));
+    balterar_juros2->setObjectName(QStringLiteral("balterar_juros2"));
+    balterar_juros2->setAutoDefault(false);
+    ll2->addWidget(balterar_juros2);
     l2->addWidget(legenda2);
     paginas->addTab(p2, QStringLiteral("F10 | Resumo por Cliente"));
 
@@ -430,7 +444,8 @@ Tfrmcliente_financeiro::Tfrmcliente_financeiro(QWidget* pai) : QDialog(pai) {
     connect(bitbtn3, &QPushButton::clicked, this, [this] { acaoClientes(AcaoCliente::TirarObservacao); });
     connect(brelatorioS, &QPushButton::clicked, this, [this] { relatorios(); });
     connect(bfechar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(balterar_juros, &QPushButton::clicked, this, [this] { alterarJuros(); });
+    for (QPushButton* b : {balterar_juros, balterar_juros2})
+        connect(b, &QPushButton::clicked, this, [this] { alterarJuros(); });
     connect(elocalizar, &QLineEdit::textEdited, this, [this](const QString& t) { localizarNaGrade(grade, 4, t); });
     connect(elocalizar2, &QLineEdit::textEdited, this, [this](const QString& t) {
         grade_resumo->sortItems(2);  // by name
@@ -452,9 +467,40 @@ Tfrmcliente_financeiro::Tfrmcliente_financeiro(QWidget* pai) : QDialog(pai) {
 }
 
 void Tfrmcliente_financeiro::mostrarLegenda() {
-    ltaxa->setText(QStringLiteral("Taxa de Juros Diária: %1%").arg(configuracao.taxa, 0, 'f', 2));
-    lmulta->setText(QStringLiteral("Multa por Atraso: %1%").arg(configuracao.multa, 0, 'f', 2));
-    lcarencia->setText(QStringLiteral("Carência: %1").arg(configuracao.carencia));
+    for (QLabel* l : {ltaxa, ltaxa2})
+        l->setText(QStringLiteral("Taxa de Juros Diária: %1%").arg(configuracao.taxa, 0, 'f', 2));
+    for (QLabel* l : {lmulta, lmulta2})
+        l->setText(QStringLiteral("Multa por Atraso: %1%").arg(configuracao.multa, 0, 'f', 2));
+    for (QLabel* l : {lcarencia, lcarencia2})
+        l->setText(QStringLiteral("Carência: %1").arg(configuracao.carencia));
+}
+
+Tfrmprocesso::Tfrmprocesso(int passos, QWidget* pai) : QDialog(pai) {
+    setObjectName(QStringLiteral("frmprocesso"));
+    setWindowTitle(QStringLiteral("Processando...Aguarde..."));
+    setMinimumWidth(420);
+    auto* l = new QVBoxLayout(this);
+    lprocesso = new QLabel;
+    lprocesso->setObjectName(QStringLiteral("lprocesso"));
+    l->addWidget(lprocesso);
+    barra = new QProgressBar;
+    barra->setRange(0, passos);
+    barra->setValue(0);
+    l->addWidget(barra);
+    bcancelar = new QPushButton(QStringLiteral("Cancelar"));
+    bcancelar->setAutoDefault(false);
+    l->addWidget(bcancelar, 0, Qt::AlignRight);
+    connect(bcancelar, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Tfrmprocesso::avancar(const QString& texto) {
+    if (!isVisible())
+        return;
+    lprocesso->setText(texto);
+    barra->setValue(barra->value() + 1);
+    // the window repaints (and its button is heard) every few rows only
+    if (barra->value() % 25 == 0 || barra->value() == barra->maximum())
+        QCoreApplication::processEvents();
 }
 
 void Tfrmcliente_financeiro::alterarJuros() {
@@ -486,10 +532,17 @@ void Tfrmcliente_financeiro::filtrarDetalhada() {
     lista_ = l;
     filtroDetalhada_ = f;
     nomeFiltro_ = f1.lnome->text();
+    mostrarDetalhada();
+}
+
+void Tfrmcliente_financeiro::mostrarDetalhada() {
     grade->setUpdatesEnabled(false);
     grade->setRowCount(lista_.parcelas.size());
+    Tfrmprocesso janela(lista_.parcelas.size(), this);
+    janela.show();
     for (int i = 0; i < lista_.parcelas.size(); ++i) {
         const ParcelaFinanceiro& p = lista_.parcelas[i];
+        janela.avancar(QStringLiteral("Processando...  ") + p.CODCLIENTE + QStringLiteral(" | ") + p.NOME);
         preencher(grade, i,
                   {QString::number(p.calculo.situacao2.value_or(0)), textoData(p.DATA_VENCIMENTO), p.CODIGO, p.CODCLIENTE,
                    p.NOME, p.calculo.DIAS ? QString::number(*p.calculo.DIAS) : QString(), valor(p.VALOR_ATUAL),

@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -35,6 +36,18 @@ struct ControlesFiltro {
     FiltroFinanceiro filtro() const;
 };
 
+// Tfrmprocesso, "Processando...Aguarde...": the progress of the totals, one
+// step per row. "Cancelar" only closes the window; the totalling goes on.
+class Tfrmprocesso : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmprocesso(int passos, QWidget* pai = nullptr);
+    void avancar(const QString& texto);
+    QLabel* lprocesso;
+    QProgressBar* barra;
+    QPushButton* bcancelar;
+};
+
 class Tfrmcliente_financeiro : public QDialog {
     Q_OBJECT
 public:
@@ -52,7 +65,8 @@ public:
     QDateEdit *eabc1, *eabc2;
     QSpinBox* sinativo;
     QLabel *ltaxa, *lmulta, *lcarencia;
-    QPushButton *bliquidar, *bincluir, *bitbtn2, *bitbtn3, *brelatorioS, *bfechar, *balterar_juros;
+    QLabel *ltaxa2, *lmulta2, *lcarencia2;  // the second page's legend
+    QPushButton *bliquidar, *bincluir, *bitbtn2, *bitbtn3, *brelatorioS, *bfechar, *balterar_juros, *balterar_juros2;
     QWidget* grafico;
 
     void filtrarDetalhada();
@@ -78,6 +92,7 @@ private:
     void conferirCodigo(ControlesFiltro& c, QPushButton* filtrar);
     void mostrarLegenda();
     void alterarJuros();
+    void mostrarDetalhada();
     ListaDetalhada lista_;
     QList<ResumoGeral> geral_;
     FiltroFinanceiro filtroDetalhada_;

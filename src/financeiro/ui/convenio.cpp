@@ -3,12 +3,15 @@
 #include "cadastros/ui/cliente.h"
 #include "core/dialogos.h"
 #include "core/codigos.h"
-#include "core/indisponivel.h"
+#include "core/configuracoes.h"
 #include "core/logs.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/ui/campos.h"
 #include "db/erro.h"
+#include "financeiro/recibo.h"
+#include "financeiro/ui/recebimento.h"
+#include "financeiro/ui/recebimento_recibo.h"
 #include "platform/mascara.h"
 #include "platform/ui/visualizador.h"
 
@@ -89,7 +92,8 @@ QString quantidade(double q) { return QLocale(QLocale::Portuguese, QLocale::Braz
 
 AmbienteConvenio ambienteConvenioDoPrograma(int idUC) {
     core::Tfrmmodulo& m = core::frmmodulo();
-    AmbienteConvenio a{{m.Conexao, m.econexao2, m.conn}, m.ConexaoLocal, idUC, core::autenticaInstalada(), {}, {}};
+    AmbienteConvenio a{{m.Conexao, m.econexao2, m.conn}, m.ConexaoLocal, idUC, core::autenticaInstalada(), {}, {},
+                       QDate::currentDate(), m.vporta_impressora};
     a.mostrar = [](const platform::Documento& doc, const QString& titulo) {
         platform::visualizarRelatorio(QApplication::activeWindow(), doc, titulo);
     };
@@ -573,13 +577,16 @@ void Tfrmconvenio_pgto::gravar() {
         core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
         return;
     }
-    if (rbanco->isChecked()) {
-        // the receipt into a bank account has no dialog in this version: nothing is written
-        core::funcaoIndisponivel();
-        return;
-    }
-    p_.destino = DestinoConvenio::Caixa;
+    p_.destino = rbanco->isChecked() ? DestinoConvenio::Banco : DestinoConvenio::Caixa;
     p_.forma = cforma->currentText();
+    p_.banco.reset();
+    if (p_.destino == DestinoConvenio::Banco) {
+        // the account is chosen before the posting; its entry commits with the payment
+        p_.banco = lancamentoBancarioDoRecebimento(this, amb_.conexoes, p_.valores.total().arredondar(2), p_.caixa.data,
+                                                   QStringLiteral("Recebto. Convênio: ") + p_.nomeConvenio);
+        if (!p_.banco)
+            return;
+    }
     try {
         recibos = pagarConvenio(amb_.conexoes, p_);
     } catch (const std::exception& e) {
@@ -589,8 +596,35 @@ void Tfrmconvenio_pgto::gravar() {
         return;
     }
     if (core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir o recibo?")))
-        core::funcaoIndisponivel();
+        imprimirRecibo();
     accept();
+}
+
+void Tfrmconvenio_pgto::imprimirRecibo() {
+    // the payment is committed: a failure of the print changes nothing
+    try {
+        DadosRecibo d;
+        d.Conexao = &amb_.conexoes.Conexao;
+        d.ConexaoLocal = &amb_.ConexaoLocal;
+        d.porta = amb_.portaImpressora;
+        d.modeloPadrao = core::configInteiro(amb_.conexoes.Conexao, QStringLiteral("RECIBO_TIPONOTA"));
+        ReciboBobina& b = d.bobina;
+        b.convenio = true;
+        b.empresa = lerEmpresaRecibo(amb_.conexoes.Conexao);
+        b.nome = p_.nomeConvenio;
+        b.cpf = p_.cnpjConvenio;
+        b.liquido = p_.valores.liquido;
+        b.desconto = p_.valores.descontoValor;
+        b.juros = p_.valores.juros;
+        b.total = p_.valores.total().arredondar(2);
+        b.soma = b.total;
+        for (const Recibo& r : recibos)
+            b.linhas.push_back({r.DATA, QStringLiteral("000000"), r.CODCONTA.left(10), r.VALOR_PAGO});
+        b.subirPapel = core::configInteiro(amb_.conexoes.Conexao, QStringLiteral("BOBINA_SUBIRPAPEL"));
+        b.hoje = amb_.hoje;
+        Tfrmcontasreceber_recibo(std::move(d), this).exec();
+    } catch (const std::exception&) {
+    }
 }
 
 bool Tfrmconvenio_pgto::eventFilter(QObject* alvo, QEvent* e) {
@@ -799,6 +833,7 @@ void Tfrmconvenio_receber::fechamento() {
     filtrar();
     PagamentoConvenio p;
     p.nomeConvenio = convenio_->NOME;
+    p.cnpjConvenio = convenio_->CNPJ;
     p.clientes = clientes_;
     p.caixa = *cx;
     for (const ClienteConvenio& c : clientes_)

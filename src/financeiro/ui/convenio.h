@@ -28,6 +28,7 @@ struct AmbienteConvenio {
     std::function<std::optional<QString>(const QString& funcao, int nivel)> autenticaCaixa;
     std::function<void(const platform::Documento&, const QString& titulo)> mostrar;  // report preview
     QDate hoje = QDate::currentDate();
+    QString portaImpressora;  // the roll printer of the receipt
 };
 
 // The program's connections, its supervisor release and the preview window.
@@ -91,6 +92,7 @@ protected:
 
 private:
     void mostrarValores();
+    void imprimirRecibo();
     AmbienteConvenio& amb_;
     PagamentoConvenio p_;
 };

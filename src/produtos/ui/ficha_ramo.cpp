@@ -5,7 +5,6 @@
 #include "core/configuracoes.h"
 #include "core/datas.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/numeros.h"
@@ -22,6 +21,8 @@
 #include "produtos/ui/produto.h"
 #include "produtos/ui/produto_movimentar.h"
 #include "produtos/ui/produto_total.h"
+#include "produtos/ui/webcam.h"
+#include "produtos/ui/xloc_produto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,7 +174,7 @@ FichaProdutoRamo::FichaProdutoRamo(const QString& nomeObjeto, const QString& tit
     connect(banterior, &QPushButton::clicked, this, [this] { mover(posicao_ - 1); });
     connect(bproximo, &QPushButton::clicked, this, [this] { mover(posicao_ + 1); });
     connect(bultimo, &QPushButton::clicked, this, [this] { mover(static_cast<int>(codigos_.size()) - 1); });
-    connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorios, &QPushButton::clicked, this, [] { abrirTela(QStringLiteral("Tfrmlista_produto2")); });
     connect(paginas, &QTabWidget::currentChanged, this, [this] { atualizarPaginas(); });
     connect(paginasEstoque, &QTabWidget::currentChanged, this, [this] { atualizarPaginas(); });
 
@@ -297,7 +298,7 @@ void FichaProdutoRamo::adicionarFoto() {
         if (auto arquivo = core::dialogos().escolherArquivo(QStringLiteral("Foto do Produto"), QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"), false))
             inserirFoto(*arquivo);
     });
-    connect(bwebcam, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(bwebcam, &QPushButton::clicked, this, [this] { Tfrmwebcam(this).exec(); });
     connect(bexcluir_foto, &QPushButton::clicked, this, &FichaProdutoRamo::excluirFoto);
     paginas->addTab(foto, QStringLiteral("Foto"));
 }

@@ -9,12 +9,15 @@
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/localizar_produtos.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -132,6 +135,24 @@ Tfrmgrupo::Tfrmgrupo(QWidget* pai) : core::TelaCadastro(QStringLiteral("000017")
     });
     connect(bexcluir_subgrupo, &QPushButton::clicked, this, &Tfrmgrupo::excluirSubgrupoAtual);
     connect(bexcluir_grade, &QPushButton::clicked, this, &Tfrmgrupo::excluirNumeracaoAtual);
+
+    menuTeclas = new QMenu(this);
+    menuTeclas->setObjectName(QStringLiteral("menuTeclas"));
+    const auto item = [this](const QString& texto, Qt::Key tecla, QPushButton* botao) {
+        QAction* a = menuTeclas->addAction(texto);
+        a->setShortcut(QKeySequence(tecla));
+        // the keys themselves go through teclaPropria; the menu only shows them
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, botao, &QPushButton::click);
+        return a;
+    };
+    aeditar_grade = item(QStringLiteral("Editar Grade"), Qt::Key_F3, bgrade);
+    avoltar_subgrupo = item(QStringLiteral("Voltar para Subgrupo"), Qt::Key_F4, bsubgrupo);
+    aexcluir_subgrupo = item(QStringLiteral("Excluir Subgrupo"), Qt::Key_F7, bexcluir_subgrupo);
+    aexcluir_grade = item(QStringLiteral("Excluir Grade"), Qt::Key_F8, bexcluir_grade);
+    pficha->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pficha, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { menuTeclas->popup(pficha->mapToGlobal(p)); });
 
     for (QTableWidget* g : {wwDBGrid2, wwDBGrid1}) {
         connect(g, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
@@ -389,16 +410,16 @@ bool Tfrmgrupo::teclaPropria(QKeyEvent* e) {
         return false;
     switch (e->key()) {
     case Qt::Key_F3:
-        bgrade->click();
+        aeditar_grade->trigger();
         return true;
     case Qt::Key_F4:
-        bsubgrupo->click();
+        avoltar_subgrupo->trigger();
         return true;
     case Qt::Key_F7:
-        excluirSubgrupoAtual();
+        aexcluir_subgrupo->trigger();
         return true;
     case Qt::Key_F8:
-        excluirNumeracaoAtual();
+        aexcluir_grade->trigger();
         return true;
     default:
         return false;

@@ -5,7 +5,9 @@
 #include "core/ui/cadastro.h"
 #include "produtos/grupos.h"
 
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 
@@ -23,6 +25,9 @@ public:
     QPushButton *bgrade, *bsubgrupo, *bexcluir_subgrupo, *bexcluir_grade;
     QPushButton *bprimeiro, *banterior, *bproximo, *bultimo;
     QWidget* pficha;
+    // The editing keys as a menu (right click on the form): F3, F4, F7, F8.
+    QMenu* menuTeclas;
+    QAction *aeditar_grade, *avoltar_subgrupo, *aexcluir_subgrupo, *aexcluir_grade;
 
     void irPara(const QString& codigo);
     QString codigoAtual() const;

@@ -24,6 +24,7 @@
 #include "produtos/ui/industrializacao.h"
 #include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/marca.h"
+#include "produtos/ui/pagina_dados.h"
 #include "produtos/ui/pagina_produto.h"
 #include "produtos/ui/produto_atualizapreco.h"
 #include "produtos/ui/produto_balanco.h"
@@ -41,6 +42,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QImage>
@@ -56,6 +58,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimeEdit>
 
 namespace produtos {
 
@@ -371,9 +374,36 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
             e->setAlignment(Qt::AlignRight);
         campos_.insert(QString::fromLatin1(k.coluna), e);
         QGridLayout* g = grades.value(k.lugar);
-        g->addWidget(new QLabel(QString::fromUtf8(k.rotulo)), k.linha, k.coluna2 * 2);
+        auto* rotulo = new QLabel(QString::fromUtf8(k.rotulo));
+        if (qstrcmp(k.coluna, "CODMARCA") == 0)
+            lmarca = rotulo;
+        g->addWidget(rotulo, k.linha, k.coluna2 * 2);
         g->addWidget(e, k.linha, k.coluna2 * 2 + 1, 1, k.extensao * 2 - 1);
     }
+    // the supermarket line keeps its re-marking code where the brand goes
+    if (core::configInteiro(c_.Conexao, QStringLiteral("RAMO_ATIVIDADE")) == 2)
+        lmarca->setText(QStringLiteral("Cód.Remarc.:"));
+    lfim_promo = new QLabel(QStringLiteral("Data Fim Promo:"));
+    edata_promo = new QDateEdit;
+    edata_promo->setObjectName(QStringLiteral("edata_promo"));
+    edata_promo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edata_promo->setCalendarPopup(true);
+    ehora_promo = new QTimeEdit;
+    ehora_promo->setObjectName(QStringLiteral("ehora_promo"));
+    ehora_promo->setDisplayFormat(QStringLiteral("HH:mm"));
+    {
+        auto* fim = new QHBoxLayout;
+        fim->addWidget(edata_promo);
+        fim->addWidget(ehora_promo);
+        fim->addStretch();
+        grades.value(Lugar::Cabecalho)->addWidget(lfim_promo, 6, 0);
+        grades.value(Lugar::Cabecalho)->addLayout(fim, 6, 1, 1, 3);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{lfim_promo, edata_promo, ehora_promo})
+        w->hide();
+    // Enter: date, time, then the sale price
+    new paginas::AoEnter(edata_promo, [this] { ehora_promo->setFocus(); });
+    new paginas::AoEnter(ehora_promo, [this] { campos_.value(QStringLiteral("PRECOVENDA"))->setFocus(); });
     for (const ListaProduto& k : kListas) {
         auto* c = new QComboBox;
         c->setObjectName(QStringLiteral("c") + QString::fromLatin1(k.coluna).toLower());
@@ -1119,6 +1149,16 @@ bool Tfrmproduto::aoGravar() {
         digitado.remove(QStringLiteral("ESTOQUE"));
     for (auto it = digitado.cbegin(); it != digitado.cend(); ++it)
         p.insert(it.key(), it.value());
+    if (novo && promocao_) {
+        try {
+            definirFimPromocaoRelampago(p, QDateTime::currentDateTime(),
+                                        QDateTime(edata_promo->date(), ehora_promo->time()));
+        } catch (const ErroProduto& e) {
+            core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+            edata_promo->setFocus();
+            return false;
+        }
+    }
     OpcoesGravacao o;
     try {
         for (const PaginaProduto* pg : std::as_const(paginas_)) {
@@ -1220,6 +1260,13 @@ void Tfrmproduto::promocaoRelampago() {
     Produto copia = copiaPromocaoRelampago(c_.Conexao, origem, codigoNovo());
     atual_ = copia;
     mostrar(copia);
+    promocao_ = true;
+    const QDateTime agora = QDateTime::currentDateTime();
+    edata_promo->setDate(agora.date());
+    ehora_promo->setTime(QTime(23, 59));
+    for (QWidget* w : std::initializer_list<QWidget*>{lfim_promo, edata_promo, ehora_promo})
+        w->show();
+    edata_promo->setFocus();
 }
 
 void Tfrmproduto::sairCodigoBarras() {
@@ -1316,6 +1363,11 @@ void Tfrmproduto::aoSairCampo(QWidget* w) {
 
 void Tfrmproduto::aplicarEstado(core::EstadoCadastro estado) {
     const bool ed = estado != core::EstadoCadastro::Navegando;
+    if (!ed) {
+        promocao_ = false;
+        for (QWidget* w : std::initializer_list<QWidget*>{lfim_promo, edata_promo, ehora_promo})
+            w->hide();
+    }
     for (QWidget* w : {pficha, padicionais, pimposto, ptabela})
         w->setEnabled(ed);
     // the CSOSN is typed only under the simple national regimes

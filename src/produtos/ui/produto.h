@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -20,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QTimeEdit;
 
 namespace produtos {
 
@@ -57,6 +59,11 @@ public:
     QPushButton *binserir_foto, *bexcluir_foto;
     QWidget* pficha;
     QWidget *padicionais, *pimposto, *ptabela;
+    QLabel* lmarca;  // "Marca:", or "Cód.Remarc.:" in the supermarket line
+    // "Data Fim Promo:", shown only while a lightning-promotion copy is new
+    QLabel* lfim_promo;
+    QDateEdit* edata_promo;
+    QTimeEdit* ehora_promo;
     // Outer pages: 0 the record and stock position, then the pages with rows of
     // their own by their index (1 "Cálculo Preço" ... 6 "Rentabilidade").
     QTabWidget* paginas;
@@ -129,6 +136,7 @@ private:
     Produto atual_;          // the row as read
     Produto lido_;           // and as it was stored then (atual_ takes a new photo)
     core::Moeda precoInicial_;  // sale price when editing started
+    bool promocao_ = false;    // the new product is a lightning-promotion copy
 };
 
 }  // namespace produtos

@@ -336,7 +336,7 @@ Tfrmproduto_ligth::Tfrmproduto_ligth(QWidget* pai) : core::TelaCadastro(QString(
         b->setAutoDefault(false);
         barraBotoes->insertWidget(barraBotoes->count() - 2, b);
     }
-    connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorios, &QPushButton::clicked, this, [] { abrirTela(QStringLiteral("Tfrmlista_produto2")); });
     connect(breferencias, &QPushButton::clicked, this, [this] {
         if (codigoAtual().isEmpty())
             return;
