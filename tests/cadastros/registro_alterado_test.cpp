@@ -88,7 +88,7 @@ std::vector<Caso> casos() {
                  p.insert(coluna, valor);
                  produtos::OpcoesGravacao o;
                  o.exigeCfop = false;
-                 o.precoInicial = lido->value(QStringLiteral("PRECOVENDA")).toDouble();
+                 o.precoInicial = core::Moeda::deDouble(lido->value(QStringLiteral("PRECOVENDA")).toDouble());
                  o.lido = lido.get();
                  produtos::gravarProduto(m.produto(), p, o);
              };
