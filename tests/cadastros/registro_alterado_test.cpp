@@ -147,7 +147,7 @@ std::vector<Caso> casos() {
              s.CODIGO = QStringLiteral("000001");
              s.SERVICO = QStringLiteral("CORTE");
              s.CODGRUPO = QStringLiteral("1");
-             s.VALOR = 10.0;
+             s.VALOR = core::Moeda::deDouble(10.0);
              cadastros::gravarServico(m.cliente(), s, true, kOperador);
          },
          [](Mesa& m) {
@@ -156,10 +156,10 @@ std::vector<Caso> casos() {
                  [&m](cadastros::Servico& s, const cadastros::Servico& lido) {
                      cadastros::gravarServico(m.cliente(), s, false, kOperador, &lido);
                  },
-                 [](cadastros::Servico& s) { s.VALOR = 12.5; },
+                 [](cadastros::Servico& s) { s.VALOR = core::Moeda::deDouble(12.5); },
                  [](cadastros::Servico& s) { s.SERVICO = QStringLiteral("CORTE E BARBA"); });
          },
-         [](db::Conexao& c) { return QString::number(cadastros::lerServico(c, QStringLiteral("000001"))->VALOR); },
+         [](db::Conexao& c) { return QString::number(cadastros::lerServico(c, QStringLiteral("000001"))->VALOR.toDouble()); },
          QStringLiteral("12.5"),
          [](Mesa& m) {
              cadastros::excluirServico(m.cliente(), *cadastros::lerServico(m.principal, QStringLiteral("000001")),
