@@ -159,8 +159,14 @@ Estrutura lerEstrutura(db::Conexao& conexao) {
         while (c.proxima()) {
             const QString nome = c.texto(QStringLiteral("N"));
             if (c.inteiro(QStringLiteral("V")) == 0) {
-                if (c.inteiro(QStringLiteral("K")) == 0)
+                const int tipo = int(c.inteiro(QStringLiteral("K")));
+                // 4 and 5: global temporary tables, kept per connection or per transaction
+                if (tipo == 0 || tipo == 4 || tipo == 5)
                     e.tabelas.insert(nome, colunas.value(nome));
+                if (tipo == 4)
+                    e.temporarias.insert(nome, QStringLiteral("PRESERVE"));
+                else if (tipo == 5)
+                    e.temporarias.insert(nome, QStringLiteral("DELETE"));
                 continue;
             }
             QStringList nomesColunas;
@@ -289,14 +295,28 @@ Estrutura lerEstrutura(db::Conexao& conexao) {
                                     "SELECT TRIM(t.RDB$TRIGGER_NAME) N, TRIM(t.RDB$RELATION_NAME) T, t.RDB$TRIGGER_TYPE K, "
                                     "COALESCE(t.RDB$TRIGGER_SEQUENCE, 0) P, COALESCE(t.RDB$TRIGGER_INACTIVE, 0) I, "
                                     "t.RDB$TRIGGER_SOURCE S FROM RDB$TRIGGERS t WHERE COALESCE(t.RDB$SYSTEM_FLAG, 0) = 0 "
-                                    "AND t.RDB$RELATION_NAME IS NOT NULL AND NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS cc "
+                                    "AND (t.RDB$RELATION_NAME IS NOT NULL OR t.RDB$TRIGGER_TYPE BETWEEN 8192 AND 8196) AND NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS cc "
                                     "WHERE cc.RDB$TRIGGER_NAME = t.RDB$TRIGGER_NAME)"));
         while (c.proxima()) {
             const int tipo = int(c.inteiro(QStringLiteral("K")));
             RotinaEstrutura g;
             g.nome = c.texto(QStringLiteral("N"));
             g.corpo = normalizar(c.texto(QStringLiteral("S")));
-            if (tipo < 1 || tipo > 114 || g.corpo.isEmpty())
+            if (g.corpo.isEmpty())
+                continue;
+            if (tipo >= 8192 && tipo <= 8196) {
+                // a database trigger: the balance of a posting's stock moves at its commit through one of these
+                static const char* const eventos[] = {"CONNECT", "DISCONNECT", "TRANSACTION START", "TRANSACTION COMMIT",
+                                                      "TRANSACTION ROLLBACK"};
+                g.cabecalho = QStringLiteral("CREATE OR ALTER TRIGGER %1 %2 ON %3 POSITION %4")
+                                  .arg(q(g.nome),
+                                       c.inteiro(QStringLiteral("I")) != 0 ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"),
+                                       QLatin1String(eventos[tipo - 8192]))
+                                  .arg(c.inteiro(QStringLiteral("P")));
+                e.gatilhos.insert(g.nome, g);
+                continue;
+            }
+            if (tipo < 1 || tipo > 114)
                 continue;
             g.cabecalho = QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 %3 %4 POSITION %5")
                               .arg(q(g.nome), q(c.texto(QStringLiteral("T"))),
@@ -419,8 +439,11 @@ QList<ComandoEstrutura> scriptDiferencas(const Estrutura& referencia, const Estr
             }
             colunas << declaracao(c, true);
         }
+        const QString temporaria = referencia.temporarias.value(t.key());
         s.append({QStringLiteral("Tabela ") + t.key(),
-                  QStringLiteral("CREATE TABLE ") + q(t.key()) + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) + QLatin1Char(')')});
+                  (temporaria.isEmpty() ? QStringLiteral("CREATE TABLE ") : QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ")) +
+                      q(t.key()) + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) + QLatin1Char(')') +
+                      (temporaria.isEmpty() ? QString() : QStringLiteral(" ON COMMIT %1 ROWS").arg(temporaria))});
     }
 
     QList<ComandoEstrutura> alargamentos;

@@ -54,6 +54,7 @@ struct RotinaEstrutura {  // procedures, triggers and views
 
 struct Estrutura {
     QMap<QString, QList<ColunaEstrutura>> tabelas;
+    QMap<QString, QString> temporarias;  // global temporary tables: name, "DELETE" or "PRESERVE" rows on commit
     QMap<QString, IndiceEstrutura> indices;
     QList<RestricaoEstrutura> restricoes;
     QStringList geradores;

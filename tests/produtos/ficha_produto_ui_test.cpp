@@ -250,10 +250,9 @@ TEST_F(FichaTelas, FichaSimplificadaIncluiGravaEReabre) {
     outro(QStringLiteral("delete from c000025 where CODIGO = '000123'"));
     t.evenda->setText(QStringLiteral("4,00"));
     t.gravar();
-    EXPECT_TRUE(t.editando());
-    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Este produto foi excluído em outro terminal."));
-    EXPECT_EQ(t.evenda->text(), QStringLiteral("4,00"));
-    t.cancelar();
+    // a row deleted since it was read is refused like any row changed elsewhere, and the edit ends
+    EXPECT_TRUE(roteiro->chamadas.back().texto.startsWith(
+        QStringLiteral("Este registro foi alterado ou excluído em outro terminal")));
     EXPECT_FALSE(t.editando());
 }
 
