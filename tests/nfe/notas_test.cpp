@@ -649,14 +649,18 @@ TEST_F(Notas, NotaDeOutroProgramaComNamespaceHerdadoOuPrefixo) {
         {"prefixo nfe:", u("<nfe:nfeProc versao=\"4.00\" xmlns:nfe=\"") + ns + u("\">") + prefixada + u("</nfe:nfeProc>"),
          false},
     };
+    // the note made above belongs to the list cleared below: keep what is compared, as the file carries it
+    const auto numero = a.NFe().Ide.nNF;
+    const QString emitente = QRegularExpression(u("<emit>.*?<xNome>([^<]*)</xNome>")).match(nota).captured(1);
+    ASSERT_FALSE(emitente.isEmpty());
     for (const auto& c : casos) {
         auto& lista = nfe.NotasFiscais();
         lista.Clear();
         ASSERT_TRUE(lista.LoadFromString(u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + c.arquivo)) << c.caso;
         ASSERT_EQ(lista.Count(), 1) << c.caso;
         auto& n = lista[0];
-        EXPECT_EQ(n.NFe().Ide.nNF, a.NFe().Ide.nNF) << c.caso;
-        EXPECT_EQ(n.NFe().Emit.xNome, a.NFe().Emit.xNome) << c.caso;
+        EXPECT_EQ(n.NFe().Ide.nNF, numero) << c.caso;
+        EXPECT_EQ(n.NFe().Emit.xNome, emitente) << c.caso;
         EXPECT_EQ(n.NFe().Det.Count(), 1) << c.caso;
         EXPECT_NO_THROW(n.Validar()) << c.caso << "\n" << n.ErroValidacaoCompleto().toStdString();
         EXPECT_EQ(n.VerificarAssinatura(), c.assinaturaValida) << c.caso << "\n" << n.ErroValidacao().toStdString();
