@@ -171,6 +171,13 @@ void preparar(const db::Parametros& p, int desks) {
         db::Consulta(c, QStringLiteral("insert into c000007 (CODIGO, NOME, SITUACAO, LIMITE) values (:C, 'CLIENTE', 1, 0)"))
             .param(QStringLiteral("C"), codigo6(i))
             .executar();
+    // a sale is posted only into an open day of its desk, under an open general desk
+    for (int i = 1; i <= desks + 1; ++i)
+        db::Consulta(c, QStringLiteral("insert into c000045 (CODIGO, DESCRICAO, DATA, SITUACAO) "
+                                       "values (:C, 'CAIXA', '2025-01-05', 1)"))
+            .param(QStringLiteral("C"), codigo6(i))
+            .executar();
+    c.executar(QStringLiteral("update c000045 set DATA = '2025-01-05', SITUACAO = 1 where CODIGO = '000099'"));
     c.executar(QStringLiteral("update c000001 set PLANO_VENDA_AV = '000010', PLANO_VENDA_AP = '000011'"));
     c.confirmar();
 }
