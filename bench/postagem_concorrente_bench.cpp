@@ -62,7 +62,7 @@ vendas::FechamentoVenda venda(int caixa, int numero, const QString& cliente, boo
     return f;
 }
 
-// One desk: connects, says "pronto", waits for a line, posts its sales and
+// One desk: connects, posts an untimed first sale, says "pronto", waits for a line, posts its sales and
 // prints "ok <µs>" or "recusada <µs> <reason>" for each.
 int postarComoCaixa(char** argv) {
     db::Parametros p;
@@ -77,6 +77,9 @@ int postarComoCaixa(char** argv) {
     db::Conexao econexao2{db::Modo::AutoCommit};
     conexao.abrir(p);
     econexao2.abrir(p);
+    // one sale before the clock starts: a desk prepares its statements once per
+    // connection, and a checkout runs all day on the same one
+    vendas::postarVenda(conexao, econexao2, venda(numero, 0, cliente, proprios));
     std::cout << "pronto" << std::endl;
     std::string linha;
     std::getline(std::cin, linha);
