@@ -62,7 +62,7 @@ vendas::FechamentoVenda venda(int caixa, int numero, const QString& cliente, boo
     return f;
 }
 
-// One desk: connects, says "pronto", waits for a line, posts its sales and
+// One desk: connects, posts an untimed first sale, says "pronto", waits for a line, posts its sales and
 // prints "ok <µs>" or "recusada <µs> <reason>" for each.
 int postarComoCaixa(char** argv) {
     db::Parametros p;
@@ -77,6 +77,9 @@ int postarComoCaixa(char** argv) {
     db::Conexao econexao2{db::Modo::AutoCommit};
     conexao.abrir(p);
     econexao2.abrir(p);
+    // one sale before the clock starts: a desk prepares its statements once per
+    // connection, and a checkout runs all day on the same one
+    vendas::postarVenda(conexao, econexao2, venda(numero, 0, cliente, proprios));
     std::cout << "pronto" << std::endl;
     std::string linha;
     std::getline(std::cin, linha);
@@ -171,6 +174,13 @@ void preparar(const db::Parametros& p, int desks) {
         db::Consulta(c, QStringLiteral("insert into c000007 (CODIGO, NOME, SITUACAO, LIMITE) values (:C, 'CLIENTE', 1, 0)"))
             .param(QStringLiteral("C"), codigo6(i))
             .executar();
+    // a sale is posted only into an open day of its desk, under an open general desk
+    for (int i = 1; i <= desks + 1; ++i)
+        db::Consulta(c, QStringLiteral("insert into c000045 (CODIGO, DESCRICAO, DATA, SITUACAO) "
+                                       "values (:C, 'CAIXA', '2025-01-05', 1)"))
+            .param(QStringLiteral("C"), codigo6(i))
+            .executar();
+    c.executar(QStringLiteral("update c000045 set DATA = '2025-01-05', SITUACAO = 1 where CODIGO = '000099'"));
     c.executar(QStringLiteral("update c000001 set PLANO_VENDA_AV = '000010', PLANO_VENDA_AP = '000011'"));
     c.confirmar();
 }

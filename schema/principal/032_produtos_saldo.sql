@@ -73,7 +73,10 @@ BEGIN
       END
     END
   END
-  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ESTOQUE_NA_CONFIRMACAO') IS NOT NULL) THEN
+  -- Noted only where this attachment will fold the notes at its commit: see
+  -- ESTOQUE_CONECTAR below.
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ESTOQUE_NA_CONFIRMACAO') IS NOT NULL
+      AND RDB$GET_CONTEXT('USER_SESSION', 'ESTOQUE_CONFIRMAR') IS NOT NULL) THEN
   BEGIN
     INSERT INTO ESTOQUE_PENDENTE (CODPRODUTO, ENTRADAS, SAIDAS, ATUAL)
     VALUES (:PRODUTO, :SINAL * IIF(:QTDE > 0, :QTDE, 0), :SINAL * IIF(:QTDE < 0, -:QTDE, 0), :SINAL * :QTDE);
@@ -145,6 +148,18 @@ BEGIN
     WHEN ANY DO
       EXCEPTION;
   END
+END^
+
+-- An attachment takes the database triggers as they are when it connects: one
+-- that connected before the commit trigger above was added to a live database
+-- would not run it, and a posting's notes would vanish at its commit. The
+-- connect trigger, added with it, marks the attachments that run it; the others
+-- keep writing the balance at once.
+CREATE TRIGGER ESTOQUE_CONECTAR
+ACTIVE ON CONNECT POSITION 0
+AS
+BEGIN
+  RDB$SET_CONTEXT('USER_SESSION', 'ESTOQUE_CONFIRMAR', 1);
 END^
 
 -- A new product starts its balance at the opening stock typed on it, also over

@@ -14,6 +14,10 @@ namespace core {
 
 namespace {
 
+// The engine's isc_obj_in_use: a definition change met a procedure, trigger or
+// table another attachment has loaded (it keeps them until it disconnects).
+constexpr long kObjetoEmUso = 335544453L;
+
 QString q(const QString& nome) {
     QString n = nome;
     return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -571,8 +575,14 @@ ResultadoEstrutura atualizarEstruturaBanco(const db::Parametros& vivo, const db:
         } catch (const db::Erro&) {
             // the failure being reported is the one that matters
         }
+        // the engine's lock-conflict text would send the user to wait, when what
+        // frees the object is closing the program on the other workstations
+        const QString motivo = e.temCodigo(kObjetoEmUso)
+                                   ? QStringLiteral("em uso em outro terminal. Feche o programa nos outros terminais e "
+                                                    "tente novamente.")
+                                   : e.texto();
         return db::Erro(QStringLiteral("%1: %2\nNenhuma alteração foi gravada; a cópia de segurança está em %3.")
-                            .arg(passo, e.texto(), QDir::toNativeSeparators(r.copia)),
+                            .arg(passo, motivo, QDir::toNativeSeparators(r.copia)),
                         e.codigos());
     };
     if (avisos.progresso)

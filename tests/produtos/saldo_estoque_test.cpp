@@ -1,8 +1,11 @@
 #include "core/codigos.h"
+#include "core/comparador_estrutura.h"
 #include "core/postagem.h"
 #include "produtos/movimento_estoque.h"
+#include "db/banco.h"
 #include "support/banco_teste.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -336,6 +339,127 @@ TEST_F(SaldoEstoque, PostagensSimultaneasDosMesmosProdutosPassamTodas) {
         const QString codigo = QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
         EXPECT_DOUBLE_EQ(saldo(conexao, codigo).atual, 100 - kDesks * kVendas) << p;
         confere(codigo, 100);
+    }
+}
+
+// A database made before the balance moved to the commit: no table of pending
+// quantities, no commit and connect triggers, the movement procedure that writes the
+// balance row at once (its text as those databases hold it).
+const char* const kSaldoAntigo = R"(
+DROP TRIGGER ESTOQUE_CONFIRMAR;
+DROP TRIGGER ESTOQUE_CONECTAR;
+SET TERM ^ ;
+ALTER PROCEDURE ESTOQUE_MOVIMENTAR (PRODUTO VARCHAR(10), QTDE DOUBLE PRECISION, SINAL INTEGER)
+AS
+DECLARE VARIABLE INICIAL DOUBLE PRECISION;
+DECLARE VARIABLE OCUPADO SMALLINT = 0;
+BEGIN
+  IF (PRODUTO IS NULL OR QTDE IS NULL OR QTDE = 0) THEN
+    EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM c000100 WHERE CODPRODUTO = :PRODUTO)) THEN
+  BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM c000025 WHERE CODIGO = :PRODUTO)) THEN
+    BEGIN
+      IN AUTONOMOUS TRANSACTION DO
+      BEGIN
+        INSERT INTO c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL)
+        VALUES (:PRODUTO, 0, 0, 0, 0);
+        DELETE FROM c000100 WHERE CODPRODUTO = :PRODUTO;
+        WHEN ANY DO
+          OCUPADO = 1;
+      END
+      IF (OCUPADO = 1) THEN
+        EXCEPTION ESTOQUE_SALDO_OCUPADO;
+      EXIT;
+    END
+    INICIAL = COALESCE((SELECT ESTOQUE FROM c000025 WHERE CODIGO = :PRODUTO), 0);
+    IN AUTONOMOUS TRANSACTION DO
+    BEGIN
+      INSERT INTO c000100 (CODPRODUTO, ESTOQUE_INICIAL, ENTRADAS, SAIDAS, ESTOQUE_ATUAL)
+      VALUES (:PRODUTO, :INICIAL, 0, 0, :INICIAL);
+      WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO
+      BEGIN
+      END
+    END
+  END
+  UPDATE c000100 SET
+    ENTRADAS = COALESCE(ENTRADAS, 0) + :SINAL * IIF(:QTDE > 0, :QTDE, 0),
+    SAIDAS = COALESCE(SAIDAS, 0) + :SINAL * IIF(:QTDE < 0, -:QTDE, 0),
+    ESTOQUE_ATUAL = COALESCE(ESTOQUE_ATUAL, 0) + :SINAL * :QTDE
+  WHERE CODPRODUTO = :PRODUTO;
+  IF (ROW_COUNT = 0) THEN
+    EXCEPTION ESTOQUE_SALDO_OCUPADO;
+END^
+SET TERM ; ^
+DROP TABLE ESTOQUE_PENDENTE;
+)";
+
+// The structure update brings such a database the pending table, the commit
+// and connect triggers and the new procedure together. While a desk holds the old procedure
+// (it has posted and stays open) the update is refused whole, naming it; once
+// that desk is closed it goes through, and sales posted afterwards reach the
+// balance, also from a desk that stayed connected through the update (it never
+// runs the new commit trigger, so it keeps writing the balance at once).
+TEST_F(SaldoEstoque, BancoAntigoAtualizadoPassaASomarNaConfirmacao) {
+    teste::BancoTeste antigo;
+    {
+        db::Conexao c{db::Modo::AutoCommit};
+        c.abrir(antigo.parametros());
+        db::executarScript(c, QString::fromUtf8(kSaldoAntigo));
+    }
+    auto vender = [&](db::Conexao& c, db::Conexao& e, double qtde) {
+        std::vector<produtos::Movimento> linhas(2);
+        linhas[0].codproduto = QStringLiteral("000002");
+        linhas[1].codproduto = QStringLiteral("000001");
+        for (produtos::Movimento& m : linhas) {
+            m.movimento = 2;
+            m.qtde = qtde;
+        }
+        core::postar(c, [&] { produtos::gravarMovimentos(c, e, linhas); });
+    };
+    db::Conexao parada{db::Modo::Explicito}, paradaCodigos{db::Modo::AutoCommit};
+    parada.abrir(antigo.parametros());
+    paradaCodigos.abrir(antigo.parametros());
+    {
+        db::Conexao desk{db::Modo::Explicito}, deskCodigos{db::Modo::AutoCommit};
+        desk.abrir(antigo.parametros());
+        deskCodigos.abrir(antigo.parametros());
+        db::Consulta(desk, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, ESTOQUE) values ('000001', 'P', 50)")).executar();
+        db::Consulta(desk, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, ESTOQUE) values ('000002', 'P', 50)")).executar();
+        desk.confirmar();
+        vender(desk, deskCodigos, 1);  // the old way: the balance moves at once
+        EXPECT_DOUBLE_EQ(saldo(desk, QStringLiteral("000001")).atual, 49);
+
+        QTemporaryDir copias;
+        try {
+            core::atualizarEstruturaBanco(antigo.parametros(), banco.parametros(), copias.path());
+            ADD_FAILURE() << "the update went through while a desk held the procedure";
+        } catch (const db::Erro& e) {
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("ESTOQUE_MOVIMENTAR"))) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("em uso em outro terminal"))) << e.texto().toStdString();
+        }
+        vender(desk, deskCodigos, 1);
+        EXPECT_DOUBLE_EQ(saldo(desk, QStringLiteral("000001")).atual, 48);
+    }
+
+    QTemporaryDir copias;
+    core::ResultadoEstrutura r;
+    try {
+        r = core::atualizarEstruturaBanco(antigo.parametros(), banco.parametros(), copias.path());
+    } catch (const db::Erro& e) {
+        FAIL() << e.texto().toStdString();
+    }
+    EXPECT_EQ(r.comandos, 4);
+    EXPECT_TRUE(r.ignoradas.isEmpty()) << r.ignoradas.join(u'\n').toStdString();
+
+    db::Conexao nova{db::Modo::Explicito}, novaCodigos{db::Modo::AutoCommit};
+    nova.abrir(antigo.parametros());
+    novaCodigos.abrir(antigo.parametros());
+    vender(nova, novaCodigos, 2);
+    vender(parada, paradaCodigos, 4);
+    for (const char* codigo : {"000001", "000002"}) {
+        EXPECT_DOUBLE_EQ(saldo(nova, QString::fromLatin1(codigo)).atual, 42) << codigo;
+        EXPECT_DOUBLE_EQ(saldo(nova, QString::fromLatin1(codigo)).saidas, 8) << codigo;
     }
 }
 
