@@ -1,7 +1,8 @@
-// Barcodes and typeable lines of 10,000 Bradesco titles; remittance files of 10,000 and 100,000 titles for every
-// bank and layout, beside the raw reference: the same count of lines of the same width copied into one buffer
-// and written the way the file is (temporary file, fsync, rename). Read the files' times against it, and the
-// 100,000 against the 10,000 of the same bank (linear growth gives 10x).
+// Barcodes and typeable lines of 10,000 Bradesco titles; remittance files of 10,000 and 100,000 CNAB 400 titles
+// and of 2,500, 10,000 and 25,000 CNAB 240 titles for every bank, beside the raw reference: the same count of
+// lines of the same width copied into one buffer and written the way the file is (temporary file, fsync,
+// rename). Read the files' times against it, and the larger file against the one a tenth its size of the same
+// bank and layout (linear growth gives 10x).
 #include "boleto/boleto.h"
 #include "boleto/erro.h"
 
@@ -116,9 +117,12 @@ void BM_Referencia(benchmark::State& state) {
     }
 }
 
+// CNAB 240 numbers a batch's records in five positions and each title takes three (four at Santander): a batch
+// holds 24,999 titles at most (100,000 are refused), so its growth is read from 2,500 to 25,000, the same tenfold.
 #define REMESSA(nome, banco)                                                                                       \
     BENCHMARK_CAPTURE(BM_Remessa, nome##_400, banco, boleto::c400)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(BM_Remessa, nome##_240, banco, boleto::c240)->Arg(10000)->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(BM_Remessa, nome##_240, banco, boleto::c240)                                                 \
+        ->Arg(2500)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond)
 
 REMESSA(Bradesco, kBradesco);
 REMESSA(BancoDoBrasil, kBrasil);
@@ -127,11 +131,14 @@ REMESSA(Caixa, kCaixa);
 REMESSA(Santander, kSantander);
 REMESSA(Banrisul, kBanrisul);
 
-// lines and width of the files above: 10,000 and 100,000 titles of two CNAB 400 lines, 10,000 of three CNAB 240
+// lines and width of the files above: 10,000 and 100,000 titles of two CNAB 400 lines; 2,500, 10,000 and 25,000
+// of three CNAB 240
 BENCHMARK(BM_Referencia)
     ->Args({20002, 400})
     ->Args({200002, 400})
+    ->Args({7504, 240})
     ->Args({30004, 240})
+    ->Args({75004, 240})
     ->Unit(benchmark::kMillisecond);
 
 // A Bradesco CNAB 240 batch numbers its records in five positions: 33,334 titles (100,004 records) are refused.

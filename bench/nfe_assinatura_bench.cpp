@@ -1,14 +1,22 @@
 // Time to generate, sign and schema-validate a note of fifty items, in process, with a throwaway A1 certificate.
+// First the session's first note against its next, each way in a process of its own: with the component readied
+// as the program's start-up readies it (TDUVoDFe::Preparar, the user then taking a second to fill the note in),
+// and without.
 #include "core/segredo.h"
 #include "nfe/notas.h"
 #include "nfe_servicos/componente.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -95,8 +103,8 @@ void preencher(nfe::TNFe& n, int itens) {
     p.vPag = total;
 }
 
-void BM_GerarAssinarValidar(benchmark::State& estado) {
-    QTemporaryDir dir;
+// A throwaway A1 certificate of the issuer in `dir`; returns the PFX's path.
+QString certificado(const QTemporaryDir& dir) {
     const QString chave = dir.filePath(QStringLiteral("chave.pem")), cert = dir.filePath(QStringLiteral("c.pem"));
     const QString pfx = dir.filePath(QStringLiteral("c.pfx"));
     openssl({"genrsa", "-out", chave, "2048"});
@@ -104,12 +112,45 @@ void BM_GerarAssinarValidar(benchmark::State& estado) {
              "-addext", "subjectAltName=otherName:2.16.76.1.3.3;UTF8:11222333000181"});
     openssl({"pkcs12", "-export", "-inkey", chave, "-in", cert, "-out", pfx, "-passout", "pass:bench"});
     core::definirArquivoChaveInstalacao(dir.filePath(QStringLiteral("instalacao.chave")));
+    return pfx;
+}
 
-    nfe::TDUVoNFe componente;
+void configurar(nfe::TDUVoNFe& componente, const QString& pfx) {
     componente.Configuracoes().Arquivos.Salvar = false;
     componente.Configuracoes().Arquivos.PathSchemas = QDir(QStringLiteral(OMBRISA_FONTES_DIR)).filePath("schemas");
     componente.SSL.ArquivoPFX = pfx;
     componente.SSL.DefinirSenha(QStringLiteral("bench"));
+}
+
+// One session's first and second notes, printed in milliseconds.
+int primeiraNota(bool preparar) {
+    QTemporaryDir dir;
+    const QString pfx = certificado(dir);
+    nfe::TDUVoNFe componente;
+    configurar(componente, pfx);
+    if (preparar) {
+        componente.Preparar();
+        QThread::sleep(1);
+    }
+    double ms[2];
+    for (double& t : ms) {
+        const auto inicio = std::chrono::steady_clock::now();
+        auto& nota = componente.NotasFiscais().Add();
+        preencher(nota.NFe(), 50);
+        nota.Assinar();
+        nota.Validar();
+        benchmark::DoNotOptimize(nota.XMLOriginal());
+        t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    }
+    std::printf("%-22s primeira nota %8.1f ms   seguinte %6.1f ms\n",
+                preparar ? "componente preparado" : "sem preparo", ms[0], ms[1]);
+    return 0;
+}
+
+void BM_GerarAssinarValidar(benchmark::State& estado) {
+    QTemporaryDir dir;
+    nfe::TDUVoNFe componente;
+    configurar(componente, certificado(dir));
     auto& nota = componente.NotasFiscais().Add();
     preencher(nota.NFe(), static_cast<int>(estado.range(0)));
     nota.Assinar();
@@ -124,4 +165,19 @@ BENCHMARK(BM_GerarAssinarValidar)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--primeira-nota") == 0)
+        return primeiraNota(std::strcmp(argv[2], "preparada") == 0);
+    {
+        QCoreApplication app(argc, argv);
+        for (const char* modo : {"sem-preparo", "preparada"}) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--primeira-nota"), QLatin1String(modo)});
+            p.waitForFinished(-1);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include "platform/mascara.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace caixa {
 
@@ -246,6 +247,18 @@ void conferirDiaAberto(db::Conexao& conexao, const QString& codigoCaixa, const Q
 void inserirLancamento(db::Conexao& conexao, const Lancamento& l) {
     conferirDiaAberto(conexao, l.codoperador, l.data);
     gravarLancamento(conexao, l);
+}
+
+void inserirLancamentos(db::Conexao& conexao, const std::vector<Lancamento>& linhas) {
+    std::vector<std::pair<QString, QDate>> conferidos;
+    for (const Lancamento& l : linhas) {
+        const std::pair<QString, QDate> dia{l.codoperador, l.data};
+        if (std::find(conferidos.begin(), conferidos.end(), dia) == conferidos.end()) {
+            conferirDiaAberto(conexao, l.codoperador, l.data);
+            conferidos.push_back(dia);
+        }
+        gravarLancamento(conexao, l);
+    }
 }
 
 std::unique_ptr<db::Consulta> consultaDoDia(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data) {

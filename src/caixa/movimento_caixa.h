@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace caixa {
 
@@ -92,6 +93,8 @@ void conferirDiaAberto(db::Conexao& conexao, const QString& codigoCaixa, const Q
 // (core::postar) commits it. The code must already be drawn (codificaBloco "000044").
 // The row's desk (CODOPERADOR) goes through conferirDiaAberto first.
 void inserirLancamento(db::Conexao& conexao, const Lancamento& l);
+// The rows of one posting, each desk's day checked once (the lock is held to the commit anyway).
+void inserirLancamentos(db::Conexao& conexao, const std::vector<Lancamento>& linhas);
 
 // The cash book screen's list of a day, rows read as the grid scrolls: the row's
 // columns and the account's name (NOMECONTA).

@@ -86,7 +86,7 @@ LinhaParcela montarParcela(const NovaParcela& n) {
 void gravarParcelas(db::Conexao& conexao, const std::vector<NovaParcela>& parcelas) {
     if (parcelas.empty())
         return;
-    db::Consulta q(conexao,
+    db::Consulta& q = conexao.preparada(
                    QStringLiteral("insert into c000049 (CODIGO, CODVENDA, CODVENDEDOR, CODCAIXA, CODCLIENTE, "
                                   "DATA_EMISSAO, DATA_VENCIMENTO, VALOR_ORIGINAL, VALOR_PAGO, VALOR_JUROS, "
                                   "VALOR_ATUAL, VALOR_DESCONTO, DOCUMENTO, TIPO, SITUACAO, FILTRO, CODREGIAO, "

@@ -34,6 +34,7 @@
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
 
+#include <future>
 #include <map>
 #include <vector>
 #include <mutex>
@@ -371,102 +372,205 @@ void TDFeSSL::DefinirSenha(const QString& clara) { Senha = core::proteger(clara)
 
 bool TDFeSSL::Carregado() const { return d_ != nullptr; }
 
-void TDFeSSL::DescarregarCertificado() { d_.reset(); }
+void TDFeSSL::DescarregarCertificado() {
+    descartarPreparo();
+    d_.reset();
+}
+
+namespace {
+
+// The password's bytes, wiped when they go.
+struct SenhaEmBytes {
+    QByteArray b;
+    explicit SenhaEmBytes(const QString& protegida) {
+        QString senha;
+        try {
+            senha = core::desproteger(protegida);
+        } catch (const core::ErroSegredo& e) {
+            throw EDUVoDFeException(QStringLiteral("Senha do certificado ilegível: ") + e.texto());
+        }
+        b = senha.toUtf8();
+        senha.fill(u' ');
+    }
+    ~SenhaEmBytes() { OPENSSL_cleanse(b.data(), static_cast<size_t>(b.size())); }
+    SenhaEmBytes(const SenhaEmBytes&) = delete;
+    SenhaEmBytes& operator=(const SenhaEmBytes&) = delete;
+};
+
+// A PFX held in memory opens as a file does; its messages name no file.
+std::unique_ptr<TDFeSSL::Dados> abrirPfx(const QByteArray& dados, const QString& arquivo, const QByteArray& senhaBytes,
+                                         bool exigirSenhaCerta) {
+    const QString onde = arquivo.isEmpty() ? QString() : QStringLiteral(": ") + arquivo;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.constData());
+    PKCS12* p12 = d2i_PKCS12(nullptr, &p, dados.size());
+    if (!p12) {
+        ERR_clear_error();
+        throw EDUVoDFeException((arquivo.isEmpty() ? QStringLiteral("Os dados não são um certificado PKCS#12 (.pfx)")
+                                                   : QStringLiteral("O arquivo não é um certificado PKCS#12 (.pfx)")) +
+                                onde);
+    }
+    if (!PKCS12_verify_mac(p12, senhaBytes.constData(), static_cast<int>(senhaBytes.size()))) {
+        PKCS12_free(p12);
+        ERR_clear_error();
+        if (!exigirSenhaCerta)
+            return nullptr;
+        throw EDUVoDFeException(QStringLiteral("Senha do certificado digital incorreta") + onde);
+    }
+    auto r = std::make_unique<TDFeSSL::Dados>();
+    const bool ok = PKCS12_parse(p12, senhaBytes.constData(), &r->chave, &r->cert, &r->cadeia) == 1;
+    PKCS12_free(p12);
+    if (!ok) {
+        const QString causa = erroOpenSSL();
+        throw EDUVoDFeException(QStringLiteral("Não foi possível abrir o certificado") +
+                                (arquivo.isEmpty() ? QString() : u' ' + arquivo) +
+                                (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
+    }
+    if (!r->chave)
+        throw EDUVoDFeException(QStringLiteral("O certificado não contém a chave privada") + onde);
+    if (!r->cert)
+        throw EDUVoDFeException(QStringLiteral("O arquivo não contém o certificado da chave") + onde);
+    if (X509_check_private_key(r->cert, r->chave) != 1) {
+        ERR_clear_error();
+        throw EDUVoDFeException(QStringLiteral("A chave privada não pertence ao certificado") + onde);
+    }
+    return r;
+}
+
+std::unique_ptr<TDFeSSL::Dados> abrirArquivoPfx(const QString& arquivo, const QByteArray& senhaBytes,
+                                                bool exigirSenhaCerta) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EDUVoDFeException(QStringLiteral("Arquivo do certificado não encontrado ou ilegível: ") + arquivo);
+    return abrirPfx(f.readAll(), arquivo, senhaBytes, exigirSenhaCerta);
+}
+
+QString serieNormalizada(QString s) { return s.remove(u':').remove(u' ').remove(u'-').toUpper(); }
+
+// The certificate of the folder's PKCS#12 files that opens with the password and has the serial number; null
+// when none.
+std::unique_ptr<TDFeSSL::Dados> abrirDaPasta(const QString& pasta, const QString& procurado,
+                                             const QByteArray& senhaBytes) {
+    const QDir dir(pasta);
+    const QStringList arquivos = dir.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
+                                                QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
+                                               QDir::Files, QDir::Name);
+    for (const QString& a : arquivos) {
+        std::unique_ptr<TDFeSSL::Dados> c;
+        try {
+            c = abrirArquivoPfx(dir.filePath(a), senhaBytes, false);
+        } catch (const EDUVoDFeException&) {
+            continue;
+        }
+        if (c && serieNormalizada(numeroSerieDe(c->cert)) == procurado)
+            return c;
+    }
+    return nullptr;
+}
+
+// The schema of the file, parsed once for the process; the parsed schema is only read afterwards, by any thread.
+xmlSchemaPtr esquemaDoArquivo(const QString& ArqSchema) {
+    auto& e = esquemas();
+    std::lock_guard<std::mutex> t(e.trava);
+    auto it = e.porArquivo.find(ArqSchema);
+    if (it != e.porArquivo.end())
+        return it->second;
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(ArqSchema).constData());
+    xmlSchemaSetParserStructuredErrors(pc, [](void*, xmlErrorPtr) {}, nullptr);
+    xmlSchemaPtr schema = xmlSchemaParse(pc);
+    xmlSchemaFreeParserCtxt(pc);
+    if (!schema)
+        throw EDUVoDFeException(QStringLiteral("Arquivo de Schema inválido: ") + ArqSchema);
+    e.porArquivo.emplace(ArqSchema, schema);
+    return schema;
+}
+
+}  // namespace
+
+void TDFeSSL::Preparar(const QStringList& arquivosSchema) {
+    descartarPreparo();
+    preparoDados_ = DadosPFX;
+    preparoArquivo_ = ArquivoPFX;
+    preparoPasta_ = PastaCertificados;
+    preparoSerie_ = NumeroSerie;
+    preparoSenha_ = Senha;
+    // the worker gets copies only: the settings may change while it runs, and are compared when it is taken
+    preparo_ = std::async(std::launch::async, [dados = DadosPFX, arquivo = ArquivoPFX.trimmed(),
+                                               pasta = PastaCertificados.trimmed(), serie = NumeroSerie,
+                                               senha = Senha, arquivosSchema]() -> std::unique_ptr<Dados> {
+        iniciarBibliotecas();
+        for (const QString& a : arquivosSchema)
+            if (QFileInfo::exists(a))
+                esquemaDoArquivo(a);
+        const QString procurado = serieNormalizada(serie);
+        if (dados.isEmpty() && arquivo.isEmpty() && (pasta.isEmpty() || procurado.isEmpty()))
+            return nullptr;
+        std::unique_ptr<Dados> aberto;
+        {
+            const SenhaEmBytes s(senha);
+            aberto = !dados.isEmpty()     ? abrirPfx(dados, {}, s.b, true)
+                     : !arquivo.isEmpty() ? abrirArquivoPfx(arquivo, s.b, true)
+                                          : abrirDaPasta(pasta, procurado, s.b);
+        }
+        if (!aberto)
+            return nullptr;
+        // A throwaway signature with the key, so that the algorithms the first real one fetches are ready too;
+        // this object is the worker's own, and whatever it finds wrong is said again on use.
+        TDFeSSL ensaio;
+        ensaio.d_ = std::move(aberto);
+        try {
+            ensaio.Assinar(QStringLiteral("<ensaio><infEnsaio Id=\"ID1\"><a>1</a></infEnsaio></ensaio>"),
+                           QStringLiteral("ensaio"), QStringLiteral("infEnsaio"));
+        } catch (...) {
+        }
+        return std::move(ensaio.d_);
+    });
+}
+
+void TDFeSSL::descartarPreparo() {
+    if (preparo_.valid())
+        preparo_.wait();
+    preparo_ = decltype(preparo_)();
+}
+
+void TDFeSSL::tomarPreparo() {
+    if (!preparo_.valid())
+        return;
+    std::unique_ptr<Dados> pronto;
+    try {
+        pronto = preparo_.get();
+    } catch (...) {
+        // the load on use says what went wrong, with the settings then in force
+    }
+    preparo_ = decltype(preparo_)();
+    if (pronto && !d_ && preparoDados_ == DadosPFX && preparoArquivo_ == ArquivoPFX &&
+        preparoPasta_ == PastaCertificados && preparoSerie_ == NumeroSerie && preparoSenha_ == Senha)
+        d_ = std::move(pronto);
+}
 
 void TDFeSSL::CarregarCertificado() {
     iniciarBibliotecas();
+    descartarPreparo();
     d_.reset();
-    QString senha;
-    try {
-        senha = core::desproteger(Senha);
-    } catch (const core::ErroSegredo& e) {
-        throw EDUVoDFeException(QStringLiteral("Senha do certificado ilegível: ") + e.texto());
-    }
-    QByteArray senhaBytes = senha.toUtf8();
-    senha.fill(u' ');
-    struct Apagar {
-        QByteArray& b;
-        ~Apagar() { OPENSSL_cleanse(b.data(), static_cast<size_t>(b.size())); }
-    } apagar{senhaBytes};
-    // A PFX held in memory opens as a file does; its messages name no file.
-    auto abrirDados = [&](const QByteArray& dados, const QString& arquivo,
-                          bool exigirSenhaCerta) -> std::unique_ptr<Dados> {
-        const QString onde = arquivo.isEmpty() ? QString() : QStringLiteral(": ") + arquivo;
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.constData());
-        PKCS12* p12 = d2i_PKCS12(nullptr, &p, dados.size());
-        if (!p12) {
-            ERR_clear_error();
-            throw EDUVoDFeException((arquivo.isEmpty() ? QStringLiteral("Os dados não são um certificado PKCS#12 (.pfx)")
-                                                       : QStringLiteral("O arquivo não é um certificado PKCS#12 (.pfx)")) +
-                                    onde);
-        }
-        if (!PKCS12_verify_mac(p12, senhaBytes.constData(), static_cast<int>(senhaBytes.size()))) {
-            PKCS12_free(p12);
-            ERR_clear_error();
-            if (!exigirSenhaCerta)
-                return nullptr;
-            throw EDUVoDFeException(QStringLiteral("Senha do certificado digital incorreta") + onde);
-        }
-        auto r = std::make_unique<Dados>();
-        const bool ok = PKCS12_parse(p12, senhaBytes.constData(), &r->chave, &r->cert, &r->cadeia) == 1;
-        PKCS12_free(p12);
-        if (!ok) {
-            const QString causa = erroOpenSSL();
-            throw EDUVoDFeException(QStringLiteral("Não foi possível abrir o certificado") +
-                                    (arquivo.isEmpty() ? QString() : u' ' + arquivo) +
-                                    (causa.isEmpty() ? QString() : QStringLiteral(": ") + causa));
-        }
-        if (!r->chave)
-            throw EDUVoDFeException(QStringLiteral("O certificado não contém a chave privada") + onde);
-        if (!r->cert)
-            throw EDUVoDFeException(QStringLiteral("O arquivo não contém o certificado da chave") + onde);
-        if (X509_check_private_key(r->cert, r->chave) != 1) {
-            ERR_clear_error();
-            throw EDUVoDFeException(QStringLiteral("A chave privada não pertence ao certificado") + onde);
-        }
-        return r;
-    };
-    auto abrir = [&](const QString& arquivo, bool exigirSenhaCerta) -> std::unique_ptr<Dados> {
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EDUVoDFeException(QStringLiteral("Arquivo do certificado não encontrado ou ilegível: ") + arquivo);
-        return abrirDados(f.readAll(), arquivo, exigirSenhaCerta);
-    };
+    const SenhaEmBytes senha(Senha);
+    const QByteArray& senhaBytes = senha.b;
     if (!DadosPFX.isEmpty()) {
-        d_ = abrirDados(DadosPFX, {}, true);
+        d_ = abrirPfx(DadosPFX, {}, senhaBytes, true);
         return;
     }
     if (!ArquivoPFX.trimmed().isEmpty()) {
-        d_ = abrir(ArquivoPFX.trimmed(), true);
+        d_ = abrirArquivoPfx(ArquivoPFX.trimmed(), senhaBytes, true);
         return;
     }
     if (PastaCertificados.trimmed().isEmpty() && ModulosPKCS11.isEmpty())
         throw EDUVoDFeException(QStringLiteral("Certificado digital não informado"));
-    const auto normalizar = [](QString s) { return s.remove(u':').remove(u' ').remove(u'-').toUpper(); };
-    const QString procurado = normalizar(NumeroSerie);
+    const QString procurado = serieNormalizada(NumeroSerie);
     if (procurado.isEmpty())
         throw EDUVoDFeException(QStringLiteral("Número de série do certificado digital não informado"));
-    const QDir pasta(PastaCertificados.trimmed());
     QStringList onde;
     if (!PastaCertificados.trimmed().isEmpty()) {
-        onde << pasta.path();
-        const QStringList arquivos = pasta.entryList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
-                                                      QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
-                                                     QDir::Files, QDir::Name);
-        for (const QString& a : arquivos) {
-            std::unique_ptr<Dados> c;
-            try {
-                c = abrir(pasta.filePath(a), false);
-            } catch (const EDUVoDFeException&) {
-                continue;
-            }
-            if (!c)
-                continue;
-            if (normalizar(numeroSerieDe(c->cert)) == procurado) {
-                d_ = std::move(c);
-                return;
-            }
-        }
+        onde << QDir(PastaCertificados.trimmed()).path();
+        if ((d_ = abrirDaPasta(PastaCertificados.trimmed(), procurado, senhaBytes)))
+            return;
     }
     for (const QString& modulo : ModulosPKCS11) {
         onde << QStringLiteral("tokens de ") + modulo;
@@ -566,6 +670,7 @@ QString TDFeSSL::SelecionarCertificado() {
 }
 
 void TDFeSSL::exigirCarregado() {
+    tomarPreparo();
     if (!d_)
         CarregarCertificado();
 }
@@ -790,22 +895,7 @@ bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QStr
         throw EDUVoDFeException(QStringLiteral("Arquivo de Schema não especificado"));
     if (!QFileInfo::exists(ArqSchema))
         throw EDUVoDFeException(QStringLiteral("Arquivo \n") + ArqSchema + QStringLiteral("\nNão encontrado"));
-    xmlSchemaPtr schema = nullptr;
-    {
-        auto& e = esquemas();
-        std::lock_guard<std::mutex> t(e.trava);
-        auto it = e.porArquivo.find(ArqSchema);
-        if (it == e.porArquivo.end()) {
-            xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(ArqSchema).constData());
-            xmlSchemaSetParserStructuredErrors(pc, [](void*, xmlErrorPtr) {}, nullptr);
-            schema = xmlSchemaParse(pc);
-            xmlSchemaFreeParserCtxt(pc);
-            if (!schema)
-                throw EDUVoDFeException(QStringLiteral("Arquivo de Schema inválido: ") + ArqSchema);
-            e.porArquivo.emplace(ArqSchema, schema);
-        } else
-            schema = it->second;
-    }
+    xmlSchemaPtr schema = esquemaDoArquivo(ArqSchema);
     QString erro;
     Doc doc = lerDocumento(ConteudoXML.toUtf8(), erro);
     if (!doc) {

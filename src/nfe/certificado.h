@@ -8,8 +8,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -98,6 +100,12 @@ public:
     void CarregarCertificado();
     void DescarregarCertificado();
     bool Carregado() const;
+    // The one-time work of a session on a worker thread, so that the first note signs and validates as fast as
+    // the next: the libraries' set-up, the parse of these schema files and the opening of the certificate given
+    // in memory, as one file or in the folder (a token is opened on first use, where a PIN may be asked). The
+    // first use takes what it built, if the certificate's settings are still those it was started with; a
+    // failure there is reported by the load on use.
+    void Preparar(const QStringList& arquivosSchema);
     // The holder's CNPJ from subjectAltName otherName 2.16.76.1.3.3, else from the subject's common name
     // ("NAME:CNPJ"); its CPF likewise from 2.16.76.1.3.1 or the common name. Empty when it names none.
     QString CertCNPJ();
@@ -135,6 +143,12 @@ public:
 
 private:
     std::unique_ptr<Dados> d_;
+    // Preparar's worker and the settings it was handed; only this object's owning thread touches them.
+    std::future<std::unique_ptr<Dados>> preparo_;
+    QByteArray preparoDados_;
+    QString preparoArquivo_, preparoPasta_, preparoSerie_, preparoSenha_;
+    void descartarPreparo();
+    void tomarPreparo();
     void exigirCarregado();
     QString pinDoToken(const QString& token);
     QString preencherAssinatura(const QString& ConteudoXML, qsizetype posFecha, QString modelo, const QString& digest,

@@ -2,6 +2,7 @@
 // the service address table.
 #include "nfe/componente.h"
 
+#include "nfe/conversao_nfe.h"
 #include "platform/caminhos.h"
 
 #include <QDir>
@@ -221,6 +222,21 @@ QString TDUVoDFe::GerarNomeArqSchema(TLayOut layOut, double versaoServico) {
     if (schema.isEmpty() || versaoServico <= 0)
         return {};
     return LocalizarArquivoSchema(schema, versaoServico);
+}
+
+void TDUVoDFe::Preparar() {
+    QStringList esquemas;
+    try {
+        const double versao = VersaoDFToDbl(Configuracoes().Geral.VersaoDF);
+        for (const TLayOut l : {LayNfeAutorizacao, LayNfeRecepcao}) {
+            const QString a = GerarNomeArqSchema(l, versao);
+            if (!a.isEmpty() && !esquemas.contains(a))
+                esquemas << a;
+        }
+    } catch (const EDUVoDFeException&) {
+        // a folder without schemas is reported when a note is validated
+    }
+    SSL.Preparar(esquemas);
 }
 
 // ---- the service address table

@@ -104,6 +104,9 @@ public:
     QString LocalizarArquivoSchema(const QString& nome, double& versao);
     // The full name of the service's schema file; empty when the layout has no schema.
     QString GerarNomeArqSchema(TLayOut layOut, double versaoServico);
+    // Starts the session's one-time work of signing and validating on a worker thread (TDFeSSL::Preparar): the
+    // certificate of the settings and the schemas a note of the configured version is validated with.
+    void Preparar();
 
     // The service address table: the file Arquivos.IniServicos when it holds text, else the built-in copy.
     void CarregarTabelaServicos();

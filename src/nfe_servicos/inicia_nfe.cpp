@@ -42,6 +42,8 @@ void Inicia_NFe(TDUVoDFe& DUVoNFe1, const QString& arquivoIni) {
         DUVoNFe1.DANFE->TipoDANFE = tiRetrato;
         DUVoNFe1.DANFE->Logo = caminho(ini.logoMarca);
     }
+    // the certificate and the schemas are readied meanwhile, so the user's first note waits for neither
+    DUVoNFe1.Preparar();
 }
 
 void Inicia_NFe(TDUVoDFe& DUVoNFe1) { Inicia_NFe(DUVoNFe1, core::arquivoIniPrograma()); }

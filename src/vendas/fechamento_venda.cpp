@@ -176,7 +176,7 @@ produtos::Movimento movimentoDoItem(const FechamentoVenda& f, const ItemVenda& i
 
 void inserirVenda(db::Conexao& conexao, const FechamentoVenda& f, const QString& lancto) {
     const ValoresVenda& v = f.valores;
-    db::Consulta q(conexao, QStringLiteral(
+    db::Consulta& q = conexao.preparada(QStringLiteral(
                                 "insert into c000048 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, CODCAIXA, TOTAL, SUBTOTAL, "
                                 "MEIO_DINHEIRO, MEIO_CHEQUEAV, MEIO_CHEQUEAP, MEIO_CARTAOCRED, MEIO_CARTAODEB, "
                                 "MEIO_CREDIARIO, MEIO_CONVENIO, MEIO_FINANCEIRA, DESCONTO, ACRESCIMO, OBS, "
@@ -231,7 +231,12 @@ RecusaVenda recusa(const QString& titulo, const QString& texto) { return RecusaV
 
 }  // namespace
 
-void conferirFechamento(db::Conexao& conexao, const FechamentoVenda& f) {
+namespace {
+
+// The brands of the card means used, [0] credit and [1] debit, as the checks read them.
+using BandeirasVenda = std::optional<financeiro::Bandeira>[2];
+
+void conferir(db::Conexao& conexao, const FechamentoVenda& f, BandeirasVenda& bandeiras) {
     // the columns are 50 wide: a longer text would be refused by the database and lose the sale
     if (f.obs.size() > 50)
         throw recusa(QStringLiteral("Atenção"), QStringLiteral("A observação da venda aceita no máximo 50 caracteres!"));
@@ -284,24 +289,31 @@ void conferirFechamento(db::Conexao& conexao, const FechamentoVenda& f) {
         if (c.parcelas < 1)
             throw recusa(QStringLiteral("Atenção"),
                          QStringLiteral("Favor informar a quantidade de parcelas do cartão de %1!").arg(nome));
-        if (c.numero.isEmpty() || !financeiro::lerBandeira(conexao, c.numero))
+        if (!c.numero.isEmpty())
+            bandeiras[debito] = financeiro::lerBandeira(conexao, c.numero);
+        if (!bandeiras[debito])
             throw recusa(QStringLiteral("Atenção"),
                          QStringLiteral("Bandeira do cartão de %1 não encontrada! Favor verificar!").arg(nome));
     }
 }
 
+}  // namespace
+
+void conferirFechamento(db::Conexao& conexao, const FechamentoVenda& f) {
+    BandeirasVenda bandeiras;
+    conferir(conexao, f, bandeiras);
+}
+
 VendaPostada postarVenda(db::Conexao& conexao, db::Conexao& econexao2, const FechamentoVenda& f) {
-    conferirFechamento(conexao, f);
+    BandeirasVenda bandeiras;
+    conferir(conexao, f, bandeiras);
     VendaPostada r;
     r.codigo = f.codigo;
     try {
-        std::optional<financeiro::Bandeira> bandeiras[2];
         int cartoes = 0;
         for (const bool debito : {false, true})
-            if (cartaoUsado(f, debito)) {
-                bandeiras[debito] = financeiro::lerBandeira(conexao, debito ? f.debito.numero : f.credito.numero);
+            if (bandeiras[debito])
                 cartoes += debito ? f.debito.parcelas : f.credito.parcelas;
-            }
         const std::vector<MeioCaixa> meios = meiosDoCaixa(f);
         const std::vector<financeiro::NovaParcela> parcelas = parcelasDaVenda(f);
         const bool financiada = !f.valores.rfinanceira.ehZero();
@@ -326,20 +338,23 @@ VendaPostada postarVenda(db::Conexao& conexao, db::Conexao& econexao2, const Fec
         desk.data = f.data.date();
         const QString contaAv = f.planoVendaAv.left(6), contaAp = f.planoVendaAp.left(6);
 
+        std::vector<caixa::Lancamento> lancamentos;
+        bool aPrazo = false;
+        for (size_t k = 0; k < meios.size(); ++k) {
+            const MeioCaixa& m = meios[k];
+            caixa::Lancamento l = caixa::lancamentoNoCaixa(desk, m.movimento, m.movimento == 3 ? m.valor : Moeda(),
+                                                           Moeda(), m.valor, m.aVista ? contaAv : contaAp, m.historico);
+            l.codigo = codCaixa[int(k)];
+            l.codcaixa = f.codcaixa;
+            lancamentos.push_back(l);
+            aPrazo = aPrazo || m.movimento == 4 || m.movimento == 40;
+        }
+
         core::postar(conexao, [&] {
-            bool parcelasGravadas = false;
-            for (size_t k = 0; k < meios.size(); ++k) {
-                const MeioCaixa& m = meios[k];
-                caixa::Lancamento l = caixa::lancamentoNoCaixa(desk, m.movimento,
-                                                               m.movimento == 3 ? m.valor : Moeda(), Moeda(), m.valor,
-                                                               m.aVista ? contaAv : contaAp, m.historico);
-                l.codigo = codCaixa[int(k)];
-                l.codcaixa = f.codcaixa;
-                caixa::inserirLancamento(conexao, l);
-                if ((m.movimento == 4 || m.movimento == 40) && !parcelasGravadas) {
-                    financeiro::gravarParcelas(conexao, parcelas);
-                    parcelasGravadas = true;
-                }
+            caixa::inserirLancamentos(conexao, lancamentos);
+            if (aPrazo)
+                financeiro::gravarParcelas(conexao, parcelas);
+            for (const MeioCaixa& m : meios) {
                 if (m.movimento == 42) {
                     financeiro::CreditoFinanceira c;
                     c.CODIGO = r.financeiraLancto;
@@ -359,10 +374,11 @@ VendaPostada postarVenda(db::Conexao& conexao, db::Conexao& econexao2, const Fec
             financeiro::inserirCartoes(conexao, linhasCartao);
             produtos::gravarMovimentos(conexao, econexao2, movimentos);
             // in the supplier modes the code is a supplier's: no client row is touched
-            if (f.natoperacao == QLatin1String("venda")) {
-                db::Consulta c(conexao, QStringLiteral("update c000007 set DATA_ULTIMACOMPRA = :D where CODIGO = :C"));
-                c.param(QStringLiteral("D"), meiaNoite(f.data.date())).param(QStringLiteral("C"), f.codcliente).executar();
-            }
+            if (f.natoperacao == QLatin1String("venda"))
+                conexao.preparada(QStringLiteral("update c000007 set DATA_ULTIMACOMPRA = :D where CODIGO = :C"))
+                    .param(0, meiaNoite(f.data.date()))
+                    .param(1, f.codcliente)
+                    .executar();
             inserirEntregas(conexao, f);
             if (!f.terminal.isEmpty())
                 apagarItensDaVenda(conexao, f.terminal);

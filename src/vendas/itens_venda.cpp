@@ -5,6 +5,7 @@
 #include "financeiro/plano.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 #include <chrono>
 #include <cmath>
@@ -242,15 +243,28 @@ bool cabeNaColuna(double v) { return std::isfinite(v) && std::fabs(v) < 90000000
 
 bool cabeNaColuna(core::Moeda v) { return v.dm > -9000000000000000 && v.dm < 9000000000000000; }
 
-void exigirCodigo(db::Conexao& conexao, const char* tabela, const QString& codigo, const char* nome) {
-    db::Consulta q(conexao, QStringLiteral("select 1 from %1 where CODIGO = :C").arg(QLatin1String(tabela)));
-    q.param(QStringLiteral("C"), codigo);
-    if (!q.proxima())
+namespace {
+
+void exigirNaConsulta(db::Consulta& q, const QString& codigo, const char* nome) {
+    q.param(0, codigo);
+    const bool existe = q.proxima();
+    q.fechar();
+    if (!existe)
         throw RecusaVenda(QStringLiteral("Atenção"),
                           QStringLiteral("%1 %2 não encontrado!").arg(QString::fromUtf8(nome), codigo));
 }
 
+}  // namespace
+
+void exigirCodigo(db::Conexao& conexao, const char* tabela, const QString& codigo, const char* nome) {
+    db::Consulta q(conexao, QStringLiteral("select 1 from %1 where CODIGO = :C").arg(QLatin1String(tabela)));
+    exigirNaConsulta(q, codigo, nome);
+}
+
 void conferirItensDaPostagem(db::Conexao& conexao, const QList<ItemVenda>& itens) {
+    // one statement for the whole sale, each product looked up once
+    db::Consulta produto(conexao, QStringLiteral("select 1 from c000025 where CODIGO = :C"));
+    QSet<QString> conferidos;
     for (const ItemVenda& i : itens) {
         if (!cabeNaColuna(i.QTDE))
             throw RecusaVenda(QStringLiteral("Atenção"),
@@ -261,7 +275,10 @@ void conferirItensDaPostagem(db::Conexao& conexao, const QList<ItemVenda>& itens
                 throw RecusaVenda(QStringLiteral("Atenção"),
                                   QStringLiteral("Os valores do item %1 (produto %2) estão fora do limite aceito!")
                                       .arg(i.ITEM, i.CODPRODUTO));
-        exigirCodigo(conexao, "c000025", i.CODPRODUTO, "Produto");
+        if (!conferidos.contains(i.CODPRODUTO)) {
+            exigirNaConsulta(produto, i.CODPRODUTO, "Produto");
+            conferidos.insert(i.CODPRODUTO);
+        }
     }
 }
 

@@ -108,6 +108,43 @@ TEST(CertificadoA1, DadosPFXEmMemoriaCarregamComoArquivo) {
     core::definirArquivoChaveInstalacao(QString());
 }
 
+// The certificate opened on the worker thread signs as one opened on use; settings changed after the start
+// are the ones used, and a failure there is reported on use as it would be without the worker.
+TEST(CertificadoA1, PreparadoEmSegundoPlano) {
+    QTemporaryDir dir;
+    core::definirArquivoChaveInstalacao(dir.filePath(u("chave")));
+    teste::CertificadosSefaz certificados;
+    {
+        TDUVoNFe nfe;
+        nfe.SSL.ArquivoPFX = certificados.pfxCliente();
+        nfe.SSL.DefinirSenha(teste::kSenhaPfxSefaz);
+        nfe.Preparar();
+        verificarComXmlsec1(nfe.SSL.Assinar(kInut, u("inutNFe"), u("infInut")), certificados.caPem());
+        EXPECT_TRUE(nfe.SSL.Carregado());
+    }
+    {
+        TDUVoNFe nfe;
+        nfe.SSL.ArquivoPFX = certificados.pfxCliente();
+        nfe.SSL.DefinirSenha(teste::kSenhaPfxSefaz);
+        nfe.Preparar();
+        nfe.SSL.DefinirSenha(u("Errada-9911"));
+        EXPECT_EQ(erroDe([&] { nfe.SSL.Assinar(kInut, u("inutNFe"), u("infInut")); }),
+                  u("Senha do certificado digital incorreta: ") + certificados.pfxCliente());
+        EXPECT_FALSE(nfe.SSL.Carregado());
+    }
+    {
+        TDUVoNFe nfe;
+        nfe.SSL.ArquivoPFX = certificados.pfxCliente();
+        nfe.SSL.DefinirSenha(u("Errada-9911"));
+        nfe.Preparar();
+        EXPECT_EQ(erroDe([&] { nfe.SSL.CertCNPJ(); }),
+                  u("Senha do certificado digital incorreta: ") + certificados.pfxCliente());
+        nfe.SSL.DefinirSenha(teste::kSenhaPfxSefaz);
+        EXPECT_EQ(nfe.SSL.CertCNPJ(), teste::kCnpjCertificadoSefaz);
+    }
+    core::definirArquivoChaveInstalacao(QString());
+}
+
 TEST(CertificadoA3, TokenEscolhidoPeloNumeroDeSerieAssinaEApresentaNoTls) {
     teste::CertificadosSefaz certificados;
     teste::TokenTeste token(certificados, u("A3TESTE"), kPin);
