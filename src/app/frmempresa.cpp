@@ -7,6 +7,7 @@
 #include "cadastros/ui/xloc_cidade.h"
 #include "cadastros/ui/xloc_empresa.h"
 
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -521,11 +522,19 @@ void Tfrmempresa::gravar() {
     GravacaoLoja g;
     g.loja = lerCampos();
     g.nova = nova_;
+    if (!nova_)
+        g.lida = registro_;
     g.logo = logo_;
     g.imagemLogo = imagemLogo_;
     ResultadoLoja r;
     try {
         r = gravarLoja(modulo_, g);
+    } catch (const RegistroAlterado& e) {
+        desfazerPendente(modulo_.Conexao);
+        dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        editar(false);
+        recarregar(g.loja.value(QStringLiteral("CODIGO")).toString());
+        return;
     } catch (const Erro& e) {
         desfazerPendente(modulo_.Conexao);
         dialogos().erro(QStringLiteral("Aviso"), e.texto());
@@ -747,6 +756,7 @@ void Tfrmfilial::mostrar(int indice) {
     }
     atual_ = std::clamp(indice, 0, static_cast<int>(codigos_.size()) - 1);
     const CamposRegistro r = lerLoja(conexao_, codigos_[atual_]);
+    lida_ = r;
     ecodigo->setText(r.value(QStringLiteral("CODIGO")).toString());
     efilial->setText(r.value(QStringLiteral("FILIAL")).toString());
     enotafiscal->setText(r.value(QStringLiteral("NOTAFISCAL")).toString());
@@ -781,7 +791,14 @@ void Tfrmfilial::gravar() {
     if (modo_ == Modo::Consulta)
         return;
     try {
-        gravarFilial(conexao_, ecodigo->text(), efilial->text(), enotafiscal->text(), modo_ == Modo::Inclusao);
+        gravarFilial(conexao_, ecodigo->text(), efilial->text(), enotafiscal->text(), modo_ == Modo::Inclusao,
+                     modo_ == Modo::Inclusao ? nullptr : &lida_);
+    } catch (const RegistroAlterado& e) {
+        dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        modo_ = Modo::Consulta;
+        habilitar(false);
+        recarregar(ecodigo->text());
+        return;
     } catch (const db::Erro&) {
         desfazerPendente(conexao_);
         dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Não foi possível gravar o registro! Favor verificar"));

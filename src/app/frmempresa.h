@@ -112,6 +112,7 @@ private:
     db::Conexao& econexao2_;
     FuncaoAutentica autentica_;
     QStringList codigos_;
+    CamposRegistro lida_;  // the branch shown, to refuse a save over another's change
     int atual_ = -1;
     enum class Modo { Consulta, Inclusao, Edicao } modo_ = Modo::Consulta;
 };

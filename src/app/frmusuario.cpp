@@ -4,6 +4,7 @@
 #include "caixa/ui/cadastros_caixa.h"
 
 #include "core/acesso.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/localizar_registro.h"
@@ -243,6 +244,7 @@ void Tfrmusuario::mostrarAtual() {
     std::optional<Usuario> u;
     if (r >= 0 && lista->item(r, 0))
         u = lerUsuario(frmmodulo().Conexao, lista->item(r, 0)->text());
+    lido_ = u;
     ecodigo->setText(u ? u->codigo : QString());
     eusuario->setText(u ? u->usuario : QString());
     esenha->clear();  // a stored password is never shown
@@ -322,7 +324,16 @@ void Tfrmusuario::gravar() {
     try {
         for (int i = 0; i < direitos->rowCount(); ++i)
             alterarDireito(c, u.codigo, direitos->item(i, 0)->text(), direitos->item(i, 1)->text());
-        gravarUsuario(c, u, esenha->text(), novo_);
+        gravarUsuario(c, u, esenha->text(), novo_, novo_ || !lido_ ? nullptr : &*lido_);
+    } catch (const RegistroAlterado& e) {
+        try {
+            cancelarEdicao(c);
+        } catch (const db::Erro&) {
+        }
+        dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        editar(false);
+        carregarLista(u.codigo);
+        return;
     } catch (const Erro& e) {
         dialogos().erro(QStringLiteral("Atenção"), e.texto());
         eusuario->setFocus();

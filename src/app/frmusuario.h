@@ -56,6 +56,7 @@ private:
     bool saindo_ = false;  // a lookup opened on leaving a field moves the focus again
     bool editando_ = false;
     bool novo_ = false;
+    std::optional<core::Usuario> lido_;  // the row shown, to refuse a save over another's change
 };
 
 }  // namespace core

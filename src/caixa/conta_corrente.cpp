@@ -1,6 +1,7 @@
 #include "caixa/conta_corrente.h"
 
 #include "caixa/movimento_caixa.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/postagem.h"
 #include "core/relatorios.h"
@@ -103,41 +104,53 @@ QList<BancoDaArvore> arvoreDeContas(db::Conexao& conexao) {
     return r;
 }
 
-void gravarContaCorrente(db::Conexao& conexao, const ContaCorrente& c, bool inserindo) {
+namespace {
+
+// The account's columns as written; the codes of a read row compare the same way.
+core::LinhaLida colunasContaCorrente(const ContaCorrente& c) {
+    return {{QStringLiteral("CODIGO"), c.codigo},
+            {QStringLiteral("CODBANCO"),
+             c.codbanco.trimmed().isEmpty() ? QString() : core::zerarcodigo(c.codbanco.trimmed(), 3)},
+            {QStringLiteral("AGENCIA"), c.agencia},
+            {QStringLiteral("AGENCIADIG"), c.agenciadig},
+            {QStringLiteral("NOME_AGENCIA"), c.nome_agencia},
+            {QStringLiteral("CONTA"), c.conta},
+            {QStringLiteral("CONTADIG"), c.contadig},
+            {QStringLiteral("TITULAR"), c.titular},
+            {QStringLiteral("FISICAJURIDICA"), c.fisicajuridica},
+            {QStringLiteral("CPFCNPJ"), c.cpfcnpj},
+            {QStringLiteral("CODCEDENTE"), c.codcedente},
+            {QStringLiteral("NOSSONUM"), c.nossonum},
+            {QStringLiteral("INSTRUCOES1"), c.instrucoes1},
+            {QStringLiteral("INSTRUCOES2"), c.instrucoes2},
+            {QStringLiteral("INSTRUCOES3"), c.instrucoes3},
+            {QStringLiteral("TIPO"), c.tipo},
+            {QStringLiteral("LAYOUT"), c.layout}};
+}
+
+}  // namespace
+
+void gravarContaCorrente(db::Conexao& conexao, const ContaCorrente& c, bool inserindo, const ContaCorrente* lida) {
+    const core::LinhaLida valores = colunasContaCorrente(c);
+    QStringList nomes = valores.keys(), params, pares;
+    for (const QString& n : nomes) {
+        params << QLatin1Char(':') + n;
+        if (n != QLatin1String("CODIGO"))
+            pares << n + QStringLiteral(" = :") + n;
+    }
     core::postar(conexao, [&] {
-        db::Consulta q(
-            conexao,
-            inserindo
-                ? QStringLiteral(
-                      "insert into c000041 (CODIGO, CODBANCO, AGENCIA, AGENCIADIG, NOME_AGENCIA, CONTA, CONTADIG, "
-                      "TITULAR, FISICAJURIDICA, CPFCNPJ, CODCEDENTE, NOSSONUM, INSTRUCOES1, INSTRUCOES2, INSTRUCOES3, "
-                      "TIPO, LAYOUT) values (:CODIGO, :CODBANCO, :AGENCIA, :AGENCIADIG, :NOME_AGENCIA, :CONTA, "
-                      ":CONTADIG, :TITULAR, :FISICAJURIDICA, :CPFCNPJ, :CODCEDENTE, :NOSSONUM, :INSTRUCOES1, "
-                      ":INSTRUCOES2, :INSTRUCOES3, :TIPO, :LAYOUT)")
-                : QStringLiteral(
-                      "update c000041 set CODBANCO = :CODBANCO, AGENCIA = :AGENCIA, AGENCIADIG = :AGENCIADIG, "
-                      "NOME_AGENCIA = :NOME_AGENCIA, CONTA = :CONTA, CONTADIG = :CONTADIG, TITULAR = :TITULAR, "
-                      "FISICAJURIDICA = :FISICAJURIDICA, CPFCNPJ = :CPFCNPJ, CODCEDENTE = :CODCEDENTE, "
-                      "NOSSONUM = :NOSSONUM, INSTRUCOES1 = :INSTRUCOES1, INSTRUCOES2 = :INSTRUCOES2, "
-                      "INSTRUCOES3 = :INSTRUCOES3, TIPO = :TIPO, LAYOUT = :LAYOUT where CODIGO = :CODIGO"));
-        q.param(QStringLiteral("CODIGO"), c.codigo);
-        q.param(QStringLiteral("CODBANCO"), c.codbanco.trimmed().isEmpty() ? QString()
-                                                                          : core::zerarcodigo(c.codbanco.trimmed(), 3));
-        q.param(QStringLiteral("AGENCIA"), c.agencia);
-        q.param(QStringLiteral("AGENCIADIG"), c.agenciadig);
-        q.param(QStringLiteral("NOME_AGENCIA"), c.nome_agencia);
-        q.param(QStringLiteral("CONTA"), c.conta);
-        q.param(QStringLiteral("CONTADIG"), c.contadig);
-        q.param(QStringLiteral("TITULAR"), c.titular);
-        q.param(QStringLiteral("FISICAJURIDICA"), c.fisicajuridica);
-        q.param(QStringLiteral("CPFCNPJ"), c.cpfcnpj);
-        q.param(QStringLiteral("CODCEDENTE"), c.codcedente);
-        q.param(QStringLiteral("NOSSONUM"), c.nossonum);
-        q.param(QStringLiteral("INSTRUCOES1"), c.instrucoes1);
-        q.param(QStringLiteral("INSTRUCOES2"), c.instrucoes2);
-        q.param(QStringLiteral("INSTRUCOES3"), c.instrucoes3);
-        q.param(QStringLiteral("TIPO"), c.tipo);
-        q.param(QStringLiteral("LAYOUT"), c.layout);
+        if (!inserindo && lida) {
+            // the slips raise NOSSONUM: a save over an older read would hand numbers out again
+            core::LinhaLida l = colunasContaCorrente(*lida);
+            l.insert(QStringLiteral("CODIGO"), c.codigo);
+            core::conferirLinhaLida(conexao, QStringLiteral("c000041"), nomes, l);
+        }
+        db::Consulta q(conexao, inserindo ? QStringLiteral("insert into c000041 (%1) values (%2)")
+                                                .arg(nomes.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")))
+                                          : QStringLiteral("update c000041 set %1 where CODIGO = :CODIGO")
+                                                .arg(pares.join(QStringLiteral(", "))));
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            q.param(it.key(), it.value());
         if (q.executar() == 0)
             throw Recusa(QStringLiteral("Não foi possível localizar a conta!"));
     });

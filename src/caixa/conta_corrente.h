@@ -42,7 +42,10 @@ struct BancoDaArvore {
 QList<BancoDaArvore> arvoreDeContas(db::Conexao& conexao);
 
 // Saves the account (its code already drawn) and commits; CODBANCO is padded to 3.
-void gravarContaCorrente(db::Conexao& conexao, const ContaCorrente& c, bool inserindo);
+// Given the account as the screen read it (`lida`), an update over a row
+// changed or deleted since raises core::RegistroAlterado and writes nothing.
+void gravarContaCorrente(db::Conexao& conexao, const ContaCorrente& c, bool inserindo,
+                         const ContaCorrente* lida = nullptr);
 // The account and every entry it has, in one commit.
 void excluirContaCorrente(db::Conexao& conexao, const QString& codigo);
 

@@ -2,6 +2,7 @@
 #include "caixa/plano_contas.h"
 
 #include "caixa/movimento_caixa.h"
+#include "core/cadastro.h"
 #include "core/postagem.h"
 
 namespace caixa {
@@ -79,13 +80,16 @@ QString proximaSubconta(db::Conexao& conexao, const QString& classificacaoGrupo)
     return prefixo + QString::number(n).rightJustified(3, u'0');
 }
 
-Conta gravarConta(db::Conexao& conexao, const Conta& entrada, bool inserindo) {
+Conta gravarConta(db::Conexao& conexao, const Conta& entrada, bool inserindo, const Conta* lida) {
     Conta c = entrada;
     if (c.conta.trimmed().isEmpty())
         throw Recusa(QStringLiteral("Favor informar o nome da conta!"));
     c.conta = c.conta.left(40);
     core::postar(conexao, [&] {
         if (!inserindo) {
+            if (lida)
+                core::conferirLinhaLida(conexao, QStringLiteral("c000035"), {QStringLiteral("CONTA")},
+                                        {{QStringLiteral("CODIGO"), c.codigo}, {QStringLiteral("CONTA"), lida->conta}});
             db::Consulta u(conexao, QStringLiteral("update c000035 set CONTA = :N where CODIGO = :C"));
             if (u.param(QStringLiteral("N"), c.conta).param(QStringLiteral("C"), c.codigo).executar() == 0)
                 throw Recusa(QStringLiteral("Nenhum registro foi selecionado!"));

@@ -35,8 +35,10 @@ QString proximaSubconta(db::Conexao& conexao, const QString& classificacaoGrupo)
 
 // Saves a new account (TIPO from `tipo`, NIVEL from the classification's length)
 // or alters the name of an existing one; commits. A new account never takes a
-// classification that another account holds. Returns the saved row.
-Conta gravarConta(db::Conexao& conexao, const Conta& c, bool inserindo);
+// classification that another account holds. Returns the saved row. Given
+// the account as the screen read it (`lida`), a rename over a row changed or
+// deleted since raises core::RegistroAlterado and writes nothing.
+Conta gravarConta(db::Conexao& conexao, const Conta& c, bool inserindo, const Conta* lida = nullptr);
 
 // Level 1 is refused; a group goes with its sub-accounts in one commit.
 void excluirConta(db::Conexao& conexao, const QString& codigo);

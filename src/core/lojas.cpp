@@ -1,6 +1,7 @@
 // Stores, their database files and the emitting company.
 #include "core/lojas.h"
 
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/documentos.h"
 #include "core/erro.h"
@@ -134,6 +135,13 @@ void criarBancoLoja(const db::Parametros& origem, const db::Parametros& destino,
 void gravarLojaEEmitente(Tfrmmodulo& m, const GravacaoLoja& g, bool inserir) {
     db::Conexao& c = m.Conexao;
     db::repetirEmConflito(c, [&] {
+        if (!g.nova && !g.lida.isEmpty()) {
+            QStringList colunas;
+            for (const QString& coluna : colunasTabela(c, kTabelaLoja))
+                if (coluna != QLatin1String("CODIGO") && g.lida.contains(coluna))
+                    colunas << coluna;
+            conferirLinhaLida(c, kTabelaLoja, colunas, g.lida);
+        }
         gravarRegistro(c, kTabelaLoja, g.loja, inserir);
         const CamposRegistro atual = lerPrimeiro(c, kTabelaEmitente, {}, {});
         const QMap<QString, int> largura = larguras(c, kTabelaEmitente);
@@ -349,9 +357,14 @@ QString optanteSimplesDoCrt(const QString& crt) {
 }
 
 void gravarFilial(db::Conexao& conexao, const QString& codigo, const QString& filial, const QString& notafiscal,
-                  bool nova) {
+                  bool nova, const CamposRegistro* lida) {
     try {
         db::repetirEmConflito(conexao, [&] {
+            if (!nova && lida)
+                conferirLinhaLida(conexao, kTabelaLoja, {QStringLiteral("FILIAL"), QStringLiteral("NOTAFISCAL")},
+                                  {{QStringLiteral("CODIGO"), codigo},
+                                   {QStringLiteral("FILIAL"), lida->value(QStringLiteral("FILIAL"))},
+                                   {QStringLiteral("NOTAFISCAL"), lida->value(QStringLiteral("NOTAFISCAL"))}});
             db::Consulta(conexao, nova ? QStringLiteral("insert into c000004 (CODIGO, FILIAL, NOTAFISCAL) "
                                                         "values (:C, :F, :N)")
                                        : QStringLiteral("update c000004 set FILIAL = :F, NOTAFISCAL = :N "
@@ -362,7 +375,7 @@ void gravarFilial(db::Conexao& conexao, const QString& codigo, const QString& fi
                 .executar();
         });
         conexao.confirmar();
-    } catch (const db::Erro&) {
+    } catch (...) {
         conexao.desfazer();
         throw;
     }

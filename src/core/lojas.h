@@ -49,6 +49,9 @@ enum class Logo { Manter, Trocar, Apagar };
 struct GravacaoLoja {
     CamposRegistro loja;  // c000004 columns
     bool nova = false;
+    // The store as the screen read it: an edit over a row changed or deleted
+    // since raises core::RegistroAlterado and writes nothing (empty: unchecked).
+    CamposRegistro lida;
     Logo logo = Logo::Manter;
     QByteArray imagemLogo;  // with Logo::Trocar
 };
@@ -91,8 +94,10 @@ CampoLoja regraCampoLoja(const QString& coluna, const QString& texto);
 QString optanteSimplesDoCrt(const QString& crt);
 
 // The branch screen: a row with CODIGO, FILIAL and NOTAFISCAL, committed at once.
+// Given the row as read (`lida`), an edit over a row changed or deleted since
+// raises core::RegistroAlterado and is rolled back.
 void gravarFilial(db::Conexao& conexao, const QString& codigo, const QString& filial, const QString& notafiscal,
-                  bool nova);
+                  bool nova, const CamposRegistro* lida = nullptr);
 
 // "Filial": names starting with the text (upper case), by name; "Código":
 // the name equal to the text, by code. Pairs of code and name.

@@ -2,6 +2,7 @@
 #include "core/usuarios.h"
 
 #include "core/acesso.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/cript.h"
 #include "core/erro.h"
@@ -125,7 +126,17 @@ bool nivelValido(const QString& texto) {
     return ok && n >= 1 && n <= 4;
 }
 
-void gravarUsuario(db::Conexao& conexao, const Usuario& u, const QString& senha, bool novo) {
+void gravarUsuario(db::Conexao& conexao, const Usuario& u, const QString& senha, bool novo, const Usuario* lido) {
+    // a password typed anew is meant to replace whatever is stored: not compared
+    if (!novo && lido)
+        conferirLinhaLida(conexao, QStringLiteral("c000003"),
+                          {QStringLiteral("USUARIO"), QStringLiteral("NIVEL"), QStringLiteral("CODVENDEDOR"),
+                           QStringLiteral("COD_CAIXA")},
+                          {{QStringLiteral("CODIGO"), u.codigo},
+                           {QStringLiteral("USUARIO"), lido->usuario},
+                           {QStringLiteral("NIVEL"), lido->nivel ? QVariant(*lido->nivel) : QVariant()},
+                           {QStringLiteral("CODVENDEDOR"), lido->codvendedor},
+                           {QStringLiteral("COD_CAIXA"), lido->cod_caixa}});
     const std::optional<Usuario> anterior = novo ? std::nullopt : lerUsuario(conexao, u.codigo);
     // an existing user keeps the stored password when none is typed
     if (u.usuario.trimmed().isEmpty() || !u.nivel || (senha.isEmpty() && !anterior))

@@ -40,7 +40,10 @@ int completarFuncoes(db::Conexao& conexao, const QString& codigo);
 // "Gravar": checks, writes the user row (password scrambled with Cript) and
 // the access-control login's hash, then commits. An empty password keeps the
 // stored one of an existing user. Raises core::Erro with the user's text.
-void gravarUsuario(db::Conexao& conexao, const Usuario& u, const QString& senha, bool novo);
+// Given the user as the screen read it (`lido`), an update over a row changed
+// or deleted since raises core::RegistroAlterado; the caller rolls back.
+void gravarUsuario(db::Conexao& conexao, const Usuario& u, const QString& senha, bool novo,
+                   const Usuario* lido = nullptr);
 // "Cancelar": rolls the main connection back.
 void cancelarEdicao(db::Conexao& conexao);
 void excluirUsuario(db::Conexao& conexao, const QString& codigo);

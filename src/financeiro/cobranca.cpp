@@ -49,7 +49,7 @@ QList<QVariantMap> listarConfigCobranca(db::Conexao& conexao) {
     return linhas;
 }
 
-void gravarConfigCobranca(db::Conexao& conexao, const QVariantMap& linha, bool novo) {
+void gravarConfigCobranca(db::Conexao& conexao, const QVariantMap& linha, bool novo, const QVariantMap* lida) {
     const QStringList colunas = colunasEditaveis();
     QStringList usadas;
     for (const QString& c : colunas)
@@ -64,6 +64,11 @@ void gravarConfigCobranca(db::Conexao& conexao, const QVariantMap& linha, bool n
         sql = QStringLiteral("update c000064 set %1 where CODIGO = :CODIGO").arg(sets.join(QStringLiteral(", ")));
     }
     db::Transacao t(conexao);
+    if (!novo && lida) {
+        core::LinhaLida l = *lida;
+        l.insert(QStringLiteral("CODIGO"), linha.value(QStringLiteral("CODIGO")));
+        core::conferirLinhaLida(t, QStringLiteral("c000064"), usadas, l);
+    }
     db::Consulta q(t, sql);
     q.param(QStringLiteral("CODIGO"), linha.value(QStringLiteral("CODIGO")));
     for (const QString& c : usadas) q.param(c, linha.value(c));

@@ -30,8 +30,11 @@ CnpjCedente cnpjCedente(const QString& digitado);
 QList<QVariantMap> listarConfigCobranca(db::Conexao& conexao);
 
 // Writes the row's known columns (others in the map are ignored) and
-// commits; a new row is inserted with its CODIGO.
-void gravarConfigCobranca(db::Conexao& conexao, const QVariantMap& linha, bool novo);
+// commits; a new row is inserted with its CODIGO. Given the row as the screen
+// read it (`lida`), an update over a row changed or deleted since raises
+// core::RegistroAlterado and writes nothing.
+void gravarConfigCobranca(db::Conexao& conexao, const QVariantMap& linha, bool novo,
+                          const QVariantMap* lida = nullptr);
 // The bank account `conta` of c000041 as the settings show it: CONTA,
 // CONTADIG, banco, agencia, codigo_banco, titular; empty when there is none.
 QVariantMap contaDoCedente(db::Conexao& conexao, const QString& conta);

@@ -115,43 +115,57 @@ Convenio normalizarConvenio(Convenio c) {
     return c;
 }
 
-void gravarConvenio(db::Conexao& conexao, const Convenio& c, bool inserindo) {
-    const QString sql =
-        inserindo ? QStringLiteral("insert into c000071 (CODIGO, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, TELEFONE1, "
-                                   "TELEFONE2, CONTATO, CELULAR, CNPJ, IE, DATA_CADASTRO, FAX, EMAIL, DESCONTO, "
-                                   "DIA_FECHAMENTO, DIA_PAGAMENTO, LIMITE) values (:CODIGO, :NOME, :ENDERECO, "
-                                   ":BAIRRO, :CIDADE, :UF, :CEP, :TELEFONE1, :TELEFONE2, :CONTATO, :CELULAR, :CNPJ, "
-                                   ":IE, :DATA_CADASTRO, :FAX, :EMAIL, :DESCONTO, :DIA_FECHAMENTO, :DIA_PAGAMENTO, "
-                                   ":LIMITE)")
-                  : QStringLiteral("update c000071 set NOME = :NOME, ENDERECO = :ENDERECO, BAIRRO = :BAIRRO, "
-                                   "CIDADE = :CIDADE, UF = :UF, CEP = :CEP, TELEFONE1 = :TELEFONE1, TELEFONE2 = "
-                                   ":TELEFONE2, CONTATO = :CONTATO, CELULAR = :CELULAR, CNPJ = :CNPJ, IE = :IE, "
-                                   "DATA_CADASTRO = :DATA_CADASTRO, FAX = :FAX, EMAIL = :EMAIL, DESCONTO = :DESCONTO, "
-                                   "DIA_FECHAMENTO = :DIA_FECHAMENTO, DIA_PAGAMENTO = :DIA_PAGAMENTO, LIMITE = :LIMITE "
-                                   "where CODIGO = :CODIGO");
+namespace {
+
+// The agreement's columns as written.
+core::LinhaLida colunasConvenio(const Convenio& c) {
+    return {{QStringLiteral("CODIGO"), c.CODIGO},
+            {QStringLiteral("NOME"), c.NOME},
+            {QStringLiteral("ENDERECO"), textoOuNulo(c.ENDERECO)},
+            {QStringLiteral("BAIRRO"), textoOuNulo(c.BAIRRO)},
+            {QStringLiteral("CIDADE"), textoOuNulo(c.CIDADE)},
+            {QStringLiteral("UF"), textoOuNulo(c.UF)},
+            {QStringLiteral("CEP"), textoOuNulo(c.CEP)},
+            {QStringLiteral("TELEFONE1"), textoOuNulo(c.TELEFONE1)},
+            {QStringLiteral("TELEFONE2"), textoOuNulo(c.TELEFONE2)},
+            {QStringLiteral("CONTATO"), textoOuNulo(c.CONTATO)},
+            {QStringLiteral("CELULAR"), textoOuNulo(c.CELULAR)},
+            {QStringLiteral("CNPJ"), textoOuNulo(c.CNPJ)},
+            {QStringLiteral("IE"), textoOuNulo(c.IE)},
+            {QStringLiteral("DATA_CADASTRO"),
+             c.DATA_CADASTRO.isValid() ? QVariant(c.DATA_CADASTRO) : QVariant(QMetaType(QMetaType::QDate))},
+            {QStringLiteral("FAX"), textoOuNulo(c.FAX)},
+            {QStringLiteral("EMAIL"), textoOuNulo(c.EMAIL)},
+            {QStringLiteral("DESCONTO"), c.DESCONTO},
+            {QStringLiteral("DIA_FECHAMENTO"), inteiroOuNulo(c.DIA_FECHAMENTO)},
+            {QStringLiteral("DIA_PAGAMENTO"), inteiroOuNulo(c.DIA_PAGAMENTO)},
+            {QStringLiteral("LIMITE"), QVariant::fromValue(c.LIMITE)}};
+}
+
+}  // namespace
+
+void gravarConvenio(db::Conexao& conexao, const Convenio& c, bool inserindo, const Convenio* lido) {
+    const core::LinhaLida valores = colunasConvenio(c);
+    const QStringList nomes = valores.keys();
+    QStringList params, pares;
+    for (const QString& n : nomes) {
+        params << QLatin1Char(':') + n;
+        if (n != QLatin1String("CODIGO"))
+            pares << n + QStringLiteral(" = :") + n;
+    }
+    const QString sql = inserindo ? QStringLiteral("insert into c000071 (%1) values (%2)")
+                                        .arg(nomes.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")))
+                                  : QStringLiteral("update c000071 set %1 where CODIGO = :CODIGO")
+                                        .arg(pares.join(QStringLiteral(", ")));
     core::postar(conexao, [&] {
+        if (!inserindo && lido) {
+            core::LinhaLida l = colunasConvenio(*lido);
+            l.insert(QStringLiteral("CODIGO"), c.CODIGO);
+            core::conferirLinhaLida(conexao, QStringLiteral("c000071"), nomes, l);
+        }
         db::Consulta q(conexao, sql);
-        q.param(QStringLiteral("CODIGO"), c.CODIGO)
-            .param(QStringLiteral("NOME"), c.NOME)
-            .param(QStringLiteral("ENDERECO"), textoOuNulo(c.ENDERECO))
-            .param(QStringLiteral("BAIRRO"), textoOuNulo(c.BAIRRO))
-            .param(QStringLiteral("CIDADE"), textoOuNulo(c.CIDADE))
-            .param(QStringLiteral("UF"), textoOuNulo(c.UF))
-            .param(QStringLiteral("CEP"), textoOuNulo(c.CEP))
-            .param(QStringLiteral("TELEFONE1"), textoOuNulo(c.TELEFONE1))
-            .param(QStringLiteral("TELEFONE2"), textoOuNulo(c.TELEFONE2))
-            .param(QStringLiteral("CONTATO"), textoOuNulo(c.CONTATO))
-            .param(QStringLiteral("CELULAR"), textoOuNulo(c.CELULAR))
-            .param(QStringLiteral("CNPJ"), textoOuNulo(c.CNPJ))
-            .param(QStringLiteral("IE"), textoOuNulo(c.IE))
-            .param(QStringLiteral("DATA_CADASTRO"),
-                   c.DATA_CADASTRO.isValid() ? QVariant(c.DATA_CADASTRO) : QVariant(QMetaType(QMetaType::QDate)))
-            .param(QStringLiteral("FAX"), textoOuNulo(c.FAX))
-            .param(QStringLiteral("EMAIL"), textoOuNulo(c.EMAIL))
-            .param(QStringLiteral("DESCONTO"), c.DESCONTO)
-            .param(QStringLiteral("DIA_FECHAMENTO"), inteiroOuNulo(c.DIA_FECHAMENTO))
-            .param(QStringLiteral("DIA_PAGAMENTO"), inteiroOuNulo(c.DIA_PAGAMENTO))
-            .param(QStringLiteral("LIMITE"), c.LIMITE);
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            q.param(it.key(), it.value());
         q.executar();
     });
 }

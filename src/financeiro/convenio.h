@@ -38,8 +38,10 @@ std::vector<Convenio> buscarConvenios(db::Conexao& conexao, BuscaConvenio coluna
 // Refuses with the screen's texts ("Favor informar o nome do convênio!", "CNPJ
 // Inválido!").
 Convenio normalizarConvenio(Convenio c);
-// Saves (CODIGO drawn beforehand for a new one) and commits.
-void gravarConvenio(db::Conexao& conexao, const Convenio& c, bool inserindo);
+// Saves (CODIGO drawn beforehand for a new one) and commits. Given the
+// agreement as the screen read it (`lido`), an update over a row changed or
+// deleted since raises core::RegistroAlterado and writes nothing.
+void gravarConvenio(db::Conexao& conexao, const Convenio& c, bool inserindo, const Convenio* lido = nullptr);
 // Refused while a client points to it ("Existem clientes cadastrados para este
 // convênio! Impossível prosseguir com exclusão!"); otherwise deleted and committed.
 void excluirConvenio(db::Conexao& conexao, const QString& codigo);

@@ -1,12 +1,14 @@
 // Subgroups and size numbering.
 #include "produtos/grupos.h"
 
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/texto.h"
 
 namespace produtos {
 
-bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, const QString& grupoAtual) {
+bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, const QString& grupoAtual,
+                    const Subgrupo* lido) {
     if (s.subgrupo.isEmpty())
         return false;
     s.subgrupo = core::maiusculas(s.subgrupo);
@@ -14,6 +16,13 @@ bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, c
     if (nova) {
         s.codigo = core::codifica(econexao2, QStringLiteral("000018"));
         s.codgrupo = grupoAtual;
+    } else if (lido) {
+        core::conferirLinhaLida(conexao, QStringLiteral("c000018"),
+                                {QStringLiteral("SUBGRUPO"), QStringLiteral("COMISSAO"), QStringLiteral("CODGRUPO")},
+                                {{QStringLiteral("CODIGO"), lido->codigo},
+                                 {QStringLiteral("SUBGRUPO"), lido->subgrupo},
+                                 {QStringLiteral("COMISSAO"), lido->comissao},
+                                 {QStringLiteral("CODGRUPO"), lido->codgrupo}});
     }
     db::Consulta q(conexao, nova ? QStringLiteral("insert into c000018 (CODIGO, SUBGRUPO, COMISSAO, CODGRUPO) "
                                                   "values (:CODIGO, :SUBGRUPO, :COMISSAO, :CODGRUPO)")
@@ -28,11 +37,18 @@ bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, c
 }
 
 void gravarNumeracao(db::Conexao& conexao, db::Conexao& econexao2, NumeracaoSubgrupo& n,
-                     const QString& subgrupoAtual) {
+                     const QString& subgrupoAtual, const NumeracaoSubgrupo* lida) {
     const bool nova = n.codigo.isEmpty();
     if (nova) {
         n.codigo = core::codifica(econexao2, QStringLiteral("000020"));
         n.codsubgrupo = subgrupoAtual;
+    } else if (lida) {
+        // ORDEM is the group save's renumbering, not anyone's typing
+        core::conferirLinhaLida(conexao, QStringLiteral("c000020"),
+                                {QStringLiteral("NUMERACAO"), QStringLiteral("CODSUBGRUPO")},
+                                {{QStringLiteral("CODIGO"), lida->codigo},
+                                 {QStringLiteral("NUMERACAO"), lida->numeracao},
+                                 {QStringLiteral("CODSUBGRUPO"), lida->codsubgrupo}});
     }
     db::Consulta q(conexao, nova ? QStringLiteral("insert into c000020 (CODIGO, NUMERACAO, ORDEM, CODSUBGRUPO) "
                                                   "values (:CODIGO, :NUMERACAO, :ORDEM, :CODSUBGRUPO)")

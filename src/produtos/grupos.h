@@ -25,12 +25,16 @@ struct NumeracaoSubgrupo {
 // A subgroup without a name is not written and no error is raised: false.
 // The name is stored in upper case; a new row draws its code on "000018"
 // and belongs to `grupoAtual`. Written in the caller's transaction; the
-// fields of `s` are updated to what was written.
-bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, const QString& grupoAtual);
+// fields of `s` are updated to what was written. Given the row as the grid
+// read it (`lido`), an update over a row changed or deleted since raises
+// core::RegistroAlterado; the row stays locked until the caller's commit.
+bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, const QString& grupoAtual,
+                    const Subgrupo* lido = nullptr);
 
-// A new entry draws its code on "000020" and belongs to `subgrupoAtual`.
+// A new entry draws its code on "000020" and belongs to `subgrupoAtual`;
+// `lida` as `lido` above.
 void gravarNumeracao(db::Conexao& conexao, db::Conexao& econexao2, NumeracaoSubgrupo& n,
-                     const QString& subgrupoAtual);
+                     const QString& subgrupoAtual, const NumeracaoSubgrupo* lida = nullptr);
 
 }  // namespace produtos
 

@@ -35,9 +35,9 @@ ItemInventario lerItem(db::Consulta& q) {
     i.cst = q.texto(QStringLiteral("CST"));
     i.aliquota = q.real(QStringLiteral("ALIQUOTA"));
     i.estoque = q.real(QStringLiteral("ESTOQUE"));
-    i.custo = q.real(QStringLiteral("CUSTO"));
-    i.venda = q.real(QStringLiteral("VENDA"));
-    i.total = q.real(QStringLiteral("TOTAL"));
+    i.custo = q.moeda(QStringLiteral("CUSTO"));
+    i.venda = q.moeda(QStringLiteral("VENDA"));
+    i.total = q.moeda(QStringLiteral("TOTAL"));
     return i;
 }
 
@@ -62,15 +62,12 @@ TotaisInventario totalizarInventario(const std::vector<ItemInventario>& itens) {
     TotaisInventario t;
     for (const ItemInventario& i : itens) {
         ++t.quantidade;
-        t.total += core::Moeda::deDouble(i.total);
+        t.total += i.total;
     }
     return t;
 }
 
-double truncarDuasCasas(double valor) {
-    // through the value's shortest decimal form, so 2,999 stays 2,999 before the cut
-    return core::Moeda::deDouble(valor).truncar(2).toDouble();
-}
+core::Moeda totalItemInventario(double estoque, core::Moeda custo) { return custo * estoque; }
 
 QString codigoInventario(const QString& digitado) {
     return digitado.trimmed().rightJustified(6, QLatin1Char('0'));
@@ -99,8 +96,8 @@ std::optional<ProdutoInventario> produtoParaInventario(db::Conexao& conexao, con
             p.unidade = q.texto(QStringLiteral("UNIDADE"));
             p.cst = q.texto(QStringLiteral("CST"));
             p.aliquota = q.real(QStringLiteral("ALIQUOTA"));
-            p.custo = q.real(QStringLiteral("PRECOCUSTO"));
-            p.venda = q.real(QStringLiteral("PRECOVENDA"));
+            p.custo = q.moeda(QStringLiteral("PRECOCUSTO"));
+            p.venda = q.moeda(QStringLiteral("PRECOVENDA"));
             p.estoque = q.real(QStringLiteral("ESTOQUE_ATUAL"));
             return p;
         }
@@ -117,7 +114,7 @@ std::optional<QString> codigoPorBarras(db::Conexao& conexao, const QString& barr
 }
 
 ItemInventario incluirNoInventario(db::Conexao& conexao, const PeriodoInventario& periodo, const QString& codigo,
-                                   double estoque, double custo) {
+                                   double estoque, core::Moeda custo) {
     const QString cod = codigo.trimmed();
     if (cod.isEmpty() || cod == QStringLiteral("000000"))
         throw ErroInventario(QStringLiteral("Favor informar o produto!"), QStringLiteral("Atenção"));
@@ -138,7 +135,7 @@ ItemInventario incluirNoInventario(db::Conexao& conexao, const PeriodoInventario
     i.venda = p->venda;
     i.estoque = estoque;
     i.custo = custo;
-    i.total = estoque * custo;
+    i.total = totalItemInventario(estoque, custo);
     core::postar(conexao, [&] {
         db::Consulta existe(conexao, QStringLiteral("select first 1 1 from inventario where ano = :ANO and mes = :MES "
                                                     "and codproduto = :COD"));
@@ -179,7 +176,8 @@ void alterarItemInventario(db::Conexao& conexao, const ItemInventario& item) {
         db::Consulta q(conexao, QStringLiteral("update inventario set ESTOQUE = :ESTOQUE, CUSTO = :CUSTO, "
                                                "TOTAL = :TOTAL where ano = :ANO and mes = :MES and codproduto = :COD"));
         q.param(QStringLiteral("ESTOQUE"), item.estoque).param(QStringLiteral("CUSTO"), item.custo)
-            .param(QStringLiteral("TOTAL"), item.estoque * item.custo).param(QStringLiteral("ANO"), item.ano)
+            .param(QStringLiteral("TOTAL"), totalItemInventario(item.estoque, item.custo))
+            .param(QStringLiteral("ANO"), item.ano)
             .param(QStringLiteral("MES"), item.mes).param(QStringLiteral("COD"), item.codproduto);
         q.executar();
     });
@@ -204,20 +202,20 @@ void excluirInventario(db::Conexao& conexao, int ano, int mes) {
 
 int truncarInventario(db::Conexao& conexao, int ano, int mes) {
     return core::postarComResultado(conexao, [&] {
-        std::vector<std::tuple<QString, double, double>> linhas;  // code, stock, cost
+        std::vector<std::tuple<QString, double, core::Moeda>> linhas;  // code, stock, cost
         {
             db::Consulta q(conexao, QStringLiteral("select CODPRODUTO, ESTOQUE, CUSTO from inventario "
                                                    "where ano = :ANO and mes = :MES"));
             q.param(QStringLiteral("ANO"), ano).param(QStringLiteral("MES"), mes);
             while (q.proxima())
                 linhas.emplace_back(q.texto(QStringLiteral("CODPRODUTO")), q.real(QStringLiteral("ESTOQUE")),
-                                    q.real(QStringLiteral("CUSTO")));
+                                    q.moeda(QStringLiteral("CUSTO")));
         }
         db::Consulta up(conexao, QStringLiteral("update inventario set CUSTO = :CUSTO, TOTAL = :TOTAL "
                                                 "where ano = :ANO and mes = :MES and codproduto = :COD"));
         for (const auto& [cod, estoque, custo] : linhas) {
-            const double novo = truncarDuasCasas(custo);
-            up.param(QStringLiteral("CUSTO"), novo).param(QStringLiteral("TOTAL"), estoque * novo)
+            const core::Moeda novo = custo.truncar(2);
+            up.param(QStringLiteral("CUSTO"), novo).param(QStringLiteral("TOTAL"), totalItemInventario(estoque, novo))
                 .param(QStringLiteral("ANO"), ano).param(QStringLiteral("MES"), mes).param(QStringLiteral("COD"), cod);
             up.executar();
         }
@@ -300,9 +298,9 @@ std::vector<platform::Dataset> dadosLivroInventario(db::Conexao& conexao, int an
     while (q.proxima()) {
         const ItemInventario i = lerItem(q);
         // the book prints each total in cents: the page, group and grand sums add those printed figures
-        const core::Moeda total = core::Moeda::deDouble(i.total).arredondar(2);
+        const core::Moeda total = i.total.arredondar(2);
         itens.linhas.push_back({i.codproduto, i.produto, i.tipo, i.unidade, i.cst, i.aliquota,
-                                textoAliquota(i.cst, i.aliquota), i.estoque, i.custo, total.toDouble(),
+                                textoAliquota(i.cst, i.aliquota), i.estoque, i.custo.toDouble(), total.toDouble(),
                                 i.tipo + i.cst + percentual(i.aliquota)});
         porAliquota[{i.tipo, i.cst, i.aliquota}] += total;
         porTipo[i.tipo] += total;

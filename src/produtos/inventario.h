@@ -21,8 +21,13 @@ struct ItemInventario {
     QDate data, posterior;
     int ano = 0, mes = 0;
     QString tipo, codproduto, produto, unidade, cst;
-    double aliquota = 0, estoque = 0, custo = 0, venda = 0, total = 0;
+    double aliquota = 0, estoque = 0;
+    core::Moeda custo, venda, total;
 };
+
+// A row's TOTAL: the quantity times the unit cost, in money (1,5 × 0,15 is
+// 0,225, never the binary 0,22499… that the list once showed as 0,22).
+core::Moeda totalItemInventario(double estoque, core::Moeda custo);
 
 // The period the inclusion sheet adds to ("Movimento:", "Data:", "Posterior:").
 struct PeriodoInventario {
@@ -45,13 +50,12 @@ struct TotaisInventario {
 };
 TotaisInventario totalizarInventario(const std::vector<ItemInventario>& itens);
 
-// The digits beyond the second decimal dropped, never rounded (12,349 → 12,34; −1,999 → −1,99).
-double truncarDuasCasas(double valor);
 
 // A product as the inclusion sheet shows it, with its balance row.
 struct ProdutoInventario {
     QString codigo, produto, tipo, unidade, cst;
-    double aliquota = 0, estoque = 0, custo = 0, venda = 0;
+    double aliquota = 0, estoque = 0;
+    core::Moeda custo, venda;
 };
 // "7" → "000007"; an empty field gives "000000".
 QString codigoInventario(const QString& digitado);
@@ -63,7 +67,7 @@ std::optional<QString> codigoPorBarras(db::Conexao& conexao, const QString& barr
 // "F2 | Gravar" of the inclusion sheet; refusals: "Favor informar o produto!",
 // "Produto não encontrado!", "Este produto já está lançado para este período! Favor verificar!".
 ItemInventario incluirNoInventario(db::Conexao& conexao, const PeriodoInventario& periodo, const QString& codigo,
-                                   double estoque, double custo);
+                                   double estoque, core::Moeda custo);
 // One row of the period; false when it no longer exists.
 bool excluirDoInventario(db::Conexao& conexao, int ano, int mes, const QString& codproduto);
 // A row changed in the list: ESTOQUE and CUSTO as typed, TOTAL recomputed.

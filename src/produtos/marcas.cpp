@@ -146,12 +146,17 @@ void excluirMarca(const ConexoesProduto& c, const QString& codigo) {
     });
 }
 
-void gravarCor(const ConexoesProduto& c, Cor& cor) {
+void gravarCor(const ConexoesProduto& c, Cor& cor, const Cor* lida) {
     cor.COR = core::maiusculas(cor.COR);
     const bool nova = cor.CODIGO.isEmpty();
     if (nova)
         cor.CODIGO = core::codifica(c.econexao2, QStringLiteral("000129"));
     core::postar(c.Conexao, [&] {
+        if (!nova && lida)
+            core::conferirLinhaLida(c.Conexao, QStringLiteral("c000129"), {QStringLiteral("NOME"), QStringLiteral("COR")},
+                                    {{QStringLiteral("CODIGO"), lida->CODIGO},
+                                     {QStringLiteral("NOME"), lida->NOME},
+                                     {QStringLiteral("COR"), lida->COR}});
         db::Consulta q(c.Conexao, nova ? QStringLiteral("insert into c000129 (CODIGO, NOME, COR) values (:C, :N, :K)")
                                        : QStringLiteral("update c000129 set NOME = :N, COR = :K where CODIGO = :C"));
         q.param(QStringLiteral("C"), cor.CODIGO).param(QStringLiteral("N"), cor.NOME).param(QStringLiteral("K"), cor.COR);
@@ -159,12 +164,15 @@ void gravarCor(const ConexoesProduto& c, Cor& cor) {
     });
 }
 
-void gravarTamanho(const ConexoesProduto& c, Tamanho& t) {
+void gravarTamanho(const ConexoesProduto& c, Tamanho& t, const Tamanho* lido) {
     t.TAMANHO = core::maiusculas(t.TAMANHO);
     const bool novo = t.CODIGO.isEmpty();
     if (novo)
         t.CODIGO = core::codifica(c.econexao2, QStringLiteral("000128"));
     core::postar(c.Conexao, [&] {
+        if (!novo && lido)
+            core::conferirLinhaLida(c.Conexao, QStringLiteral("c000128"), {QStringLiteral("TAMANHO")},
+                                    {{QStringLiteral("CODIGO"), lido->CODIGO}, {QStringLiteral("TAMANHO"), lido->TAMANHO}});
         db::Consulta q(c.Conexao, novo ? QStringLiteral("insert into c000128 (CODIGO, TAMANHO) values (:C, :T)")
                                        : QStringLiteral("update c000128 set TAMANHO = :T where CODIGO = :C"));
         q.param(QStringLiteral("C"), t.CODIGO).param(QStringLiteral("T"), t.TAMANHO).executar();

@@ -53,9 +53,11 @@ struct Tamanho {
 };
 
 // A row posted in the grid: new rows draw "000129" / "000128", the colour's
-// COR and the size's TAMANHO go to upper case; committed at once.
-void gravarCor(const ConexoesProduto& c, Cor& cor);
-void gravarTamanho(const ConexoesProduto& c, Tamanho& t);
+// COR and the size's TAMANHO go to upper case; committed at once. Given the
+// row as the grid read it, an update over a row changed or deleted since
+// raises core::RegistroAlterado and writes nothing.
+void gravarCor(const ConexoesProduto& c, Cor& cor, const Cor* lida = nullptr);
+void gravarTamanho(const ConexoesProduto& c, Tamanho& t, const Tamanho* lido = nullptr);
 // Deleted and committed; logged "Excluiu Cor - NOME / COR", "Excluiu Tamanho".
 void excluirCor(const ConexoesProduto& c, const Cor& cor);
 void excluirTamanho(const ConexoesProduto& c, const QString& codigo);

@@ -2,8 +2,10 @@
 
 #include "caixa/bancos.h"
 #include "caixa/conta_corrente.h"
+#include "caixa/plano_contas.h"
 #include "core/modulo.h"
 #include "db/modelo_tabela.h"
+#include "support/registro_alterado.h"
 
 namespace {
 
@@ -162,6 +164,68 @@ TEST_F(ContaCorrente, ArvoreDeBancosEContas) {
     EXPECT_EQ(arvore[1].nome, QStringLiteral("BANCO DOIS"));
     EXPECT_EQ(caixa::localizarContaPorNumero(conexao, QStringLiteral("12345-2"))->codigo, QStringLiteral("000002"));
     EXPECT_FALSE(caixa::localizarContaPorNumero(conexao, QStringLiteral("' or '1'='1")));
+}
+
+// The chart of accounts and the bank accounts: desk B's save over a row desk A
+// changed or deleted after B read it is refused and A's work stays. The
+// account's our-number counter is one of the columns: a save over an older
+// read would hand slip numbers out a second time.
+TEST_F(ContaCorrente, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
+    db::Conexao a{db::Modo::Explicito};
+    a.abrir(banco.parametros());
+    const auto valor = [this](const QString& sql) -> std::optional<QString> {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, sql);
+        if (!q.proxima())
+            return std::nullopt;
+        return q.valor(0).toString();
+    };
+    caixa::Conta plano;
+    plano.codigo = QStringLiteral("000900");
+    plano.conta = QStringLiteral("ALUGUEL");
+    plano.tipo = 2;
+    plano.classificacao = QStringLiteral("2.09");
+    caixa::gravarConta(a, plano, true);
+
+    const teste::RegistroDeDuasMesas casos[] = {
+        {"plano de contas",
+         [&] {
+             const caixa::Conta lida = *caixa::lerConta(conexao, plano.codigo);
+             return std::function<void()>([this, lida] {
+                 caixa::Conta c = lida;
+                 c.conta = QStringLiteral("ALUGUEL DA LOJA");
+                 caixa::gravarConta(conexao, c, false, &lida);
+             });
+         },
+         [&] {
+             caixa::Conta c = plano;
+             c.conta = QStringLiteral("ALUGUEIS");
+             caixa::gravarConta(a, c, false);
+         },
+         [&] { caixa::excluirConta(a, plano.codigo); },
+         [&] { return valor(QStringLiteral("select CONTA from c000035 where CODIGO = '000900'")); },
+         [] {}, QStringLiteral("ALUGUEL DA LOJA")},
+        {"conta corrente",
+         [&] {
+             const caixa::ContaCorrente lida = *caixa::lerContaCorrente(conexao, QStringLiteral("000001"));
+             return std::function<void()>([this, lida] {
+                 caixa::ContaCorrente c = lida;
+                 c.titular = QStringLiteral("LOJA DO CENTRO");
+                 caixa::gravarContaCorrente(conexao, c, false, &lida);
+             });
+         },
+         [&] {
+             // a slip drew its number meanwhile
+             caixa::ContaCorrente c = *caixa::lerContaCorrente(a, QStringLiteral("000001"));
+             c.nossonum = QStringLiteral("5001");
+             caixa::gravarContaCorrente(a, c, false);
+         },
+         [&] { caixa::excluirContaCorrente(a, QStringLiteral("000001")); },
+         [&] { return valor(QStringLiteral("select NOSSONUM from c000041 where CODIGO = '000001'")); }},
+    };
+    for (const teste::RegistroDeDuasMesas& caso : casos)
+        teste::conferirRegistroDeDuasMesas(caso);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
+#include "core/cript.h"
 #include "core/erro.h"
 #include "core/inicializacao.h"
 #include "core/lojas.h"
 #include "core/modulo.h"
+#include "core/usuarios.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/registro_alterado.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,6 +294,81 @@ TEST_F(Lojas, FiliaisGravadasNaHoraELocalizadasPorParametro) {
     EXPECT_THROW(core::gravarFilial(m().Conexao, QStringLiteral("000002"), QStringLiteral("X"), QString(), true), db::Erro);
     core::excluirLoja(m().Conexao, QStringLiteral("000003"));
     EXPECT_EQ(lojas(bd + QStringLiteral("/BASE.fdb")).size(), 2);
+}
+
+// Stores (the company screen), branches and users: desk B's save over a row
+// desk A changed or deleted after B read it is refused and A's work stays; a
+// store or user deleted meanwhile is not written back.
+TEST_F(Lojas, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
+    db::Conexao& b = m().Conexao;
+    db::Conexao a{db::Modo::Explicito};
+    a.abrir(b.parametros());
+    const auto valor = [&b](const QString& sql) -> std::optional<QString> {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(b.parametros());
+        db::Consulta q(outra, sql);
+        if (!q.proxima())
+            return std::nullopt;
+        return q.valor(0).toString();
+    };
+    const auto deA = [&a](const QString& sql) {
+        db::Consulta(a, sql).executar();
+        a.confirmar();
+    };
+    const auto desfazer = [&b] { b.desfazer(); };
+    // the users' passwords need the installation's key
+    struct Chave {
+        explicit Chave(const QString& arquivo) {
+            core::definirArquivoChaveCript(arquivo);
+            core::garantirChaveCript();
+        }
+        ~Chave() { core::definirArquivoChaveCript(QString()); }
+    } chave(pasta.filePath(QStringLiteral("cript.chave")));
+    core::gravarFilial(a, QStringLiteral("000002"), QStringLiteral("FILIAL NORTE"), QStringLiteral("1"), true);
+    const QString usuario = core::iniciarInclusao(a, m().econexao2);
+    core::gravarUsuario(a, {usuario, QStringLiteral("lia"), 1, {}, {}, {}}, QStringLiteral("77"), true);
+
+    const teste::RegistroDeDuasMesas casos[] = {
+        {"loja",
+         [&] {
+             core::GravacaoLoja g;
+             g.lida = core::lerLoja(b, QStringLiteral("000001"));
+             g.loja = g.lida;
+             g.loja.insert(QStringLiteral("FILIAL"), QStringLiteral("PRIMEIRA LOJA"));
+             return std::function<void()>([this, g] { core::gravarLoja(m(), g); });
+         },
+         [&] { deA(QStringLiteral("update c000004 set TELEFONE = '(51)3333-0000' where CODIGO = '000001'")); },
+         [&] { core::excluirLoja(a, QStringLiteral("000001")); },
+         [&] { return valor(QStringLiteral("select TELEFONE from c000004 where CODIGO = '000001'")); },
+         desfazer},
+        {"filial",
+         [&] {
+             const core::CamposRegistro lida = core::lerLoja(b, QStringLiteral("000002"));
+             return std::function<void()>([&b, lida] {
+                 core::gravarFilial(b, QStringLiteral("000002"), QStringLiteral("FILIAL SUL"),
+                                    lida.value(QStringLiteral("NOTAFISCAL")).toString(), false, &lida);
+             });
+         },
+         [&] { core::gravarFilial(a, QStringLiteral("000002"), QStringLiteral("FILIAL NORTE"), QStringLiteral("2"), false); },
+         [&] { core::excluirLoja(a, QStringLiteral("000002")); },
+         [&] { return valor(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000002'")); },
+         desfazer},
+        {"usuario",
+         [&] {
+             const core::Usuario lido = *core::lerUsuario(b, usuario);
+             return std::function<void()>([&b, lido] {
+                 core::Usuario u = lido;
+                 u.cod_caixa = QStringLiteral("000001");
+                 core::gravarUsuario(b, u, QString(), false, &lido);
+             });
+         },
+         [&] { deA(QStringLiteral("update c000003 set NIVEL = 3 where CODIGO = '%1'").arg(usuario)); },
+         [&] { core::excluirUsuario(a, usuario); },
+         [&] { return valor(QStringLiteral("select NIVEL from c000003 where CODIGO = '%1'").arg(usuario)); },
+         desfazer},
+    };
+    for (const teste::RegistroDeDuasMesas& caso : casos)
+        teste::conferirRegistroDeDuasMesas(caso);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "base_receber.h"
 
+#include "financeiro/cobranca.h"
 #include "financeiro/convenio.h"
 #include "financeiro/financeira.h"
+
+#include "support/registro_alterado.h"
 
 #include <thread>
 
@@ -258,6 +261,77 @@ TEST_F(Convenio, CadastroNormalizaERecusaExclusaoComClientes) {
               QStringLiteral("Existem clientes cadastrados para este convênio! Impossível prosseguir com exclusão!"));
     financeiro::excluirConvenio(conexao, QStringLiteral("000002"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000071")), 2);
+}
+
+// Agreements and the bank-slip settings: desk B's save over a row desk A
+// changed or deleted after B read it is refused and A's work stays. The
+// settings hold the next our number, which a save over an older read would
+// hand out again.
+TEST_F(Convenio, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
+    db::Conexao a{db::Modo::Explicito};
+    a.abrir(banco.parametros());
+    const auto valor = [this](const QString& sql) -> std::optional<QString> {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, sql);
+        if (!q.proxima())
+            return std::nullopt;
+        return q.valor(0).toString();
+    };
+    financeiro::Convenio convenio;
+    convenio.CODIGO = QStringLiteral("000050");
+    convenio.NOME = QStringLiteral("ESCOLA X");
+    convenio.LIMITE = reais(300);
+    financeiro::gravarConvenio(a, convenio, true);
+    financeiro::gravarConfigCobranca(a,
+                                     {{QStringLiteral("CODIGO"), QStringLiteral("000050")},
+                                      {QStringLiteral("DESCRICAO"), QStringLiteral("CARTEIRA 1")},
+                                      {QStringLiteral("NOSSONUMERO_PROXIMO"), 5000}},
+                                     true);
+    const auto configLida = [this] {
+        for (const QVariantMap& l : financeiro::listarConfigCobranca(conexao))
+            if (l.value(QStringLiteral("CODIGO")).toString() == QLatin1String("000050"))
+                return l;
+        return QVariantMap();
+    };
+
+    const teste::RegistroDeDuasMesas casos[] = {
+        {"convenio",
+         [&] {
+             const financeiro::Convenio lido = *financeiro::lerConvenio(conexao, QStringLiteral("000050"));
+             return std::function<void()>([this, lido] {
+                 financeiro::Convenio c = lido;
+                 c.NOME = QStringLiteral("ESCOLA Y");
+                 financeiro::gravarConvenio(conexao, c, false, &lido);
+             });
+         },
+         [&] {
+             financeiro::Convenio c = convenio;
+             c.LIMITE = reais(450);
+             financeiro::gravarConvenio(a, c, false);
+         },
+         [&] { financeiro::excluirConvenio(a, QStringLiteral("000050")); },
+         [&] { return valor(QStringLiteral("select cast(LIMITE as varchar(20)) from c000071 where CODIGO = '000050'")); }},
+        {"configuracao de cobranca",
+         [&] {
+             const QVariantMap lida = configLida();
+             return std::function<void()>([this, lida] {
+                 QVariantMap l = lida;
+                 l.insert(QStringLiteral("DESCRICAO"), QStringLiteral("CARTEIRA DA LOJA"));
+                 financeiro::gravarConfigCobranca(conexao, l, false, &lida);
+             });
+         },
+         // a slip drew its number meanwhile
+         [&] {
+             db::Consulta(a, QStringLiteral("update c000064 set NOSSONUMERO_PROXIMO = 5001 where CODIGO = '000050'"))
+                 .executar();
+             a.confirmar();
+         },
+         [&] { financeiro::excluirConfigCobranca(a, QStringLiteral("000050")); },
+         [&] { return valor(QStringLiteral("select NOSSONUMERO_PROXIMO from c000064 where CODIGO = '000050'")); }},
+    };
+    for (const teste::RegistroDeDuasMesas& caso : casos)
+        teste::conferirRegistroDeDuasMesas(caso);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(InventarioBanco, GeraComEstoqueOuTodosSoAtivosComSaldoERecusaRepetir) {
     ASSERT_EQ(itens.size(), 1u);
     EXPECT_EQ(itens[0].codproduto, QStringLiteral("000001"));
     EXPECT_EQ(itens[0].unidade, QStringLiteral("UN"));
-    EXPECT_DOUBLE_EQ(itens[0].total, 25);
+    EXPECT_EQ(itens[0].total, core::Moeda::deCentavos(2500));
     EXPECT_EQ(itens[0].data, QDate(2025, 6, 30));
     EXPECT_EQ(itens[0].posterior, QDate(2025, 7, 1));
 
@@ -89,7 +89,7 @@ TEST_F(InventarioBanco, InclusaoRecusasEContagem) {
     const produtos::PeriodoInventario p{2025, 6, QDate(2025, 6, 30), QDate(2025, 7, 1)};
     auto recusa = [&](const QString& codigo) {
         try {
-            produtos::incluirNoInventario(conexao, p, codigo, 1, 1);
+            produtos::incluirNoInventario(conexao, p, codigo, 1, core::Moeda::deCentavos(100));
         } catch (const produtos::ErroInventario& e) {
             return e.texto();
         }
@@ -98,13 +98,13 @@ TEST_F(InventarioBanco, InclusaoRecusasEContagem) {
     EXPECT_EQ(recusa(QString()), QStringLiteral("Favor informar o produto!"));
     EXPECT_EQ(recusa(QStringLiteral("000000")), QStringLiteral("Favor informar o produto!"));
     EXPECT_EQ(recusa(QStringLiteral("000005")), QStringLiteral("Produto não encontrado!"));  // no balance row
-    const auto i = produtos::incluirNoInventario(conexao, p, QStringLiteral("000002"), 3, 1.5);
-    EXPECT_DOUBLE_EQ(i.total, 4.5);
+    const auto i = produtos::incluirNoInventario(conexao, p, QStringLiteral("000002"), 3, core::Moeda::deCentavos(150));
+    EXPECT_EQ(i.total, core::Moeda::deCentavos(450));
     EXPECT_EQ(recusa(QStringLiteral("000002")),
               QStringLiteral("Este produto já está lançado para este período! Favor verificar!"));
     EXPECT_EQ(linhas(2025, 6), 1);
     // found by barcode as well
-    produtos::incluirNoInventario(conexao, p, QStringLiteral("789000001"), 2, 2);
+    produtos::incluirNoInventario(conexao, p, QStringLiteral("789000001"), 2, core::Moeda::deCentavos(200));
     auto itens = produtos::listarInventario(conexao, 2025, 6);
     EXPECT_EQ(produtos::totalizarInventario(itens).quantidade, 2);
     EXPECT_EQ(produtos::totalizarInventario(itens).total, core::Moeda::deDouble(8.5));
@@ -114,11 +114,12 @@ TEST_F(InventarioBanco, InclusaoRecusasEContagem) {
 }
 
 TEST_F(InventarioBanco, TruncaZeraEExcluiSoOPeriodo) {
+    // a stored cost is cut through its shortest decimal form, never rounded
     const struct {
         double valor, esperado;
     } casos[] = {{2.999, 2.99}, {12.349, 12.34}, {-1.999, -1.99}, {5, 5}, {0.1 + 0.2, 0.3}};
     for (const auto& c : casos)
-        EXPECT_DOUBLE_EQ(produtos::truncarDuasCasas(c.valor), c.esperado) << c.valor;
+        EXPECT_DOUBLE_EQ(core::Moeda::deDouble(c.valor).truncar(2).toDouble(), c.esperado) << c.valor;
 
     cenario();
     db::Consulta(conexao, QStringLiteral("update c000025 set PRECOCUSTO = 2.999 where CODIGO = '000001'")).executar();
@@ -127,18 +128,27 @@ TEST_F(InventarioBanco, TruncaZeraEExcluiSoOPeriodo) {
     core::gerarInventario(conexao, {2025, 7, true, QDate(2025, 7, 31), QDate(2025, 8, 1)});
     EXPECT_EQ(produtos::truncarInventario(conexao, 2025, 6), 1);
     auto i = produtos::listarInventario(conexao, 2025, 6).at(0);
-    EXPECT_DOUBLE_EQ(i.custo, 2.99);
-    EXPECT_DOUBLE_EQ(i.total, 29.9);
-    EXPECT_DOUBLE_EQ(produtos::listarInventario(conexao, 2025, 7).at(0).custo, 2.999);
+    EXPECT_EQ(i.custo, core::Moeda::deCentavos(299));
+    EXPECT_EQ(i.total, core::Moeda::deCentavos(2990));
+    EXPECT_EQ(produtos::listarInventario(conexao, 2025, 7).at(0).custo, core::Moeda::deDecimilesimos(29990));
 
     i.estoque = 4;
     produtos::alterarItemInventario(conexao, i);
-    EXPECT_DOUBLE_EQ(produtos::listarInventario(conexao, 2025, 6).at(0).total, 11.96);
+    EXPECT_EQ(produtos::listarInventario(conexao, 2025, 6).at(0).total, core::Moeda::deCentavos(1196));
+    // quantity × cost in money: 1,5 × 0,15 is 0,225 (as a product of doubles it was 0,22499…, shown as 0,22)
+    i.estoque = 1.5;
+    i.custo = core::Moeda::deCentavos(15);
+    produtos::alterarItemInventario(conexao, i);
+    {
+        db::Consulta q(conexao, QStringLiteral("select TOTAL from inventario where ano = 2025 and mes = 6"));
+        ASSERT_TRUE(q.proxima());
+        EXPECT_EQ(q.real(QStringLiteral("TOTAL")), 0.225);
+    }
 
     produtos::zerarInventario(conexao, 2025, 6);
     i = produtos::listarInventario(conexao, 2025, 6).at(0);
     EXPECT_EQ(i.estoque, 0);
-    EXPECT_EQ(i.total, 0);
+    EXPECT_EQ(i.total, core::Moeda());
     EXPECT_DOUBLE_EQ(produtos::listarInventario(conexao, 2025, 7).at(0).estoque, 10);
     produtos::excluirInventario(conexao, 2025, 6);
     EXPECT_EQ(linhas(2025, 6), 0);

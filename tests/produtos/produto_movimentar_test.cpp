@@ -30,7 +30,7 @@ protected:
 
 TEST_F(ProdutoMovimentar, SaidaComTotalRecalculadoAoSairDoCampo) {
     produtos::Tfrmproduto_movimentar w(conexao, econexao2);
-    w.preencher(QStringLiteral("000010"), QStringLiteral("PARAFUSO"), QStringLiteral("UN"), 1234.5, 5);
+    w.preencher(QStringLiteral("000010"), QStringLiteral("PARAFUSO"), QStringLiteral("UN"), 1234.5, core::Moeda::deCentavos(500));
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("PRODUTO | Movimentar Estoque"));
     EXPECT_EQ(w.LESTOQUE->text(), QStringLiteral("1.234,500"));
@@ -47,6 +47,19 @@ TEST_F(ProdutoMovimentar, SaidaComTotalRecalculadoAoSairDoCampo) {
     w.rtotal->setText(QStringLiteral("99,00"));
     QApplication::sendEvent(w.rtotal, &saida);  // a typed total does not stay
     EXPECT_EQ(w.rtotal->text(), QStringLiteral("10,00"));
+    // the total is money: half a cent rounds up, never down through a binary fraction
+    const struct {
+        const char *qtde, *unitario, *total;
+    } totais[] = {{"1,500", "0,150", "0,23"}, {"1,500", "0,830", "1,25"}, {"0,500", "2,010", "1,01"}};
+    for (const auto& t : totais) {
+        w.rqtde->setText(QString::fromLatin1(t.qtde));
+        w.runitario->setText(QString::fromLatin1(t.unitario));
+        QApplication::sendEvent(w.runitario, &saida);
+        EXPECT_EQ(w.rtotal->text(), QString::fromLatin1(t.total)) << t.qtde << " x " << t.unitario;
+    }
+    w.rqtde->setText(QStringLiteral("2,000"));
+    w.runitario->setText(QStringLiteral("5,000"));
+    QApplication::sendEvent(w.rqtde, &saida);
     w.DateEdit1->setDate(QDate(2026, 3, 10));
     w.bgravar->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -65,7 +78,7 @@ TEST_F(ProdutoMovimentar, SaidaComTotalRecalculadoAoSairDoCampo) {
 
 TEST_F(ProdutoMovimentar, QuantidadeZeroAvisaEFicaAberta) {
     produtos::Tfrmproduto_movimentar w(conexao, econexao2);
-    w.preencher(QStringLiteral("000010"), QStringLiteral("PARAFUSO"), QStringLiteral("UN"), 0, 5);
+    w.preencher(QStringLiteral("000010"), QStringLiteral("PARAFUSO"), QStringLiteral("UN"), 0, core::Moeda::deCentavos(500));
     w.show();
     w.rqtde->setText(QStringLiteral("0,000"));
     QTest::keyClick(&w, Qt::Key_F2);
@@ -82,7 +95,7 @@ TEST_F(ProdutoMovimentar, QuantidadeZeroAvisaEFicaAberta) {
 // Only the decimal separator makes decimals: "1.5" once posted 15 units.
 TEST_F(ProdutoMovimentar, QuantidadeOuValorIlegivelAvisaSemGravar) {
     produtos::Tfrmproduto_movimentar w(conexao, econexao2);
-    w.preencher(QStringLiteral("000010"), QStringLiteral("PARAFUSO"), QStringLiteral("UN"), 0, 5);
+    w.preencher(QStringLiteral("000010"), QStringLiteral("PARAFUSO"), QStringLiteral("UN"), 0, core::Moeda::deCentavos(500));
     w.show();
     const struct {
         const char *qtde, *valor, *mensagem;

@@ -423,7 +423,10 @@ bool Tfrmplano::aoGravar() {
     c.classificacao = CLASSIFICACAO->text();
     c.codgrupo = CODGRUPO->text();
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
-    gravarConta(conexao_, c, novo);
+    const Conta* lida = !novo && atual_ >= 0 && atual_ < contas_.size() && contas_[atual_].codigo == c.codigo
+                            ? &contas_[atual_]
+                            : nullptr;
+    gravarConta(conexao_, c, novo, lida);
     registrar((novo ? QStringLiteral("Incluiu Plano de Contas - ") : QStringLiteral("Alterou Plano de Contas - ")) +
                   c.conta,
               novo ? 1 : 2);

@@ -7,6 +7,7 @@
 #include "caixa/ui/apoio_telas.h"
 #include "caixa/ui/banco.h"
 #include "caixa/ui/localizar_conta.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
@@ -36,6 +37,9 @@ namespace caixa {
 using core::Moeda;
 
 namespace {
+
+// The account form closed because its save was refused over a newer row.
+constexpr int kFichaRelida = 2;
 
 const QString kFormato = QStringLiteral("dd/MM/yyyy");
 
@@ -357,7 +361,12 @@ void Tfrmcontacorrente::alterarConta() {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Não foi possível localizar a conta!"));
         return;
     }
-    Tfrmcontacorrente_ficha(*conta, false, this).exec();
+    // a save refused over another workstation's change opens the account as it now stands
+    for (auto lida = conta; Tfrmcontacorrente_ficha(*lida, false, this).exec() == kFichaRelida;) {
+        lida = lerContaCorrente(core::frmmodulo().Conexao, conta_);
+        if (!lida)
+            break;
+    }
 }
 
 void Tfrmcontacorrente::excluirConta() {
@@ -551,7 +560,11 @@ void Tfrmcontacorrente_ficha::gravar() {
     c.tipo = ccobranca->currentIndex();
     c.nossonum = enossonum->text();
     try {
-        gravarContaCorrente(core::frmmodulo().Conexao, c, inserindo_);
+        gravarContaCorrente(core::frmmodulo().Conexao, c, inserindo_, inserindo_ ? nullptr : &conta_);
+    } catch (const core::RegistroAlterado& e) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        done(kFichaRelida);
+        return;
     } catch (const std::exception& e) {
         core::dialogos().erro(QStringLiteral("Erro"), textoDaFalha(e));
         return;

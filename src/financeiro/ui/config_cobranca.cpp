@@ -450,7 +450,10 @@ bool Tfrmconfig_cobranca::aoAlterar() {
 bool Tfrmconfig_cobranca::aoGravar() {
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     const QString codigo = ecodigo->text();
-    gravarConfigCobranca(core::frmmodulo().Conexao, linhaDaTela(), novo);
+    const QVariantMap* lida = novo || !atual() || atual()->value(QStringLiteral("CODIGO")).toString() != codigo
+                                  ? nullptr
+                                  : atual();
+    gravarConfigCobranca(core::frmmodulo().Conexao, linhaDaTela(), novo, lida);
     caixa::registrarUsuario((novo ? QStringLiteral("Incluiu Config. Cobrança - ")
                                   : QStringLiteral("Alterou Config. Cobrança - ")) + edescricao->text(),
                             novo ? 1 : 2);

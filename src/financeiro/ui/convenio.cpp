@@ -1,6 +1,7 @@
 #include "financeiro/ui/convenio.h"
 
 #include "cadastros/ui/cliente.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/codigos.h"
 #include "core/configuracoes.h"
@@ -371,8 +372,17 @@ void Tfrmconvenio::gravar() {
         return;
     }
     const bool inserindo = modo_ == Modo::Incluindo;
+    const Convenio* lido = !inserindo && atual_ >= 0 && lista_[size_t(atual_)].CODIGO == c.CODIGO
+                               ? &lista_[size_t(atual_)]
+                               : nullptr;
     try {
-        gravarConvenio(amb_.conexoes.Conexao, c, inserindo);
+        gravarConvenio(amb_.conexoes.Conexao, c, inserindo, lido);
+    } catch (const core::RegistroAlterado& e) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        modo_ = Modo::Navegando;
+        recarregar(c.CODIGO);
+        travar();
+        return;
     } catch (const std::exception& e) {
         core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
         return;

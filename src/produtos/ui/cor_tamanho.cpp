@@ -1,6 +1,7 @@
 #include "produtos/ui/cor_tamanho.h"
 
 #include "core/acesso.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/modulo.h"
@@ -62,6 +63,16 @@ QStringList GradeCadastroSimples::celulas(int linha) const {
     return r;
 }
 
+// The text each cell had when the grid was loaded.
+constexpr int kLido = Qt::UserRole + 1;
+
+QStringList GradeCadastroSimples::lidas(int linha) const {
+    QStringList r;
+    for (int c = 0; c < grade->columnCount(); ++c)
+        r << (grade->item(linha, c) ? grade->item(linha, c)->data(kLido).toString() : QString());
+    return r;
+}
+
 void GradeCadastroSimples::acrescentarVazia() {
     const int n = grade->rowCount();
     grade->insertRow(n);
@@ -79,8 +90,10 @@ void GradeCadastroSimples::recarregar() {
     while (q.proxima()) {
         acrescentarVazia();
         const int n = grade->rowCount() - 1;
-        for (int c = 0; c < grade->columnCount(); ++c)
+        for (int c = 0; c < grade->columnCount(); ++c) {
             grade->item(n, c)->setText(q.valor(c).toString());
+            grade->item(n, c)->setData(kLido, q.valor(c).toString());
+        }
     }
     acrescentarVazia();
     carregando_ = false;
@@ -96,10 +109,16 @@ void GradeCadastroSimples::linhaAlterada(int linha) {
         return;
     try {
         const bool nova = cel.value(0).isEmpty();
-        gravarLinha(cel);
+        gravarLinha(cel, lidas(linha));
         const int atual = grade->currentRow();
         recarregar();
         grade->setCurrentCell(nova ? grade->rowCount() - 1 : std::min(atual, grade->rowCount() - 1), 1);
+    } catch (const core::RegistroAlterado& e) {
+        // another workstation's change stays; the grid shows it again
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        const int atual = grade->currentRow();
+        recarregar();
+        grade->setCurrentCell(std::min(atual, grade->rowCount() - 1), 1);
     } catch (const core::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro!"), e.texto());
     } catch (const db::Erro& e) {
@@ -145,9 +164,10 @@ Tfrmcor::Tfrmcor(const ConexoesProduto& c, QWidget* pai)
 
 QString Tfrmcor::consulta() const { return QStringLiteral("select CODIGO, NOME, COR from c000129 order by CODIGO"); }
 
-QString Tfrmcor::gravarLinha(const QStringList& k) {
+QString Tfrmcor::gravarLinha(const QStringList& k, const QStringList& l) {
     Cor cor{k.value(0), k.value(1), k.value(2)};
-    gravarCor(c_, cor);
+    const Cor lida{l.value(0), l.value(1), l.value(2)};
+    gravarCor(c_, cor, &lida);
     return cor.CODIGO;
 }
 
@@ -168,9 +188,10 @@ Tfrmtamanho::Tfrmtamanho(const ConexoesProduto& c, QWidget* pai)
 
 QString Tfrmtamanho::consulta() const { return QStringLiteral("select CODIGO, TAMANHO from c000128 order by CODIGO"); }
 
-QString Tfrmtamanho::gravarLinha(const QStringList& k) {
+QString Tfrmtamanho::gravarLinha(const QStringList& k, const QStringList& l) {
     Tamanho t{k.value(0), k.value(1)};
-    gravarTamanho(c_, t);
+    const Tamanho lido{l.value(0), l.value(1)};
+    gravarTamanho(c_, t, &lido);
     return t.CODIGO;
 }
 

@@ -28,7 +28,8 @@ public:
 protected:
     GradeCadastroSimples(const ConexoesProduto& c, const QString& titulo, const QStringList& colunas, QWidget* pai);
     // Writes row `linha` (its cells in grid order) and returns its code.
-    virtual QString gravarLinha(const QStringList& celulas) = 0;
+    // `lidas`: the row's cells as last loaded (the code empty for a new row)
+    virtual QString gravarLinha(const QStringList& celulas, const QStringList& lidas) = 0;
     virtual bool excluirLinha(const QStringList& celulas) = 0;  // false: not confirmed
     virtual QString consulta() const = 0;
 
@@ -39,6 +40,7 @@ private:
     void linhaAlterada(int linha);
     void acrescentarVazia();
     QStringList celulas(int linha) const;
+    QStringList lidas(int linha) const;
     bool carregando_ = false;
 };
 
@@ -48,7 +50,7 @@ public:
     explicit Tfrmcor(const ConexoesProduto& c, QWidget* pai = nullptr);
 
 protected:
-    QString gravarLinha(const QStringList& celulas) override;
+    QString gravarLinha(const QStringList& celulas, const QStringList& lidas) override;
     bool excluirLinha(const QStringList& celulas) override;
     QString consulta() const override;
 };
@@ -59,7 +61,7 @@ public:
     explicit Tfrmtamanho(const ConexoesProduto& c, QWidget* pai = nullptr);
 
 protected:
-    QString gravarLinha(const QStringList& celulas) override;
+    QString gravarLinha(const QStringList& celulas, const QStringList& lidas) override;
     bool excluirLinha(const QStringList& celulas) override;
     QString consulta() const override;
 };

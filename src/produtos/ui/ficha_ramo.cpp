@@ -707,7 +707,7 @@ void FichaProdutoRamo::movimentarEstoque() {
     const std::optional<PosicaoEstoque> e = posicaoEstoque(c_.Conexao, codigoAtual());
     t.preencher(codigoAtual(), atual_.value(QStringLiteral("PRODUTO")).toString(),
                 atual_.value(QStringLiteral("UNIDADE")).toString(), e ? e->estoqueAtual : 0.0,
-                atual_.value(QStringLiteral("PRECOVENDA")).toDouble());
+                core::Moeda::deDouble(atual_.value(QStringLiteral("PRECOVENDA")).toDouble()));
     t.exec();
     atualizarPaginas();
 }

@@ -1,5 +1,6 @@
 #include "produtos/ui/grupo.h"
 
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/logs.h"
@@ -35,12 +36,30 @@ QTableWidget* novaGrade(const QStringList& titulos) {
     return g;
 }
 
+// Each cell keeps the value it was read with, so a save can refuse a row
+// another workstation changed meanwhile.
+constexpr int kLido = Qt::UserRole + 1;
+
+QVariant lido(const QTableWidget* g, int linha, int coluna) {
+    const QTableWidgetItem* i = g->item(linha, coluna);
+    return i ? i->data(kLido) : QVariant();
+}
+
+// The row as now written: what the next save compares with.
+void marcarLida(QTableWidget* g, int linha, const QVariantList& valores) {
+    for (int c = 0; c < g->columnCount() && c < valores.size(); ++c) {
+        g->item(linha, c)->setData(kLido, valores.at(c));
+        g->item(linha, c)->setData(Qt::UserRole, false);
+    }
+}
+
 // A row: the code cell (read-only) and the typed cells.
 void acrescentar(QTableWidget* g, const QStringList& valores, const QList<int>& somenteLeitura) {
     const int n = g->rowCount();
     g->insertRow(n);
     for (int c = 0; c < g->columnCount(); ++c) {
         auto* i = new QTableWidgetItem(valores.value(c));
+        i->setData(kLido, valores.value(c));
         if (somenteLeitura.contains(c))
             i->setFlags(i->flags() & ~Qt::ItemIsEditable);
         g->setItem(n, c, i);
@@ -219,12 +238,14 @@ void Tfrmgrupo::carregarSubgrupos() {
         db::Consulta q(c_.Conexao, QStringLiteral("select CODIGO, SUBGRUPO, COMISSAO from c000018 where CODGRUPO = :G "
                                                   "order by SUBGRUPO"));
         q.param(QStringLiteral("G"), grupo);
-        while (q.proxima())
+        while (q.proxima()) {
             acrescentar(wwDBGrid2,
                         {q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("SUBGRUPO")),
                          q.ehNulo(QStringLiteral("COMISSAO")) ? QString()
                                                                : QLocale().toString(q.real(QStringLiteral("COMISSAO")))},
                         {0});
+            wwDBGrid2->item(wwDBGrid2->rowCount() - 1, 2)->setData(kLido, q.real(QStringLiteral("COMISSAO")));
+        }
     }
     if (editando())
         acrescentar(wwDBGrid2, {}, {0});
@@ -260,8 +281,10 @@ void Tfrmgrupo::postarLinha(QTableWidget* g, int linha) {
         if (g == wwDBGrid2) {
             Subgrupo s{celula(g, linha, 0), celula(g, linha, 1), QLocale().toDouble(celula(g, linha, 2)),
                        codigoAtual()};
+            const Subgrupo lido_linha{s.codigo, lido(g, linha, 1).toString(), lido(g, linha, 2).toDouble(),
+                                      codigoAtual()};
             const bool novo = s.codigo.isEmpty();
-            if (!gravarSubgrupo(c_.Conexao, c_.econexao2, s, codigoAtual()))
+            if (!gravarSubgrupo(c_.Conexao, c_.econexao2, s, codigoAtual(), &lido_linha))
                 return;  // a subgroup without a name is not posted
             core::logUC(c_.conn, c_.idUC,
                         (novo ? QStringLiteral("Incluiu Subgrupo - ") : QStringLiteral("Alterou Subgrupo - ")) +
@@ -271,8 +294,7 @@ void Tfrmgrupo::postarLinha(QTableWidget* g, int linha) {
             carregando_ = true;
             g->item(linha, 0)->setText(s.codigo);
             g->item(linha, 1)->setText(s.subgrupo);
-            for (int c = 0; c < g->columnCount(); ++c)
-                g->item(linha, c)->setData(Qt::UserRole, false);
+            marcarLida(g, linha, {s.codigo, s.subgrupo, s.comissao});
             if (novo)
                 acrescentar(g, {}, {0});
             carregando_ = antes;
@@ -281,20 +303,27 @@ void Tfrmgrupo::postarLinha(QTableWidget* g, int linha) {
             if (sub.isEmpty())
                 return;
             NumeracaoSubgrupo n{celula(g, linha, 0), celula(g, linha, 1), celula(g, linha, 2).toInt(), sub};
+            const NumeracaoSubgrupo lida{n.codigo, lido(g, linha, 1).toString(), n.ordem, sub};
             const bool nova = n.codigo.isEmpty();
             if (nova)
                 n.ordem = g->rowCount();
-            gravarNumeracao(c_.Conexao, c_.econexao2, n, sub);
+            gravarNumeracao(c_.Conexao, c_.econexao2, n, sub, &lida);
             const bool antes = carregando_;
             carregando_ = true;
             g->item(linha, 0)->setText(n.codigo);
             g->item(linha, 2)->setText(QString::number(n.ordem));
-            for (int c = 0; c < g->columnCount(); ++c)
-                g->item(linha, c)->setData(Qt::UserRole, false);
+            marcarLida(g, linha, {n.codigo, n.numeracao, QString::number(n.ordem)});
             if (nova)
                 acrescentar(g, {}, {0, 2});
             carregando_ = antes;
         }
+    } catch (const core::RegistroAlterado& e) {
+        // the other workstation's row stays; the grid shows it again
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        if (g == wwDBGrid2)
+            carregarSubgrupos();
+        else
+            carregarNumeracao();
     } catch (const db::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro!"), QString::fromUtf8(e.what()));
     }

@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/modulo.h"
+#include "core/numeros.h"
 #include "core/relatorios.h"
 #include "db/erro.h"
 #include "platform/mascara.h"
@@ -127,14 +128,15 @@ Tfrminventario_ficha::Tfrminventario_ficha(db::Conexao& conexao, const PeriodoIn
 void Tfrminventario_ficha::mostrar(const ProdutoInventario& p) {
     eproduto->setText(p.codigo);
     enome->setText(p.produto);
-    ecusto->setValue(p.custo);
+    ecusto->setValue(p.custo.toDouble());
     eestoque->setValue(p.estoque);
     totalizar();
     eestoque->setFocus();
 }
 
 void Tfrminventario_ficha::totalizar() {
-    ltotal->setText(platform::formatarMascara(eestoque->value() * ecusto->value(), kValor));
+    ltotal->setText(core::textoMascara(
+        totalItemInventario(eestoque->value(), core::Moeda::deDouble(ecusto->value())), kValor));
 }
 
 void Tfrminventario_ficha::buscarProduto() {
@@ -166,7 +168,8 @@ void Tfrminventario_ficha::buscarProduto() {
 void Tfrminventario_ficha::gravar() {
     totalizar();
     try {
-        incluido_ = incluirNoInventario(conexao_, periodo_, eproduto->text(), eestoque->value(), ecusto->value());
+        incluido_ = incluirNoInventario(conexao_, periodo_, eproduto->text(), eestoque->value(),
+                                        core::Moeda::deDouble(ecusto->value()));
     } catch (const ErroInventario& e) {
         core::dialogos().erro(e.titulo, e.texto());
         return;
@@ -476,8 +479,8 @@ void TfrmInventario::preencher() {
         const ItemInventario& i = itens_[size_t(r)];
         const QString textos[] = {i.codproduto, i.tipo, i.produto, i.unidade, i.cst,
                                   platform::formatarMascara(i.aliquota, QStringLiteral("##0.00")),
-                                  platform::formatarMascara(i.estoque, kQtde), platform::formatarMascara(i.custo, kQtde),
-                                  platform::formatarMascara(i.total, kValor)};
+                                  platform::formatarMascara(i.estoque, kQtde), core::textoMascara(i.custo, kQtde),
+                                  core::textoMascara(i.total, kValor)};
         for (int c = 0; c < 9; ++c) {
             auto* it = new QTableWidgetItem(textos[c]);
             it->setData(Qt::UserRole, r);
@@ -494,7 +497,7 @@ void TfrmInventario::preencher() {
 
 void TfrmInventario::mostrarTotais() {
     lquantidade->setText(QString::number(totais_.quantidade));
-    ltotal->setText(platform::formatarMascara(totais_.total.toDouble(), kValor));
+    ltotal->setText(core::textoMascara(totais_.total, kValor));
 }
 
 int TfrmInventario::linhaAtual() const {
@@ -568,7 +571,7 @@ void TfrmInventario::incluir() {
             break;
         itens_.push_back(*ficha.incluido());
         totais_.quantidade += 1;
-        totais_.total += core::Moeda::deDouble(ficha.incluido()->total);
+        totais_.total += ficha.incluido()->total;
         preencher();
         mostrarTotais();
     }
@@ -589,7 +592,7 @@ void TfrmInventario::excluir() {
     }
     itens_.erase(itens_.begin() + r);
     totais_.quantidade -= 1;
-    totais_.total -= core::Moeda::deDouble(i.total);
+    totais_.total -= i.total;
     preencher();
     mostrarTotais();
 }
@@ -603,11 +606,14 @@ void TfrmInventario::celulaMudou(int linha, int coluna) {
     bool ok = false;
     const double valor = br.toDouble(grid->item(linha, coluna)->text(), &ok);
     if (ok) {
-        (coluna == cEstoque ? i.estoque : i.custo) = valor;
-        i.total = i.estoque * i.custo;
         try {
+            if (coluna == cEstoque)
+                i.estoque = valor;
+            else
+                i.custo = core::Moeda::deDouble(valor);
+            i.total = totalItemInventario(i.estoque, i.custo);
             alterarItemInventario(core::frmmodulo().Conexao, i);
-            totais_.total += core::Moeda::deDouble(i.total) - core::Moeda::deDouble(itens_[size_t(r)].total);
+            totais_.total += i.total - itens_[size_t(r)].total;
             itens_[size_t(r)] = i;
         } catch (const std::exception& e) {
             core::dialogos().erro(QStringLiteral("Erro!"), textoErro(e));

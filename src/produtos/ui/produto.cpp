@@ -765,7 +765,7 @@ void Tfrmproduto::montarMenu() {
         }
         t.preencher(codigoAtual(), atual_.value(QStringLiteral("PRODUTO")).toString(),
                     atual_.value(QStringLiteral("UNIDADE")).toString(), estoque,
-                    atual_.value(QStringLiteral("PRECOVENDA")).toDouble());
+                    core::Moeda::deDouble(atual_.value(QStringLiteral("PRECOVENDA")).toDouble()));
         t.exec();
         mostrarEstoque();
         carregarPaginaAtual();

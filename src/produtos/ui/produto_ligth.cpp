@@ -431,7 +431,7 @@ void Tfrmproduto_ligth::montarMenu() {
         const std::optional<double> estoque = core::numeroDigitado(lestoque_atual->text());
         t.preencher(codigoAtual(), atual_.value(QStringLiteral("PRODUTO")).toString(),
                     atual_.value(QStringLiteral("UNIDADE")).toString(), estoque.value_or(0),
-                    atual_.value(QStringLiteral("PRECOVENDA")).toDouble());
+                    core::Moeda::deDouble(atual_.value(QStringLiteral("PRECOVENDA")).toDouble()));
         t.exec();
         mover(posicao_);
     });

@@ -71,18 +71,18 @@ Tfrmproduto_movimentar::Tfrmproduto_movimentar(db::Conexao& conexao, db::Conexao
         e->installEventFilter(this);
     connect(bgravar, &QPushButton::clicked, this, &Tfrmproduto_movimentar::gravar);
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
-    preencher(QString(), QString(), QString(), 0, 0);
+    preencher(QString(), QString(), QString(), 0, core::Moeda());
 }
 
 void Tfrmproduto_movimentar::preencher(const QString& codigo, const QString& produto, const QString& unidade,
-                                       double estoque, double precoVenda) {
+                                       double estoque, core::Moeda precoVenda) {
     LCODIGO->setText(codigo);
     LPRODUTO->setText(produto);
     lunidade->setText(unidade);
     LESTOQUE->setText(platform::formatarMascara(estoque, kMascaraQtde));
     rqtde->setText(platform::formatarMascara(1, kMascaraQtde));
-    runitario->setText(platform::formatarMascara(precoVenda, kMascaraQtde));
-    rtotal->setText(platform::formatarMascara(precoVenda, kMascaraTotal));
+    runitario->setText(core::textoMascara(precoVenda, kMascaraQtde));
+    rtotal->setText(core::textoMascara(precoVenda, kMascaraTotal));
 }
 
 void Tfrmproduto_movimentar::showEvent(QShowEvent* e) {
@@ -95,9 +95,11 @@ void Tfrmproduto_movimentar::showEvent(QShowEvent* e) {
 // Brazilian formats (it was once read as 15 units), thousands only in whole groups.
 double Tfrmproduto_movimentar::numero(QLineEdit* e) const { return core::numeroDigitado(e->text()).value_or(0); }
 
-// A typed total does not survive leaving a field: it is always quantity × value.
+// A typed total does not survive leaving a field: it is always quantity × value,
+// in money, so half a cent rounds up as the total is shown (0,5 × 2,01 = 1,01).
 void Tfrmproduto_movimentar::calcularTotal() {
-    rtotal->setText(platform::formatarMascara(numero(rqtde) * numero(runitario), kMascaraTotal));
+    const core::Moeda unitario = core::Moeda::deDigitado(runitario->text()).value_or(core::Moeda());
+    rtotal->setText(core::textoMascara(unitario * numero(rqtde), kMascaraTotal));
 }
 
 bool Tfrmproduto_movimentar::eventFilter(QObject* o, QEvent* e) {

@@ -3,6 +3,8 @@
 
 #include "db/conexao.h"
 
+#include "moeda/moeda.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -20,7 +22,7 @@ public:
 
     // Filled by the opener: code, name, unit, current stock and sale price.
     void preencher(const QString& codigo, const QString& produto, const QString& unidade, double estoque,
-                   double precoVenda);
+                   core::Moeda precoVenda);
 
     QLabel* LCODIGO;
     QLabel* LPRODUTO;

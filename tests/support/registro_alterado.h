@@ -1,0 +1,61 @@
+// Two workstations on one registration row: B read it, then A changed or
+// deleted it. B's save over what it read must be refused with the shared
+// message and leave A's work as it is; B, having read again, saves.
+#pragma once
+
+#include "core/cadastro.h"
+
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace teste {
+
+struct RegistroDeDuasMesas {
+    const char* nome;
+    // B reads the row; the call returned saves B's change (another column than
+    // A's) over that read.
+    std::function<std::function<void()>()> lerEmB;
+    std::function<void()> mudarEmA;    // committed
+    std::function<void()> excluirEmA;  // committed
+    // The column A changes, as another workstation sees it; none once the row is gone.
+    std::function<std::optional<QString>()> guardado;
+    // What the screen does after a refusal (rolls its transaction back).
+    std::function<void()> desfazerEmB = [] {};
+    // Where B changes A's column too: what it holds after B's fresh save.
+    std::optional<QString> depoisDeB = std::nullopt;
+};
+
+// The row must exist, committed, before the call.
+inline void conferirRegistroDeDuasMesas(const RegistroDeDuasMesas& caso) {
+    SCOPED_TRACE(caso.nome);
+    const auto recusado = [&](const std::function<void()>& gravar) {
+        try {
+            gravar();
+            ADD_FAILURE() << "B's save went through over a row that changed since it was read";
+        } catch (const core::RegistroAlterado& e) {
+            EXPECT_TRUE(e.texto().startsWith(QStringLiteral("Este registro foi alterado ou excluído em outro terminal")))
+                << e.texto().toStdString();
+        }
+        caso.desfazerEmB();
+    };
+
+    std::function<void()> deB = caso.lerEmB();
+    caso.mudarEmA();
+    const std::optional<QString> deA = caso.guardado();
+    ASSERT_TRUE(deA.has_value());
+    recusado(deB);
+    EXPECT_EQ(caso.guardado(), deA);
+
+    // read again, B saves its own change and A's stays
+    EXPECT_NO_THROW(caso.lerEmB()());
+    EXPECT_EQ(caso.guardado(), caso.depoisDeB ? caso.depoisDeB : deA);
+
+    deB = caso.lerEmB();
+    caso.excluirEmA();
+    recusado(deB);
+    EXPECT_EQ(caso.guardado(), std::nullopt) << "the deleted row came back";
+}
+
+}  // namespace teste
