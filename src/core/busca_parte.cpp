@@ -1,0 +1,131 @@
+#include "core/busca_parte.h"
+
+#include "core/texto.h"
+#include "db/banco.h"
+#include "db/conexao.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace core {
+
+std::optional<OrigemPedaco> origemPedaco(const QString& tabela, const QString& coluna) {
+    const QString t = tabela.toUpper();
+    const QString c = coluna.toUpper();
+    if (t == QLatin1String("C000007") && c == QLatin1String("NOME"))
+        return OrigemPedaco::NomeCliente;
+    if (t == QLatin1String("C000025") && c == QLatin1String("PRODUTO"))
+        return OrigemPedaco::NomeProduto;
+    if (t == QLatin1String("C000025") && c == QLatin1String("REFERENCIA"))
+        return OrigemPedaco::ReferenciaProduto;
+    return std::nullopt;
+}
+
+QStringList pedacosDoTexto(const QString& texto) {
+    // the engine counts code points, not UTF-16 units
+    const QList<uint> pontos = texto.toUcs4();
+    if (pontos.size() < 3)
+        return texto.isEmpty() ? QStringList() : QStringList{texto};
+    QStringList r;
+    QSet<QString> vistos;
+    for (qsizetype i = 0; i + 3 <= pontos.size(); ++i) {
+        const QString p = QString::fromUcs4(reinterpret_cast<const char32_t*>(pontos.constData() + i), 3);
+        // pieces equal but for case and accents are the same rows
+        if (!vistos.contains(semAcentos(maiusculas(p)))) {
+            vistos.insert(semAcentos(maiusculas(p)));
+            r << p;
+        }
+    }
+    return r;
+}
+
+std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem, const QString& texto,
+                                       const QString& codigo) {
+    const QStringList pedacos = pedacosDoTexto(texto);
+    if (pedacos.isEmpty())
+        return std::nullopt;
+    // a text of one or two characters is the start of the pieces that hold it
+    const QString teste = pedacos.front().toUcs4().size() < 3 ? QStringLiteral("PEDACO starting with :pedaco")
+                                                              : QStringLiteral("PEDACO = :pedaco");
+    // Counted no further than the rarest so far: a common piece costs no
+    // more than the rows the search would check anyway.
+    QString escolhido;
+    int menor = kLimitePedaco + 1;
+    try {
+    for (const QString& p : pedacos) {
+        db::Consulta q(conexao, QStringLiteral("select count(*) as N from (select first %1 1 as X from BUSCA_PEDACO "
+                                               "where ORIGEM = :origem and %2)")
+                                    .arg(menor)
+                                    .arg(teste));
+        q.param(QStringLiteral("origem"), static_cast<int>(origem)).param(QStringLiteral("pedaco"), p);
+        q.proxima();
+        const int n = static_cast<int>(q.inteiro(QStringLiteral("N")));
+        if (n < menor) {
+            menor = n;
+            escolhido = p;
+        }
+        if (n == 0)
+            break;
+    }
+    } catch (const db::Erro&) {
+        return std::nullopt;
+    }
+    if (escolhido.isEmpty())
+        return std::nullopt;
+    // A code with several pieces starting with a short text comes once.
+    return JuncaoParte{QStringLiteral(" join (select distinct CODIGO as CODIGO_PEDACO from BUSCA_PEDACO where "
+                                      "ORIGEM = :origem_pedaco and %1) BUSCA_PARTE on BUSCA_PARTE.CODIGO_PEDACO = %2")
+                           .arg(QString(teste).replace(QStringLiteral(":pedaco"), QStringLiteral(":pedaco_busca")),
+                                codigo),
+                       {{QStringLiteral("origem_pedaco"), static_cast<int>(origem)},
+                        {QStringLiteral("pedaco_busca"), escolhido}}};
+}
+
+namespace {
+
+bool buscaParteCompleta(db::Conexao& conexao) {
+    try {
+        // its own transaction, ended before any drop the answer leads to
+        db::Transacao t(conexao);
+        db::Consulta q(t,
+                       QStringLiteral("select (select count(*) from rdb$triggers where rdb$trigger_name in "
+                                      "('C000007_BUSCA_PEDACO', 'C000025_BUSCA_PEDACO') and rdb$trigger_inactive = 0) "
+                                      "as GATILHOS, (select count(*) from (select first 1 1 as X from BUSCA_PEDACO "
+                                      "where ORIGEM = 0)) as FEITO from rdb$database"));
+        q.proxima();
+        const bool completa = q.inteiro(QStringLiteral("GATILHOS")) == 2 && q.inteiro(QStringLiteral("FEITO")) == 1;
+        q.fechar();
+        t.desfazer();
+        return completa;
+    } catch (const db::Erro&) {
+        return false;  // no table yet
+    }
+}
+
+}  // namespace
+
+bool GarantirBuscaParte(db::Conexao& conexao) {
+    if (buscaParteCompleta(conexao))
+        return false;
+    // whatever an earlier attempt or a structure copy left is made again whole
+    for (const char* ddl : {"DROP TRIGGER C000007_BUSCA_PEDACO", "DROP TRIGGER C000025_BUSCA_PEDACO",
+                            "DROP PROCEDURE BUSCA_PEDACO_GRAVAR", "DROP TABLE BUSCA_PEDACO"}) {
+        try {
+            db::Transacao t(conexao);
+            db::Consulta(t, QString::fromLatin1(ddl)).executar();
+            t.confirmar();
+        } catch (const db::Erro&) {
+        }
+    }
+    QFile f(QStringLiteral(":/schema/principal/170_busca_parte.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        db::executarScript(conexao, QString::fromUtf8(f.readAll()));
+        return true;
+    } catch (const db::Erro&) {
+        return false;
+    }
+}
+
+}  // namespace core
