@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 namespace core {
 
 std::optional<OrigemPedaco> origemPedaco(const QString& tabela, const QString& coluna) {
@@ -39,34 +41,70 @@ QStringList pedacosDoTexto(const QString& texto) {
     return r;
 }
 
+namespace {
+
+// Digits and the letters names seldom hold first: the second look at the
+// pieces stops at the first that few enough rows hold.
+int raridade(const QString& pedaco) {
+    int r = 0;
+    for (QChar c : semAcentos(maiusculas(pedaco))) {
+        if (c.isDigit())
+            r += 3;
+        else if (QStringLiteral("KWYXZJQHFV").contains(c))
+            r += 2;
+        else if (!QStringLiteral("AEIOSRNDMTCU ").contains(c))
+            r += 1;
+    }
+    return r;
+}
+
+}  // namespace
+
 std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem, const QString& texto,
                                        const QString& codigo) {
-    const QStringList pedacos = pedacosDoTexto(texto);
+    QStringList pedacos = pedacosDoTexto(texto);
     if (pedacos.isEmpty())
         return std::nullopt;
     // a text of one or two characters is the start of the pieces that hold it
     const QString teste = pedacos.front().toUcs4().size() < 3 ? QStringLiteral("PEDACO starting with :pedaco")
                                                               : QStringLiteral("PEDACO = :pedaco");
-    // Counted no further than the rarest so far: a common piece costs no
-    // more than the rows the search would check anyway.
-    QString escolhido;
-    int menor = kLimitePedaco + 1;
-    try {
-    for (const QString& p : pedacos) {
+    // the rows holding a piece, counted no further than `limite`
+    auto contar = [&](const QString& p, int limite) {
         db::Consulta q(conexao, QStringLiteral("select count(*) as N from (select first %1 1 as X from BUSCA_PEDACO "
                                                "where ORIGEM = :origem and %2)")
-                                    .arg(menor)
+                                    .arg(limite)
                                     .arg(teste));
         q.param(QStringLiteral("origem"), static_cast<int>(origem)).param(QStringLiteral("pedaco"), p);
         q.proxima();
-        const int n = static_cast<int>(q.inteiro(QStringLiteral("N")));
-        if (n < menor) {
-            menor = n;
-            escolhido = p;
+        return static_cast<int>(q.inteiro(QStringLiteral("N")));
+    };
+    QString escolhido;
+    try {
+        // First the rarest piece, each counted no further than the rarest so
+        // far, so a common piece costs no more than the rows the search will
+        // check anyway.
+        int menor = kLimitePedaco + 1;
+        for (const QString& p : pedacos) {
+            const int n = contar(p, menor);
+            if (n < menor) {
+                menor = n;
+                escolhido = p;
+            }
+            if (n == 0)
+                break;
         }
-        if (n == 0)
-            break;
-    }
+        // Every piece common (words many names hold, in an order few do):
+        // the first piece that a sort of a few thousand rows can take, looked
+        // for among the likely rare ones first.
+        if (escolhido.isEmpty()) {
+            std::stable_sort(pedacos.begin(), pedacos.end(),
+                             [](const QString& a, const QString& b) { return raridade(a) > raridade(b); });
+            for (const QString& p : pedacos)
+                if (contar(p, kLimitePedacoComum + 1) <= kLimitePedacoComum) {
+                    escolhido = p;
+                    break;
+                }
+        }
     } catch (const db::Erro&) {
         return std::nullopt;
     }

@@ -40,8 +40,11 @@ struct JuncaoParte {
 std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem, const QString& texto,
                                        const QString& codigo);
 
-// The most rows one piece may point at for the search to take the pieces.
+// The most rows one piece may point at for the search to take the pieces:
+// the rarest piece when one is that rare, else the first piece under the
+// second bound.
 inline constexpr int kLimitePedaco = 2000;
+inline constexpr int kLimitePedacoComum = 20000;
 
 // Brings a live database made before the pieces up to date: the table, its
 // triggers, and the pieces of the names already there (which, on a large

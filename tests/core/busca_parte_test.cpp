@@ -6,6 +6,7 @@
 #include "support/banco_teste.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -44,13 +45,19 @@ protected:
 
     void SetUp() override { conexao.abrir(banco.parametros()); }
 
+    // Prepared once for the fixture's thousands of rows; a statement
+    // prepared before the pieces' triggers exist would not run them.
+    bool preparadas = false;
     void inserirCliente(const QString& codigo, const QString& nome) {
-        db::Consulta q(conexao, QStringLiteral("insert into c000007 (CODIGO, NOME) values (:c, :n)"));
+        const QString sql = QStringLiteral("insert into c000007 (CODIGO, NOME) values (:c, :n)");
+        std::optional<db::Consulta> avulsa;
+        db::Consulta& q = preparadas ? conexao.preparada(sql) : avulsa.emplace(conexao, sql);
         q.param(QStringLiteral("c"), codigo).param(QStringLiteral("n"), nome).executar();
     }
     void inserirProduto(const QString& codigo, const QString& nome, const QString& referencia = {}) {
-        db::Consulta q(conexao,
-                       QStringLiteral("insert into c000025 (CODIGO, PRODUTO, REFERENCIA) values (:c, :n, :r)"));
+        const QString sql = QStringLiteral("insert into c000025 (CODIGO, PRODUTO, REFERENCIA) values (:c, :n, :r)");
+        std::optional<db::Consulta> avulsa;
+        db::Consulta& q = preparadas ? conexao.preparada(sql) : avulsa.emplace(conexao, sql);
         q.param(QStringLiteral("c"), codigo).param(QStringLiteral("n"), nome);
         q.param(QStringLiteral("r"), referencia.isEmpty() ? QVariant() : QVariant(referencia)).executar();
     }
@@ -59,6 +66,7 @@ protected:
     // without accents, in upper and mixed case, some with numbers, and a few
     // rare ones.
     void povoar() {
+        preparadas = true;
         const QStringList primeiros = QString::fromUtf8(
             "JOSÉ,JOÃO,MARIA,CONCEIÇÃO,ANDRÉ,Antônio,LÚCIA,FRANCISCO,Inês,PEDRO,ANA,MÁRCIO,JOSE,JOAO,Conceicao,"
             "RAÍSSA,GERALDO,ÂNGELA,BRUNO,Zélia").split(QLatin1Char(','));
@@ -165,12 +173,10 @@ TEST_F(BuscaParte, DaAsMesmasLinhasQueAVarreduraDeTodosOsNomes) {
         conferir(clientes, QStringLiteral("NOME"), texto);
         conferir(produtos, QStringLiteral("PRODUTO"), texto);
     }
-    // both ways were taken: the pieces for rare and absent texts, the walk
-    // for a text most names hold
-    for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU"})
-        EXPECT_TRUE(pelosPedacos(OrigemPedaco::NomeCliente, QString::fromUtf8(t))) << t;
-    EXPECT_FALSE(pelosPedacos(OrigemPedaco::NomeCliente, QStringLiteral("A")));
-    EXPECT_FALSE(pelosPedacos(OrigemPedaco::NomeProduto, QStringLiteral("FEIJAO")));
+    // the pieces were taken: the rarest for rare and absent texts, a common
+    // one (held by more than the first bound) for texts most names hold
+    for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU", "A", "FEIJAO"})
+        EXPECT_TRUE(pelosPedacos(OrigemPedaco::NomeProduto, QString::fromUtf8(t))) << t;
 }
 
 TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
