@@ -8,6 +8,7 @@
 // Filling the database takes minutes; with OMBRISA_BANCO_BUSCA naming a file
 // the filled database is kept there and used again by later runs.
 #include "cadastros/localizar.h"
+#include "core/busca_parte.h"
 #include "core/localizar.h"
 #include "db/motor.h"
 #include "produtos/localizar_produto.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,8 +87,16 @@ struct Banco {
             throw std::runtime_error("cannot copy the template database");
         QFile::setPermissions(parametros.arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         conexao.abrir(parametros);
-        if (novo || temporario)
+        if (novo || temporario) {
+            // rows written as by a version before the pieces, whose pieces
+            // the start then makes, as on a database in the field
+            core::DescartarBuscaParte(conexao);
             povoar(conexao);
+            const auto a = std::chrono::steady_clock::now();
+            core::GarantirBuscaParte(conexao);
+            std::printf("pedaços de %d clientes e %d produtos feitos em %.0f s\n", kClientes, kProdutos,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+        }
     }
 };
 

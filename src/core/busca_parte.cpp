@@ -142,12 +142,10 @@ bool buscaParteCompleta(db::Conexao& conexao) {
 
 }  // namespace
 
-bool GarantirBuscaParte(db::Conexao& conexao) {
-    if (buscaParteCompleta(conexao))
-        return false;
-    // whatever an earlier attempt or a structure copy left is made again whole
+void DescartarBuscaParte(db::Conexao& conexao) {
     for (const char* ddl : {"DROP TRIGGER C000007_BUSCA_PEDACO", "DROP TRIGGER C000025_BUSCA_PEDACO",
-                            "DROP PROCEDURE BUSCA_PEDACO_GRAVAR", "DROP TABLE BUSCA_PEDACO"}) {
+                            "DROP PROCEDURE BUSCA_PEDACO_GRAVAR", "DROP PROCEDURE BUSCA_PEDACO_ACRESCENTAR",
+                            "DROP TABLE BUSCA_PEDACO"}) {
         try {
             db::Transacao t(conexao);
             db::Consulta(t, QString::fromLatin1(ddl)).executar();
@@ -155,6 +153,13 @@ bool GarantirBuscaParte(db::Conexao& conexao) {
         } catch (const db::Erro&) {
         }
     }
+}
+
+bool GarantirBuscaParte(db::Conexao& conexao) {
+    if (buscaParteCompleta(conexao))
+        return false;
+    // whatever an earlier attempt or a structure copy left is made again whole
+    DescartarBuscaParte(conexao);
     QFile f(QStringLiteral(":/schema/principal/170_busca_parte.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return false;

@@ -51,5 +51,7 @@ inline constexpr int kLimitePedacoComum = 20000;
 // database, takes a while once). Anything half made is dropped and made again;
 // a failure is left for the next start. True when it made them.
 bool GarantirBuscaParte(db::Conexao& conexao);
+// Drops the table, its procedures and triggers, whichever exist.
+void DescartarBuscaParte(db::Conexao& conexao);
 
 }  // namespace core

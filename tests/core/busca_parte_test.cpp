@@ -239,11 +239,7 @@ TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
 // the names already there; until then "PARTE" walks the names as before.
 TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
     const core::DefinicaoBusca clientes = busca("c000007", "NOME");
-    for (const char* ddl : {"DROP TRIGGER C000007_BUSCA_PEDACO", "DROP TRIGGER C000025_BUSCA_PEDACO",
-                            "DROP PROCEDURE BUSCA_PEDACO_GRAVAR", "DROP TABLE BUSCA_PEDACO"}) {
-        conexao.executar(QString::fromLatin1(ddl));
-        conexao.confirmar();
-    }
+    core::DescartarBuscaParte(conexao);
     inserirCliente(QStringLiteral("000001"), QString::fromUtf8("JOÃO DA SILVA"));
     inserirProduto(QStringLiteral("000001"), QString::fromUtf8("FEIJÃO CARIOCA 1KG"), QStringLiteral("REF-77X"));
     conexao.confirmar();
