@@ -31,8 +31,13 @@ namespace {
 using namespace Firebird;
 using Relogio = std::chrono::steady_clock;
 
-constexpr int kClientes = 1000000;
-constexpr int kProdutos = 200000;
+// OMBRISA_BUSCA_CLIENTES and OMBRISA_BUSCA_PRODUTOS give other counts.
+int quantos(const char* variavel, int padrao) {
+    const int n = qEnvironmentVariableIntValue(variavel);
+    return n > 0 ? n : padrao;
+}
+const int kClientes = quantos("OMBRISA_BUSCA_CLIENTES", 1000000);
+const int kProdutos = quantos("OMBRISA_BUSCA_PRODUTOS", 200000);
 
 void povoar(db::Conexao& c) {
     // 20 first names (some with accents) and 17 surnames with the row number;

@@ -43,8 +43,8 @@ QStringList pedacosDoTexto(const QString& texto) {
 
 namespace {
 
-// Digits and the letters names seldom hold first: the second look at the
-// pieces stops at the first that few enough rows hold.
+// How seldom names hold a piece's characters, roughly: digits, then the
+// letters Portuguese names seldom use.
 int raridade(const QString& pedaco) {
     int r = 0;
     for (QChar c : semAcentos(maiusculas(pedaco))) {
@@ -80,11 +80,21 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
     };
     QString escolhido;
     try {
+        // pieces only half written (a structure update that failed midway)
+        // would hide rows: the walk serves until they are whole
+        db::Consulta feito(conexao, QStringLiteral("select first 1 1 from BUSCA_PEDACO where ORIGEM = 0"));
+        if (!feito.proxima())
+            return std::nullopt;
+        // Any piece of the text holds every row the text is in: which one is
+        // taken decides only the cost, so a long text counts only its likely
+        // rarest pieces (digits, letters names seldom hold).
+        std::stable_sort(pedacos.begin(), pedacos.end(),
+                         [](const QString& a, const QString& b) { return raridade(a) > raridade(b); });
         // First the rarest piece, each counted no further than the rarest so
         // far, so a common piece costs no more than the rows the search will
         // check anyway.
         int menor = kLimitePedaco + 1;
-        for (const QString& p : pedacos) {
+        for (const QString& p : pedacos.mid(0, 12)) {
             const int n = contar(p, menor);
             if (n < menor) {
                 menor = n;
@@ -94,12 +104,10 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
                 break;
         }
         // Every piece common (words many names hold, in an order few do):
-        // the first piece that a sort of a few thousand rows can take, looked
-        // for among the likely rare ones first.
+        // the first of the likely rarest three that a sort of some thousand
+        // rows can take.
         if (escolhido.isEmpty()) {
-            std::stable_sort(pedacos.begin(), pedacos.end(),
-                             [](const QString& a, const QString& b) { return raridade(a) > raridade(b); });
-            for (const QString& p : pedacos)
+            for (const QString& p : pedacos.mid(0, 3))
                 if (contar(p, kLimitePedacoComum + 1) <= kLimitePedacoComum) {
                     escolhido = p;
                     break;

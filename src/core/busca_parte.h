@@ -32,7 +32,8 @@ QStringList pedacosDoTexto(const QString& texto);
 // searched table's code column as the statement names it. Nothing when every
 // piece is held by more rows than a block can sort at once (then the text is
 // common, and walking the name's index fills the first block at once), and
-// when the pieces cannot be read (a database not yet brought up to date).
+// when the pieces cannot be read or are not whole (a database not yet
+// brought up to date).
 struct JuncaoParte {
     QString juncao;
     QVariantMap parametros;
@@ -41,8 +42,8 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
                                        const QString& codigo);
 
 // The most rows one piece may point at for the search to take the pieces:
-// the rarest piece when one is that rare, else the first piece under the
-// second bound.
+// the rarest of the likely rare pieces (digits, uncommon letters) when one is
+// that rare, else the first of three under the second bound.
 inline constexpr int kLimitePedaco = 2000;
 inline constexpr int kLimitePedacoComum = 20000;
 

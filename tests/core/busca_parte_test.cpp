@@ -260,6 +260,15 @@ TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
     conexao.confirmar();
     EXPECT_EQ(pedacos(1, QStringLiteral("000002")), 11);
 
+    // not marked whole: the walk serves
+    conexao.executar(QStringLiteral("delete from BUSCA_PEDACO where ORIGEM = 0"));
+    conexao.confirmar();
+    EXPECT_FALSE(pelosPedacos(OrigemPedaco::NomeCliente, QStringLiteral("SILVA")));
+    conexao.confirmar();  // at start no transaction holds the table
+    EXPECT_TRUE(core::GarantirBuscaParte(conexao));
+    EXPECT_TRUE(pelosPedacos(OrigemPedaco::NomeCliente, QStringLiteral("SILVA")));
+    conexao.confirmar();
+
     // half made (a trigger lost): made again whole, no piece twice
     conexao.executar(QStringLiteral("DROP TRIGGER C000025_BUSCA_PEDACO"));
     conexao.confirmar();
