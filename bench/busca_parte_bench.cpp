@@ -75,6 +75,26 @@ void povoar(db::Conexao& c) {
     c.confirmar();
 }
 
+// The database's cache in pages (0: the engine's default), forced writes
+// off; set through an attachment of the owner with no other one open.
+void definirCache(const db::Parametros& p, int paginas) {
+    IMaster* master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    IProvider* provedor = master->getDispatcher();
+    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, p.usuario.toStdString().c_str());
+    if (!p.senha.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, p.senha.toStdString().c_str());
+    dpb->insertInt(&st, isc_dpb_set_page_buffers, paginas);
+    dpb->insertInt(&st, isc_dpb_force_write, 0);
+    const std::string nome = p.nomeBanco().toStdString();
+    IAttachment* att = provedor->attachDatabase(&st, nome.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    dpb->dispose();
+    att->detach(&st);
+    provedor->release();
+    st.dispose();
+}
+
 struct Banco {
     std::unique_ptr<teste::BancoTeste> temporario;
     db::Parametros parametros;
@@ -91,8 +111,13 @@ struct Banco {
         if (novo && !QFile::copy(teste::garantirModelo(), parametros.arquivo))
             throw std::runtime_error("cannot copy the template database");
         QFile::setPermissions(parametros.arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const bool encher = novo || temporario;
+        // the filling runs with a cache of its own size and no forced writes;
+        // the searches are timed with the engine's default cache
+        if (encher)
+            definirCache(parametros, 20000);
         conexao.abrir(parametros);
-        if (novo || temporario) {
+        if (encher) {
             // rows written as by a version before the pieces, whose pieces
             // the start then makes, as on a database in the field
             core::DescartarBuscaParte(conexao);
@@ -101,6 +126,9 @@ struct Banco {
             core::GarantirBuscaParte(conexao);
             std::printf("pedaços de %d clientes e %d produtos feitos em %.0f s\n", kClientes, kProdutos,
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+            conexao.fechar();
+            definirCache(parametros, 0);
+            conexao.abrir(parametros);
         }
     }
 };

@@ -94,7 +94,7 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
         // far, so a common piece costs no more than the rows the search will
         // check anyway.
         int menor = kLimitePedaco + 1;
-        for (const QString& p : pedacos.mid(0, 12)) {
+        for (const QString& p : pedacos.mid(0, 8)) {
             const int n = contar(p, menor);
             if (n < menor) {
                 menor = n;
@@ -103,16 +103,13 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
             if (n == 0)
                 break;
         }
-        // Every piece common (words many names hold, in an order few do):
-        // the first of the likely rarest three that a sort of some thousand
-        // rows can take.
-        if (escolhido.isEmpty()) {
-            for (const QString& p : pedacos.mid(0, 3))
-                if (contar(p, kLimitePedacoComum + 1) <= kLimitePedacoComum) {
-                    escolhido = p;
-                    break;
-                }
-        }
+        // Every piece common: one word many names hold fills the first block
+        // of the walk at once, but words many names hold in an order few do
+        // would have it walk every name; their likeliest rare piece, when a
+        // sort of some thousand rows can take it.
+        if (escolhido.isEmpty() && texto.trimmed().contains(QLatin1Char(' ')) &&
+            contar(pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
+            escolhido = pedacos.front();
     } catch (const db::Erro&) {
         return std::nullopt;
     }

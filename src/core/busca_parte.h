@@ -43,9 +43,11 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
 
 // The most rows one piece may point at for the search to take the pieces:
 // the rarest of the likely rare pieces (digits, uncommon letters) when one is
-// that rare, else the first of three under the second bound.
-inline constexpr int kLimitePedaco = 2000;
-inline constexpr int kLimitePedacoComum = 20000;
+// that rare; for a text of several words, else the likeliest rare piece under
+// the second bound. Counting a piece's rows costs as much as checking them, so
+// the bounds keep both within the first block's time.
+inline constexpr int kLimitePedaco = 1000;
+inline constexpr int kLimitePedacoComum = 5000;
 
 // Brings a live database made before the pieces up to date: the table, its
 // triggers, and the pieces of the names already there (which, on a large

@@ -173,10 +173,12 @@ TEST_F(BuscaParte, DaAsMesmasLinhasQueAVarreduraDeTodosOsNomes) {
         conferir(clientes, QStringLiteral("NOME"), texto);
         conferir(produtos, QStringLiteral("PRODUTO"), texto);
     }
-    // the pieces were taken: the rarest for rare and absent texts, a common
-    // one (held by more than the first bound) for texts most names hold
-    for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU", "A", "FEIJAO"})
+    // both ways were taken: the pieces for rare and absent texts, the walk
+    // for a word most names hold
+    for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU"})
         EXPECT_TRUE(pelosPedacos(OrigemPedaco::NomeProduto, QString::fromUtf8(t))) << t;
+    for (const char* t : {"A", "FEIJAO"})
+        EXPECT_FALSE(pelosPedacos(OrigemPedaco::NomeProduto, QString::fromUtf8(t))) << t;
 }
 
 TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
