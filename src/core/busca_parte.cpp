@@ -103,12 +103,12 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
             if (n == 0)
                 break;
         }
-        // Every piece common: one word many names hold fills the first block
-        // of the walk at once, but words many names hold in an order few do
-        // would have it walk every name; their likeliest rare piece, when a
-        // sort of some thousand rows can take it.
-        if (escolhido.isEmpty() && texto.trimmed().contains(QLatin1Char(' ')) &&
-            contar(pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
+        // Every piece common: a text many names hold fills the first block of
+        // the walk at once, but common pieces in an order few names hold
+        // ("48213", words in an uncommon order) would have it walk every
+        // name: the likeliest rare piece, when a sort of some thousand rows
+        // can take it.
+        if (escolhido.isEmpty() && contar(pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
             escolhido = pedacos.front();
     } catch (const db::Erro&) {
         return std::nullopt;

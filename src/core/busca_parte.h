@@ -43,8 +43,7 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
 
 // The most rows one piece may point at for the search to take the pieces:
 // the rarest of the likely rare pieces (digits, uncommon letters) when one is
-// that rare; for a text of several words, else the likeliest rare piece under
-// the second bound. Counting a piece's rows costs as much as checking them, so
+// that rare, else the likeliest rare piece under the second bound. Counting a piece's rows costs as much as checking them, so
 // the bounds keep both within the first block's time.
 inline constexpr int kLimitePedaco = 1000;
 inline constexpr int kLimitePedacoComum = 5000;

@@ -173,12 +173,11 @@ TEST_F(BuscaParte, DaAsMesmasLinhasQueAVarreduraDeTodosOsNomes) {
         conferir(clientes, QStringLiteral("NOME"), texto);
         conferir(produtos, QStringLiteral("PRODUTO"), texto);
     }
-    // both ways were taken: the pieces for rare and absent texts, the walk
-    // for a word most names hold
-    for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU"})
+    // the pieces were taken, the rarest for rare and absent texts, the
+    // likeliest rare one past the first bound for a text every product holds
+    // (the walk is compared where the pieces are not whole, below)
+    for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU", "FEIJAO"})
         EXPECT_TRUE(pelosPedacos(OrigemPedaco::NomeProduto, QString::fromUtf8(t))) << t;
-    for (const char* t : {"A", "FEIJAO"})
-        EXPECT_FALSE(pelosPedacos(OrigemPedaco::NomeProduto, QString::fromUtf8(t))) << t;
 }
 
 TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
