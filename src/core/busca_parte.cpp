@@ -66,8 +66,12 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
     if (pedacos.isEmpty())
         return std::nullopt;
     // a text of one or two characters is the start of the pieces that hold it
-    const QString teste = pedacos.front().toUcs4().size() < 3 ? QStringLiteral("PEDACO starting with :pedaco")
-                                                              : QStringLiteral("PEDACO = :pedaco");
+    // One character is held by most names, and the engine finds the pieces
+    // beginning with it only slowly: the walk fills the first block at once.
+    if (pedacos.front().toUcs4().size() < 2)
+        return std::nullopt;
+    const bool curto = pedacos.front().toUcs4().size() < 3;
+    const QString teste = curto ? QStringLiteral("PEDACO starting with :pedaco") : QStringLiteral("PEDACO = :pedaco");
     // the rows holding a piece, counted no further than `limite`
     auto contar = [&](const QString& p, int limite) {
         db::Consulta q(conexao, QStringLiteral("select count(*) as N from (select first %1 1 as X from BUSCA_PEDACO "
@@ -108,7 +112,8 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
         // ("48213", words in an uncommon order) would have it walk every
         // name: the likeliest rare piece, when a sort of some thousand rows
         // can take it.
-        if (escolhido.isEmpty() && contar(pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
+        // (A text of one or two characters held by that many rows is common.)
+        if (escolhido.isEmpty() && !curto && contar(pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
             escolhido = pedacos.front();
     } catch (const db::Erro&) {
         return std::nullopt;
