@@ -1,5 +1,6 @@
 #include "core/localizar.h"
 
+#include "core/busca_parte.h"
 #include "core/modulo.h"
 #include "core/texto.h"
 
@@ -77,7 +78,7 @@ QString expressaoBusca(const DefinicaoBusca& def, const QString& coluna) {
 }  // namespace
 
 QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Referencia referencia,
-                          const QString& restricao) {
+                          const QString& restricao, const QString& juncao) {
     // The typed text is a parameter and no wildcard: STARTING WITH and
     // CONTAINING take "%" and "_" as the characters they are.
     const QString teste =
@@ -86,7 +87,7 @@ QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Refe
     // and hands the grid its first block at once; ordering by the bare
     // column would sort every match before the first row.
     const QString expressao = expressaoBusca(def, coluna);
-    return selecao(def.lista) + QStringLiteral(" where ") + expressao + teste + QStringLiteral(":texto") + restricao +
+    return selecao(def.lista) + juncao + QStringLiteral(" where ") + expressao + teste + QStringLiteral(":texto") + restricao +
            QStringLiteral(" order by ") + expressao;
 }
 
@@ -118,7 +119,15 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
     }
     QVariantMap params{{QStringLiteral("texto"), textoPesquisa(def, coluna, texto)}};
     const QString restricao = filtro(def, QStringLiteral(" and "), params);
-    carregar(conexao, instrucaoPesquisa(def, coluna, referencia, restricao), params, modelo);
+    QString juncao;
+    if (referencia == Referencia::Parte && !ehDocumento(def, coluna))
+        if (const auto origem = origemPedaco(def.lista.tabela, coluna))
+            if (const auto j = juncaoParte(conexao, *origem, params.value(QStringLiteral("texto")).toString(),
+                                          def.lista.tabela + QStringLiteral(".CODIGO"))) {
+                juncao = j->juncao;
+                params.insert(j->parametros);
+            }
+    carregar(conexao, instrucaoPesquisa(def, coluna, referencia, restricao, juncao), params, modelo);
 }
 
 void abrirPreset(db::Conexao& conexao, const DefinicaoBusca& def, const QString& preset, db::ModeloTabela& modelo) {

@@ -82,9 +82,10 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
                const QString& texto, db::ModeloTabela& modelo);
 // The statement pesquisar runs for a non-empty text (parameter :texto) and the
 // text it binds.
-// `restricao` is the typed filter's " and COLUNA = :filtro", when the definition has one.
+// `restricao` is the typed filter's " and COLUNA = :filtro", when the definition has one;
+// `juncao` narrows a "PARTE" search to the rows holding a piece of the text (busca_parte.h).
 QString instrucaoPesquisa(const DefinicaoBusca& def, const QString& coluna, Referencia referencia,
-                          const QString& restricao = {});
+                          const QString& restricao = {}, const QString& juncao = {});
 QString textoPesquisa(const DefinicaoBusca& def, const QString& coluna, const QString& texto);
 
 // The preset's rows: its column begins with the preset.

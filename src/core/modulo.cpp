@@ -1,5 +1,6 @@
 #include "core/modulo.h"
 
+#include "core/busca_parte.h"
 #include "core/dialogos.h"
 #include "core/estrutura.h"
 #include "core/formatos.h"
@@ -138,6 +139,7 @@ std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
         m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
         AtualizarEstrutura(m->Conexao, m->VersaoBD);
         GarantirIndices(m->Conexao);
+        GarantirBuscaParte(m->Conexao);
         Recomunicar(*m);
         m->carregarConfiguracoes();
         m->carregarEmitente();

@@ -1,5 +1,6 @@
 #include "produtos/localizar_produto.h"
 
+#include "core/busca_parte.h"
 #include "core/texto.h"
 #include "db/erro.h"
 
@@ -40,9 +41,10 @@ QString filtroSituacao(SituacaoProduto s) {
 // the characters they are. Ordered by the indexed expression, so the first
 // block comes at once.
 // Codes and barcodes are compared as stored, so their plain indexes serve;
-// names through the index on upper(PRODUTO).
+// names without case or accents ("FEIJAO" finds "FEIJÃO"), as every lookup
+// compares them, through the index of that expression.
 QString expressao(const QString& col) {
-    return col == QLatin1String("p.PRODUTO") ? QStringLiteral("upper(p.PRODUTO)") : col;
+    return col == QLatin1String("p.PRODUTO") ? QStringLiteral("p.PRODUTO collate UNICODE_CI_AI") : col;
 }
 
 QString condicao(const QString& col, core::Referencia r) {
@@ -50,10 +52,11 @@ QString condicao(const QString& col, core::Referencia r) {
                                                                                          : QStringLiteral("containing"));
 }
 
-bool existe(db::Conexao& conexao, const QString& onde, const QString& texto) {
-    db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000025 p join c000100 s on s.CODPRODUTO = p.CODIGO "
-                                           "where ") + onde);
-    q.param(QStringLiteral("T"), texto);
+bool existe(db::Conexao& conexao, const QString& onde, const QVariantMap& params) {
+    db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000025 p join c000100 s on s.CODPRODUTO = p.CODIGO") +
+                                onde);
+    for (auto i = params.cbegin(); i != params.cend(); ++i)
+        q.param(i.key(), i.value());
     return q.proxima();
 }
 
@@ -81,9 +84,15 @@ void pesquisarProdutos(db::Conexao& conexao, ModoProduto modo, core::Referencia 
         }
         const QString col = coluna(modo);
         const QString ordem = QStringLiteral(" order by ") + expressao(col);
-        const QString onde = condicao(col, referencia) + QStringLiteral(" and ") + sit;
-        if (existe(conexao, onde, t)) {
-            carregar(conexao, kSelecao + QStringLiteral(" where ") + onde + ordem, {{QStringLiteral("T"), t}}, modelo);
+        QVariantMap params{{QStringLiteral("T"), t}};
+        QString onde = QStringLiteral(" where ") + condicao(col, referencia) + QStringLiteral(" and ") + sit;
+        if (modo == ModoProduto::Nome && referencia == core::Referencia::Parte)
+            if (const auto j = core::juncaoParte(conexao, core::OrigemPedaco::NomeProduto, t, QStringLiteral("p.CODIGO"))) {
+                onde.prepend(j->juncao);
+                params.insert(j->parametros);
+            }
+        if (existe(conexao, onde, params)) {
+            carregar(conexao, kSelecao + onde + ordem, params, modelo);
             return;
         }
         // no match: perhaps the beginning of a size-grid item's barcode
@@ -125,10 +134,18 @@ void pesquisarProdutosPorNome(db::Conexao& conexao, core::Referencia referencia,
         const QString nome = QStringLiteral("PRODUTO collate UNICODE_CI_AI");
         const QString teste =
             referencia == core::Referencia::Inicio ? QStringLiteral(" starting with ") : QStringLiteral(" containing ");
+        QVariantMap params{{QStringLiteral("T"), t}};
+        QString juncao;
+        if (referencia == core::Referencia::Parte)
+            if (const auto j = core::juncaoParte(conexao, core::OrigemPedaco::NomeProduto, t, QStringLiteral("c000025.CODIGO"))) {
+                juncao = j->juncao;
+                params.insert(j->parametros);
+            }
         carregar(conexao,
-                 QStringLiteral("select CODIGO, PRODUTO, UNIDADE, PRECOVENDA from c000025 where ") + nome + teste +
-                     QStringLiteral(":T order by ") + nome + QStringLiteral(", CODIGO"),
-                 {{QStringLiteral("T"), t}}, modelo);
+                 QStringLiteral("select CODIGO, PRODUTO, UNIDADE, PRECOVENDA from c000025") + juncao +
+                     QStringLiteral(" where ") + nome + teste + QStringLiteral(":T order by ") + nome +
+                     QStringLiteral(", CODIGO"),
+                 params, modelo);
     } catch (const db::Erro&) {
         modelo.limpar();
     }

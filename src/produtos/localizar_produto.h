@@ -12,7 +12,7 @@ enum class SituacaoProduto { Ativos, Inativos, Todos };
 
 // Empty text empties the list; "*" lists every product of the situation.
 // Otherwise the column begins with (INÍCIO) or contains (PARTE) the text,
-// ordered by it; with no match, a size-grid barcode beginning with the text
+// ordered by it, a name compared without case or accents; with no match, a size-grid barcode beginning with the text
 // lists its product, and failing that every product of the situation is
 // listed. A failing statement leaves the list empty.
 void pesquisarProdutos(db::Conexao& conexao, ModoProduto modo, core::Referencia referencia, const QString& texto,

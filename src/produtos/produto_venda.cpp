@@ -1,6 +1,7 @@
 // Product reads of the item entry and its pickers.
 #include "produtos/produto_venda.h"
 
+#include "core/busca_parte.h"
 #include "core/codigos.h"
 
 #include <QDateTime>
@@ -110,11 +111,18 @@ BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool esto
             }
         }
     }
+    // a capital letter, accented ones too ("ÉGUA"); names compared without
+    // case or accents, as every product lookup compares them
     const QChar primeiro = texto.front();
-    if (primeiro >= QLatin1Char('A') && primeiro <= QLatin1Char('Z')) {
-        db::Consulta q(conexao, QStringLiteral("select first 2 p.CODIGO from c000025 p where p.SITUACAO = 0 and ") +
-                                    kEmOferta +
-                                    QStringLiteral(" and p.PRODUTO containing :texto order by p.PRODUTO, p.CODIGO"));
+    if (primeiro.isLetter() && primeiro.isUpper()) {
+        const auto j = core::juncaoParte(conexao, core::OrigemPedaco::NomeProduto, texto, QStringLiteral("p.CODIGO"));
+        db::Consulta q(conexao, QStringLiteral("select first 2 p.CODIGO from c000025 p") + (j ? j->juncao : QString()) +
+                                    QStringLiteral(" where p.SITUACAO = 0 and ") + kEmOferta +
+                                    QStringLiteral(" and p.PRODUTO collate UNICODE_CI_AI containing :texto "
+                                                   "order by p.PRODUTO collate UNICODE_CI_AI, p.CODIGO"));
+        if (j)
+            for (auto i = j->parametros.cbegin(); i != j->parametros.cend(); ++i)
+                q.param(i.key(), i.value());
         q.param(QStringLiteral("texto"), texto);
         q.param(QStringLiteral("agora"), QDateTime::currentDateTime());
         QStringList codigos;
@@ -210,17 +218,23 @@ double estoqueDisponivel(db::Conexao& conexao, const QString& terminal, const QS
 }
 
 QList<LinhaAuto> pesquisarAuto(db::Conexao& conexao, const FiltroAuto& f, int limite) {
+    QVariantMap params;
+    std::optional<core::JuncaoParte> j;
+    if (!f.produto.isEmpty() && !f.inicio)
+        j = core::juncaoParte(conexao, core::OrigemPedaco::NomeProduto, f.produto, QStringLiteral("p.CODIGO"));
+    if (j)
+        params.insert(j->parametros);
     QString sql = QStringLiteral(
         "select first %1 p.CODIGO, p.CODBARRA, p.PRODUTO, p.AUTO_APLICACAO, p.LOCALICAZAO, p.UNIDADE, p.PRECOVENDA, "
         "f.NOME as FORNECEDOR, m.NOME as MARCA from c000025 p left join c000009 f on f.CODIGO = p.CODFORNECEDOR "
-        "left join c000019 m on m.CODIGO = p.CODMARCA where coalesce(p.SITUACAO, 0) <> 1")
-                      .arg(limite);
-    QVariantMap params;
+        "left join c000019 m on m.CODIGO = p.CODMARCA%2 where coalesce(p.SITUACAO, 0) <> 1")
+                      .arg(limite)
+                      .arg(j ? j->juncao : QString());
     if (f.produto.isEmpty()) {
         sql += QStringLiteral(" and coalesce(p.PRODUTO, '') <> ''");
     } else {
-        sql += f.inicio ? QStringLiteral(" and upper(p.PRODUTO) starting with :produto")
-                        : QStringLiteral(" and upper(p.PRODUTO) containing :produto");
+        sql += f.inicio ? QStringLiteral(" and p.PRODUTO collate UNICODE_CI_AI starting with :produto")
+                        : QStringLiteral(" and p.PRODUTO collate UNICODE_CI_AI containing :produto");
         params[QStringLiteral("produto")] = f.produto;
     }
     const std::pair<const QString*, const char*> contem[] = {

@@ -35,7 +35,8 @@ QString aplicacaoProduto(db::Conexao& conexao, const QString& codigo);
 // What the typed text found, trying in turn barcode, code (padded to six,
 // unless `completarCodigo` is false: the returns screen compares the code as
 // typed), serial number (in any situation), grid barcode and, for a text that
-// begins with a capital letter, part of the name.
+// begins with a capital letter, part of the name (without case or accents:
+// "FEIJAO" finds "FEIJÃO CARIOCA 1KG").
 struct BuscaProduto {
     enum class Resultado {
         Produto,          // `produto` found; a preset serial or grid row may come with it

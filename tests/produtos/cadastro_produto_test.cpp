@@ -4,6 +4,7 @@
 #include "produtos/marcas.h"
 #include "produtos/movimento_estoque.h"
 #include "produtos/produto.h"
+#include "produtos/produto_venda.h"
 #include "support/banco_teste.h"
 
 #include <gtest/gtest.h>
@@ -519,6 +520,53 @@ TEST_F(Cadastro, ListaDeProdutosPorNomeSemAcentoEmOrdem) {
     produtos::pesquisarProdutosPorNome(conexao, R::Inicio, QStringLiteral("abac"), modelo);
     ASSERT_EQ(modelo.rowCount(), 1);
     EXPECT_EQ(modelo.valor(0, QStringLiteral("PRECOVENDA")).toDouble(), 10.0);
+}
+
+// Every product lookup finds a name typed without its accents (as the
+// client and city lookups always did): by name, from the start or any part,
+// in the sale's item search and in the parts lookup.
+TEST_F(Cadastro, BuscasDeProdutoIgnoramAcentos) {
+    produto(QStringLiteral("000001"), QStringLiteral("FEIJÃO CARIOCA 1KG"));
+    produto(QStringLiteral("000002"), QStringLiteral("ARROZ AGULHINHA"));
+    produto(QStringLiteral("000003"), QStringLiteral("ÉGUA DE MADEIRA"));
+
+    using R = core::Referencia;
+    const struct {
+        R ref;
+        const char* texto;
+        QStringList codigos;
+    } casos[] = {
+        {R::Inicio, "feijao", {"000001"}},
+        {R::Parte, "JAO CARIOCA", {"000001"}},
+        {R::Parte, "feijão", {"000001"}},
+        {R::Inicio, "EGUA", {"000003"}},
+        {R::Parte, "agulhinha", {"000002"}},
+    };
+    db::ModeloTabela modelo;
+    for (const auto& k : casos) {
+        produtos::pesquisarProdutos(conexao, produtos::ModoProduto::Nome, k.ref, QString::fromUtf8(k.texto),
+                                    produtos::SituacaoProduto::Ativos, modelo);
+        QStringList codigos;
+        for (int i = 0; i < modelo.rowCount(); ++i)
+            codigos << modelo.valor(i, QStringLiteral("CODIGO")).toString();
+        EXPECT_EQ(codigos, k.codigos) << k.texto;
+    }
+
+    // the sale's item field holds upper case
+    for (const char* t : {"FEIJAO", "ÉGUA", "EGUA DE"}) {
+        const produtos::BuscaProduto b = produtos::buscarProduto(conexao, QString::fromUtf8(t), true);
+        ASSERT_EQ(b.resultado, produtos::BuscaProduto::Resultado::Produto) << t;
+        EXPECT_NE(b.produto->codigo, QStringLiteral("000002")) << t;
+    }
+
+    produtos::FiltroAuto f;
+    f.produto = QStringLiteral("FEIJAO");
+    const QList<produtos::LinhaAuto> parte = produtos::pesquisarAuto(conexao, f);
+    ASSERT_EQ(parte.size(), 1);
+    EXPECT_EQ(parte.front().codigo, QStringLiteral("000001"));
+    f.produto = QStringLiteral("egua");
+    f.inicio = true;
+    EXPECT_EQ(produtos::pesquisarAuto(conexao, f).size(), 1);
 }
 
 }  // namespace

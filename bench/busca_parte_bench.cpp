@@ -1,0 +1,318 @@
+// "PARTE" (contains) searches among 1,000,000 clients and 200,000 products,
+// through the kept pieces of the names, each loading the first block of rows
+// the grid shows. The raw reference reads the same rows (by their codes, in
+// the same order) straight through the engine's interface, alternated with
+// the search run by run; medians are printed with the ratio. The walk over
+// every name the searches made before the pieces is timed once per text.
+//
+// Filling the database takes minutes; with OMBRISA_BANCO_BUSCA naming a file
+// the filled database is kept there and used again by later runs.
+#include "cadastros/localizar.h"
+#include "core/busca_parte.h"
+#include "core/localizar.h"
+#include "db/motor.h"
+#include "produtos/localizar_produto.h"
+#include "support/banco_teste.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Firebird;
+using Relogio = std::chrono::steady_clock;
+
+// OMBRISA_BUSCA_CLIENTES and OMBRISA_BUSCA_PRODUTOS give other counts.
+int quantos(const char* variavel, int padrao) {
+    const int n = qEnvironmentVariableIntValue(variavel);
+    return n > 0 ? n : padrao;
+}
+const int kClientes = quantos("OMBRISA_BUSCA_CLIENTES", 1000000);
+const int kProdutos = quantos("OMBRISA_BUSCA_PRODUTOS", 200000);
+
+void povoar(db::Conexao& c) {
+    // 20 first names (some with accents) and 17 surnames with the row number;
+    // a rare name every 100,003 rows
+    c.executar(QStringLiteral(
+                   "execute block as declare i integer = 0; begin "
+                   "while (i < %1) do begin "
+                   "insert into c000007 (CODIGO, NOME, CIDADE) values (lpad(:i, 6, '0'), "
+                   "iif(mod(:i, 100003) = 7, 'QUÉZIA ZULMIRA ' || :i, "
+                   "decode(mod(:i, 20), 0, 'ANA', 1, 'JOSÉ', 2, 'MARIA', 3, 'JOÃO', 4, 'ANTÔNIO', 5, 'FRANCISCA', "
+                   "6, 'CARLOS', 7, 'PAULO', 8, 'PEDRO', 9, 'LUCAS', 10, 'LUIZ', 11, 'MÁRCIO', 12, 'LUÍS', "
+                   "13, 'GABRIEL', 14, 'RAFAEL', 15, 'DANIEL', 16, 'CONCEIÇÃO', 17, 'BRUNO', 18, 'EDUARDO', 'FELIPE') "
+                   "|| ' ' || decode(mod(:i / 20, 17), 0, 'SILVA', 1, 'SANTOS', 2, 'OLIVEIRA', 3, 'SOUZA', 4, "
+                   "'RODRIGUES', 5, 'FERREIRA', 6, 'ALVES', 7, 'PEREIRA', 8, 'LIMA', 9, 'GOMES', 10, 'COSTA', "
+                   "11, 'RIBEIRO', 12, 'MARTINS', 13, 'CARVALHO', 14, 'ALMEIDA', 15, 'LOPES', 'ARAÚJO') || ' ' || :i), "
+                   "'SANTOS'); i = i + 1; end end")
+                   .arg(kClientes));
+    c.confirmar();
+    c.executar(QStringLiteral(
+                   "execute block as declare i integer = 0; begin "
+                   "while (i < %1) do begin "
+                   "insert into c000025 (CODIGO, PRODUTO, CODBARRA, UNIDADE, PRECOVENDA, SITUACAO, ESTOQUE) values "
+                   "(lpad(:i + 1, 6, '0'), "
+                   "iif(mod(:i, 50021) = 11, 'FEIJÃO CARIOCA 1KG ' || :i, "
+                   "decode(mod(:i, 25), 0, 'PARAFUSO', 1, 'PORCA', 2, 'ARRUELA', 3, 'BROCA', 4, 'CHAVE', 5, 'ALICATE', "
+                   "6, 'MARTELO', 7, 'SERROTE', 8, 'TRENA', 9, 'NÍVEL', 10, 'LIXA', 11, 'TINTA', 12, 'PINCEL', "
+                   "13, 'ROLO', 14, 'COLA', 15, 'FITA', 16, 'CABO', 17, 'TOMADA', 18, 'DISJUNTOR', 19, 'LÂMPADA', "
+                   "20, 'CANO', 21, 'JOELHO', 22, 'REGISTRO', 23, 'TORNEIRA', 'VÁLVULA') || ' ' || "
+                   "decode(mod(:i / 25, 16), 0, 'AÇO', 1, 'INOX', 2, 'LATÃO', 3, 'COBRE', 4, 'PVC', 5, 'MADEIRA', "
+                   "6, 'ZINCO', 7, 'FERRO', 8, 'BRONZE', 9, 'ALUMÍNIO', 10, 'NYLON', 11, 'BORRACHA', 12, 'VIDRO', "
+                   "13, 'CERÂMICA', 14, 'CROMADO', 'GALVANIZADO') || ' ' || :i), "
+                   "'789' || lpad(:i, 10, '0'), 'UN', 10, 0, 0); "
+                   "i = i + 1; end end")
+                   .arg(kProdutos));
+    c.confirmar();
+}
+
+// The database's cache in pages (0: the engine's default), forced writes
+// off; set through an attachment of the owner with no other one open.
+void definirCache(const db::Parametros& p, int paginas) {
+    IMaster* master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    IProvider* provedor = master->getDispatcher();
+    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, p.usuario.toStdString().c_str());
+    if (!p.senha.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, p.senha.toStdString().c_str());
+    dpb->insertInt(&st, isc_dpb_set_page_buffers, paginas);
+    dpb->insertInt(&st, isc_dpb_force_write, 0);
+    const std::string nome = p.nomeBanco().toStdString();
+    IAttachment* att = provedor->attachDatabase(&st, nome.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    dpb->dispose();
+    att->detach(&st);
+    provedor->release();
+    st.dispose();
+}
+
+struct Banco {
+    std::unique_ptr<teste::BancoTeste> temporario;
+    db::Parametros parametros;
+    db::Conexao conexao{db::Modo::Explicito};
+    Banco() {
+        const QString guardado = qEnvironmentVariable("OMBRISA_BANCO_BUSCA");
+        if (guardado.isEmpty()) {
+            temporario = std::make_unique<teste::BancoTeste>();
+            parametros = temporario->parametros();
+        } else {
+            parametros.arquivo = guardado;
+        }
+        const bool novo = !QFile::exists(parametros.arquivo);
+        if (novo && !QFile::copy(teste::garantirModelo(), parametros.arquivo))
+            throw std::runtime_error("cannot copy the template database");
+        QFile::setPermissions(parametros.arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const bool encher = novo || temporario;
+        // the filling runs with a cache of its own size and no forced writes;
+        // the searches are timed with the engine's default cache
+        if (encher)
+            definirCache(parametros, 20000);
+        conexao.abrir(parametros);
+        if (encher) {
+            // rows written as by a version before the pieces, whose pieces
+            // the start then makes, as on a database in the field
+            core::DescartarBuscaParte(conexao);
+            povoar(conexao);
+            const auto a = std::chrono::steady_clock::now();
+            core::GarantirBuscaParte(conexao);
+            std::printf("pedaços de %d clientes e %d produtos feitos em %.0f s\n", kClientes, kProdutos,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+            conexao.fechar();
+            definirCache(parametros, 0);
+            conexao.abrir(parametros);
+        }
+    }
+};
+
+Banco& banco() {
+    static Banco b;
+    return b;
+}
+
+// The reference: one statement with no parameters prepared on an attachment
+// of its own, every row fetched.
+class Direto {
+public:
+    explicit Direto(const db::Parametros& p)
+        : master_(fb_get_master_interface()), st_(master_->getStatus()), prov_(master_->getDispatcher()) {
+        IXpbBuilder* dpb = master_->getUtilInterface()->getXpbBuilder(&st_, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st_, isc_dpb_user_name, p.usuario.toStdString().c_str());
+        if (!p.senha.isEmpty())
+            dpb->insertString(&st_, isc_dpb_password, p.senha.toStdString().c_str());
+        dpb->insertString(&st_, isc_dpb_lc_ctype, "UTF8");
+        const std::string nome = p.nomeBanco().toStdString();
+        att_ = prov_->attachDatabase(&st_, nome.c_str(), dpb->getBufferLength(&st_), dpb->getBuffer(&st_));
+        dpb->dispose();
+        tra_ = att_->startTransaction(&st_, 0, nullptr);
+    }
+    ~Direto() {
+        if (stmt_)
+            stmt_->free(&st_);
+        tra_->commit(&st_);
+        att_->detach(&st_);
+        prov_->release();
+        st_.dispose();
+    }
+    void preparar(const QString& sql) {
+        if (stmt_)
+            stmt_->free(&st_);
+        const std::string s = sql.toStdString();
+        stmt_ = att_->prepare(&st_, tra_, 0, s.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        IMessageMetadata* saida = stmt_->getOutputMetadata(&st_);
+        buf_.assign(saida->getMessageLength(&st_), 0);
+        saida->release();
+    }
+    int ler() {
+        IResultSet* rs = stmt_->openCursor(&st_, tra_, nullptr, nullptr, nullptr, 0);
+        int n = 0;
+        while (rs->fetchNext(&st_, buf_.data()) == IStatus::RESULT_OK)
+            ++n;
+        rs->close(&st_);
+        return n;
+    }
+
+private:
+    IMaster* master_;
+    ThrowStatusWrapper st_;
+    IProvider* prov_;
+    IAttachment* att_ = nullptr;
+    ITransaction* tra_ = nullptr;
+    IStatement* stmt_ = nullptr;
+    std::vector<unsigned char> buf_;
+};
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double ms(Relogio::time_point a, Relogio::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The reference statement: the columns the grid shows, of the rows the
+// search showed, in its order.
+QString lerOsMesmos(const QString& selecao, const QString& codigo, const db::ModeloTabela& m, const QString& ordem) {
+    QStringList codigos{QStringLiteral("''")};
+    for (int i = 0; i < m.rowCount(); ++i)
+        codigos << QLatin1Char('\'') + m.valor(i, QStringLiteral("CODIGO")).toString() + QLatin1Char('\'');
+    return selecao + QStringLiteral(" where ") + codigo + QStringLiteral(" in (") + codigos.join(QLatin1Char(',')) +
+           QStringLiteral(") order by ") + ordem;
+}
+
+QString colunasCliente() {
+    QStringList c;
+    for (const core::ColunaLista& col : cadastros::buscaCliente().lista.colunas)
+        c << col.campo;
+    return QStringLiteral("select ") + c.join(QStringLiteral(", ")) + QStringLiteral(" from c000007");
+}
+
+template <class Pesquisa>
+void Alternado(benchmark::State& state, Pesquisa pesquisa, const QString& selecao, const QString& codigo,
+               const QString& ordem, const std::function<void(db::ModeloTabela&)>& varredura) {
+    Banco& b = banco();
+    db::ModeloTabela m;
+    pesquisa(b.conexao, m);
+    Direto direto(b.parametros);
+    direto.preparar(lerOsMesmos(selecao, codigo, m, ordem));
+    std::vector<double> busca, referencia;
+    for (auto _ : state) {
+        const auto t0 = Relogio::now();
+        pesquisa(b.conexao, m);
+        const auto t1 = Relogio::now();
+        benchmark::DoNotOptimize(direto.ler());
+        const auto t2 = Relogio::now();
+        busca.push_back(ms(t0, t1));
+        referencia.push_back(ms(t1, t2));
+    }
+    const auto v0 = Relogio::now();
+    db::ModeloTabela antes;
+    varredura(antes);
+    const auto v1 = Relogio::now();
+    const double mb = mediana(busca), mr = mediana(referencia);
+    state.counters["linhas"] = m.rowCount();
+    state.counters["busca_ms"] = mb;
+    state.counters["direto_ms"] = mr;
+    state.counters["razao"] = mr > 0 ? mb / mr : 0;
+    state.counters["varredura_ms"] = ms(v0, v1);
+    state.counters["varredura_linhas"] = antes.rowCount();
+}
+
+void Cliente(benchmark::State& state, const char* texto) {
+    const QString t = QString::fromUtf8(texto);
+    const core::DefinicaoBusca& def = cadastros::buscaCliente();
+    const QString nome = QStringLiteral("NOME");
+    Alternado(
+        state,
+        [&](db::Conexao& c, db::ModeloTabela& m) { core::pesquisar(c, def, nome, core::Referencia::Parte, t, m); },
+        colunasCliente(), QStringLiteral("CODIGO"), QStringLiteral("NOME collate UNICODE_CI_AI"),
+        [&](db::ModeloTabela& m) {
+            auto q = std::make_unique<db::Consulta>(banco().conexao,
+                                                    core::instrucaoPesquisa(def, nome, core::Referencia::Parte));
+            q->param(QStringLiteral("texto"), core::textoPesquisa(def, nome, t));
+            m.carregarAosPoucos(std::move(q), core::kLinhasPorBloco);
+        });
+}
+
+void Produto(benchmark::State& state, const char* texto) {
+    const QString t = QString::fromUtf8(texto);
+    Alternado(
+        state,
+        [&](db::Conexao& c, db::ModeloTabela& m) {
+            produtos::pesquisarProdutos(c, produtos::ModoProduto::Nome, core::Referencia::Parte, t,
+                                        produtos::SituacaoProduto::Ativos, m);
+        },
+        QStringLiteral("select p.CODIGO, p.PRODUTO, p.CODBARRA, p.UNIDADE, p.PRECOVENDA, s.ESTOQUE_ATUAL, p.CODGRUPO, "
+                       "p.CODSUBGRUPO, p.CODMARCA, p.CODFORNECEDOR, s.CODPRODUTO, s.CODFILIAL, s.ESTOQUE_INICIAL, "
+                       "s.ENTRADAS, s.SAIDAS, s.ULTIMA_ENTRADA, s.ULTIMA_SAIDA, s.NOTA_FISCAL from c000025 p join "
+                       "c000100 s on s.CODPRODUTO = p.CODIGO"),
+        QStringLiteral("p.CODIGO"), QStringLiteral("p.PRODUTO collate UNICODE_CI_AI"),
+        [&](db::ModeloTabela& m) {
+            // the statement the lookup ran before the pieces
+            auto q = std::make_unique<db::Consulta>(
+                banco().conexao,
+                QStringLiteral("select p.CODIGO from c000025 p join c000100 s on s.CODPRODUTO = p.CODIGO where "
+                               "upper(p.PRODUTO) containing :T and coalesce(p.SITUACAO, 0) <> 1 "
+                               "order by upper(p.PRODUTO)"));
+            q->param(QStringLiteral("T"), t.toUpper());
+            m.carregarAosPoucos(std::move(q), core::kLinhasPorBloco);
+        });
+}
+
+constexpr int kVezes = 15;
+
+// a rare name, a number few names hold, common words in a rare order, a
+// common word, a text no name holds, short texts
+BENCHMARK_CAPTURE(Cliente, raro, "quezia")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, numero, "48213")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, palavras_comuns, "ANA SOUZA 99")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, comum, "SILVA")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, ausente, "XYZW")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, curto_raro, "QU")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, curto_comum, "A")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, curto_ausente, "Q7")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Produto, raro, "feijao")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Produto, palavras_comuns, "COLA LATAO 19")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Produto, comum, "INOX")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Produto, ausente, "XYZW")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("OMBRISA_SCHEMA"))
+        qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
+    QCoreApplication app(argc, argv);
+    db::prepararMotorEmbutido(teste::pastaDados() + QStringLiteral("/firebird"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,59 @@
+// "PARTE" (contains) searches over large tables without walking every name:
+// the table BUSCA_PEDACO keeps every three characters of the names (kept by
+// triggers, schema/principal/170_busca_parte.sql), so a search reads only the
+// rows holding the rarest piece of the typed text and checks them with its
+// own comparison.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace db {
+class Conexao;
+}
+
+namespace core {
+
+// The columns whose pieces are kept; the values are BUSCA_PEDACO.ORIGEM.
+enum class OrigemPedaco { NomeCliente = 1, NomeProduto = 2, ReferenciaProduto = 3 };
+
+// The kept column of a table, by their names as the lookups write them.
+std::optional<OrigemPedaco> origemPedaco(const QString& tabela, const QString& coluna);
+
+// The pieces of a typed text the search looks up: every three characters
+// (a character being a code point), once each; a shorter text is its own one
+// piece, looked up as the start of the kept ones.
+QStringList pedacosDoTexto(const QString& texto);
+
+// The rows worth checking for a text: a join of the searched statement to the
+// codes holding its rarest piece, with its parameters. `codigo` is the
+// searched table's code column as the statement names it. Nothing when every
+// piece is held by more rows than a block can sort at once (then the text is
+// common, and walking the name's index fills the first block at once), and
+// when the pieces cannot be read or are not whole (a database not yet
+// brought up to date).
+struct JuncaoParte {
+    QString juncao;
+    QVariantMap parametros;
+};
+std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem, const QString& texto,
+                                       const QString& codigo);
+
+// The most rows one piece may point at for the search to take the pieces:
+// the rarest of the likely rare pieces (digits, uncommon letters) when one is
+// that rare, else the likeliest rare piece under the second bound. Counting a piece's rows costs as much as checking them, so
+// the bounds keep both within the first block's time.
+inline constexpr int kLimitePedaco = 1000;
+inline constexpr int kLimitePedacoComum = 5000;
+
+// Brings a live database made before the pieces up to date: the table, its
+// triggers, and the pieces of the names already there (which, on a large
+// database, takes a while once). Anything half made is dropped and made again;
+// a failure is left for the next start. True when it made them.
+bool GarantirBuscaParte(db::Conexao& conexao);
+// Drops the table, its procedures and triggers, whichever exist.
+void DescartarBuscaParte(db::Conexao& conexao);
+
+}  // namespace core
