@@ -307,6 +307,12 @@ TEST(Teclado, CampoDeValorAlcancadoSelecionaOTexto) {
     QTest::keyClicks(f.dinheiro, QStringLiteral("12,50"));
     EXPECT_EQ(f.dinheiro->text(), QStringLiteral("12,50"));
 
+    // the focus taken away and put back while typing: what was typed stays
+    f.nome->setFocus();
+    f.dinheiro->setFocus();
+    QTest::keyClicks(f.dinheiro, QStringLiteral("0"));
+    EXPECT_EQ(f.dinheiro->text(), QStringLiteral("12,500"));
+
     f.qtde->setFocus();
     QTest::keyClicks(f.qtde, QStringLiteral("3"));
     EXPECT_EQ(f.qtde->value(), 3);

@@ -32,8 +32,13 @@ public:
         if (e->type() == QEvent::FocusIn) {
             auto* w = qobject_cast<QWidget*>(o);
             if (w && ehCampoNumerico(w) && selecionaAoEntrar(static_cast<QFocusEvent*>(e)->reason())) {
-                if (auto* l = qobject_cast<QLineEdit*>(w))
-                    l->selectAll();
+                // a field the user has begun typing into keeps what was typed when the
+                // focus comes back to it (a screen that enters editing on the first key
+                // puts the focus back where the typing goes on)
+                if (auto* l = qobject_cast<QLineEdit*>(w)) {
+                    if (!l->isModified())
+                        l->selectAll();
+                }
                 else if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
                     s->selectAll();
             }
