@@ -23,12 +23,7 @@ QStringList scriptsEsquema(const QString& subpasta) {
     return r;
 }
 
-void criarBancoNovo(const db::Parametros& p, const QStringList& subpastas) {
-    if (p.host.isEmpty())
-        QDir().mkpath(QFileInfo(p.arquivo).absolutePath());
-    db::criarBanco(p);
-    db::Conexao c(db::Modo::Explicito);
-    c.abrir(p);
+void aplicarEsquema(db::Conexao& c, const QStringList& subpastas) {
     for (const QString& sub : subpastas) {
         const QStringList arquivos = scriptsEsquema(sub);
         if (arquivos.isEmpty())
@@ -44,7 +39,20 @@ void criarBancoNovo(const db::Parametros& p, const QStringList& subpastas) {
             }
         }
     }
+}
+
+void criarBancoNovo(const db::Parametros& p, const QStringList& subpastas) {
+    if (p.host.isEmpty())
+        QDir().mkpath(QFileInfo(p.arquivo).absolutePath());
+    db::criarBanco(p);
+    db::Conexao c(db::Modo::Explicito);
+    c.abrir(p);
+    aplicarEsquema(c, subpastas);
     c.fechar();
+}
+
+QStringList pastasBancoPrincipal() {
+    return {QStringLiteral("principal"), QStringLiteral("relatorio"), QStringLiteral("inicial")};
 }
 
 QStringList prepararInstalacao(const ConfigCom& config) {
@@ -63,7 +71,7 @@ QStringList prepararInstalacao(const ConfigCom& config) {
     };
     // The report tables also live in the main files: the report database
     // names the main file unless com.ini says otherwise.
-    const QStringList completo{QStringLiteral("principal"), QStringLiteral("relatorio")};
+    const QStringList completo = pastasBancoPrincipal();
     garantir(config.banco, completo);
     garantir(QStringLiteral("C:\\Ombrisa\\Server\\BD\\BASEREF.fdb"), completo);
     garantir(config.bancoRelatorio, {QStringLiteral("relatorio")});

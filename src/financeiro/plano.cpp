@@ -260,18 +260,37 @@ void limparMeios(ValoresFechamento& v) {
         v.rfinanceira = v.rboleto = v.rsoma = v.rdiferenca = core::Moeda();
 }
 
-void aplicarTotais(ValoresFechamento& v, const TotaisPlano& t) {
-    v.rdinheiro = t.dinheiro;
-    v.rchequeav = t.chequeav;
-    v.rchequeap = t.chequeap;
-    v.rcartaodeb = t.cartaodeb;
-    v.spin_debito = t.qtdeDebito;
-    v.rcartaocred = t.cartaocred;
-    v.spin_credito = t.qtdeCredito;
+ValoresFechamento meiosInformados(const ValoresFechamento& v) {
+    ValoresFechamento m;
+    m.rdinheiro = v.rdinheiro;
+    m.rchequeav = v.rchequeav;
+    m.rchequeap = v.rchequeap;
+    m.rcartaodeb = v.rcartaodeb;
+    m.rcartaocred = v.rcartaocred;
+    m.rconvenio = v.rconvenio;
+    m.rfinanceira = v.rfinanceira;
+    m.spin_debito = v.spin_debito;
+    m.spin_credito = v.spin_credito;
+    return m;
+}
+
+core::Moeda somaMeios(const ValoresFechamento& v) {
+    return v.rdinheiro + v.rchequeav + v.rchequeap + v.rcartaodeb + v.rcartaocred + v.rcrediario + v.rconvenio +
+           v.rfinanceira + v.rboleto;
+}
+
+void aplicarTotais(ValoresFechamento& v, const TotaisPlano& t, const ValoresFechamento& mantidos) {
+    v.rdinheiro = mantidos.rdinheiro + t.dinheiro;
+    v.rchequeav = mantidos.rchequeav + t.chequeav;
+    v.rchequeap = mantidos.rchequeap + t.chequeap;
+    v.rcartaodeb = mantidos.rcartaodeb + t.cartaodeb;
+    v.spin_debito = t.qtdeDebito > 0 ? t.qtdeDebito : mantidos.spin_debito;
+    v.rcartaocred = mantidos.rcartaocred + t.cartaocred;
+    v.spin_credito = t.qtdeCredito > 0 ? t.qtdeCredito : mantidos.spin_credito;
     v.rcrediario = t.crediario;
     v.rboleto = t.boleto;
-    v.rconvenio = t.convenio;
-    v.rsoma = t.soma;
+    v.rconvenio = mantidos.rconvenio + t.convenio;
+    v.rsoma = somaMeios(mantidos) + t.soma;
 }
 
 }  // namespace financeiro

@@ -116,7 +116,13 @@ struct PlanoVenda {
 
 // A new plan from a condition empties the closing's means, its sum and difference.
 void limparMeios(ValoresFechamento& v);
-// The confirmed plan's amounts into the closing's fields.
-void aplicarTotais(ValoresFechamento& v, const TotaisPlano& t);
+// The amounts the cashier typed in the closing that a plan from a condition
+// would replace: every means but the store credit and the slips, which the
+// plan's rows are made of.
+ValoresFechamento meiosInformados(const ValoresFechamento& v);
+core::Moeda somaMeios(const ValoresFechamento& v);
+// The confirmed plan's amounts into the closing's fields, added to the typed
+// amounts the cashier chose to keep (none by default).
+void aplicarTotais(ValoresFechamento& v, const TotaisPlano& t, const ValoresFechamento& mantidos = {});
 
 }  // namespace financeiro

@@ -32,6 +32,11 @@ std::optional<Vendedor> lerVendedor(db::Conexao& conexao, const QString& codigo)
     return Vendedor{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("NOME"))};
 }
 
+bool haVendedor(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO from c000008 where F_VENDEDOR = 1 and SITUACAO = 1"));
+    return q.proxima();
+}
+
 std::optional<Contraparte> lerCliente(db::Conexao& conexao, const QString& codigo) {
     if (codigo.size() > 6)
         return std::nullopt;

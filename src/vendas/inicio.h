@@ -22,6 +22,8 @@ struct Vendedor {
 
 // An active salesman (F_VENDEDOR 1, SITUACAO 1) by code.
 std::optional<Vendedor> lerVendedor(db::Conexao& conexao, const QString& codigo);
+// Whether any active salesman is registered: the sale start cannot go on without one.
+bool haVendedor(db::Conexao& conexao);
 
 // The counterpart of a sale: a client (c000007) or, in the supplier modes, a
 // supplier (c000009); the lines the start shows.

@@ -48,6 +48,7 @@ QString lugarEData(const QString& cidade, const QDate& data)
 struct Conta {
     QDate vencimento;
     Moeda valorOriginal, valorAtual;
+    bool aberta = true;
 };
 
 // Each row's group goes in front of the text so far, so the text lists the
@@ -164,8 +165,18 @@ std::vector<Conta> contasDe(const platform::Dataset& d)
     for (int r = 0; r < int(d.linhas.size()); ++r)
         contas.push_back({d.valor(r, QStringLiteral("DATA_VENCIMENTO")).toDate(),
                           Moeda::deDouble(d.valor(r, QStringLiteral("VALOR_ORIGINAL")).toDouble()),
-                          Moeda::deDouble(d.valor(r, QStringLiteral("VALOR_ATUAL")).toDouble())});
+                          Moeda::deDouble(d.valor(r, QStringLiteral("VALOR_ATUAL")).toDouble()),
+                          d.valor(r, QStringLiteral("SITUACAO")).toInt() == 1});
     return contas;
+}
+
+// The contract's "first instalment" is the first one still to be paid: a
+// down payment settled at the counter ("/00") is no instalment of it.
+const Conta& primeiraAberta(const std::vector<Conta>& contas)
+{
+    for (const Conta& c : contas)
+        if (c.aberta) return c;
+    return contas.front();
 }
 
 Regra regraContas(int indice, bool reimpressao)
@@ -257,7 +268,7 @@ PaginasVenda prepararPaginasVenda(db::Conexao& conexao, db::Conexao& ConexaoLoca
             L(1) = lugar;
             L(2) = extenso(total);
             L(3) = contagem;
-            L(4) = dinheiro(lista.front().valorAtual);
+            L(4) = dinheiro(primeiraAberta(lista).valorAtual);
         }
         if (!temContas)
             p.modelos = {QStringLiteral("f000050")};

@@ -3,6 +3,7 @@
 #include "core/ui/formulario.h"
 #include "core/ui/mensagem_memo.h"
 #include "core/ui/notificacao.h"
+#include "core/ui/teclado.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -263,3 +265,90 @@ TEST(Limpaedit, EsvaziaSoAsCaixasDeTexto) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small form as the screens build theirs: a name, two money fields over
+// "0,00", a quantity spin box and a button Qt leaves deaf to Enter.
+struct FormularioTeclado {
+    QDialog janela;
+    QLineEdit* nome = new QLineEdit(QStringLiteral("JOAO"), &janela);
+    QLineEdit* valor = new QLineEdit(QStringLiteral("0,00"), &janela);
+    QLineEdit* dinheiro = new QLineEdit(QStringLiteral("0,00"), &janela);
+    QSpinBox* qtde = new QSpinBox(&janela);
+    QPushButton* gravar = new QPushButton(QStringLiteral("Gravar"), &janela);
+    int gravado = 0;
+
+    FormularioTeclado() {
+        for (QLineEdit* e : {valor, dinheiro})
+            e->setAlignment(Qt::AlignRight);
+        qtde->setValue(1);
+        gravar->setAutoDefault(false);
+        QObject::connect(gravar, &QPushButton::clicked, [this] { ++gravado; });
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&janela));
+    }
+};
+
+}  // namespace
+
+// What is typed into a figure replaces it however the field was reached:
+// Tab, Enter's jump of a screen (setFocus), or the window's first field.
+TEST(Teclado, CampoDeValorAlcancadoSelecionaOTexto) {
+    FormularioTeclado f;
+    f.nome->setFocus();
+    QTest::keyClick(f.nome, Qt::Key_Tab);
+    ASSERT_TRUE(f.valor->hasFocus());
+    QTest::keyClicks(f.valor, QStringLiteral("30,77"));
+    EXPECT_EQ(f.valor->text(), QStringLiteral("30,77"));
+
+    f.dinheiro->setFocus();  // a screen's jump after Enter
+    QTest::keyClicks(f.dinheiro, QStringLiteral("12,50"));
+    EXPECT_EQ(f.dinheiro->text(), QStringLiteral("12,50"));
+
+    // the focus taken away and put back while typing: what was typed stays
+    f.nome->setFocus();
+    f.dinheiro->setFocus();
+    QTest::keyClicks(f.dinheiro, QStringLiteral("0"));
+    EXPECT_EQ(f.dinheiro->text(), QStringLiteral("12,500"));
+
+    f.qtde->setFocus();
+    QTest::keyClicks(f.qtde, QStringLiteral("3"));
+    EXPECT_EQ(f.qtde->value(), 3);
+
+    // a text field keeps its text: the cursor goes on where typing adds
+    f.nome->setFocus();
+    f.nome->end(false);
+    f.valor->setFocus();
+    f.nome->setFocus();
+    EXPECT_FALSE(f.nome->hasSelectedText());
+    EXPECT_TRUE(core::ehCampoNumerico(f.valor));
+    EXPECT_FALSE(core::ehCampoNumerico(f.nome));
+    f.valor->setReadOnly(true);
+    EXPECT_FALSE(core::ehCampoNumerico(f.valor));
+}
+
+// A click puts the cursor where it fell, to mend one digit.
+TEST(Teclado, CliqueNaoSeleciona) {
+    FormularioTeclado f;
+    f.nome->setFocus();
+    QTest::mouseClick(f.dinheiro, Qt::LeftButton, {}, QPoint(f.dinheiro->width() - 4, f.dinheiro->height() / 2));
+    ASSERT_TRUE(f.dinheiro->hasFocus());
+    EXPECT_FALSE(f.dinheiro->hasSelectedText());
+}
+
+// Enter on the button the screen led it to presses it; elsewhere it does not.
+TEST(Teclado, EnterNoBotaoComFocoPressiona) {
+    FormularioTeclado f;
+    f.valor->setFocus();
+    QTest::keyClick(f.valor, Qt::Key_Return);
+    EXPECT_EQ(f.gravado, 0);
+    f.gravar->setFocus();
+    QTest::keyClick(f.gravar, Qt::Key_Return);
+    QTest::keyClick(f.gravar, Qt::Key_Enter);
+    EXPECT_EQ(f.gravado, 2);
+    f.gravar->setEnabled(false);
+    QTest::keyClick(f.gravar, Qt::Key_Return);
+    EXPECT_EQ(f.gravado, 2);
+}

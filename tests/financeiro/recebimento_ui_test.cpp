@@ -102,6 +102,31 @@ TEST_F(TelaRecebimento, CalculaEGrava) {
     EXPECT_EQ(contar(QStringLiteral("select count(*) from c000044")), 2);  // cash and card
 }
 
+// The cashier goes by Enter from field to field down to "Dinheiro" and types
+// the amount over its "0,00", then Enter to "Gravar" and Enter again.
+TEST_F(TelaRecebimento, DinheiroDigitadoSobreOZeroSoPeloTeclado) {
+    financeiro::Tfrmcontasreceber_pgto t(abertura({QStringLiteral("000123/01")}));
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    const auto enterAte = [](QWidget* alvo) {
+        for (int i = 0; i < 12 && QApplication::focusWidget() != alvo; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return QApplication::focusWidget() == alvo;
+    };
+    ASSERT_TRUE(enterAte(t.rdinheiro));
+    QTest::keyClicks(t.rdinheiro, QStringLiteral("100,00"));
+    QTest::keyClick(t.rdinheiro, Qt::Key_Return);
+    EXPECT_EQ(t.rdinheiro->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(t.rdiferenca->text(), QStringLiteral("0,00"));
+    ASSERT_TRUE(enterAte(t.bgravar));
+    dialogos->respostas = {false};  // no receipt print
+    QTest::keyClick(t.bgravar, Qt::Key_Return);
+    EXPECT_EQ(textos(), QStringList{"Deseja imprimir o recibo?"});
+    EXPECT_EQ(t.result(), QDialog::Accepted);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000049 where SITUACAO = 2")), 1);
+}
+
 // The discount refused by the settings, no means, and the bank dialog that
 // records nothing: each leaves the screen open and the database untouched.
 TEST_F(TelaRecebimento, RecusasNaoGravamNada) {

@@ -187,7 +187,13 @@ TEST_F(TelasPlano, PeloTecladoDaCondicaoAConfirmacao) {
     EXPECT_TRUE(plano.confirmado);
     EXPECT_EQ(plano.valores.rdinheiro, reais("30"));
     EXPECT_EQ(plano.valores.rcrediario, reais("70"));
-    EXPECT_TRUE(dialogos->chamadas.empty());
+    // the 9,00 typed in cash was not dropped unasked: "no" let the condition take the whole total
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("pergunta"));
+    EXPECT_EQ(dialogos->chamadas[0].texto,
+              QStringLiteral("Já foram informados R$ 9,00 em outras formas de pagamento.\rDividir pela condição "
+                             "somente o restante de R$ 91,00?\r\rNão: a condição divide o total de R$ 100,00 e "
+                             "substitui os valores informados."));
 }
 
 TEST_F(TelasPlano, ParcelasIguaisDoCrediarioETipoInvalido) {

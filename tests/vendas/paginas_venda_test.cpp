@@ -195,9 +195,13 @@ TEST_F(PaginasVendaBanco, FiltrosDasParcelasEValorDaUltima) {
     EXPECT_EQ(L(barras, 4), QStringLiteral("60,00"));  // the last in query order
     const PaginasVenda laser = preparar(vendas::RazaoLaser);  // open ones, descending
     EXPECT_EQ(L(laser, 4), QStringLiteral("100,00"));
-    const PaginasVenda contrato = preparar(vendas::Contrato);  // all, ascending: the first
+    // all, ascending; its first instalment is the first still open, not the paid one
+    const PaginasVenda contrato = preparar(vendas::Contrato);
     EXPECT_EQ(L(contrato, 3), QStringLiteral("3"));
-    EXPECT_EQ(L(contrato, 4), QStringLiteral("0,00"));
+    EXPECT_EQ(L(contrato, 4), QStringLiteral("100,00"));
+    // a down payment settled at the counter comes first by due date
+    conta(0, QDate(2025, 1, 6), 50, 0, 2);
+    EXPECT_EQ(L(preparar(vendas::Contrato), 4), QStringLiteral("100,00"));
     b.executar(QStringLiteral("delete from c000049"));
     EXPECT_EQ(L(preparar(vendas::PedidoCarneBarras), 4), QStringLiteral("0,00"));
     EXPECT_EQ(preparar(vendas::RazaoLaser).linha.TEXTO_GRANDE, QString());

@@ -216,7 +216,13 @@ TEST_F(TelasFechamento, VendaMetadeDinheiroMetadeCrediarioEmTres) {
             planejou = true;
             p->tipoEntrada = [] { return QStringLiteral("DINHEIRO"); };  // the entry picker's choice
             p->combocondpgto->setCurrentText(QStringLiteral("ENTRADA + 3X"));
+            // asked about the typed cash, the cashier lets the condition split the whole total
+            dialogos->respostas = {false};
             p->planoDaCondicaoEscolhida();
+            ASSERT_EQ(dialogos->chamadas.size(), 1u);
+            EXPECT_TRUE(dialogos->chamadas[0].texto.startsWith(
+                QStringLiteral("Já foram informados R$ 12,50 em outras formas de pagamento.")));
+            dialogos->chamadas.clear();
             p->confirmar();
             if (p->isVisible()) {
                 for (const auto& c : dialogos->chamadas)

@@ -1,4 +1,5 @@
 #include "core/ui/estilo.h"
+#include "core/ui/teclado.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -84,6 +85,7 @@ void aplicarEstilo(QApplication& app) {
     fonte.setPointSize(8);
     QApplication::setFont(fonte);
     app.installEventFilter(new AjusteJanelas(&app));
+    instalarTeclado(app);
 }
 
 QScrollArea* areaRolavel(QWidget* conteudo) {

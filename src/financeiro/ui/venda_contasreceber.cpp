@@ -184,6 +184,40 @@ void Tfrmvenda_contasreceber::showEvent(QShowEvent* e) {
     soma_ = plano_.valores.rtotal;
     mostrarLinhas();
     combocondpgto->setFocus();
+    // with nothing to choose from no plan can be made here: said now, not at a silent "Confirmar"
+    if (combocondpgto->count() == 0 && linhas_.empty() && !plano_.qtdeHabilitada)
+        core::dialogos().aviso(QStringLiteral("Atenção"),
+                               QStringLiteral("Nenhuma condição de pagamento cadastrada! Cadastre uma em Condições de "
+                                              "Pagamento para vender a prazo."));
+}
+
+// A condition divides the closing's total and empties its means; amounts the
+// cashier typed there are never dropped unasked: the plan may take only
+// the rest, or the whole total in their place.
+Tfrmvenda_contasreceber::Divisao Tfrmvenda_contasreceber::perguntarDivisao() {
+    const ValoresFechamento informados = meiosInformados(plano_.valores);
+    const core::Moeda digitado = somaMeios(informados);
+    const core::Moeda total = plano_.valores.rtotal;
+    if (digitado <= core::Moeda())
+        return Divisao::Total;
+    const auto r = [this](core::Moeda v) { return QStringLiteral("R$ ") + core::textoMascara(v, mascara_); };
+    if (digitado < total) {
+        const bool restante = core::dialogos().pergunta(
+            QStringLiteral("Atenção"),
+            QStringLiteral("Já foram informados %1 em outras formas de pagamento.\rDividir pela condição somente o "
+                           "restante de %2?\r\rNão: a condição divide o total de %3 e substitui os valores "
+                           "informados.")
+                .arg(r(digitado), r(total - digitado), r(total)),
+            true, core::IconePergunta::Interrogacao);
+        return restante ? Divisao::Restante : Divisao::Total;
+    }
+    const bool substituir = core::dialogos().pergunta(
+        QStringLiteral("Atenção"),
+        QStringLiteral("Os valores informados (%1) já cobrem o total da venda.\rSubstituí-los pela condição, que "
+                       "divide o total de %2?")
+            .arg(r(digitado), r(total)),
+        false, core::IconePergunta::Aviso);
+    return substituir ? Divisao::Total : Divisao::Nenhuma;
 }
 
 void Tfrmvenda_contasreceber::mostrarLinhas() {
@@ -239,11 +273,21 @@ void Tfrmvenda_contasreceber::planoDaCondicaoEscolhida() {
             QTimer::singleShot(0, combocondpgto, [this] { combocondpgto->setFocus(); });
             return;
         }
+        const Divisao divisao = perguntarDivisao();
+        if (divisao == Divisao::Nenhuma) {
+            QTimer::singleShot(0, combocondpgto, [this] { combocondpgto->setFocus(); });
+            return;
+        }
+        const ValoresFechamento mantidos =
+            divisao == Divisao::Restante ? meiosInformados(plano_.valores) : ValoresFechamento{};
+        const core::Moeda dividir = plano_.valores.rtotal - somaMeios(mantidos);
         std::vector<LinhaPlano> novas =
-            planoDaCondicao(*condicao, plano_.codvenda, plano_.dataVenda, soma_, tipoEntrada);
+            planoDaCondicao(*condicao, plano_.codvenda, plano_.dataVenda, dividir, tipoEntrada);
         gravarPlano(conexao_, plano_.terminal, novas);
         linhas_ = lerPlano(conexao_, plano_.terminal);
         plano_.condicao = condicao->CONDPGTO;
+        soma_ = dividir;
+        mantidos_ = mantidos;
         limparMeios(plano_.valores);
     } catch (const db::Erro& erro) {
         core::dialogos().erro(QStringLiteral("Erro"), erro.texto());
@@ -269,6 +313,7 @@ void Tfrmvenda_contasreceber::planoDeParcelasIguais() {
         core::dialogos().erro(QStringLiteral("Erro"), erro.texto());
         return;
     }
+    mantidos_ = {};
     if (v.rcrediario > core::Moeda())
         soma_ = v.rcrediario;
     if (v.rconvenio > core::Moeda())
@@ -348,7 +393,13 @@ void Tfrmvenda_contasreceber::redistribuirDaLinha(int linha) {
     if (linha < 0 || linha >= int(linhas_.size()) - 1)
         return;
     if (!formaValida(formas_, linhas_[std::size_t(linha)].TIPO)) {
-        core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Forma de Pagamento Inválida!"));
+        // with no payment form registered every type is refused: the message says what to register
+        core::dialogos().aviso(QStringLiteral("Atenção!"),
+                               formas_.isEmpty()
+                                   ? QStringLiteral("Forma de Pagamento Inválida!\rNenhuma forma de pagamento "
+                                                    "cadastrada: cadastre \"%1\" em Formas de Pagamento.")
+                                         .arg(linhas_[std::size_t(linha)].TIPO)
+                                   : QStringLiteral("Forma de Pagamento Inválida!"));
         grade->setFocus();
         grade->setCurrentCell(linha, ColTipo);
         return;
@@ -371,8 +422,11 @@ void Tfrmvenda_contasreceber::redistribuirDaLinha(int linha) {
 }
 
 void Tfrmvenda_contasreceber::confirmar() {
-    if (combocondpgto->currentText().trimmed().isEmpty() && linhas_.empty())
+    if (combocondpgto->currentText().trimmed().isEmpty() && linhas_.empty()) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Escolha a condição de pagamento!"));
+        combocondpgto->setFocus();
         return;
+    }
     try {
         linhas_ = lerPlano(conexao_, plano_.terminal);
     } catch (const db::Erro& erro) {
@@ -397,7 +451,7 @@ void Tfrmvenda_contasreceber::confirmar() {
         grade->setFocus();
         return;
     }
-    aplicarTotais(plano_.valores, totais);
+    aplicarTotais(plano_.valores, totais, mantidos_);
     plano_.valores.rdiferenca = core::Moeda();
     plano_.confirmado = true;
     accept();

@@ -54,6 +54,8 @@ private:
     std::vector<LinhaPlano> linhas_;
     QStringList formas_;
     core::Moeda soma_;
+    // the typed amounts a plan of only the rest leaves in the closing
+    ValoresFechamento mantidos_;
     int casas_ = 2;
     QString mascara_;
     bool preenchendo_ = false;
@@ -65,6 +67,8 @@ private:
     void celulaMudou(QTableWidgetItem* item);
     void aoFecharEditor(QWidget* editor, int dica);
     bool gravarLinhas();
+    enum class Divisao { Total, Restante, Nenhuma };
+    Divisao perguntarDivisao();
 };
 
 }  // namespace financeiro

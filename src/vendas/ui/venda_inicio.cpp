@@ -186,6 +186,15 @@ void Tfrmvenda_inicio::sairVendedor() {
 }
 
 void Tfrmvenda_inicio::localizarVendedor() {
+    // an empty list would open again at every leaving of the field: the sale
+    // cannot start, and the user is told what to register
+    if (!haVendedor(core::frmmodulo().Conexao)) {
+        core::dialogos().aviso(QStringLiteral("Atenção!"),
+                               QStringLiteral("Nenhum vendedor cadastrado! Cadastre um funcionário marcado como "
+                                              "vendedor antes de iniciar a venda."));
+        reject();
+        return;
+    }
     Tfrmloc_funci_venda lista(this);
     lista.exec();
     // the row the list stands on is taken, whatever closed it
