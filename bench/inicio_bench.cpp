@@ -1,42 +1,121 @@
-// Start-up times as a user feels them, on the embedded database: from the
-// program's start to the login window on screen, and from "ENTRAR" to the
-// main window shown with the after-login steps done. One start per run:
-// run it a few times (`for i in 1 2 3 4 5; do build/bench/bench_inicio; done`).
+// Start-up time as a user feels it, on the embedded database, each start a
+// fresh process: the program exactly as main() runs it (engine load, the
+// structure checks and index creation, the files written at start) up to the
+// login window on screen, against a bare Qt window that attaches the same
+// database once; the two are started alternately, pair by pair, and the
+// medians printed with their ratio. Then the time from "ENTRAR" to the main
+// window shown with the after-login steps done.
+// `bench_inicio [pares]` (7 by default).
 #include "app/principal.h"
-#include "core/acesso.h"
-#include "core/cript.h"
-#include "core/modulo.h"
-#include "core/segredo.h"
-#include "core/ui/aplicacao.h"
+#include "app/programa.h"
 #include "core/ui/frmsenha.h"
+#include "db/conexao.h"
 #include "db/motor.h"
-#include "platform/caminhos.h"
 #include "platform/terminal.h"
-#include "support/banco_teste.h"
-#include "support/dialogos_roteiro.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
-#include <unistd.h>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
-// Milliseconds since the kernel started this process (clock-tick resolution).
-double msDesdeInicioDoProcesso() {
-    QFile stat(QStringLiteral("/proc/self/stat")), uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray s = stat.readAll();
-    const QList<QByteArray> campos = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    const double inicio = campos.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
-    const double agora = uptime.readAll().split(' ').value(0).toDouble();
-    return (agora - inicio) * 1000.0;
+// Child: the program. Prints "login" when the login window is on screen,
+// enters as admin, prints "principal <ms>" (from the click) when the main
+// window is shown, and ends the program as the system would.
+int programa(int argc, char** argv) {
+    QElapsedTimer desdeEntrar;
+    std::function<void()> observar = [&] {
+        if (!desdeEntrar.isValid()) {
+            auto* j = qobject_cast<core::Tfrmsenha*>(QApplication::activeModalWidget());
+            if (j && j->isVisible()) {
+                std::printf("login\n");
+                std::fflush(stdout);
+                j->EditUsuario->setText(QStringLiteral("admin"));
+                j->EditSenha->setText(QStringLiteral("1234"));
+                desdeEntrar.start();
+                j->bentrar->click();
+            }
+        } else {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* p = qobject_cast<TfrmPrincipal*>(w);
+                if (p && p->isVisible()) {
+                    std::printf("principal %.1f\n", desdeEntrar.nsecsElapsed() / 1e6);
+                    std::fflush(stdout);
+                    p->encerrarPeloSistema();
+                    QCoreApplication::exit(0);
+                    return;
+                }
+            }
+        }
+        QTimer::singleShot(1, observar);
+    };
+    return app::executarPrograma(argc, argv, [&] { QTimer::singleShot(0, observar); });
+}
+
+// Child: the bare reference, a Qt window and one attach of the same database.
+int referencia(int argc, char** argv) {
+    QApplication a(argc, argv);
+    const QString pasta = qEnvironmentVariable("OMBRISA_PASTA");
+    db::prepararMotorEmbutido(pasta + QStringLiteral("/firebird"));
+    db::Conexao c(db::Modo::Explicito);
+    db::Parametros p;
+    p.arquivo = pasta + QStringLiteral("/C/Ombrisa/Server/BD/BASE.fdb");
+    p.usuario = QStringLiteral("SYSDBA");
+    c.abrir(p);
+    QWidget janela;
+    janela.resize(400, 300);
+    janela.show();
+    QTimer::singleShot(0, [] {
+        std::printf("login\n");
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    return a.exec();
+}
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Partida {
+    double ateJanela = -1;  // ms from the start of the process to its window
+    double aposEntrar = -1;
+};
+
+Partida partir(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& ambiente) {
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Partida r;
+    QElapsedTimer relogio;
+    relogio.start();
+    p.start(programa, argumentos);
+    QByteArray saida;
+    while (p.waitForReadyRead(30000) || p.bytesAvailable()) {
+        while (p.canReadLine()) {
+            const QByteArray linha = p.readLine().trimmed();
+            if (linha == "login" && r.ateJanela < 0)
+                r.ateJanela = relogio.nsecsElapsed() / 1e6;
+            else if (linha.startsWith("principal "))
+                r.aposEntrar = linha.mid(10).toDouble();
+        }
+        if (p.state() == QProcess::NotRunning)
+            break;
+    }
+    p.waitForFinished(30000);
+    return r;
 }
 
 }  // namespace
@@ -46,71 +125,67 @@ int main(int argc, char** argv) {
         qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    core::Aplicacao app(argc, argv);
-    const double antesDaAplicacao = msDesdeInicioDoProcesso();
+    if (argc > 1 && std::strcmp(argv[1], "--programa") == 0) {
+        argv[1] = argv[0];
+        return programa(argc - 1, argv + 1);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--referencia") == 0)
+        return referencia(argc, argv);
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0)
+        return app::executarPrograma(argc, argv);
 
-    // the installation (not timed): a program folder with its databases and admin
-    db::prepararMotorEmbutido(teste::pastaDados() + QStringLiteral("/firebird"));
+    QCoreApplication a(argc, argv);
+    const int pares = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    // the installation as scripts/run lays it out (not timed)
     QTemporaryDir pasta;
-    teste::BancoTeste banco, relatorio;
-    platform::definirDiretorioAplicacao(pasta.path());
-    platform::definirRaizC(pasta.filePath(QStringLiteral("C")));
-    core::definirArquivoChaveCript(pasta.filePath(QStringLiteral("cript.chave")));
-    core::definirArquivoChaveInstalacao(pasta.filePath(QStringLiteral("ombrisa.chave")));
-    QDir(pasta.path()).mkpath(QStringLiteral("atualizacao"));
     QDir(pasta.path()).mkpath(QStringLiteral("ini"));
-    const QString bd = pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD"));
-    QDir().mkpath(bd);
-    QFile::copy(banco.arquivo(), bd + QStringLiteral("/BASE.fdb"));
-    QFile::copy(relatorio.arquivo(), bd + QStringLiteral("/RELATORIO.fdb"));
+    QDir(pasta.path()).mkpath(QStringLiteral("atualizacao"));
+    QDir(pasta.path()).mkpath(QStringLiteral("C/Ombrisa/Server/BD"));
     QFile com(pasta.filePath(QStringLiteral("ini/com.ini")));
     com.open(QIODevice::WriteOnly);
-    com.write("999-001 C:\\Ombrisa\\Server\\BD\\BASE.fdb\r\nloc-001 C:\\Ombrisa\\Server\\BD\\RELATORIO.fdb\r\n");
+    com.write("999-001 C:\\Ombrisa\\Server\\BD\\BASE.fdb\r\nloc-001 C:\\Ombrisa\\Server\\BD\\RELATORIO.fdb\r\n"
+              "usuario SYSDBA\r\n");
     com.close();
-    teste::RoteiroInstalado dialogos;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("OMBRISA_PASTA"), pasta.path());
+    ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
+    ambiente.insert(QStringLiteral("OMBRISA_ADMIN_PASSWORD"), QStringLiteral("1234"));
+    // the workstation's terminal number is known, as on every start after the first
     {
-        core::definirModulo(core::criarModulo());
-        core::definirAdmin(core::frmmodulo().Conexao, core::frmmodulo().econexao2, QStringLiteral("1234"));
-        core::definirModulo(nullptr);
+        platform::ArmazemTerminalUsuario t(pasta.filePath(QStringLiteral("config/Ombrisa/Varlento.ini")));
+        t.criarChave();
+        t.gravar(QStringLiteral("001"));
     }
+    const QString eu = QCoreApplication::applicationFilePath();
+    for (const char* opcao : {"--criar-bancos", "--definir-admin"}) {
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start(eu, {QString::fromLatin1(opcao)});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "%s falhou: %s\n", opcao, p.readAllStandardError().constData());
+            return 1;
+        }
+    }
+    // one start of each not counted: the first builds the structure and the indexes
+    partir(eu, {QStringLiteral("--programa")}, ambiente);
+    partir(eu, {QStringLiteral("--referencia")}, ambiente);
 
-    // the program's own start, as main() runs it
-    QElapsedTimer relogio;
-    relogio.start();
-    double ateLogin = 0, aposLogin = 0;
-    QElapsedTimer desdeEntrar;
-    {
-        TfrmPrincipal principal;
-        principal.definirArmazemTerminal(
-            std::make_unique<platform::ArmazemTerminalUsuario>(pasta.filePath(QStringLiteral("terminal.ini"))));
-        core::definirModulo(core::criarModulo());
-        principal.aplicarLegendaDoModulo();
-        std::function<void()> esperarLogin = [&] {
-            auto* j = qobject_cast<core::Tfrmsenha*>(QApplication::activeModalWidget());
-            if (!j || !j->isVisible()) {
-                QTimer::singleShot(1, esperarLogin);
-                return;
-            }
-            ateLogin = relogio.nsecsElapsed() / 1e6;
-            j->EditUsuario->setText(QStringLiteral("admin"));
-            j->EditSenha->setText(QStringLiteral("1234"));
-            desdeEntrar.start();
-            j->bentrar->click();
-        };
-        QTimer::singleShot(0, esperarLogin);
-        principal.show();
-        // the showing runs once the window is on screen; it returns when the
-        // login and the after-login steps are done
-        while (!desdeEntrar.isValid() || !principal.sessao() || !principal.sessao()->usuario())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QApplication::processEvents();
-        aposLogin = desdeEntrar.nsecsElapsed() / 1e6;
-        dialogos->respostas.push_back(true);
-        principal.close();
+    std::vector<double> prog, ref, entrar, razoes;
+    for (int i = 0; i < pares; ++i) {
+        const Partida r = partir(eu, {QStringLiteral("--referencia")}, ambiente);
+        const Partida p = partir(eu, {QStringLiteral("--programa")}, ambiente);
+        if (r.ateJanela < 0 || p.ateJanela < 0 || p.aposEntrar < 0) {
+            std::fprintf(stderr, "uma partida não chegou à janela\n");
+            return 1;
+        }
+        ref.push_back(r.ateJanela);
+        prog.push_back(p.ateJanela);
+        entrar.push_back(p.aposEntrar);
+        razoes.push_back(p.ateJanela / r.ateJanela);
     }
-    core::definirModulo(nullptr);
-    std::printf("inicio ate a janela de login: %.0f ms (%.0f ms ate a aplicacao criada + %.0f ms)\n",
-                antesDaAplicacao + ateLogin, antesDaAplicacao, ateLogin);
-    std::printf("login ate a janela principal: %.0f ms\n", aposLogin);
+    std::printf("inicio ate a janela de login: %.0f ms (mediana de %d)\n", mediana(prog), pares);
+    std::printf("referencia (janela Qt e uma conexao): %.0f ms\n", mediana(ref));
+    std::printf("razao programa/referencia: %.2fx (mediana das razoes par a par)\n", mediana(razoes));
+    std::printf("ENTRAR ate a janela principal: %.0f ms\n", mediana(entrar));
     return 0;
 }

@@ -378,6 +378,8 @@ CREATE TABLE c000134 (
 );
 
 -- New installation: one settings row, one store mirrored into the emitting company.
+-- The sale print preselects the roll receipt ("03 - Bobina"): the fiscal-printer
+-- model prints nothing where no fiscal printer is attached.
 INSERT INTO c000001 (
   CODIGO, CASAS_DECIMAIS_QTDE, CASAS_DECIMAIS_VALOR, RAMO_ATIVIDADE, CADASTRO_PRODUTO,
   VERIFICA_NOME_PRODUTO, VERIFICA_COD_BARRA, USA_RENTABILIDADE,
@@ -402,7 +404,7 @@ INSERT INTO c000001 (
   '000001', 2, 2, 1, 'NORMAL',
   0, 0, 0,
   0, 0, 0, 0, 0,
-  0, 1, 0, 1,
+  2, 1, 0, 1,
   0, 1, 0,
   0, 0, 0, 0,
   0, 0, 0, 0,

@@ -303,7 +303,12 @@ QWidget* Tfrmconfig::criarFaturamento() {
     impressao->addWidget(vias("ORCAMENTO_QTDE_VIAS_NOTA"), 2, 3);
 
     auto* matricial = new QFormLayout;
-    matricial->addRow(QStringLiteral("Caminho"), texto("VENDA_PORTA_IMPRESSORA"));
+    QLineEdit* porta = texto("VENDA_PORTA_IMPRESSORA");
+    // the group's name says dot-matrix, but the roll receipts go here as well
+    porta->setToolTip(QStringLiteral("Porta ou arquivo que recebe as impressões em texto da venda, "
+                                     "da bobina e da matricial (por exemplo /dev/usb/lp0)"));
+    porta->setPlaceholderText(QStringLiteral("/dev/usb/lp0"));
+    matricial->addRow(QStringLiteral("Caminho"), porta);
     auto* avanco = new QSpinBox;
     avanco->setObjectName(QStringLiteral("BOBINA_SUBIRPAPEL"));
     avanco->setRange(0, 99);

@@ -788,7 +788,6 @@ void TfrmPrincipal::FormCreate() {
     } catch (const std::exception&) {
         // a failed update leaves the program running unchanged
     }
-    setWindowTitle(windowTitle() + QStringLiteral("    Terminal: "));
 }
 
 void TfrmPrincipal::showEvent(QShowEvent* e) {
@@ -844,11 +843,9 @@ void TfrmPrincipal::FormShow() {
     }
     if (encerrado_)
         return;
-    if (!logado()) {
+    if (!logado())
         encerrarPrograma();
-        return;
-    }
-    aposLogin();
+    // the login above already ran the after-login steps
 }
 
 void TfrmPrincipal::montarListaLojas(const QList<core::Loja>& lojas) {
@@ -912,6 +909,9 @@ void TfrmPrincipal::aposLogin() {
 void TfrmPrincipal::aposLoginPassos() {
     core::Tfrmmodulo& m = core::frmmodulo();
     m.vterminal = core::lerNumeroTerminal(*armazemTerminal_, core::dialogos());
+    // the terminal is known only now: before the login the caption names none
+    const QString titulo = windowTitle().section(QStringLiteral("    Terminal: "), 0, 0);
+    setWindowTitle(m.vterminal.isEmpty() ? titulo : titulo + QStringLiteral("    Terminal: ") + m.vterminal);
     m.cod_usuario = sessao_->usuario() ? sessao_->usuario()->codigo : QString();
     const QString host = m.config.host.value_or(QString());
     spnl47->setText(host.isEmpty() ? QStringLiteral("LOCALHOST") : host);

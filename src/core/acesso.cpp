@@ -1,6 +1,8 @@
 // The access-control module's tables, checks and session.
 #include "core/acesso.h"
 
+#include <QSet>
+
 #include "core/erro.h"
 #include "core/logs.h"
 #include "core/processos.h"
@@ -80,14 +82,16 @@ QSet<QString> lerDireitos(db::Conexao& c, const QString& tabela, int id, bool co
 }  // namespace
 
 void garantirTabelasAcesso(db::Conexao& conexao) {
+    // the tables there are, read once: this runs at every start
+    QSet<QString> existentes;
+    {
+        db::Consulta q(conexao, QStringLiteral("select trim(rdb$relation_name) from rdb$relations "
+                                               "where rdb$relation_name starting with 'UC'"));
+        while (q.proxima())
+            existentes.insert(q.valor(0).toString());
+    }
     for (const TabelaAcesso& t : kTabelas) {
-        bool existe = false;
-        {
-            db::Consulta q(conexao, QStringLiteral("select 1 from rdb$relations where trim(rdb$relation_name) = :NOME"));
-            q.param(QStringLiteral("NOME"), QString::fromLatin1(t.nome));
-            existe = q.proxima();
-        }
-        if (!existe) {
+        if (!existentes.contains(QString::fromLatin1(t.nome))) {
             db::Transacao tr(conexao);
             db::Consulta(tr, QString::fromLatin1(t.ddl)).executar();
             tr.confirmar();

@@ -2,6 +2,8 @@
 
 #include "db/conexao.h"
 
+#include <QSet>
+
 namespace core {
 
 namespace {
@@ -88,19 +90,21 @@ const Indice kIndices[] = {
 }  // namespace
 
 QStringList GarantirIndices(db::Conexao& conexao) {
+    // the names there are, read once: this runs at every start
+    QSet<QString> existentes;
+    {
+        // a key's index takes the constraint's name
+        db::Consulta q(conexao, QStringLiteral("select trim(rdb$index_name) from rdb$indices "
+                                               "union all select trim(rdb$constraint_name) from rdb$relation_constraints"));
+        while (q.proxima())
+            existentes.insert(q.valor(0).toString());
+    }
     QStringList criados;
     for (const Indice& i : kIndices) {
         const QString nome = QString::fromLatin1(i.nome);
+        if (existentes.contains(nome))
+            continue;
         try {
-            {
-                // a key's index takes the constraint's name
-                db::Consulta q(conexao, QStringLiteral("select 1 from rdb$indices where trim(rdb$index_name) = :nome "
-                                                       "union all select 1 from rdb$relation_constraints "
-                                                       "where trim(rdb$constraint_name) = :nome"));
-                q.param(QStringLiteral("nome"), nome);
-                if (q.proxima())
-                    continue;
-            }
             db::Transacao t(conexao);
             db::Consulta(t, QString::fromLatin1(i.ddl)).executar();
             t.confirmar();

@@ -137,7 +137,8 @@ TEST_F(Principal, IniciaPedeLoginMostraAJanelaEFechaComConfirmacao) {
     EXPECT_TRUE(w->acUsuarios->isEnabled());
     EXPECT_TRUE(w->Action76->isEnabled());
     EXPECT_EQ(core::frmmodulo().cod_usuario.isEmpty(), false);
-    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("    Terminal: ")));
+    // the terminal asked after the login (the proposed one) joins the caption
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Ombri - Server    Terminal: 001"));
 
     dialogos->respostas = {false};
     w->close();
@@ -800,7 +801,8 @@ TEST_F(Principal, LegendaDoModuloExataComServidorNoComIni) {
     core::frmmodulo().legendaPrincipal.reset();
     auto sem = janela();
     sem->aplicarLegendaDoModulo();
-    EXPECT_EQ(sem->windowTitle(), QStringLiteral("Ombri - Server    Terminal: "));
+    // and names no terminal before the login
+    EXPECT_EQ(sem->windowTitle(), QStringLiteral("Ombri - Server"));
 }
 
 namespace {

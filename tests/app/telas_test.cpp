@@ -65,6 +65,7 @@
 #include "core/modulo.h"
 #include "core/segredo.h"
 #include "core/ui/aplicacao.h"
+#include "core/ui/cadastro.h"
 #include "core/ui/calc.h"
 #include "app/config.h"
 #include "core/ui/dialog.h"
@@ -151,12 +152,14 @@
 #include <QAbstractSpinBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -224,6 +227,47 @@ QStringList foraDaTela(QWidget& w) {
             visivel = QRect(p->mapTo(&w, QPoint(0, 0)), p->size()).contains(r);
         if (!visivel)
             fora << (b->objectName().isEmpty() ? b->text() : b->objectName());
+    }
+    return fora;
+}
+
+// The nearest block a reader takes as one: a group box, a page of a stack, the window.
+QWidget* blocoDe(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QGroupBox*>(p) || qobject_cast<QStackedWidget*>(p->parentWidget()))
+            return p;
+    return nullptr;
+}
+
+QString nomeDe(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The Tab chain through the inputs as a keyboard user meets it on the page
+// shown: no tab bar, and inside one block each stop below the one before, or
+// right of it on its row (command buttons answer the screen's keys).
+QStringList tabulacaoForaDeOrdem(QWidget& w) {
+    QList<QWidget*> cadeia;
+    QWidget* x = &w;
+    for (int i = 0; i < 5000; ++i) {
+        x = x->nextInFocusChain();
+        if (x == &w)
+            break;
+        if (x->window() == &w && x->isVisibleTo(&w) && x->isEnabled() && (x->focusPolicy() & Qt::TabFocus)
+            && !x->focusProxy() && !qobject_cast<QPushButton*>(x) && !qobject_cast<QToolButton*>(x))
+            cadeia << x;
+    }
+    QStringList fora;
+    for (qsizetype i = 0; i < cadeia.size(); ++i) {
+        if (qobject_cast<QTabBar*>(cadeia[i]))
+            fora << QStringLiteral("aba ") + nomeDe(cadeia[i]);
+        if (i == 0 || blocoDe(cadeia[i - 1]) != blocoDe(cadeia[i]))
+            continue;
+        const QRect a(cadeia[i - 1]->mapTo(&w, QPoint(0, 0)), cadeia[i - 1]->size());
+        const QRect b(cadeia[i]->mapTo(&w, QPoint(0, 0)), cadeia[i]->size());
+        const bool mesmaLinha = b.center().y() >= a.top() && b.center().y() <= a.bottom();
+        if (b.center().y() < a.top() || (mesmaLinha && b.left() < a.left()))
+            fora << nomeDe(cadeia[i - 1]) + QStringLiteral(" -> ") + nomeDe(cadeia[i]);
     }
     return fora;
 }
@@ -579,6 +623,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         QApplication::processEvents();
         EXPECT_EQ(foraDaTela(*w), QStringList());
+        if (dynamic_cast<core::TelaCadastro*>(w.get())) {
+            EXPECT_EQ(tabulacaoForaDeOrdem(*w), QStringList());
+        }
         fotografar(*w, QString::fromLatin1(nome));
         w->hide();
     }

@@ -701,6 +701,24 @@ TEST_F(TelaCliente, TeclasAbremAsPaginasSoNaNavegacao) {
     EXPECT_EQ(t.pcprincipal->currentIndex(), 0);
 }
 
+// A new client typed by keyboard: Tab and Enter go from the name down the
+// page's fields, never into the tab bar or the side list of pages.
+TEST_F(TelaCliente, TabDoNomeSegueOsCamposDaPagina) {
+    cadastros::Tfrmcliente t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.incluir();
+    ASSERT_TRUE(t.editando());
+    for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return}) {
+        t.enome->setFocus();
+        QTest::keyClick(t.enome, tecla);
+        EXPECT_EQ(QApplication::focusWidget(), t.eapelido) << tecla;
+        QTest::keyClick(t.eapelido, tecla);
+        EXPECT_EQ(QApplication::focusWidget(), t.eendereco) << tecla;
+    }
+    t.cancelar();
+}
+
 TEST_F(TelaCliente, AbreNoClientePedidoPeloChamador) {
     cliente(QStringLiteral("000001"), QStringLiteral("ANA"));
     cliente(QStringLiteral("000002"), QStringLiteral("BRUNO"));

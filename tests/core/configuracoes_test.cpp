@@ -122,6 +122,14 @@ TEST_F(LinhaConfig, CadaColunaExisteComSeuTipo) {
     }
 }
 
+// A new installation's sale print preselects a model that prints on any
+// system: the roll receipt, not the fiscal printer's.
+TEST_F(LinhaConfig, InstalacaoNovaImprimeAVendaNaBobina) {
+    const int modelo = core::configInteiro(conexao, QStringLiteral("VENDA_TIPONOTA"));
+    for (const int ramo : {1, 4})
+        EXPECT_EQ(core::listaVendaTipoNota(ramo).value(modelo), QStringLiteral("03 - Bobina")) << ramo;
+}
+
 TEST_F(LinhaConfig, GravarEscreveSoAsColunasDadas) {
     db::Consulta(conexao, QStringLiteral("update c000001 set VS_CLIENTE_VISTA = '000123', ULTNSU = '000000000000042', "
                                          "EMAIL_MENSAGEM = 'corpo', PAPEL_PAREDE = 'C:\\validador.exe', "

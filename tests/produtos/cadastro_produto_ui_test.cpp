@@ -253,6 +253,25 @@ TEST_F(TelasProduto, ProdutoNovoGravadoComCodigoDeBarrasGeradoOuCanceladoDevolve
     t.cancelar();
 }
 
+// A save refused for a field on a sub-page not shown (the CFOP sits on the
+// taxes page) brings that page forward and leaves the cursor in the field.
+TEST_F(TelasProduto, RecusaDaGravacaoMostraOCampoNaSuaPagina) {
+    produtos::Tfrmproduto t;
+    t.show();
+    t.incluir();
+    ASSERT_TRUE(t.editando());
+    t.campo(QStringLiteral("PRODUTO"))->setText(QStringLiteral("parafuso"));
+    t.campo(QStringLiteral("PRECOVENDA"))->setText(QStringLiteral("12,50"));
+    QLineEdit* cfop = t.campo(QStringLiteral("IND_CFOP_VENDA_DENTRO"));
+    ASSERT_FALSE(cfop->isVisible());
+    t.gravar();
+    EXPECT_TRUE(t.editando());
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Favor preencher CFOP para venda dentro do estado!"));
+    EXPECT_TRUE(cfop->isVisible());
+    EXPECT_EQ(t.focusWidget(), cfop);
+    t.cancelar();
+}
+
 }  // namespace
 
 #include "produtos/ui/xloc_produto.h"

@@ -1,5 +1,6 @@
 // The registration screens' base.
 #include "core/ui/cadastro.h"
+#include "core/ui/campos.h"
 #include "core/ui/estilo.h"
 
 #include <QScrollArea>
@@ -224,6 +225,8 @@ void TelaCadastro::gravar() {
         return;
     }
     if (!gravado) {
+        // the field the refusal points at may sit on a page not shown
+        mostrarCampo(focusWidget());
         // a save that failed half-way leaves nothing for the next commit
         if (falhou) {
             desfazerPendencias();
@@ -308,6 +311,19 @@ void TelaCadastro::prepararCampos(QWidget* raiz) {
         if (ehCampo(w) && !(qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parent()))
             && !(qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parent())))
             w->installEventFilter(this);
+}
+
+void TelaCadastro::ordemPropria(const QList<QWidget*>& campos) { ordensProprias_ << campos; }
+
+void TelaCadastro::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (tabulacaoOrdenada_)
+        return;
+    tabulacaoOrdenada_ = true;
+    tabulacaoEmOrdemDeLeitura(this);
+    for (const QList<QWidget*>& campos : std::as_const(ordensProprias_))
+        for (qsizetype i = 0; i + 1 < campos.size(); ++i)
+            QWidget::setTabOrder(campos[i], campos[i + 1]);
 }
 
 void TelaCadastro::mascaraAoSair(QLineEdit* campo, const QString& mascara, QChar formatado) {

@@ -82,8 +82,13 @@ protected:
     void prepararCampos(QWidget* raiz);
     // Leaving the field non-empty and without `formatado` lays it into the mask.
     void mascaraAoSair(QLineEdit* campo, const QString& mascara, QChar formatado);
+    // Fields the screen's rules order otherwise than reading order (a price
+    // table read column by column): kept in this order after the reading order
+    // is laid when the screen first shows.
+    void ordemPropria(const QList<QWidget*>& campos);
 
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -105,6 +110,8 @@ private:
     EstadoCadastro estado_ = EstadoCadastro::Navegando;
     QHash<QObject*, Mascara> mascaras_;
     QHash<QObject*, QPalette> paletas_;
+    QList<QList<QWidget*>> ordensProprias_;
+    bool tabulacaoOrdenada_ = false;
 };
 
 }  // namespace core

@@ -50,4 +50,14 @@ std::optional<QString> escolhaDaPesquisa(QWidget* pai, const std::function<void(
     return m.vretorno1 + QLatin1Char(' ') + m.vretorno2;
 }
 
+// Tab (and Enter, which moves as Tab does) follows the inputs under `janela`
+// in reading order: block by block (a group box, the pages of a tab widget
+// in their order), and inside a block row by row, left to right. Tab bars take
+// no Tab: their pages are reached by the screen's keys and Ctrl+Tab.
+void tabulacaoEmOrdemDeLeitura(QWidget* janela);
+
+// A refused save's field: brought into view (the page and sub-page that hold
+// it become current, a scroll area scrolls to it) and given the focus.
+void mostrarCampo(QWidget* campo);
+
 }  // namespace core

@@ -1,5 +1,6 @@
 // The user activity log viewer.
 #include "core/ui/frmusuario_log.h"
+#include "core/ui/localizar.h"
 
 #include "core/dialogos.h"
 #include "core/log_usuarios.h"
@@ -86,6 +87,7 @@ void Tfrmusuario_log::Filtrar() {
         modelo->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(titulos[i]));
         grade->setColumnWidth(i, larguras[i] * letra);
     }
+    ajustarColunasAosTitulos(grade);
 }
 
 platform::Documento Tfrmusuario_log::documentoImpressao() {

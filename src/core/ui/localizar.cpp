@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ QTableView* novaGrade(ModeloLocalizar* modelo) {
 void ajustarGrade(QTableView* g, ModeloLocalizar* m, int linha) {
     for (int c = 0; c < m->columnCount(); ++c)
         g->setColumnHidden(c, c >= m->colunasVisiveis());
+    ajustarColunasAosTitulos(g);
     if (linha >= 0 && linha < m->rowCount())
         g->setCurrentIndex(m->index(linha, 0));
 }
@@ -68,11 +70,25 @@ QVariant ModeloLocalizar::headerData(int secao, Qt::Orientation orientacao, int 
 }
 
 QVariant ModeloLocalizar::data(const QModelIndex& indice, int papel) const {
+    if (indice.column() >= db::ModeloTabela::columnCount())
+        return {};
     const QVariant v = db::ModeloTabela::data(indice, papel);
     if (papel != Qt::DisplayRole || v.typeId() != QMetaType::Double)
         return v;
     const QString mascara = frmmodulo().vmascara_valor;
     return textoMascara(Moeda::deDouble(v.toDouble()), mascara.isEmpty() ? QStringLiteral("###,###,##0.00") : mascara);
+}
+
+int ModeloLocalizar::columnCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : std::max(db::ModeloTabela::columnCount(pai), static_cast<int>(titulos_.size()));
+}
+
+void ajustarColunasAosTitulos(QTableView* grade) {
+    QHeaderView* h = grade->horizontalHeader();
+    h->setStretchLastSection(true);
+    for (int c = 0; c < h->count(); ++c)
+        if (!h->isSectionHidden(c))
+            h->resizeSection(c, std::max(h->sectionSize(c), h->sectionSizeHint(c)));
 }
 
 int ModeloLocalizar::colunasVisiveis() const { return static_cast<int>(titulos_.size()); }

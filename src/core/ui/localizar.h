@@ -26,6 +26,8 @@ class ModeloLocalizar : public db::ModeloTabela {
 public:
     ModeloLocalizar(const TabelaLista& lista, QObject* pai);
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+    // The headed columns even before the first search, so an empty grid shows its headings.
+    int columnCount(const QModelIndex& pai = {}) const override;
     // Money columns (the DOUBLE ones) show the settings' value mask.
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
     int colunasVisiveis() const;
@@ -33,6 +35,10 @@ public:
 private:
     QStringList titulos_;
 };
+
+// Every shown column at least as wide as its heading, the last one taking
+// the rest of the grid's width as the window grows; run after each load.
+void ajustarColunasAosTitulos(QTableView* grade);
 
 struct OpcoesDialogoLocalizar {
     // Searches only on Enter in the search edit and then tells this text

@@ -157,13 +157,7 @@ Tfrmcondpgto::Tfrmcondpgto(QWidget* pai) : TelaCadastro(QStringLiteral("000015")
     bfechar->setText(QStringLiteral("ESC | Sair"));
     blocalizar->hide();
     connect(bitbtn6, &QPushButton::clicked, this, &Tfrmcondpgto::gerarPlano);
-    setTabOrder(DBEdit2, DBEdit4);
-    setTabOrder(DBEdit4, edtdias);
-    setTabOrder(edtdias, combotipo2);
-    setTabOrder(combotipo2, ckentrada);
-    setTabOrder(ckentrada, comboentrada);
-    setTabOrder(comboentrada, bitbtn6);
-    setTabOrder(bitbtn6, wwDBGrid1);
+    ordemPropria({DBEdit2, DBEdit4, edtdias, combotipo2, ckentrada, comboentrada, bitbtn6, wwDBGrid1});
 
     prepararCampos(pficha);
     try {

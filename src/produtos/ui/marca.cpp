@@ -61,8 +61,7 @@ Tfrmmarca::Tfrmmarca(QWidget* pai) : core::TelaCadastro(QStringLiteral("000019")
     cbuf->addItems(listaUFMarca());
     g->addWidget(new QLabel(QStringLiteral("UF:")), 4, 0);
     g->addWidget(cbuf, 4, 1);
-    setTabOrder(campos_.value(QStringLiteral("CIDADE")), cbuf);
-    setTabOrder(cbuf, campos_.value(QStringLiteral("CEP")));
+    ordemPropria({campos_.value(QStringLiteral("CIDADE")), cbuf, campos_.value(QStringLiteral("CEP"))});
     campos_.value(QStringLiteral("CODIGO"))->setReadOnly(true);
     corpo->addWidget(pficha);
     corpo->addStretch();

@@ -545,8 +545,10 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
             ordem << QStringLiteral("PRECOATACADO%1").arg(i);
         for (int i = 1; i <= 5; ++i)
             ordem << QStringLiteral("PRECOVENDA%1").arg(i);
-        for (int i = 0; i + 1 < ordem.size(); ++i)
-            setTabOrder(campos_.value(ordem.at(i)), campos_.value(ordem.at(i + 1)));
+        QList<QWidget*> campos;
+        for (const QString& coluna : std::as_const(ordem))
+            campos << campos_.value(coluna);
+        ordemPropria(campos);
         new TeclaEnter(campos_.value(QStringLiteral("PRECOVENDA5")), [this] {
             campos_.value(QStringLiteral("PRECOATACADO1"))->setFocus();
             return true;

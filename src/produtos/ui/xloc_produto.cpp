@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
 #include "core/modulo.h"
+#include "core/ui/localizar.h"
 #include "core/usuarios.h"
 #include "db/erro.h"
 
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace produtos {
 
@@ -30,15 +32,24 @@ AbrirTelaProduto& abridor() {
 }
 
 // Grid headings over the result columns.
+const QStringList& titulosProduto() {
+    static const QStringList t = {"Código", "Nome do Produto", "Cód. de Barra", "Unidade", "Preço-R$",
+                                  "ESTOQUE_ATUAL", "Grupo", "Subgrupo", "Marca", "Fornecedor"};
+    return t;
+}
+
 class Titulos : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant headerData(int secao, Qt::Orientation o, int papel) const override {
-        static const QStringList t = {"Código", "Nome do Produto", "Cód. de Barra", "Unidade", "Preço-R$",
-                                      "ESTOQUE_ATUAL", "Grupo", "Subgrupo", "Marca", "Fornecedor"};
-        if (o == Qt::Horizontal && papel == Qt::DisplayRole && secao < t.size())
-            return t.at(secao);
+        if (o == Qt::Horizontal && papel == Qt::DisplayRole && secao < titulosProduto().size())
+            return titulosProduto().at(secao);
         return QIdentityProxyModel::headerData(secao, o, papel);
+    }
+    // the headings before the first search too
+    int columnCount(const QModelIndex& pai = {}) const override {
+        const int fonte = QIdentityProxyModel::columnCount(pai);
+        return pai.isValid() || rowCount() > 0 ? fonte : std::max(fonte, static_cast<int>(titulosProduto().size()));
     }
 };
 
@@ -121,6 +132,7 @@ Tfrmxloc_produto::Tfrmxloc_produto(QWidget* pai) : QDialog(pai) {
         GRID->setColumnWidth(1, 330);
         GRID->setColumnWidth(2, 120);
         GRID->setColumnWidth(5, 110);
+        core::ajustarColunasAosTitulos(GRID);
     });
     l->addWidget(GRID, 1);
 
