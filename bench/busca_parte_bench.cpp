@@ -7,6 +7,8 @@
 //
 // Filling the database takes minutes; with OMBRISA_BANCO_BUSCA naming a file
 // the filled database is kept there and used again by later runs.
+#include "motor_direto.h"
+
 #include "cadastros/localizar.h"
 #include "core/busca_parte.h"
 #include "core/localizar.h"
@@ -81,15 +83,7 @@ void definirCache(const db::Parametros& p, int paginas) {
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());
     IProvider* provedor = master->getDispatcher();
-    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, p.usuario.toStdString().c_str());
-    if (!p.senha.isEmpty())
-        dpb->insertString(&st, isc_dpb_password, p.senha.toStdString().c_str());
-    dpb->insertInt(&st, isc_dpb_set_page_buffers, paginas);
-    dpb->insertInt(&st, isc_dpb_force_write, 0);
-    const std::string nome = p.nomeBanco().toStdString();
-    IAttachment* att = provedor->attachDatabase(&st, nome.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    dpb->dispose();
+    IAttachment* att = bench::anexarDireto(master, provedor, st, p, 0, paginas);
     att->detach(&st);
     provedor->release();
     st.dispose();
@@ -144,14 +138,7 @@ class Direto {
 public:
     explicit Direto(const db::Parametros& p)
         : master_(fb_get_master_interface()), st_(master_->getStatus()), prov_(master_->getDispatcher()) {
-        IXpbBuilder* dpb = master_->getUtilInterface()->getXpbBuilder(&st_, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st_, isc_dpb_user_name, p.usuario.toStdString().c_str());
-        if (!p.senha.isEmpty())
-            dpb->insertString(&st_, isc_dpb_password, p.senha.toStdString().c_str());
-        dpb->insertString(&st_, isc_dpb_lc_ctype, "UTF8");
-        const std::string nome = p.nomeBanco().toStdString();
-        att_ = prov_->attachDatabase(&st_, nome.c_str(), dpb->getBufferLength(&st_), dpb->getBuffer(&st_));
-        dpb->dispose();
+        att_ = bench::anexarDireto(master_, prov_, st_, p);
         tra_ = att_->startTransaction(&st_, 0, nullptr);
     }
     ~Direto() {

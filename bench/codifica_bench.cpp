@@ -5,7 +5,7 @@
 // busy moment of the machine weighs on both; medians are printed, with the
 // database's forced writes off and on. speed = direct time / draw time.
 #include "core/codigos.h"
-#include "escrita_forcada.h"
+#include "motor_direto.h"
 #include "support/banco_teste.h"
 
 #include <benchmark/benchmark.h>
@@ -27,14 +27,7 @@ class Direto {
 public:
     explicit Direto(const db::Parametros& p)
         : master_(fb_get_master_interface()), st_(master_->getStatus()), prov_(master_->getDispatcher()) {
-        IXpbBuilder* dpb = master_->getUtilInterface()->getXpbBuilder(&st_, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st_, isc_dpb_user_name, p.usuario.toStdString().c_str());
-        if (!p.senha.isEmpty())
-            dpb->insertString(&st_, isc_dpb_password, p.senha.toStdString().c_str());
-        dpb->insertString(&st_, isc_dpb_lc_ctype, "UTF8");
-        const std::string nome = p.nomeBanco().toStdString();
-        att_ = prov_->attachDatabase(&st_, nome.c_str(), dpb->getBufferLength(&st_), dpb->getBuffer(&st_));
-        dpb->dispose();
+        att_ = bench::anexarDireto(master_, prov_, st_, p);
         IXpbBuilder* tpb = master_->getUtilInterface()->getXpbBuilder(&st_, IXpbBuilder::TPB, nullptr, 0);
         for (int tag : {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait})
             tpb->insertTag(&st_, static_cast<unsigned char>(tag));

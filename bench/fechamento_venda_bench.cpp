@@ -10,7 +10,7 @@
 //
 //   bench_fechamento_venda [pairs for 10 items=60] [for 100=40] [for 1,000=10]
 #include "db/motor.h"
-#include "escrita_forcada.h"
+#include "motor_direto.h"
 #include "support/banco_teste.h"
 #include "vendas/fechamento_venda.h"
 
@@ -84,17 +84,7 @@ struct Motor {
         provedor->release();
         st.dispose();
     }
-    IAttachment* anexar(const db::Parametros& p) {
-        IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, p.usuario.toStdString().c_str());
-        if (!p.senha.isEmpty())
-            dpb->insertString(&st, isc_dpb_password, p.senha.toStdString().c_str());
-        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-        const std::string nome = p.nomeBanco().toStdString();
-        IAttachment* a = provedor->attachDatabase(&st, nome.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        dpb->dispose();
-        return a;
-    }
+    IAttachment* anexar(const db::Parametros& p) { return bench::anexarDireto(master, provedor, st, p); }
     // read committed, record versions, no wait: the posting's own transactions
     ITransaction* iniciar(IAttachment* a) {
         const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,

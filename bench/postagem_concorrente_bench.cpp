@@ -12,7 +12,7 @@
 // without a shared row, to tell lock waits from the machine's own limits.
 // The program runs itself as each desk: bench_postagem_concorrente --caixa ...
 #include "db/motor.h"
-#include "escrita_forcada.h"
+#include "motor_direto.h"
 #include "support/banco_teste.h"
 #include "support/servidor_firebird.h"
 #include "vendas/fechamento_venda.h"

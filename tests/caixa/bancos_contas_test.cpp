@@ -173,14 +173,7 @@ TEST_F(ContaCorrente, ArvoreDeBancosEContas) {
 TEST_F(ContaCorrente, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
     db::Conexao a{db::Modo::Explicito};
     a.abrir(banco.parametros());
-    const auto valor = [this](const QString& sql) -> std::optional<QString> {
-        db::Conexao outra{db::Modo::Explicito};
-        outra.abrir(banco.parametros());
-        db::Consulta q(outra, sql);
-        if (!q.proxima())
-            return std::nullopt;
-        return q.valor(0).toString();
-    };
+    const auto valor = [this](const QString& sql) { return teste::valorEmOutraMesa(banco.parametros(), sql); };
     caixa::Conta plano;
     plano.codigo = QStringLiteral("000900");
     plano.conta = QStringLiteral("ALUGUEL");

@@ -303,14 +303,7 @@ TEST_F(Lojas, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
     db::Conexao& b = m().Conexao;
     db::Conexao a{db::Modo::Explicito};
     a.abrir(b.parametros());
-    const auto valor = [&b](const QString& sql) -> std::optional<QString> {
-        db::Conexao outra{db::Modo::Explicito};
-        outra.abrir(b.parametros());
-        db::Consulta q(outra, sql);
-        if (!q.proxima())
-            return std::nullopt;
-        return q.valor(0).toString();
-    };
+    const auto valor = [&b](const QString& sql) { return teste::valorEmOutraMesa(b.parametros(), sql); };
     const auto deA = [&a](const QString& sql) {
         db::Consulta(a, sql).executar();
         a.confirmar();

@@ -270,14 +270,7 @@ TEST_F(Convenio, CadastroNormalizaERecusaExclusaoComClientes) {
 TEST_F(Convenio, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
     db::Conexao a{db::Modo::Explicito};
     a.abrir(banco.parametros());
-    const auto valor = [this](const QString& sql) -> std::optional<QString> {
-        db::Conexao outra{db::Modo::Explicito};
-        outra.abrir(banco.parametros());
-        db::Consulta q(outra, sql);
-        if (!q.proxima())
-            return std::nullopt;
-        return q.valor(0).toString();
-    };
+    const auto valor = [this](const QString& sql) { return teste::valorEmOutraMesa(banco.parametros(), sql); };
     financeiro::Convenio convenio;
     convenio.CODIGO = QStringLiteral("000050");
     convenio.NOME = QStringLiteral("ESCOLA X");

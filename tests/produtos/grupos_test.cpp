@@ -71,14 +71,7 @@ TEST_F(Grupos, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
     a.abrir(banco.parametros());
     const produtos::ConexoesProduto deA{a, econexao2, econexao2};
     const produtos::ConexoesProduto deB{conexao, econexao2, econexao2};
-    const auto valor = [this](const QString& sql) -> std::optional<QString> {
-        db::Conexao outra{db::Modo::Explicito};
-        outra.abrir(banco.parametros());
-        db::Consulta q(outra, sql);
-        if (!q.proxima())
-            return std::nullopt;
-        return q.valor(0).toString();
-    };
+    const auto valor = [this](const QString& sql) { return teste::valorEmOutraMesa(banco.parametros(), sql); };
     const auto desfazer = [this] { conexao.desfazer(); };
 
     produtos::Cor cor{QString(), QStringLiteral("Vermelho"), QStringLiteral("v1")};

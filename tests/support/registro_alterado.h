@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/cadastro.h"
+#include "db/conexao.h"
 
 #include <QString>
 #include <functional>
@@ -11,6 +12,17 @@
 #include <optional>
 
 namespace teste {
+
+// The first column of the first row of `sql`, as another workstation reads it
+// (a connection of its own); none when there is no row.
+inline std::optional<QString> valorEmOutraMesa(const db::Parametros& p, const QString& sql) {
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(p);
+    db::Consulta q(outra, sql);
+    if (!q.proxima())
+        return std::nullopt;
+    return q.valor(0).toString();
+}
 
 struct RegistroDeDuasMesas {
     const char* nome;

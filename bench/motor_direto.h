@@ -1,0 +1,23 @@
+// A benchmark's raw side: attachments made straight through the engine's own
+// interface, beside the program's database layer.
+#pragma once
+
+#include "db/conexao.h"
+
+#include <firebird/Interface.h>
+
+namespace bench {
+
+// Attaches to the program's database as its user, in UTF-8; `escritaForcada`
+// 0 or 1 sets the forced-writes flag (the owner's attachment keeps it in the
+// file's header for good), and `paginasCache` the database's cache in pages (0:
+// the engine's default); -1 leaves either as it is.
+Firebird::IAttachment* anexarDireto(Firebird::IMaster* master, Firebird::IProvider* provedor,
+                                    Firebird::ThrowStatusWrapper& st, const db::Parametros& p,
+                                    int escritaForcada = -1, int paginasCache = -1);
+
+// Attaches with the forced-writes flag and detaches; the database must have no
+// other attachment at that moment.
+void definirEscritaForcada(const db::Parametros& p, bool forcada);
+
+}  // namespace bench
