@@ -67,10 +67,15 @@ TEST_F(Acesso, VerificaLoginAceitaRecusaEInativo) {
 // The time of a refusal does not tell whether the login exists.
 TEST_F(Acesso, LoginInexistenteCustaOMesmoQueSenhaErrada) {
     criarUsuario(QStringLiteral("maria"), QStringLiteral("1234"), 2);
+    // the fastest of a few tries, so that a busy machine's pauses do not count
     auto tempo = [&](const QString& login) {
-        const auto inicio = std::chrono::steady_clock::now();
-        EXPECT_EQ(core::conferirLogin(conn, login, QStringLiteral("errada")), core::ResultadoLogin::Recusado);
-        return std::chrono::steady_clock::now() - inicio;
+        auto melhor = std::chrono::steady_clock::duration::max();
+        for (int i = 0; i < 3; ++i) {
+            const auto inicio = std::chrono::steady_clock::now();
+            EXPECT_EQ(core::conferirLogin(conn, login, QStringLiteral("errada")), core::ResultadoLogin::Recusado);
+            melhor = std::min(melhor, std::chrono::steady_clock::now() - inicio);
+        }
+        return melhor;
     };
     const auto senhaErrada = tempo(QStringLiteral("maria"));
     const auto inexistente = tempo(QStringLiteral("ninguem"));

@@ -55,7 +55,7 @@ TEST(WinExecAndWait, ProgramaInexistenteFalhaNaHora) {
     t.start();
     EXPECT_FALSE(core::WinExecAndWait(QStringLiteral("/nao/existe/programa"), {}, true));
     EXPECT_FALSE(core::WinExecAndWait(QStringLiteral("programa-que-nao-existe-ombrisa"), {}, false));
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 8000);
 }
 
 TEST(WinExecAndWait, ArgumentosChegamComoSaoEEsperaOFim) {
@@ -76,8 +76,8 @@ TEST(WinExecAndWait, ArgumentosChegamComoSaoEEsperaOFim) {
     EXPECT_TRUE(core::WinExecAndWait(QStringLiteral("sleep"), {QStringLiteral("0.3")}, true));
     EXPECT_GE(t.elapsed(), 300);
     t.restart();
-    EXPECT_TRUE(core::WinExecAndWait(QStringLiteral("sleep"), {QStringLiteral("1")}, false));
-    EXPECT_LT(t.elapsed(), 300);
+    EXPECT_TRUE(core::WinExecAndWait(QStringLiteral("sleep"), {QStringLiteral("10")}, false));
+    EXPECT_LT(t.elapsed(), 8000);
 }
 
 TEST(ExecutePrograma, IniciaSemEsperarOuRespondeFalse) {

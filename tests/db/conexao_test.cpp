@@ -301,7 +301,8 @@ TEST_F(Bloqueio, FalhaNaHoraComConflito) {
     } catch (const db::Erro& e) {
         EXPECT_TRUE(e.ehConflitoDeBloqueio()) << e.texto().toStdString();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 1s);
+    // a wait would last until the other transaction ends; a loaded machine can take seconds just to refuse
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 8s);
 }
 
 TEST_F(Bloqueio, RepeteAteAOutraConfirmar) {

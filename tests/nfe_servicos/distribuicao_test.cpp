@@ -153,7 +153,7 @@ struct Ambiente {
         c.Arquivos.EmissaoPathNFe = true;
         c.WebServices.setUF(u("SP"));
         c.WebServices.Ambiente = taHomologacao;
-        c.WebServices.setTimeOut(3000);
+        c.WebServices.setTimeOut(30000);  // only a hung test waits this long
         c.Geral.Salvar = false;
         c.Certificados.setArquivoPFX(certificados().pfxCliente());
         c.Certificados.setSenha(teste::kSenhaPfxSefaz);

@@ -88,7 +88,7 @@ struct Ambiente {
         c.Arquivos.Salvar = true;
         c.WebServices.setUF(u("SP"));
         c.WebServices.Ambiente = taHomologacao;
-        c.WebServices.setTimeOut(3000);
+        c.WebServices.setTimeOut(30000);  // only a hung test waits this long
         c.WebServices.AguardarConsultaRet = 0;
         c.Geral.Salvar = false;
         c.Certificados.setArquivoPFX(certificados().pfxCliente());

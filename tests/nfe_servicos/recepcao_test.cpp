@@ -91,7 +91,7 @@ struct Ambiente {
         c.Arquivos.Salvar = true;
         c.WebServices.setUF(u("SP"));
         c.WebServices.Ambiente = taHomologacao;
-        c.WebServices.setTimeOut(3000);
+        c.WebServices.setTimeOut(30000);  // only a hung test waits this long
         c.WebServices.AguardarConsultaRet = 2500;
         c.WebServices.setTentativas(5);
         c.WebServices.setIntervaloTentativas(1500);

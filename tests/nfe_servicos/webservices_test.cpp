@@ -46,7 +46,7 @@ struct Ambiente {
         c.Arquivos.PathSalvarConfig = dir.filePath(u("salvar"));
         c.WebServices.setUF(u("SP"));
         c.WebServices.Ambiente = taHomologacao;
-        c.WebServices.setTimeOut(3000);
+        c.WebServices.setTimeOut(30000);  // only a hung test waits this long
         c.Geral.Salvar = false;
         c.Certificados.setArquivoPFX(pfx);
         c.Certificados.setSenha(teste::kSenhaPfxSefaz);
@@ -272,20 +272,23 @@ TEST(Transporte, FalhasTrazemOTextoDoTransporteSemRecurso) {
         teste::ServidorSefaz::Modo modo;
         bool podeTerChegado;
         const char* trecho;
+        // Only the cases about the wait itself let it run out; the others get time enough for
+        // the handshake of a loaded machine, where it alone can pass two seconds.
+        int limiteMs = 30000;
         int atrasoMs = 0;
     } casos[] = {
         {"servidor nao confiavel", true, certificados().pfxCliente(), teste::ServidorSefaz::Modo::Responder, false,
          "certificate"},
         {"cliente de outra AC", false, certificados().pfxOutraAc(), teste::ServidorSefaz::Modo::Responder, false, ""},
         {"servidor que nao responde", false, certificados().pfxCliente(), teste::ServidorSefaz::Modo::NuncaResponder,
-         true, "imed out"},
+         true, "imed out", 4000},
         {"fecha apos ler", false, certificados().pfxCliente(), teste::ServidorSefaz::Modo::FecharAposLer, true, ""},
         // The peer goes while the body is still being written: a failed write, never the end of the process.
         {"fecha no meio da requisicao", false, certificados().pfxCliente(),
          teste::ServidorSefaz::Modo::FecharNoCabecalho, true, ""},
         // The server writes its answer and its close after the client gave up: writes to a closed peer.
         {"responde depois da desistencia", false, certificados().pfxCliente(), teste::ServidorSefaz::Modo::Responder,
-         true, "imed out", 2500},
+         true, "imed out", 4000, 6500},
     };
     // Large enough that the peer has closed long before the last of it is written.
     const QString grande = u("<x>") + QString(4 * 1024 * 1024, u'a') + u("</x>");
@@ -294,9 +297,8 @@ TEST(Transporte, FalhasTrazemOTextoDoTransporteSemRecurso) {
         Ambiente a(c.servidorDeOutraAc, u("SoapAction=ACOES"), c.pfx);
         a.servidor.responder(u(""), {teste::respostaStatusSefaz(107, u("Serviço em Operação"))});
         a.servidor.definirModo(c.modo, c.atrasoMs);
-        // long enough for the handshake of a loaded machine: the silent server
-        // must see the request before the wait runs out
-        a.nfe.Configuracoes().WebServices.setTimeOut(1500);
+        // the silent server must still see the request before a short wait runs out
+        a.nfe.Configuracoes().WebServices.setTimeOut(c.limiteMs);
         a.nfe.SSL.UsarCertificadoCliente = true;
         try {
             a.nfe.SSL.Enviar(c.modo == teste::ServidorSefaz::Modo::FecharNoCabecalho ? grande : u("<x/>"),
