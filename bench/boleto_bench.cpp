@@ -86,7 +86,14 @@ void BM_Remessa(benchmark::State& state, Banco banco, boleto::TDUVoLayoutRemessa
     b->LayoutRemessa = layout;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QString nome = b->GerarRemessa(1);
+        QString nome;
+        try {
+            nome = b->GerarRemessa(1);
+        } catch (const boleto::Erro& e) {
+            // Santander's four records a title pass a CNAB 240 batch's 99,999 before 25,000 titles
+            state.SkipWithError(e.texto().toStdString().c_str());
+            break;
+        }
         state.PauseTiming();
         bytes = QFile(nome).size();
         state.ResumeTiming();
