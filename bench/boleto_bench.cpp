@@ -1,6 +1,6 @@
 // Barcodes and typeable lines of 10,000 Bradesco titles; remittance files of 10,000 and 100,000 CNAB 400 titles
 // and of 2,500, 10,000 and 25,000 CNAB 240 titles for every bank, beside the raw reference: the same count of
-// lines of the same width copied into one buffer and written the way the file is (temporary file, fsync,
+// lines of the same width written the way the file is (a megabyte at a time to a temporary file, fsync,
 // rename). Read the files' times against it, and the larger file against the one a tenth its size of the same
 // bank and layout (linear growth gives 10x).
 #include "boleto/boleto.h"
@@ -86,7 +86,14 @@ void BM_Remessa(benchmark::State& state, Banco banco, boleto::TDUVoLayoutRemessa
     b->LayoutRemessa = layout;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QString nome = b->GerarRemessa(1);
+        QString nome;
+        try {
+            nome = b->GerarRemessa(1);
+        } catch (const boleto::Erro& e) {
+            // Santander's four records a title pass a CNAB 240 batch's 99,999 before 25,000 titles
+            state.SkipWithError(e.texto().toStdString().c_str());
+            break;
+        }
         state.PauseTiming();
         bytes = QFile(nome).size();
         state.ResumeTiming();
@@ -94,20 +101,26 @@ void BM_Remessa(benchmark::State& state, Banco banco, boleto::TDUVoLayoutRemessa
     state.counters["registros"] = double(bytes) / ((layout == boleto::c240 ? 240 : 400) + 2);
 }
 
-// The raw reference: as many lines of the layout's width as the file had, copied into one buffer and written
-// as GerarRemessa writes (a temporary file beside the target, fsync, rename).
+// The raw reference: as many lines of the layout's width as the file had, written as GerarRemessa writes (a
+// temporary file beside the target, a megabyte at a time from one buffer, fsync, rename).
 void BM_Referencia(benchmark::State& state) {
     const qsizetype linhas = state.range(0), largura = state.range(1);
+    constexpr qsizetype kFatia = qsizetype(1) << 20;
     QTemporaryDir dir;
     const QByteArray linha = QByteArray(largura, 'X') + "\r\n";
     for (auto _ : state) {
-        QByteArray bytes;
-        bytes.reserve(linhas * linha.size());
-        for (qsizetype i = 0; i < linhas; ++i)
-            bytes += linha;
         QTemporaryFile f(dir.path() + QStringLiteral("/.remessa-XXXXXX"));
         f.open();
-        f.write(bytes);
+        QByteArray bytes;
+        bytes.reserve(kFatia + linha.size());
+        for (qsizetype i = 0; i < linhas; ++i) {
+            bytes += linha;
+            if (bytes.size() >= kFatia) {
+                f.write(bytes.constData(), bytes.size());
+                bytes.resize(0);
+            }
+        }
+        f.write(bytes.constData(), bytes.size());
         f.flush();
         ::fsync(f.handle());
         f.setAutoRemove(false);

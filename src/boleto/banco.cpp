@@ -8,6 +8,9 @@
 #include "boleto/bancos/santander.h"
 #include "boleto/boleto.h"
 #include "boleto/erro.h"
+#include "core/codigo_pagina.h"
+
+#include <QStringTokenizer>
 
 #include <QFileInfo>
 
@@ -39,6 +42,55 @@ std::unique_ptr<TDUVoBancoClass> criarLayout(TDUVoTipoCobranca tipo, TDUVoBanco*
 }
 
 }  // namespace
+
+namespace {
+constexpr qsizetype kFatia = qsizetype(1) << 20;
+}
+
+void Remessa::gravarEm(QIODevice* arquivo, const QString& onde) {
+    arquivo_ = arquivo;
+    onde_ = onde;
+    bytes_.reserve(kFatia + 2 * (largura_ + 2));
+}
+
+void Remessa::anexar(QStringView texto) {
+    for (QStringView registro : QStringTokenizer(texto, u"\r\n")) {
+        ++registros_;
+        // The records hold only the banks' characters (campos.h): one byte each.
+        const qsizetype antes = bytes_.size();
+        const qsizetype tamanho = core::anexarWindows1252(bytes_, registro);
+        if (tamanho != largura_)
+            throw Erro(QStringLiteral("O registro %1 do arquivo de remessa tem %2 posições em vez de %3: o arquivo "
+                                      "não foi gravado.")
+                           .arg(registros_)
+                           .arg(tamanho)
+                           .arg(largura_));
+        ultimo_ = bytes_.sliced(antes, tamanho);
+        bytes_ += "\r\n";
+    }
+    // The same megabyte over and over: memory touched once, and writes the kernel takes cheaply.
+    if (arquivo_ && bytes_.size() >= kFatia)
+        descarregar();
+}
+
+void Remessa::descarregar() {
+    if (!arquivo_ || bytes_.isEmpty())
+        return;
+    if (arquivo_->write(bytes_.constData(), bytes_.size()) != bytes_.size())
+        throw Erro(QStringLiteral("Não foi possível gravar o arquivo de remessa em %1: %2")
+                       .arg(onde_, arquivo_->errorString()));
+    bytes_.resize(0);
+}
+
+QString Remessa::last() const { return core::deWindows1252(ultimo_); }
+
+QStringList Remessa::registros() const {
+    QStringList r;
+    r.reserve(registros_);
+    for (qsizetype i = 0; i < registros_; ++i)
+        r.append(core::deWindows1252(bytes_.sliced(i * (largura_ + 2), largura_)));
+    return r;
+}
 
 TDUVoBancoClass::TDUVoBancoClass(TDUVoBanco* banco) : banco_(banco) {}
 
@@ -124,19 +176,19 @@ QString TDUVoBancoClass::MontarCampoCodigoCedente(const TDUVoTitulo&) { return {
 
 QString TDUVoBancoClass::MontarCampoCarteira(const TDUVoTitulo& titulo) { return titulo.Carteira(); }
 
-void TDUVoBancoClass::GerarRegistroHeader400(int, QStringList&) {
+void TDUVoBancoClass::GerarRegistroHeader400(int, Remessa&) {
     RaiseFuncaoNaoImplementada(QStringLiteral("GerarRemessa400"));
 }
 
 QString TDUVoBancoClass::GerarRegistroHeader240(int) { RaiseFuncaoNaoImplementada(QStringLiteral("GerarRemessa240")); }
 
-void TDUVoBancoClass::GerarRegistroTransacao400(const TDUVoTitulo&, QStringList&) {}
+void TDUVoBancoClass::GerarRegistroTransacao400(const TDUVoTitulo&, Remessa&) {}
 
 QString TDUVoBancoClass::GerarRegistroTransacao240(const TDUVoTitulo&) { return {}; }
 
-void TDUVoBancoClass::GerarRegistroTrailler400(QStringList&) {}
+void TDUVoBancoClass::GerarRegistroTrailler400(Remessa&) {}
 
-QString TDUVoBancoClass::GerarRegistroTrailler240(const QStringList&) { return {}; }
+QString TDUVoBancoClass::GerarRegistroTrailler240(qsizetype) { return {}; }
 
 QString TDUVoBancoClass::CalcularNomeArquivoRemessa() const {
     const TDUVoBoleto& b = boleto();

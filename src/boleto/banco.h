@@ -4,6 +4,7 @@
 #include "boleto/modelo.h"
 #include "boleto/rotinas.h"
 
+#include <QIODevice>
 #include <QStringList>
 #include <memory>
 
@@ -17,6 +18,37 @@ enum TDUVoTipoCobranca { cobNenhum, cobBancoDoBrasil, cobSantander, cobCaixaEcon
 TDUVoTipoCobranca cobrancaDoBanco(const QString& codigoBanco);
 
 class TDUVoBanco;
+
+// The remittance file as the layouts write it: each record goes at once into the bytes the bank reads
+// (Windows-1252, CR LF after it) and, given a file, on to it a megabyte at a time, so a file of many titles
+// needs neither a string per record nor the whole file in memory. The layouts number records by the count
+// so far and Santander reads the last one.
+class Remessa {
+public:
+    explicit Remessa(qsizetype largura = 400) : largura_(largura) {}
+    // From here on the bytes go to `arquivo`; `onde` names it in the message of a failed write.
+    void gravarEm(QIODevice* arquivo, const QString& onde);
+    // Appends `texto` as it is; it may hold several records joined by CR LF. A record of another width
+    // than the layout's would shift every field after it, and stops the file.
+    void anexar(QStringView texto);
+    // Writes what is still held to the file.
+    void concluir() { descarregar(); }
+    qsizetype size() const { return registros_; }
+    bool isEmpty() const { return registros_ == 0; }
+    QString last() const;
+    // Without a file: the records appended so far.
+    QStringList registros() const;
+
+private:
+    void descarregar();
+
+    qsizetype largura_;
+    qsizetype registros_ = 0;
+    QByteArray bytes_;
+    QByteArray ultimo_;
+    QIODevice* arquivo_ = nullptr;
+    QString onde_;
+};
 
 class TDUVoBancoClass {
 public:
@@ -53,12 +85,13 @@ public:
     QString MontarLinhaDigitavel(const QString& codigoBarras, const TDUVoTitulo& titulo);
     virtual QString MontarCampoCodigoCedente(const TDUVoTitulo& titulo);
     virtual QString MontarCampoCarteira(const TDUVoTitulo& titulo);
-    virtual void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa);
+    virtual void GerarRegistroHeader400(int numeroRemessa, Remessa& remessa);
     virtual QString GerarRegistroHeader240(int numeroRemessa);
-    virtual void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa);
+    virtual void GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa& remessa);
     virtual QString GerarRegistroTransacao240(const TDUVoTitulo& titulo);
-    virtual void GerarRegistroTrailler400(QStringList& remessa);
-    virtual QString GerarRegistroTrailler240(const QStringList& remessa);
+    virtual void GerarRegistroTrailler400(Remessa& remessa);
+    // `titulos`: the titles written before it, one transaction text each.
+    virtual QString GerarRegistroTrailler240(qsizetype titulos);
     QString CalcularNomeArquivoRemessa() const;
 
 protected:
@@ -120,12 +153,12 @@ public:
     QString MontarLinhaDigitavel(const QString& cb, const TDUVoTitulo& t) { return layout_->MontarLinhaDigitavel(cb, t); }
     QString MontarCampoCodigoCedente(const TDUVoTitulo& t) { return layout_->MontarCampoCodigoCedente(t); }
     QString MontarCampoCarteira(const TDUVoTitulo& t) { return layout_->MontarCampoCarteira(t); }
-    void GerarRegistroHeader400(int n, QStringList& r) { layout_->GerarRegistroHeader400(n, r); }
+    void GerarRegistroHeader400(int n, Remessa& r) { layout_->GerarRegistroHeader400(n, r); }
     QString GerarRegistroHeader240(int n) { return layout_->GerarRegistroHeader240(n); }
-    void GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList& r) { layout_->GerarRegistroTransacao400(t, r); }
+    void GerarRegistroTransacao400(const TDUVoTitulo& t, Remessa& r) { layout_->GerarRegistroTransacao400(t, r); }
     QString GerarRegistroTransacao240(const TDUVoTitulo& t) { return layout_->GerarRegistroTransacao240(t); }
-    void GerarRegistroTrailler400(QStringList& r) { layout_->GerarRegistroTrailler400(r); }
-    QString GerarRegistroTrailler240(const QStringList& r) { return layout_->GerarRegistroTrailler240(r); }
+    void GerarRegistroTrailler400(Remessa& r) { layout_->GerarRegistroTrailler400(r); }
+    QString GerarRegistroTrailler240(qsizetype titulos) { return layout_->GerarRegistroTrailler240(titulos); }
     QString CalcularNomeArquivoRemessa() const { return layout_->CalcularNomeArquivoRemessa(); }
 
 private:

@@ -5,14 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringTokenizer>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 
 #include "boleto/erro.h"
 #include "boleto/impressao.h"
-#include "core/codigo_pagina.h"
 #include "core/documentos.h"
 #include "core/formatos.h"
 #include "core/numeros.h"
@@ -239,45 +237,28 @@ QString TDUVoBoleto::GerarRemessa(int numeroRemessa) {
     QString nome =
         NomeArqRemessa.isEmpty() ? Banco.CalcularNomeArquivoRemessa() : caminhoRemessa(NomeArqRemessa);
 
-    QStringList remessa;
-    remessa.reserve(qsizetype(ListadeBoletos.Count()) * (LayoutRemessa == c240 ? 3 : 2) + 4);
-    if (LayoutRemessa == c240) {
-        remessa.append(Banco.GerarRegistroHeader240(numeroRemessa));
-        for (int i = 0; i < ListadeBoletos.Count(); ++i)
-            remessa.append(Banco.GerarRegistroTransacao240(ListadeBoletos[i]));
-        remessa.append(Banco.GerarRegistroTrailler240(remessa));
-    } else {
-        Banco.GerarRegistroHeader400(numeroRemessa, remessa);
-        for (int i = 0; i < ListadeBoletos.Count(); ++i)
-            Banco.GerarRegistroTransacao400(ListadeBoletos[i], remessa);
-        Banco.GerarRegistroTrailler400(remessa);
-    }
-
-    // One buffer for the whole file. The records hold only the banks' characters (campos.h), so each character
-    // is one byte; a record of another length would shift every field after it, and stops the file.
-    const qsizetype largura = LayoutRemessa == c240 ? 240 : 400;
-    QByteArray bytes;
-    bytes.reserve((qsizetype(ListadeBoletos.Count()) * (LayoutRemessa == c240 ? 3 : 2) + 4) * (largura + 2));
-    qsizetype numero = 0;
-    for (const QString& item : remessa)
-        for (QStringView registro : QStringTokenizer(item, u"\r\n")) {
-            ++numero;
-            const qsizetype tamanho = core::anexarWindows1252(bytes, registro);
-            if (tamanho != largura)
-                throw Erro(QStringLiteral("O registro %1 do arquivo de remessa tem %2 posições em vez de %3: o arquivo "
-                                          "não foi gravado.")
-                               .arg(numero)
-                               .arg(tamanho)
-                               .arg(largura));
-            bytes += "\r\n";
-        }
-
     // Written beside the target and renamed at the end: an error leaves no file and an older file intact.
     QTemporaryFile temporario(pasta + QStringLiteral("/.remessa-XXXXXX"));
     if (!temporario.open())
         throw Erro(QStringLiteral("Não foi possível criar o arquivo de remessa em %1: %2")
                        .arg(pasta, temporario.errorString()));
-    if (temporario.write(bytes) != bytes.size() || !temporario.flush() || ::fsync(temporario.handle()) != 0)
+
+    const qsizetype titulos = ListadeBoletos.Count();
+    Remessa remessa(LayoutRemessa == c240 ? 240 : 400);
+    remessa.gravarEm(&temporario, pasta);
+    if (LayoutRemessa == c240) {
+        remessa.anexar(Banco.GerarRegistroHeader240(numeroRemessa));
+        for (int i = 0; i < titulos; ++i)
+            remessa.anexar(Banco.GerarRegistroTransacao240(ListadeBoletos[i]));
+        remessa.anexar(Banco.GerarRegistroTrailler240(titulos));
+    } else {
+        Banco.GerarRegistroHeader400(numeroRemessa, remessa);
+        for (int i = 0; i < titulos; ++i)
+            Banco.GerarRegistroTransacao400(ListadeBoletos[i], remessa);
+        Banco.GerarRegistroTrailler400(remessa);
+    }
+    remessa.concluir();
+    if (!temporario.flush() || ::fsync(temporario.handle()) != 0)
         throw Erro(QStringLiteral("Não foi possível gravar o arquivo de remessa em %1: %2")
                        .arg(pasta, temporario.errorString()));
     temporario.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

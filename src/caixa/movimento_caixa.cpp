@@ -222,8 +222,8 @@ void conferirDiaAberto(db::Conexao& conexao, const QString& codigoCaixa, const Q
     // Taken with a lock: the day cannot be closed (the closing writes this row)
     // between this read and the posting's commit; another desk's row is never
     // touched, so desks do not wait on each other.
-    db::Consulta q(conexao, QStringLiteral("select SITUACAO, DATA from c000045 where CODIGO = :C with lock"));
-    q.param(QStringLiteral("C"), codigoCaixa);
+    db::Consulta& q = conexao.preparada(QStringLiteral("select SITUACAO, DATA from c000045 where CODIGO = :C with lock"));
+    q.param(0, codigoCaixa);
     if (!q.proxima())
         throw Recusa(QStringLiteral("Caixa %1 não encontrado!").arg(codigoCaixa));
     const int situacao = q.ehNulo(QStringLiteral("SITUACAO")) ? 0 : int(q.inteiro(QStringLiteral("SITUACAO")));

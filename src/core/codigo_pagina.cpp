@@ -61,19 +61,25 @@ qsizetype anexarCodificado(QByteArray& r, QStringView texto, F byteDe) {
     // grows by doubling: an exact reserve on every call would copy a file built record by record over and over
     if (r.capacity() < antes + n)
         r.reserve(std::max(antes + n, 2 * r.capacity()));
+    // never more bytes than characters: written in place, then cut to what was written
+    r.resize(antes + n);
+    char* d = r.data() + antes;
+    char* const inicio = d;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = p[i].unicode();
         if (u < 0x80) {
-            r.append(static_cast<char>(u));
+            *d++ = static_cast<char>(u);
             continue;
         }
         char32_t c = u;
         if (QChar::isHighSurrogate(u) && i + 1 < n && p[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(u, p[++i].unicode());
         const int b = byteDe(c);
-        r.append(b < 0 ? '?' : static_cast<char>(b));
+        *d++ = b < 0 ? '?' : static_cast<char>(b);
     }
-    return r.size() - antes;
+    const qsizetype escritos = d - inicio;
+    r.truncate(antes + escritos);
+    return escritos;
 }
 
 }  // namespace

@@ -13,8 +13,10 @@ namespace {
 // (schema/principal/032_produtos_saldo.sql), so that desks selling the same
 // products hold those rows for the length of a commit, not of a posting.
 void saldoNaConfirmacao(db::Conexao& conexao) {
-    conexao.executar(QStringLiteral("execute block as begin "
-                                    "rdb$set_context('USER_TRANSACTION', 'ESTOQUE_NA_CONFIRMACAO', 1); end"));
+    conexao
+        .preparada(QStringLiteral("execute block as begin "
+                                  "rdb$set_context('USER_TRANSACTION', 'ESTOQUE_NA_CONFIRMACAO', 1); end"))
+        .executar();
 }
 
 // Another desk committing the same balance rows holds them for an instant: a

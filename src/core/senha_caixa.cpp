@@ -60,9 +60,11 @@ ResultadoCaixa verificarCaixa(db::Conexao& conexao, const QString& codigoDigitad
 }
 
 bool caixaAberto(db::Conexao& conexao, const QString& codigo) {
-    db::Consulta q(conexao, QStringLiteral("select SITUACAO from c000045 where CODIGO = :C"));
-    q.param(QStringLiteral("C"), codigo);
-    return q.proxima() && !q.ehNulo(QStringLiteral("SITUACAO")) && q.inteiro(QStringLiteral("SITUACAO")) == 1;
+    db::Consulta& q = conexao.preparada(QStringLiteral("select SITUACAO from c000045 where CODIGO = :C"));
+    q.param(0, codigo);
+    const bool aberto = q.proxima() && !q.ehNulo(QStringLiteral("SITUACAO")) && q.inteiro(QStringLiteral("SITUACAO")) == 1;
+    q.fechar();
+    return aberto;
 }
 
 }  // namespace core

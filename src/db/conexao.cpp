@@ -404,10 +404,11 @@ void repetirEmConflito(Conexao& conexao, const std::function<void()>& postagem, 
     };
     const auto fim = std::chrono::steady_clock::now() + limite;
     for (;;) {
-        conexao.executar(QStringLiteral("SAVEPOINT ") + sp);
+        // prepared once for the connection: every posting takes and releases the point
+        conexao.preparada(QStringLiteral("SAVEPOINT ") + sp).executar();
         try {
             postagem();
-            conexao.executar(QStringLiteral("RELEASE SAVEPOINT ") + sp + QStringLiteral(" ONLY"));
+            conexao.preparada(QStringLiteral("RELEASE SAVEPOINT ") + sp + QStringLiteral(" ONLY")).executar();
             return;
         } catch (const Erro& e) {
             // a dead attachment has no savepoint left to go back to

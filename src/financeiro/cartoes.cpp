@@ -65,9 +65,11 @@ void postarCartao(db::Conexao& conexao, const std::function<void()>& escrever) {
 }  // namespace
 
 std::optional<Bandeira> lerBandeira(db::Conexao& conexao, const QString& numero) {
-    db::Consulta q(conexao, QStringLiteral("select NUMERO, BANCO, COMISSAO_CREDITO, COMISSAO_DEBITO, REC_CREDITO, "
-                                           "REC_DEBITO from c000013 where NUMERO = :n and CARTAO_CREDITO = 1"));
-    q.param(QStringLiteral("n"), numero.trimmed());
+    // prepared once for the connection: every card sale reads its brand
+    db::Consulta& q = conexao.preparada(QStringLiteral("select NUMERO, BANCO, COMISSAO_CREDITO, COMISSAO_DEBITO, "
+                                                       "REC_CREDITO, REC_DEBITO from c000013 where NUMERO = :n and "
+                                                       "CARTAO_CREDITO = 1"));
+    q.param(0, numero.trimmed());
     if (!q.proxima())
         return std::nullopt;
     Bandeira b;
@@ -77,6 +79,7 @@ std::optional<Bandeira> lerBandeira(db::Conexao& conexao, const QString& numero)
     b.comissaoDebito = q.real(QStringLiteral("COMISSAO_DEBITO"));
     b.recCredito = int(q.inteiro(QStringLiteral("REC_CREDITO")));
     b.recDebito = int(q.inteiro(QStringLiteral("REC_DEBITO")));
+    q.fechar();
     return b;
 }
 

@@ -486,7 +486,7 @@ xmlSchemaPtr esquemaDoArquivo(const QString& ArqSchema) {
 
 }  // namespace
 
-void TDFeSSL::Preparar(const QStringList& arquivosSchema) {
+void TDFeSSL::Preparar(const QStringList& arquivosSchema, std::function<void(TDFeSSL&)> ensaioExtra) {
     descartarPreparo();
     preparoDados_ = DadosPFX;
     preparoArquivo_ = ArquivoPFX;
@@ -496,7 +496,8 @@ void TDFeSSL::Preparar(const QStringList& arquivosSchema) {
     // the worker gets copies only: the settings may change while it runs, and are compared when it is taken
     preparo_ = std::async(std::launch::async, [dados = DadosPFX, arquivo = ArquivoPFX.trimmed(),
                                                pasta = PastaCertificados.trimmed(), serie = NumeroSerie,
-                                               senha = Senha, arquivosSchema]() -> std::unique_ptr<Dados> {
+                                               senha = Senha, arquivosSchema,
+                                               ensaioExtra = std::move(ensaioExtra)]() -> std::unique_ptr<Dados> {
         iniciarBibliotecas();
         for (const QString& a : arquivosSchema)
             if (QFileInfo::exists(a))
@@ -520,6 +521,8 @@ void TDFeSSL::Preparar(const QStringList& arquivosSchema) {
         try {
             ensaio.Assinar(QStringLiteral("<ensaio><infEnsaio Id=\"ID1\"><a>1</a></infEnsaio></ensaio>"),
                            QStringLiteral("ensaio"), QStringLiteral("infEnsaio"));
+            if (ensaioExtra)
+                ensaioExtra(ensaio);
         } catch (...) {
         }
         return std::move(ensaio.d_);

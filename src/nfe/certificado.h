@@ -104,8 +104,10 @@ public:
     // the next: the libraries' set-up, the parse of these schema files and the opening of the certificate given
     // in memory, as one file or in the folder (a token is opened on first use, where a PIN may be asked). The
     // first use takes what it built, if the certificate's settings are still those it was started with; a
-    // failure there is reported by the load on use.
-    void Preparar(const QStringList& arquivosSchema);
+    // failure there is reported by the load on use. `ensaio`, when given, runs last on the worker with the
+    // worker's own object holding the key (the component signs a throwaway note with it); what it throws is
+    // ignored.
+    void Preparar(const QStringList& arquivosSchema, std::function<void(TDFeSSL&)> ensaio = {});
     // The holder's CNPJ from subjectAltName otherName 2.16.76.1.3.3, else from the subject's common name
     // ("NAME:CNPJ"); its CPF likewise from 2.16.76.1.3.1 or the common name. Empty when it names none.
     QString CertCNPJ();

@@ -3,6 +3,7 @@
 #include "nfe/componente.h"
 
 #include "nfe/conversao_nfe.h"
+#include "nfe/escrita.h"
 #include "platform/caminhos.h"
 
 #include <QDir>
@@ -15,6 +16,69 @@
 namespace nfe {
 
 namespace {
+
+// A sale of three items between made-up companies: the parts of a note every real one has.
+void notaDeEnsaio(TNFe& n) {
+    n.infNFe.setVersao(4.0);
+    auto& i = n.Ide;
+    i.cUF = 35;
+    i.cNF = 87654321;
+    i.natOp = QStringLiteral("VENDA");
+    i.modelo = 55;
+    i.serie = 1;
+    i.nNF = 1;
+    i.dEmi = DataHora(2020, 1, 2, 10, 0, 0);
+    i.tpNF = tnSaida;
+    i.cMunFG = 3550308;
+    i.tpAmb = taHomologacao;
+    i.indFinal = cfConsumidorFinal;
+    i.indPres = pcPresencial;
+    i.verProc = QStringLiteral("1");
+    n.Emit.CNPJCPF = QStringLiteral("11222333000181");
+    n.Emit.xNome = QStringLiteral("ENSAIO");
+    n.Emit.EnderEmit.xLgr = QStringLiteral("RUA");
+    n.Emit.EnderEmit.nro = QStringLiteral("1");
+    n.Emit.EnderEmit.xBairro = QStringLiteral("CENTRO");
+    n.Emit.EnderEmit.cMun = 3550308;
+    n.Emit.EnderEmit.xMun = QStringLiteral("SAO PAULO");
+    n.Emit.EnderEmit.UF = QStringLiteral("SP");
+    n.Emit.IE = QStringLiteral("123456789110");
+    n.Dest.CNPJCPF = QStringLiteral("11444777000161");
+    n.Dest.xNome = QStringLiteral("ENSAIO");
+    n.Dest.EnderDest.xLgr = QStringLiteral("RUA");
+    n.Dest.EnderDest.nro = QStringLiteral("2");
+    n.Dest.EnderDest.xBairro = QStringLiteral("CENTRO");
+    n.Dest.EnderDest.cMun = 3550308;
+    n.Dest.EnderDest.xMun = QStringLiteral("SAO PAULO");
+    n.Dest.EnderDest.UF = QStringLiteral("SP");
+    n.Dest.indIEDest = inNaoContribuinte;
+    Moeda total;
+    for (int k = 1; k <= 3; ++k) {
+        auto& d = n.Det.New();
+        d.Prod.nItem = k;
+        d.Prod.cProd = QString::number(k);
+        d.Prod.cEAN = d.Prod.cEANTrib = QStringLiteral("SEM GTIN");
+        d.Prod.xProd = QStringLiteral("ITEM");
+        d.Prod.NCM = QStringLiteral("84713012");
+        d.Prod.CFOP = QStringLiteral("5102");
+        d.Prod.uCom = d.Prod.uTrib = QStringLiteral("UN");
+        d.Prod.qCom = d.Prod.qTrib = Moeda::deDouble(1);
+        d.Prod.vUnCom = d.Prod.vUnTrib = 10;
+        d.Prod.vProd = Moeda::deDouble(10);
+        d.Prod.IndTot = itSomaTotalNFe;
+        d.Imposto.ICMS.CST = cst00;
+        d.Imposto.ICMS.vBC = Moeda::deDouble(10);
+        d.Imposto.ICMS.pICMS = Moeda::deDouble(18);
+        d.Imposto.ICMS.vICMS = Moeda::deDouble(1.8);
+        d.Imposto.PIS.CST = pis07;
+        d.Imposto.COFINS.CST = cof07;
+        total += d.Prod.vProd;
+    }
+    n.Total.ICMSTot.vProd = n.Total.ICMSTot.vNF = total;
+    auto& p = n.pag.New();
+    p.tPag = fpDinheiro;
+    p.vPag = total;
+}
 
 const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
@@ -236,7 +300,16 @@ void TDUVoDFe::Preparar() {
     } catch (const EDUVoDFeException&) {
         // a folder without schemas is reported when a note is validated
     }
-    SSL.Preparar(esquemas);
+    // A throwaway note of a few items, written and signed on the worker, so that the code the first real note
+    // runs through has run once. It is the worker's own: nothing of it reaches this component. It is not
+    // validated there: a note may be validated on this thread before the worker is taken.
+    SSL.Preparar(esquemas, [](TDFeSSL& ssl) {
+        TNFe n;
+        notaDeEnsaio(n);
+        TNFeW escritor(n);
+        escritor.GerarXml();
+        ssl.Assinar(escritor.Gerador.ArquivoFormatoXML, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    });
 }
 
 // ---- the service address table

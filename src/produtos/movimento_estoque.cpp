@@ -93,28 +93,34 @@ bool ehFixa(const QString& coluna) {
 }
 
 // Rows with the same columns share one statement, prepared once for the
-// connection, its values bound by position.
+// connection, its values bound by position; the columns are checked again
+// only when a row names other ones than the row before.
 void inserir(db::Conexao& conexao, const std::vector<Movimento>& linhas) {
     db::Consulta* q = nullptr;
-    QStringList anteriores;
+    QStringList chaves;        // the columns of `outros` of the row before, in its order
+    std::vector<bool> extras;  // which of them are bound after the named ones
     for (const Movimento& m : linhas) {
-        QStringList extras;
-        for (const auto& [coluna, valor] : m.outros) {
-            if (!kColunas.contains(coluna))
-                throw core::Erro(QStringLiteral("Coluna desconhecida no movimento de estoque: ") + coluna);
-            if (!ehFixa(coluna))
-                extras << coluna;
-        }
-        if (!q || extras != anteriores) {
+        bool mesmas = q && m.outros.size() == size_t(chaves.size());
+        for (size_t k = 0; mesmas && k < m.outros.size(); ++k)
+            mesmas = m.outros(k).first == chaves[qsizetype(k)];
+        if (!mesmas) {
+            chaves.clear();
+            extras.clear();
             QStringList colunas, parametros;
             for (const char* f : kFixas)
                 colunas << QLatin1String(f);
-            colunas += extras;
+            for (const auto& [coluna, valor] : m.outros) {
+                if (!kColunas.contains(coluna))
+                    throw core::Erro(QStringLiteral("Coluna desconhecida no movimento de estoque: ") + coluna);
+                chaves << coluna;
+                extras.push_back(!ehFixa(coluna));
+                if (extras.back())
+                    colunas << coluna;
+            }
             for (const QString& c : colunas)
                 parametros << QLatin1Char(':') + c;
             q = &conexao.preparada(QStringLiteral("insert into c000032 (%1) values (%2)")
                                        .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))));
-            anteriores = extras;
         }
         q->param(0, m.codigo)
             .param(1, m.codnota)
@@ -141,8 +147,9 @@ void inserir(db::Conexao& conexao, const std::vector<Movimento>& linhas) {
             .param(21, m.ecfCaixa)
             .param(22, m.loteFabricacao);
         int k = 23;
-        for (const QString& c : extras)
-            q->param(k++, m.outros.at(c));
+        for (size_t j = 0; j < extras.size(); ++j)
+            if (extras[j])
+                q->param(k++, m.outros(j).second);
         q->executar();
     }
 }
@@ -150,6 +157,14 @@ void inserir(db::Conexao& conexao, const std::vector<Movimento>& linhas) {
 void inserir(db::Conexao& conexao, const Movimento& m) { inserir(conexao, std::vector<Movimento>{m}); }
 
 }  // namespace
+
+QVariant& ColunasOutras::operator[](const QString& coluna) {
+    for (auto& [c, v] : itens_)
+        if (c == coluna)
+            return v;
+    itens_.emplace_back(coluna, QVariant());
+    return itens_.back().second;
+}
 
 std::optional<Direcao> direcaoMovimento(int movimento) {
     if (const Tipo* t = tipo(movimento))

@@ -33,6 +33,22 @@ QList<int> movimentosSaida();
 // exits, 0 for kind 99; any other kind keeps what the writer set.
 double movimentoEstoque(int movimento, double qtde, double preenchido = 0);
 
+// The columns of a c000032 row beyond the named ones, in the order first set:
+// a short list rather than a map, for the many rows of one sale.
+class ColunasOutras {
+public:
+    QVariant& operator[](const QString& coluna);
+    void reserve(size_t n) { itens_.reserve(n); }
+    size_t size() const { return itens_.size(); }
+    bool empty() const { return itens_.empty(); }
+    const std::pair<QString, QVariant>& operator()(size_t i) const { return itens_[i]; }
+    auto begin() const { return itens_.cbegin(); }
+    auto end() const { return itens_.cend(); }
+
+private:
+    std::vector<std::pair<QString, QVariant>> itens_;
+};
+
 // One row of c000032 as a posting fills it. Columns not named here go in
 // `outros` by their column name.
 struct Movimento {
@@ -59,7 +75,7 @@ struct Movimento {
     double aliquota = 0;
     QString cupomNumero, cupomModelo, cupomItem, ecfSerie, ecfCaixa;
     QString loteFabricacao;
-    std::map<QString, QVariant> outros;
+    ColunasOutras outros;
 };
 
 // Inserts the row in the connection's standing transaction (the caller's

@@ -134,7 +134,8 @@ QList<financeiro::Cartao> cartoesDaVenda(const FechamentoVenda& f, const finance
     return r;
 }
 
-produtos::Movimento movimentoDoItem(const FechamentoVenda& f, const ItemVenda& i, const QString& codigo) {
+produtos::Movimento movimentoDoItem(const FechamentoVenda& f, const ItemVenda& i, const QString& codigo,
+                                    const QDateTime& dia) {
     produtos::Movimento m;
     m.codigo = codigo;
     m.codnota = f.codigo.left(6);
@@ -151,7 +152,7 @@ produtos::Movimento movimentoDoItem(const FechamentoVenda& f, const ItemVenda& i
     m.cupomModelo = QStringLiteral("2D");
     m.codcliente = f.codcliente;
     m.codvendedor = f.codvendedor;
-    m.data = meiaNoite(f.data.date());
+    m.data = dia;
     switch (i.TIPO) {
     case 0: case 20: m.movimento = 2; break;
     case 1: case 21: m.movimento = 2; m.serial = i.SERIAL; break;
@@ -164,6 +165,7 @@ produtos::Movimento movimentoDoItem(const FechamentoVenda& f, const ItemVenda& i
     // an exit whatever the kind: a negative quantity gives an entry
     m.movimentoEstoqueExplicito = -i.QTDE;
     const bool piscofins = i.PISCOFINS == QLatin1String("S");
+    m.outros.reserve(7);
     m.outros[QStringLiteral("DESCONTO")] = i.DESCONTO;
     m.outros[QStringLiteral("ACRESCIMO")] = i.ACRESCIMO;
     m.outros[QStringLiteral("CODBARRA")] = i.CODBARRAS;
@@ -330,8 +332,10 @@ VendaPostada postarVenda(db::Conexao& conexao, db::Conexao& econexao2, const Fec
             if (bandeiras[debito])
                 linhasCartao += cartoesDaVenda(f, *bandeiras[debito], debito, codCartao);
         std::vector<produtos::Movimento> movimentos;
+        movimentos.reserve(size_t(f.itens.size()));
+        const QDateTime dia = meiaNoite(f.data.date());
         for (int k = 0; k < f.itens.size(); ++k)
-            movimentos.push_back(movimentoDoItem(f, f.itens[k], codMovimento[k]));
+            movimentos.push_back(movimentoDoItem(f, f.itens[k], codMovimento[k], dia));
 
         caixa::Caixa desk;
         desk.codigo = f.codcaixa;

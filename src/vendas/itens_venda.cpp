@@ -257,13 +257,14 @@ void exigirNaConsulta(db::Consulta& q, const QString& codigo, const char* nome) 
 }  // namespace
 
 void exigirCodigo(db::Conexao& conexao, const char* tabela, const QString& codigo, const char* nome) {
-    db::Consulta q(conexao, QStringLiteral("select 1 from %1 where CODIGO = :C").arg(QLatin1String(tabela)));
-    exigirNaConsulta(q, codigo, nome);
+    // prepared once for the connection: every sale checks its client and desk
+    exigirNaConsulta(conexao.preparada(QStringLiteral("select 1 from %1 where CODIGO = :C").arg(QLatin1String(tabela))),
+                     codigo, nome);
 }
 
 void conferirItensDaPostagem(db::Conexao& conexao, const QList<ItemVenda>& itens) {
-    // one statement for the whole sale, each product looked up once
-    db::Consulta produto(conexao, QStringLiteral("select 1 from c000025 where CODIGO = :C"));
+    // one statement for every sale of the connection, each product looked up once
+    db::Consulta& produto = conexao.preparada(QStringLiteral("select 1 from c000025 where CODIGO = :C"));
     QSet<QString> conferidos;
     for (const ItemVenda& i : itens) {
         if (!cabeNaColuna(i.QTDE))

@@ -92,7 +92,7 @@ TEST(BancoBoleto, LocalPagamentoPadraoSegueOBancoODigitadoFica) {
 
 TEST(BancoBoleto, RemessaSemBancoNaoImplementada) {
     TDUVoBoleto b;
-    QStringList l;
+    Remessa l;
     try {
         b.Banco.GerarRegistroHeader400(1, l);
         FAIL();

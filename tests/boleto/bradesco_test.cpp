@@ -127,9 +127,9 @@ TEST(BradescoBoleto, InstrucoesENossoNumeroDoBancoNoCnab400) {
     auto b = teste::boletoBradesco();
     auto& t = teste::tituloPadrao(*b);
     auto detalhe = [&] {
-        QStringList l;
+        Remessa l;
         b->Banco.GerarRegistroTransacao400(t, l);
-        return l.first();
+        return l.registros().first();
     };
     t.setDataProtesto(QDate(2025, 3, 20));
     t.Instrucao1 = QStringLiteral("7");
@@ -206,8 +206,7 @@ TEST(BradescoBoleto, Cnab240RegrasDosSegmentos) {
     auto segmentos = [&](const TDUVoTitulo& t) { return b->Banco.GerarRegistroTransacao240(t).split(QStringLiteral("\r\n")); };
     EXPECT_EQ(segmentos(t2).value(0).mid(8, 5), QStringLiteral("00004"));
     EXPECT_EQ(segmentos(t2).size(), 3);
-    const QStringList lista = {QStringLiteral("h"), QStringLiteral("t1"), QStringLiteral("t2")};
-    const QStringList trailers = b->Banco.GerarRegistroTrailler240(lista).split(QStringLiteral("\r\n"));
+    const QStringList trailers = b->Banco.GerarRegistroTrailler240(2).split(QStringLiteral("\r\n"));
     EXPECT_EQ(trailers[0].mid(17, 6), QStringLiteral("000008"));
     EXPECT_EQ(trailers[1].mid(23, 6), QStringLiteral("000010"));
 

@@ -110,3 +110,44 @@ TEST(RemessaBoleto, PastaQueNaoPodeSerCriada) {
         EXPECT_EQ(e.texto(), QStringLiteral("Diretório inválido:\r\n") + b->DirArqRemessa);
     }
 }
+
+// A file past a megabyte goes to disk in slices while it is built: no record may be lost, doubled or cut at
+// a slice's edge, and Santander's trailer, which reads the sequence of the record before it, must still find it.
+TEST(RemessaBoleto, ArquivoDeVariosMegabytesSaiInteiroENumerado) {
+    struct Caso {
+        TDUVoTipoCobranca banco;
+        TDUVoLayoutRemessa layout;
+        int linhasPorTitulo;
+    };
+    for (const Caso& c : {Caso{cobBradesco, c400, 1}, Caso{cobSantander, c400, 1}, Caso{cobBradesco, c240, 3}}) {
+        QTemporaryDir dir;
+        auto b = teste::boletoBradesco();
+        b->Banco.setTipoCobranca(c.banco);
+        b->LayoutRemessa = c.layout;
+        b->Cedente.CodigoTransmissao = QStringLiteral("12345");
+        b->DirArqRemessa = dir.path();
+        b->NomeArqRemessa = QStringLiteral("GRANDE.REM");
+        const int titulos = 3000;
+        for (int i = 0; i < titulos; ++i) {
+            auto& t = teste::tituloPadrao(*b);
+            t.setCarteira(QLatin1String(c.banco == cobSantander ? "101" : "9"));
+            t.setNossoNumero(QString::number(i + 1));
+        }
+        const QByteArray bytes = ler(b->GerarRemessa(1));
+        const int largura = c.layout == c240 ? 240 : 400;
+        QList<QByteArray> linhas = bytes.split('\n');
+        ASSERT_TRUE(linhas.takeLast().isEmpty());
+        const int cabecalhos = c.layout == c240 ? 2 : 1;
+        ASSERT_EQ(linhas.size(), cabecalhos + titulos * c.linhasPorTitulo + cabecalhos) << c.banco;
+        ASSERT_GT(bytes.size(), 1 << 20);  // past the first slice
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            ASSERT_EQ(linhas[i].size(), largura + 1) << c.banco << " linha " << i;
+            ASSERT_TRUE(linhas[i].endsWith('\r'));
+            if (c.layout == c400) {
+                ASSERT_EQ(linhas[i].mid(394, 6).toInt(), i + 1) << c.banco << " linha " << i;
+            } else if (i >= 2 && i < linhas.size() - 2) {
+                ASSERT_EQ(linhas[i].mid(8, 5).toInt(), i - 1) << "linha " << i;
+            }
+        }
+    }
+}

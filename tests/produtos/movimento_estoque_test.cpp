@@ -192,4 +192,31 @@ TEST_F(MovimentoManual, EscritorAssinaSorteiaCodigoERecusaColunaDesconhecida) {
     EXPECT_THROW(produtos::gravarMovimento(conexao, econexao2, m), core::Erro);
 }
 
+// Rows of one batch whose other columns change from row to row (another set, the same count under other names,
+// none) each get their own columns; a named column repeated there is bound once, as the named one.
+TEST_F(MovimentoManual, LoteComOutrasColunasDiferentesPorLinha) {
+    std::vector<produtos::Movimento> lote(4);
+    for (size_t k = 0; k < lote.size(); ++k) {
+        lote[k].codigo = QStringLiteral("L0000%1").arg(k);
+        lote[k].codproduto = QStringLiteral("000010");
+        lote[k].movimento = 2;
+        lote[k].qtde = 1;
+    }
+    lote[0].outros[QStringLiteral("CFOP")] = QStringLiteral("5102");
+    lote[1].outros[QStringLiteral("CFOP")] = QStringLiteral("5405");
+    lote[1].outros[QStringLiteral("CODIGO")] = QStringLiteral("IGNORADO");
+    lote[2].outros[QStringLiteral("PRODUTO")] = QStringLiteral("PARAFUSO");
+    lote[2].outros[QStringLiteral("CODIGO")] = QStringLiteral("IGNORADO");
+    produtos::gravarMovimentos(conexao, econexao2, lote);
+    db::Consulta q(conexao, QStringLiteral("select CODIGO, CFOP, PRODUTO from c000032 order by CODIGO"));
+    const std::pair<const char*, const char*> esperado[] = {{"5102", ""}, {"5405", ""}, {"", "PARAFUSO"}, {"", ""}};
+    for (size_t k = 0; k < std::size(esperado); ++k) {
+        ASSERT_TRUE(q.proxima()) << k;
+        EXPECT_EQ(q.texto(QStringLiteral("CODIGO")), QStringLiteral("L0000%1").arg(k));
+        EXPECT_EQ(q.texto(QStringLiteral("CFOP")).trimmed(), QLatin1String(esperado[k].first)) << k;
+        EXPECT_EQ(q.texto(QStringLiteral("PRODUTO")).trimmed(), QLatin1String(esperado[k].second)) << k;
+    }
+    EXPECT_FALSE(q.proxima());
+}
+
 }  // namespace

@@ -225,7 +225,7 @@ QString TDUVoBancoBrasil::MontarCodigoBarras(const TDUVoTitulo& t) {
     return montarCodigoComDV(t, campoLivre);
 }
 
-void TDUVoBancoBrasil::GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) {
+void TDUVoBancoBrasil::GerarRegistroHeader400(int numeroRemessa, Remessa& remessa) {
     const TDUVoCedente& c = boleto().Cedente;
     const QString convenio = SemBrancosNasPontas(c.Convenio);
     const bool curto = convenio.size() <= 6;
@@ -249,7 +249,7 @@ void TDUVoBancoBrasil::GerarRegistroHeader400(int numeroRemessa, QStringList& re
     anexar(remessa, r.fechar(400));
 }
 
-void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList& remessa) {
+void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, Remessa& remessa) {
     const TDUVoCedente& c = boleto().Cedente;
     const QString convenio = SemBrancosNasPontas(c.Convenio);
     const bool curto = convenio.size() <= 6;
@@ -394,7 +394,7 @@ void TDUVoBancoBrasil::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringLi
     anexar(remessa, r.fechar(400) + QStringLiteral("\r\n") + m.fechar(400));
 }
 
-void TDUVoBancoBrasil::GerarRegistroTrailler400(QStringList& remessa) {
+void TDUVoBancoBrasil::GerarRegistroTrailler400(Remessa& remessa) {
     anexar(remessa, traillerArquivo400(remessa.size()));
 }
 
@@ -629,8 +629,7 @@ QString TDUVoBancoBrasil::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     return texto;
 }
 
-QString TDUVoBancoBrasil::GerarRegistroTrailler240(const QStringList& remessa) {
-    const long long titulos = remessa.size() - 1;
+QString TDUVoBancoBrasil::GerarRegistroTrailler240(qsizetype titulos) {
     const QString texto = traillerLote240(kBanco, 3 * titulos + fQtMsg + 2) + QStringLiteral("\r\n") +
                           traillerArquivo240(kBanco, 3 * titulos + fQtMsg + 4, u' ');
     fQtMsg = 0;

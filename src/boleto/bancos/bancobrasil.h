@@ -16,12 +16,12 @@ public:
     QString MontarCampoNossoNumero(const TDUVoTitulo& titulo) override;
     QString MontarCampoCodigoCedente(const TDUVoTitulo& titulo) override;
     QString MontarCampoCarteira(const TDUVoTitulo& titulo) override;
-    void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
+    void GerarRegistroHeader400(int numeroRemessa, Remessa& remessa) override;
     QString GerarRegistroHeader240(int numeroRemessa) override;
-    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
+    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa& remessa) override;
     QString GerarRegistroTransacao240(const TDUVoTitulo& titulo) override;
-    void GerarRegistroTrailler400(QStringList& remessa) override;
-    QString GerarRegistroTrailler240(const QStringList& remessa) override;
+    void GerarRegistroTrailler400(Remessa& remessa) override;
+    QString GerarRegistroTrailler240(qsizetype titulos) override;
 
     // The our number combined with the agreement number.
     QString NossoNumeroComConvenio(const TDUVoTitulo& titulo);

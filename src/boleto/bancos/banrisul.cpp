@@ -124,7 +124,7 @@ QString TDUVoBanrisul::MontarCodigoBarras(const TDUVoTitulo& t) {
     return montarCodigoComDV(t, chave + CalculaDigitosChaveASBACE(chave));
 }
 
-void TDUVoBanrisul::GerarRegistroHeader400(int, QStringList& remessa) {
+void TDUVoBanrisul::GerarRegistroHeader400(int, Remessa& remessa) {
     const TDUVoCedente& c = boleto().Cedente;
     fTotal400 = {};
     Registro r;
@@ -141,7 +141,7 @@ void TDUVoBanrisul::GerarRegistroHeader400(int, QStringList& remessa) {
     anexar(remessa, r.fechar(400));
 }
 
-void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) {
+void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa& remessa) {
     // The instructions and interest code this file chose stay in the title.
     TDUVoTitulo& t = const_cast<TDUVoTitulo&>(titulo);
     const TDUVoCedente& c = boleto().Cedente;
@@ -218,7 +218,7 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QString
     fTotal400.dm += t.ValorDocumento().dm;
 }
 
-void TDUVoBanrisul::GerarRegistroTrailler400(QStringList& remessa) {
+void TDUVoBanrisul::GerarRegistroTrailler400(Remessa& remessa) {
     Registro r;
     r.em(1, QStringLiteral("9"))
         .em(2, Espacos(26))
@@ -407,9 +407,9 @@ QString TDUVoBanrisul::GerarRegistroTransacao240(const TDUVoTitulo& titulo) {
     return texto;
 }
 
-QString TDUVoBanrisul::GerarRegistroTrailler240(const QStringList& remessa) {
-    // Items: the header, then one per title; each title has its P and Q segments, some an R as well.
-    const long long n = remessa.size();
+QString TDUVoBanrisul::GerarRegistroTrailler240(qsizetype titulos) {
+    // The header and one item per title; each title has its P and Q segments, some an R as well.
+    const long long n = titulos + 1;
     const long long registros = 2 * n + FiQtdSegmentoR;
     Registro l;
     l.em(1, QStringLiteral("04100015"))

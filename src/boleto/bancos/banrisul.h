@@ -15,12 +15,12 @@ public:
     QString MontarCodigoBarras(const TDUVoTitulo& titulo) override;
     QString MontarCampoNossoNumero(const TDUVoTitulo& titulo) override;
     QString MontarCampoCodigoCedente(const TDUVoTitulo& titulo) override;
-    void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
+    void GerarRegistroHeader400(int numeroRemessa, Remessa& remessa) override;
     QString GerarRegistroHeader240(int numeroRemessa) override;
-    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
+    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa& remessa) override;
     QString GerarRegistroTransacao240(const TDUVoTitulo& titulo) override;
-    void GerarRegistroTrailler400(QStringList& remessa) override;
-    QString GerarRegistroTrailler240(const QStringList& remessa) override;
+    void GerarRegistroTrailler400(Remessa& remessa) override;
+    QString GerarRegistroTrailler240(qsizetype titulos) override;
 
     // State of the file being written; each header starts it afresh, so a failed run leaves nothing behind.
     int FiQtdSegmentoR = 0;

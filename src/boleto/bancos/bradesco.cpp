@@ -109,7 +109,7 @@ QString TDUVoBancoBradesco::MontarCodigoBarras(const TDUVoTitulo& titulo) {
     return montarCodigoComDV(titulo, campoLivre);
 }
 
-void TDUVoBancoBradesco::GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) {
+void TDUVoBancoBradesco::GerarRegistroHeader400(int numeroRemessa, Remessa& remessa) {
     const TDUVoCedente& c = boleto().Cedente;
     Registro r;
     r.em(1, QStringLiteral("0"))
@@ -130,7 +130,7 @@ void TDUVoBancoBradesco::GerarRegistroHeader400(int numeroRemessa, QStringList& 
     anexar(remessa, r.fechar(400));
 }
 
-void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList& remessa) {
+void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, Remessa& remessa) {
     const TDUVoCedente& c = boleto().Cedente;
     const QString W = InteiroZeros(inteiroOuZero(SemBrancosNasPontas(t.Carteira())), 3);
     const QString G = InteiroZeros(inteiroOuZero(ApenasDigitos(c.Agencia())), 5);
@@ -243,7 +243,7 @@ void TDUVoBancoBradesco::GerarRegistroTransacao400(const TDUVoTitulo& t, QString
     anexar(remessa, texto);
 }
 
-void TDUVoBancoBradesco::GerarRegistroTrailler400(QStringList& remessa) {
+void TDUVoBancoBradesco::GerarRegistroTrailler400(Remessa& remessa) {
     anexar(remessa, traillerArquivo400(remessa.size()));
 }
 
@@ -440,8 +440,8 @@ QString TDUVoBancoBradesco::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     return p.fechar(240) + QStringLiteral("\r\n") + q.fechar(240) + QStringLiteral("\r\n") + r.fechar(240);
 }
 
-QString TDUVoBancoBradesco::GerarRegistroTrailler240(const QStringList& remessa) {
-    const long long n = remessa.size() - 1;
+QString TDUVoBancoBradesco::GerarRegistroTrailler240(qsizetype titulos) {
+    const long long n = titulos;
     return traillerLote240(kBanco, 3 * n + 2) + QStringLiteral("\r\n") + traillerArquivo240(kBanco, 3 * n + 4, u'0');
 }
 

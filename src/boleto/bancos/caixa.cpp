@@ -136,7 +136,7 @@ QString TDUVoCaixaEconomica::MontarCodigoBarras(const TDUVoTitulo& t) {
     return montarCodigoComDV(t, livre);
 }
 
-void TDUVoCaixaEconomica::GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) {
+void TDUVoCaixaEconomica::GerarRegistroHeader400(int numeroRemessa, Remessa& remessa) {
     const TDUVoCedente& c = boleto().Cedente;
     Registro r;
     r.em(1, QStringLiteral("01REMESSA01"))
@@ -154,7 +154,7 @@ void TDUVoCaixaEconomica::GerarRegistroHeader400(int numeroRemessa, QStringList&
     anexar(remessa, r.fechar(400));
 }
 
-void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) {
+void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa& remessa) {
     // The layout writes the instructions into the title itself, as the bank's file expects.
     TDUVoTitulo& t = const_cast<TDUVoTitulo&>(titulo);
     const TDUVoCedente& c = boleto().Cedente;
@@ -270,7 +270,7 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
     anexar(remessa, texto);
 }
 
-void TDUVoCaixaEconomica::GerarRegistroTrailler400(QStringList& remessa) {
+void TDUVoCaixaEconomica::GerarRegistroTrailler400(Remessa& remessa) {
     anexar(remessa, traillerArquivo400(remessa.size()));
 }
 
@@ -502,14 +502,14 @@ QString TDUVoCaixaEconomica::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     return texto;
 }
 
-QString TDUVoCaixaEconomica::GerarRegistroTrailler240(const QStringList& remessa) {
+QString TDUVoCaixaEconomica::GerarRegistroTrailler240(qsizetype titulos) {
     Registro l;
     l.em(1, kCaixa)
         .em(4, QStringLiteral("0001"))
         .em(8, QStringLiteral("5"))
         .em(9, Espacos(9))
         .em(18, InteiroZeros(fQtRegLote + 2, 6))
-        .em(24, InteiroZeros(std::max<qsizetype>(remessa.size() - 1, 0), 6))
+        .em(24, InteiroZeros(std::max<qsizetype>(titulos, 0), 6))
         .em(30, centavos(fValorTotalDocs, 17))
         .em(47, zeros(6))
         .em(53, zeros(17))

@@ -84,19 +84,9 @@ QString numeroNoLote240(long long numero) {
     return InteiroZeros(numero, 5);
 }
 
-void anexar(QStringList& remessa, const QString& texto) {
+void anexar(Remessa& remessa, const QString& texto) {
     // The records hold only the banks' characters (Registro), so upper-casing is a to z.
-    const QString maiusculo = MaiusculasAZ(texto);
-    qsizetype inicio = 0;
-    for (;;) {
-        const qsizetype fim = maiusculo.indexOf(QStringLiteral("\r\n"), inicio);
-        if (fim < 0) {
-            remessa.append(inicio == 0 ? maiusculo : maiusculo.mid(inicio));
-            return;
-        }
-        remessa.append(maiusculo.mid(inicio, fim - inicio));
-        inicio = fim + 2;
-    }
+    remessa.anexar(MaiusculasAZ(texto));
 }
 
 long long multaEmCentavos(const TDUVoTitulo& t) {

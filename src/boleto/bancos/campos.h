@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "boleto/banco.h"
 #include "boleto/dinheiro.h"
 #include "boleto/erro.h"
 #include "boleto/modelo.h"
@@ -101,7 +102,7 @@ private:
 };
 
 // Appends upper-cased records; a text may hold several records joined by CR LF.
-void anexar(QStringList& remessa, const QString& texto);
+void anexar(Remessa& remessa, const QString& texto);
 
 // The fine of a title as cents, for layouts whose fine field holds a value: a fixed fine is its own value,
 // a percentage is taken of the title's value.

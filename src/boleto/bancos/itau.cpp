@@ -133,7 +133,7 @@ const QString kBanco = QStringLiteral("341");
 
 }  // namespace
 
-void TDUVoBancoItau::GerarRegistroHeader400(int, QStringList& remessa) {
+void TDUVoBancoItau::GerarRegistroHeader400(int, Remessa& remessa) {
     const TDUVoCedente& c = boleto().Cedente;
     Registro r;
     r.em(1, QStringLiteral("01REMESSA01"))
@@ -152,7 +152,7 @@ void TDUVoBancoItau::GerarRegistroHeader400(int, QStringList& remessa) {
     anexar(remessa, r.fechar(400));
 }
 
-void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList& remessa) {
+void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, Remessa& remessa) {
     const TDUVoCedente& c = boleto().Cedente;
     const TDUVoSacadoAvalista& av = t.Sacado.SacadoAvalista;
     const QString agencia = campoN(ApenasDigitos(c.Agencia()), 4, QStringLiteral("Agência"));
@@ -297,7 +297,7 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, QStringList
     anexar(remessa, texto);
 }
 
-void TDUVoBancoItau::GerarRegistroTrailler400(QStringList& remessa) {
+void TDUVoBancoItau::GerarRegistroTrailler400(Remessa& remessa) {
     anexar(remessa, traillerArquivo400(remessa.size()));
 }
 
@@ -523,7 +523,7 @@ QString TDUVoBancoItau::GerarRegistroTransacao240(const TDUVoTitulo& t) {
     return texto;
 }
 
-QString TDUVoBancoItau::GerarRegistroTrailler240(const QStringList&) {
+QString TDUVoBancoItau::GerarRegistroTrailler240(qsizetype) {
     Registro l;
     l.em(1, kBanco)
         .em(4, QStringLiteral("0001"))

@@ -13,12 +13,12 @@ public:
     QString MontarCodigoBarras(const TDUVoTitulo& titulo) override;
     QString MontarCampoNossoNumero(const TDUVoTitulo& titulo) override;
     QString MontarCampoCodigoCedente(const TDUVoTitulo& titulo) override;
-    void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
-    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
-    void GerarRegistroTrailler400(QStringList& remessa) override;
+    void GerarRegistroHeader400(int numeroRemessa, Remessa& remessa) override;
+    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa& remessa) override;
+    void GerarRegistroTrailler400(Remessa& remessa) override;
     QString GerarRegistroHeader240(int numeroRemessa) override;
     QString GerarRegistroTransacao240(const TDUVoTitulo& titulo) override;
-    QString GerarRegistroTrailler240(const QStringList& remessa) override;
+    QString GerarRegistroTrailler240(qsizetype titulos) override;
 
     // CNAB 240 batch state; restarted by the header and by the trailer, so a failed run never leaks into the next file.
     Dinheiro fValorTotalDocs;

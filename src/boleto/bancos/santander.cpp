@@ -98,7 +98,7 @@ QString data2000(const QDate& d) {
 
 }  // namespace
 
-void TDUVoBancoSantander::GerarRegistroHeader400(int, QStringList& remessa) {
+void TDUVoBancoSantander::GerarRegistroHeader400(int, Remessa& remessa) {
     const TDUVoCedente& c = boleto().Cedente;
     FvTotalTitulos = {};
     Registro r;
@@ -116,7 +116,7 @@ void TDUVoBancoSantander::GerarRegistroHeader400(int, QStringList& remessa) {
     anexar(remessa, r.fechar(400));
 }
 
-void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) {
+void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa& remessa) {
     // The protest rule writes its instruction into the title itself.
     TDUVoTitulo& t = const_cast<TDUVoTitulo&>(titulo);
     const TDUVoCedente& c = boleto().Cedente;
@@ -217,7 +217,7 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Q
     anexar(remessa, texto);
 }
 
-void TDUVoBancoSantander::GerarRegistroTrailler400(QStringList& remessa) {
+void TDUVoBancoSantander::GerarRegistroTrailler400(Remessa& remessa) {
     const long long registros = remessa.isEmpty() ? 1 : inteiroOuZero(remessa.last().right(6)) + 1;
     Registro r;
     r.em(1, QStringLiteral("9"))
@@ -474,7 +474,7 @@ QString TDUVoBancoSantander::GerarRegistroTransacao240(const TDUVoTitulo& titulo
     return texto;
 }
 
-QString TDUVoBancoSantander::GerarRegistroTrailler240(const QStringList&) {
+QString TDUVoBancoSantander::GerarRegistroTrailler240(qsizetype) {
     Registro l;
     l.em(1, kSantander)
         .em(4, QStringLiteral("0001"))

@@ -14,12 +14,12 @@ public:
     // Also maps the short wallets 4, 5 and 6 to 102, 101 and 201 in the title.
     QString MontarCampoNossoNumero(const TDUVoTitulo& titulo) override;
     QString MontarCampoCodigoCedente(const TDUVoTitulo& titulo) override;
-    void GerarRegistroHeader400(int numeroRemessa, QStringList& remessa) override;
-    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, QStringList& remessa) override;
-    void GerarRegistroTrailler400(QStringList& remessa) override;
+    void GerarRegistroHeader400(int numeroRemessa, Remessa& remessa) override;
+    void GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa& remessa) override;
+    void GerarRegistroTrailler400(Remessa& remessa) override;
     QString GerarRegistroHeader240(int numeroRemessa) override;
     QString GerarRegistroTransacao240(const TDUVoTitulo& titulo) override;
-    QString GerarRegistroTrailler240(const QStringList& remessa) override;
+    QString GerarRegistroTrailler240(qsizetype titulos) override;
 
     Dinheiro FvTotalTitulos;  // titles written to the current CNAB 400 file
     int fSegmentos240 = 0;    // segments of the current CNAB 240 batch; each header starts it afresh
