@@ -143,7 +143,7 @@ TEST_F(ClienteBanco, IncluirGravaClienteContatoAuditoriaELogNumaSoConfirmacao) {
 
 TEST_F(ClienteBanco, AlterarGuardaColunasNaoEditadasENaoCriaContato) {
     Cliente c = clienteNovo(QStringLiteral("ANA"));
-    c.TAXA_ENTREGA = 7.5;
+    c.TAXA_ENTREGA = core::Moeda::deCentavos(750);
     c.OBS6 = QStringLiteral("GUARDADA");
     c.HISTORICO = QStringLiteral("linha 1\nlinha 2");
     cadastros::gravarCliente(conexoes(), c, true, false, operador);
@@ -158,7 +158,7 @@ TEST_F(ClienteBanco, AlterarGuardaColunasNaoEditadasENaoCriaContato) {
     ASSERT_TRUE(lido);
     EXPECT_EQ(lido->ENDERECO, QStringLiteral("RUA NOVA"));
     EXPECT_EQ(lido->SITUACAO, 3);
-    EXPECT_EQ(lido->TAXA_ENTREGA, 7.5);
+    EXPECT_EQ(lido->TAXA_ENTREGA, core::Moeda::deCentavos(750));
     EXPECT_EQ(lido->OBS6, QStringLiteral("GUARDADA"));
     EXPECT_EQ(lido->HISTORICO, QStringLiteral("linha 1\nlinha 2"));
     EXPECT_TRUE(linhas(QStringLiteral("select CODIGO from c000034")).isEmpty());
