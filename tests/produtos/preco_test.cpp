@@ -1,9 +1,11 @@
 #include "core/erro.h"
+#include "core/numeros.h"
 #include "core/postagem.h"
 #include "produtos/composicao.h"
 #include "produtos/preco.h"
 #include "produtos/produto.h"
 #include "support/banco_teste.h"
+#include "support/registro_alterado.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +158,8 @@ TEST(CalculoPreco, CustoSomaOsValoresSemPerderOCentavo) {
     EXPECT_EQ(c.custoCompra.arredondar(2), Moeda::deCentavos(123));
     const produtos::ColunaCalculo* custo = produtos::colunaCalculo(QStringLiteral("CUSTO_COMPRA"));
     ASSERT_TRUE(custo);
-    EXPECT_EQ(produtos::textoFigura(c, *custo, QStringLiteral("###,###,##0.00")), QStringLiteral("1,23"));
+    const QString mascara = QStringLiteral("###,###,##0.00");
+    EXPECT_EQ(produtos::textoFigura(c, *custo, mascara), core::textoMascara(Moeda::deCentavos(123), mascara));
 
     // the sale side: 17 % of 10,50 is 1,785, a cent up, and the costs add up exactly
     CalculoPreco d;
@@ -318,6 +321,40 @@ TEST_F(ComposicaoNoBanco, ReceitaGravadaComItensEExcluidaDeixaItensECodigos) {
               QStringList{"000010|000007|000001|"});
     EXPECT_EQ(comprometido(QStringLiteral("select CODRECEITA from c000025 where CODIGO = '000002'")),
               QStringList{"000007"});
+}
+
+// Desk B opened a recipe, desk A then renamed or deleted it: B's save is
+// refused and A's work stays.
+TEST_F(ComposicaoNoBanco, ReceitaAlteradaEmOutraMesaRecusaAGravacao) {
+    db::Conexao a{db::Modo::Explicito};
+    a.abrir(banco.parametros());
+    const produtos::Receita receita{QStringLiteral("000007"), QStringLiteral("PAO FRANCES")};
+    const auto lerEm = [](db::Conexao& cx) {
+        db::Consulta q(cx, QStringLiteral("select RECEITA from c000024 where CODIGO = '000007'"));
+        q.proxima();
+        const produtos::Receita r{QStringLiteral("000007"), q.texto(QStringLiteral("RECEITA"))};
+        cx.confirmar();
+        return r;
+    };
+    const teste::RegistroDeDuasMesas caso{
+        "receita",
+        [&] {
+            const produtos::Receita lida = lerEm(conexao);
+            return std::function<void()>([this, lida] {
+                produtos::Receita b = lida;
+                b.receita += QStringLiteral(" DE B");
+                produtos::gravarReceita(conexao, b, false, {}, &lida);
+            });
+        },
+        [&] {
+            const produtos::Receita lida = lerEm(a);
+            produtos::gravarReceita(a, {lida.codigo, QStringLiteral("PAO DE SAL")}, false, {}, &lida);
+        },
+        [&] { produtos::excluirReceita(a, receita.codigo); },
+        [&] { return teste::valorEmOutraMesa(banco.parametros(), QStringLiteral("select RECEITA from c000024")); },
+        [] {}, QStringLiteral("PAO DE SAL DE B")};
+    produtos::gravarReceita(a, receita, true, {});
+    teste::conferirRegistroDeDuasMesas(caso);
 }
 
 // A recipe item naming the product as its component is no composition row of
