@@ -1,6 +1,7 @@
 #include "cadastros/agenda_personalizada.h"
 
 #include "cadastros/erro.h"
+#include "core/cadastro.h"
 #include "platform/caminhos.h"
 
 #include <QFile>
@@ -47,7 +48,8 @@ EventoAgenda lerEvento(db::Consulta& q) {
     e.MESSAGEM = q.texto(QStringLiteral("MESSAGEM"));
     e.LOCATION = q.texto(QStringLiteral("LOCATION"));
     e.recursos = lerRecursos(q.texto(QStringLiteral("RESOURCEID")));
-    e.recorrencia = lerRecorrencia(q.valor(QStringLiteral("RECURRENCEINFO")).toByteArray()).value_or(RecorrenciaAgenda{});
+    e.RECURRENCEINFO = q.valor(QStringLiteral("RECURRENCEINFO")).toByteArray();
+    e.recorrencia = lerRecorrencia(e.RECURRENCEINFO).value_or(RecorrenciaAgenda{});
     e.lembrete = !q.ehNulo(QStringLiteral("REMINDERDATE"));
     if (e.lembrete)
         e.REMINDERDATE = q.dataHora(QStringLiteral("REMINDERDATE"));
@@ -189,14 +191,20 @@ void novoEventoAgenda(db::Conexao& conexao, EventoAgenda& e) {
     t.confirmar();
 }
 
-void alterarRecorrencia(db::Conexao& conexao, qint64 id, const RecorrenciaAgenda& r) {
+void alterarRecorrencia(db::Conexao& conexao, const EventoAgenda& lido, const RecorrenciaAgenda& r) {
     const bool repete = r.tipo != RecorrenciaAgenda::Tipo::Nenhuma;
     db::Transacao t(conexao);
+    core::conferirLinhaLida(t, QStringLiteral("AGENDA_PERSONALIZADA"),
+                            {QStringLiteral("START_AGE"), QStringLiteral("RECURRENCEINFO")},
+                            {{QStringLiteral("ID"), lido.ID},
+                             {QStringLiteral("START_AGE"), lido.START_AGE},
+                             {QStringLiteral("RECURRENCEINFO"), lido.RECURRENCEINFO}},
+                            QStringLiteral("ID"));
     db::Consulta q(t, QStringLiteral("update AGENDA_PERSONALIZADA set RECURRENCEINFO = :REC, EVENTTYPE = :TIPO "
                                      "where ID = :ID"));
     q.param(QStringLiteral("REC"), repete ? QVariant(codificarRecorrencia(r)) : QVariant());
     q.param(QStringLiteral("TIPO"), repete ? 1 : 0);
-    q.param(QStringLiteral("ID"), id);
+    q.param(QStringLiteral("ID"), lido.ID);
     q.executar();
     t.confirmar();
 }

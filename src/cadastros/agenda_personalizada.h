@@ -36,6 +36,7 @@ struct EventoAgenda {
     QString CAPTION, MESSAGEM, LOCATION;
     QStringList recursos;  // employee codes of RESOURCEID
     RecorrenciaAgenda recorrencia;
+    QByteArray RECURRENCEINFO;  // as stored, whoever wrote it
     // Reminders are on by default: REMINDERDATE = start − the minutes before it; null once dismissed.
     bool lembrete = true;
     int minutosLembrete = 15;
@@ -50,8 +51,11 @@ EventoAgenda eventoAgenda(db::Conexao& conexao, qint64 id);
 // Adds an event with a new ID and commits it; empty caption or an end before
 // the start raise ErroCadastro.
 void novoEventoAgenda(db::Conexao& conexao, EventoAgenda& evento);
-// Changes an event's recurrence (EVENTTYPE 1 while it repeats, 0 otherwise) and commits.
-void alterarRecorrencia(db::Conexao& conexao, qint64 id, const RecorrenciaAgenda& r);
+// Changes the recurrence of the event read as `lido` (EVENTTYPE 1 while it
+// repeats, 0 otherwise) and commits. An event whose start or recurrence
+// changed, or that was deleted, since it was read raises
+// core::RegistroAlterado and writes nothing.
+void alterarRecorrencia(db::Conexao& conexao, const EventoAgenda& lido, const RecorrenciaAgenda& r);
 
 // Reminders due at `agora` of events of the given employees (all when empty), by reminder time.
 QList<EventoAgenda> lembretesVencidos(db::Conexao& conexao, const QDateTime& agora, const QStringList& recursos = {});

@@ -1,6 +1,7 @@
 #include "cadastros/agenda_servicos.h"
 
 #include "cadastros/erro.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 
 namespace cadastros {
@@ -28,6 +29,25 @@ Agendamento lerLinha(db::Consulta& q) {
         a.DATA_CONCLUSAO = q.dataHora(QStringLiteral("DATA_CONCLUSAO"));
     a.SERVICO = q.texto(QStringLiteral("SERVICO"));
     return a;
+}
+
+const QStringList kColunasLidas = {QStringLiteral("DATA_ABERTURA"), QStringLiteral("HORA_ABERTURA"),
+                                   QStringLiteral("HORA_ABERTURA2"), QStringLiteral("CODCLI"),
+                                   QStringLiteral("CODFUNC"),       QStringLiteral("CODSERV"),
+                                   QStringLiteral("VALOR"),         QStringLiteral("OBS"),
+                                   QStringLiteral("DATA_CONCLUSAO")};
+
+core::LinhaLida linhaLida(const Agendamento& a) {
+    return {{QStringLiteral("CODIGO"), a.CODIGO},
+            {QStringLiteral("DATA_ABERTURA"), a.DATA_ABERTURA},
+            {QStringLiteral("HORA_ABERTURA"), a.HORA_ABERTURA},
+            {QStringLiteral("HORA_ABERTURA2"), a.HORA_ABERTURA2},
+            {QStringLiteral("CODCLI"), a.CODCLI},
+            {QStringLiteral("CODFUNC"), a.CODFUNC},
+            {QStringLiteral("CODSERV"), a.CODSERV},
+            {QStringLiteral("VALOR"), QVariant::fromValue(a.VALOR)},
+            {QStringLiteral("OBS"), a.OBS},
+            {QStringLiteral("DATA_CONCLUSAO"), a.DATA_CONCLUSAO.isValid() ? QVariant(a.DATA_CONCLUSAO) : QVariant()}};
 }
 
 QString nomePorCodigo(db::Conexao& conexao, const QString& tabela, const QString& CODIGO) {
@@ -138,11 +158,17 @@ void validarAgendamento(db::Conexao& conexao, const Agendamento& a, bool novo, c
         throw ErroCadastro(QStringLiteral("Favor informar uma data válida!"), kTitulo);
 }
 
-void gravarAgendamento(const ConexoesCliente& conexoes, Agendamento& a, bool novo, const QString& nomeFunc) {
+void gravarAgendamento(const ConexoesCliente& conexoes, Agendamento& a, bool novo, const QString& nomeFunc,
+                       const Agendamento* lido) {
+    // a booking deleted since it was read is the other desk's work, not a missing record
+    if (!novo && lido && !lerAgendamento(conexoes.Conexao, lido->CODIGO))
+        throw core::RegistroAlterado();
     validarAgendamento(conexoes.Conexao, a, novo, nomeFunc);
     if (novo)
         a.CODIGO = core::codifica(conexoes.econexao2, QStringLiteral("AGENDA"));
     db::Transacao t(conexoes.Conexao);
+    if (!novo && lido)
+        core::conferirLinhaLida(t, QStringLiteral("AGENDA"), kColunasLidas, linhaLida(*lido));
     db::Consulta q(t, novo ? QStringLiteral("insert into AGENDA (CODIGO, DATA_ABERTURA, CODCLI, CODFUNC, CODSERV, OBS, "
                                             "VALOR, HORA_ABERTURA, HORA_ABERTURA2) values (:CODIGO, :DATA, :CODCLI, "
                                             ":CODFUNC, :CODSERV, :OBS, :VALOR, :HORA, :HORA2)")

@@ -71,8 +71,11 @@ QString nomeClienteAgenda(db::Conexao& conexao, const QString& CODIGO);
 // ..."); bookings that merely overlap are allowed. A new booking draws its code
 // on "AGENDA"; the row is written and committed on the main connection. A
 // finished booking cannot be changed. Refusals raise ErroCadastro titled "Varlento".
+// A change given the booking as read (`lido`) over one changed or deleted
+// since raises core::RegistroAlterado and writes nothing.
 void validarAgendamento(db::Conexao& conexao, const Agendamento& a, bool novo, const QString& nomeFuncionario);
-void gravarAgendamento(const ConexoesCliente& conexoes, Agendamento& a, bool novo, const QString& nomeFuncionario);
+void gravarAgendamento(const ConexoesCliente& conexoes, Agendamento& a, bool novo, const QString& nomeFuncionario,
+                       const Agendamento* lido = nullptr);
 
 // "Del | Excluir" once released: deletes and commits.
 void excluirAgendamento(db::Conexao& conexao, const QString& CODIGO);

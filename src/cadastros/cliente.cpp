@@ -364,10 +364,21 @@ QList<Autorizado> lerAutorizados(db::Conexao& conexao, const QString& CODCLIENTE
     return l;
 }
 
-void gravarAutorizado(db::Conexao& conexao, const QString& CODCLIENTE, Autorizado& autorizado) {
+void gravarAutorizado(db::Conexao& conexao, const QString& CODCLIENTE, Autorizado& autorizado,
+                      const Autorizado* lido) {
     autorizado.CODCLIENTE = CODCLIENTE;
     autorizado.NOME = core::maiusculas(autorizado.NOME);
     db::Transacao t(conexao);
+    if (autorizado.ID != 0 && lido)
+        core::conferirLinhaLida(t, QStringLiteral("c000070"),
+                                {QStringLiteral("CODCLIENTE"), QStringLiteral("NOME"), QStringLiteral("PARENTESCO"),
+                                 QStringLiteral("TELEFONE")},
+                                {{QStringLiteral("ID"), lido->ID},
+                                 {QStringLiteral("CODCLIENTE"), lido->CODCLIENTE},
+                                 {QStringLiteral("NOME"), lido->NOME},
+                                 {QStringLiteral("PARENTESCO"), lido->PARENTESCO},
+                                 {QStringLiteral("TELEFONE"), lido->TELEFONE}},
+                                QStringLiteral("ID"));
     if (autorizado.ID == 0) {
         db::Consulta q(t, QStringLiteral("insert into c000070 (CODCLIENTE, NOME, PARENTESCO, TELEFONE) values "
                                          "(:CODCLIENTE, :NOME, :PARENTESCO, :TELEFONE) returning ID"));

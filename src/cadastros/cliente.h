@@ -43,7 +43,7 @@ struct Cliente {
     QString RESP2_NOME, RESP2_CPF, RESP2_RG, RESP2_PROFISSAO, RESP2_ESTADO_CIVIL, RESP2_ENDERECO, RESP2_BAIRRO,
         RESP2_CIDADE, RESP2_UF, RESP2_CEP;
     QString FOTO, CONDPGTO;
-    double TAXA_ENTREGA = 0;
+    core::Moeda TAXA_ENTREGA;
     QString EMAIL2;
 };
 
@@ -161,7 +161,10 @@ struct Autorizado {
 };
 QList<Autorizado> lerAutorizados(db::Conexao& conexao, const QString& CODCLIENTE);  // ordered by NOME
 // Stores the row under the client's code with the name in upper case and commits.
-void gravarAutorizado(db::Conexao& conexao, const QString& CODCLIENTE, Autorizado& autorizado);
+// Given the row as the grid read it, a change over a row changed or deleted
+// elsewhere since raises core::RegistroAlterado and writes nothing.
+void gravarAutorizado(db::Conexao& conexao, const QString& CODCLIENTE, Autorizado& autorizado,
+                      const Autorizado* lido = nullptr);
 void excluirAutorizado(db::Conexao& conexao, int ID);
 
 }  // namespace cadastros

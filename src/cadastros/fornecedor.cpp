@@ -253,7 +253,7 @@ QList<ReferenciaFornecedor> referenciasFornecedor(db::Conexao& conexao, const QS
     while (q.proxima())
         l << ReferenciaFornecedor{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("CODPRODUTO")),
                                   q.texto(QStringLiteral("PRODUTO")),
-                                  q.ehNulo(QStringLiteral("FARMACIA_PMC")) ? 0.0 : q.real(QStringLiteral("FARMACIA_PMC"))};
+                                  q.moeda(QStringLiteral("FARMACIA_PMC"))};
     return l;
 }
 

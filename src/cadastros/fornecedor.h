@@ -118,7 +118,7 @@ QList<ParcelaPagar> parcelasNotaCompra(db::Conexao& conexao, const QString& CODN
 // The product codes page: the supplier's references (FORNECEDOR_CODIGO).
 struct ReferenciaFornecedor {
     QString CODIGO, CODPRODUTO, PRODUTO;
-    double PMC = 0;
+    core::Moeda PMC;
 };
 QList<ReferenciaFornecedor> referenciasFornecedor(db::Conexao& conexao, const QString& CODFORNECEDOR);
 

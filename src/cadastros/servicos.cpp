@@ -18,7 +18,7 @@ Servico lerLinha(db::Consulta& q) {
     s.VALOR = q.moeda(QStringLiteral("VALOR"));
     s.CODGRUPO = q.texto(QStringLiteral("CODGRUPO"));
     s.COMISSAO = q.real(QStringLiteral("COMISSAO"));
-    s.SALARIO_BASE = q.real(QStringLiteral("SALARIO_BASE"));
+    s.SALARIO_BASE = q.moeda(QStringLiteral("SALARIO_BASE"));
     s.GRUPO = q.texto(QStringLiteral("GRUPO"));
     return s;
 }

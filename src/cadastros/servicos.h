@@ -15,7 +15,7 @@ struct Servico {
     QString CODIGO, SERVICO, CODGRUPO;
     core::Moeda VALOR;
     double COMISSAO = 0;
-    double SALARIO_BASE = 0;  // kept as read; no screen edits it
+    core::Moeda SALARIO_BASE;  // kept as read; no screen edits it
     QString GRUPO;            // the group's name, not stored
 };
 

@@ -85,8 +85,9 @@ bool mesmoNumero(double a, double b) {
     return std::llround(a * 10000.0) == std::llround(b * 10000.0);
 }
 
-void conferir(db::Consulta& q, const QStringList& colunas, const LinhaLida& lida, const QString& colunaChave) {
-    q.param(QStringLiteral("CHAVE"), lida.value(colunaChave));
+void conferir(db::Consulta& q, const QStringList& colunas, const LinhaLida& lida, const QStringList& chaves) {
+    for (int i = 0; i < chaves.size(); ++i)
+        q.param(QStringLiteral("CHAVE%1").arg(i), lida.value(chaves.at(i)));
     if (!q.proxima())
         throw RegistroAlterado();
     for (const QString& c : colunas)
@@ -94,17 +95,22 @@ void conferir(db::Consulta& q, const QStringList& colunas, const LinhaLida& lida
             throw RegistroAlterado();
 }
 
-QString selecaoTravada(const QString& tabela, const QStringList& colunas, const QString& colunaChave) {
+QString selecaoTravada(const QString& tabela, const QStringList& colunas, const QStringList& chaves) {
     // the names come from the code; a screen's map must not make them SQL
     static const QRegularExpression nome(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     QStringList nomes = colunas;
-    nomes << tabela << colunaChave;
+    nomes << tabela << chaves;
+    if (chaves.isEmpty())
+        throw Erro(QStringLiteral("Gravação do cadastro sem chave: %1").arg(tabela));
     for (const QString& c : std::as_const(nomes))
         if (!nome.match(c).hasMatch())
             throw Erro(QStringLiteral("Coluna inválida na gravação do cadastro: %1").arg(c));
-    const QStringList lista = colunas.isEmpty() ? QStringList{colunaChave} : colunas;
-    return QStringLiteral("select %1 from %2 where %3 = :CHAVE with lock")
-        .arg(lista.join(QStringLiteral(", ")), tabela, colunaChave);
+    const QStringList lista = colunas.isEmpty() ? QStringList{chaves.first()} : colunas;
+    QStringList onde;
+    for (int i = 0; i < chaves.size(); ++i)
+        onde << QStringLiteral("%1 = :CHAVE%2").arg(chaves.at(i)).arg(i);
+    return QStringLiteral("select %1 from %2 where %3 with lock")
+        .arg(lista.join(QStringLiteral(", ")), tabela, onde.join(QStringLiteral(" and ")));
 }
 
 }  // namespace
@@ -128,14 +134,19 @@ bool mesmoValorLido(const QVariant& lido, const QVariant& agora) {
 
 void conferirLinhaLida(db::Conexao& conexao, const QString& tabela, const QStringList& colunas, const LinhaLida& lida,
                        const QString& colunaChave) {
-    db::Consulta q(conexao, selecaoTravada(tabela, colunas, colunaChave));
-    conferir(q, colunas, lida, colunaChave);
+    conferirLinhaLida(conexao, tabela, colunas, lida, QStringList{colunaChave});
 }
 
 void conferirLinhaLida(db::Transacao& t, const QString& tabela, const QStringList& colunas, const LinhaLida& lida,
                        const QString& colunaChave) {
-    db::Consulta q(t, selecaoTravada(tabela, colunas, colunaChave));
-    conferir(q, colunas, lida, colunaChave);
+    db::Consulta q(t, selecaoTravada(tabela, colunas, QStringList{colunaChave}));
+    conferir(q, colunas, lida, QStringList{colunaChave});
+}
+
+void conferirLinhaLida(db::Conexao& conexao, const QString& tabela, const QStringList& colunas, const LinhaLida& lida,
+                       const QStringList& chaves) {
+    db::Consulta q(conexao, selecaoTravada(tabela, colunas, chaves));
+    conferir(q, colunas, lida, chaves);
 }
 
 }  // namespace core

@@ -49,6 +49,9 @@ void conferirLinhaLida(db::Conexao& conexao, const QString& tabela, const QStrin
                        const LinhaLida& lida, const QString& colunaChave = QStringLiteral("CODIGO"));
 void conferirLinhaLida(db::Transacao& t, const QString& tabela, const QStringList& colunas, const LinhaLida& lida,
                        const QString& colunaChave = QStringLiteral("CODIGO"));
+// The same for a row known by several columns together (`chaves`, each read in `lida`).
+void conferirLinhaLida(db::Conexao& conexao, const QString& tabela, const QStringList& colunas, const LinhaLida& lida,
+                       const QStringList& chaves);
 
 // The comparison above, for one column.
 bool mesmoValorLido(const QVariant& lido, const QVariant& agora);

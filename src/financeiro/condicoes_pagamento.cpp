@@ -78,8 +78,20 @@ std::vector<ParcelaCondicao> gerarPlanoCondicao(db::Conexao& econexao2, const Ge
     return plano;
 }
 
+namespace {
+
+bool mesmoPlano(const std::vector<ParcelaCondicao>& a, const std::vector<ParcelaCondicao>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ParcelaCondicao& x, const ParcelaCondicao& y) {
+        return x.CODIGO == y.CODIGO && x.NUMERO == y.NUMERO && x.DIAS == y.DIAS &&
+               core::mesmoValorLido(x.PERCENTUAL, y.PERCENTUAL) && x.JUROS.has_value() == y.JUROS.has_value() &&
+               (!x.JUROS || core::mesmoValorLido(*x.JUROS, *y.JUROS)) && x.TIPO == y.TIPO;
+    });
+}
+
+}  // namespace
+
 void gravarCondicaoPagamento(const ConexoesCondicao& c, const FichaCondicao& condicao,
-                             std::vector<ParcelaCondicao>& plano, bool nova, int idUC) {
+                             std::vector<ParcelaCondicao>& plano, bool nova, int idUC, const CondicaoLida* lida) {
     if (condicao.CONDPGTO.trimmed().isEmpty())
         throw core::Erro(QStringLiteral("Favor informar a condição de pagamento!"));
     int semCodigo = 0;
@@ -92,6 +104,17 @@ void gravarCondicaoPagamento(const ConexoesCondicao& c, const FichaCondicao& con
             p.CODIGO = codigos.at(proximo++);
 
     core::postar(c.Conexao, [&] {
+        if (!nova && lida) {
+            // the condition's row locked first: two saves of one plan follow each other
+            core::conferirLinhaLida(c.Conexao, QStringLiteral("c000015"),
+                                    {QStringLiteral("CONDPGTO"), QStringLiteral("PARCELAS")},
+                                    {{QStringLiteral("CODIGO"), lida->ficha.CODIGO},
+                                     {QStringLiteral("CONDPGTO"), lida->ficha.CONDPGTO},
+                                     {QStringLiteral("PARCELAS"), lida->ficha.PARCELAS ? QVariant(*lida->ficha.PARCELAS)
+                                                                                       : QVariant()}});
+            if (!mesmoPlano(lerPlanoCondicao(c.Conexao, lida->ficha.CODIGO), lida->plano))
+                throw core::RegistroAlterado();
+        }
         db::Consulta q(c.Conexao, nova ? QStringLiteral("insert into c000015 (CODIGO, CONDPGTO, PARCELAS) "
                                                         "values (:CODIGO, :CONDPGTO, :PARCELAS)")
                                        : QStringLiteral("update c000015 set CONDPGTO = :CONDPGTO, "

@@ -66,9 +66,17 @@ std::vector<ParcelaCondicao> gerarPlanoCondicao(db::Conexao& econexao2, const Ge
 // `plano` (rows without a code draw one) in one commit of the main
 // connection, then the UCLog line ("Incluiu Condicao de Pagamento - " level
 // 1, "Alterou Condicao de Pagamento - " level 2). Nothing checks that the
-// percentages add up to 100 or that PARCELAS matches the rows.
+// percentages add up to 100 or that PARCELAS matches the rows. Given the
+// condition and its plan as the screen read them, a change over a condition
+// or plan changed or deleted elsewhere since raises core::RegistroAlterado
+// and writes nothing.
+struct CondicaoLida {
+    FichaCondicao ficha;
+    std::vector<ParcelaCondicao> plano;
+};
 void gravarCondicaoPagamento(const ConexoesCondicao& c, const FichaCondicao& condicao,
-                             std::vector<ParcelaCondicao>& plano, bool nova, int idUC);
+                             std::vector<ParcelaCondicao>& plano, bool nova, int idUC,
+                             const CondicaoLida* lida = nullptr);
 
 // "Excluir": only a privileged user ("Acesso não permitido!" otherwise, with
 // nothing changed); the plan rows and the condition go in one commit, then

@@ -23,11 +23,16 @@ struct ImpressoraFiscal {
     QString serieEmpresa, serieEquipamento;
 };
 
-// Inserts or changes the row with that code.
-void gravarCst(db::Conexao& conexao, const Cst& cst);
+// Without `lido`, inserts a new row; a code already stored is refused
+// (core::Erro kCodigoJaCadastrado). With the row as the screen read it,
+// changes that row, and one changed or deleted since raises
+// core::RegistroAlterado and writes nothing.
+void gravarCst(db::Conexao& conexao, const Cst& cst, const Cst* lido = nullptr);
 void excluirCst(db::Conexao& conexao, const QString& codigo);
 
-void gravarModeloFiscal(db::Conexao& conexao, const ModeloFiscal& m);
+// As gravarCst.
+void gravarModeloFiscal(db::Conexao& conexao, const ModeloFiscal& m, const ModeloFiscal* lido = nullptr);
+extern const QString kCodigoJaCadastrado;  // "%1": the code
 void excluirModeloFiscal(db::Conexao& conexao, const QString& codigo);
 
 void gravarImpressoraFiscal(db::Conexao& conexao, const ImpressoraFiscal& e);

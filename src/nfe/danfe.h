@@ -122,9 +122,9 @@ public:
     // A protocol text given by the caller; wins over the note's own protocol. Callers clear it.
     QString Protocolo;
     bool Cancelada = false;
-    double vTribFed = 0;
-    double vTribEst = 0;
-    double vTribMun = 0;
+    Moeda vTribFed;
+    Moeda vTribEst;
+    Moeda vTribMun;
     QString FonteTributos;
     QString ChaveTributos;
 

@@ -1,5 +1,6 @@
 #include "produtos/composicao.h"
 
+#include "core/cadastro.h"
 #include "core/erro.h"
 #include "core/postagem.h"
 
@@ -85,10 +86,14 @@ void escreverComposicao(db::Conexao& conexao, const AlteracoesComposicao& a) {
     }
 }
 
-void gravarReceita(db::Conexao& conexao, const Receita& r, bool nova, const AlteracoesComposicao& itens) {
+void gravarReceita(db::Conexao& conexao, const Receita& r, bool nova, const AlteracoesComposicao& itens,
+                   const Receita* lida) {
     if (r.receita.trimmed().isEmpty())
         throw core::Erro(QStringLiteral("Favor informar o nome da Receita!"));
     core::postar(conexao, [&] {
+        if (!nova && lida)
+            core::conferirLinhaLida(conexao, QStringLiteral("c000024"), {QStringLiteral("RECEITA")},
+                                    {{QStringLiteral("CODIGO"), lida->codigo}, {QStringLiteral("RECEITA"), lida->receita}});
         db::Consulta q(conexao, nova ? QStringLiteral("insert into c000024 (CODIGO, RECEITA) values (:C, :R)")
                                      : QStringLiteral("update c000024 set RECEITA = :R where CODIGO = :C"));
         q.param(QStringLiteral("C"), r.codigo).param(QStringLiteral("R"), r.receita);

@@ -47,8 +47,11 @@ struct AlteracoesComposicao {
 void escreverComposicao(db::Conexao& conexao, const AlteracoesComposicao& a);
 
 // The recipe screen's save: the recipe (insert when `nova`) and its items in
-// one posting, one commit. An empty name is refused before anything is written.
-void gravarReceita(db::Conexao& conexao, const Receita& r, bool nova, const AlteracoesComposicao& itens);
+// one posting, one commit. An empty name is refused before anything is written;
+// given the recipe as the screen read it, a change over a recipe renamed or
+// deleted elsewhere since raises core::RegistroAlterado and writes nothing.
+void gravarReceita(db::Conexao& conexao, const Receita& r, bool nova, const AlteracoesComposicao& itens,
+                   const Receita* lida = nullptr);
 // Deletes the recipe row, committed; its items and the products that point to
 // it keep their codes.
 void excluirReceita(db::Conexao& conexao, const QString& codigo);

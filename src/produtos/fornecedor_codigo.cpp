@@ -1,6 +1,7 @@
 // FORNECEDOR_CODIGO.
 #include "produtos/fornecedor_codigo.h"
 
+#include "core/cadastro.h"
 #include "core/erro.h"
 #include "core/postagem.h"
 
@@ -38,6 +39,13 @@ void gravarReferencia(db::Conexao& conexao, const ReferenciaFornecedor& r,
     }
     core::postar(conexao, [&] {
         if (original) {
+            core::conferirLinhaLida(conexao, QStringLiteral("FORNECEDOR_CODIGO"), {QStringLiteral("PRECO")},
+                                    {{QStringLiteral("CODFORNECEDOR"), original->CODFORNECEDOR},
+                                     {QStringLiteral("CODPRODUTO"), original->CODPRODUTO},
+                                     {QStringLiteral("CODIGO"), original->CODIGO},
+                                     {QStringLiteral("PRECO"), QVariant::fromValue(original->PRECO)}},
+                                    QStringList{QStringLiteral("CODFORNECEDOR"), QStringLiteral("CODPRODUTO"),
+                                                QStringLiteral("CODIGO")});
             db::Consulta(conexao, QStringLiteral("update FORNECEDOR_CODIGO set CODFORNECEDOR = :F, CODPRODUTO = :P, "
                                                  "CODIGO = :R, PRECO = :V where CODFORNECEDOR = :F0 and "
                                                  "CODPRODUTO = :P0 and CODIGO = :R0"))

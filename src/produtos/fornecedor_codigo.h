@@ -23,7 +23,9 @@ QList<ReferenciaFornecedor> referenciasProduto(db::Conexao& conexao, const QStri
 // Writes a new row (`original` empty) or changes `original` into `r`, and
 // commits. The same supplier, product and reference already stored is
 // refused with core::Erro "Referência já cadastrada para este fornecedor!";
-// a supplier that does not exist with "Fornecedor não cadastrado!".
+// a supplier that does not exist with "Fornecedor não cadastrado!";
+// `original` changed or deleted elsewhere since it was read raises
+// core::RegistroAlterado and writes nothing.
 void gravarReferencia(db::Conexao& conexao, const ReferenciaFornecedor& r,
                       const std::optional<ReferenciaFornecedor>& original);
 void excluirReferencia(db::Conexao& conexao, const ReferenciaFornecedor& r);

@@ -2,38 +2,42 @@
 
 #include "core/postagem.h"
 
+#include "core/numeros.h"
+#include "platform/mascara.h"
+
 #include <QStringList>
-#include <cmath>
+#include <stdexcept>
+#include <type_traits>
 
 namespace produtos {
 
 const ColunaCalculo kColunasCalculo[] = {
     {"VALOR_ULTIMA_COMPRA", &CalculoPreco::valorUltimaCompra},
-    {"ICMS_ENTRADA_P", &CalculoPreco::icmsEntradaP},
+    {"ICMS_ENTRADA_P", nullptr, &CalculoPreco::icmsEntradaP},
     {"ICMS_ENTRADA", &CalculoPreco::icmsEntrada},
     {"DESCONTO", &CalculoPreco::desconto},
     {"FRETE", &CalculoPreco::frete},
-    {"IPI_P", &CalculoPreco::ipiP},
+    {"IPI_P", nullptr, &CalculoPreco::ipiP},
     {"IPI", &CalculoPreco::ipi},
     {"SEGURO", &CalculoPreco::seguro},
     {"OUTRAS_DESPESAS", &CalculoPreco::outrasDespesas},
     {"CUSTO_COMPRA", &CalculoPreco::custoCompra},
     {"NOVO_PRECO_CUSTO", &CalculoPreco::novoPrecoCusto},
-    {"ICMS_SAIDA_P", &CalculoPreco::icmsSaidaP},
+    {"ICMS_SAIDA_P", nullptr, &CalculoPreco::icmsSaidaP},
     {"ICMS_SAIDA", &CalculoPreco::icmsSaida},
-    {"PIS_P", &CalculoPreco::pisP},
+    {"PIS_P", nullptr, &CalculoPreco::pisP},
     {"PIS", &CalculoPreco::pis},
-    {"COFINS_P", &CalculoPreco::cofinsP},
+    {"COFINS_P", nullptr, &CalculoPreco::cofinsP},
     {"COFINS", &CalculoPreco::cofins},
-    {"CONTRIBUICAO_SOCIAL_P", &CalculoPreco::contribuicaoSocialP},
+    {"CONTRIBUICAO_SOCIAL_P", nullptr, &CalculoPreco::contribuicaoSocialP},
     {"CONTRIBUICAO_SOCIAL", &CalculoPreco::contribuicaoSocial},
-    {"CUSTO_OPERACIONAL_P", &CalculoPreco::custoOperacionalP},
+    {"CUSTO_OPERACIONAL_P", nullptr, &CalculoPreco::custoOperacionalP},
     {"CUSTO_OPERACIONAL", &CalculoPreco::custoOperacional},
-    {"COMISSAO_P", &CalculoPreco::comissaoP},
+    {"COMISSAO_P", nullptr, &CalculoPreco::comissaoP},
     {"COMISSAO", &CalculoPreco::comissao},
-    {"TOTAL_CUSTO_P", &CalculoPreco::totalCustoP},
+    {"TOTAL_CUSTO_P", nullptr, &CalculoPreco::totalCustoP},
     {"TOTAL_CUSTO", &CalculoPreco::totalCusto},
-    {"LUCRO_P", &CalculoPreco::lucroP},
+    {"LUCRO_P", nullptr, &CalculoPreco::lucroP},
     {"LUCRO", &CalculoPreco::lucro},
     {"PRECO_VENDA", &CalculoPreco::precoVenda},
     {"NOVO_PRECO_VENDA", &CalculoPreco::novoPrecoVenda},
@@ -43,19 +47,19 @@ const ColunaCalculo kColunasPlanilha[] = {
     {"VALOR_ULTIMA_COMPRA", &CalculoPreco::valorUltimaCompra},
     {"FRETE_IPI_OUTRAS", &CalculoPreco::freteIpiOutras},
     {"CUSTO_COMPRA", &CalculoPreco::custoCompra},
-    {"ICMS_ENTRADA_P", &CalculoPreco::icmsEntradaP},
+    {"ICMS_ENTRADA_P", nullptr, &CalculoPreco::icmsEntradaP},
     {"ICMS_ENTRADA", &CalculoPreco::icmsEntrada},
-    {"ICMS_SAIDA_P", &CalculoPreco::icmsSaidaP},
+    {"ICMS_SAIDA_P", nullptr, &CalculoPreco::icmsSaidaP},
     {"ICMS_SAIDA", &CalculoPreco::icmsSaida},
-    {"CUSTO_OPERACIONAL_P", &CalculoPreco::custoOperacionalP},
+    {"CUSTO_OPERACIONAL_P", nullptr, &CalculoPreco::custoOperacionalP},
     {"CUSTO_OPERACIONAL", &CalculoPreco::custoOperacional},
-    {"OUTROS_IMPOSTOS_P", &CalculoPreco::outrosImpostosP},
+    {"OUTROS_IMPOSTOS_P", nullptr, &CalculoPreco::outrosImpostosP},
     {"OUTROS_IMPOSTOS", &CalculoPreco::outrosImpostos},
-    {"COMISSAO_P", &CalculoPreco::comissaoP},
+    {"COMISSAO_P", nullptr, &CalculoPreco::comissaoP},
     {"COMISSAO", &CalculoPreco::comissao},
-    {"LUCRO_P", &CalculoPreco::lucroP},
+    {"LUCRO_P", nullptr, &CalculoPreco::lucroP},
     {"LUCRO", &CalculoPreco::lucro},
-    {"TOTAL_CUSTO_P", &CalculoPreco::totalCustoP},
+    {"TOTAL_CUSTO_P", nullptr, &CalculoPreco::totalCustoP},
     {"TOTAL_CUSTO", &CalculoPreco::totalCusto},
     {"PRECO_VENDA", &CalculoPreco::precoVenda},
 };
@@ -69,8 +73,42 @@ double restoDoPreco(double percentual) {
 }
 const int kTotalColunasCalculo = static_cast<int>(std::size(kColunasCalculo));
 
+const ColunaCalculo* colunaCalculo(const QString& coluna, bool planilha) {
+    const ColunaCalculo* inicio = planilha ? kColunasPlanilha : kColunasCalculo;
+    const ColunaCalculo* fim = inicio + (planilha ? kTotalColunasPlanilha : kTotalColunasCalculo);
+    for (const ColunaCalculo* k = inicio; k != fim; ++k)
+        if (coluna == QLatin1String(k->coluna))
+            return k;
+    return nullptr;
+}
+
+QString textoFigura(const CalculoPreco& c, const ColunaCalculo& k, const QString& mascara) {
+    return k.valor ? core::textoMascara(c.*k.valor, mascara) : platform::formatarMascara(c.*k.percentual, mascara);
+}
+
+std::optional<bool> lerFigura(CalculoPreco& c, const ColunaCalculo& k, const QString& texto, const QString& mascara) {
+    if (texto == textoFigura(c, k, mascara))
+        return false;
+    const QString t = texto.trimmed();
+    if (k.valor) {
+        const std::optional<core::Moeda> m = t.isEmpty() ? core::Moeda() : core::Moeda::deDigitado(t);
+        if (!m)
+            return std::nullopt;
+        const bool mudou = *m != c.*k.valor;
+        c.*k.valor = *m;
+        return mudou;
+    }
+    const std::optional<double> n = t.isEmpty() ? 0.0 : core::numeroDigitado(t);
+    if (!n)
+        return std::nullopt;
+    const bool mudou = *n != c.*k.percentual;
+    c.*k.percentual = *n;
+    return mudou;
+}
+
 const char* const kDivisorSemPreco =
     "O Lucro Desejado somado aos Custos chega a 100% ou mais do preço de venda! O preço não foi alterado.";
+const char* const kForaDoAlcance = "O valor calculado passa do limite de um valor em reais! O preço não foi alterado.";
 const char* const kProdutoForaDeEdicao = "Produto Não Esta em Edição, Verifique! Impossível alterar preços!";
 const char* const kSemRemarcacaoHoje = "Não Há Alteração de Preços para Hoje, verifique!";
 
@@ -80,12 +118,13 @@ double somaPercentuaisVenda(const CalculoPreco& c) {
     return c.icmsSaidaP + c.pisP + c.cofinsP + c.contribuicaoSocialP + c.custoOperacionalP + c.comissaoP;
 }
 
+// An amount from its percentage of `base`, rounded once to four decimals.
+core::Moeda porcento(double percentual, core::Moeda base) { return base * (percentual / 100); }
+
 // A value from its percentage of the purchase invoice's value.
-double sobreNota(const CalculoPreco& c, double percentual) { return percentual * c.valorUltimaCompra / 100; }
+core::Moeda sobreNota(const CalculoPreco& c, double percentual) { return porcento(percentual, c.valorUltimaCompra); }
 
-}  // namespace
-
-void regraCustoMaisDespesas(CalculoPreco& c) {
+void custoMaisDespesas(CalculoPreco& c) {
     c.custoCompra = c.valorUltimaCompra + c.frete + c.seguro + c.outrasDespesas + c.ipi - (c.desconto + c.icmsEntrada);
     c.novoPrecoCusto = c.custoCompra;
     c.totalCustoP = somaPercentuaisVenda(c);
@@ -94,66 +133,60 @@ void regraCustoMaisDespesas(CalculoPreco& c) {
     c.novoPrecoVenda = c.precoVenda;
 }
 
-void regraDivisor(CalculoPreco& c) {
+void divisor(CalculoPreco& c) {
     const double totalP = somaPercentuaisVenda(c);
     const double resto = restoDoPreco(c.lucroP + totalP);
     c.totalCustoP = totalP;
     c.precoVenda = c.novoPrecoCusto / resto;
     c.novoPrecoVenda = c.precoVenda;
-    const double pv = c.precoVenda;
-    c.icmsSaida = c.icmsSaidaP * pv / 100;
-    c.pis = c.pisP * pv / 100;
-    c.cofins = c.cofinsP * pv / 100;
-    c.contribuicaoSocial = c.contribuicaoSocialP * pv / 100;
-    c.custoOperacional = c.custoOperacionalP * pv / 100;
-    c.comissao = c.comissaoP * pv / 100;
-    c.totalCusto = c.totalCustoP * pv / 100;
-    c.lucro = c.lucroP * pv / 100;
+    const core::Moeda pv = c.precoVenda;
+    c.icmsSaida = porcento(c.icmsSaidaP, pv);
+    c.pis = porcento(c.pisP, pv);
+    c.cofins = porcento(c.cofinsP, pv);
+    c.contribuicaoSocial = porcento(c.contribuicaoSocialP, pv);
+    c.custoOperacional = porcento(c.custoOperacionalP, pv);
+    c.comissao = porcento(c.comissaoP, pv);
+    c.totalCusto = porcento(c.totalCustoP, pv);
+    c.lucro = porcento(c.lucroP, pv);
 }
 
-void regraMargem(CalculoPreco& c) {
-    const double preco = c.novoPrecoVenda;
-    const double razao = preco > 0 ? c.custoCompra / preco : 0;
+void margem(CalculoPreco& c) {
+    const core::Moeda preco = c.novoPrecoVenda;
+    const bool temPreco = preco > core::Moeda();
+    const double razao = temPreco ? c.custoCompra.toDouble() / preco.toDouble() : 0;
     c.lucroP = 100 - (c.totalCustoP + razao * 100);
     // The profit value follows the typed price, else the cost-plus rule below
     // would give back the price of the old profit instead of the one typed.
-    if (preco > 0)
+    if (temPreco)
         c.lucro = preco - (c.custoCompra + c.totalCusto);
-    regraCustoMaisDespesas(c);
+    custoMaisDespesas(c);
 }
-
-namespace {
 
 double totalPlanilhaP(const CalculoPreco& c) {
     return c.icmsSaidaP + c.custoOperacionalP + c.outrosImpostosP + c.comissaoP + c.lucroP - c.icmsEntradaP;
 }
 
-double totalPlanilha(const CalculoPreco& c) {
+core::Moeda totalPlanilha(const CalculoPreco& c) {
     return c.icmsSaida + c.custoOperacional + c.outrosImpostos + c.comissao + c.lucro - c.icmsEntrada;
 }
 
-}  // namespace
-
-void planilhaSairCompra(CalculoPreco& c) {
-    CalculoPreco n = c;
+void sairCompra(CalculoPreco& n) {
     n.custoCompra = n.valorUltimaCompra + n.freteIpiOutras;
     n.totalCusto = totalPlanilha(n);
     n.totalCustoP = totalPlanilhaP(n);
     if (n.totalCustoP != 0)
         n.precoVenda = n.custoCompra / restoDoPreco(n.totalCustoP);
-    c = n;
 }
 
-void planilhaSairPercentual(CalculoPreco& c) {
-    CalculoPreco n = c;
+void sairPercentual(CalculoPreco& n) {
     n.totalCustoP = totalPlanilhaP(n);
     if (n.totalCustoP != 0)
         n.precoVenda = n.custoCompra / restoDoPreco(n.totalCustoP);
     if (n.icmsEntradaP != 0)
-        n.icmsEntrada = n.icmsEntradaP * n.custoCompra / 100;
-    const auto sobreVenda = [&](double p, double& valor) {
+        n.icmsEntrada = porcento(n.icmsEntradaP, n.custoCompra);
+    const auto sobreVenda = [&](double p, core::Moeda& valor) {
         if (p != 0)
-            valor = p * n.precoVenda / 100;
+            valor = porcento(p, n.precoVenda);
     };
     sobreVenda(n.icmsSaidaP, n.icmsSaida);
     sobreVenda(n.custoOperacionalP, n.custoOperacional);
@@ -161,14 +194,15 @@ void planilhaSairPercentual(CalculoPreco& c) {
     sobreVenda(n.comissaoP, n.comissao);
     sobreVenda(n.lucroP, n.lucro);
     n.totalCusto = totalPlanilha(n);
-    c = n;
 }
+
+}  // namespace
 
 CalculoPreco novaPlanilhaPreco(const Produto& p, const QString& codigo) {
     CalculoPreco c;
     c.codigo = codigo;
     c.codproduto = p.value(QStringLiteral("CODIGO")).toString();
-    c.valorUltimaCompra = p.value(QStringLiteral("PRECOCUSTO")).toDouble();
+    c.valorUltimaCompra = core::Moeda::deDouble(p.value(QStringLiteral("PRECOCUSTO")).toDouble());
     c.custoCompra = c.valorUltimaCompra;
     return c;
 }
@@ -189,7 +223,9 @@ bool campoPoeEmEdicao(CampoPreco campo) {
     }
 }
 
-bool sairCampoPreco(CalculoPreco& c, CampoPreco campo, double lembrado) {
+namespace {
+
+bool sairCampo(CalculoPreco& c, CampoPreco campo, core::Moeda lembrado) {
     switch (campo) {
     case CampoPreco::ValorNota:
     case CampoPreco::IcmsValor:
@@ -200,33 +236,33 @@ bool sairCampoPreco(CalculoPreco& c, CampoPreco campo, double lembrado) {
     case CampoPreco::TotalCustos:
         c.icmsEntrada = sobreNota(c, c.icmsEntradaP);
         c.ipi = sobreNota(c, c.ipiP);
-        regraCustoMaisDespesas(c);
+        custoMaisDespesas(c);
         return true;
     case CampoPreco::IpiValor:
         // without an invoice value there is no percentage of it: the
         // percentages stay as they are rather than becoming infinite
-        if (c.valorUltimaCompra != 0) {
-            c.icmsEntradaP = c.icmsEntrada / c.valorUltimaCompra * 100;
-            c.ipiP = c.ipi / c.valorUltimaCompra * 100;
+        if (!c.valorUltimaCompra.ehZero()) {
+            c.icmsEntradaP = c.icmsEntrada.toDouble() / c.valorUltimaCompra.toDouble() * 100;
+            c.ipiP = c.ipi.toDouble() / c.valorUltimaCompra.toDouble() * 100;
         }
-        regraCustoMaisDespesas(c);
+        custoMaisDespesas(c);
         return true;
     case CampoPreco::IcmsPercentual:
         c.icmsEntrada = sobreNota(c, c.icmsEntradaP);
-        regraCustoMaisDespesas(c);
+        custoMaisDespesas(c);
         return true;
     case CampoPreco::IpiPercentual:
         c.ipi = sobreNota(c, c.ipiP);
         if (c.novoPrecoVenda != lembrado)
-            regraCustoMaisDespesas(c);
+            custoMaisDespesas(c);
         return true;
     case CampoPreco::LucroPercentual:
         c.lucro = sobreNota(c, c.lucroP);
-        regraCustoMaisDespesas(c);
+        custoMaisDespesas(c);
         return true;
     case CampoPreco::ComissaoPercentual:
         c.comissao = sobreNota(c, c.comissaoP);
-        regraCustoMaisDespesas(c);
+        custoMaisDespesas(c);
         return true;
     case CampoPreco::IcmsSaidaPercentual:
         c.icmsSaida = sobreNota(c, c.icmsSaidaP);
@@ -244,35 +280,77 @@ bool sairCampoPreco(CalculoPreco& c, CampoPreco campo, double lembrado) {
         c.custoOperacional = sobreNota(c, c.custoOperacionalP);
         return true;
     case CampoPreco::NovoPrecoVenda:
-        if (c.novoPrecoVenda == lembrado || !(c.novoPrecoVenda > 0))
+        if (c.novoPrecoVenda == lembrado || !(c.novoPrecoVenda > core::Moeda()))
             return false;
-        regraMargem(c);
+        margem(c);
         return true;
     }
     return false;
 }
 
-void aplicarCustoDoProduto(CalculoPreco& c, double precocusto) {
-    CalculoPreco novo = c;
-    novo.novoPrecoCusto = precocusto;
-    regraDivisor(novo);
-    c = novo;
+void aplicarCusto(CalculoPreco& c, core::Moeda precocusto) {
+    c.novoPrecoCusto = precocusto;
+    divisor(c);
 }
 
-void aplicarVendaDoProduto(CalculoPreco& c, double precovenda) {
-    if (!(precovenda > 0))
+void aplicarVenda(CalculoPreco& c, core::Moeda precovenda) {
+    if (!(precovenda > core::Moeda()))
         return;
     c.novoPrecoVenda = precovenda;
-    regraMargem(c);
+    margem(c);
 }
 
-std::optional<qint64> percentualLucro(double precovenda, double precocusto) {
-    if (precocusto == 0)
+// Works on a copy: a figure past what money holds (a price divided by almost
+// nothing, a percentage in the millions) is refused with kForaDoAlcance and,
+// like every refusal of these rules, leaves each figure as it was.
+template <class Regra>
+decltype(auto) semEstouro(CalculoPreco& c, Regra&& regra) {
+    CalculoPreco n = c;
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<Regra, CalculoPreco&>>) {
+            regra(n);
+            c = n;
+        } else {
+            auto r = regra(n);
+            c = n;
+            return r;
+        }
+    } catch (const std::overflow_error&) {
+        throw core::Erro(QString::fromUtf8(kForaDoAlcance));
+    } catch (const std::out_of_range&) {
+        throw core::Erro(QString::fromUtf8(kForaDoAlcance));
+    } catch (const std::domain_error&) {
+        throw core::Erro(QString::fromUtf8(kForaDoAlcance));
+    }
+}
+
+}  // namespace
+
+void regraCustoMaisDespesas(CalculoPreco& c) { semEstouro(c, custoMaisDespesas); }
+void regraDivisor(CalculoPreco& c) { semEstouro(c, divisor); }
+void regraMargem(CalculoPreco& c) { semEstouro(c, margem); }
+void planilhaSairCompra(CalculoPreco& c) { semEstouro(c, sairCompra); }
+void planilhaSairPercentual(CalculoPreco& c) { semEstouro(c, sairPercentual); }
+
+bool sairCampoPreco(CalculoPreco& c, CampoPreco campo, core::Moeda lembrado) {
+    return semEstouro(c, [&](CalculoPreco& n) { return sairCampo(n, campo, lembrado); });
+}
+
+void aplicarCustoDoProduto(CalculoPreco& c, core::Moeda precocusto) {
+    semEstouro(c, [&](CalculoPreco& n) { aplicarCusto(n, precocusto); });
+}
+
+void aplicarVendaDoProduto(CalculoPreco& c, core::Moeda precovenda) {
+    semEstouro(c, [&](CalculoPreco& n) { aplicarVenda(n, precovenda); });
+}
+
+std::optional<qint64> percentualLucro(core::Moeda precovenda, core::Moeda precocusto) {
+    if (precocusto.ehZero())
         return std::nullopt;
-    const double p = std::trunc(precovenda * 100 / precocusto - 100);
-    if (!std::isfinite(p) || std::fabs(p) > 9e15)
-        return std::nullopt;
-    return static_cast<qint64>(p);
+    // sale × 100 / cost − 100 = (sale − cost) × 100 / cost, in whole ten-thousandths;
+    // the division of integers goes toward zero, as the figure is truncated
+    const __int128 diferenca = static_cast<__int128>(precovenda.decimilesimos()) - precocusto.decimilesimos();
+    return static_cast<qint64>(diferenca * 100 / precocusto.decimilesimos());
 }
 
 std::optional<CalculoPreco> lerCalculoPreco(db::Conexao& conexao, const QString& codproduto) {
@@ -294,10 +372,17 @@ std::optional<CalculoPreco> lerCalculoPreco(db::Conexao& conexao, const QString&
     c.dataAlteracao = q.dataHora(QStringLiteral("DATA_ALTERACAO"));
     c.precoAutomatico = static_cast<int>(q.inteiro(QStringLiteral("PRECO_AUTOMATICO")));
     c.alteraAutomatico = static_cast<int>(q.inteiro(QStringLiteral("ALTERA_AUTOMATICO")));
+    // an empty figure reads as 0
+    const auto ler = [&](const ColunaCalculo& k) {
+        if (k.valor)
+            c.*k.valor = q.moeda(QString::fromLatin1(k.coluna));
+        else
+            c.*k.percentual = q.real(QString::fromLatin1(k.coluna));
+    };
     for (const ColunaCalculo& k : kColunasCalculo)
-        c.*k.valor = q.real(QString::fromLatin1(k.coluna));  // an empty figure reads as 0
+        ler(k);
     for (const ColunaCalculo& k : kColunasPlanilha)
-        c.*k.valor = q.real(QString::fromLatin1(k.coluna));
+        ler(k);
     return c;
 }
 
@@ -305,9 +390,9 @@ CalculoPreco novoCalculoPreco(const Produto& p, const QString& codigo, const QDa
     CalculoPreco c;
     c.codigo = codigo;
     c.codproduto = p.value(QStringLiteral("CODIGO")).toString();
-    c.valorUltimaCompra = p.value(QStringLiteral("PRECOCUSTO")).toDouble();
+    c.valorUltimaCompra = core::Moeda::deDouble(p.value(QStringLiteral("PRECOCUSTO")).toDouble());
     c.custoCompra = c.valorUltimaCompra;
-    c.precoVenda = p.value(QStringLiteral("PRECOVENDA")).toDouble();
+    c.precoVenda = core::Moeda::deDouble(p.value(QStringLiteral("PRECOVENDA")).toDouble());
     c.dataAlteracao = agora;
     c.precoAutomatico = 1;
     c.alteraAutomatico = 2;
@@ -347,12 +432,12 @@ void escreverCalculoPreco(db::Conexao& conexao, const CalculoPreco& c, bool novo
         q.param(QStringLiteral("ALTERA_AUTOMATICO"), c.alteraAutomatico);
     }
     for (const ColunaCalculo* k = inicio; k != fim; ++k)
-        q.param(QString::fromLatin1(k->coluna), c.*(k->valor));
+        q.param(QString::fromLatin1(k->coluna), k->valor ? QVariant(c.*(k->valor)) : QVariant(c.*(k->percentual)));
     if (q.executar() == 0)
         throw core::Erro(QStringLiteral("O cálculo de preço deste produto foi excluído em outro terminal."));
 }
 
-PrecosAplicados precosParaProduto(const CalculoPreco& c, double custoLembrado) {
+PrecosAplicados precosParaProduto(const CalculoPreco& c, core::Moeda custoLembrado) {
     PrecosAplicados r;
     r.precovenda = c.novoPrecoVenda;
     if (c.novoPrecoCusto != custoLembrado)
@@ -363,7 +448,7 @@ PrecosAplicados precosParaProduto(const CalculoPreco& c, double custoLembrado) {
 int atualizarPrecosRemarcados(db::Conexao& conexao, const QDate& hoje, const std::function<void(int, int)>& progresso) {
     struct Linha {
         QString codigo, codproduto;
-        double novoPreco;
+        core::Moeda novoPreco;
         QDateTime data;
     };
     QList<Linha> linhas;
@@ -377,7 +462,7 @@ int atualizarPrecosRemarcados(db::Conexao& conexao, const QDate& hoje, const std
         q.param(QStringLiteral("D1"), QDateTime(hoje.addDays(1), QTime(0, 0)));
         while (q.proxima())
             linhas.append({q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("CODPRODUTO")),
-                           q.real(QStringLiteral("NOVO_PRECO_VENDA")), q.dataHora(QStringLiteral("DATA_ALTERACAO"))});
+                           q.moeda(QStringLiteral("NOVO_PRECO_VENDA")), q.dataHora(QStringLiteral("DATA_ALTERACAO"))});
     }
     if (linhas.isEmpty())
         return 0;

@@ -1,12 +1,14 @@
 // A product's price build-up c000026: the record the price page edits, the
 // cost-plus, divisor and margin rules with the page's field triggers, the
 // profit percentage beside the product's prices and the batch update of the
-// prices re-marked today. Prices and figures are floating point, unrounded,
+// prices re-marked today. Amounts are money to four decimals, as the columns
+// are read and written; percentages are floating point and never rounded,
 // as the purchase entry and the invoices read them.
 #pragma once
 
 #include "core/erro.h"
 #include "db/conexao.h"
+#include "moeda/moeda.h"
 #include "produtos/produto.h"
 
 #include <QDate>
@@ -22,27 +24,41 @@ namespace produtos {
 struct CalculoPreco {
     QString codigo, codproduto;
     QDateTime dataAlteracao;
-    double valorUltimaCompra = 0, icmsEntradaP = 0, icmsEntrada = 0, desconto = 0, frete = 0, ipiP = 0, ipi = 0,
-           seguro = 0, outrasDespesas = 0, custoCompra = 0, novoPrecoCusto = 0;
-    double icmsSaidaP = 0, icmsSaida = 0, pisP = 0, pis = 0, cofinsP = 0, cofins = 0, contribuicaoSocialP = 0,
-           contribuicaoSocial = 0, custoOperacionalP = 0, custoOperacional = 0, comissaoP = 0, comissao = 0;
-    double totalCustoP = 0, totalCusto = 0, lucroP = 0, lucro = 0, precoVenda = 0, novoPrecoVenda = 0;
+    core::Moeda valorUltimaCompra, icmsEntrada, desconto, frete, ipi, seguro, outrasDespesas, custoCompra,
+        novoPrecoCusto;
+    core::Moeda icmsSaida, pis, cofins, contribuicaoSocial, custoOperacional, comissao;
+    core::Moeda totalCusto, lucro, precoVenda, novoPrecoVenda;
+    double icmsEntradaP = 0, ipiP = 0, icmsSaidaP = 0, pisP = 0, cofinsP = 0, contribuicaoSocialP = 0,
+           custoOperacionalP = 0, comissaoP = 0, totalCustoP = 0, lucroP = 0;
     // the auto-parts and pharmacy worksheet's own figures
-    double freteIpiOutras = 0, outrosImpostosP = 0, outrosImpostos = 0;
+    core::Moeda freteIpiOutras, outrosImpostos;
+    double outrosImpostosP = 0;
     int precoAutomatico = 1;  // 1 "Cálcula Venda Automático" checked, 2 not
     int alteraAutomatico = 2;
 };
 
-// Column name -> member, for the figures of the page.
+// Column name -> member, for the figures of the page: an amount or a percentage.
 struct ColunaCalculo {
     const char* coluna;
-    double CalculoPreco::*valor;
+    core::Moeda CalculoPreco::*valor = nullptr;
+    double CalculoPreco::*percentual = nullptr;
 };
 extern const ColunaCalculo kColunasCalculo[];
 extern const int kTotalColunasCalculo;
 // The columns the auto-parts and pharmacy worksheet reads and writes.
 extern const ColunaCalculo kColunasPlanilha[];
 extern const int kTotalColunasPlanilha;
+// The column of either page by name; null for none.
+const ColunaCalculo* colunaCalculo(const QString& coluna, bool planilha = false);
+
+// A figure as its field shows it under `mascara`.
+QString textoFigura(const CalculoPreco& c, const ColunaCalculo& k, const QString& mascara);
+// Typed text into a figure: an amount as money typed (core::Moeda::deDigitado),
+// a percentage as a number; empty text is 0, and text that is what the field
+// shows keeps the exact figure (the four decimals behind the two shown).
+// Returns whether the figure changed; text that is no figure (nullopt)
+// changes nothing.
+std::optional<bool> lerFigura(CalculoPreco& c, const ColunaCalculo& k, const QString& texto, const QString& mascara);
 
 // What is left of the sale price once `percentual` % of it is taken, as the
 // divisor of the cost (0.57 for 43 %). Both build-ups refuse 100 % or more
@@ -57,6 +73,9 @@ void regraCustoMaisDespesas(CalculoPreco& c);
 // refusal (core::Erro) leaves every figure as it was.
 void regraDivisor(CalculoPreco& c);
 extern const char* const kDivisorSemPreco;
+// Any rule or trigger below whose figure would pass what money holds refuses
+// with this (core::Erro) and keeps every figure.
+extern const char* const kForaDoAlcance;
 // The profit percentage from the proposed sale price typed, then the
 // cost-plus rule with the profit value that gives that price back.
 void regraMargem(CalculoPreco& c);
@@ -87,16 +106,17 @@ bool campoPoeEmEdicao(CampoPreco campo);
 // What leaving the field does to the build-up being edited. `lembrado` is the
 // proposed sale price remembered when the page loaded or "Novo Preço de Venda"
 // was entered. Returns whether anything was recalculated.
-bool sairCampoPreco(CalculoPreco& c, CampoPreco campo, double lembrado);
+bool sairCampoPreco(CalculoPreco& c, CampoPreco campo, core::Moeda lembrado);
 
 // The product's cost typed anew: proposed cost = cost, divisor rule.
-void aplicarCustoDoProduto(CalculoPreco& c, double precocusto);
+void aplicarCustoDoProduto(CalculoPreco& c, core::Moeda precocusto);
 // The product's sale price typed anew: proposed sale price = price, margin rule.
-void aplicarVendaDoProduto(CalculoPreco& c, double precovenda);
+void aplicarVendaDoProduto(CalculoPreco& c, core::Moeda precovenda);
 
-// "LUCRO (%)": the whole part of sale × 100 / cost − 100, toward zero; none
-// for a cost of 0 (nor for anything that gives no finite figure).
-std::optional<qint64> percentualLucro(double precovenda, double precocusto);
+// "LUCRO (%)": the whole part of sale × 100 / cost − 100, toward zero, worked
+// out on the exact amounts (1,15 over 1,00 is 15, not the 14 a binary
+// fraction gives); none for a cost of 0.
+std::optional<qint64> percentualLucro(core::Moeda precovenda, core::Moeda precocusto);
 
 // The product's first build-up row (by code), if any.
 std::optional<CalculoPreco> lerCalculoPreco(db::Conexao& conexao, const QString& codproduto);
@@ -112,10 +132,10 @@ void escreverCalculoPreco(db::Conexao& conexao, const CalculoPreco& c, bool novo
 // the proposed cost differs from `custoLembrado` (the proposed cost remembered
 // when "Preço de Custo" was entered: 0, since it is never editable).
 struct PrecosAplicados {
-    double precovenda = 0;
-    std::optional<double> precocusto;
+    core::Moeda precovenda;
+    std::optional<core::Moeda> precocusto;
 };
-PrecosAplicados precosParaProduto(const CalculoPreco& c, double custoLembrado);
+PrecosAplicados precosParaProduto(const CalculoPreco& c, core::Moeda custoLembrado);
 extern const char* const kProdutoForaDeEdicao;
 
 // The batch update of the prices re-marked on `hoje`: every build-up row

@@ -3,6 +3,7 @@
 #include "cadastros/erro.h"
 #include "cadastros/veiculos.h"
 #include "cadastro_banco.h"
+#include "support/registro_alterado.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,6 +129,69 @@ TEST_F(AgendaBanco, RecusasNaoGravamNada) {
     lida.OBS = QStringLiteral("mudou");
     EXPECT_FALSE(recusa(lida, false).isEmpty());
     EXPECT_NE(cadastros::lerAgendamento(principal, a.CODIGO)->OBS, QStringLiteral("mudou"));
+}
+
+// Desk B opened a booking or an event, desk A then changed or deleted it:
+// B's save is refused and A's work stays.
+TEST_F(AgendaBanco, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
+    db::Conexao a{db::Modo::Explicito};
+    a.abrir(banco.parametros());
+    const cadastros::ConexoesCliente deA{a, econexao2, conn};
+    const auto valor = [this](const QString& sql) { return teste::valorEmOutraMesa(banco.parametros(), sql); };
+    Agendamento reservada = reserva(8, 0);
+    cadastros::EventoAgenda evento;
+    evento.CAPTION = QStringLiteral("ENTREGA");
+    evento.START_AGE = QDateTime(QDate(2026, 3, 10), QTime(8, 0));
+    evento.FINISH = evento.START_AGE.addSecs(3600);
+    const cadastros::RecorrenciaAgenda diaria{cadastros::RecorrenciaAgenda::Tipo::Diaria, 1, 0, {}};
+    const cadastros::RecorrenciaAgenda semanal{cadastros::RecorrenciaAgenda::Tipo::Semanal, 1, 0, {}};
+
+    const teste::RegistroDeDuasMesas casos[] = {
+        {"agendamento",
+         [&] {
+             const Agendamento lida = *cadastros::lerAgendamento(principal, reservada.CODIGO);
+             principal.confirmar();
+             return std::function<void()>([this, lida] {
+                 Agendamento b = lida;
+                 b.OBS = QStringLiteral("de B");
+                 cadastros::gravarAgendamento(conexoes(), b, false, QStringLiteral("JOANA"), &lida);
+             });
+         },
+         [&] {
+             const Agendamento lida = *cadastros::lerAgendamento(a, reservada.CODIGO);
+             Agendamento m = lida;
+             m.VALOR = core::Moeda::deCentavos(5000);
+             cadastros::gravarAgendamento(deA, m, false, QStringLiteral("JOANA"), &lida);
+         },
+         [&] { cadastros::excluirAgendamento(a, reservada.CODIGO); },
+         [&] { return valor(QStringLiteral("select VALOR from AGENDA where CODIGO = '%1'").arg(reservada.CODIGO)); }},
+        {"evento",
+         [&] {
+             const cadastros::EventoAgenda lido = cadastros::eventoAgenda(principal, evento.ID);
+             principal.confirmar();
+             return std::function<void()>(
+                 [this, lido, semanal] { cadastros::alterarRecorrencia(principal, lido, semanal); });
+         },
+         [&] { cadastros::alterarRecorrencia(a, cadastros::eventoAgenda(a, evento.ID), diaria); },
+         [&] {
+             db::Consulta(a, QStringLiteral("delete from AGENDA_PERSONALIZADA where ID = :ID"))
+                 .param(QStringLiteral("ID"), evento.ID)
+                 .executar();
+             a.confirmar();
+         },
+         [&] {
+             return valor(QStringLiteral("select cast(RECURRENCEINFO as varchar(100)) from AGENDA_PERSONALIZADA "
+                                         "where ID = %1")
+                              .arg(evento.ID));
+         },
+         [] {}, QString::fromLatin1(cadastros::codificarRecorrencia(semanal))},
+    };
+    for (const teste::RegistroDeDuasMesas& caso : casos) {
+        reservada.CODIGO.clear();
+        cadastros::gravarAgendamento(deA, reservada, true, QStringLiteral("JOANA"));
+        cadastros::novoEventoAgenda(a, evento);
+        teste::conferirRegistroDeDuasMesas(caso);
+    }
 }
 
 TEST_F(AgendaBanco, ContagemDoMesPorFuncionario) {
@@ -395,7 +459,7 @@ TEST_F(AgendaBanco, EventosRecorrentesELembretes) {
     EXPECT_EQ(vencidos(tarde.addSecs(5 * 60)), QStringList{QStringLiteral("VISITA")});
 
     // the recurrence changed afterwards: a single event again
-    cadastros::alterarRecorrencia(principal, e.ID, {});
+    cadastros::alterarRecorrencia(principal, cadastros::eventoAgenda(principal, e.ID), {});
     EXPECT_EQ(dia(QDate(2026, 5, 20)), QStringList{});
     EXPECT_EQ(dia(QDate(2026, 3, 2)), QStringList{QStringLiteral("ESTOQUE 08:00-09:00")});
     EXPECT_THROW(cadastros::eventoAgenda(principal, 987654), cadastros::ErroCadastro);

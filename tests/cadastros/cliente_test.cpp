@@ -2,6 +2,7 @@
 #include "core/cadastro.h"
 #include "cadastros/erro.h"
 #include "cadastro_banco.h"
+#include "support/registro_alterado.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST_F(ClienteBanco, IncluirGravaClienteContatoAuditoriaELogNumaSoConfirmacao) {
 
 TEST_F(ClienteBanco, AlterarGuardaColunasNaoEditadasENaoCriaContato) {
     Cliente c = clienteNovo(QStringLiteral("ANA"));
-    c.TAXA_ENTREGA = 7.5;
+    c.TAXA_ENTREGA = core::Moeda::deCentavos(750);
     c.OBS6 = QStringLiteral("GUARDADA");
     c.HISTORICO = QStringLiteral("linha 1\nlinha 2");
     cadastros::gravarCliente(conexoes(), c, true, false, operador);
@@ -158,7 +159,7 @@ TEST_F(ClienteBanco, AlterarGuardaColunasNaoEditadasENaoCriaContato) {
     ASSERT_TRUE(lido);
     EXPECT_EQ(lido->ENDERECO, QStringLiteral("RUA NOVA"));
     EXPECT_EQ(lido->SITUACAO, 3);
-    EXPECT_EQ(lido->TAXA_ENTREGA, 7.5);
+    EXPECT_EQ(lido->TAXA_ENTREGA, core::Moeda::deCentavos(750));
     EXPECT_EQ(lido->OBS6, QStringLiteral("GUARDADA"));
     EXPECT_EQ(lido->HISTORICO, QStringLiteral("linha 1\nlinha 2"));
     EXPECT_TRUE(linhas(QStringLiteral("select CODIGO from c000034")).isEmpty());
@@ -411,6 +412,42 @@ TEST_F(ClienteBanco, AutorizadosEmMaiusculasPorNome) {
 }  // namespace
 
 namespace {
+
+// Desk B read the client's authorised persons, desk A then changed or
+// deleted one: B's change of that row is refused and A's work stays.
+TEST_F(ClienteBanco, AutorizadoAlteradoEmOutraMesaRecusaAGravacao) {
+    db::Conexao a{db::Modo::Explicito};
+    a.abrir(banco.parametros());
+    cadastros::Autorizado pessoa{0, {}, QStringLiteral("BEATRIZ"), QStringLiteral("FILHO(A)"), QStringLiteral("1234")};
+    cadastros::gravarAutorizado(a, QStringLiteral("000001"), pessoa);
+    const auto lerEm = [](db::Conexao& cx) {
+        const cadastros::Autorizado l = cadastros::lerAutorizados(cx, QStringLiteral("000001")).value(0);
+        cx.confirmar();
+        return l;
+    };
+    const teste::RegistroDeDuasMesas caso{
+        "autorizado",
+        [&] {
+            const cadastros::Autorizado lido = lerEm(principal);
+            return std::function<void()>([this, lido] {
+                cadastros::Autorizado b = lido;
+                b.PARENTESCO = QStringLiteral("NETO(A)");
+                cadastros::gravarAutorizado(principal, QStringLiteral("000001"), b, &lido);
+            });
+        },
+        [&] {
+            const cadastros::Autorizado lido = lerEm(a);
+            cadastros::Autorizado m = lido;
+            m.TELEFONE = QStringLiteral("5555");
+            cadastros::gravarAutorizado(a, QStringLiteral("000001"), m, &lido);
+        },
+        [&] { cadastros::excluirAutorizado(a, pessoa.ID); },
+        [&] {
+            return teste::valorEmOutraMesa(banco.parametros(),
+                                           QStringLiteral("select TELEFONE from c000070 where ID = %1").arg(pessoa.ID));
+        }};
+    teste::conferirRegistroDeDuasMesas(caso);
+}
 
 TEST_F(ClienteBanco, DadosQueATelaMostraAoLadoDoCliente) {
     for (const char* sql :

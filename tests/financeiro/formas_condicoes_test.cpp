@@ -4,6 +4,7 @@
 #include "financeiro/formas_pagamento.h"
 #include "financeiro/plano.h"
 #include "support/banco_teste.h"
+#include "support/registro_alterado.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,59 @@ TEST_F(FormasECondicoes, GravacaoRecusadaOuFalhaNaoDeixaNada) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from c000015")), QStringLiteral("0"));
     EXPECT_EQ(um(QStringLiteral("select count(*) from c000016")), QStringLiteral("0"));
     EXPECT_TRUE(logs().isEmpty());
+}
+
+// Desk B read a condition and its plan; desk A then changed the name, or
+// only a share of the plan, or deleted the condition: B's save is refused
+// and A's work stays.
+TEST_F(FormasECondicoes, CondicaoOuPlanoAlteradoEmOutraMesaRecusaAGravacao) {
+    db::Conexao a{db::Modo::Explicito};
+    a.abrir(banco.parametros());
+    const financeiro::ConexoesCondicao deA{a, econexao2, conn};
+    const auto valor = [this](const QString& sql) { return teste::valorEmOutraMesa(banco.parametros(), sql); };
+    const FichaCondicao ficha{QStringLiteral("000001"), QStringLiteral("30/60"), 2};
+    const auto lerEm = [](db::Conexao& cx) {
+        financeiro::CondicaoLida l{financeiro::lerCondicoesPagamento(cx).at(0), {}};
+        l.plano = financeiro::lerPlanoCondicao(cx, l.ficha.CODIGO);
+        cx.confirmar();
+        return l;
+    };
+    // B changes the count of instalments over what it read
+    const auto lerEmB = [&] {
+        const financeiro::CondicaoLida lida = lerEm(Conexao);
+        return std::function<void()>([this, lida] {
+            FichaCondicao f = lida.ficha;
+            f.PARCELAS = 3;
+            std::vector<ParcelaCondicao> plano = lida.plano;
+            financeiro::gravarCondicaoPagamento(conexoes, f, plano, false, 1, &lida);
+        });
+    };
+    const auto mudarEmA = [&](const std::function<void(financeiro::CondicaoLida&)>& mudar) {
+        const financeiro::CondicaoLida lida = lerEm(a);
+        financeiro::CondicaoLida nova = lida;
+        mudar(nova);
+        financeiro::gravarCondicaoPagamento(deA, nova.ficha, nova.plano, false, 1, &lida);
+    };
+    const auto excluirEmA = [&] { financeiro::excluirCondicaoPagamento(deA, ficha, true, 1); };
+
+    const teste::RegistroDeDuasMesas casos[] = {
+        {"nome",
+         lerEmB,
+         [&] { mudarEmA([](financeiro::CondicaoLida& l) { l.ficha.CONDPGTO = QStringLiteral("30/60 DIAS"); }); },
+         excluirEmA,
+         [&] { return valor(QStringLiteral("select CONDPGTO from c000015")); }},
+        {"plano",
+         lerEmB,
+         [&] { mudarEmA([](financeiro::CondicaoLida& l) { l.plano.at(1).DIAS = 45; }); },
+         excluirEmA,
+         [&] { return valor(QStringLiteral("select DIAS from c000016 where NUMERO = 2")); }},
+    };
+    for (const teste::RegistroDeDuasMesas& caso : casos) {
+        FichaCondicao f = ficha;
+        auto plano = financeiro::gerarPlanoCondicao(econexao2, geracao("2", "30", false));
+        financeiro::gravarCondicaoPagamento(deA, f, plano, true, 1);
+        teste::conferirRegistroDeDuasMesas(caso);
+    }
 }
 
 TEST_F(FormasECondicoes, SoUsuarioPrivilegiadoExcluiACondicaoComSeuPlano) {

@@ -8,14 +8,17 @@
 
 namespace {
 
+using core::Moeda;
 using produtos::CalculoPreco;
+
+Moeda m(double v) { return Moeda::deDouble(v); }
 
 // The worksheet's example: purchase 100 + freight 10, then each percentage box left in turn.
 CalculoPreco exemplo() {
     CalculoPreco c;
-    c.valorUltimaCompra = 100;
+    c.valorUltimaCompra = m(100);
     produtos::planilhaSairCompra(c);
-    c.freteIpiOutras = 10;
+    c.freteIpiOutras = m(10);
     produtos::planilhaSairCompra(c);
     for (auto [membro, valor] : std::initializer_list<std::pair<double CalculoPreco::*, double>>{
              {&CalculoPreco::icmsEntradaP, 12}, {&CalculoPreco::icmsSaidaP, 18}, {&CalculoPreco::custoOperacionalP, 10},
@@ -26,25 +29,28 @@ CalculoPreco exemplo() {
     return c;
 }
 
-TEST(PlanilhaPreco, PrecoDoCustoSobreOQueSobraSemArredondar) {
+// Amounts keep the four decimals of money, never rounded to cents: the
+// price is 110 / 0,57 = 192,98245… held as 192,9825, and each amount is its
+// percentage of that price.
+TEST(PlanilhaPreco, PrecoDoCustoSobreOQueSobraSemArredondarACentavos) {
     CalculoPreco c = exemplo();
-    EXPECT_DOUBLE_EQ(c.custoCompra, 110);
+    EXPECT_EQ(c.custoCompra, m(110));
     EXPECT_DOUBLE_EQ(c.totalCustoP, 43);
-    EXPECT_DOUBLE_EQ(c.precoVenda, 110 / 0.57);  // 192.9824561...
-    EXPECT_DOUBLE_EQ(c.icmsEntrada, 13.2);
-    EXPECT_DOUBLE_EQ(c.icmsSaida, 18 * (110 / 0.57) / 100);
-    EXPECT_NEAR(c.custoOperacional, 19.2982456, 1e-7);
-    EXPECT_NEAR(c.outrosImpostos, 3.8596491, 1e-7);
-    EXPECT_NEAR(c.comissao, 9.6491228, 1e-7);
-    EXPECT_NEAR(c.lucro, 38.5964912, 1e-7);
-    EXPECT_NEAR(c.totalCusto, 92.9403508, 1e-7);
+    EXPECT_EQ(c.precoVenda, m(192.9825));
+    EXPECT_EQ(c.icmsEntrada, m(13.2));
+    EXPECT_EQ(c.icmsSaida, m(34.7369));  // 34,73685, a half away from zero
+    EXPECT_EQ(c.custoOperacional, m(19.2983));
+    EXPECT_EQ(c.outrosImpostos, m(3.8597));
+    EXPECT_EQ(c.comissao, m(9.6491));
+    EXPECT_EQ(c.lucro, m(38.5965));
+    EXPECT_EQ(c.totalCusto, m(92.9405));
 
     // the freight changes cost and price; the amounts wait for a percentage box
     const CalculoPreco antes = c;
-    c.freteIpiOutras = 20;
+    c.freteIpiOutras = m(20);
     produtos::planilhaSairCompra(c);
-    EXPECT_DOUBLE_EQ(c.custoCompra, 120);
-    EXPECT_NEAR(c.precoVenda, 210.5263158, 1e-7);
+    EXPECT_EQ(c.custoCompra, m(120));
+    EXPECT_EQ(c.precoVenda, m(210.5263));
     EXPECT_EQ(c.icmsSaida, antes.icmsSaida);
     EXPECT_EQ(c.lucro, antes.lucro);
     EXPECT_EQ(c.totalCusto, antes.totalCusto);
@@ -54,17 +60,17 @@ TEST(PlanilhaPreco, PrecoDoCustoSobreOQueSobraSemArredondar) {
     produtos::planilhaSairPercentual(c);
     EXPECT_DOUBLE_EQ(c.totalCustoP, 23);
     EXPECT_EQ(c.lucro, antes.lucro);
-    EXPECT_DOUBLE_EQ(c.totalCusto, c.icmsSaida + c.custoOperacional + c.outrosImpostos + c.comissao + c.lucro - c.icmsEntrada);
+    EXPECT_EQ(c.totalCusto, c.icmsSaida + c.custoOperacional + c.outrosImpostos + c.comissao + c.lucro - c.icmsEntrada);
 }
 
 TEST(PlanilhaPreco, SemPercentuaisOPrecoFicaECemPorCentoOuMaisERecusado) {
     CalculoPreco c;
-    c.precoVenda = 55;
-    c.valorUltimaCompra = 40;
+    c.precoVenda = m(55);
+    c.valorUltimaCompra = m(40);
     produtos::planilhaSairCompra(c);
     produtos::planilhaSairPercentual(c);
-    EXPECT_EQ(c.custoCompra, 40);
-    EXPECT_EQ(c.precoVenda, 55);
+    EXPECT_EQ(c.custoCompra, m(40));
+    EXPECT_EQ(c.precoVenda, m(55));
 
     // 100 % would divide by zero, more would give a negative price: refused
     // with the message, every figure as it was
@@ -80,13 +86,13 @@ TEST(PlanilhaPreco, SemPercentuaisOPrecoFicaECemPorCentoOuMaisERecusado) {
         }
         EXPECT_EQ(d.precoVenda, antes.precoVenda);
         EXPECT_EQ(d.totalCustoP, antes.totalCustoP);
-        d.freteIpiOutras = 50;
+        d.freteIpiOutras = m(50);
         EXPECT_THROW(produtos::planilhaSairCompra(d), core::Erro);
         EXPECT_EQ(d.custoCompra, antes.custoCompra);
     }
     // the standard build-up refuses through the same guard
     CalculoPreco p;
-    p.novoPrecoCusto = 10;
+    p.novoPrecoCusto = m(10);
     p.lucroP = 100;
     EXPECT_THROW(produtos::regraDivisor(p), core::Erro);
 }
@@ -233,9 +239,9 @@ TEST_F(FichaRamoBanco, PlanilhaGravaSoAsSuasColunas) {
     auto lido = produtos::lerCalculoPreco(conexao, "000001");
     ASSERT_TRUE(lido);
     EXPECT_EQ(lido->precoVenda, c.precoVenda);
-    EXPECT_EQ(lido->freteIpiOutras, 10);
+    EXPECT_EQ(lido->freteIpiOutras, m(10));
     EXPECT_EQ(lido->outrosImpostos, c.outrosImpostos);
-    lido->freteIpiOutras = 20;
+    lido->freteIpiOutras = m(20);
     produtos::planilhaSairCompra(*lido);
     produtos::escreverCalculoPreco(conexao, *lido, false, true);
     conexao.confirmar();

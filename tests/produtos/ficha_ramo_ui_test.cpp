@@ -186,7 +186,7 @@ TEST_F(FichaRamoTelas, PlanilhaCriadaECopiadaNoProduto) {
     t.planilha->bcriar->click();
     ASSERT_TRUE(t.editando());
     ASSERT_TRUE(t.planilha->calculo());
-    EXPECT_EQ(t.planilha->calculo()->valorUltimaCompra, 100);
+    EXPECT_EQ(t.planilha->calculo()->valorUltimaCompra, core::Moeda::deCentavos(10000));
     const auto digitar = [&](const char* coluna, const char* valor) {
         QLineEdit* e = t.planilha->campo(QString::fromLatin1(coluna));
         e->setText(QString::fromLatin1(valor));
@@ -214,8 +214,9 @@ TEST_F(FichaRamoTelas, PlanilhaCriadaECopiadaNoProduto) {
     db::Consulta q(outra, "select p.PRECOVENDA, p.PRECOCUSTO, c.PRECO_VENDA, c.CUSTO_COMPRA from c000025 p join c000026 c "
                           "on c.CODPRODUTO = p.CODIGO");
     ASSERT_TRUE(q.proxima());
-    EXPECT_DOUBLE_EQ(q.real("PRECOVENDA"), 110 / 0.57);
-    EXPECT_DOUBLE_EQ(q.real("PRECO_VENDA"), 110 / 0.57);
+    // 110 / 0,57 to the four decimals of money
+    EXPECT_EQ(q.real("PRECOVENDA"), 192.9825);
+    EXPECT_EQ(q.real("PRECO_VENDA"), 192.9825);
     EXPECT_EQ(q.real("PRECOCUSTO"), 110);
 
     // browsing, "Atualizar Preço de Venda" starts the edit; the cancel gives the prices back

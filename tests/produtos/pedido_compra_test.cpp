@@ -3,6 +3,7 @@
 #include "produtos/pedido_compra.h"
 #include "produtos/sugestao_compra.h"
 #include "support/banco_teste.h"
+#include "support/registro_alterado.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,37 @@ TEST_F(PedidoCompraBanco, ReferenciasDeFornecedor) {
     EXPECT_EQ(l[0].fornecedor, QStringLiteral("DISTRIBUIDORA SUL"));
     produtos::excluirReferencia(conexao, alterada);
     EXPECT_EQ(comprometido(QStringLiteral("select CODPRODUTO from FORNECEDOR_CODIGO")), QStringList{"000002"});
+}
+
+// Desk B read a reference, desk A then changed its price or deleted it: B's
+// save is refused and A's work stays.
+TEST_F(PedidoCompraBanco, ReferenciaAlteradaEmOutraMesaRecusaAGravacao) {
+    db::Conexao a{db::Modo::Explicito};
+    a.abrir(banco.parametros());
+    const produtos::ReferenciaFornecedor r{QStringLiteral("000001"), QStringLiteral("000001"), QStringLiteral("AB-10"),
+                                           Moeda::deCentavos(250), {}};
+    produtos::gravarReferencia(a, r, std::nullopt);
+    const teste::RegistroDeDuasMesas caso{
+        "referencia",
+        [&] {
+            const produtos::ReferenciaFornecedor lida = produtos::referenciasProduto(conexao, r.CODPRODUTO).value(0);
+            conexao.confirmar();
+            return std::function<void()>([this, lida] {
+                produtos::ReferenciaFornecedor b = lida;
+                b.CODIGO = lida.CODIGO + QStringLiteral("-B");
+                produtos::gravarReferencia(conexao, b, lida);
+            });
+        },
+        [&] {
+            produtos::ReferenciaFornecedor mudada = produtos::referenciasProduto(a, r.CODPRODUTO).value(0);
+            const produtos::ReferenciaFornecedor lida = mudada;
+            mudada.PRECO = mudada.PRECO + Moeda::deCentavos(100);
+            produtos::gravarReferencia(a, mudada, lida);
+        },
+        [&] { produtos::excluirReferencia(a, produtos::referenciasProduto(a, r.CODPRODUTO).value(0)); },
+        [&] { return teste::valorEmOutraMesa(banco.parametros(), QStringLiteral("select PRECO from FORNECEDOR_CODIGO")); },
+        [this] { conexao.desfazer(); }};
+    teste::conferirRegistroDeDuasMesas(caso);
 }
 
 }  // namespace

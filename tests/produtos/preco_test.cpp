@@ -1,76 +1,82 @@
 #include "core/erro.h"
+#include "core/numeros.h"
 #include "core/postagem.h"
 #include "produtos/composicao.h"
 #include "produtos/preco.h"
 #include "produtos/produto.h"
 #include "support/banco_teste.h"
+#include "support/registro_alterado.h"
 
 #include <gtest/gtest.h>
-#include <cmath>
 
 namespace {
 
+using core::Moeda;
 using produtos::CalculoPreco;
 using produtos::CampoPreco;
 
+Moeda m(double v) { return Moeda::deDouble(v); }
+
 // Every figure of the page, for "nothing changed" comparisons.
-QList<double> figuras(const CalculoPreco& c) {
-    QList<double> r;
-    for (int i = 0; i < produtos::kTotalColunasCalculo; ++i)
-        r << c.*produtos::kColunasCalculo[i].valor;
+QStringList figuras(const CalculoPreco& c) {
+    QStringList r;
+    for (int i = 0; i < produtos::kTotalColunasCalculo; ++i) {
+        const produtos::ColunaCalculo& k = produtos::kColunasCalculo[i];
+        r << (k.valor ? QString::number((c.*k.valor).decimilesimos()) : QString::number(c.*k.percentual, 'g', 17));
+    }
     return r;
 }
 
 TEST(CalculoPreco, SairDoValorDaNotaCalculaImpostosECusto) {
     CalculoPreco c;
-    c.valorUltimaCompra = 100;
-    c.frete = 10;
+    c.valorUltimaCompra = m(100);
+    c.frete = m(10);
     c.ipiP = 5;
     c.icmsEntradaP = 18;
-    c.lucro = 20;
-    c.icmsSaida = 3;
-    c.comissao = 2;
-    EXPECT_TRUE(produtos::sairCampoPreco(c, CampoPreco::ValorNota, 0));
-    EXPECT_EQ(c.ipi, 5);
-    EXPECT_EQ(c.icmsEntrada, 18);
-    EXPECT_EQ(c.custoCompra, 97);
-    EXPECT_EQ(c.novoPrecoCusto, 97);
-    EXPECT_EQ(c.totalCusto, 5);
-    EXPECT_EQ(c.novoPrecoVenda, 122);  // 97 + profit 20 + costs 5
-    EXPECT_EQ(c.precoVenda, 122);
+    c.lucro = m(20);
+    c.icmsSaida = m(3);
+    c.comissao = m(2);
+    EXPECT_TRUE(produtos::sairCampoPreco(c, CampoPreco::ValorNota, {}));
+    EXPECT_EQ(c.ipi, m(5));
+    EXPECT_EQ(c.icmsEntrada, m(18));
+    EXPECT_EQ(c.custoCompra, m(97));
+    EXPECT_EQ(c.novoPrecoCusto, m(97));
+    EXPECT_EQ(c.totalCusto, m(5));
+    EXPECT_EQ(c.novoPrecoVenda, m(122));  // 97 + profit 20 + costs 5
+    EXPECT_EQ(c.precoVenda, m(122));
 }
 
 TEST(CalculoPreco, DivisorDaCustoSobreOQueSobraDosPercentuais) {
     CalculoPreco c;
-    c.novoPrecoCusto = 50;
+    c.novoPrecoCusto = m(50);
     c.lucroP = 30;
     c.icmsSaidaP = 12;
     c.pisP = 3;
     c.cofinsP = 5;
     produtos::regraDivisor(c);
-    EXPECT_DOUBLE_EQ(c.precoVenda, 100);
-    EXPECT_DOUBLE_EQ(c.novoPrecoVenda, 100);
+    EXPECT_EQ(c.precoVenda, m(100));
+    EXPECT_EQ(c.novoPrecoVenda, m(100));
     EXPECT_DOUBLE_EQ(c.totalCustoP, 20);
-    EXPECT_DOUBLE_EQ(c.totalCusto, 20);
-    EXPECT_DOUBLE_EQ(c.lucro, 30);
-    EXPECT_DOUBLE_EQ(c.icmsSaida, 12);
+    EXPECT_EQ(c.totalCusto, m(20));
+    EXPECT_EQ(c.lucro, m(30));
+    EXPECT_EQ(c.icmsSaida, m(12));
 
-    // figures stay as computed, never rounded to cents
+    // figures keep the four decimals of money, never rounded to cents
     CalculoPreco d;
-    d.novoPrecoCusto = 10;
+    d.novoPrecoCusto = m(10);
     d.lucroP = 70;
     produtos::regraDivisor(d);
-    EXPECT_DOUBLE_EQ(d.novoPrecoVenda, 10 / 0.3);
+    EXPECT_EQ(d.novoPrecoVenda, Moeda::deDecimilesimos(333333));
 }
 
 TEST(CalculoPreco, DivisorComLucroECustosEmCemPorCentoOuMaisMantemOPreco) {
     for (const double lucro : {80.0, 95.0}) {
         CalculoPreco c;
-        c.novoPrecoCusto = 50;
-        c.novoPrecoVenda = c.precoVenda = 77;
+        c.novoPrecoCusto = m(50);
+        c.novoPrecoVenda = c.precoVenda = m(77);
         c.lucroP = lucro;
         c.comissaoP = 20;
-        const QList<double> antes = figuras(c);
+        const QStringList antes = figuras(c);
         try {
             produtos::regraDivisor(c);
             ADD_FAILURE() << lucro;
@@ -79,63 +85,112 @@ TEST(CalculoPreco, DivisorComLucroECustosEmCemPorCentoOuMaisMantemOPreco) {
         }
         EXPECT_EQ(figuras(c), antes) << lucro;
         // through the product's cost too
-        EXPECT_THROW(produtos::aplicarCustoDoProduto(c, 60), core::Erro);
+        EXPECT_THROW(produtos::aplicarCustoDoProduto(c, m(60)), core::Erro);
         EXPECT_EQ(figuras(c), antes) << lucro;
     }
 }
 
 TEST(CalculoPreco, NovoPrecoDigitadoDaOLucroEFica) {
     CalculoPreco c;
-    c.valorUltimaCompra = c.custoCompra = c.novoPrecoCusto = 97;
+    c.valorUltimaCompra = c.custoCompra = c.novoPrecoCusto = m(97);
     c.icmsSaidaP = 20;
-    c.icmsSaida = 25;
+    c.icmsSaida = m(25);
     c.totalCustoP = 20;
-    c.totalCusto = 25;
-    c.lucro = 10;
-    c.novoPrecoVenda = c.precoVenda = 132;
-    const double lembrado = c.novoPrecoVenda;
+    c.totalCusto = m(25);
+    c.lucro = m(10);
+    c.novoPrecoVenda = c.precoVenda = m(132);
+    const Moeda lembrado = c.novoPrecoVenda;
 
     // 0, a negative price, or the same price: nothing changes
     for (const double preco : {0.0, -5.0, 132.0}) {
         CalculoPreco d = c;
-        d.novoPrecoVenda = preco;
-        const QList<double> antes = figuras(d);
+        d.novoPrecoVenda = m(preco);
+        const QStringList antes = figuras(d);
         EXPECT_FALSE(produtos::sairCampoPreco(d, CampoPreco::NovoPrecoVenda, lembrado)) << preco;
         EXPECT_EQ(figuras(d), antes) << preco;
     }
 
-    c.novoPrecoVenda = 200;
+    c.novoPrecoVenda = m(200);
     EXPECT_TRUE(produtos::sairCampoPreco(c, CampoPreco::NovoPrecoVenda, lembrado));
     EXPECT_DOUBLE_EQ(c.lucroP, 100 - (20 + 97.0 / 200 * 100));
-    EXPECT_DOUBLE_EQ(c.novoPrecoVenda, 200);
-    EXPECT_DOUBLE_EQ(c.precoVenda, 200);
-    EXPECT_DOUBLE_EQ(c.lucro, 200 - 97 - 25);
+    EXPECT_EQ(c.novoPrecoVenda, m(200));
+    EXPECT_EQ(c.precoVenda, m(200));
+    EXPECT_EQ(c.lucro, m(200 - 97 - 25));
 }
 
 TEST(CalculoPreco, ValorDoIpiSemNotaNaoDaPercentualInfinito) {
     CalculoPreco c;
-    c.ipi = 4;
-    c.icmsEntrada = 1;
+    c.ipi = m(4);
+    c.icmsEntrada = m(1);
     c.icmsEntradaP = 12;
-    produtos::sairCampoPreco(c, CampoPreco::IpiValor, 0);
+    produtos::sairCampoPreco(c, CampoPreco::IpiValor, {});
     EXPECT_EQ(c.icmsEntradaP, 12);
     EXPECT_EQ(c.ipiP, 0);
-    EXPECT_EQ(c.custoCompra, 3);
+    EXPECT_EQ(c.custoCompra, m(3));
 
-    c.valorUltimaCompra = 50;
-    produtos::sairCampoPreco(c, CampoPreco::IpiValor, 0);
+    c.valorUltimaCompra = m(50);
+    produtos::sairCampoPreco(c, CampoPreco::IpiValor, {});
     EXPECT_EQ(c.ipiP, 8);
     EXPECT_EQ(c.icmsEntradaP, 2);
 }
 
 TEST(CalculoPreco, PercentuaisDeVendaSoCalculamOValor) {
     CalculoPreco c;
-    c.valorUltimaCompra = 200;
+    c.valorUltimaCompra = m(200);
     c.pisP = 1.65;
-    c.novoPrecoVenda = 999;
-    produtos::sairCampoPreco(c, CampoPreco::PisPercentual, 0);
-    EXPECT_DOUBLE_EQ(c.pis, 3.3);
-    EXPECT_EQ(c.novoPrecoVenda, 999);  // no rule ran
+    c.novoPrecoVenda = m(999);
+    produtos::sairCampoPreco(c, CampoPreco::PisPercentual, {});
+    EXPECT_EQ(c.pis, m(3.3));
+    EXPECT_EQ(c.novoPrecoVenda, m(999));  // no rule ran
+}
+
+// Amounts add up as the decimals typed: invoice 1,25 less ICMS 18 % (0,225)
+// plus freight 0,20 is a cost of 1,225, shown and rounded as 1,23. In binary
+// fractions it was 1,2249999… and the page showed 1,22.
+TEST(CalculoPreco, CustoSomaOsValoresSemPerderOCentavo) {
+    CalculoPreco c;
+    c.valorUltimaCompra = m(1.25);
+    c.icmsEntradaP = 18;
+    c.frete = m(0.20);
+    EXPECT_TRUE(produtos::sairCampoPreco(c, CampoPreco::Frete, {}));
+    EXPECT_EQ(c.icmsEntrada, Moeda::deDecimilesimos(2250));
+    EXPECT_EQ(c.custoCompra, Moeda::deDecimilesimos(12250));
+    EXPECT_EQ(c.custoCompra.arredondar(2), Moeda::deCentavos(123));
+    const produtos::ColunaCalculo* custo = produtos::colunaCalculo(QStringLiteral("CUSTO_COMPRA"));
+    ASSERT_TRUE(custo);
+    const QString mascara = QStringLiteral("###,###,##0.00");
+    EXPECT_EQ(produtos::textoFigura(c, *custo, mascara), core::textoMascara(Moeda::deCentavos(123), mascara));
+
+    // the sale side: 17 % of 10,50 is 1,785, a cent up, and the costs add up exactly
+    CalculoPreco d;
+    d.novoPrecoCusto = m(8.715);
+    d.icmsSaidaP = 17;
+    produtos::regraDivisor(d);
+    EXPECT_EQ(d.precoVenda, m(10.5));
+    EXPECT_EQ(d.icmsSaida.arredondar(2), Moeda::deCentavos(179));
+    d.pis = m(0.1);
+    d.cofins = m(0.2);
+    produtos::regraCustoMaisDespesas(d);
+    EXPECT_EQ(d.totalCusto, m(2.085));
+}
+
+// A figure past what money holds is refused, and every figure stays.
+TEST(CalculoPreco, FiguraForaDoAlcanceDoDinheiroERecusada) {
+    CalculoPreco c;
+    c.valorUltimaCompra = m(1000000);
+    c.lucroP = 1e15;
+    const QStringList antes = figuras(c);
+    try {
+        produtos::sairCampoPreco(c, CampoPreco::LucroPercentual, {});
+        ADD_FAILURE() << "a profit past what money holds went through";
+    } catch (const core::Erro& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8(produtos::kForaDoAlcance));
+    }
+    EXPECT_EQ(figuras(c), antes);
+    // a price divided by almost nothing
+    c.lucroP = 99.9999999999;
+    c.novoPrecoCusto = m(900000000000);
+    EXPECT_THROW(produtos::regraDivisor(c), core::Erro);
 }
 
 TEST(CalculoPreco, PercentualDeLucroTruncaESemCustoNaoHa) {
@@ -144,10 +199,12 @@ TEST(CalculoPreco, PercentualDeLucroTruncaESemCustoNaoHa) {
         std::optional<qint64> esperado;
     } casos[] = {
         {15, 10, 50}, {10.999, 10, 9}, {5, 10, -50}, {9.95, 10, 0}, {9.4, 10, -6},
+        // exact amounts: in binary fractions 1,15 × 100 / 1 − 100 is 14,99999…
+        {1.15, 1, 15}, {2.3, 2, 15}, {0.57, 0.5, 14},
         {10, 0, std::nullopt}, {0, 0, std::nullopt},
     };
     for (const auto& k : casos)
-        EXPECT_EQ(produtos::percentualLucro(k.venda, k.custo), k.esperado) << k.venda << " / " << k.custo;
+        EXPECT_EQ(produtos::percentualLucro(m(k.venda), m(k.custo)), k.esperado) << k.venda << " / " << k.custo;
 }
 
 class PrecoNoBanco : public ::testing::Test {
@@ -188,9 +245,9 @@ TEST_F(PrecoNoBanco, CalculoGravadoComOProdutoSemTocarOsDaCompra) {
                         {"PRECOVENDA", 150.0}, {"IND_CFOP_VENDA_DENTRO", "5102"}, {"SITUACAO", 0}};
     const QDateTime agora(QDate(2026, 3, 10), QTime(9, 30));
     CalculoPreco c = produtos::novoCalculoPreco(p, QStringLiteral("000042"), agora);
-    EXPECT_EQ(c.valorUltimaCompra, 100);
-    EXPECT_EQ(c.custoCompra, 100);
-    EXPECT_EQ(c.precoVenda, 150);
+    EXPECT_EQ(c.valorUltimaCompra, m(100));
+    EXPECT_EQ(c.custoCompra, m(100));
+    EXPECT_EQ(c.precoVenda, m(150));
     produtos::OpcoesGravacao o;
     o.novo = true;
     o.junto << [c](db::Conexao& cx, const QString& codigo) {
@@ -206,8 +263,8 @@ TEST_F(PrecoNoBanco, CalculoGravadoComOProdutoSemTocarOsDaCompra) {
     executar(QStringLiteral("update c000026 set CP_PIPI = 7, PMARGEM1 = 33"));
     auto lido = produtos::lerCalculoPreco(conexao, QStringLiteral("000001"));
     ASSERT_TRUE(lido);
-    lido->frete = 2.5;
-    produtos::sairCampoPreco(*lido, CampoPreco::Frete, 0);
+    lido->frete = m(2.5);
+    produtos::sairCampoPreco(*lido, CampoPreco::Frete, {});
     core::postar(conexao, [&] { produtos::escreverCalculoPreco(conexao, *lido, false); });
     EXPECT_EQ(comprometido(QStringLiteral("select FRETE, CUSTO_COMPRA, NOVO_PRECO_VENDA, CP_PIPI, PMARGEM1 from c000026")),
               QStringList{"2.5|102.5|102.5|7|33"});
@@ -264,6 +321,40 @@ TEST_F(ComposicaoNoBanco, ReceitaGravadaComItensEExcluidaDeixaItensECodigos) {
               QStringList{"000010|000007|000001|"});
     EXPECT_EQ(comprometido(QStringLiteral("select CODRECEITA from c000025 where CODIGO = '000002'")),
               QStringList{"000007"});
+}
+
+// Desk B opened a recipe, desk A then renamed or deleted it: B's save is
+// refused and A's work stays.
+TEST_F(ComposicaoNoBanco, ReceitaAlteradaEmOutraMesaRecusaAGravacao) {
+    db::Conexao a{db::Modo::Explicito};
+    a.abrir(banco.parametros());
+    const produtos::Receita receita{QStringLiteral("000007"), QStringLiteral("PAO FRANCES")};
+    const auto lerEm = [](db::Conexao& cx) {
+        db::Consulta q(cx, QStringLiteral("select RECEITA from c000024 where CODIGO = '000007'"));
+        q.proxima();
+        const produtos::Receita r{QStringLiteral("000007"), q.texto(QStringLiteral("RECEITA"))};
+        cx.confirmar();
+        return r;
+    };
+    const teste::RegistroDeDuasMesas caso{
+        "receita",
+        [&] {
+            const produtos::Receita lida = lerEm(conexao);
+            return std::function<void()>([this, lida] {
+                produtos::Receita b = lida;
+                b.receita += QStringLiteral(" DE B");
+                produtos::gravarReceita(conexao, b, false, {}, &lida);
+            });
+        },
+        [&] {
+            const produtos::Receita lida = lerEm(a);
+            produtos::gravarReceita(a, {lida.codigo, QStringLiteral("PAO DE SAL")}, false, {}, &lida);
+        },
+        [&] { produtos::excluirReceita(a, receita.codigo); },
+        [&] { return teste::valorEmOutraMesa(banco.parametros(), QStringLiteral("select RECEITA from c000024")); },
+        [] {}, QStringLiteral("PAO DE SAL DE B")};
+    produtos::gravarReceita(a, receita, true, {});
+    teste::conferirRegistroDeDuasMesas(caso);
 }
 
 // A recipe item naming the product as its component is no composition row of

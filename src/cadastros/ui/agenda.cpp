@@ -7,6 +7,7 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "cadastros/ui/xloc_funcionario.h"
 #include "cadastros/ui/xloc_servico.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
 #include "core/modulo.h"
@@ -315,7 +316,17 @@ void Tfrmagendav2_agendamento::concluir() {
                  : QStringLiteral("Deseja confirmar as alterações?");
         if (!dialogo(pergunta, 0))
             return;
-        gravarAgendamento(conexoes(), a, novo, eFuncionario->text());
+        gravarAgendamento(conexoes(), a, novo, eFuncionario->text(), novo ? nullptr : &agendamento_);
+    } catch (const core::RegistroAlterado& e) {
+        // another workstation's change stays; the booking is shown again as stored
+        dialogo(e.texto(), 1);
+        if (recarregar_)
+            recarregar_();
+        if (const auto gravado = lerAgendamento(m.Conexao, a.CODIGO))
+            mostrar(*gravado);
+        else
+            reject();
+        return;
     } catch (const ErroCadastro& e) {
         dialogo(e.texto(), 1);
         return;

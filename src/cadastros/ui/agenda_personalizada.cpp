@@ -2,6 +2,7 @@
 
 #include "cadastros/erro.h"
 #include "cadastros/ui/planner.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 
@@ -375,14 +376,11 @@ void Tfrmagenda::agendar() {
 }
 
 void Tfrmagenda::editarRecorrencia(qint64 id) {
-    RecorrenciaAgenda atual;
-    QString assunto;
-    if (!tentar([&] {
-            const EventoAgenda e = eventoAgenda(core::frmmodulo().Conexao, id);
-            atual = e.recorrencia;
-            assunto = e.CAPTION;
-        }))
+    EventoAgenda lido;
+    if (!tentar([&] { lido = eventoAgenda(core::frmmodulo().Conexao, id); }))
         return;
+    const RecorrenciaAgenda atual = lido.recorrencia;
+    const QString assunto = lido.CAPTION;
     QDialog d(this);
     d.setWindowTitle(textos_.value(QStringLiteral("EditarRecorrencia")) + QStringLiteral(" - ") + assunto);
     auto* form = new QFormLayout(&d);
@@ -394,8 +392,16 @@ void Tfrmagenda::editarRecorrencia(qint64 id) {
     connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     if (d.exec() != QDialog::Accepted)
         return;
-    if (tentar([&] { alterarRecorrencia(core::frmmodulo().Conexao, id, campos.valor()); }))
-        atualizar();
+    try {
+        alterarRecorrencia(core::frmmodulo().Conexao, lido, campos.valor());
+    } catch (const core::RegistroAlterado& e) {
+        // another workstation's change stays; the calendar shows it again
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+    } catch (const db::Erro& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+        return;
+    }
+    atualizar();
 }
 
 void Tfrmagenda::verificarLembretes() {

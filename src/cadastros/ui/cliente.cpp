@@ -1025,10 +1025,12 @@ void Tfrmcliente::escolherCnae() {
 void Tfrmcliente::carregarAutorizados() {
     carregando_ = true;
     gautorizados->setRowCount(0);
+    autorizadosLidos_.clear();
     const QString codigo = ecodigo->text();
     if (!codigo.isEmpty()) {
         try {
             const QList<Autorizado> lista = lerAutorizados(core::frmmodulo().Conexao, codigo);
+            autorizadosLidos_ = lista;
             gautorizados->setRowCount(int(lista.size()) + 1);
             for (int i = 0; i < lista.size(); ++i) {
                 auto* nome = new QTableWidgetItem(lista[i].NOME);
@@ -1082,8 +1084,15 @@ void Tfrmcliente::postarAutorizado(int linha) {
     a.NOME = texto(0);
     a.PARENTESCO = texto(1);
     a.TELEFONE = texto(2);
+    const Autorizado* lido = nullptr;
+    for (const Autorizado& l : std::as_const(autorizadosLidos_))
+        if (a.ID != 0 && l.ID == a.ID)
+            lido = &l;
     try {
-        cadastros::gravarAutorizado(core::frmmodulo().Conexao, codigo, a);
+        cadastros::gravarAutorizado(core::frmmodulo().Conexao, codigo, a, lido);
+    } catch (const core::RegistroAlterado& e) {
+        // another workstation's change stays; the grid shows it again below
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
     } catch (const db::Erro& e) {
         core::frmmodulo().Conexao.desfazer();
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());

@@ -103,6 +103,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QList<cadastros::Autorizado> autorizadosLidos_;  // the grid's rows as read
     void recarregar(const QString& manter = {});
     void irPara(int indice);
     void mostrar(const Cliente& c);

@@ -567,7 +567,7 @@ void Tfrmfornecedor::carregarReferencias() {
         celula(greferencias, i, 0, l.at(i).CODIGO);
         celula(greferencias, i, 1, l.at(i).CODPRODUTO);
         celula(greferencias, i, 2, l.at(i).PRODUTO);
-        celula(greferencias, i, 3, l.at(i).PMC != 0 ? QLocale().toString(l.at(i).PMC, 'f', 2) : QString(), true);
+        celula(greferencias, i, 3, !l.at(i).PMC.ehZero() ? QLocale().toString(l.at(i).PMC.toDouble(), 'f', 2) : QString(), true);
     }
 }
 

@@ -215,9 +215,11 @@ void Tfrmcondpgto::mostrarAtual() {
     DBEdit2->setText(c.CONDPGTO);
     DBEdit4->setText(c.PARCELAS ? QString::number(*c.PARCELAS) : QString());
     plano_.clear();
+    lida_.reset();
     if (!c.CODIGO.isEmpty()) {
         try {
             plano_ = lerPlanoCondicao(core::frmmodulo().Conexao, c.CODIGO);
+            lida_ = CondicaoLida{c, plano_};
         } catch (const db::Erro& e) {
             core::dialogos().erro(QStringLiteral("Erro"), e.texto());
         }
@@ -336,7 +338,8 @@ bool Tfrmcondpgto::aoGravar() {
     const bool nova = estado() == core::EstadoCadastro::Incluindo;
     const core::SessaoAcesso* s = core::sessaoAtual();
     try {
-        gravarCondicaoPagamento(conexoes(), c, plano_, nova, s && s->usuario() ? s->usuario()->id : 0);
+        gravarCondicaoPagamento(conexoes(), c, plano_, nova, s && s->usuario() ? s->usuario()->id : 0,
+                                nova || !lida_ ? nullptr : &*lida_);
     } catch (const core::RegistroAlterado&) {
         throw;
     } catch (const core::Erro& e) {

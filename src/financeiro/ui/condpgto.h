@@ -7,6 +7,7 @@
 #include "core/ui/cadastro.h"
 #include "financeiro/condicoes_pagamento.h"
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -58,6 +59,7 @@ private:
     void celulaPlanoMudou(QTableWidgetItem* item);
 
     std::vector<FichaCondicao> condicoes_;
+    std::optional<CondicaoLida> lida_;  // the condition shown and its plan, as read
     std::vector<ParcelaCondicao> plano_;
     QStringList formas_;
     bool preenchendo_ = false;

@@ -1,5 +1,6 @@
 #include "produtos/ui/composicao.h"
 
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -225,7 +226,10 @@ bool Tfrmcomposicao::aoGravar() {
     a.gravar = itens_;
     a.excluir = excluidos_;
     try {
-        gravarReceita(core::frmmodulo().Conexao, r, estado() == core::EstadoCadastro::Incluindo, a);
+        const bool nova = estado() == core::EstadoCadastro::Incluindo;
+        gravarReceita(core::frmmodulo().Conexao, r, nova, a, nova ? nullptr : &atual_);
+    } catch (const core::RegistroAlterado&) {
+        throw;
     } catch (const core::Erro& e) {
         core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
         ereceita->setFocus();

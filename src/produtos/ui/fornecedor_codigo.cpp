@@ -1,6 +1,7 @@
 #include "produtos/ui/fornecedor_codigo.h"
 
 #include "cadastros/ui/xloc_fornecedor.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -210,6 +211,14 @@ bool Tfrmfornecedor_codigo::gravar() {
     r.PRECO = core::Moeda::deDigitado(epreco->text()).value_or(core::Moeda());
     try {
         gravarReferencia(core::frmmodulo().Conexao, r, original_);
+    } catch (const core::RegistroAlterado& e) {
+        // another workstation's change stays; the list shows it again
+        core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        editar(false);
+        listar();
+        paginas->setCurrentIndex(0);
+        grade->setFocus();
+        return false;
     } catch (const core::Erro& e) {
         core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
         (e.texto().startsWith(QStringLiteral("Fornecedor")) ? efornecedor : ereferencia)->setFocus();

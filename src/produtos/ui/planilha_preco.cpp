@@ -5,7 +5,6 @@
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "db/erro.h"
-#include "platform/mascara.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -47,13 +46,6 @@ const LinhaPlanilha kLinhas[] = {
 bool digitavel(const QString& coluna) {
     return coluna == QLatin1String("VALOR_ULTIMA_COMPRA") || coluna == QLatin1String("FRETE_IPI_OUTRAS") ||
            coluna.endsWith(QLatin1String("_P"));
-}
-
-double* membro(CalculoPreco& c, const QString& coluna) {
-    for (int i = 0; i < kTotalColunasPlanilha; ++i)
-        if (coluna == QLatin1String(kColunasPlanilha[i].coluna))
-            return &(c.*kColunasPlanilha[i].valor);
-    return nullptr;
 }
 
 }  // namespace
@@ -146,8 +138,8 @@ void PaginaPlanilhaPreco::mostrar() {
     CalculoPreco vazio;
     CalculoPreco& c = calculo_ ? *calculo_ : vazio;
     for (auto it = campos_.cbegin(); it != campos_.cend(); ++it)
-        if (double* v = membro(c, it.key()))
-            it.value()->setText(platform::formatarMascara(*v, kMascara));
+        if (const ColunaCalculo* k = colunaCalculo(it.key(), true))
+            it.value()->setText(textoFigura(c, *k, kMascara));
 }
 
 void PaginaPlanilhaPreco::criar() {
@@ -180,16 +172,15 @@ void PaginaPlanilhaPreco::sairCampo(QLineEdit* e) {
     const QString coluna = campos_.key(e);
     if (!calculo_ || coluna.isEmpty() || !digitavel(coluna))
         return;
-    double* v = membro(*calculo_, coluna);
-    const QString texto = e->text().trimmed();
+    const ColunaCalculo* k = colunaCalculo(coluna, true);
+    if (!k)
+        return;
     // a figure left as shown keeps its exact value, not the two decimals shown
-    const std::optional<double> n = e->text() == platform::formatarMascara(*v, kMascara) ? std::optional<double>(*v)
-                                    : texto.isEmpty()                                   ? std::optional<double>(0.0)
-                                                                                        : core::numeroDigitado(texto);
+    CalculoPreco lido = *calculo_;
+    const std::optional<bool> mudou = lerFigura(lido, *k, e->text(), kMascara);
     // while browsing, leaving a box changes nothing unless it was changed
-    const bool mudou = n && *n != *v;
     if (!editado_) {
-        if (!mudou) {
+        if (!mudou.value_or(false)) {
             mostrar();
             return;
         }
@@ -199,8 +190,8 @@ void PaginaPlanilhaPreco::sairCampo(QLineEdit* e) {
         }
         editado_ = true;
     }
-    if (n)
-        *v = *n;
+    if (mudou)
+        lerFigura(*calculo_, *k, e->text(), kMascara);
     try {
         if (coluna == QLatin1String("VALOR_ULTIMA_COMPRA") || coluna == QLatin1String("FRETE_IPI_OUTRAS"))
             planilhaSairCompra(*calculo_);
@@ -221,9 +212,9 @@ void PaginaPlanilhaPreco::atualizarPreco() {
         return;
     aplicado_ = std::make_pair(calculo_->custoCompra, calculo_->precoVenda);
     if (QLineEdit* v = campoDaFicha("eprecovenda"))
-        v->setText(platform::formatarMascara(calculo_->precoVenda, kMascara));
+        v->setText(core::textoMascara(calculo_->precoVenda, kMascara));
     if (QLineEdit* c = campoDaFicha("eprecocusto"))
-        c->setText(platform::formatarMascara(calculo_->custoCompra, kMascara));
+        c->setText(core::textoMascara(calculo_->custoCompra, kMascara));
 }
 
 void PaginaPlanilhaPreco::lerColunas(Produto& p) const {
@@ -232,11 +223,11 @@ void PaginaPlanilhaPreco::lerColunas(Produto& p) const {
     // the screen shows two decimals; the product takes the exact figures
     // unless another price was typed there since
     const QLineEdit* v = campoDaFicha("eprecovenda");
-    if (!v || v->text() == platform::formatarMascara(aplicado_->second, kMascara))
-        p.insert(QStringLiteral("PRECOVENDA"), aplicado_->second);
+    if (!v || v->text() == core::textoMascara(aplicado_->second, kMascara))
+        p.insert(QStringLiteral("PRECOVENDA"), aplicado_->second.toDouble());
     const QLineEdit* c = campoDaFicha("eprecocusto");
-    if (!c || c->text() == platform::formatarMascara(aplicado_->first, kMascara))
-        p.insert(QStringLiteral("PRECOCUSTO"), aplicado_->first);
+    if (!c || c->text() == core::textoMascara(aplicado_->first, kMascara))
+        p.insert(QStringLiteral("PRECOCUSTO"), aplicado_->first.toDouble());
 }
 
 void PaginaPlanilhaPreco::pendentes(QList<EscritaProduto>& escritas) const {

@@ -52,7 +52,7 @@ private:
     std::optional<CalculoPreco> calculo_;
     QString codproduto_;
     bool carregado_ = false, novo_ = false, editado_ = false, produtoEmEdicao_ = false;
-    std::optional<std::pair<double, double>> aplicado_;  // (cost, price) copied into the product
+    std::optional<std::pair<core::Moeda, core::Moeda>> aplicado_;  // (cost, price) copied into the product
 };
 
 }  // namespace produtos

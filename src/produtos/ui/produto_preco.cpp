@@ -7,7 +7,6 @@
 #include "core/numeros.h"
 #include "db/erro.h"
 #include "core/relatorios.h"
-#include "platform/mascara.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,11 +78,20 @@ void pintarFoco(QWidget* w, bool foco) {
     w->setPalette(p);
 }
 
-double* membro(CalculoPreco& c, const QString& coluna) {
-    for (int i = 0; i < kTotalColunasCalculo; ++i)
-        if (coluna == QLatin1String(kColunasCalculo[i].coluna))
-            return &(c.*kColunasCalculo[i].valor);
-    return nullptr;
+// A price the product row holds (its DOUBLE column) as money; a figure past
+// what money holds reads as none.
+core::Moeda precoDoProduto(const Produto& p, const char* coluna) {
+    try {
+        return core::Moeda::deDouble(p.value(QString::fromLatin1(coluna)).toDouble());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// A price typed on the product's first page; empty is 0.
+std::optional<core::Moeda> precoDigitado(const QString& texto) {
+    const QString t = texto.trimmed();
+    return t.isEmpty() ? std::optional<core::Moeda>(core::Moeda()) : core::Moeda::deDigitado(t);
 }
 
 }  // namespace
@@ -242,7 +250,7 @@ void PaginaCalculoPreco::editar(bool editando) {
     ligarPrecosDoProduto();
     produtoEmEdicao_ = editando;
     if (editando)
-        custoProdutoLembrado_ = produtoAtual().value(QStringLiteral("PRECOCUSTO")).toDouble();
+        custoProdutoLembrado_ = precoDoProduto(produtoAtual(), "PRECOCUSTO");
     mostrarLucro();
 }
 
@@ -279,7 +287,7 @@ void PaginaCalculoPreco::mostrar() {
     const CalculoPreco c = calculo_.value_or(CalculoPreco{});
     for (int i = 0; i < kTotalColunasCalculo; ++i) {
         if (QLineEdit* e = campos_.value(QString::fromLatin1(kColunasCalculo[i].coluna))) {
-            e->setText(calculo_ ? platform::formatarMascara(c.*kColunasCalculo[i].valor, kMascara) : QString());
+            e->setText(calculo_ ? textoFigura(c, kColunasCalculo[i], kMascara) : QString());
             e->setProperty("sujo", false);
         }
     }
@@ -294,26 +302,22 @@ void PaginaCalculoPreco::mostrar() {
 
 void PaginaCalculoPreco::mostrarLucro() {
     const Produto p = produtoAtual();
-    const auto lucro = percentualLucro(p.value(QStringLiteral("PRECOVENDA")).toDouble(),
-                                       p.value(QStringLiteral("PRECOCUSTO")).toDouble());
+    const auto lucro = percentualLucro(precoDoProduto(p, "PRECOVENDA"), precoDoProduto(p, "PRECOCUSTO"));
     llucro->setText(lucro ? QString::number(*lucro) : QString());
 }
 
 bool PaginaCalculoPreco::lerCampo(QLineEdit* e) {
     if (!calculo_ || !e->property("sujo").toBool())
         return true;
-    double* v = membro(*calculo_, campos_.key(e));
-    if (!v)
+    const ColunaCalculo* k = colunaCalculo(campos_.key(e));
+    if (!k)
         return true;
-    const QString texto = e->text().trimmed();
-    const std::optional<double> n = texto.isEmpty() ? std::optional<double>(0.0) : core::numeroDigitado(texto);
-    if (!n) {
+    if (!lerFigura(*calculo_, *k, e->text(), kMascara)) {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Valor inválido!"));
-        e->setText(platform::formatarMascara(*v, kMascara));
+        e->setText(textoFigura(*calculo_, *k, kMascara));
         e->setProperty("sujo", false);
         return false;
     }
-    *v = *n;
     e->setProperty("sujo", false);
     return true;
 }
@@ -364,7 +368,15 @@ bool PaginaCalculoPreco::eventFilter(QObject* o, QEvent* e) {
             return false;
         if (!editado_)
             return false;
-        if (sairCampoPreco(*calculo_, *gatilho, vendaLembrada_)) {
+        bool recalculou = false;
+        try {
+            recalculou = sairCampoPreco(*calculo_, *gatilho, vendaLembrada_);
+        } catch (const core::Erro& erro) {
+            core::dialogos().aviso(QStringLiteral("Atenção"), erro.texto());
+            mostrar();
+            return false;
+        }
+        if (recalculou) {
             mostrar();
             if (*gatilho == CampoPreco::IpiValor)
                 campos_.value(QStringLiteral("ICMS_SAIDA_P"))->setFocus();
@@ -418,12 +430,12 @@ void PaginaCalculoPreco::atualizarPrecos() {
     Aplicado a;
     a.precos = precosParaProduto(*calculo_, custoLembrado_);
     if (QLineEdit* v = campoDaFicha("precovenda")) {
-        v->setText(platform::formatarMascara(a.precos.precovenda, kMascara));
+        v->setText(core::textoMascara(a.precos.precovenda, kMascara));
         a.textoVenda = v->text();
     }
     if (a.precos.precocusto) {
         if (QLineEdit* c = campoDaFicha("precocusto")) {
-            c->setText(platform::formatarMascara(*a.precos.precocusto, kMascara));
+            c->setText(core::textoMascara(*a.precos.precocusto, kMascara));
             a.textoCusto = c->text();
         }
         custoProdutoLembrado_ = *a.precos.precocusto;
@@ -439,12 +451,12 @@ void PaginaCalculoPreco::lerColunas(Produto& p) const {
     // unrounded unless the user typed another price there since.
     const QLineEdit* v = campoDaFicha("precovenda");
     if (!v || v->text() == aplicado_->textoVenda)
-        p.insert(QStringLiteral("PRECOVENDA"), aplicado_->precos.precovenda);
-    p.insert(QStringLiteral("PRECOVENDA_NOVO"), aplicado_->precos.precovenda);
+        p.insert(QStringLiteral("PRECOVENDA"), aplicado_->precos.precovenda.toDouble());
+    p.insert(QStringLiteral("PRECOVENDA_NOVO"), aplicado_->precos.precovenda.toDouble());
     if (aplicado_->precos.precocusto) {
         const QLineEdit* c = campoDaFicha("precocusto");
         if (!c || c->text() == aplicado_->textoCusto)
-            p.insert(QStringLiteral("PRECOCUSTO"), *aplicado_->precos.precocusto);
+            p.insert(QStringLiteral("PRECOCUSTO"), aplicado_->precos.precocusto->toDouble());
     }
 }
 
@@ -465,8 +477,7 @@ void PaginaCalculoPreco::sairCustoDoProduto() {
     QLineEdit* campo = ecusto();
     if (!produtoEmEdicao_ || !campo)
         return;
-    const QString texto = campo->text().trimmed();
-    const std::optional<double> custo = texto.isEmpty() ? std::optional<double>(0.0) : core::numeroDigitado(texto);
+    const std::optional<core::Moeda> custo = precoDigitado(campo->text());
     if (!custo || *custo == custoProdutoLembrado_)
         return;
     garantirCarregado(produtoAtual().value(QStringLiteral("CODIGO")).toString());
@@ -486,12 +497,17 @@ void PaginaCalculoPreco::sairVendaDoProduto() {
     QLineEdit* campo = evenda();
     if (!produtoEmEdicao_ || !campo)
         return;
-    const std::optional<double> venda = core::numeroDigitado(campo->text().trimmed());
+    const std::optional<core::Moeda> venda =
+        campo->text().trimmed().isEmpty() ? std::nullopt : core::Moeda::deDigitado(campo->text().trimmed());
     garantirCarregado(produtoAtual().value(QStringLiteral("CODIGO")).toString());
     // the price just put there by "Atualizar Preços" is the build-up's own
     const bool doCalculo = aplicado_ && campo->text() == aplicado_->textoVenda;
     if (venda && calculo_ && !doCalculo && entrarEdicao()) {
-        aplicarVendaDoProduto(*calculo_, *venda);
+        try {
+            aplicarVendaDoProduto(*calculo_, *venda);
+        } catch (const core::Erro& e) {
+            core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+        }
         mostrar();
     }
     mostrarLucro();

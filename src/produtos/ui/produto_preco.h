@@ -66,9 +66,9 @@ private:
     bool editado_ = false;    // the build-up is being edited
     bool produtoEmEdicao_ = false;
     bool entrandoEmEdicao_ = false;
-    double vendaLembrada_ = 0;  // proposed sale price at loading or on entering "Novo Preço de Venda"
-    double custoLembrado_ = 0;  // proposed cost on entering "Preço de Custo" (never editable: 0)
-    double custoProdutoLembrado_ = 0;  // product's cost when editing started or last recalculated
+    core::Moeda vendaLembrada_;  // proposed sale price at loading or on entering "Novo Preço de Venda"
+    core::Moeda custoLembrado_;  // proposed cost on entering "Preço de Custo" (never editable: 0)
+    core::Moeda custoProdutoLembrado_;  // product's cost when editing started or last recalculated
     // "Atualizar Preços": the exact prices for the save while the first page
     // still shows what was put there
     struct Aplicado {
