@@ -1,5 +1,7 @@
 #include "produtos/ui/produto_ligth.h"
 
+#include "fiscal/ui/xloc_fiscal.h"
+
 #include "cadastros/ui/loc_fornecedor.h"
 #include "core/codigos.h"
 #include "core/datas.h"
@@ -244,8 +246,10 @@ Tfrmproduto_ligth::Tfrmproduto_ligth(QWidget* pai) : core::TelaCadastro(QString(
                 abrir();
         });
     };
-    // the CST lookup comes with its own screen
-    botao(ecst, "bcst", [] { core::funcaoIndisponivel(); });
+    botao(ecst, "bcst", [this] {
+        if (fiscal::localizarCst(this))
+            ecst->setText(core::frmmodulo().vretorno1);
+    });
     botao(ereceita, "breceita", [this] { escolherReceita(); });
     botao(esecao, "bsecao", [this] { escolherSecao(); });
     botao(efornecedor, "bfornecedor", [this] { escolherFornecedor(); });
