@@ -100,6 +100,37 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
     return q.executar() > 0;
 }
 
+// The items a posting moves, with only the columns their movements take.
+QList<ItemEntrada> itensComProduto(db::Conexao& conexao, const QString& codnota) {
+    db::Consulta& q = conexao.preparada(QStringLiteral(
+        "select CODIGO, CODPRODUTO, CODLANCAMENTO, UN_COMPRA, UN_FRACAO, FRACAO, CST, CFOP, QTDE, TOTAL, ICMS_ALIQUOTA, "
+        "CREDITO_ICMS, PIS, COFINS, LOTE_FABRICACAO, LOTE_VALIDADE from c000088 where CODNOTA = :N and "
+        "coalesce(trim(CODPRODUTO), '') <> '' order by ITEM, CODIGO"));
+    q.param(QStringLiteral("N"), codnota);
+    QList<ItemEntrada> r;
+    while (q.proxima()) {
+        ItemEntrada i;
+        i.codigo = q.texto(QStringLiteral("CODIGO"));
+        i.codproduto = q.texto(QStringLiteral("CODPRODUTO"));
+        i.codlancamento = q.texto(QStringLiteral("CODLANCAMENTO"));
+        i.un_compra = q.texto(QStringLiteral("UN_COMPRA"));
+        i.un_fracao = q.texto(QStringLiteral("UN_FRACAO"));
+        i.fracao = q.real(QStringLiteral("FRACAO"));
+        i.cst = q.texto(QStringLiteral("CST"));
+        i.cfop = q.texto(QStringLiteral("CFOP"));
+        i.qtde = q.real(QStringLiteral("QTDE"));
+        i.total = q.moeda(QStringLiteral("TOTAL"));
+        i.icms_aliquota = q.real(QStringLiteral("ICMS_ALIQUOTA"));
+        i.credito_icms = q.moeda(QStringLiteral("CREDITO_ICMS"));
+        i.pis = q.moeda(QStringLiteral("PIS"));
+        i.cofins = q.moeda(QStringLiteral("COFINS"));
+        i.lote_fabricacao = q.texto(QStringLiteral("LOTE_FABRICACAO"));
+        i.lote_validade = q.data(QStringLiteral("LOTE_VALIDADE"));
+        r << i;
+    }
+    return r;
+}
+
 }  // namespace
 
 std::optional<Fornecedor> lerFornecedor(db::Conexao& conexao, const QString& codigo) {
@@ -494,10 +525,7 @@ void Compra::postar(Postagem p) {
         n.ipi = painel.ipi;
     }
     core::postar(conexao_, [&] {
-        QList<ItemEntrada> comProduto;
-        for (const ItemEntrada& i : lerItens(conexao_, n.codigo))
-            if (!i.codproduto.trimmed().isEmpty())
-                comProduto << i;
+        const QList<ItemEntrada> comProduto = itensComProduto(conexao_, n.codigo);
         std::vector<produtos::Movimento> novos;
         for (const ItemEntrada& i : comProduto) {
             // a note posted with no value still moves the stock it brought in
@@ -520,7 +548,6 @@ void Compra::postar(Postagem p) {
     });
     nota = n;
     vopcao_nfe = 2;
-    recarregarItens();
 }
 
 void Compra::cancelar() {

@@ -598,13 +598,16 @@ TEST_F(Compras, FalhaNaPostagemNaoDeixaNada) {
     preencher(c);
     item(c, QStringLiteral("000001"), 2, 1, 240);
     sql("create exception FALHA_TESTE 'falha'");
-    sql("create trigger C000088_FALHA for c000088 before update as begin exception FALHA_TESTE; end");
+    // the failure is switched by a row, so no prepared statement outlives a dropped trigger
+    sql("insert into c000081 (SERIE_EMPRESA) values ('ERR')");
+    sql("create trigger C000088_FALHA for c000088 before update as begin if (exists(select 1 from c000081 where "
+        "SERIE_EMPRESA = 'ERR')) then exception FALHA_TESTE; end");
     EXPECT_THROW(c.postar(c.conferir(*roteiro, kHoje)), db::Erro);
     EXPECT_FALSE(conexao.emTransacao() && contar("select count(*) from c000032") > 0);
     EXPECT_EQ(contar("select count(*) from c000032"), 0);
     EXPECT_EQ(valor(QStringLiteral("select SITUACAO from c000087 where CODIGO = '%1'").arg(c.nota.codigo)).toInt(), 1);
     EXPECT_EQ(valor("select coalesce(sum(ESTOQUE_ATUAL), 0) from c000100").toDouble(), 0);
-    sql("drop trigger C000088_FALHA");
+    sql("delete from c000081 where SERIE_EMPRESA = 'ERR'");
 
     db::Conexao outra{db::Modo::Explicito};
     outra.abrir(banco.parametros());
