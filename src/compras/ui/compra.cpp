@@ -199,25 +199,32 @@ Tfrmcompra::Tfrmcompra(Compra& compra, QWidget* pai) : QDialog(pai), c_(compra) 
                   7, 0, 1, 5);
     paginas->addTab(pEsp, QStringLiteral("Itens Especiais com ICMS"));
 
-    // 2: carrier
+    // 2: carrier, three fields a row so the page stays low
     auto* pTr = new QWidget;
-    auto* ft = new QFormLayout(pTr);
+    auto* ft = new QGridLayout(pTr);
     ctransp_nome = new QComboBox;
     ctransp_nome->setObjectName(QStringLiteral("ctransp_nome"));
     ctransp_nome->setEditable(true);
     ctransp_frete = new QComboBox;
     ctransp_frete->setObjectName(QStringLiteral("ctransp_frete"));
     ctransp_frete->addItems({QString(), QStringLiteral("1 - EMITENTE"), QStringLiteral("2 - DESTINATÁRIO")});
-    ft->addRow(QStringLiteral("Nome/Razão Social:"), ctransp_nome);
-    ft->addRow(QStringLiteral("Frete por conta:"), ctransp_frete);
+    ft->addWidget(new QLabel(QStringLiteral("Nome/Razão Social:")), 0, 0);
+    ft->addWidget(ctransp_nome, 0, 1, 1, 3);
+    ft->addWidget(new QLabel(QStringLiteral("Frete por conta:")), 0, 4);
+    ft->addWidget(ctransp_frete, 0, 5);
     const std::pair<const char*, const char*> transp[] = {
         {"Placa:", "TRANSP_PLACA"},     {"UF:", "TRANSP_PLACAUF"},       {"CNPJ/CPF:", "TRANSP_CNPJ"},
         {"IE/RG:", "TRANSP_IE"},        {"Endereço:", "TRANSP_ENDERECO"}, {"Cidade:", "TRANSP_CIDADE"},
         {"UF:", "TRANSP_UF"},           {"Quantidade:", "TRANSP_QTDE"},   {"Espécie:", "TRANSP_ESPECIE"},
         {"Marca:", "TRANSP_MARCA"},     {"Número:", "TRANSP_NUMERO"},     {"Peso Bruto:", "TRANSP_PESOBRUTO"},
         {"Peso Líquido:", "TRANSP_PESOLIQUIDO"}};
-    for (const auto& [r, col] : transp)
-        ft->addRow(QString::fromUtf8(r), novoCampo(QString::fromLatin1(col)));
+    int n = 0;
+    for (const auto& [r, col] : transp) {
+        ft->addWidget(new QLabel(QString::fromUtf8(r)), 1 + n / 3, (n % 3) * 2);
+        ft->addWidget(novoCampo(QString::fromLatin1(col)), 1 + n / 3, (n % 3) * 2 + 1);
+        ++n;
+    }
+    ft->setRowStretch(7, 1);
     paginas->addTab(pTr, QStringLiteral("Transportador"));
 
     // 3: remarks
@@ -348,7 +355,7 @@ Tfrmcompra::Tfrmcompra(Compra& compra, QWidget* pai) : QDialog(pai), c_(compra) 
             core::frmmodulo().vretorno1 = conta->codigo;
         return conta.has_value();
     });
-    resize(1300, 720);
+    resize(1300, 680);
 }
 
 void Tfrmcompra::showEvent(QShowEvent* e) {
@@ -702,6 +709,12 @@ void Tfrmcompra::sairCampo(const QString& coluna) {
         if (col.startsWith(QLatin1String("CONF_")) || col == QLatin1String("VALOR_MERCADORIAS")) {
             if (!lerCampos())
                 return;
+            if (col == QLatin1String("CONF_TOTALPRODUTOS") && c_.nota.conf_totalprodutos.ehZero() &&
+                !core::dialogos().pergunta(QStringLiteral("Aviso"),
+                                           QStringLiteral("Valor dos produtos não Informado! Continua?"), false)) {
+                e->setFocus();
+                return;
+            }
             if (col == QLatin1String("CONF_ICMSRETIDO"))
                 c_.percentualRetido();
             if (col != QLatin1String("CONF_TOTALNOTA"))

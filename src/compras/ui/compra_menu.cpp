@@ -87,6 +87,7 @@ Tfrmcompra_menu::Tfrmcompra_menu(QWidget* pai) : QDialog(pai) {
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->horizontalHeader()->setDefaultSectionSize(86);
     grade->horizontalHeader()->setStretchLastSection(true);
     raiz->addWidget(grade, 1);
 
