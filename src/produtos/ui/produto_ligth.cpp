@@ -974,12 +974,15 @@ void Tfrmproduto_ligth::aoSairCampo(QWidget* w) {
             eunidade->setFocus();
         }
     } else if (w == ecst) {
-        // the CST lookup comes with the tax tables' screens
         const QString cst = ecst->text().trimmed();
-        const std::optional<QString> descricao = cst.isEmpty() ? std::nullopt : descricaoCst(c_.Conexao, cst);
+        std::optional<QString> descricao = cst.isEmpty() ? std::nullopt : descricaoCst(c_.Conexao, cst);
+        // an unknown code opens the lookup; its choice is stored
+        if (!cst.isEmpty() && !descricao && fiscal::localizarCst(this)) {
+            ecst->setText(core::frmmodulo().vretorno1);
+            descricao = descricaoCst(c_.Conexao, ecst->text());
+        }
         if (!descricao) {
             lcst->clear();
-            core::funcaoIndisponivel();
             return;
         }
         lcst->setText(*descricao);
