@@ -378,9 +378,23 @@ TEST_F(Compras, ChecagensDoCabecalho) {
     EXPECT_EQ(n.transp_endereco.size(), 40);
     EXPECT_EQ(n.transp_uf, QStringLiteral("SP"));
 
-    // the include refusals
+    // a new note: the first store, today's entry, its code as the sequence, recorded at once
     Compra c(conexao, econexao2);
     c.incluir(kHoje);
+    EXPECT_EQ(c.nota.codempresa, QStringLiteral("000001"));
+    EXPECT_EQ(c.nota.data_lancamento, kHoje);
+    EXPECT_EQ(c.nota.obs7, c.nota.codigo);
+    EXPECT_EQ(c.nota.tipo, QStringLiteral("COMPRA P/ REVENDA"));
+    EXPECT_EQ(c.nota.baseicms_produtos, 1);
+    EXPECT_EQ(valor(QStringLiteral("select SITUACAO from c000087 where CODIGO = '%1'").arg(c.nota.codigo)).toInt(),
+              compras::EmDigitacao);
+    // an altered transport document opens as one
+    sql(QStringLiteral("update c000087 set MODELO = '08', SITUACAO = 2 where CODIGO = '%1'").arg(c.nota.codigo));
+    Compra t(conexao, econexao2);
+    t.abrir(c.nota.codigo);
+    t.prepararTela();
+    EXPECT_TRUE(t.nota.transporte());
+    // the include refusals
     try {
         c.novoItem();
         ADD_FAILURE();
