@@ -169,3 +169,20 @@ CREATE TABLE c000088 (
   CONSTRAINT PK_C000088 PRIMARY KEY (CODIGO)
 );
 CREATE INDEX IX_C000088_CODNOTA ON c000088 (CODNOTA);
+
+-- Yield batches: a product bought whole and broken into its parts at purchase.
+-- LOTE is the 10-digit batch number the batch's movements (kinds 15 and 16, CODNOTA
+-- the bare note code) carry in LOTE_FABRICACAO; SITUACAO 1 while its movements are
+-- written, 2 processed.
+CREATE TABLE c000093 (
+  LOTE        VARCHAR(10) NOT NULL,
+  SITUACAO    INTEGER,
+  CODPRODUTO  VARCHAR(6),
+  UNIDADE     VARCHAR(2),
+  DATA        TIMESTAMP,
+  NOTAFISCAL  VARCHAR(6),
+  QUANTIDADE  DOUBLE PRECISION,
+  VALOR       DOUBLE PRECISION,
+  OBSERVACAO  VARCHAR(200),
+  CONSTRAINT PK_C000093 PRIMARY KEY (LOTE)
+);

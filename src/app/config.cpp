@@ -19,6 +19,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/indisponivel.h"
+#include "fiscal/ui/xloc_fiscal.h"
 #include "core/modulo.h"
 #include "core/segredo.h"
 #include "core/ui/campos.h"
@@ -76,9 +77,6 @@ QWidget* coluna(std::initializer_list<QWidget*> filhos) {
     l->addStretch();
     return w;
 }
-
-// The CFOP lookup comes with its own table.
-void abrirLocalizarCfop() { funcaoIndisponivel(); }
 
 // A search dialog: true when a row was chosen (its slots are then set).
 template <typename Dialogo>
@@ -451,7 +449,7 @@ QWidget* Tfrmconfig::criarNotaFiscal() {
         g->addWidget(texto(codigo, 80), linha, 1);
         auto* b = new QPushButton(QStringLiteral("..."));
         b->setObjectName(QStringLiteral("bloc_") + QString::fromLatin1(codigo));
-        connect(b, &QPushButton::clicked, this, [] { abrirLocalizarCfop(); });
+        connect(b, &QPushButton::clicked, this, [this, codigo, descricao] { escolherCfop(codigo, descricao); });
         g->addWidget(b, linha, 2);
         QLineEdit* d = texto(descricao);
         d->setReadOnly(true);
@@ -483,7 +481,7 @@ QWidget* Tfrmconfig::criarNotaFiscal() {
         g->addWidget(texto(cf, 80), 1, 1);
         auto* bc = new QPushButton(QStringLiteral("..."));
         bc->setObjectName(QStringLiteral("bloc_") + QString::fromLatin1(cf));
-        connect(bc, &QPushButton::clicked, this, [] { abrirLocalizarCfop(); });
+        connect(bc, &QPushButton::clicked, this, [this, cf, cfDesc] { escolherCfop(cf, cfDesc); });
         g->addWidget(bc, 1, 2);
         QLineEdit* d = texto(cfDesc);
         d->setReadOnly(true);
@@ -970,6 +968,13 @@ void Tfrmconfig::escolherCidade() {
     emitente.value(QStringLiteral("CIDADE"))->setText(m.vretorno2);
     emitenteUf->setCurrentIndex(emitenteUf->findText(m.vretorno3));
     emitente.value(QStringLiteral("CIDADE"))->setFocus();
+}
+
+void Tfrmconfig::escolherCfop(const char* codigo, const char* natureza) {
+    if (!fiscal::localizarCfop(this, fiscal::DirecaoCfop::Todas))
+        return;
+    static_cast<QLineEdit*>(campos_.value(QString::fromLatin1(codigo)))->setText(frmmodulo().vretorno1);
+    static_cast<QLineEdit*>(campos_.value(QString::fromLatin1(natureza)))->setText(frmmodulo().vretorno2);
 }
 
 void Tfrmconfig::escolherCliente(const char* codigo, const char* nome) {

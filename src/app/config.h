@@ -94,6 +94,7 @@ private:
     Emitente emitenteDaTela() const;
     void escolherCidade();
     void escolherCliente(const char* codigo, const char* nome);
+    void escolherCfop(const char* codigo, const char* natureza);
     void escolherCertificado();
     bool gravarLinha();
 

@@ -40,6 +40,7 @@
 #include "core/erro.h"
 #include "core/configuracoes.h"
 #include "core/ficha_empresa.h"
+#include "compras/ui/compra_menu.h"
 #include "core/indisponivel.h"
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
@@ -376,6 +377,7 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmgrupo"), [this] { produtos::Tfrmgrupo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcompra_menu"), [this] { compras::Tfrmcompra_menu(this).exec(); });
     telas.insert(QStringLiteral("TfrmInventario"), [this] { produtos::TfrmInventario(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_produto2"), [this] { produtos::Tfrmlista_produto2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcomposicao"), [this] { produtos::Tfrmcomposicao(this).exec(); });

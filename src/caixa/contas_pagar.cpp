@@ -269,31 +269,43 @@ QStringList gravarContasPagar(db::Conexao& conexao, db::Conexao& econexao2, cons
     if (l.prestacoes.isEmpty())
         return {};
     const QStringList codigos = core::codificaBloco(econexao2, QStringLiteral("000046"), l.prestacoes.size());
-    core::postar(conexao, [&] {
-        for (int i = 0; i < l.prestacoes.size(); ++i) {
-            const Prestacao& p = l.prestacoes[i];
-            db::Consulta q(conexao,
-                           QStringLiteral("insert into c000046 (CODIGO, DATA_EMISSAO, CODFORNECEDOR, CODCONTA, "
-                                          "NOTAFISCAL, SITUACAO, FILTRO, CODNOTA, VALOR, LIQUIDO, DOCUMENTO, "
-                                          "HISTORICO, ESPECIE, C, E, DATA_VENCIMENTO) values (:CODIGO, :EMISSAO, "
-                                          ":FORNECEDOR, :CONTA, :NF, 1, 0, null, :VALOR, :VALOR, :DOCUMENTO, "
-                                          ":HISTORICO, :ESPECIE, :C, :E, :VENCIMENTO)"));
-            q.param(QStringLiteral("CODIGO"), codigos[i]);
-            q.param(QStringLiteral("EMISSAO"), dataOuNulo(l.emissao));
-            q.param(QStringLiteral("FORNECEDOR"), l.codfornecedor);
-            q.param(QStringLiteral("CONTA"), l.codconta);
-            q.param(QStringLiteral("NF"), l.notafiscal);
-            q.param(QStringLiteral("VALOR"), p.valor);
-            q.param(QStringLiteral("DOCUMENTO"), p.documento);
-            q.param(QStringLiteral("HISTORICO"), p.historico);
-            q.param(QStringLiteral("ESPECIE"), p.especie);
-            q.param(QStringLiteral("C"), p.c);
-            q.param(QStringLiteral("E"), p.e);
-            q.param(QStringLiteral("VENCIMENTO"), dataOuNulo(p.vencimento));
-            q.executar();
-        }
-    });
+    core::postar(conexao, [&] { inserirContasPagar(conexao, codigos, l); });
     return codigos;
+}
+
+void inserirContasPagar(db::Conexao& conexao, const QStringList& codigos, const LancamentoPagar& l) {
+    for (int i = 0; i < l.prestacoes.size(); ++i) {
+        const Prestacao& p = l.prestacoes[i];
+        db::Consulta& q = conexao.preparada(
+            QStringLiteral("insert into c000046 (CODIGO, DATA_EMISSAO, CODFORNECEDOR, CODCONTA, "
+                           "NOTAFISCAL, SITUACAO, FILTRO, CODNOTA, VALOR, LIQUIDO, DOCUMENTO, "
+                           "HISTORICO, ESPECIE, C, E, DATA_VENCIMENTO) values (:CODIGO, :EMISSAO, "
+                           ":FORNECEDOR, :CONTA, :NF, 1, 0, :CODNOTA, :VALOR, :VALOR, :DOCUMENTO, "
+                           ":HISTORICO, :ESPECIE, :C, :E, :VENCIMENTO)"));
+        q.param(QStringLiteral("CODIGO"), codigos[i]);
+        q.param(QStringLiteral("EMISSAO"), dataOuNulo(l.emissao));
+        q.param(QStringLiteral("FORNECEDOR"), l.codfornecedor);
+        q.param(QStringLiteral("CONTA"), l.codconta);
+        q.param(QStringLiteral("NF"), l.notafiscal);
+        q.param(QStringLiteral("CODNOTA"), l.codnota.isEmpty() ? QVariant() : QVariant(l.codnota));
+        q.param(QStringLiteral("VALOR"), p.valor);
+        q.param(QStringLiteral("DOCUMENTO"), p.documento);
+        q.param(QStringLiteral("HISTORICO"), p.historico);
+        q.param(QStringLiteral("ESPECIE"), p.especie);
+        q.param(QStringLiteral("C"), p.c);
+        q.param(QStringLiteral("E"), p.e);
+        q.param(QStringLiteral("VENCIMENTO"), dataOuNulo(p.vencimento));
+        q.executar();
+    }
+}
+
+QList<ContaPagar> listarContasDaNota(db::Conexao& conexao, const QString& codnota) {
+    db::Consulta q(conexao, kSelecao + QStringLiteral("where p.CODNOTA = :N order by p.DATA_VENCIMENTO, p.CODIGO"));
+    q.param(QStringLiteral("N"), codnota);
+    QList<ContaPagar> r;
+    while (q.proxima())
+        r << contaDe(q);
+    return r;
 }
 
 void alterarContaPagar(db::Conexao& conexao, const ContaPagar& c) {

@@ -108,9 +108,15 @@ struct LancamentoPagar {
     QString codconta;
     QString notafiscal;  // zero-padded to 6 by the screen
     QList<Prestacao> prestacoes;
+    QString codnota;  // the purchase note the payables come from; empty: none
 };
 // One payable per planned row, in one commit; returns their codes.
 QStringList gravarContasPagar(db::Conexao& conexao, db::Conexao& econexao2, const LancamentoPagar& l);
+// The same rows written inside the caller's posting (core::postar), under the
+// codes the caller drew before it (codificaBloco "000046", one per row).
+void inserirContasPagar(db::Conexao& conexao, const QStringList& codigos, const LancamentoPagar& l);
+// The payables of a purchase note, by due date.
+QList<ContaPagar> listarContasDaNota(db::Conexao& conexao, const QString& codnota);
 
 // Alteration of an open payable (a paid one is refused).
 void alterarContaPagar(db::Conexao& conexao, const ContaPagar& c);

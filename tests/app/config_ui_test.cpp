@@ -167,12 +167,17 @@ TEST_F(TelaConfig, PadraoDaNotaEConsultasQueAindaNaoExistem) {
     });
     tela.findChild<QPushButton*>(QStringLiteral("bloc_PLANO_VENDA_AV"))->click();
     EXPECT_EQ(titulo, QStringLiteral("PLANO DE CONTAS | Localizar"));
-    // the CFOP lookup comes with its own screen
+    // the CFOP lookup: closed without a choice, the CFOP stays
     for (const char* b : {"bloc_IND_CFOP_VENDA_DENTRO", "bloc_IND_CFOP_PERDA"}) {
-        dialogos->chamadas.clear();
+        QString cfop;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* j = QApplication::activeModalWidget()) {
+                cfop = j->windowTitle();
+                j->close();
+            }
+        });
         tela.findChild<QPushButton*>(QString::fromLatin1(b))->click();
-        ASSERT_EQ(dialogos->chamadas.size(), 1u) << b;
-        EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
+        EXPECT_EQ(cfop, QStringLiteral("CFOP | Localizar")) << b;
     }
     EXPECT_TRUE(static_cast<QLineEdit*>(tela.campo(QStringLiteral("PLANO_VENDA_AV")))->isReadOnly());
     ASSERT_TRUE(tela.gravar());

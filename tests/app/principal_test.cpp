@@ -1,4 +1,6 @@
 #include "app/principal.h"
+#include "compras/ui/compra.h"
+#include "compras/ui/compra_menu.h"
 #include "vendas/contexto.h"
 #include "core/acesso.h"
 #include "core/configuracao_local.h"
@@ -892,6 +894,77 @@ TEST_F(Principal, EstacaoClienteTrazOProgramaNovoDoServidor) {
     ASSERT_FALSE(dialogos->chamadas.empty());
     EXPECT_EQ(dialogos->chamadas.back().titulo, QStringLiteral("ATUALIZAÇÃO"));
     EXPECT_FALSE(w->programaEncerrado());
+}
+
+}  // namespace
+
+namespace {
+
+// From the ribbon: a purchase note included, posted, then listed and totalled.
+TEST_F(Principal, NotaDeEntradaPelaFaixaLancadaEListada) {
+    auto w = janelaLogada();
+    executarSql(QStringLiteral("update c000004 set UF = 'SP'"));
+    executarSql(QStringLiteral("insert into c000009 (CODIGO, NOME, CNPJ, UF, IE) values ('000001', 'ATACADO', "
+                               "'11.222.333/0001-81', 'SP', '1')"));
+    executarSql(QStringLiteral("insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('000001', 'NF-E', 'NFE', "
+                               "'55')"));
+    executarSql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE) values ('000001', 'CAFE', 'UN')"));
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    int linhas = -1;
+    QString total, quantidade, titulo;
+    QTimer::singleShot(0, [&] {
+        auto* lista = qobject_cast<compras::Tfrmcompra_menu*>(QApplication::activeModalWidget());
+        if (!lista)
+            return;
+        QTimer::singleShot(0, [&] {
+            auto* tela = qobject_cast<compras::Tfrmcompra*>(QApplication::activeModalWidget());
+            if (!tela)
+                return;
+            titulo = tela->windowTitle();
+            tela->campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("000123"));
+            tela->campo(QStringLiteral("CODFORNECEDOR"))->setText(QStringLiteral("000001"));
+            tela->campo(QStringLiteral("MODELO"))->setText(QStringLiteral("55"));
+            tela->campo(QStringLiteral("DATA_EMISSAO"))->setText(hoje);
+            tela->campo(QStringLiteral("CONF_TOTALPRODUTOS"))->setText(QStringLiteral("240,00"));
+            tela->campo(QStringLiteral("CONF_TOTALNOTA"))->setText(QStringLiteral("240,00"));
+            ASSERT_TRUE(tela->lerCampos());
+            // the item screen comes with its own issue: the item goes in through the logic
+            compras::Compra& c = tela->compra();
+            compras::ItemEntrada i = c.novoItem();
+            i.codproduto = QStringLiteral("000001");
+            i.qtde = 2;
+            i.fracao = 12;
+            i.un_compra = QStringLiteral("CX");
+            i.unitario = core::Moeda::deDouble(120);
+            i.subtotal = i.total = core::Moeda::deDouble(240);
+            c.gravarItem(i);
+            c.totalizar();
+            tela->mostrarItens();
+            tela->mostrarPainel();
+            tela->bgravar->click();
+        });
+        lista->bincluir->click();
+        linhas = lista->grade->rowCount();
+        total = lista->ltotal->text();
+        quantidade = lista->lquantidade->text();
+        lista->bsair->click();
+    });
+    dialogos->chamadas.clear();
+    w->acao(QStringLiteral("Action26"))->trigger();
+    EXPECT_TRUE(titulo.startsWith(QStringLiteral("NOTAS FISCAIS | Entrada       Código: "))) << titulo.toStdString();
+    EXPECT_EQ(linhas, 1);
+    EXPECT_EQ(quantidade, QStringLiteral("1"));
+    EXPECT_EQ(total, QStringLiteral("240,00"));
+    {
+        db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select sum(MOVIMENTO_ESTOQUE) as Q from c000032 "
+                                                                 "where CODPRODUTO = '000001'"));
+        ASSERT_TRUE(q.proxima());
+        EXPECT_EQ(q.real(QStringLiteral("Q")), 24);
+    }
+    core::frmmodulo().Conexao.desfazer();
+    for (const auto& c : dialogos->chamadas)
+        ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
+    fechar(*w);
 }
 
 }  // namespace

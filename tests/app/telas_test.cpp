@@ -2,6 +2,8 @@
 // own font and style: each command button, and each button of every ribbon
 // tab, lies inside the desktop the taskbar leaves. A picture of each screen
 // goes to telas/ in the build folder for a look.
+#include "compras/ui/compra.h"
+#include "compras/ui/compra_menu.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "cadastros/ui/fornecedor.h"
@@ -401,6 +403,13 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmlista_servicos2", [] { return tela<cadastros::Tfrmlista_servicos2>(); }},
         {"Tfrmlista_servicos_periodicos", [] { return tela<cadastros::Tfrmlista_servicos_periodicos>(); }},
         {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
+        {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
+        {"Tfrmcompra", [] {
+             static std::unique_ptr<compras::Compra> compra;
+             compra = std::make_unique<compras::Compra>(core::frmmodulo().Conexao, core::frmmodulo().econexao2);
+             compra->incluir(QDate::currentDate());
+             return tela<compras::Tfrmcompra>(*compra);
+         }},
         {"Tfrmproduto_ligth", [] { return tela<produtos::Tfrmproduto_ligth>(); }},
         {"Tfrmproduto_auto", [] { return tela<produtos::Tfrmproduto_auto>(); }},
         {"Tfrmproduto_farma", [] { return tela<produtos::Tfrmproduto_farma>(); }},

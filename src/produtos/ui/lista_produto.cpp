@@ -1,5 +1,7 @@
 #include "produtos/ui/lista_produto.h"
 
+#include "fiscal/ui/xloc_fiscal.h"
+
 #include "cadastros/cliente.h"
 #include "cadastros/ui/xloc_fornecedor.h"
 #include "core/dialogos.h"
@@ -125,10 +127,7 @@ Tfrmlista_produto2::Tfrmlista_produto2(QWidget* pai) : QDialog(pai) {
     };
     escolherFornecedor = [](QWidget* pai) { return core::escolhaDaPesquisa<cadastros::Tfrmxloc_fornecedor>(pai); };
     escolherMarca = [](QWidget* pai) { return core::escolhaDaPesquisa<Tfrmxloc_marca>(pai); };
-    escolherCst = [](QWidget*) -> std::optional<QString> {
-        core::funcaoIndisponivel();
-        return std::nullopt;
-    };
+    escolherCst = [](QWidget* pai) { return core::escolhaDaPesquisa<fiscal::Tfrmxloc_cst>(pai); };
     const std::pair<QComboBox*, Escolha*> selecoes[] = {
         {combo_produto, &escolherProduto}, {combo_grupo, &escolherGrupo}, {combo_subgrupo, &escolherSubgrupo},
         {combo_fornecedor, &escolherFornecedor}, {combo_marca, &escolherMarca}, {combo_cst, &escolherCst}};

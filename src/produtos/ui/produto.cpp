@@ -1,5 +1,7 @@
 #include "produtos/ui/produto.h"
 
+#include "fiscal/ui/xloc_fiscal.h"
+
 #include "core/configuracoes.h"
 #include "core/codigos.h"
 #include "core/datas.h"
@@ -866,19 +868,14 @@ void Tfrmproduto::enterCodigo(const QString& coluna) {
 
 void Tfrmproduto::enterCst(QLineEdit* campo) {
     const QString cst = campo->text().trimmed();
-    // the CST lookup comes with the tax tables' screens: until then an
-    // unknown code stays in the field to be corrected
-    if (cst.isEmpty()) {
-        core::funcaoIndisponivel();
-        return;
+    std::optional<QString> descricao = cst.isEmpty() ? std::nullopt : descricaoCst(c_.Conexao, cst);
+    // an empty or unknown code opens the lookup; its choice is stored
+    if (!descricao && fiscal::localizarCst(this)) {
+        campo->setText(core::frmmodulo().vretorno1);
+        descricao = descricaoCst(c_.Conexao, core::frmmodulo().vretorno1);
     }
-    const std::optional<QString> descricao = descricaoCst(c_.Conexao, cst);
-    if (!descricao) {
-        core::funcaoIndisponivel();
-        campo->setFocus();
-        return;
-    }
-    lcst_descricao->setText(cst + QStringLiteral(" - ") + *descricao);
+    if (descricao)
+        lcst_descricao->setText(campo->text().trimmed() + QStringLiteral(" - ") + *descricao);
     sairCst(campo);
     campos_.value(QStringLiteral("ALIQUOTA"))->setFocus();
 }

@@ -1,5 +1,7 @@
 #include "produtos/ui/produto_autopecas.h"
 
+#include "fiscal/ui/xloc_fiscal.h"
+
 #include "core/configuracoes.h"
 #include "core/datas.h"
 #include "core/dialogos.h"
@@ -100,7 +102,8 @@ Tfrmproduto_auto::Tfrmproduto_auto(QWidget* pai)
     novoEdit(outros, 1, 0, QStringLiteral("Fração:"), "QTDE_EMBALAGEM", Tipo::Numero);
     novoEdit(outros, 1, 2, QStringLiteral("IPI:"), "IPI", Tipo::Numero);
     novoEdit(outros, 1, 4, QStringLiteral("Cód. do Fornecedor:"), "REFERENCIA_FORNECEDOR", Tipo::Maiusculo, 30);
-    novoEdit(outros, 2, 0, QStringLiteral("CST:"), "CST", Tipo::Texto, 10);
+    fiscal::ligarLocalizar(novoEdit(outros, 2, 0, QStringLiteral("CST:"), "CST", Tipo::Texto, 10), "bcst",
+                           [](QWidget* pai) { return fiscal::localizarCst(pai); });
     novoEdit(outros, 2, 2, QStringLiteral("ICMS:"), "ALIQUOTA", Tipo::Numero);
     gradePosicao->addLayout(outros, 2, 0, 1, 6);
     gradePosicao->setRowStretch(3, 1);

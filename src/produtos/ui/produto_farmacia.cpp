@@ -15,6 +15,8 @@
 #include "produtos/ui/produto_atualizapreco.h"
 #include "produtos/ui/produto_farma_preco.h"
 #include "produtos/ui/produto_farmacia.h"
+
+#include "fiscal/ui/xloc_fiscal.h"
 #include "produtos/ui/produto_validade.h"
 #include "produtos/ui/xloc_produto.h"
 
@@ -124,9 +126,11 @@ Tfrmproduto_farma::Tfrmproduto_farma(QWidget* pai)
     g->addWidget(precos, 3, 4, 3, 2);
     auto* tributacao = new QGroupBox(QStringLiteral("Tributação"));
     auto* gt = new QGridLayout(tributacao);
-    novoEdit(gt, 0, 0, QStringLiteral("CST:"), "CST", Tipo::Texto, 10);
+    fiscal::ligarLocalizar(novoEdit(gt, 0, 0, QStringLiteral("CST:"), "CST", Tipo::Texto, 10), "bcst",
+                           [](QWidget* pai) { return fiscal::localizarCst(pai); });
     novoEdit(gt, 1, 0, QStringLiteral("ICMS:"), "ALIQUOTA", Tipo::Numero);
-    novoEdit(gt, 2, 0, QStringLiteral("CFOP:"), "IND_CFOP", Tipo::Texto, 6);
+    fiscal::ligarLocalizar(novoEdit(gt, 2, 0, QStringLiteral("CFOP:"), "IND_CFOP", Tipo::Texto, 6), "bcfop",
+                           [](QWidget* pai) { return fiscal::localizarCfop(pai, fiscal::DirecaoCfop::Todas); });
     g->addWidget(tributacao, 3, 6, 3, 3);
     corpo->addWidget(topo);
 

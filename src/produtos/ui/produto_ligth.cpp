@@ -1,5 +1,7 @@
 #include "produtos/ui/produto_ligth.h"
 
+#include "fiscal/ui/xloc_fiscal.h"
+
 #include "cadastros/ui/loc_fornecedor.h"
 #include "core/codigos.h"
 #include "core/datas.h"
@@ -244,8 +246,10 @@ Tfrmproduto_ligth::Tfrmproduto_ligth(QWidget* pai) : core::TelaCadastro(QString(
                 abrir();
         });
     };
-    // the CST lookup comes with its own screen
-    botao(ecst, "bcst", [] { core::funcaoIndisponivel(); });
+    botao(ecst, "bcst", [this] {
+        if (fiscal::localizarCst(this))
+            ecst->setText(core::frmmodulo().vretorno1);
+    });
     botao(ereceita, "breceita", [this] { escolherReceita(); });
     botao(esecao, "bsecao", [this] { escolherSecao(); });
     botao(efornecedor, "bfornecedor", [this] { escolherFornecedor(); });
@@ -970,12 +974,15 @@ void Tfrmproduto_ligth::aoSairCampo(QWidget* w) {
             eunidade->setFocus();
         }
     } else if (w == ecst) {
-        // the CST lookup comes with the tax tables' screens
         const QString cst = ecst->text().trimmed();
-        const std::optional<QString> descricao = cst.isEmpty() ? std::nullopt : descricaoCst(c_.Conexao, cst);
+        std::optional<QString> descricao = cst.isEmpty() ? std::nullopt : descricaoCst(c_.Conexao, cst);
+        // an unknown code opens the lookup; its choice is stored
+        if (!cst.isEmpty() && !descricao && fiscal::localizarCst(this)) {
+            ecst->setText(core::frmmodulo().vretorno1);
+            descricao = descricaoCst(c_.Conexao, ecst->text());
+        }
         if (!descricao) {
             lcst->clear();
-            core::funcaoIndisponivel();
             return;
         }
         lcst->setText(*descricao);

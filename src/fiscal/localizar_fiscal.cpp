@@ -1,0 +1,65 @@
+#include "fiscal/localizar_fiscal.h"
+
+namespace fiscal {
+
+namespace {
+
+using core::ColunaLista;
+using core::DefinicaoBusca;
+using core::Referencia;
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+ColunaLista col(const char* campo, const char* titulo = "") { return {s(campo), s(titulo), {}}; }
+
+DefinicaoBusca cfop(const char* filtro) {
+    return DefinicaoBusca{.lista = {s("c000030"), {col("CFOP", "CFOP"), col("NATUREZA", "NATUREZA DA OPERAÇÃO")}},
+                          .opcoes = {{s("NATUREZA"), s("NATUREZA")}, {s("CFOP"), s("CFOP")}},
+                          .referencia = Referencia::Inicio,
+                          .ordemTudo = s("NATUREZA"),
+                          .retornos = {{s("CFOP")}, {s("NATUREZA")}},
+                          .limpaAoFechar = {1, 2},
+                          .filtro = s(filtro),
+                          .parametrosFiltro = {{s("tipo_entrada"), 1}}};
+}
+
+}  // namespace
+
+const DefinicaoBusca& buscaCfop(DirecaoCfop direcao) {
+    static const DefinicaoBusca entrada = cfop("CFOP is not null and TIPO = :tipo_entrada");
+    static const DefinicaoBusca saida = cfop("CFOP is not null and TIPO is distinct from :tipo_entrada");
+    static const DefinicaoBusca todas = [] {
+        DefinicaoBusca d = cfop("CFOP is not null");
+        d.parametrosFiltro.clear();
+        return d;
+    }();
+    switch (direcao) {
+    case DirecaoCfop::Entrada: return entrada;
+    case DirecaoCfop::Saida: return saida;
+    case DirecaoCfop::Todas: break;
+    }
+    return todas;
+}
+
+const DefinicaoBusca& buscaCst() {
+    static const DefinicaoBusca d{.lista = {s("c000083"), {col("CODIGO", "CST"), col("SITUACAO", "SITUAÇÃO TRIBUTÁRIA")}},
+                                  .opcoes = {{s("SITUAÇÃO"), s("SITUACAO")}, {s("CÓDIGO"), s("CODIGO")}},
+                                  .referencia = Referencia::Inicio,
+                                  .ordemTudo = s("CODIGO"),
+                                  .retornos = {{s("CODIGO")}, {s("SITUACAO")}},
+                                  .limpaAoFechar = {1, 2}};
+    return d;
+}
+
+const DefinicaoBusca& buscaModelo() {
+    static const DefinicaoBusca d{
+        .lista = {s("c000082"),
+                  {col("CODIGO", "CÓDIGO"), col("MODELO", "MODELO"), col("SIGLA", "SIGLA"), col("SINTEGRA", "SINTEGRA")}},
+        .opcoes = {{s("MODELO"), s("MODELO")}, {s("SIGLA"), s("SIGLA")}, {s("SINTEGRA"), s("SINTEGRA")}},
+        .referencia = Referencia::Inicio,
+        .ordemTudo = s("SINTEGRA"),
+        .retornos = {{s("CODIGO")}, {s("MODELO")}, {s("SIGLA")}, {s("SINTEGRA")}},
+        .limpaAoFechar = {1, 2, 3, 4}};
+    return d;
+}
+
+}  // namespace fiscal

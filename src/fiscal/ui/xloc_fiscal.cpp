@@ -1,0 +1,70 @@
+#include "fiscal/ui/xloc_fiscal.h"
+
+#include "core/modulo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QStyle>
+
+namespace fiscal {
+
+Tfrmxloc_cfop::Tfrmxloc_cfop(DirecaoCfop direcao, QWidget* pai)
+    : core::DialogoLocalizar(buscaCfop(direcao), QStringLiteral("CFOP | Localizar"), pai) {
+    setObjectName(QStringLiteral("frmxloc_cfop"));
+}
+
+Tfrmxloc_cst::Tfrmxloc_cst(QWidget* pai) : core::DialogoLocalizar(buscaCst(), QStringLiteral("CST | Localizar"), pai) {
+    setObjectName(QStringLiteral("frmxloc_cst"));
+}
+
+Tfrmxloc_modelo::Tfrmxloc_modelo(QWidget* pai)
+    : core::DialogoLocalizar(buscaModelo(), QStringLiteral("MODELO DE DOCUMENTOS | Localizar"), pai) {
+    setObjectName(QStringLiteral("frmxloc_modelo"));
+}
+
+namespace {
+bool mostrar(core::DialogoLocalizar& d) {
+    core::frmmodulo().vretorno1.clear();
+    d.exec();
+    // no focus may be left inside the dialog while it is being destroyed
+    if (QWidget* f = QApplication::focusWidget(); f && d.isAncestorOf(f))
+        f->clearFocus();
+    return !core::frmmodulo().vretorno1.isEmpty();
+}
+}  // namespace
+
+bool localizarCfop(QWidget* pai, DirecaoCfop direcao) {
+    Tfrmxloc_cfop d(direcao, pai);
+    return mostrar(d);
+}
+
+bool localizarCst(QWidget* pai) {
+    Tfrmxloc_cst d(pai);
+    return mostrar(d);
+}
+
+bool localizarModelo(QWidget* pai) {
+    Tfrmxloc_modelo d(pai);
+    return mostrar(d);
+}
+
+void ligarLocalizar(QLineEdit* campo, const char* nomeBotao, std::function<bool(QWidget*)> localizar,
+                    std::function<void()> escolhido) {
+    auto abrir = [campo, localizar, escolhido] {
+        if (!campo->isEnabled() || campo->isReadOnly() || !localizar(campo->window()))
+            return;
+        campo->setText(core::frmmodulo().vretorno1);
+        if (escolhido)
+            escolhido();
+    };
+    QAction* a = campo->addAction(campo->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                  QLineEdit::TrailingPosition);
+    a->setObjectName(QString::fromLatin1(nomeBotao));
+    QObject::connect(a, &QAction::triggered, campo, abrir);
+    auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), campo, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(f6, &QShortcut::activated, campo, abrir);
+}
+
+}  // namespace fiscal
