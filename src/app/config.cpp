@@ -16,6 +16,7 @@
 #include "financeiro/plano.h"
 #include "financeiro/ui/config_cobranca.h"
 
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/indisponivel.h"
@@ -932,9 +933,14 @@ void Tfrmconfig::alterarEmitente() {
     Tfrmmodulo& m = frmmodulo();
     try {
         const Emitente e = emitenteDaTela();
-        gravarEmitente(m.Conexao, e);
+        gravarEmitente(m.Conexao, e, *emitenteAtual_);
         emitenteAtual_ = e;
         m.carregarEmitente();
+    } catch (const RegistroAlterado& ex) {
+        // the other workstation's data stays; the tab shows it again
+        dialogos().aviso(QStringLiteral("Atenção"), ex.texto());
+        cancelarEmitente();
+        return;
     } catch (const std::exception& ex) {
         dialogos().erro(QStringLiteral("Erro"), textoErro(ex));
         return;

@@ -2,6 +2,7 @@
 #include "core/configuracoes.h"
 #include "core/lojas.h"
 
+#include "core/cadastro.h"
 #include "core/erro.h"
 
 namespace core {
@@ -267,7 +268,14 @@ std::optional<Emitente> lerEmitente(db::Conexao& conexao) {
     return e;
 }
 
-void gravarEmitente(db::Conexao& conexao, const Emitente& e) {
+void gravarEmitente(db::Conexao& conexao, const Emitente& e, const Emitente& lido) {
+    QStringList colunas;
+    LinhaLida linha{{QStringLiteral("CODIGO"), lido.codigo}};
+    for (const CampoEmitente& c : kCamposEmitente) {
+        colunas << QString::fromLatin1(c.coluna);
+        linha.insert(colunas.last(), lido.*c.membro);
+    }
+    conferirLinhaLida(conexao, QStringLiteral("c999999"), colunas, linha);
     QStringList atribuicoes{QStringLiteral("LOGO = :LOGO")};
     for (const CampoEmitente& c : kCamposEmitente)
         atribuicoes << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(c.coluna));

@@ -63,6 +63,8 @@ struct Emitente {
 const QStringList& ufsEmitente();
 std::optional<Emitente> lerEmitente(db::Conexao& conexao);
 // Updates the row in the connection's open transaction (no commit).
-void gravarEmitente(db::Conexao& conexao, const Emitente& e);
+// `lido` is the company as the screen read it: a row changed or deleted
+// elsewhere since then is refused (RegistroAlterado) and left as it is.
+void gravarEmitente(db::Conexao& conexao, const Emitente& e, const Emitente& lido);
 
 }  // namespace core

@@ -1,3 +1,4 @@
+#include "core/configuracoes.h"
 #include "core/cript.h"
 #include "core/erro.h"
 #include "core/inicializacao.h"
@@ -298,7 +299,7 @@ TEST_F(Lojas, FiliaisGravadasNaHoraELocalizadasPorParametro) {
 
 // Stores (the company screen), branches and users: desk B's save over a row
 // desk A changed or deleted after B read it is refused and A's work stays; a
-// store or user deleted meanwhile is not written back.
+// store or user deleted meanwhile is not written back; the company data likewise.
 TEST_F(Lojas, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
     db::Conexao& b = m().Conexao;
     db::Conexao a{db::Modo::Explicito};
@@ -358,6 +359,20 @@ TEST_F(Lojas, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
          [&] { deA(QStringLiteral("update c000003 set NIVEL = 3 where CODIGO = '%1'").arg(usuario)); },
          [&] { core::excluirUsuario(a, usuario); },
          [&] { return valor(QStringLiteral("select NIVEL from c000003 where CODIGO = '%1'").arg(usuario)); },
+         desfazer},
+        {"emitente",
+         [&] {
+             const core::Emitente lido = *core::lerEmitente(b);
+             return std::function<void()>([&b, lido] {
+                 core::Emitente e = lido;
+                 e.fantasia = QStringLiteral("LOJA DA ESQUINA");
+                 core::gravarEmitente(b, e, lido);
+                 b.confirmar();
+             });
+         },
+         [&] { deA(QStringLiteral("update c999999 set TELEFONE = '(51)3333-0001'")); },
+         [&] { deA(QStringLiteral("delete from c999999")); },
+         [&] { return valor(QStringLiteral("select TELEFONE from c999999")); },
          desfazer},
     };
     for (const teste::RegistroDeDuasMesas& caso : casos)
