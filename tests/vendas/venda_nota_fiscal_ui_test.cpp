@@ -6,6 +6,7 @@
 #include "vendas/ui/venda_nota_fiscal.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -69,12 +70,26 @@ protected:
         q.proxima();
         return static_cast<int>(q.inteiro(QStringLiteral("N")));
     }
-    void gerar() {
-        QTimer::singleShot(0, [] {
+    // by the button, or by F12
+    void gerar(bool f12 = false) {
+        QTimer::singleShot(0, [f12] {
             auto* t = qobject_cast<vendas::Tfrmvenda_impressao*>(QApplication::activeModalWidget());
-            ASSERT_NE(t, nullptr);
+            if (!t) {
+                ADD_FAILURE() << "no print window";
+                QApplication::activeModalWidget()->close();
+                return;
+            }
             EXPECT_EQ(t->windowTitle(), QStringLiteral("Impressão Fiscal"));
-            QTest::keyClick(t, Qt::Key_F12);
+            if (f12) {
+                QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+                QApplication::sendEvent(t, &tecla);
+            } else {
+                t->bnota->click();
+            }
+            if (t->isVisible()) {
+                ADD_FAILURE() << "the window stayed open";
+                t->close();
+            }
         });
         vendas::gerarNotaFiscalVenda(nullptr, QStringLiteral("000501"));
     }
@@ -90,7 +105,7 @@ TEST_F(NotaFiscalTela, SucessoSoDepoisDoCommitESegundaVezRecusada) {
     EXPECT_EQ(vistas, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    gerar();
+    gerar(true);
     ASSERT_EQ(dialogos->chamadas.size(), 2u);
     EXPECT_EQ(dialogos->chamadas[1].texto, QStringLiteral("Esta Venda Ja Possue NFe !!!!!"));
     EXPECT_EQ(notasVistasDeOutraEstacao(), 1);
@@ -130,10 +145,12 @@ TEST(ObservacoesNotaTela, EnterAvancaEFecharGuardaAsLinhas) {
     vendas::Tfrmnf_obs t;
     EXPECT_EQ(t.windowTitle(), QStringLiteral("Observações na NF"));
     t.show();
+    t.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
     t.Edit1->setFocus();
     QTest::keyClick(t.Edit1, Qt::Key_Return);
     EXPECT_TRUE(t.isVisible());
-    EXPECT_TRUE(t.Edit2->hasFocus() || QApplication::focusWidget() == t.Edit2);
+    EXPECT_EQ(QApplication::focusWidget(), t.Edit2);
     t.Edit2->setText(QStringLiteral("  SIMPLES NACIONAL  "));
     QTest::keyClick(t.Edit2, Qt::Key_Return);
     QTest::keyClick(t.Edit3, Qt::Key_Return);

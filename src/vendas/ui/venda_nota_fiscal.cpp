@@ -29,12 +29,19 @@ Tfrmvenda_impressao::Tfrmvenda_impressao(const QString& codigoVenda, QWidget* pa
     bnota->setMinimumHeight(48);
     l->addWidget(bnota);
     connect(bnota, &QPushButton::clicked, this, &Tfrmvenda_impressao::TPNota_FiscalClick);
-    // the popup entry "NFe", also under F12
-    auto* nfe = new QAction(QStringLiteral("NFe"), this);
-    nfe->setShortcut(Qt::Key_F12);
+    // the popup entry "NFe"; F12 itself is taken in keyPressEvent
+    auto* nfe = new QAction(QStringLiteral("NFe\tF12"), this);
     connect(nfe, &QAction::triggered, this, &Tfrmvenda_impressao::TPNota_FiscalClick);
     addAction(nfe);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void Tfrmvenda_impressao::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F12) {
+        TPNota_FiscalClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void Tfrmvenda_impressao::TPNota_FiscalClick() {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +21,9 @@ public:
     void TPNota_FiscalClick();
 
     QPushButton* bnota;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QString codigoVenda_;
