@@ -96,7 +96,10 @@ struct Comando {
     }
     ~Comando() {
         meta->release();
-        s->free(&m.st);
+        try {
+            s->free(&m.st);
+        } catch (const FbException&) {
+        }
     }
     void valor(unsigned i, const QVariant& v) {
         short nulo = v.isNull() ? -1 : 0;
@@ -195,8 +198,11 @@ struct Referencia {
         c.confirmar();
     }
     ~Referencia() {
-        a->detach(&m.st);
-        sorteio->detach(&m.st);
+        try {
+            a->detach(&m.st);
+            sorteio->detach(&m.st);
+        } catch (const FbException&) {
+        }
     }
 
     // The codes drawn as the conversion draws them: one block per counter, committed at once.
@@ -230,7 +236,8 @@ struct Referencia {
         rs->fetchNext(&m.st, out.data());
         rs->close(&m.st);
         saida->release();
-        Comando contador(m, a, t, "update c000004 set NOTAFISCAL = NOTAFISCAL + 1 where CODIGO = '000001'");
+        Comando contador(m, a, t, "update c000004 set NOTAFISCAL = cast(cast(NOTAFISCAL as integer) + 1 as varchar(15)) "
+                                  "where CODIGO = '000001'");
         contador.executar(t);
         Comando cab(m, a, t,
                     std::string("insert into c000061 (") + kColunasCabecalho + ") values (" +
