@@ -158,7 +158,6 @@ NotaDaVenda converterVendaEmNota(db::Conexao& conexao, db::Conexao& econexao2, c
             duplicatas.push_back({q.valor(QStringLiteral("DATA_VENCIMENTO")), q.texto(QStringLiteral("DOCUMENTO")),
                                   q.texto(QStringLiteral("TIPO")), q.moeda(QStringLiteral("VALOR_ORIGINAL"))});
     }
-    conexao.confirmar();  // the reads end here; the posting starts a transaction of its own
 
     // The sale discount spread over the items by their totals; the last item
     // takes the remainder, so the shares add up to the discount to the cent.
