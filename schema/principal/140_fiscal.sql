@@ -172,3 +172,21 @@ CREATE TABLE c000081 (
   SERIE_EMPRESA     VARCHAR(3),
   SERIE_EQUIPAMENTO VARCHAR(20)
 );
+
+-- Billing instalments (duplicates) of an output invoice. CODIGO comes from the
+-- invoice items' counter "000062"; NUMERO is the instalment as two digits.
+CREATE TABLE c000117 (
+  CODIGO     VARCHAR(10) NOT NULL,
+  COD_NOTA   VARCHAR(10),
+  NUMERO     VARCHAR(3),
+  VENCIMENTO TIMESTAMP,
+  DOCUMENTO  VARCHAR(30),
+  VALOR      DOUBLE PRECISION,
+  TIPO       VARCHAR(20),
+  CONSTRAINT PK_C000117 PRIMARY KEY (CODIGO)
+);
+
+CREATE INDEX IX_C000117_NOTA ON c000117 (COD_NOTA);
+
+-- Paper invoice numbers already used are looked up by model and number.
+CREATE INDEX IX_C000061_NUMERO ON c000061 (NUMERO, MODELO_NF);

@@ -89,3 +89,31 @@ BEGIN
   END
 END^
 SET TERM ; ^
+
+-- Print lines of a pre-printed invoice. Rows live per connection, so two
+-- workstations printing at once never see or empty each other's lines;
+-- TEXTO10 holds the running row number (six digits), the order they print in.
+CREATE GLOBAL TEMPORARY TABLE CL00004 (
+  CODPRODUTO           VARCHAR(6),
+  PRODUTO              VARCHAR(60),
+  CF                   VARCHAR(20),
+  STR                  VARCHAR(20),
+  UN                   VARCHAR(15),
+  QTDE                 VARCHAR(15),
+  UNITARIO             VARCHAR(15),
+  TOTAL                VARCHAR(15),
+  ICMS                 VARCHAR(15),
+  IPI                  VARCHAR(15),
+  IPI_ALIQUOTA         VARCHAR(15),
+  TEXTO1               VARCHAR(20),
+  TEXTO2               VARCHAR(20),
+  TEXTO3               VARCHAR(20),
+  TEXTO4               VARCHAR(20),
+  TEXTO6               VARCHAR(20),
+  TEXTO7               VARCHAR(20),
+  TEXTO8               VARCHAR(20),
+  TEXTO9               VARCHAR(20),
+  TEXTO10              VARCHAR(20),
+  CLASSIFICACAO_FISCAL VARCHAR(20),
+  PESO_BRUTO           DOUBLE PRECISION
+) ON COMMIT PRESERVE ROWS;

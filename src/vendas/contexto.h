@@ -51,6 +51,12 @@ struct ContextoVenda {
     QString vfinanceira_codigo, vfinanceira_nome, vfinanceira_proposta, vfinanceira_bordero, vfinanceira_data,
         vfinanceira_lancto;
 
+    // The number the invoice prompt Tfrmvenda_nf left, and the three lines of
+    // the invoice observations Tfrmnf_obs; each kept until the next closing
+    // of its dialog.
+    QString vnumero_nf;
+    QString vnf_obs1, vnf_obs2, vnf_obs3;
+
     bool modoVenda() const { return natoperacao == QLatin1String("venda"); }
 };
 
