@@ -5,6 +5,7 @@
 #include "core/erro.h"
 #include "core/postagem.h"
 
+#include <stdexcept>
 #include <QStringList>
 #include <array>
 #include <cmath>
@@ -164,6 +165,13 @@ QVariant& ColunasOutras::operator[](const QString& coluna) {
             return v;
     itens_.emplace_back(coluna, QVariant());
     return itens_.back().second;
+}
+
+const QVariant& ColunasOutras::at(const QString& coluna) const {
+    for (const auto& [c, v] : itens_)
+        if (c == coluna)
+            return v;
+    throw std::out_of_range("coluna ausente do movimento: " + coluna.toStdString());
 }
 
 std::optional<Direcao> direcaoMovimento(int movimento) {
