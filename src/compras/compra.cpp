@@ -65,6 +65,13 @@ produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool
     return m;
 }
 
+QVariant outraColuna(const produtos::Movimento& m, const QString& coluna) {
+    for (const auto& [c, v] : m.outros)
+        if (c == coluna)
+            return v;
+    return {};
+}
+
 // An altered note's item finds its own movement: by its entry key (an imported
 // item's by SERIAL), never by product, so two items of one product keep two rows.
 bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool importado) {
@@ -83,13 +90,13 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
         .param(QStringLiteral("TOTAL"), QVariant::fromValue(m.total))
         .param(QStringLiteral("UNIDADE"), m.unidade)
         .param(QStringLiteral("ALIQUOTA"), m.aliquota)
-        .param(QStringLiteral("CREDITO_ICMS"), m.outros.at(QStringLiteral("CREDITO_ICMS")))
-        .param(QStringLiteral("PIS"), m.outros.at(QStringLiteral("PIS")))
-        .param(QStringLiteral("COFINS"), m.outros.at(QStringLiteral("COFINS")))
+        .param(QStringLiteral("CREDITO_ICMS"), outraColuna(m, QStringLiteral("CREDITO_ICMS")))
+        .param(QStringLiteral("PIS"), outraColuna(m, QStringLiteral("PIS")))
+        .param(QStringLiteral("COFINS"), outraColuna(m, QStringLiteral("COFINS")))
         .param(QStringLiteral("CST"), m.cst)
-        .param(QStringLiteral("CFOP"), m.outros.at(QStringLiteral("CFOP")))
+        .param(QStringLiteral("CFOP"), outraColuna(m, QStringLiteral("CFOP")))
         .param(QStringLiteral("LOTE"), m.loteFabricacao)
-        .param(QStringLiteral("VENCIMENTO"), m.outros.at(QStringLiteral("VENCIMENTO")))
+        .param(QStringLiteral("VENCIMENTO"), outraColuna(m, QStringLiteral("VENCIMENTO")))
         .param(QStringLiteral("CUPOM_MODELO"), m.cupomModelo)
         .param(QStringLiteral("CODCLIENTE"), m.codcliente)
         .param(QStringLiteral("CODVENDEDOR"), m.codvendedor)
@@ -236,6 +243,28 @@ bool notaDuplicada(db::Conexao& conexao, const NotaEntrada& n) {
         .param(QStringLiteral("M"), n.modelo)
         .param(QStringLiteral("C"), n.codigo);
     return q.proxima();
+}
+
+std::optional<NotaTransportada> notaTransportada(db::Conexao& conexao, const QString& numero,
+                                                 const QString& codigoProprio) {
+    db::Consulta q(conexao, QStringLiteral("select first 2 CODFORNECEDOR, TOTAL_PRODUTOS from c000087 "
+                                           "where NUMERO = :N and CODIGO <> :C"));
+    q.param(QStringLiteral("N"), numero).param(QStringLiteral("C"), codigoProprio);
+    if (!q.proxima())
+        return std::nullopt;
+    NotaTransportada t{q.texto(QStringLiteral("CODFORNECEDOR")), q.moeda(QStringLiteral("TOTAL_PRODUTOS"))};
+    if (q.proxima())
+        return std::nullopt;
+    return t;
+}
+
+bool dataNoAno(core::Dialogos& d, const QDate& data, const QDate& hoje, bool emissao) {
+    if (!data.isValid() || data.year() == hoje.year())
+        return true;
+    return d.pergunta(QStringLiteral("Atenção"),
+                      emissao ? QStringLiteral("Data de Emissão fora do ano corrente, Continua?")
+                              : QStringLiteral("Data de Entrada fora do ano corrente, Continua?"),
+                      false);
 }
 
 bool excluirNotaConfirmada(db::Conexao& conexao, const QString& codigo, core::Dialogos& d, const Autenticar& a) {
@@ -426,11 +455,9 @@ void Compra::excluirItem(const QString& codigoItem) {
 }
 
 Compra::Postagem Compra::conferir(core::Dialogos& d, const QDate& hoje) {
-    if (nota.data_emissao.isValid() && nota.data_emissao.year() != hoje.year() &&
-        !d.pergunta(QStringLiteral("Atenção"), QStringLiteral("Data de Emissão fora do ano corrente, Continua?"), false))
+    if (!dataNoAno(d, nota.data_emissao, hoje, true))
         throw Recusa({}, QStringLiteral("DATA_EMISSAO"));
-    if (nota.data_lancamento.isValid() && nota.data_lancamento.year() != hoje.year() &&
-        !d.pergunta(QStringLiteral("Atenção"), QStringLiteral("Data de Entrada fora do ano corrente, Continua?"), false))
+    if (!dataNoAno(d, nota.data_lancamento, hoje, false))
         throw Recusa({}, QStringLiteral("DATA_LANCAMENTO"));
     nota.obs7 = preencher(nota.obs7, 6);
     nota.obs8 = QStringLiteral("%1").arg(nota.obs8.trimmed().toInt(), 3, 10, QLatin1Char('0'));
