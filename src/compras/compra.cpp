@@ -109,7 +109,7 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
 
 // The items a posting moves, with only the columns their movements take.
 QList<ItemEntrada> itensComProduto(db::Conexao& conexao, const QString& codnota) {
-    db::Consulta q(conexao, QStringLiteral(
+    db::Consulta& q = conexao.preparada(QStringLiteral(
         "select CODIGO, CODPRODUTO, CODLANCAMENTO, UN_COMPRA, UN_FRACAO, FRACAO, CST, CFOP, QTDE, TOTAL, ICMS_ALIQUOTA, "
         "CREDITO_ICMS, PIS, COFINS, LOTE_FABRICACAO, LOTE_VALIDADE from c000088 where CODNOTA = :N and "
         "coalesce(trim(CODPRODUTO), '') <> '' order by ITEM, CODIGO"));
