@@ -32,7 +32,9 @@ QString diferenca(Moeda d) { return QStringLiteral("Diferença: R$") + core::tex
 
 // The movement of an item: the new-note columns or, on an altered note, the
 // altered-note ones (the supplier as CODCLIENTE, the CST, the emission date).
-produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool alterada) {
+// `data` is the note's day at midnight, made once per posting: a local time
+// costs a time-zone lookup each time it is built.
+produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool alterada, const QDateTime& data) {
     produtos::Movimento m;
     m.codigo = i.importado() ? i.codigo : i.codlancamento;
     m.serial = i.importado() ? i.codlancamento : QString();
@@ -54,13 +56,12 @@ produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool
     m.outros[QStringLiteral("COFINS")] = QVariant::fromValue(i.cofins);
     m.outros[QStringLiteral("CFOP")] = i.cfop;
     m.outros[QStringLiteral("VENCIMENTO")] = i.lote_validade.isValid() ? QVariant(i.lote_validade) : QVariant();
+    m.data = data;
     if (alterada) {
         m.cst = i.cst;
         m.codcliente = n.codfornecedor;
-        m.data = QDateTime(n.data_emissao, QTime(0, 0));
     } else {
         m.outros[QStringLiteral("CODFORNECEDOR")] = n.codfornecedor;
-        m.data = QDateTime(n.data_lancamento, QTime(0, 0));
     }
     return m;
 }
@@ -553,12 +554,14 @@ void Compra::postar(Postagem p) {
     }
     core::postar(conexao_, [&] {
         const QList<ItemEntrada> comProduto = itensComProduto(conexao_, n.codigo);
+        const QDateTime data(alterada ? n.data_emissao : n.data_lancamento, QTime(0, 0));
         std::vector<produtos::Movimento> novos;
+        novos.reserve(size_t(comProduto.size()));
         for (const ItemEntrada& i : comProduto) {
             // a note posted with no value still moves the stock it brought in
             if (p == Postagem::Zerada && i.qtde == 0)
                 continue;
-            produtos::Movimento m = movimentoDe(n, i, alterada);
+            produtos::Movimento m = movimentoDe(n, i, alterada, data);
             if (!alterada || !atualizarMovimento(conexao_, m, i.importado()))
                 novos.push_back(std::move(m));
         }
