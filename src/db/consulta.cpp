@@ -584,7 +584,10 @@ struct Consulta::Impl {
     }
 
     int posicao(const QString& coluna) const {
-        auto it = indice.constFind(coluna.toUpper());
+        // the name as the caller writes it (upper case, as a rule) is found without a copy
+        auto it = indice.constFind(coluna);
+        if (it == indice.constEnd())
+            it = indice.constFind(coluna.toUpper());
         if (it == indice.constEnd())
             throw Erro(QStringLiteral("Coluna inexistente na consulta: ") + coluna);
         return *it;
