@@ -32,7 +32,9 @@ QString diferenca(Moeda d) { return QStringLiteral("Diferença: R$") + core::tex
 
 // The movement of an item: the new-note columns or, on an altered note, the
 // altered-note ones (the supplier as CODCLIENTE, the CST, the emission date).
-produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool alterada) {
+// `data` is the note's day at midnight, made once per posting: a local time
+// costs a time-zone lookup each time it is built.
+produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool alterada, const QDateTime& data) {
     produtos::Movimento m;
     m.codigo = i.importado() ? i.codigo : i.codlancamento;
     m.serial = i.importado() ? i.codlancamento : QString();
@@ -54,15 +56,21 @@ produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool
     m.outros[QStringLiteral("COFINS")] = QVariant::fromValue(i.cofins);
     m.outros[QStringLiteral("CFOP")] = i.cfop;
     m.outros[QStringLiteral("VENCIMENTO")] = i.lote_validade.isValid() ? QVariant(i.lote_validade) : QVariant();
+    m.data = data;
     if (alterada) {
         m.cst = i.cst;
         m.codcliente = n.codfornecedor;
-        m.data = QDateTime(n.data_emissao, QTime(0, 0));
     } else {
         m.outros[QStringLiteral("CODFORNECEDOR")] = n.codfornecedor;
-        m.data = QDateTime(n.data_lancamento, QTime(0, 0));
     }
     return m;
+}
+
+QVariant outraColuna(const produtos::Movimento& m, const QString& coluna) {
+    for (const auto& [c, v] : m.outros)
+        if (c == coluna)
+            return v;
+    return {};
 }
 
 // An altered note's item finds its own movement: by its entry key (an imported
@@ -83,13 +91,13 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
         .param(QStringLiteral("TOTAL"), QVariant::fromValue(m.total))
         .param(QStringLiteral("UNIDADE"), m.unidade)
         .param(QStringLiteral("ALIQUOTA"), m.aliquota)
-        .param(QStringLiteral("CREDITO_ICMS"), m.outros.at(QStringLiteral("CREDITO_ICMS")))
-        .param(QStringLiteral("PIS"), m.outros.at(QStringLiteral("PIS")))
-        .param(QStringLiteral("COFINS"), m.outros.at(QStringLiteral("COFINS")))
+        .param(QStringLiteral("CREDITO_ICMS"), outraColuna(m, QStringLiteral("CREDITO_ICMS")))
+        .param(QStringLiteral("PIS"), outraColuna(m, QStringLiteral("PIS")))
+        .param(QStringLiteral("COFINS"), outraColuna(m, QStringLiteral("COFINS")))
         .param(QStringLiteral("CST"), m.cst)
-        .param(QStringLiteral("CFOP"), m.outros.at(QStringLiteral("CFOP")))
+        .param(QStringLiteral("CFOP"), outraColuna(m, QStringLiteral("CFOP")))
         .param(QStringLiteral("LOTE"), m.loteFabricacao)
-        .param(QStringLiteral("VENCIMENTO"), m.outros.at(QStringLiteral("VENCIMENTO")))
+        .param(QStringLiteral("VENCIMENTO"), outraColuna(m, QStringLiteral("VENCIMENTO")))
         .param(QStringLiteral("CUPOM_MODELO"), m.cupomModelo)
         .param(QStringLiteral("CODCLIENTE"), m.codcliente)
         .param(QStringLiteral("CODVENDEDOR"), m.codvendedor)
@@ -102,7 +110,7 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
 
 // The items a posting moves, with only the columns their movements take.
 QList<ItemEntrada> itensComProduto(db::Conexao& conexao, const QString& codnota) {
-    db::Consulta q(conexao, QStringLiteral(
+    db::Consulta& q = conexao.preparada(QStringLiteral(
         "select CODIGO, CODPRODUTO, CODLANCAMENTO, UN_COMPRA, UN_FRACAO, FRACAO, CST, CFOP, QTDE, TOTAL, ICMS_ALIQUOTA, "
         "CREDITO_ICMS, PIS, COFINS, LOTE_FABRICACAO, LOTE_VALIDADE from c000088 where CODNOTA = :N and "
         "coalesce(trim(CODPRODUTO), '') <> '' order by ITEM, CODIGO"));
@@ -236,6 +244,28 @@ bool notaDuplicada(db::Conexao& conexao, const NotaEntrada& n) {
         .param(QStringLiteral("M"), n.modelo)
         .param(QStringLiteral("C"), n.codigo);
     return q.proxima();
+}
+
+std::optional<NotaTransportada> notaTransportada(db::Conexao& conexao, const QString& numero,
+                                                 const QString& codigoProprio) {
+    db::Consulta q(conexao, QStringLiteral("select first 2 CODFORNECEDOR, TOTAL_PRODUTOS from c000087 "
+                                           "where NUMERO = :N and CODIGO <> :C"));
+    q.param(QStringLiteral("N"), numero).param(QStringLiteral("C"), codigoProprio);
+    if (!q.proxima())
+        return std::nullopt;
+    NotaTransportada t{q.texto(QStringLiteral("CODFORNECEDOR")), q.moeda(QStringLiteral("TOTAL_PRODUTOS"))};
+    if (q.proxima())
+        return std::nullopt;
+    return t;
+}
+
+bool dataNoAno(core::Dialogos& d, const QDate& data, const QDate& hoje, bool emissao) {
+    if (!data.isValid() || data.year() == hoje.year())
+        return true;
+    return d.pergunta(QStringLiteral("Atenção"),
+                      emissao ? QStringLiteral("Data de Emissão fora do ano corrente, Continua?")
+                              : QStringLiteral("Data de Entrada fora do ano corrente, Continua?"),
+                      false);
 }
 
 bool excluirNotaConfirmada(db::Conexao& conexao, const QString& codigo, core::Dialogos& d, const Autenticar& a) {
@@ -426,11 +456,9 @@ void Compra::excluirItem(const QString& codigoItem) {
 }
 
 Compra::Postagem Compra::conferir(core::Dialogos& d, const QDate& hoje) {
-    if (nota.data_emissao.isValid() && nota.data_emissao.year() != hoje.year() &&
-        !d.pergunta(QStringLiteral("Atenção"), QStringLiteral("Data de Emissão fora do ano corrente, Continua?"), false))
+    if (!dataNoAno(d, nota.data_emissao, hoje, true))
         throw Recusa({}, QStringLiteral("DATA_EMISSAO"));
-    if (nota.data_lancamento.isValid() && nota.data_lancamento.year() != hoje.year() &&
-        !d.pergunta(QStringLiteral("Atenção"), QStringLiteral("Data de Entrada fora do ano corrente, Continua?"), false))
+    if (!dataNoAno(d, nota.data_lancamento, hoje, false))
         throw Recusa({}, QStringLiteral("DATA_LANCAMENTO"));
     nota.obs7 = preencher(nota.obs7, 6);
     nota.obs8 = QStringLiteral("%1").arg(nota.obs8.trimmed().toInt(), 3, 10, QLatin1Char('0'));
@@ -526,12 +554,14 @@ void Compra::postar(Postagem p) {
     }
     core::postar(conexao_, [&] {
         const QList<ItemEntrada> comProduto = itensComProduto(conexao_, n.codigo);
+        const QDateTime data(alterada ? n.data_emissao : n.data_lancamento, QTime(0, 0));
         std::vector<produtos::Movimento> novos;
+        novos.reserve(size_t(comProduto.size()));
         for (const ItemEntrada& i : comProduto) {
             // a note posted with no value still moves the stock it brought in
             if (p == Postagem::Zerada && i.qtde == 0)
                 continue;
-            produtos::Movimento m = movimentoDe(n, i, alterada);
+            produtos::Movimento m = movimentoDe(n, i, alterada, data);
             if (!alterada || !atualizarMovimento(conexao_, m, i.importado()))
                 novos.push_back(std::move(m));
         }

@@ -66,6 +66,18 @@ void copiarTransportador(const Transportador& t, NotaEntrada& n);
 // Another note with the same number, supplier and model.
 bool notaDuplicada(db::Conexao& conexao, const NotaEntrada& n);
 
+// The transport document's carried invoice: the supplier and products value of
+// the one other note with that number; none when no note or several have it.
+struct NotaTransportada {
+    QString codfornecedor;
+    Moeda total_produtos;
+};
+std::optional<NotaTransportada> notaTransportada(db::Conexao& conexao, const QString& numero,
+                                                 const QString& codigoProprio);
+
+// A date of another year than today's asks first; false when the answer was No.
+bool dataNoAno(core::Dialogos& d, const QDate& data, const QDate& hoje, bool emissao);
+
 // The release a supervisor gives ("Exluir NF", level 4).
 using Autenticar = std::function<bool(const QString& operacao, int nivel)>;
 // The list's delete: the question, the release, then excluirNota. False when

@@ -165,6 +165,8 @@ struct Consulta::Impl {
     // one value per distinct :name, in order of first appearance; slotDe maps each '?' to it
     std::vector<QString> nomesDistintos;
     std::vector<int> slotDe;
+    // the slot of each name in upper case (the first of names equal but for case)
+    QHash<QString, int> slotPorNome;
     std::vector<QVariant> valores;
     std::vector<char> definidos;
 
@@ -570,15 +572,22 @@ struct Consulta::Impl {
         for (const QString& nome : pos.nomes) {
             const auto it = std::find(nomesDistintos.begin(), nomesDistintos.end(), nome);
             slotDe.push_back(static_cast<int>(it - nomesDistintos.begin()));
-            if (it == nomesDistintos.end())
+            if (it == nomesDistintos.end()) {
+                const QString chave = nome.toUpper();
+                if (!slotPorNome.contains(chave))
+                    slotPorNome.insert(chave, int(nomesDistintos.size()));
                 nomesDistintos.push_back(nome);
+            }
         }
         valores.assign(nomesDistintos.size(), QVariant());
         definidos.assign(nomesDistintos.size(), 0);
     }
 
     int posicao(const QString& coluna) const {
-        auto it = indice.constFind(coluna.toUpper());
+        // the name as the caller writes it (upper case, as a rule) is found without a copy
+        auto it = indice.constFind(coluna);
+        if (it == indice.constEnd())
+            it = indice.constFind(coluna.toUpper());
         if (it == indice.constEnd())
             throw Erro(QStringLiteral("Coluna inexistente na consulta: ") + coluna);
         return *it;
@@ -616,12 +625,15 @@ Consulta::~Consulta() {
 }
 
 Consulta& Consulta::param(const QString& nome, const QVariant& valor) {
-    const auto& nomes = d_->nomesDistintos;
-    auto it = std::find_if(nomes.begin(), nomes.end(),
-                           [&](const QString& n) { return n.compare(nome, Qt::CaseInsensitive) == 0; });
+    // a statement of many columns binds each by name on every execute: the
+    // name as written (upper case, as a rule) is found without a copy
+    const auto& mapa = d_->slotPorNome;
+    auto it = mapa.constFind(nome);
+    if (it == mapa.constEnd())
+        it = mapa.constFind(nome.toUpper());
     // a name the statement does not use is kept nowhere, as before: nothing reads it
-    if (it != nomes.end())
-        param(static_cast<int>(it - nomes.begin()), valor);
+    if (it != mapa.constEnd())
+        param(*it, valor);
     return *this;
 }
 

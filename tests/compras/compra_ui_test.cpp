@@ -1,4 +1,5 @@
 #include "compras/ui/compra.h"
+#include "core/ui/campos.h"
 #include "compras/ui/compra_menu.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -120,6 +122,120 @@ TEST_F(ComprasTela, LookupsFiscais) {
     d.FecharVoltar();
     EXPECT_TRUE(m.vretorno3.isEmpty());
     EXPECT_TRUE(m.vretorno4.isEmpty());
+}
+
+// The entry screen's fields by keyboard: the checks on leaving a field (Tab)
+// and on Enter, each keeping the focus on a refused field with its message.
+TEST_F(ComprasTela, CamposDaEntrada) {
+    executar(QStringLiteral("update c000004 set UF = 'SP' where CODIGO = '000001'"));
+    executar(QStringLiteral("insert into c000009 (CODIGO, NOME, CNPJ, UF, IE) values ('000001', 'ATACADO', '1', 'SP', '1')"));
+    executar(QStringLiteral("insert into c000009 (CODIGO, NOME, CNPJ, UF, IE) values ('000002', 'SEM IE', '1', 'MG', '')"));
+    executar(QStringLiteral("insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('000001', 'NF-E', 'NFE', '55')"));
+    executar(QStringLiteral("insert into c000030 (CFOP, NATUREZA, TIPO) values ('1102', 'COMPRA', 1)"));
+    executar(QStringLiteral("insert into c000030 (CFOP, NATUREZA, TIPO) values ('2102', 'COMPRA FORA', 1)"));
+    executar(QStringLiteral("insert into c000030 (CFOP, NATUREZA, TIPO) values ('5102', 'VENDA', 2)"));
+    executar(QStringLiteral("insert into c000035 (CODIGO, CONTA, TIPO, NIVEL, CLASSIFICACAO) values ('000007', "
+                            "'MERCADORIAS', 2, 3, '2.01.001')"));
+    // an earlier note of the same supplier, number and model, and the invoice a transport document carries
+    executar(QStringLiteral("insert into c000087 (CODIGO, NUMERO, CODFORNECEDOR, MODELO, TOTAL_PRODUTOS, SITUACAO) "
+                            "values ('900001', '000077', '000001', '55', 1234.56, 2)"));
+    db::Conexao& con = core::frmmodulo().Conexao;
+    compras::Compra c(con, core::frmmodulo().econexao2);
+    c.incluir(QDate::currentDate());
+    compras::Tfrmcompra tela(c);
+    ativar(tela);
+    QApplication::processEvents();
+    auto campo = [&](const char* col) { return tela.campo(QString::fromLatin1(col)); };
+
+    struct Caso {
+        const char* coluna;
+        const char* texto;
+        Qt::Key tecla;              // Tab leaves the field, Enter runs its own step
+        std::vector<bool> respostas;
+        const char* mensagem;       // the message shown, empty when none
+        const char* depois;         // the field's text afterwards
+        bool fica;                  // the focus stays on (or comes back to) the field
+    };
+    // A field refused on leaving takes the focus back, so each refusal is
+    // followed by a value that passes before another field is visited.
+    const QByteArray anoPassado = QStringLiteral("10/10/%1").arg(QDate::currentDate().year() - 1).toLatin1();
+    const QByteArray anoCorrente = QStringLiteral("10/10/%1").arg(QDate::currentDate().year()).toLatin1();
+    const Caso casos[] = {
+        {"MODELO", "55", Qt::Key_Return, {}, "", "55", false},
+        {"SERIE", "00", Qt::Key_Tab, {}, "Série Inválida, Verifique...", "00", true},
+        {"SERIE", "A", Qt::Key_Tab, {}, "", "A", false},
+        {"CODEMPRESA", "999", Qt::Key_Return, {}, "Empresa não cadastrada!", "000999", true},
+        {"CODEMPRESA", "1", Qt::Key_Return, {}, "", "000001", false},
+        {"CODFORNECEDOR", "5", Qt::Key_Return, {}, "Fornecedor não cadastrado!", "", true},
+        {"CODFORNECEDOR", "2", Qt::Key_Return, {}, "Atenção! Dados de Fornecedor Inconsistente...", "000002", true},
+        {"CODFORNECEDOR", "1", Qt::Key_Return, {}, "", "000001", false},
+        {"NUMERO", "0", Qt::Key_Tab, {}, "Favor informar um número válido!", "000000", true},
+        {"NUMERO", "77", Qt::Key_Tab, {}, "", "000077", false},
+        // number 77 of supplier 1 with model 55 exists
+        {"CODFORNECEDOR", "000001", Qt::Key_Tab, {},
+         "Já existe uma nota fiscal cadastrada com este número para este fornecedor!", "000001", false},
+        {"DATA_EMISSAO", anoPassado.constData(), Qt::Key_Tab, {false}, "Data de Emissão fora do ano corrente, Continua?",
+         nullptr, true},
+        {"DATA_EMISSAO", anoCorrente.constData(), Qt::Key_Tab, {}, "", nullptr, false},
+        {"DATA_LANCAMENTO", anoPassado.constData(), Qt::Key_Tab, {true}, "Data de Entrada fora do ano corrente, Continua?",
+         nullptr, false},
+        {"CFOP", "5102", Qt::Key_Return, {}, "CFOP não cadastrado ou não é de entrada!", "5102", true},
+        // store and supplier both in SP
+        {"CFOP", "2102", Qt::Key_Tab, {}, "CFOP Invalido para essa Operação com Empresa de Dentro do Estado!", "2102",
+         true},
+        {"CFOP", "1102", Qt::Key_Tab, {}, "", "1102", false},
+        {"OBS5", "7", Qt::Key_Return, {}, "", "000007", false},
+        {"OBS5", "0", Qt::Key_Return, {}, "", "000000", true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.coluna) + " " + k.texto);
+        QLineEdit* e = campo(k.coluna);
+        core::mostrarCampo(e);
+        QApplication::processEvents();
+        ASSERT_TRUE(e->hasFocus());
+        e->setText(QString::fromUtf8(k.texto));
+        dialogos->chamadas.clear();
+        dialogos->respostas.assign(k.respostas.begin(), k.respostas.end());
+        QTest::keyClick(e, k.tecla);
+        QApplication::processEvents();
+        if (*k.mensagem) {
+            ASSERT_EQ(dialogos->chamadas.size(), 1u);
+            EXPECT_EQ(dialogos->chamadas[0].texto, QString::fromUtf8(k.mensagem));
+        } else {
+            EXPECT_TRUE(dialogos->chamadas.empty()) << dialogos->chamadas.front().texto.toStdString();
+        }
+        if (k.depois) {
+            EXPECT_EQ(e->text(), QString::fromUtf8(k.depois));
+        }
+        // the duplicate note sends the focus to the number
+        if (QString::fromUtf8(k.mensagem).startsWith(QStringLiteral("Já existe"))) {
+            EXPECT_TRUE(campo("NUMERO")->hasFocus());
+        } else {
+            EXPECT_EQ(e->hasFocus(), k.fica);
+        }
+    }
+
+    // the transport page: the carried invoice's number finds its supplier and goods value
+    QLineEdit* nf = campo("NOTA_FISCAL");
+    core::mostrarCampo(nf);
+    QApplication::processEvents();
+    nf->setText(QStringLiteral("77"));
+    dialogos->chamadas.clear();
+    QTest::keyClick(nf, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(nf->text(), QStringLiteral("000077"));
+    EXPECT_EQ(campo("CODREMETENTE")->text(), QStringLiteral("000001"));
+    EXPECT_EQ(campo("VALOR_MERCADORIAS")->text(), QStringLiteral("1.234,56"));
+    // a number that two notes share finds none
+    executar(QStringLiteral("insert into c000087 (CODIGO, NUMERO, CODFORNECEDOR, MODELO, TOTAL_PRODUTOS, SITUACAO) "
+                            "values ('900002', '000077', '000002', '01', 99, 2)"));
+    campo("CODREMETENTE")->clear();
+    core::mostrarCampo(nf);
+    QApplication::processEvents();
+    QTest::keyClick(nf, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(campo("CODREMETENTE")->text().isEmpty());
+    tela.Cancelar();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "cadastros/ui/xloc_empresa.h"
 #include "cadastros/ui/xloc_fornecedor.h"
+#include "caixa/plano_contas.h"
 #include "caixa/ui/localizar_conta.h"
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
@@ -12,6 +13,7 @@
 #include "db/erro.h"
 #include "fiscal/ui/xloc_fiscal.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -330,31 +333,46 @@ Tfrmcompra::Tfrmcompra(Compra& compra, QWidget* pai) : QDialog(pai), c_(compra) 
         }
     });
     fiscal::ligarLocalizar(campos_[QStringLiteral("CFOP")], "bcfop",
-                           [](QWidget* p) { return fiscal::localizarCfop(p, fiscal::DirecaoCfop::Entrada); });
-    fiscal::ligarLocalizar(campos_[QStringLiteral("MODELO")], "bmodelo", [this](QWidget* p) {
+                           [](QWidget* p) { return fiscal::localizarCfop(p, fiscal::DirecaoCfop::Entrada); },
+                           [this] { campos_[QStringLiteral("CONF_BASEICMS")]->setFocus(); });
+    fiscal::ligarLocalizar(campos_[QStringLiteral("MODELO")], "bmodelo", [](QWidget* p) {
         if (!fiscal::localizarModelo(p))
             return false;
         // the lookup's Sintegra code is the note's model
         core::frmmodulo().vretorno1 = core::frmmodulo().vretorno4;
         return true;
-    }, [this] { sairCampo(QStringLiteral("MODELO")); });
+    }, [this] { modeloEscolhido(); });
     fiscal::ligarLocalizar(campos_[QStringLiteral("CODEMPRESA")], "bempresa", [](QWidget* p) {
         cadastros::Tfrmxloc_empresa d(p);
         d.exec();
         return !core::frmmodulo().vretorno1.isEmpty();
-    }, [this] { sairCampo(QStringLiteral("CODEMPRESA")); });
-    for (const char* col : {"CODFORNECEDOR", "CODREMETENTE"})
-        fiscal::ligarLocalizar(campos_[QString::fromLatin1(col)], "bfornecedor", [](QWidget* p) {
-            cadastros::Tfrmxloc_fornecedor d(p);
-            d.exec();
-            return !core::frmmodulo().vretorno1.isEmpty();
-        }, [this, col] { sairCampo(QString::fromLatin1(col)); });
+    }, [this] {
+        const auto emp = lerEmpresa(core::frmmodulo().Conexao, campos_[QStringLiteral("CODEMPRESA")]->text());
+        mostrarEmpresa(lempresa, emp);
+        campos_[QStringLiteral("NUMERO")]->setFocus();
+    });
+    auto localizarFornecedor = [](QWidget* p) {
+        cadastros::Tfrmxloc_fornecedor d(p);
+        d.exec();
+        return !core::frmmodulo().vretorno1.isEmpty();
+    };
+    fiscal::ligarLocalizar(campos_[QStringLiteral("CODFORNECEDOR")], "bfornecedor", localizarFornecedor, [this] {
+        const auto f = lerFornecedor(core::frmmodulo().Conexao, campos_[QStringLiteral("CODFORNECEDOR")]->text());
+        mostrarFornecedor(lfornecedor, f);
+        if (f && !f->completo()) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Atenção! Dados de Fornecedor Inconsistente..."));
+            return;
+        }
+        campos_[QStringLiteral("DATA_EMISSAO")]->setFocus();
+    });
+    fiscal::ligarLocalizar(campos_[QStringLiteral("CODREMETENTE")], "bfornecedor", localizarFornecedor,
+                           [this] { campos_[QStringLiteral("VALOR_MERCADORIAS")]->setFocus(); });
     fiscal::ligarLocalizar(campos_[QStringLiteral("OBS5")], "bconta", [](QWidget* p) {
         const auto conta = caixa::Tfrmloc_conta(p);
         if (conta)
             core::frmmodulo().vretorno1 = conta->codigo;
         return conta.has_value();
-    });
+    }, [this] { campos_[QStringLiteral("OBS6")]->setFocus(); });
     resize(1300, 680);
 }
 
@@ -419,10 +437,8 @@ void Tfrmcompra::mostrarNota() {
     ctransp_frete->setCurrentText(n.transp_frete);
     eprestacoes->setValue(n.obs8.trimmed().toInt());
     db::Conexao& con = core::frmmodulo().Conexao;
-    const auto e = lerEmpresa(con, n.codempresa);
-    lempresa->setText(e ? e->nome + QStringLiteral("  ") + e->uf : QString());
-    const auto f = lerFornecedor(con, n.codfornecedor);
-    lfornecedor->setText(f ? f->nome + QStringLiteral("  ") + f->uf : QString());
+    mostrarEmpresa(lempresa, lerEmpresa(con, n.codempresa));
+    mostrarFornecedor(lfornecedor, lerFornecedor(con, n.codfornecedor));
     lespecie->setText(n.especie);
 }
 
@@ -553,6 +569,7 @@ void Tfrmcompra::mostrarRecusa(const Recusa& r) {
 }
 
 void Tfrmcompra::fechar(int resultado) {
+    fechando_ = true;
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
         f->clearFocus();
     QDialog::done(resultado);
@@ -644,9 +661,144 @@ void Tfrmcompra::ExcluirDocumento() {
     mostrarDuplicatas();
 }
 
+void Tfrmcompra::abrirLocalizar(const QString& coluna) {
+    QLineEdit* e = campos_.value(coluna);
+    if (!e)
+        return;
+    for (QAction* a : e->actions())
+        if (a->objectName().startsWith(QLatin1Char('b'))) {
+            a->trigger();
+            return;
+        }
+}
+
+void Tfrmcompra::voltarAo(QLineEdit* e) {
+    // the focus is already on its way to the next field when a leave check fails
+    QTimer::singleShot(0, e, [e] {
+        core::mostrarCampo(e);
+        e->selectAll();
+    });
+}
+
+QString Tfrmcompra::ufDe(const QLabel* rotulo) { return rotulo->property("uf").toString(); }
+
+// the state shown is the one the CFOP is compared with
+void Tfrmcompra::mostrarFornecedor(QLabel* rotulo, const std::optional<Fornecedor>& f) {
+    rotulo->setText(f ? f->nome + QStringLiteral("  ") + f->uf : QString());
+    rotulo->setProperty("uf", f ? f->uf.trimmed() : QString());
+}
+
+void Tfrmcompra::mostrarEmpresa(QLabel* rotulo, const std::optional<Empresa>& e) {
+    rotulo->setText(e ? e->nome + QStringLiteral("  ") + e->uf : QString());
+    rotulo->setProperty("uf", e ? e->uf.trimmed() : QString());
+}
+
+void Tfrmcompra::modeloEscolhido() {
+    db::Conexao& con = core::frmmodulo().Conexao;
+    QLineEdit* e = campos_[QStringLiteral("MODELO")];
+    if (const auto m = lerModelo(con, e->text())) {
+        c_.nota.especie = m->sigla;
+        lespecie->setText(m->sigla);
+    }
+    paginas->setCurrentIndex(0);
+    if (modeloDeTransporte(e->text())) {
+        ctipo->setCurrentText(kTransporte);
+        paginas->setCurrentIndex(5);
+    }
+    campos_[QStringLiteral("SERIE")]->setFocus();
+}
+
 void Tfrmcompra::enterCampo(const QString& coluna) {
-    sairCampo(coluna);
-    focusNextChild();
+    db::Conexao& con = core::frmmodulo().Conexao;
+    QLineEdit* e = campos_.value(coluna);
+    if (!e)
+        return;
+    try {
+        if (coluna == QLatin1String("CODEMPRESA")) {
+            e->setText(core::zerarcodigo(e->text().trimmed(), 6));
+            if (e->text() == QLatin1String("000000")) {
+                abrirLocalizar(coluna);
+                return;
+            }
+            const auto emp = lerEmpresa(con, e->text());
+            mostrarEmpresa(lempresa, emp);
+            if (!emp) {
+                core::dialogos().aviso(QStringLiteral("Aviso"), QStringLiteral("Empresa não cadastrada!"));
+                return;
+            }
+        } else if (coluna == QLatin1String("MODELO")) {
+            e->setText(core::zerarcodigo(e->text().trimmed(), 2));
+            const bool zerado = e->text() == QLatin1String("00");
+            if (zerado || !lerModelo(con, e->text())) {
+                if (!zerado) {
+                    core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Modelo não cadastrado!"));
+                    e->selectAll();
+                }
+                abrirLocalizar(coluna);
+                return;
+            }
+            modeloEscolhido();
+            return;
+        } else if (coluna == QLatin1String("CODFORNECEDOR") || coluna == QLatin1String("CODREMETENTE")) {
+            const bool remetente = coluna == QLatin1String("CODREMETENTE");
+            e->setText(core::zerarcodigo(e->text().trimmed(), 6));
+            if (e->text() == QLatin1String("000000")) {
+                abrirLocalizar(coluna);
+                return;
+            }
+            const auto f = lerFornecedor(con, e->text());
+            if (!f) {
+                core::dialogos().aviso(QStringLiteral("Aviso"), remetente ? QStringLiteral("Fornecedor/Remetente não cadastrado!")
+                                                                          : QStringLiteral("Fornecedor não cadastrado!"));
+                e->clear();
+                return;
+            }
+            if (!remetente) {
+                mostrarFornecedor(lfornecedor, f);
+                if (!f->completo()) {
+                    core::dialogos().erro(QStringLiteral("Atenção"),
+                                          QStringLiteral("Atenção! Dados de Fornecedor Inconsistente..."));
+                    return;
+                }
+            }
+        } else if (coluna == QLatin1String("CFOP")) {
+            if (e->text().trimmed().isEmpty()) {
+                abrirLocalizar(coluna);
+                return;
+            }
+            if (!cfopDeEntrada(con, e->text())) {
+                core::dialogos().aviso(QStringLiteral("Aviso"), QStringLiteral("CFOP não cadastrado ou não é de entrada!"));
+                return;
+            }
+        } else if (coluna == QLatin1String("OBS5")) {
+            e->setText(core::zerarcodigo(e->text().trimmed(), 6));
+            if (e->text() == QLatin1String("000000"))
+                return;
+            if (!caixa::lerConta(con, e->text())) {
+                core::dialogos().aviso(QStringLiteral("Erro"), QStringLiteral("Registro não encontrado!!"));
+                if (const auto conta = caixa::Tfrmloc_conta(this))
+                    e->setText(conta->codigo);
+            }
+            campos_[QStringLiteral("OBS6")]->setFocus();
+            return;
+        } else if (coluna == QLatin1String("CONF_TOTALNOTA")) {
+            const bool transporte = ctipo->currentText() == kTransporte;
+            paginas->setCurrentIndex(transporte ? 5 : 0);
+            if (transporte)
+                campos_[QStringLiteral("NOTA_FISCAL")]->setFocus();
+            else
+                bincluir->setFocus();
+            return;
+        } else if (coluna == QLatin1String("ESPECIAL_5_3") || coluna == QLatin1String("TRANSP_PESOLIQUIDO")) {
+            bgravar->setFocus();
+            return;
+        }
+        focusNextChild();
+    } catch (const Recusa& r) {
+        mostrarRecusa(r);
+    } catch (const db::Erro& x) {
+        core::dialogos().erro(QStringLiteral("Erro"), x.texto());
+    }
 }
 
 void Tfrmcompra::sairCampo(const QString& coluna) {
@@ -660,65 +812,70 @@ void Tfrmcompra::sairCampo(const QString& coluna) {
             coluna == QLatin1String("NOTA_FISCAL") || coluna == QLatin1String("OBS5"))
             e->setText(preenchido(e->text(), 6));
         if (coluna == QLatin1String("MODELO")) {
-            e->setText(preenchido(e->text(), 2));
-            if (const auto m = lerModelo(con, e->text())) {
-                c_.nota.especie = m->sigla;
-                lespecie->setText(m->sigla);
-                if (modeloDeTransporte(m->sintegra)) {
-                    ctipo->setCurrentText(kTransporte);
-                    paginas->setCurrentIndex(5);
-                }
+            if (e->text().trimmed().isEmpty())
+                QTimer::singleShot(0, this, [this] { abrirLocalizar(QStringLiteral("MODELO")); });
+        } else if (coluna == QLatin1String("SERIE")) {
+            if (!serieValida(e->text())) {
+                core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Série Inválida, Verifique..."));
+                voltarAo(e);
             }
-        } else if (coluna == QLatin1String("SERIE") && !serieValida(e->text())) {
-            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Série Inválida, Verifique..."));
-            e->setFocus();
-        } else if (coluna == QLatin1String("CFOP") && !e->text().trimmed().isEmpty()) {
-            if (!cfopDeEntrada(con, e->text())) {
-                core::dialogos().aviso(QStringLiteral("Aviso"), QStringLiteral("CFOP não cadastrado ou não é de entrada!"));
-                e->setFocus();
-                return;
+        } else if (coluna == QLatin1String("NUMERO")) {
+            if (e->text() == QLatin1String("000000")) {
+                core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Favor informar um número válido!"));
+                voltarAo(e);
             }
-            const auto emp = lerEmpresa(con, campos_[QStringLiteral("CODEMPRESA")]->text());
-            const auto forn = lerFornecedor(con, campos_[QStringLiteral("CODFORNECEDOR")]->text());
-            conferirCfopEstados(e->text(), emp ? emp->uf : QString(), forn ? forn->uf : QString());
-        } else if (coluna == QLatin1String("CODFORNECEDOR") && !e->text().isEmpty()) {
-            const auto f = lerFornecedor(con, e->text());
-            if (!f) {
-                core::dialogos().aviso(QStringLiteral("Aviso"), QStringLiteral("Fornecedor não cadastrado!"));
-                e->clear();
-                e->setFocus();
-            } else if (!f->completo()) {
-                core::dialogos().erro(QStringLiteral("Atenção"),
-                                      QStringLiteral("Atenção! Dados de Fornecedor Inconsistente..."));
-                e->setFocus();
-            }
-            lfornecedor->setText(f ? f->nome + QStringLiteral("  ") + f->uf : QString());
-        } else if (coluna == QLatin1String("CODEMPRESA") && !e->text().isEmpty()) {
+        } else if (coluna == QLatin1String("CODEMPRESA")) {
             const auto emp = lerEmpresa(con, e->text());
-            if (!emp) {
-                core::dialogos().aviso(QStringLiteral("Aviso"), QStringLiteral("Empresa não cadastrada!"));
-                e->setFocus();
+            mostrarEmpresa(lempresa, emp);
+        } else if (coluna == QLatin1String("CODFORNECEDOR")) {
+            mostrarFornecedor(lfornecedor, lerFornecedor(con, e->text()));
+            if (c_.vopcao_nfe != 1)
+                return;
+            NotaEntrada n;
+            n.codigo = c_.nota.codigo;
+            n.numero = campos_[QStringLiteral("NUMERO")]->text().trimmed();
+            n.codfornecedor = e->text().trimmed();
+            n.modelo = campos_[QStringLiteral("MODELO")]->text().trimmed();
+            if (!n.numero.isEmpty() && !n.codfornecedor.isEmpty() && notaDuplicada(con, n)) {
+                core::dialogos().erro(QStringLiteral("Atenção"),
+                                      QStringLiteral("Já existe uma nota fiscal cadastrada com este número para este "
+                                                     "fornecedor!"));
+                voltarAo(campos_[QStringLiteral("NUMERO")]);
             }
-            lempresa->setText(emp ? emp->nome + QStringLiteral("  ") + emp->uf : QString());
-        } else if (coluna == QLatin1String("NUMERO") && e->text() == QLatin1String("000000")) {
-            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Favor informar um número válido!"));
-            e->setFocus();
+        } else if (coluna.startsWith(QLatin1String("DATA_"))) {
+            const bool emissao = coluna == QLatin1String("DATA_EMISSAO");
+            if (!dataNoAno(core::dialogos(), core::lerCampoData(e).data, QDate::currentDate(), emissao))
+                voltarAo(e);
+        } else if (coluna == QLatin1String("CFOP")) {
+            try {
+                conferirCfopEstados(e->text(), ufDe(lempresa), ufDe(lfornecedor));
+            } catch (const Recusa& r) {
+                core::dialogos().erro(r.titulo(), r.texto());
+                voltarAo(e);
+            }
+        } else if (coluna == QLatin1String("NOTA_FISCAL") && !e->text().isEmpty()) {
+            if (const auto t = notaTransportada(con, e->text(), c_.nota.codigo)) {
+                campos_[QStringLiteral("CODREMETENTE")]->setText(t->codfornecedor);
+                campos_[QStringLiteral("VALOR_MERCADORIAS")]->setText(dinheiro(t->total_produtos));
+            }
         }
         // the conference total follows every value typed
         const QString col = coluna;
-        if (col.startsWith(QLatin1String("CONF_")) || col == QLatin1String("VALOR_MERCADORIAS")) {
+        if ((col.startsWith(QLatin1String("CONF_")) && col != QLatin1String("CONF_BASEICMS") &&
+             col != QLatin1String("CONF_VALORICMS") && col != QLatin1String("CONF_BASESUB") &&
+             col != QLatin1String("CONF_TOTALNOTA")) ||
+            col == QLatin1String("VALOR_MERCADORIAS")) {
             if (!lerCampos())
                 return;
             if (col == QLatin1String("CONF_TOTALPRODUTOS") && c_.nota.conf_totalprodutos.ehZero() &&
                 !core::dialogos().pergunta(QStringLiteral("Aviso"),
                                            QStringLiteral("Valor dos produtos não Informado! Continua?"), false)) {
-                e->setFocus();
+                voltarAo(e);
                 return;
             }
             if (col == QLatin1String("CONF_ICMSRETIDO"))
                 c_.percentualRetido();
-            if (col != QLatin1String("CONF_TOTALNOTA"))
-                c_.totalConferencia(col == QLatin1String("CONF_TOTALPRODUTOS"));
+            c_.totalConferencia(col == QLatin1String("CONF_TOTALPRODUTOS"));
             campos_[QStringLiteral("CONF_TOTALNOTA")]->setText(dinheiro(c_.nota.conf_totalnota));
         } else if (col.startsWith(QLatin1String("ESPECIAL_"))) {
             if (!lerCampos())
@@ -748,6 +905,15 @@ bool Tfrmcompra::eventFilter(QObject* alvo, QEvent* e) {
                 const QString t = static_cast<QKeyEvent*>(e)->text();
                 if (!t.isEmpty() && t[0].isPrint() && !t[0].isDigit())
                     return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            // a message box or a popup taking the focus is no leaving, nor is the
+            // screen closing
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
+            if (!fechando_ && !saindo_ && motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) {
+                saindo_ = true;
+                sairCampo(coluna);
+                saindo_ = false;
             }
         } else if (e->type() == QEvent::FocusIn) {
             if (coluna.startsWith(QLatin1String("DATA_")) && core::lerCampoData(campo).estado == core::DataDigitada::Vazia)

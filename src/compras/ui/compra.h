@@ -50,6 +50,10 @@ public:
 
     void reject() override;
 
+    // Enter in a field, and leaving it (Tab, a click elsewhere).
+    void enterCampo(const QString& coluna);
+    void sairCampo(const QString& coluna);
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* alvo, QEvent* e) override;
@@ -57,13 +61,19 @@ protected:
 private:
     QLineEdit* novoCampo(const QString& coluna, int largura = 0);
     void mostrarRecusa(const Recusa& r);
-    void enterCampo(const QString& coluna);
-    void sairCampo(const QString& coluna);
     void fechar(int resultado);
+    void abrirLocalizar(const QString& coluna);
+    void voltarAo(QLineEdit* campo);
+    void modeloEscolhido();
+    static QString ufDe(const QLabel* rotulo);
+    static void mostrarFornecedor(QLabel* rotulo, const std::optional<Fornecedor>& f);
+    static void mostrarEmpresa(QLabel* rotulo, const std::optional<Empresa>& e);
 
     Compra& c_;
     QHash<QString, QLineEdit*> campos_;
     bool aberto_ = false;
+    bool fechando_ = false;
+    bool saindo_ = false;
 };
 
 }  // namespace compras
