@@ -42,9 +42,6 @@ struct DefinicaoBusca {
     TabelaLista lista;
     std::vector<OpcaoBusca> opcoes;
     Referencia referencia = Referencia::Inicio;
-    // The entry of "Localizar por" chosen at showing (F3 still starts over from
-    // the first after the last).
-    int opcaoInicial = 0;
     // Empty: the list at showing and after an empty search has no rows;
     // otherwise every row ordered by this column.
     QString ordemTudo{};

@@ -70,7 +70,6 @@ const DefinicaoBusca& buscaCsosn() {
     static const DefinicaoBusca d{.lista = {s("CSOSN"), {col("CODIGO", "CÓDIGO"), col("DESCRICAO", "DESCRIÇÃO")}},
                                   .opcoes = {{s("DESCRICAO"), s("DESCRICAO")}, {s("CÓDIGO"), s("CODIGO")}},
                                   .referencia = Referencia::Inicio,
-                                  .opcaoInicial = 1,
                                   .ordemTudo = s("CODIGO"),
                                   .colunaPreset = s("CODIGO"),
                                   .retornos = {{s("CODIGO")}, {s("DESCRICAO")}},

@@ -18,7 +18,7 @@ const core::DefinicaoBusca& buscaCfop(DirecaoCfop direcao);
 const core::DefinicaoBusca& buscaCst();
 // Slots: 1 CODIGO, 2 MODELO, 3 SIGLA, 4 SINTEGRA.
 const core::DefinicaoBusca& buscaModelo();
-// Slots: 1 the CSOSN, 2 its description; searched by code at first.
+// Slots: 1 the CSOSN, 2 its description; the dialog searches by code at first.
 const core::DefinicaoBusca& buscaCsosn();
 
 }  // namespace fiscal

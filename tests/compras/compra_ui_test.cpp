@@ -81,10 +81,10 @@ TEST_F(ComprasTela, LookupsFiscais) {
          {"5102"}, "compra", {}, {}},
         {[] { return std::make_unique<fiscal::Tfrmxloc_cfop>(fiscal::DirecaoCfop::Todas); }, "CFOP | Localizar", "CFOP",
          {"1556", "1102", "5102"}, "%", {}, {}},
-        {[] { return std::make_unique<fiscal::Tfrmxloc_cst>(); }, "CST | Localizar", "CODIGO", {"000", "060"}, "cob",
+        {[] { return std::make_unique<fiscal::Tfrmxloc_cst>(); }, "CST | Localizar", "CODIGO", {"060", "000"}, "cob",
          {"060"}, {"060", "COBRADO ANTERIORMENTE", "", ""}},
         {[] { return std::make_unique<fiscal::Tfrmxloc_modelo>(); }, "MODELO DE DOCUMENTOS | Localizar", "SINTEGRA",
-         {"08", "55"}, "n", {"55"}, {"000001", "NF-E", "NFE", "55"}},
+         {"08", "55"}, "nf", {"55"}, {"000001", "NF-E", "NFE", "55"}},
     };
     core::Tfrmmodulo& m = core::frmmodulo();
     for (const Caso& k : casos) {

@@ -120,7 +120,6 @@ DialogoLocalizar::DialogoLocalizar(const DefinicaoBusca& def, const QString& tit
     clocalizar = new QComboBox;
     for (const OpcaoBusca& o : def.opcoes)
         clocalizar->addItem(o.rotulo);
-    clocalizar->setCurrentIndex(def.opcaoInicial);
     creferencia = new QComboBox;
     creferencia->addItems({QStringLiteral("INÍCIO"), QStringLiteral("PARTE")});
     creferencia->setCurrentIndex(def.referencia == Referencia::Parte ? 1 : 0);

@@ -29,6 +29,7 @@ Tfrmxloc_modelo::Tfrmxloc_modelo(QWidget* pai)
 Tfrmxloc_csosn::Tfrmxloc_csosn(QWidget* pai)
     : core::DialogoLocalizar(buscaCsosn(), QStringLiteral("CSOSN | Localizar"), pai) {
     setObjectName(QStringLiteral("frmxloc_csosn"));
+    clocalizar->setCurrentIndex(1);  // by code at first
 }
 
 TfrmOpNatureza::TfrmOpNatureza(QWidget* pai) : QDialog(pai) {
