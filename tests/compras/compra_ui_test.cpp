@@ -80,7 +80,7 @@ TEST_F(ComprasTela, LookupsFiscais) {
         {[] { return std::make_unique<fiscal::Tfrmxloc_cfop>(fiscal::DirecaoCfop::Saida); }, "CFOP | Localizar", "CFOP",
          {"5102"}, "compra", {}, {}},
         {[] { return std::make_unique<fiscal::Tfrmxloc_cfop>(fiscal::DirecaoCfop::Todas); }, "CFOP | Localizar", "CFOP",
-         {"1556", "1102", "5102"}, "%", {}, {}},
+         {"1556", "1102", "5102"}, "%", {"1556"}, {"1556", "COMPRA D'USO 100%_A", "", ""}},
         {[] { return std::make_unique<fiscal::Tfrmxloc_cst>(); }, "CST | Localizar", "CODIGO", {"060", "000"}, "cob",
          {"060"}, {"060", "COBRADO ANTERIORMENTE", "", ""}},
         {[] { return std::make_unique<fiscal::Tfrmxloc_modelo>(); }, "MODELO DE DOCUMENTOS | Localizar", "SINTEGRA",
