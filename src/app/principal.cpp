@@ -26,6 +26,8 @@
 #include "financeiro/ui/formapgto.h"
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/cheque.h"
+#include "fiscal/ui/cfop.h"
+#include "fiscal/ui/xloc_fiscal.h"
 #include "financeiro/ui/convenio.h"
 #include "financeiro/ui/financeira.h"
 #include "cadastros/ui/veiculo.h"
@@ -378,6 +380,8 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcompra_menu"), [this] { compras::Tfrmcompra_menu(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmcfop"), [this] { fiscal::Tfrmcfop(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmxloc_csosn"), [this] { fiscal::localizarCsosn(this); });
     telas.insert(QStringLiteral("TfrmInventario"), [this] { produtos::TfrmInventario(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_produto2"), [this] { produtos::Tfrmlista_produto2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcomposicao"), [this] { produtos::Tfrmcomposicao(this).exec(); });

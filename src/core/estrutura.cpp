@@ -40,6 +40,7 @@ const Campo kCampos[] = {
     {"C000064", "agenciadig", "VARCHAR(20)"},
     {"C000064", "convenio", "VARCHAR(20)"},
     {"C000064", "CNPJ", "VARCHAR(25)"},
+    {"C000082", "SEQUENCIANF", "INTEGER"},
     {"C000096", "FINALIZADO", "INTEGER"},
     {"C000096", "CODFILIAL", "VARCHAR(6)"},
     {"C999999", "EMAIL_FINANCEIRO", "VARCHAR(200)"},

@@ -12,12 +12,14 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 ColunaLista col(const char* campo, const char* titulo = "") { return {s(campo), s(titulo), {}}; }
 
 DefinicaoBusca cfop(const char* filtro) {
-    return DefinicaoBusca{.lista = {s("c000030"), {col("CFOP", "CFOP"), col("NATUREZA", "NATUREZA DA OPERAÇÃO")}},
+    return DefinicaoBusca{.lista = {s("c000030"),
+                                    {col("CFOP", "CFOP"), col("NATUREZA", "NATUREZA DA OPERAÇÃO"),
+                                     col("SIMPLIFICADO", "SIMPLIFICADO")}},
                           .opcoes = {{s("NATUREZA"), s("NATUREZA")}, {s("CFOP"), s("CFOP")}},
-                          .referencia = Referencia::Inicio,
+                          .referencia = Referencia::Parte,
                           .ordemTudo = s("NATUREZA"),
                           .retornos = {{s("CFOP")}, {s("NATUREZA")}},
-                          .limpaAoFechar = {1, 2},
+                          .limpaAoFechar = {1, 2, 3, 4},
                           .filtro = s(filtro),
                           .parametrosFiltro = {{s("tipo_entrada"), 1}}};
 }
@@ -41,24 +43,37 @@ const DefinicaoBusca& buscaCfop(DirecaoCfop direcao) {
 }
 
 const DefinicaoBusca& buscaCst() {
-    static const DefinicaoBusca d{.lista = {s("c000083"), {col("CODIGO", "CST"), col("SITUACAO", "SITUAÇÃO TRIBUTÁRIA")}},
-                                  .opcoes = {{s("SITUAÇÃO"), s("SITUACAO")}, {s("CÓDIGO"), s("CODIGO")}},
+    static const DefinicaoBusca d{.lista = {s("c000083"), {col("CODIGO", "CST"), col("SITUACAO", "DESCRIÇÃO")}},
+                                  .opcoes = {{s("DESCRIÇÃO"), s("SITUACAO")}, {s("CÓDIGO"), s("CODIGO")}},
                                   .referencia = Referencia::Inicio,
-                                  .ordemTudo = s("CODIGO"),
+                                  .ordemTudo = s("SITUACAO"),
+                                  .colunaPreset = s("SITUACAO"),
                                   .retornos = {{s("CODIGO")}, {s("SITUACAO")}},
-                                  .limpaAoFechar = {1, 2}};
+                                  .limpaAoFechar = {1, 2, 3, 4}};
     return d;
 }
 
 const DefinicaoBusca& buscaModelo() {
     static const DefinicaoBusca d{
         .lista = {s("c000082"),
-                  {col("CODIGO", "CÓDIGO"), col("MODELO", "MODELO"), col("SIGLA", "SIGLA"), col("SINTEGRA", "SINTEGRA")}},
-        .opcoes = {{s("MODELO"), s("MODELO")}, {s("SIGLA"), s("SIGLA")}, {s("SINTEGRA"), s("SINTEGRA")}},
-        .referencia = Referencia::Inicio,
-        .ordemTudo = s("SINTEGRA"),
+                  {col("SINTEGRA", "Código"), col("MODELO", "Descrição"), col("SIGLA", "SIGLA"), col("CODIGO")}},
+        .opcoes = {{s("MODELO"), s("MODELO")}, {s("SIGLA"), s("SIGLA")}},
+        .referencia = Referencia::Parte,
+        .ordemTudo = s("MODELO"),
+        .colunaPreset = s("MODELO"),
         .retornos = {{s("CODIGO")}, {s("MODELO")}, {s("SIGLA")}, {s("SINTEGRA")}},
         .limpaAoFechar = {1, 2, 3, 4}};
+    return d;
+}
+
+const DefinicaoBusca& buscaCsosn() {
+    static const DefinicaoBusca d{.lista = {s("CSOSN"), {col("CODIGO", "CÓDIGO"), col("DESCRICAO", "DESCRIÇÃO")}},
+                                  .opcoes = {{s("DESCRICAO"), s("DESCRICAO")}, {s("CÓDIGO"), s("CODIGO")}},
+                                  .referencia = Referencia::Inicio,
+                                  .ordemTudo = s("CODIGO"),
+                                  .colunaPreset = s("CODIGO"),
+                                  .retornos = {{s("CODIGO")}, {s("DESCRICAO")}},
+                                  .limpaAoFechar = {1, 2, 3, 4}};
     return d;
 }
 

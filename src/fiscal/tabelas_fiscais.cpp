@@ -3,8 +3,11 @@
 
 #include "core/cadastro.h"
 #include "core/erro.h"
+#include "core/logs.h"
+#include "core/numeros.h"
 #include "core/texto.h"
 
+#include <QLocale>
 #include <functional>
 
 namespace fiscal {
@@ -101,6 +104,172 @@ void excluirImpressoraFiscal(db::Conexao& conexao, const ImpressoraFiscal& e) {
             .param(QStringLiteral("Q"), e.serieEquipamento)
             .executar();
     });
+}
+
+}  // namespace fiscal
+
+namespace fiscal {
+
+const QString kCfopJaCadastrada = QStringLiteral("CFOP já Cadastrada! Verifique...");
+const QString kTipoCfopInvalido = QStringLiteral("Favor digitar 1,2,3 ou 4!");
+
+namespace {
+
+struct CampoTexto {
+    const char* coluna;
+    const char* rotulo;
+    QString Cfop::* valor;
+    int largura;
+};
+
+const CampoTexto kTextosCfop[] = {
+    {"CFOP", "CFOP", &Cfop::cfop, 5},
+    {"NATUREZA", "Natureza", &Cfop::natureza, 200},
+    {"OBS1", "Observações (linha 1)", &Cfop::obs1, 80},
+    {"OBS2", "Observações (linha 2)", &Cfop::obs2, 80},
+    {"OBS3", "Observações (linha 3)", &Cfop::obs3, 80},
+    {"OBS4", "Observações (linha 4)", &Cfop::obs4, 80},
+    {"ST", "CST Principal", &Cfop::st, 11},
+    {"CLASSIFICACAO_FISCAL", "Classificação Fiscal", &Cfop::classificacaoFiscal, 20},
+    {"SIMPLIFICADO", "Simplificado", &Cfop::simplificado, 50},
+};
+
+const CampoTexto kTaxasCfop[] = {
+    {"ICMS", "ICMS", &Cfop::icms, 0},
+    {"REDUCAO_ICMS", "ICMS Reduzido", &Cfop::reducaoIcms, 0},
+    {"MARGEM_AGREGADA", "Margem Agregada ST", &Cfop::margemAgregada, 0},
+};
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+QVariant taxa(const QString& digitado) {
+    if (digitado.trimmed().isEmpty())
+        return {};
+    return *core::numeroDigitado(digitado);
+}
+
+QString textoTaxa(const db::Consulta& q, const char* coluna) {
+    const QVariant v = q.valor(u(coluna));
+    return v.isNull() ? QString() : QLocale().toString(v.toDouble(), 'f', 2);
+}
+
+void logar(const ConexoesFiscais& c, const QString& acao, const QString& natureza, int nivel) {
+    core::logUC(c.conn, c.idUC, acao + natureza, nivel);
+}
+
+}  // namespace
+
+bool cfopExiste(db::Conexao& conexao, const QString& cfop) {
+    db::Consulta q(conexao, QStringLiteral("select CFOP from c000030 where CFOP = :C"));
+    q.param(QStringLiteral("C"), cfop.trimmed());
+    return q.proxima();
+}
+
+std::optional<Cfop> lerCfop(db::Conexao& conexao, const QString& cfop) {
+    db::Consulta q(conexao, QStringLiteral("select * from c000030 where CFOP = :C"));
+    q.param(QStringLiteral("C"), cfop);
+    if (!q.proxima())
+        return std::nullopt;
+    Cfop c;
+    for (const CampoTexto& t : kTextosCfop)
+        c.*t.valor = q.texto(u(t.coluna));
+    for (const CampoTexto& t : kTaxasCfop)
+        c.*t.valor = textoTaxa(q, t.coluna);
+    const QVariant tipo = q.valor(QStringLiteral("TIPO"));
+    c.tipo = tipo.isNull() ? QString() : QString::number(tipo.toInt());
+    return c;
+}
+
+void conferirTipoCfop(const QString& tipo) {
+    const QString t = tipo.trimmed();
+    if (!t.isEmpty() && (t.size() != 1 || t[0] < QLatin1Char('1') || t[0] > QLatin1Char('4')))
+        throw RecusaCfop(kTipoCfopInvalido, QStringLiteral("Atenção"), QStringLiteral("TIPO"));
+}
+
+void conferirCfop(const Cfop& c) {
+    const struct {
+        QString Cfop::* valor;
+        const char* coluna;
+        const char* texto;
+    } obrigatorios[] = {{&Cfop::cfop, "CFOP", "Favor informar o CFOP!"},
+                        {&Cfop::natureza, "NATUREZA", "Favor informar a Natureza da Operação!"},
+                        {&Cfop::tipo, "TIPO", "Favor informar o Tipo de Operação!"}};
+    for (const auto& o : obrigatorios)
+        if ((c.*o.valor).trimmed().isEmpty())
+            throw RecusaCfop(u(o.texto), QStringLiteral("Atenção"), u(o.coluna));
+    conferirTipoCfop(c.tipo);
+    for (const CampoTexto& t : kTextosCfop)
+        if ((c.*t.valor).trimmed().size() > t.largura)
+            throw RecusaCfop(QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres.").arg(u(t.rotulo)).arg(t.largura),
+                             QStringLiteral("Atenção"), u(t.coluna));
+    for (const CampoTexto& t : kTaxasCfop)
+        if (!(c.*t.valor).trimmed().isEmpty() && !core::numeroDigitado(c.*t.valor))
+            throw RecusaCfop(QStringLiteral("O campo \"%1\" deve ser um número.").arg(u(t.rotulo)), QStringLiteral("Atenção"),
+                             u(t.coluna));
+}
+
+void gravarCfop(const ConexoesFiscais& c, const Cfop& cfop, const Cfop* lido) {
+    conferirCfop(cfop);
+    sozinho(c.Conexao, [&](db::Transacao& t) {
+        if (lido) {
+            core::LinhaLida linha{{QStringLiteral("CFOP"), lido->cfop},
+                                  {QStringLiteral("TIPO"), lido->tipo.toInt()}};
+            QStringList colunas{QStringLiteral("TIPO")};
+            for (const CampoTexto& k : kTextosCfop)
+                if (k.valor != &Cfop::cfop) {
+                    colunas << u(k.coluna);
+                    linha.insert(u(k.coluna), lido->*k.valor);
+                }
+            for (const CampoTexto& k : kTaxasCfop) {
+                colunas << u(k.coluna);
+                linha.insert(u(k.coluna), taxa(lido->*k.valor));
+            }
+            core::conferirLinhaLida(t, QStringLiteral("c000030"), colunas, linha, QStringLiteral("CFOP"));
+        } else {
+            db::Consulta q(t, QStringLiteral("select CFOP from c000030 where CFOP = :C"));
+            q.param(QStringLiteral("C"), cfop.cfop.trimmed());
+            if (q.proxima())
+                throw RecusaCfop(kCfopJaCadastrada, QStringLiteral("Atenção!"), QStringLiteral("CFOP"));
+        }
+        QStringList colunas{QStringLiteral("TIPO")};
+        for (const CampoTexto& k : kTextosCfop)
+            colunas << u(k.coluna);
+        for (const CampoTexto& k : kTaxasCfop)
+            colunas << u(k.coluna);
+        QString sql;
+        if (lido) {
+            QStringList sets;
+            for (const QString& k : colunas)
+                sets << QStringLiteral("%1 = :%1").arg(k);
+            sql = QStringLiteral("update c000030 set %1 where CFOP = :CFOP_LIDO").arg(sets.join(QStringLiteral(", ")));
+        } else {
+            sql = QStringLiteral("insert into c000030 (%1) values (:%2)")
+                      .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
+        }
+        db::Consulta q(t, sql);
+        q.param(QStringLiteral("TIPO"), cfop.tipo.trimmed().toInt());
+        for (const CampoTexto& k : kTextosCfop)
+            q.param(u(k.coluna), (cfop.*k.valor).trimmed());
+        for (const CampoTexto& k : kTaxasCfop)
+            q.param(u(k.coluna), taxa(cfop.*k.valor));
+        if (lido)
+            q.param(QStringLiteral("CFOP_LIDO"), lido->cfop);
+        q.executar();
+    });
+    logar(c, lido ? QStringLiteral("Alterou CFOP - ") : QStringLiteral("Incluiu CFOP - "), cfop.natureza.trimmed(),
+          lido ? 2 : 1);
+}
+
+void excluirCfop(const ConexoesFiscais& c, const QString& cfop) {
+    QString natureza;
+    sozinho(c.Conexao, [&](db::Transacao& t) {
+        db::Consulta q(t, QStringLiteral("select NATUREZA from c000030 where CFOP = :C"));
+        q.param(QStringLiteral("C"), cfop);
+        if (q.proxima())
+            natureza = q.texto(QStringLiteral("NATUREZA"));
+        db::Consulta(t, QStringLiteral("delete from c000030 where CFOP = :C")).param(QStringLiteral("C"), cfop).executar();
+    });
+    logar(c, QStringLiteral("Excluiu CFOP - "), natureza, 3);
 }
 
 }  // namespace fiscal

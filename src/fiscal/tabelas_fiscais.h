@@ -1,12 +1,14 @@
-// The CST, fiscal document model and fiscal printer tables. Each write is
+// The CFOP, CST, fiscal document model and fiscal printer tables. Each write is
 // committed at once in a short transaction of its own: another workstation
 // sees it at once, and nothing else the main connection holds is committed
 // with it.
 #pragma once
 
+#include "core/erro.h"
 #include "db/conexao.h"
 
 #include <QString>
+#include <optional>
 
 namespace fiscal {
 
@@ -37,5 +39,54 @@ void excluirModeloFiscal(db::Conexao& conexao, const QString& codigo);
 
 void gravarImpressoraFiscal(db::Conexao& conexao, const ImpressoraFiscal& e);
 void excluirImpressoraFiscal(db::Conexao& conexao, const ImpressoraFiscal& e);
+
+// The connections a CFOP write uses: the main one (its row, committed at once)
+// and the user-control one (UCLog), and who acts there.
+struct ConexoesFiscais {
+    db::Conexao& Conexao;
+    db::Conexao& conn;
+    int idUC = 0;
+};
+
+// A CFOP as the record screen holds it: the numbers as typed, checked and
+// converted by the save.
+struct Cfop {
+    QString cfop, natureza, tipo;
+    QString icms, reducaoIcms, margemAgregada;  // percent; empty: none
+    QString obs1, obs2, obs3, obs4;
+    QString st, classificacaoFiscal, simplificado;
+};
+
+// A refused CFOP: the message, its box title and the field to take the focus
+// back ("CFOP", "NATUREZA", "TIPO", ... the column's name).
+class RecusaCfop : public core::Erro {
+public:
+    RecusaCfop(const QString& texto, const QString& titulo, const QString& campo)
+        : core::Erro(texto), titulo_(titulo), campo_(campo) {}
+    const QString& titulo() const { return titulo_; }
+    const QString& campo() const { return campo_; }
+
+private:
+    QString titulo_, campo_;
+};
+
+extern const QString kCfopJaCadastrada;  // "CFOP já Cadastrada! Verifique..."
+extern const QString kTipoCfopInvalido;  // "Favor digitar 1,2,3 ou 4!"
+
+bool cfopExiste(db::Conexao& conexao, const QString& cfop);
+std::optional<Cfop> lerCfop(db::Conexao& conexao, const QString& cfop);
+// The type typed in "Tipo:" is 1, 2, 3 or 4 (an empty one is left to the save).
+void conferirTipoCfop(const QString& tipo);
+// The checks of a save, in the order the screen asks them: the three required
+// fields, the type, then each text against its column's width and each rate
+// against being a number. Raises RecusaCfop.
+void conferirCfop(const Cfop& c);
+// Without `lido`, inserts (an existing code: RecusaCfop kCfopJaCadastrada);
+// with the row as the screen read it, changes that row (changed or deleted
+// elsewhere since: core::RegistroAlterado). Committed alone, then logged as
+// "Incluiu CFOP - " (level 1) or "Alterou CFOP - " (level 2) + nature.
+void gravarCfop(const ConexoesFiscais& c, const Cfop& cfop, const Cfop* lido = nullptr);
+// Deletes the row alone and logs "Excluiu CFOP - " + nature (level 3).
+void excluirCfop(const ConexoesFiscais& c, const QString& cfop);
 
 }  // namespace fiscal

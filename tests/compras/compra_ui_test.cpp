@@ -82,11 +82,11 @@ TEST_F(ComprasTela, LookupsFiscais) {
         {[] { return std::make_unique<fiscal::Tfrmxloc_cfop>(fiscal::DirecaoCfop::Saida); }, "CFOP | Localizar", "CFOP",
          {"5102"}, "compra", {}, {}},
         {[] { return std::make_unique<fiscal::Tfrmxloc_cfop>(fiscal::DirecaoCfop::Todas); }, "CFOP | Localizar", "CFOP",
-         {"1556", "1102", "5102"}, "%", {}, {}},
-        {[] { return std::make_unique<fiscal::Tfrmxloc_cst>(); }, "CST | Localizar", "CODIGO", {"000", "060"}, "cob",
+         {"1556", "1102", "5102"}, "%", {"1556"}, {"1556", "COMPRA D'USO 100%_A", "", ""}},
+        {[] { return std::make_unique<fiscal::Tfrmxloc_cst>(); }, "CST | Localizar", "CODIGO", {"060", "000"}, "cob",
          {"060"}, {"060", "COBRADO ANTERIORMENTE", "", ""}},
         {[] { return std::make_unique<fiscal::Tfrmxloc_modelo>(); }, "MODELO DE DOCUMENTOS | Localizar", "SINTEGRA",
-         {"08", "55"}, "n", {"55"}, {"000001", "NF-E", "NFE", "55"}},
+         {"08", "55"}, "nf", {"55"}, {"000001", "NF-E", "NFE", "55"}},
     };
     core::Tfrmmodulo& m = core::frmmodulo();
     for (const Caso& k : casos) {

@@ -18,7 +18,8 @@ const QStringList kLista = {
     QStringLiteral("C000041.CONTADIG"),                 QStringLiteral("C000041.AGENCIADIG"),
     QStringLiteral("C000064.CONTADIG"),                 QStringLiteral("C000064.CODCONTADIG"),
     QStringLiteral("C000064.AGENCIADIG"),               QStringLiteral("C000064.CONVENIO"),
-    QStringLiteral("C000064.CNPJ"),                     QStringLiteral("C000096.FINALIZADO"),
+    QStringLiteral("C000064.CNPJ"),                     QStringLiteral("C000082.SEQUENCIANF"),
+    QStringLiteral("C000096.FINALIZADO"),
     QStringLiteral("C000096.CODFILIAL"),                QStringLiteral("C999999.EMAIL_FINANCEIRO"),
     QStringLiteral("AGENDA_PERSONALIZADA.GROUPID"),
 };

@@ -4,6 +4,9 @@
 #include "support/registro_alterado.h"
 
 #include <gtest/gtest.h>
+#include <QLocale>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -126,6 +129,127 @@ TEST(TabelasFiscais, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
         EXPECT_EQ(e.texto(), fiscal::kCodigoJaCadastrado.arg(QStringLiteral("060")));
     }
     EXPECT_EQ(valor(QStringLiteral("select SITUACAO from c000083 where CODIGO = '060'")), cst.situacao);
+}
+
+}  // namespace
+
+namespace {
+
+fiscal::Cfop cfopVenda() {
+    fiscal::Cfop c;
+    c.cfop = QStringLiteral("5102");
+    c.natureza = QStringLiteral("VENDA DE MERCADORIA");
+    c.tipo = QStringLiteral("2");
+    c.icms = QLocale().toString(18.0, 'f', 2);
+    c.obs1 = QStringLiteral("Documento emitido por ME ou EPP");
+    return c;
+}
+
+class CfopTeste : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    db::Conexao conexao{db::Modo::Explicito}, uc{db::Modo::Explicito};
+    fiscal::ConexoesFiscais c{conexao, uc, 7};
+
+    void SetUp() override {
+        conexao.abrir(banco.parametros());
+        uc.abrir(banco.parametros());
+    }
+    int emOutraMesa(const QString& sql) { return teste::valorEmOutraMesa(banco.parametros(), sql).value_or(QString()).toInt(); }
+    int logs(const QString& msg, int nivel) {
+        return emOutraMesa(QStringLiteral("select count(*) from UCLog where UCMsg = '%1' and UCNivel = %2 and UCIdUser = 7")
+                               .arg(msg)
+                               .arg(nivel));
+    }
+};
+
+// Include, change and delete: each committed alone at once and logged with
+// the nature at levels 1, 2 and 3; a second include of the code is refused.
+TEST_F(CfopTeste, IncluiAlteraEExcluiComLog) {
+    db::Consulta(conexao, QStringLiteral("insert into c000025 (CODIGO, PRODUTO) values ('000001', 'PENDENTE')")).executar();
+    fiscal::gravarCfop(c, cfopVenda());
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000030 where CFOP = '5102' and TIPO = 2 and ICMS = 18")), 1);
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000025")), 0);
+    EXPECT_EQ(logs(QStringLiteral("Incluiu CFOP - VENDA DE MERCADORIA"), 1), 1);
+    EXPECT_TRUE(fiscal::cfopExiste(conexao, QStringLiteral("5102")));
+
+    try {
+        fiscal::gravarCfop(c, cfopVenda());
+        ADD_FAILURE() << "a repeated code was written";
+    } catch (const fiscal::RecusaCfop& r) {
+        EXPECT_EQ(r.texto(), QStringLiteral("CFOP já Cadastrada! Verifique..."));
+        EXPECT_EQ(r.titulo(), QStringLiteral("Atenção!"));
+        EXPECT_EQ(r.campo(), QStringLiteral("CFOP"));
+    }
+
+    const std::optional<fiscal::Cfop> lido = fiscal::lerCfop(conexao, QStringLiteral("5102"));
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->icms, QLocale().toString(18.0, 'f', 2));
+    EXPECT_EQ(lido->obs1, QStringLiteral("Documento emitido por ME ou EPP"));
+    fiscal::Cfop novo = *lido;
+    novo.natureza = QStringLiteral("VENDA DE PRODUCAO");
+    novo.reducaoIcms = QLocale().toString(33.33, 'f', 2);
+    fiscal::gravarCfop(c, novo, &*lido);
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000030 where NATUREZA = 'VENDA DE PRODUCAO' and "
+                                         "REDUCAO_ICMS = 33.33 and ICMS = 18")),
+              1);
+    EXPECT_EQ(logs(QStringLiteral("Alterou CFOP - VENDA DE PRODUCAO"), 2), 1);
+    // the screen still holds the old row: its save is refused
+    EXPECT_THROW(fiscal::gravarCfop(c, novo, &*lido), core::RegistroAlterado);
+
+    fiscal::excluirCfop(c, QStringLiteral("5102"));
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000030")), 0);
+    EXPECT_EQ(logs(QStringLiteral("Excluiu CFOP - VENDA DE PRODUCAO"), 3), 1);
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000025")), 0);
+}
+
+// What a save refuses, in the order the screen asks, naming the field; nothing is written.
+TEST_F(CfopTeste, RecusasNaOrdemDaTela) {
+    const struct {
+        const char* caso;
+        std::function<void(fiscal::Cfop&)> mudar;
+        const char* texto;
+        const char* campo;
+    } casos[] = {
+        {"tudo vazio", [](fiscal::Cfop& k) { k = {}; }, "Favor informar o CFOP!", "CFOP"},
+        {"sem natureza nem tipo", [](fiscal::Cfop& k) { k.natureza = k.tipo = QStringLiteral(" "); },
+         "Favor informar a Natureza da Operação!", "NATUREZA"},
+        {"sem tipo", [](fiscal::Cfop& k) { k.tipo.clear(); }, "Favor informar o Tipo de Operação!", "TIPO"},
+        {"tipo 5", [](fiscal::Cfop& k) { k.tipo = QStringLiteral("5"); }, "Favor digitar 1,2,3 ou 4!", "TIPO"},
+        {"tipo 0", [](fiscal::Cfop& k) { k.tipo = QStringLiteral("0"); }, "Favor digitar 1,2,3 ou 4!", "TIPO"},
+        {"tipo 12", [](fiscal::Cfop& k) { k.tipo = QStringLiteral("12"); }, "Favor digitar 1,2,3 ou 4!", "TIPO"},
+        {"código longo", [](fiscal::Cfop& k) { k.cfop = QStringLiteral("510200"); },
+         "O campo \"CFOP\" aceita no máximo 5 caracteres.", "CFOP"},
+        {"simplificado longo", [](fiscal::Cfop& k) { k.simplificado = QString(51, QLatin1Char('X')); },
+         "O campo \"Simplificado\" aceita no máximo 50 caracteres.", "SIMPLIFICADO"},
+        {"ICMS não numérico", [](fiscal::Cfop& k) { k.icms = QStringLiteral("18%a"); },
+         "O campo \"ICMS\" deve ser um número.", "ICMS"},
+        {"margem não numérica", [](fiscal::Cfop& k) { k.margemAgregada = QStringLiteral("abc"); },
+         "O campo \"Margem Agregada ST\" deve ser um número.", "MARGEM_AGREGADA"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        fiscal::Cfop cfop = cfopVenda();
+        k.mudar(cfop);
+        try {
+            fiscal::gravarCfop(c, cfop);
+            ADD_FAILURE() << "saved";
+        } catch (const fiscal::RecusaCfop& r) {
+            EXPECT_EQ(r.texto(), QString::fromUtf8(k.texto));
+            EXPECT_EQ(r.campo(), QString::fromUtf8(k.campo));
+        }
+    }
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000030")), 0);
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from UCLog where UCMsg starting with 'Incluiu CFOP'")), 0);
+}
+
+// Every invoice item needs a CSOSN, and no screen writes them: a new database has the ten.
+TEST(TabelasFiscais, CsosnSemeado) {
+    teste::BancoTeste banco;
+    EXPECT_EQ(teste::valorEmOutraMesa(banco.parametros(),
+                                      QStringLiteral("select list(CODIGO, ',') from (select CODIGO from CSOSN order by CODIGO)"))
+                  .value_or(QString()),
+              QStringLiteral("101,102,103,201,202,203,300,400,500,900"));
 }
 
 }  // namespace

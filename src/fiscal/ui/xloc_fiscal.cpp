@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 
@@ -22,6 +24,43 @@ Tfrmxloc_cst::Tfrmxloc_cst(QWidget* pai) : core::DialogoLocalizar(buscaCst(), QS
 Tfrmxloc_modelo::Tfrmxloc_modelo(QWidget* pai)
     : core::DialogoLocalizar(buscaModelo(), QStringLiteral("MODELO DE DOCUMENTOS | Localizar"), pai) {
     setObjectName(QStringLiteral("frmxloc_modelo"));
+}
+
+Tfrmxloc_csosn::Tfrmxloc_csosn(QWidget* pai)
+    : core::DialogoLocalizar(buscaCsosn(), QStringLiteral("CSOSN | Localizar"), pai) {
+    setObjectName(QStringLiteral("frmxloc_csosn"));
+    clocalizar->setCurrentIndex(1);  // by code at first
+}
+
+TfrmOpNatureza::TfrmOpNatureza(QWidget* pai) : QDialog(pai) {
+    setObjectName(QStringLiteral("frmOpNatureza"));
+    setWindowTitle(QStringLiteral("Palvex | Natureza da Operação"));
+    auto* l = new QHBoxLayout(this);
+    const auto botao = [&](const QString& legenda, Qt::Key tecla, const QString& natureza) {
+        auto* b = new QPushButton(legenda);
+        b->setMinimumSize(130, 60);
+        l->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, natureza] { escolher(natureza); });
+        auto* atalho = new QShortcut(QKeySequence(tecla), this);
+        connect(atalho, &QShortcut::activated, b, &QPushButton::click);
+        return b;
+    };
+    bvenda = botao(QStringLiteral("F1 -       Venda"), Qt::Key_F1, QStringLiteral("venda"));
+    bdevolucao = botao(QStringLiteral("F2 - Devolução"), Qt::Key_F2, QStringLiteral("devolucao"));
+    bgarantia = botao(QStringLiteral("F3 -     Garantia"), Qt::Key_F3, QStringLiteral("garantia"));
+    bcancelar = new QPushButton(QStringLiteral("Cancelar"));
+    l->addWidget(bcancelar);
+    connect(bcancelar, &QPushButton::clicked, this, &TfrmOpNatureza::reject);
+}
+
+void TfrmOpNatureza::escolher(const QString& natureza) {
+    core::frmmodulo().natoperacao = natureza;
+    accept();
+}
+
+void TfrmOpNatureza::reject() {
+    core::frmmodulo().bcontinua_venda = false;
+    QDialog::reject();
 }
 
 namespace {
@@ -47,6 +86,11 @@ bool localizarCst(QWidget* pai) {
 
 bool localizarModelo(QWidget* pai) {
     Tfrmxloc_modelo d(pai);
+    return mostrar(d);
+}
+
+bool localizarCsosn(QWidget* pai) {
+    Tfrmxloc_csosn d(pai);
     return mostrar(d);
 }
 

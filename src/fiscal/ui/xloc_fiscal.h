@@ -1,5 +1,6 @@
 // Tfrmxloc_cfop ("CFOP | Localizar"), Tfrmxloc_cst ("CST | Localizar") and
-// Tfrmxloc_modelo ("MODELO DE DOCUMENTOS | Localizar"): the fiscal lookups.
+// Tfrmxloc_modelo ("MODELO DE DOCUMENTOS | Localizar"), Tfrmxloc_csosn
+// ("CSOSN | Localizar"): the fiscal lookups; and the operation nature choice.
 #pragma once
 
 #include "core/ui/localizar.h"
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
 
 namespace fiscal {
 
@@ -29,11 +31,32 @@ public:
     explicit Tfrmxloc_modelo(QWidget* pai = nullptr);
 };
 
+class Tfrmxloc_csosn : public core::DialogoLocalizar {
+    Q_OBJECT
+public:
+    explicit Tfrmxloc_csosn(QWidget* pai = nullptr);
+};
+
+// TfrmOpNatureza ("Palvex | Natureza da Operação"): F1, F2 or F3 sets the data
+// module's natoperacao to "venda", "devolucao" or "garantia"; Esc clears its
+// bcontinua_venda.
+class TfrmOpNatureza : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmOpNatureza(QWidget* pai = nullptr);
+    QPushButton *bvenda, *bdevolucao, *bgarantia, *bcancelar;
+    void reject() override;
+
+private:
+    void escolher(const QString& natureza);
+};
+
 // Shows the lookup modally with its slots emptied first; true when a row was
 // chosen (the slots then hold it).
 bool localizarCfop(QWidget* pai, DirecaoCfop direcao);
 bool localizarCst(QWidget* pai);
 bool localizarModelo(QWidget* pai);
+bool localizarCsosn(QWidget* pai);
 
 // A lookup button inside a code field (and F6 in it): while the field takes
 // typing, a choice writes the code (slot 1) into it and calls `escolhido`.

@@ -834,8 +834,14 @@ void Tfrmproduto::lookupCodigo(const QString& coluna) {
         Tfrmloc_marca l(this);
         l.exec();
         linha = l.escolhido();
+    } else if (coluna == QLatin1String("CSOSN")) {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        m.vsql_localizar.clear();
+        fiscal::Tfrmxloc_csosn l(this);
+        l.exec();
+        linha = l.escolhido();
     } else {
-        // the NCM table and the CSOSN lookup come with the tax tables' screens
+        // the NCM table comes with the tax tables' screens
         core::funcaoIndisponivel();
         e->setFocus();
         return;

@@ -169,7 +169,7 @@ void Tfrmproduto_auto::montarMenu() {
     entrada(QStringLiteral("Grupo / Subgrupo"), [this] { Tfrmgrupo(this).exec(); });
     entrada(QStringLiteral("Fornecedor"), [] { abrirTela(QStringLiteral("Tfrmfornecedor")); });
     entrada(QStringLiteral("Marca / Fabricante"), [this] { Tfrmmarca(this).exec(); });
-    entrada(QStringLiteral("Natureza de Operação - CFOP"), indisponivel);
+    entrada(QStringLiteral("Natureza de Operação - CFOP"), [] { abrirTela(QStringLiteral("Tfrmcfop")); });
     entrada(QStringLiteral("Exportar para arquivo"), indisponivel);
     entrada(QStringLiteral("Importar de Arquivo"), indisponivel);
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });
