@@ -3,6 +3,7 @@
 #include "caixa/movimento_caixa.h"
 #include "core/codigos.h"
 #include "core/erro.h"
+#include "core/numeros.h"
 #include "core/logs.h"
 #include "core/postagem.h"
 #include "financeiro/financeira.h"
@@ -192,6 +193,77 @@ ConferenciaPagamento conferirPagamento(vendas::ValoresVenda& v, Moeda descontoPr
     }
     r.segue = true;
     return r;
+}
+
+namespace {
+
+const char* const kRecusado = "Desculpe! Seu acesso não foi autorizado!";
+
+QString perguntaDoLimite(Moeda disponivel) {
+    return QStringLiteral("Este cliente possue um limite disponível de:\r ---> R$ ") + core::textoMascara(disponivel, QStringLiteral("###,###,##0.00")) +
+           QStringLiteral("  <--- \nÉ necessário autorização para prosseguir! \nDeseja continuar?");
+}
+
+}  // namespace
+
+vendas::ResultadoCredito verificarCreditoPrevenda(db::Conexao& conexao, const vendas::Contraparte& cliente,
+                                                  bool limiteCliente, const vendas::ConfigCredito& config,
+                                                  const QDate& hoje, core::Dialogos& dialogos,
+                                                  const vendas::Liberacao& liberar) {
+    // without the setting the situation is not asked about: the check runs as for a client in good standing
+    vendas::Contraparte visto = cliente;
+    if (!limiteCliente)
+        visto.situacao = 1;
+    vendas::ResultadoCredito r = vendas::verificarCreditoCliente(conexao, visto, config, hoje, dialogos, liberar);
+    conexao.confirmar();
+    if (!r.liberado || cliente.limite.ehZero() || r.disponivel > Moeda())
+        return r;
+    r.liberado = false;
+    if (!dialogos.pergunta(QStringLiteral("Atenção"), perguntaDoLimite(r.disponivel), true, core::IconePergunta::Aviso))
+        return r;
+    if (!liberar || !liberar(QStringLiteral("Liberar venda"), 4)) {
+        dialogos.erro(QStringLiteral("Aviso"), QString::fromUtf8(kRecusado));
+        return r;
+    }
+    r.liberado = true;
+    return r;
+}
+
+bool conferirCreditoFechamento(const vendas::ValoresVenda& v, const vendas::ClienteFechamento& cliente,
+                               bool limiteCliente, core::Dialogos& dialogos, const vendas::Liberacao& liberar) {
+    if (!limiteCliente || (v.rcrediario <= Moeda() && v.rconvenio <= Moeda()))
+        return true;
+    switch (cliente.situacao) {
+    case 3:
+        dialogos.erro(QStringLiteral("Atenção"),
+                      QStringLiteral("Cliente com crédito bloqueado! Não será possível prosseguir com o fechamento!"));
+        return false;
+    case 5:
+        dialogos.erro(QStringLiteral("Atenção"),
+                      QStringLiteral("Cliente no SPC! Não será possível prosseguir com o fechamento!"));
+        return false;
+    case 2: {
+        QString texto = QStringLiteral("Cliente está com cadastro em observação: \r");
+        for (const QString& o : cliente.obs)
+            texto += o + QLatin1Char('\n');
+        texto += QStringLiteral("\nDeseja prosseguir com a venda?");
+        if (!dialogos.pergunta(QStringLiteral("Crédito em Observação"), texto, false, core::IconePergunta::Aviso))
+            return false;
+        break;
+    }
+    default:
+        break;
+    }
+    if (!cliente.limite.ehZero() && v.rcrediario > cliente.disponivel) {
+        if (!dialogos.pergunta(QStringLiteral("Atenção"), perguntaDoLimite(cliente.disponivel), true,
+                               core::IconePergunta::Aviso))
+            return false;
+        if (!liberar || !liberar(QStringLiteral("Liberar venda"), 4)) {
+            dialogos.erro(QStringLiteral("Aviso"), QString::fromUtf8(kRecusado));
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -404,6 +476,84 @@ QString numeroDuplicata(qint64 ordem, const QDate& dataCaixa, int prestacao) {
     const QString letra = prestacao >= 1 && prestacao <= 26 ? QString(QChar(u'A' + prestacao - 1)) : QString();
     return QString::number(ordem).rightJustified(6, u'0') + u'/' + QString::number(dataCaixa.year()).mid(2, 2) +
            letra;
+}
+
+
+QString tipoDoPlano(const QString& pdvLoj, Moeda convenio) {
+    return pdvLoj == QLatin1String("2") && convenio > Moeda() ? QStringLiteral("CONVENIO")
+                                                               : QStringLiteral("CARTEIRA");
+}
+
+namespace {
+
+// A convênio-only closing plans the convênio: otherwise its rows would be of 0
+Moeda valorPlanejado(Moeda crediario, Moeda convenio) { return crediario > Moeda() ? crediario : convenio; }
+
+}  // namespace
+
+PlanoPrevenda planoPorCondicao(db::Conexao& conexao, const QString& nome, const QString& codvenda,
+                               const QDate& dataCaixa, Moeda crediario, Moeda convenio, const QString& pdvLoj) {
+    const std::optional<financeiro::CondicaoPagamento> c = financeiro::lerCondicao(conexao, nome);
+    conexao.confirmar();
+    if (!c)
+        throw vendas::RecusaVenda(QStringLiteral("Aviso"), QStringLiteral("Condição de Pagamento não encontrada!"));
+    if (c->linhas.empty())
+        throw vendas::RecusaVenda(QStringLiteral("Atenção"),
+                                  QStringLiteral("Esta Condição de Pagamento não possue parcelas! Seu cadastro não "
+                                                 "foi feito corretamente!"));
+    PlanoPrevenda r;
+    r.valor = valorPlanejado(crediario, convenio);
+    // every row is an instalment here, a row of 0 days included
+    financeiro::CondicaoPagamento semEntrada = *c;
+    for (financeiro::LinhaCondicao& l : semEntrada.linhas)
+        l.DIAS = std::max(l.DIAS, 1);
+    r.linhas = financeiro::planoDaCondicao(semEntrada, codvenda, dataCaixa, r.valor, {});
+    const QString tipo = tipoDoPlano(pdvLoj, convenio);
+    for (size_t k = 0; k < r.linhas.size(); ++k) {
+        financeiro::LinhaPlano& l = r.linhas[k];
+        l.VENCIMENTO = QDateTime(dataCaixa.addDays(c->linhas[k].DIAS), QTime(0, 0));
+        l.TIPO = tipo;
+        const Moeda juros = c->linhas[k].JUROS > 0 ? (l.VALOR * c->linhas[k].JUROS / 100).arredondar(2) : Moeda();
+        l.VALOR += juros;
+        r.juros.push_back(juros);
+    }
+    return r;
+}
+
+PlanoPrevenda planoEmParcelas(int n, const QString& codvenda, const QDate& dataCaixa, Moeda crediario,
+                              Moeda convenio, const QString& pdvLoj) {
+    PlanoPrevenda r;
+    r.valor = valorPlanejado(crediario, convenio);
+    r.linhas = financeiro::planoIgual(n, codvenda, dataCaixa, r.valor, Moeda());
+    const QString tipo = tipoDoPlano(pdvLoj, convenio);
+    for (financeiro::LinhaPlano& l : r.linhas)
+        l.TIPO = tipo;
+    r.juros.assign(r.linhas.size(), Moeda());
+    return r;
+}
+
+Moeda diferencaDoPlano(const PlanoPrevenda& plano) {
+    Moeda juros;
+    for (const Moeda& j : plano.juros)
+        juros += j;
+    return financeiro::diferencaPlano(plano.valor + juros, plano.linhas);
+}
+
+std::vector<financeiro::FolhaDuplicata> folhasDuplicata(const core::Emitente& emitente,
+                                                        const financeiro::SacadoDuplicata& sacado,
+                                                        const std::vector<financeiro::LinhaPlano>& plano,
+                                                        const QDate& dataCaixa, qint64 ordem,
+                                                        const financeiro::ReferenciaFatura& fatura) {
+    std::vector<financeiro::FolhaDuplicata> r;
+    for (const financeiro::LinhaPlano& l : plano)
+        r.push_back(financeiro::folhaDuplicata(
+            emitente, sacado,
+            {numeroDuplicata(ordem, dataCaixa, l.PRESTACAO), l.VALOR, QDateTime(dataCaixa, QTime(0, 0)), l.VENCIMENTO},
+            fatura));
+    std::stable_sort(r.begin(), r.end(), [](const financeiro::FolhaDuplicata& a, const financeiro::FolhaDuplicata& b) {
+        return a.duplicata_numero < b.duplicata_numero;
+    });
+    return r;
 }
 
 }  // namespace prevenda

@@ -5,11 +5,14 @@
 #pragma once
 
 #include "caixa/cheques.h"
+#include "core/configuracoes.h"
 #include "core/dialogos.h"
 #include "db/conexao.h"
+#include "financeiro/duplicata_receber.h"
 #include "financeiro/plano.h"
 #include "moeda/moeda.h"
 #include "vendas/fechamento_venda.h"
+#include "vendas/inicio.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -77,6 +80,23 @@ struct ConferenciaPagamento {
 ConferenciaPagamento conferirPagamento(vendas::ValoresVenda& v, core::Moeda descontoPrevenda,
                                        double descontoTotalNota, const std::function<bool(const QString&, int)>& liberar);
 
+// The checkout's credit check: with VENDA_LIMITE_CLIENTE 1 the sale's check of
+// the client's situations (vendas::verificarCreditoCliente), then, whatever
+// the setting, a client with a LIMITE whose available limit is 0 or less is
+// asked the limit question and the "Liberar venda" release at level 4. The
+// pre-sale's own amount does not enter the comparison.
+vendas::ResultadoCredito verificarCreditoPrevenda(db::Conexao& conexao, const vendas::Contraparte& cliente,
+                                                  bool limiteCliente, const vendas::ConfigCredito& config,
+                                                  const QDate& hoje, core::Dialogos& dialogos,
+                                                  const vendas::Liberacao& liberar);
+
+// The closing's credit step at "Confirmar", only with crediário or convênio
+// and VENDA_LIMITE_CLIENTE 1: a blocked (3) or listed (5) client is refused,
+// one under observation (2) is asked, and a crediário above the available
+// limit asks the release at level 4. False: stop, nothing written.
+bool conferirCreditoFechamento(const vendas::ValoresVenda& v, const vendas::ClienteFechamento& cliente,
+                               bool limiteCliente, core::Dialogos& dialogos, const vendas::Liberacao& liberar);
+
 // What the closing hands the posting.
 struct FechamentoPrevenda {
     QString prevenda;  // c000074 CODIGO
@@ -109,5 +129,40 @@ PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, con
 // cut), "/", the desk year's two last digits and the instalment's letter (1 to
 // 26 give A to Z, any other none).
 QString numeroDuplicata(qint64 ordem, const QDate& dataCaixa, int prestacao);
+
+
+// The instalment plan of a closing: the rows and, per row, the interest its
+// condition added, so that the check compares the amount planned with the
+// rows before interest.
+struct PlanoPrevenda {
+    std::vector<financeiro::LinhaPlano> linhas;
+    std::vector<core::Moeda> juros;
+    core::Moeda valor;  // the amount planned: the crediário, or the convênio when there is no crediário
+};
+
+// "CONVENIO" when com.ini pdv-loj is "2" and there is a convênio amount; "CARTEIRA" otherwise.
+QString tipoDoPlano(const QString& pdvLoj, core::Moeda convenio);
+
+// The plan of the condition named `nome` (any case): per condition row m = 1,
+// 2, …, due the desk date plus DIAS, PERCENTUAL % of the amount planned in
+// cents (remainder on the last row), plus JUROS % of it; document sale code +
+// "/" + m. Refused (vendas::RecusaVenda) when the condition does not exist or
+// has no rows.
+PlanoPrevenda planoPorCondicao(db::Conexao& conexao, const QString& nome, const QString& codvenda,
+                               const QDate& dataCaixa, core::Moeda crediario, core::Moeda convenio,
+                               const QString& pdvLoj);
+// `n` monthly instalments of the amount planned, in cents with the remainder on the last.
+PlanoPrevenda planoEmParcelas(int n, const QString& codvenda, const QDate& dataCaixa, core::Moeda crediario,
+                              core::Moeda convenio, const QString& pdvLoj);
+// The amount planned less the rows as they stand now (edits included), before interest.
+core::Moeda diferencaDoPlano(const PlanoPrevenda& plano);
+
+// One page duplicate per plan row, numbered by numeroDuplicata, issued on the
+// desk date, sorted by number.
+std::vector<financeiro::FolhaDuplicata> folhasDuplicata(const core::Emitente& emitente,
+                                                        const financeiro::SacadoDuplicata& sacado,
+                                                        const std::vector<financeiro::LinhaPlano>& plano,
+                                                        const QDate& dataCaixa, qint64 ordem,
+                                                        const financeiro::ReferenciaFatura& fatura);
 
 }  // namespace prevenda

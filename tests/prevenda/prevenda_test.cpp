@@ -2,6 +2,7 @@
 #include "core/erro.h"
 #include "core/formatos.h"
 #include "prevenda/prevenda.h"
+#include "support/dialogos_roteiro.h"
 #include "support/pdv_prevenda.h"
 #include "vendas/banco_venda.h"
 #include "vendas/itens_venda.h"
@@ -403,6 +404,227 @@ TEST(NumeroDuplicata, OrdemAnoELetra) {
     EXPECT_EQ(prevenda::numeroDuplicata(15, d, 26), QStringLiteral("000015/24Z"));
     EXPECT_EQ(prevenda::numeroDuplicata(15, d, 27), QStringLiteral("000015/24"));
     EXPECT_EQ(prevenda::numeroDuplicata(1234567, d, 1), QStringLiteral("1234567/24A"));
+}
+
+}  // namespace
+
+namespace {
+
+class PlanoPrevendaTeste : public PrevendaTeste {
+protected:
+    void SetUp() override {
+        PrevendaTeste::SetUp();
+        for (const char* s : {
+                 "insert into c000015 (CODIGO, CONDPGTO) values ('000001', '30/60 COM JUROS')",
+                 "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL, JUROS) values ('000001', '000001', 30, "
+                 "50, 0)",
+                 "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL, JUROS) values ('000002', '000001', 60, "
+                 "50, 10)",
+                 "insert into c000015 (CODIGO, CONDPGTO) values ('000002', 'VAZIA')",
+             })
+            b.executar(QString::fromLatin1(s));
+    }
+};
+
+TEST_F(PlanoPrevendaTeste, BuildersEDiferenca) {
+    const QDate desk(2025, 1, 31);
+    // equal instalments in cents, the remainder on the last, monthly from the desk date
+    prevenda::PlanoPrevenda p = prevenda::planoEmParcelas(3, QStringLiteral("000321"), desk, reais(100), Moeda(),
+                                                          QStringLiteral("2"));
+    ASSERT_EQ(p.linhas.size(), 3u);
+    EXPECT_EQ(p.linhas[0].VALOR, reais(33.33));
+    EXPECT_EQ(p.linhas[2].VALOR, reais(33.34));
+    EXPECT_EQ(p.linhas[0].VENCIMENTO.date(), QDate(2025, 2, 28));
+    EXPECT_EQ(p.linhas[2].VENCIMENTO.date(), QDate(2025, 4, 30));
+    EXPECT_EQ(p.linhas[1].DOCUMENTO, QStringLiteral("000321/2"));
+    EXPECT_EQ(p.linhas[0].TIPO, QStringLiteral("CARTEIRA"));
+    EXPECT_EQ(prevenda::diferencaDoPlano(p), Moeda());
+    // a row edited in the grid shows in the difference
+    p.linhas[1].VALOR = reais(30);
+    EXPECT_EQ(prevenda::diferencaDoPlano(p), reais(3.33));
+
+    // a convênio-only closing plans the convênio; its type by pdv-loj
+    p = prevenda::planoEmParcelas(3, QStringLiteral("000321"), desk, Moeda(), reais(90), QStringLiteral("2"));
+    EXPECT_EQ(p.linhas[0].VALOR, reais(30));
+    EXPECT_EQ(p.linhas[0].TIPO, QStringLiteral("CONVENIO"));
+    p = prevenda::planoEmParcelas(3, QStringLiteral("000321"), desk, Moeda(), reais(90), QStringLiteral("1"));
+    EXPECT_EQ(p.linhas[0].TIPO, QStringLiteral("CARTEIRA"));
+
+    // by condition: 50 % at 30 days and 50 % plus 10 % interest at 60
+    p = prevenda::planoPorCondicao(b.conexao, QStringLiteral("30/60 com juros"), QStringLiteral("000321"),
+                                   QDate(2025, 1, 5), reais(200), Moeda(), QStringLiteral("2"));
+    ASSERT_EQ(p.linhas.size(), 2u);
+    EXPECT_EQ(p.linhas[0].VALOR, reais(100));
+    EXPECT_EQ(p.linhas[1].VALOR, reais(110));
+    EXPECT_EQ(p.linhas[0].VENCIMENTO.date(), QDate(2025, 2, 4));
+    EXPECT_EQ(p.linhas[1].VENCIMENTO.date(), QDate(2025, 3, 6));
+    EXPECT_EQ(p.linhas[1].PRESTACAO, 2);
+    EXPECT_EQ(p.valor, reais(200));
+    EXPECT_EQ(prevenda::diferencaDoPlano(p), Moeda());
+    p = prevenda::planoPorCondicao(b.conexao, QStringLiteral("30/60 COM JUROS"), QStringLiteral("000321"),
+                                   QDate(2025, 1, 5), Moeda(), reais(100), QStringLiteral("2"));
+    EXPECT_EQ(p.linhas[0].VALOR, reais(50));
+    EXPECT_EQ(p.linhas[0].TIPO, QStringLiteral("CONVENIO"));
+
+    const std::pair<const char*, const char*> recusas[] = {
+        {"NENHUMA", "Condição de Pagamento não encontrada!"},
+        {"VAZIA", "Esta Condição de Pagamento não possue parcelas! Seu cadastro não foi feito corretamente!"},
+    };
+    for (const auto& [nome, texto] : recusas) {
+        try {
+            prevenda::planoPorCondicao(b.conexao, QString::fromLatin1(nome), QStringLiteral("000321"), desk,
+                                       reais(100), Moeda(), QStringLiteral("2"));
+            ADD_FAILURE() << nome;
+        } catch (const vendas::RecusaVenda& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(texto));
+        }
+    }
+}
+
+TEST_F(PlanoPrevendaTeste, FolhasDasDuplicatas) {
+    core::Emitente e;
+    e.fantasia = QStringLiteral("LOJA");
+    e.telefone = QStringLiteral("(16) 3333-0000");
+    e.cidade = QStringLiteral("ARARAQUARA");
+    e.uf = QStringLiteral("SP");
+    financeiro::SacadoDuplicata s;
+    s.NOME = QStringLiteral("JOAO CLIENTE");
+    const QDate desk(2024, 5, 2);
+    std::vector<financeiro::LinhaPlano> plano = {prestacao(2, {2024, 7, 2}, 35), prestacao(1, {2024, 6, 2}, 35),
+                                                 prestacao(3, {2024, 8, 2}, 30)};
+    const std::vector<financeiro::FolhaDuplicata> f =
+        prevenda::folhasDuplicata(e, s, plano, desk, 15, {QStringLiteral("000321"), QStringLiteral("100,00"), {}});
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0].duplicata_numero, QStringLiteral("000015/24A"));
+    EXPECT_EQ(f[1].duplicata_numero, QStringLiteral("000015/24B"));
+    EXPECT_EQ(f[2].duplicata_numero, QStringLiteral("000015/24C"));
+    EXPECT_EQ(f[0].data_vencimento, QStringLiteral("02/06/2024"));
+    EXPECT_EQ(f[0].data_emissao, QStringLiteral("02/05/2024"));
+    EXPECT_EQ(f[0].emitente_telefone, QStringLiteral("Fone: (16) 3333-0000"));
+    EXPECT_EQ(f[0].sacado_praca, QStringLiteral("ARARAQUARA/SP"));
+    EXPECT_EQ(f[2].extenso, QStringLiteral("TRINTA REAIS."));
+    EXPECT_EQ(f[0].fatura_numero, QStringLiteral("000321"));
+    EXPECT_TRUE(prevenda::folhasDuplicata(e, s, {}, desk, 15, {}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+QString chamadas(const teste::DialogosRoteiro& d) {
+    QStringList r;
+    for (const teste::ChamadaDialogo& c : d.chamadas)
+        r << c.tipo + QLatin1Char('|') + c.titulo + QLatin1Char('|') + c.texto;
+    return r.join(QStringLiteral(" ## "));
+}
+
+const QString kLimiteZero = QStringLiteral("pergunta|Atenção|Este cliente possue um limite disponível de:\r ---> R$ "
+                                           "0,00  <--- \nÉ necessário autorização para prosseguir! \nDeseja continuar?");
+
+// The checkout's credit check: the limit question even for a cash pre-sale,
+// never with LIMITE 0; the situations only with VENDA_LIMITE_CLIENTE 1.
+TEST_F(PrevendaTeste, CreditoNoFechamentoDaLista) {
+    b.executar(QStringLiteral("update c000007 set LIMITE = 100 where CODIGO = '000001'"));
+    b.executar(QStringLiteral("insert into c000049 (CODIGO, CODCLIENTE, SITUACAO, VALOR_ATUAL, DATA_VENCIMENTO) "
+                              "values ('000900/01', '000001', 1, 100, '2030-01-01')"));
+    struct Caso {
+        const char* nome;
+        double limite;
+        int situacao;
+        bool limiteCliente;
+        std::vector<bool> respostas;
+        std::vector<bool> liberacoes;
+        bool liberado;
+        QString dialogos;
+    };
+    const QString bloqueado = QStringLiteral("pergunta|Atenção|Cliente com crédito Bloqueado!, Deseja continuar?");
+    const Caso casos[] = {
+        {"limite esgotado, liberado", 100, 1, false, {true}, {true}, true, kLimiteZero},
+        {"limite esgotado, não", 100, 1, false, {false}, {}, false, kLimiteZero},
+        {"limite esgotado, recusado", 100, 1, false, {true}, {false}, false,
+         kLimiteZero + QStringLiteral(" ## erro|Aviso|Desculpe! Seu acesso não foi autorizado!")},
+        {"sem limite nada pergunta", 0, 1, false, {}, {}, true, QString()},
+        {"bloqueado sem a configuração", 0, 3, false, {}, {}, true, QString()},
+        {"bloqueado com a configuração", 0, 3, true, {true}, {true}, true, bloqueado},
+        {"bloqueado e limite", 100, 3, true, {true, true}, {true, true}, true,
+         bloqueado + QStringLiteral(" ## ") + kLimiteZero},
+    };
+    for (const Caso& c : casos) {
+        teste::DialogosRoteiro d;
+        d.respostas.assign(c.respostas.begin(), c.respostas.end());
+        std::vector<bool> liberacoes = c.liberacoes;
+        std::vector<std::pair<QString, int>> pedidos;
+        vendas::Contraparte cl;
+        cl.codigo = QStringLiteral("000001");
+        cl.situacao = c.situacao;
+        cl.limite = reais(c.limite);
+        const vendas::ResultadoCredito r = prevenda::verificarCreditoPrevenda(
+            b.conexao, cl, c.limiteCliente, {}, QDate(2025, 1, 5), d, [&](const QString& op, int nivel) {
+                pedidos.emplace_back(op, nivel);
+                const bool sim = !liberacoes.empty() && liberacoes.front();
+                if (!liberacoes.empty())
+                    liberacoes.erase(liberacoes.begin());
+                return sim;
+            });
+        EXPECT_EQ(r.liberado, c.liberado) << c.nome;
+        EXPECT_EQ(chamadas(d), c.dialogos) << c.nome;
+        for (const auto& [op, nivel] : pedidos) {
+            EXPECT_EQ(op, QStringLiteral("Liberar venda")) << c.nome;
+            EXPECT_EQ(nivel, 4) << c.nome;
+        }
+    }
+}
+
+// The closing's credit step: only with crediário or convênio and the setting.
+TEST(CreditoFechamento, SituacoesELimite) {
+    struct Caso {
+        const char* nome;
+        double crediario, convenio;
+        int situacao;
+        double limite, disponivel;
+        std::vector<bool> respostas;
+        bool libera;
+        bool segue;
+        const char* dialogos;
+    };
+    const Caso casos[] = {
+        {"bloqueado em dinheiro passa", 0, 0, 3, 0, 0, {}, false, true, ""},
+        {"bloqueado com crediário", 50, 0, 3, 0, 0, {}, false, false,
+         "erro|Atenção|Cliente com crédito bloqueado! Não será possível prosseguir com o fechamento!"},
+        {"SPC com crediário", 50, 0, 5, 0, 0, {}, false, false,
+         "erro|Atenção|Cliente no SPC! Não será possível prosseguir com o fechamento!"},
+        {"observação, não", 0, 50, 2, 0, 0, {false}, false, false,
+         "pergunta|Crédito em Observação|Cliente está com cadastro em observação: \rDEVE\n\n\n\n\nDeseja prosseguir "
+         "com a venda?"},
+        {"convênio não vê o limite", 0, 50, 1, 100, 10, {}, false, true, ""},
+        {"crediário acima do limite, liberado", 50, 0, 1, 100, 10, {true}, true, true,
+         "pergunta|Atenção|Este cliente possue um limite disponível de:\r ---> R$ 10,00  <--- \nÉ necessário "
+         "autorização para prosseguir! \nDeseja continuar?"},
+    };
+    for (const Caso& c : casos) {
+        teste::DialogosRoteiro d;
+        d.respostas.assign(c.respostas.begin(), c.respostas.end());
+        vendas::ValoresVenda v;
+        v.rcrediario = reais(c.crediario);
+        v.rconvenio = reais(c.convenio);
+        vendas::ClienteFechamento cl;
+        cl.situacao = c.situacao;
+        cl.obs[0] = QStringLiteral("DEVE");
+        cl.limite = reais(c.limite);
+        cl.disponivel = reais(c.disponivel);
+        const bool segue = prevenda::conferirCreditoFechamento(
+            v, cl, true, d, [&](const QString&, int nivel) { return nivel == 4 && c.libera; });
+        EXPECT_EQ(segue, c.segue) << c.nome;
+        EXPECT_EQ(chamadas(d), QString::fromUtf8(c.dialogos)) << c.nome;
+    }
+    // without VENDA_LIMITE_CLIENTE nothing is asked
+    teste::DialogosRoteiro d;
+    vendas::ValoresVenda v;
+    v.rcrediario = reais(50);
+    vendas::ClienteFechamento cl;
+    cl.situacao = 3;
+    EXPECT_TRUE(prevenda::conferirCreditoFechamento(v, cl, false, d, {}));
+    EXPECT_TRUE(d.chamadas.empty());
 }
 
 }  // namespace
