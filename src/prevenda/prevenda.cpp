@@ -372,11 +372,39 @@ void inserirVenda(db::Conexao& conexao, const FechamentoPrevenda& f, const QStri
 
 }  // namespace
 
+namespace {
+
+// The sale closing's checks, before anything is drawn or written: a finance
+// amount without its company or date, negative means, a discount above the
+// subtotal, amounts past the columns, a client, desk or product not there.
+void conferir(db::Conexao& conexao, const FechamentoPrevenda& f) {
+    vendas::FechamentoVenda v;
+    v.codigo = f.codigo;
+    v.codcaixa = f.codcaixa;
+    v.codcliente = f.codcliente;
+    v.valores = f.valores;
+    v.financeiraCodigo = f.financeiraCodigo;
+    v.financeiraData = f.financeiraData;
+    for (size_t k = 0; k < f.itens.size(); ++k) {
+        const ItemPrevenda& i = f.itens[k];
+        vendas::ItemVenda iv;
+        iv.ITEM = core::zerarcodigo(QString::number(k + 1), 3);
+        iv.CODPRODUTO = i.CODPRODUTO;
+        iv.QTDE = i.QTDE;
+        iv.UNITARIO = i.UNITARIO;
+        iv.TOTAL = i.TOTAL;
+        iv.DESCONTO = i.DESCONTO;
+        iv.ACRESCIMO = i.ACRESCIMO;
+        v.itens << iv;
+    }
+    vendas::conferirFechamento(conexao, v);
+    conexao.confirmar();
+}
+
+}  // namespace
+
 PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, const FechamentoPrevenda& f) {
-    if (!f.valores.rfinanceira.ehZero() && f.financeiraCodigo.isEmpty())
-        throw vendas::RecusaVenda(QStringLiteral("Erro"),
-                                  QStringLiteral("É necessário informar a Instituição Financeira para prosseguir com "
-                                                 "esta forma de pagamento!"));
+    conferir(conexao, f);
     PrevendaPostada r;
     r.codigo = f.codigo;
     try {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using core::Moeda;
@@ -183,6 +184,38 @@ TEST_F(PrevendaTeste, DinheiroECrediarioEmDuas) {
     EXPECT_EQ(contar(QStringLiteral("c000074")), 0);
     EXPECT_EQ(contar(QStringLiteral("c000075")), 2);
     EXPECT_TRUE(prevenda::listarPrevendas(b.conexao).empty());
+}
+
+// What no screen sends is refused before anything is drawn or written, the pre-sale kept.
+TEST_F(PrevendaTeste, RecusasAntesDeGravar) {
+    gravar(prevendaPdv());
+    const prevenda::Prevenda p = unica();
+    struct Caso {
+        const char* nome;
+        std::function<void(FechamentoPrevenda&)> mudar;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"cartão negativo", [](FechamentoPrevenda& f) { f.valores.rcartaocred = reais(-10); },
+         "O valor de cartão de crédito não pode ser negativo! Favor verificar!"},
+        {"financeira sem empresa", [](FechamentoPrevenda& f) { f.valores.rfinanceira = reais(10); },
+         "É necessário informar a Instituição Financeira para prosseguir com esta forma de pagamento!"},
+        {"desconto acima do subtotal", [](FechamentoPrevenda& f) { f.valores.rdesconto2 = reais(101); },
+         "O desconto não pode ser maior que o subtotal da venda! Favor verificar!"},
+    };
+    for (const Caso& c : casos) {
+        FechamentoPrevenda f = fechamento(p);
+        f.valores.rdinheiro = reais(100);
+        c.mudar(f);
+        try {
+            prevenda::postarPrevenda(b.conexao, b.econexao2, f);
+            ADD_FAILURE() << c.nome;
+        } catch (const vendas::RecusaVenda& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(c.texto)) << c.nome;
+        }
+    }
+    EXPECT_EQ(contar(QStringLiteral("c000048")), 0);
+    EXPECT_EQ(contar(QStringLiteral("c000074")), 1);
 }
 
 // Only cash: no receivable at all; only convênio: the plan becomes receivables.
