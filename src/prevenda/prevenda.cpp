@@ -11,6 +11,8 @@
 #include "produtos/movimento_estoque.h"
 #include "vendas/itens_venda.h"
 
+#include <algorithm>
+
 namespace prevenda {
 
 const char* const kPrevendaFechada = "Esta pré-venda já foi fechada ou excluída em outro caixa! Nada foi gravado.";
