@@ -61,7 +61,6 @@ std::vector<Prevenda> listarPrevendas(db::Conexao& conexao) {
         r.push_back(std::move(p));
     }
     q.fechar();
-    conexao.confirmar();
     return r;
 }
 
@@ -113,7 +112,6 @@ std::vector<ItemPrevenda> lerItens(db::Conexao& conexao, const QString& codigo, 
         r.push_back(std::move(i));
     }
     q.fechar();
-    conexao.confirmar();
     return r;
 }
 
@@ -124,7 +122,6 @@ std::optional<QString> faltaDeEstoque(db::Conexao& conexao, const std::vector<It
         if (!c.proxima() || c.ehNulo(QStringLiteral("ESTOQUE_NEGATIVO")) ||
             c.inteiro(QStringLiteral("ESTOQUE_NEGATIVO")) != 0) {
             c.fechar();
-            conexao.confirmar();
             return r;
         }
     }
@@ -141,7 +138,6 @@ std::optional<QString> faltaDeEstoque(db::Conexao& conexao, const std::vector<It
             break;
         }
     }
-    conexao.confirmar();
     return r;
 }
 
@@ -217,7 +213,6 @@ vendas::ResultadoCredito verificarCreditoPrevenda(db::Conexao& conexao, const ve
     if (!limiteCliente)
         visto.situacao = 1;
     vendas::ResultadoCredito r = vendas::verificarCreditoCliente(conexao, visto, config, hoje, dialogos, liberar);
-    conexao.confirmar();
     if (!r.liberado || cliente.limite.ehZero() || r.disponivel > Moeda())
         return r;
     r.liberado = false;
@@ -400,7 +395,6 @@ void conferir(db::Conexao& conexao, const FechamentoPrevenda& f) {
         v.itens << iv;
     }
     vendas::conferirFechamento(conexao, v);
-    conexao.confirmar();
 }
 
 }  // namespace
@@ -524,7 +518,6 @@ Moeda valorPlanejado(Moeda crediario, Moeda convenio) { return crediario > Moeda
 PlanoPrevenda planoPorCondicao(db::Conexao& conexao, const QString& nome, const QString& codvenda,
                                const QDate& dataCaixa, Moeda crediario, Moeda convenio, const QString& pdvLoj) {
     const std::optional<financeiro::CondicaoPagamento> c = financeiro::lerCondicao(conexao, nome);
-    conexao.confirmar();
     if (!c)
         throw vendas::RecusaVenda(QStringLiteral("Aviso"), QStringLiteral("Condição de Pagamento não encontrada!"));
     if (c->linhas.empty())
