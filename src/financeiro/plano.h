@@ -36,6 +36,7 @@ struct LinhaCondicao {
     int DIAS = 0;  // 0: the down payment
     double PERCENTUAL = 0;
     QString TIPO;
+    double JUROS = 0;  // percent added on the row by the closings that apply it
 };
 
 struct CondicaoPagamento {
