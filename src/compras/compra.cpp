@@ -66,13 +66,6 @@ produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool
     return m;
 }
 
-QVariant outraColuna(const produtos::Movimento& m, const QString& coluna) {
-    for (const auto& [c, v] : m.outros)
-        if (c == coluna)
-            return v;
-    return {};
-}
-
 // An altered note's item finds its own movement: by its entry key (an imported
 // item's by SERIAL), never by product, so two items of one product keep two rows.
 bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool importado) {
@@ -91,13 +84,13 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
         .param(QStringLiteral("TOTAL"), QVariant::fromValue(m.total))
         .param(QStringLiteral("UNIDADE"), m.unidade)
         .param(QStringLiteral("ALIQUOTA"), m.aliquota)
-        .param(QStringLiteral("CREDITO_ICMS"), outraColuna(m, QStringLiteral("CREDITO_ICMS")))
-        .param(QStringLiteral("PIS"), outraColuna(m, QStringLiteral("PIS")))
-        .param(QStringLiteral("COFINS"), outraColuna(m, QStringLiteral("COFINS")))
+        .param(QStringLiteral("CREDITO_ICMS"), m.outros.valor(QStringLiteral("CREDITO_ICMS")))
+        .param(QStringLiteral("PIS"), m.outros.valor(QStringLiteral("PIS")))
+        .param(QStringLiteral("COFINS"), m.outros.valor(QStringLiteral("COFINS")))
         .param(QStringLiteral("CST"), m.cst)
-        .param(QStringLiteral("CFOP"), outraColuna(m, QStringLiteral("CFOP")))
+        .param(QStringLiteral("CFOP"), m.outros.valor(QStringLiteral("CFOP")))
         .param(QStringLiteral("LOTE"), m.loteFabricacao)
-        .param(QStringLiteral("VENCIMENTO"), outraColuna(m, QStringLiteral("VENCIMENTO")))
+        .param(QStringLiteral("VENCIMENTO"), m.outros.valor(QStringLiteral("VENCIMENTO")))
         .param(QStringLiteral("CUPOM_MODELO"), m.cupomModelo)
         .param(QStringLiteral("CODCLIENTE"), m.codcliente)
         .param(QStringLiteral("CODVENDEDOR"), m.codvendedor)

@@ -5,7 +5,6 @@
 #include "core/erro.h"
 #include "core/postagem.h"
 
-#include <stdexcept>
 #include <QStringList>
 #include <array>
 #include <cmath>
@@ -167,11 +166,11 @@ QVariant& ColunasOutras::operator[](const QString& coluna) {
     return itens_.back().second;
 }
 
-const QVariant& ColunasOutras::at(const QString& coluna) const {
+QVariant ColunasOutras::valor(const QString& coluna) const {
     for (const auto& [c, v] : itens_)
         if (c == coluna)
             return v;
-    throw std::out_of_range("coluna ausente do movimento: " + coluna.toStdString());
+    return {};
 }
 
 std::optional<Direcao> direcaoMovimento(int movimento) {

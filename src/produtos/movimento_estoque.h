@@ -38,8 +38,8 @@ double movimentoEstoque(int movimento, double qtde, double preenchido = 0);
 class ColunasOutras {
 public:
     QVariant& operator[](const QString& coluna);
-    // The value of a column the row names; std::out_of_range when it names none.
-    const QVariant& at(const QString& coluna) const;
+    // The value of a column the row names; null when it names none.
+    QVariant valor(const QString& coluna) const;
     void reserve(size_t n) { itens_.reserve(n); }
     size_t size() const { return itens_.size(); }
     bool empty() const { return itens_.empty(); }
