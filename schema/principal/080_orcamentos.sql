@@ -63,3 +63,17 @@ CREATE TABLE c000057 (
   PISCOFINS     VARCHAR(1)
 );
 CREATE INDEX IX_C000057_CODORCAMENTO ON c000057 (CODORCAMENTO, ITEM);
+
+-- One row per instalment of a quote's plan, numbered from 1. VALOR keeps the
+-- plan's share unrounded (to the ten-thousandth): the save accepts a plan
+-- within 0.01 of the quote's total. TIPO is a payment form's name, as wide
+-- as the condition lines' TIPO it is copied from.
+CREATE TABLE c000060 (
+  CODORCAMENTO VARCHAR(6) NOT NULL,
+  PRESTACAO    INTEGER NOT NULL,
+  VALOR        DOUBLE PRECISION,
+  DOCUMENTO    VARCHAR(20),
+  TIPO         VARCHAR(50),
+  VENCIMENTO   TIMESTAMP,
+  CONSTRAINT PK_C000060 PRIMARY KEY (CODORCAMENTO, PRESTACAO)
+);

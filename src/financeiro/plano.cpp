@@ -101,13 +101,14 @@ std::optional<CondicaoPagamento> lerCondicao(db::Conexao& conexao, const QString
     CondicaoPagamento c;
     c.CODIGO = q.texto(QStringLiteral("CODIGO"));
     c.CONDPGTO = q.texto(QStringLiteral("CONDPGTO"));
-    db::Consulta linhas(conexao, QStringLiteral("select DIAS, PERCENTUAL, TIPO from c000016 "
+    db::Consulta linhas(conexao, QStringLiteral("select DIAS, PERCENTUAL, JUROS, TIPO from c000016 "
                                                 "where CODCONDPGTO = :CODCONDPGTO order by CODIGO"));
     linhas.param(QStringLiteral("CODCONDPGTO"), c.CODIGO);
     while (linhas.proxima()) {
         LinhaCondicao l;
         l.DIAS = int(linhas.inteiro(QStringLiteral("DIAS")));
         l.PERCENTUAL = linhas.real(QStringLiteral("PERCENTUAL"));
+        l.JUROS = linhas.real(QStringLiteral("JUROS"));
         l.TIPO = linhas.texto(QStringLiteral("TIPO"));
         c.linhas.push_back(l);
     }
