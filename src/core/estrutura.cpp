@@ -183,6 +183,9 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
                            Campo{"C000048", "FRETE_VALOR", "DOUBLE PRECISION"},
                            Campo{"C000048", "FRETE_OBS", "VARCHAR(100)"}, Campo{"C000048", "FRETE_LANCAR", "INTEGER"}})
         garantir(c);
+    // a quote item copies the product's name, 120 wide; once 60
+    if (GarantirLargura(conexao, QStringLiteral("C000057"), QStringLiteral("PRODUTO"), 120))
+        adicionados << QStringLiteral("C000057.PRODUTO");
     // compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
     if (versao.compare(QLatin1String("7.3.9.5")) > 0)
         return adicionados;

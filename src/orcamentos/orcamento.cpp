@@ -2,6 +2,8 @@
 
 #include "core/codigos.h"
 #include "core/postagem.h"
+#include "produtos/pedido_producao.h"
+#include "vendas/itens_venda.h"
 
 namespace orcamentos {
 
@@ -336,6 +338,25 @@ ItemOrcamento linhaDoProduto(const produtos::ProdutoVenda& p, double qtde, Moeda
     if (i.QTDE < 0)
         i.TIPO = kItemDevolvido;
     return i;
+}
+
+bool estoqueLiberado(double estoque, bool estoqueNegativo, bool importando, const Autenticar& autenticar) {
+    if (estoqueNegativo || importando || vendas::estoqueSuficiente(estoque))
+        return true;
+    return autenticar && autenticar(QStringLiteral("Venda Sem Estoque"), 4);
+}
+
+void conferirQuantidade(std::optional<double> qtde, double estoque, bool estoqueNegativo, bool importando) {
+    if (!qtde || *qtde == 0)
+        throw Recusa(QStringLiteral("Favor informar uma quantidade válida!"), QStringLiteral("Atenção"));
+    if (!estoqueNegativo && !importando && *qtde > estoque)
+        throw Recusa(QStringLiteral("Este produto não possue esta quantidade em estoque!"), QStringLiteral("Atenção"));
+}
+
+void conferirDesconto(double percentual, double descontoProduto, const Autenticar& autenticar) {
+    if (produtos::descontoPedeLiberacao(percentual, descontoProduto) &&
+        !(autenticar && autenticar(QStringLiteral("Desconto Item"), 4)))
+        throw Recusa(QStringLiteral("Acesso não permitido!"), QStringLiteral("Erro!"), true);
 }
 
 }  // namespace orcamentos

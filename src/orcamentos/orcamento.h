@@ -146,4 +146,17 @@ ItemOrcamento linhaDoProduto(const produtos::ProdutoVenda& p, double qtde, Moeda
                              const Variante& variante, const QString& natoperacao, const QString& terminal,
                              const QString& codsubgrupo = {});
 
+// The item entry's checks, in the words the dialog shows.
+// A shown stock below 0.01 with negative stock off needs the "Venda Sem
+// Estoque" release (level 4), unless a quote is being imported into a sale;
+// false when it was refused.
+bool estoqueLiberado(double estoque, bool estoqueNegativo, bool importando, const Autenticar& autenticar);
+// Enter or leaving the quantity: none or 0 is "Favor informar uma quantidade
+// válida!"; above the shown stock "Este produto não possue esta quantidade em
+// estoque!", unless negative stock is allowed or a quote is being imported.
+void conferirQuantidade(std::optional<double> qtde, double estoque, bool estoqueNegativo, bool importando);
+// "Confirmar": a percentage above DESCONTO_PRODUTO (above 0) needs the
+// "Desconto Item" release (level 4); refused, Recusa "Acesso não permitido!".
+void conferirDesconto(double percentual, double descontoProduto, const Autenticar& autenticar);
+
 }  // namespace orcamentos

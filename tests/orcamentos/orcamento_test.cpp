@@ -2,6 +2,7 @@
 
 #include "core/formatos.h"
 #include "financeiro/plano.h"
+#include "produtos/produto_venda.h"
 #include "support/banco_teste.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +208,7 @@ TEST_F(Orcamentos, ErroDoBancoNaGravacaoDesfazTudoEMantemOOrcamento) {
     Orcamento o = Orcamento::incluir(econexao2, kAgora);
     o.adicionarItem(item("000001", 1, 10));
     o.adicionarItem(item("000002", 1, 10));
-    o.itens[1].PRODUTO = QString(61, QLatin1Char('X'));  // wider than the column
+    o.itens[1].PRODUTO = QString(121, QLatin1Char('X'));  // wider than the column
     o.plano = {parcela(20)};
     EXPECT_ANY_THROW(o.gravar(conexao));
     EXPECT_TRUE(o.novo);
@@ -444,6 +445,87 @@ TEST_F(Orcamentos, LinhaDoProdutoPorVarianteEModo) {
               QStringLiteral("000009"));
     EXPECT_EQ(orcamentos::linhaDoProduto(p, 1, reais(1), {}, {}, QStringLiteral("venda"), {}).PISCOFINS,
               QStringLiteral("N"));
+}
+
+TEST_F(Orcamentos, ItemPorCodigoDeBarrasNaoTomaEstoqueDeGrade) {
+    sql("insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, PRECOVENDA3, USA_GRADE) "
+        "values ('000012', '7891234567895', 'CAMISA POLO', 'PC', 0, 40, 35, 1)");
+    sql("update c000100 set ESTOQUE_ATUAL = 5 where CODPRODUTO = '000012'");  // the row comes from the product trigger
+    sql("insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, ESTOQUE) values ('000101', '000012', 'M', 2)");
+    const produtos::BuscaProduto b = produtos::buscarProduto(conexao, QStringLiteral("7891234567895"), false);
+    ASSERT_TRUE(b.produto);
+    const produtos::BuscaProduto porCodigo = produtos::buscarProduto(conexao, QStringLiteral("12"), false);
+    ASSERT_TRUE(porCodigo.produto);
+    EXPECT_EQ(porCodigo.produto->codigo, QStringLiteral("000012"));
+    EXPECT_EQ(produtos::estoqueAtual(conexao, QStringLiteral("000012")), 5.0);
+
+    Orcamento o = Orcamento::incluir(econexao2, kAgora);
+    o.adicionarItem(orcamentos::linhaDoProduto(*b.produto, 2, produtos::precoDaTabela(*b.produto, QStringLiteral("vr3")),
+                                               {}, {orcamentos::Variante::Tipo::Grade, QStringLiteral("000101"),
+                                                    QStringLiteral("M")},
+                                               QStringLiteral("venda"), QStringLiteral("001")));
+    EXPECT_EQ(o.cabecalho.TOTAL, reais(70));
+    o.plano = {parcela(70)};
+    o.gravar(conexao);
+    EXPECT_EQ(valor("select ESTOQUE from c000021 where CODIGO = '000101'").toDouble(), 2.0);
+    EXPECT_EQ(valor("select ESTOQUE_ATUAL from c000100 where CODPRODUTO = '000012'").toDouble(), 5.0);
+    EXPECT_EQ(valor("select TIPO || ':' || NUMERACAO || ':' || coalesce(UNIDADE, '') || ':' || SERIAL from c000057")
+                  .toString(),
+              QStringLiteral("2:PC::M"));
+}
+
+TEST_F(Orcamentos, ConferenciasDaEntradaDeItem) {
+    QStringList pedidos;
+    bool resposta = false;
+    const orcamentos::Autenticar autenticar = [&](const QString& op, int nivel) {
+        pedidos << QStringLiteral("%1/%2").arg(op).arg(nivel);
+        return resposta;
+    };
+    // stock: 0.01 passes, 0.009 asks; negative stock allowed or a quote being imported never ask
+    EXPECT_TRUE(orcamentos::estoqueLiberado(0.01, false, false, autenticar));
+    EXPECT_TRUE(orcamentos::estoqueLiberado(0.009, true, false, autenticar));
+    EXPECT_TRUE(orcamentos::estoqueLiberado(-3, false, true, autenticar));
+    EXPECT_TRUE(pedidos.isEmpty());
+    EXPECT_FALSE(orcamentos::estoqueLiberado(0.009, false, false, autenticar));
+    resposta = true;
+    EXPECT_TRUE(orcamentos::estoqueLiberado(0.009, false, false, autenticar));
+    EXPECT_EQ(pedidos, (QStringList{QStringLiteral("Venda Sem Estoque/4"), QStringLiteral("Venda Sem Estoque/4")}));
+
+    auto recusa = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Recusa& r) {
+            return r.texto();
+        }
+        return QString();
+    };
+    const QString invalida = QStringLiteral("Favor informar uma quantidade válida!");
+    const QString semEstoque = QStringLiteral("Este produto não possue esta quantidade em estoque!");
+    struct Quantidade {
+        std::optional<double> qtde;
+        double estoque;
+        bool negativo, importando;
+        QString texto;
+    };
+    for (const Quantidade& q : {Quantidade{std::nullopt, 5, false, false, invalida},
+                                Quantidade{0.0, 5, true, false, invalida}, Quantidade{5.0, 5, false, false, {}},
+                                Quantidade{5.001, 5, false, false, semEstoque}, Quantidade{9.0, 5, true, false, {}},
+                                Quantidade{9.0, 5, false, true, {}}, Quantidade{-1.0, 0, false, false, {}}})
+        EXPECT_EQ(recusa([&] { orcamentos::conferirQuantidade(q.qtde, q.estoque, q.negativo, q.importando); }),
+                  q.texto)
+            << (q.qtde ? *q.qtde : -99);
+
+    // discount: the limit itself passes; above it asks; 0 is no limit
+    pedidos.clear();
+    resposta = false;
+    EXPECT_EQ(recusa([&] { orcamentos::conferirDesconto(10, 10, autenticar); }), QString());
+    EXPECT_EQ(recusa([&] { orcamentos::conferirDesconto(90, 0, autenticar); }), QString());
+    EXPECT_TRUE(pedidos.isEmpty());
+    EXPECT_EQ(recusa([&] { orcamentos::conferirDesconto(10.01, 10, autenticar); }),
+              QStringLiteral("Acesso não permitido!"));
+    resposta = true;
+    EXPECT_EQ(recusa([&] { orcamentos::conferirDesconto(10.01, 10, autenticar); }), QString());
+    EXPECT_EQ(pedidos, (QStringList{QStringLiteral("Desconto Item/4"), QStringLiteral("Desconto Item/4")}));
 }
 
 }  // namespace
