@@ -124,6 +124,18 @@ void Orcamento::removerItem(int indice) {
     totalizar();
 }
 
+void Orcamento::alterarItem(int indice, double qtde, Moeda unitario, Moeda desconto, Moeda acrescimo) {
+    if (indice < 0 || indice >= itens.size())
+        return;
+    ItemOrcamento& i = itens[indice];
+    i.QTDE = qtde;
+    i.UNITARIO = unitario;
+    i.DESCONTO = desconto;
+    i.ACRESCIMO = acrescimo;
+    i.TOTAL = unitario * qtde - desconto + acrescimo;
+    totalizar();
+}
+
 void Orcamento::conferir() const {
     if (plano.empty())
         throw Recusa(QStringLiteral(" Defina as Condições de Pagamento!"), QStringLiteral("Atenção!"));
@@ -338,6 +350,35 @@ ItemOrcamento linhaDoProduto(const produtos::ProdutoVenda& p, double qtde, Moeda
     if (i.QTDE < 0)
         i.TIPO = kItemDevolvido;
     return i;
+}
+
+std::optional<ClienteOrcamento> escolherCliente(db::Conexao& conexao, const QString& digitado, bool condicaoFixa) {
+    const QString codigo = core::zerarcodigo(digitado.trimmed(), 6);
+    if (codigo == QLatin1String("000000"))
+        return std::nullopt;
+    db::Consulta q(conexao, QStringLiteral("select CODIGO, NOME, CODVENDEDOR, CONDPGTO from c000007 where CODIGO = :c"));
+    q.param(QStringLiteral("c"), codigo);
+    if (codigo.size() > 6 || !q.proxima())
+        throw Recusa(QStringLiteral("Cliente não cadastrado!"), QStringLiteral("Aviso"));
+    ClienteOrcamento c{q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("NOME")),
+                       q.texto(QStringLiteral("CODVENDEDOR")), q.texto(QStringLiteral("CONDPGTO"))};
+    if (condicaoFixa && c.condpgto.trimmed().isEmpty())
+        throw Recusa(QStringLiteral("As configurações do Sistema exigem\n"
+                                    "que as condições de pagamento seja fixada, no entanto\n"
+                                    "este cliente não possui nenhuma forma de pagamento definida.\n"
+                                    "A operação será cancelada.!!"),
+                     QStringLiteral("Erro"), true);
+    return c;
+}
+
+std::optional<vendas::Vendedor> escolherVendedor(db::Conexao& conexao, const QString& digitado) {
+    const QString codigo = core::zerarcodigo(digitado.trimmed(), 6);
+    if (codigo == QLatin1String("000000"))
+        return std::nullopt;
+    auto v = vendas::lerVendedor(conexao, codigo);
+    if (!v)
+        throw Recusa(QStringLiteral("Registro não encontrado!!"), QStringLiteral("Erro"));
+    return v;
 }
 
 bool estoqueLiberado(double estoque, bool estoqueNegativo, bool importando, const Autenticar& autenticar) {

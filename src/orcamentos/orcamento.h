@@ -10,6 +10,7 @@
 #include "financeiro/plano.h"
 #include "moeda/moeda.h"
 #include "produtos/produto_venda.h"
+#include "vendas/inicio.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -96,6 +97,9 @@ public:
     void adicionarItem(ItemOrcamento item);
     // The later items move up one number; totals follow.
     void removerItem(int indice);
+    // A grid edit of an item's quantity, price, discount or surcharge: TOTAL =
+    // QTDE × UNITARIO − DESCONTO + ACRESCIMO; totals follow.
+    void alterarItem(int indice, double qtde, Moeda unitario, Moeda desconto, Moeda acrescimo);
 
     // The save's checks on the plan, in their order; Recusa on the first that fails.
     void conferir() const;
@@ -145,6 +149,20 @@ struct Variante {
 ItemOrcamento linhaDoProduto(const produtos::ProdutoVenda& p, double qtde, Moeda unitario, Moeda desconto,
                              const Variante& variante, const QString& natoperacao, const QString& terminal,
                              const QString& codsubgrupo = {});
+
+struct ClienteOrcamento {
+    QString codigo, nome, codvendedor, condpgto;
+};
+// Enter in the client box: the code zero-filled to 6. "000000" gives nullopt
+// (the lookup opens instead); an unknown code is Recusa "Cliente não
+// cadastrado!" (the box is cleared). With the condition fixed to the client's
+// (FIXA_FORMA_PGTO_CLIENTE 1), a client without one is the four-line Recusa
+// and the caller cancels the edit.
+std::optional<ClienteOrcamento> escolherCliente(db::Conexao& conexao, const QString& digitado, bool condicaoFixa);
+// Leaving the salesman box: zero-filled to 6; "000000" gives nullopt (the
+// lookup opens); a code that is no active salesman's is Recusa "Registro não
+// encontrado!!", after which the lookup opens.
+std::optional<vendas::Vendedor> escolherVendedor(db::Conexao& conexao, const QString& digitado);
 
 // The item entry's checks, in the words the dialog shows.
 // A shown stock below 0.01 with negative stock off needs the "Venda Sem

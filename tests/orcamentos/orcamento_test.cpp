@@ -528,4 +528,53 @@ TEST_F(Orcamentos, ConferenciasDaEntradaDeItem) {
     EXPECT_EQ(pedidos, (QStringList{QStringLiteral("Desconto Item/4"), QStringLiteral("Desconto Item/4")}));
 }
 
+TEST_F(Orcamentos, ClienteVendedorEEdicaoNaGrade) {
+    sql("insert into c000008 (CODIGO, NOME, SITUACAO, F_VENDEDOR) values ('000004', 'ANA', 1, 1)");
+    sql("insert into c000008 (CODIGO, NOME, SITUACAO, F_VENDEDOR) values ('000005', 'INATIVO', 2, 1)");
+    sql("insert into c000007 (CODIGO, NOME, CODVENDEDOR, CONDPGTO) values ('000007', 'JOSE', '000004', "
+        "'3X SEM JUROS')");
+    sql("insert into c000007 (CODIGO, NOME, CODVENDEDOR) values ('000008', 'MARIA', '000004')");
+    auto recusa = [](const std::function<void()>& f) -> std::pair<QString, QString> {
+        try {
+            f();
+        } catch (const Recusa& r) {
+            return {r.texto(), r.titulo()};
+        }
+        return {};
+    };
+    const auto c = orcamentos::escolherCliente(conexao, QStringLiteral("7"), true);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->codigo, QStringLiteral("000007"));
+    EXPECT_EQ(c->codvendedor, QStringLiteral("000004"));
+    EXPECT_EQ(c->condpgto, QStringLiteral("3X SEM JUROS"));
+    EXPECT_FALSE(orcamentos::escolherCliente(conexao, QStringLiteral("0"), false));
+    EXPECT_TRUE(orcamentos::escolherCliente(conexao, QStringLiteral("8"), false));
+    EXPECT_EQ(recusa([&] { orcamentos::escolherCliente(conexao, QStringLiteral("9"), false); }),
+              std::make_pair(QStringLiteral("Cliente não cadastrado!"), QStringLiteral("Aviso")));
+    EXPECT_EQ(recusa([&] { orcamentos::escolherCliente(conexao, QStringLiteral("x' or '1'='1"), false); }).first,
+              QStringLiteral("Cliente não cadastrado!"));
+    EXPECT_EQ(recusa([&] { orcamentos::escolherCliente(conexao, QStringLiteral("8"), true); }),
+              std::make_pair(QStringLiteral("As configurações do Sistema exigem\nque as condições de pagamento seja "
+                                            "fixada, no entanto\neste cliente não possui nenhuma forma de pagamento "
+                                            "definida.\nA operação será cancelada.!!"),
+                             QStringLiteral("Erro")));
+
+    EXPECT_EQ(orcamentos::escolherVendedor(conexao, QStringLiteral("4"))->nome, QStringLiteral("ANA"));
+    EXPECT_FALSE(orcamentos::escolherVendedor(conexao, QStringLiteral("000000")));
+    for (const char* v : {"5", "6"})
+        EXPECT_EQ(recusa([&] { orcamentos::escolherVendedor(conexao, QLatin1String(v)); }).first,
+                  QStringLiteral("Registro não encontrado!!"))
+            << v;
+
+    // a grid edit of a line moves the header's totals
+    Orcamento o = Orcamento::incluir(econexao2, kAgora);
+    o.adicionarItem(item("000001", 1, 100));
+    o.adicionarItem(item("000002", 1, 50));
+    o.cabecalho.ACRESCIMO = reais(5);
+    o.alterarItem(1, 2, reais(40), reais(3), reais(1));
+    EXPECT_EQ(o.itens[1].TOTAL, reais(78));
+    EXPECT_EQ(o.cabecalho.SUBTOTAL, reais(178));
+    EXPECT_EQ(o.cabecalho.TOTAL, reais(183));
+}
+
 }  // namespace
