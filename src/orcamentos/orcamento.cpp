@@ -13,6 +13,21 @@ const Moeda kTolerancia = Moeda::deCentavos(1);
 
 QString texto3(int n) { return core::zerarcodigo(QString::number(n), 3); }
 
+// The header changed on another workstation since it was read: its refusal as
+// it stands now (sold, invoiced, or gone).
+[[noreturn]] void recusarEstadoAtual(db::Conexao& conexao, const QString& codigo,
+                                     void (*conferir)(const CabecalhoOrcamento&)) {
+    db::Consulta q(conexao, QStringLiteral("select CODNF, CODVENDA from c000056 where CODIGO = :c"));
+    q.param(QStringLiteral("c"), codigo);
+    if (q.proxima()) {
+        CabecalhoOrcamento c;
+        c.CODNF = q.texto(QStringLiteral("CODNF"));
+        c.CODVENDA = q.texto(QStringLiteral("CODVENDA"));
+        conferir(c);
+    }
+    throw Recusa(QStringLiteral("Orçamento não encontrado! Foi excluído em outro terminal."), QStringLiteral("Atenção!"));
+}
+
 }  // namespace
 
 Orcamento Orcamento::incluir(db::Conexao& econexao2, const QDateTime& agora) {
@@ -187,9 +202,7 @@ void Orcamento::gravar(db::Conexao& conexao) {
         h.param(QStringLiteral("CONDPAGTOCLIENTE"), c.CONDPAGTOCLIENTE);
         h.param(QStringLiteral("CODIGO"), c.CODIGO);
         if (h.executar() == 0)
-            throw Recusa(QStringLiteral("Já Foi Gerado Venda, não é permitido Alterar!\n"
-                                        "Para Cancelar esta Venda somente em Notas de Venda!"),
-                         QStringLiteral("Atenção!"));
+            recusarEstadoAtual(conexao, c.CODIGO, &conferirAlteracao);
         for (const char* tabela : {"c000057", "c000060"}) {
             db::Consulta d(conexao, QStringLiteral("delete from %1 where CODORCAMENTO = :c").arg(QLatin1String(tabela)));
             d.param(QStringLiteral("c"), c.CODIGO);
@@ -262,9 +275,7 @@ void excluir(db::Conexao& conexao, const CabecalhoOrcamento& c, const Autenticar
                                                "and coalesce(CODNF, '') = ''"));
         d.param(QStringLiteral("c"), c.CODIGO);
         if (d.executar() == 0)
-            throw Recusa(QStringLiteral("Já Foi Gerado Venda, não é permitido excluir!\n"
-                                        "Para Cancelar esta Venda vá em Notas de Venda!"),
-                         QStringLiteral("Atenção!"));
+            recusarEstadoAtual(conexao, c.CODIGO, &conferirExclusao);
     });
 }
 

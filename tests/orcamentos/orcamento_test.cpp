@@ -275,7 +275,17 @@ TEST_F(Orcamentos, ExclusaoPedeLiberacaoEApagaTudoDeUmaVez) {
 
     // sold on another workstation after it was read: nothing deleted
     sql(QStringLiteral("update c000056 set CODVENDA = '000099' where CODIGO = '%1'").arg(cod));
-    EXPECT_THROW(orcamentos::excluir(conexao, o.cabecalho, [](const QString&, int) { return true; }), Recusa);
+    try {
+        orcamentos::excluir(conexao, o.cabecalho, [](const QString&, int) { return true; });
+        ADD_FAILURE() << "a sold quote was deleted";
+    } catch (const Recusa& r) {
+        EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Já Foi Gerado Venda, não é permitido excluir!")));
+    }
+    // nor is its header overwritten by a save of the copy read before the sale
+    Orcamento antiga = o;
+    antiga.cabecalho.OBS[0] = QStringLiteral("ALTERADA");
+    EXPECT_THROW(antiga.gravar(conexao), Recusa);
+    EXPECT_TRUE(valor(QStringLiteral("select OBS1 from c000056 where CODIGO = '%1'").arg(cod)).toString().isEmpty());
     for (const char* t : {"c000056", "c000057", "c000060"})
         EXPECT_EQ(linhas(QLatin1String(t), cod), 1) << t;
     sql(QStringLiteral("update c000056 set CODVENDA = null where CODIGO = '%1'").arg(cod));
