@@ -35,8 +35,8 @@ std::vector<LinhaPlano> lerPlano(db::Conexao& conexao, const QString& terminal);
 struct LinhaCondicao {
     int DIAS = 0;  // 0: the down payment
     double PERCENTUAL = 0;
-    double JUROS = 0;  // percent added to the line's share (quotes)
     QString TIPO;
+    double JUROS = 0;  // percent added to the line's share (quotes)
 };
 
 struct CondicaoPagamento {
