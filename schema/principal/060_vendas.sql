@@ -2,6 +2,8 @@
 
 -- SITUACAO: 1 active, 2 cancelled. CODCLIENTE holds a supplier code for
 -- returns and warranty sales. SIT_NFE 1 once an invoice (CODNFSAIDA) was made.
+-- NRVENDA repeats CODIGO (sales are also found by it); CLIENTE is the client's
+-- name at the time of the sale.
 CREATE TABLE c000048 (
   CODIGO                VARCHAR(10) NOT NULL,
   DATA                  TIMESTAMP,
@@ -32,6 +34,14 @@ CREATE TABLE c000048 (
   P5                    DOUBLE PRECISION,
   P3                    DOUBLE PRECISION,
   CODNFSAIDA            VARCHAR(6),
+  NRVENDA               VARCHAR(10),
+  HORA                  VARCHAR(20),
+  CLIENTE               VARCHAR(80),
+  CODTRANSPORTADOR      VARCHAR(6),
+  CODVEICULO            VARCHAR(6),
+  FRETE_VALOR           DOUBLE PRECISION,
+  FRETE_OBS             VARCHAR(100),
+  FRETE_LANCAR          INTEGER,
   CONSTRAINT PK_C000048 PRIMARY KEY (CODIGO)
 );
 CREATE INDEX IX_C000048_CODCLIENTE ON c000048 (CODCLIENTE);

@@ -32,13 +32,14 @@ CREATE INDEX IX_C000056_CODCLIENTE ON c000056 (CODCLIENTE);
 -- One row per item line, in the order of entry (ITEM "001", …). TIPO: 0
 -- ordinary item, 1 serial (CODGRADE is the c000022 row), 2 grid (CODGRADE is
 -- the c000021 row, SERIAL its numbering), 4 ordinary item outside sale mode,
--- 7 negative quantity (a return). UNIDADE "OS" marks a service.
+-- 7 negative quantity (a return). UNIDADE "OS" marks a service. PRODUTO is as
+-- wide as the product's name it copies.
 CREATE TABLE c000057 (
   CODORCAMENTO  VARCHAR(6),
   ITEM          VARCHAR(3),
   CODPRODUTO    VARCHAR(13),
   CODBARRA      VARCHAR(13),
-  PRODUTO       VARCHAR(60),
+  PRODUTO       VARCHAR(120),
   UNIDADE       VARCHAR(5),
   NUMERACAO     VARCHAR(10),
   QTDE          DOUBLE PRECISION,
@@ -63,3 +64,17 @@ CREATE TABLE c000057 (
   PISCOFINS     VARCHAR(1)
 );
 CREATE INDEX IX_C000057_CODORCAMENTO ON c000057 (CODORCAMENTO, ITEM);
+
+-- One row per instalment of a quote's plan, numbered from 1. VALOR keeps the
+-- plan's share unrounded (to the ten-thousandth): the save accepts a plan
+-- within 0.01 of the quote's total. TIPO is a payment form's name, as wide
+-- as the condition lines' TIPO it is copied from.
+CREATE TABLE c000060 (
+  CODORCAMENTO VARCHAR(6) NOT NULL,
+  PRESTACAO    INTEGER NOT NULL,
+  VALOR        DOUBLE PRECISION,
+  DOCUMENTO    VARCHAR(20),
+  TIPO         VARCHAR(50),
+  VENCIMENTO   TIMESTAMP,
+  CONSTRAINT PK_C000060 PRIMARY KEY (CODORCAMENTO, PRESTACAO)
+);

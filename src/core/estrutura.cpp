@@ -177,6 +177,16 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
     // the slips' payment form holds any payment form's name (c000014.FORMAPGTO), once 20 characters wide
     if (GarantirLargura(conexao, QStringLiteral("C000001"), QStringLiteral("BOLETO_FORMAPGTO"), 25))
         adicionados << QStringLiteral("C000001.BOLETO_FORMAPGTO");
+    // the sale columns the quote routes and the freight write
+    for (const Campo& c : {Campo{"C000048", "NRVENDA", "VARCHAR(10)"}, Campo{"C000048", "HORA", "VARCHAR(20)"},
+                           Campo{"C000048", "CLIENTE", "VARCHAR(80)"}, Campo{"C000048", "CODTRANSPORTADOR", "VARCHAR(6)"},
+                           Campo{"C000048", "CODVEICULO", "VARCHAR(6)"},
+                           Campo{"C000048", "FRETE_VALOR", "DOUBLE PRECISION"},
+                           Campo{"C000048", "FRETE_OBS", "VARCHAR(100)"}, Campo{"C000048", "FRETE_LANCAR", "INTEGER"}})
+        garantir(c);
+    // a quote item copies the product's name, 120 wide; once 60
+    if (GarantirLargura(conexao, QStringLiteral("C000057"), QStringLiteral("PRODUTO"), 120))
+        adicionados << QStringLiteral("C000057.PRODUTO");
     // compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
     if (versao.compare(QLatin1String("7.3.9.5")) > 0)
         return adicionados;

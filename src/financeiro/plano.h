@@ -36,7 +36,7 @@ struct LinhaCondicao {
     int DIAS = 0;  // 0: the down payment
     double PERCENTUAL = 0;
     QString TIPO;
-    double JUROS = 0;  // percent added on the row by the closings that apply it
+    double JUROS = 0;  // percent added to the row's share by the closings and quotes that apply it
 };
 
 struct CondicaoPagamento {

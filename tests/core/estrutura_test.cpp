@@ -97,6 +97,22 @@ TEST_F(Estrutura, FormaDePagamentoDoBoletoAlargadaNoBancoVivo) {
     EXPECT_FALSE(core::GarantirLargura(conexao, QStringLiteral("C000001"), QStringLiteral("BOLETO_FORMAPGTO"), 20));
 }
 
+// A sales table made before the quotes and the freight wrote these columns: every start adds them.
+TEST_F(Estrutura, ColunasDaVendaEmQualquerVersao) {
+    const QStringList colunas = {QStringLiteral("NRVENDA"),          QStringLiteral("HORA"),
+                                 QStringLiteral("CLIENTE"),          QStringLiteral("CODTRANSPORTADOR"),
+                                 QStringLiteral("CODVEICULO"),       QStringLiteral("FRETE_VALOR"),
+                                 QStringLiteral("FRETE_OBS"),        QStringLiteral("FRETE_LANCAR")};
+    QStringList esperado{QStringLiteral("C000001.VERSAOBD")};
+    for (const QString& c : colunas) {
+        conexao.executar(QStringLiteral("alter table C000048 drop %1").arg(c));
+        esperado << QStringLiteral("C000048.") + c;
+    }
+    conexao.confirmar();
+    EXPECT_EQ(core::AtualizarEstrutura(conexao, QStringLiteral("8.0")), esperado);
+    EXPECT_TRUE(core::AtualizarEstrutura(conexao, QStringLiteral("8.0")).isEmpty());
+}
+
 TEST_F(Estrutura, TabelaAusenteEColunaEmOutraCaixa) {
     conexao.executar(QStringLiteral("drop table AGENDA_PERSONALIZADA"));
     conexao.confirmar();
