@@ -127,13 +127,12 @@ TEST_F(Ficha, EntradasESaidasDoPeriodo) {
     EXPECT_EQ(instalacao.linhas.at(0).total, core::Moeda::deDouble(2));
 }
 
-// Typed codes are padded and looked for in their table; a subgroup counts
-// only within the product's group.
+// Typed codes are padded and looked for in their table (the CSOSN codes come
+// with every new database); a subgroup counts only within the product's group.
 TEST_F(Ficha, CodigosConferidosNaTabela) {
     executar(QStringLiteral("insert into c000017 (CODIGO, GRUPO) values ('000012', 'FERRAGENS')"));
     executar(QStringLiteral("insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000003', 'PARAFUSOS', '000012')"));
     executar(QStringLiteral("insert into NCM (NCM, DESCRICAO, CEST) values ('73181500', 'PARAFUSOS', '1000100')"));
-    executar(QStringLiteral("insert into CSOSN (CODIGO, DESCRICAO) values ('102', 'SEM CREDITO')"));
     using produtos::CampoCodigo;
     EXPECT_TRUE(produtos::codigoCadastrado(conexao, CampoCodigo::Grupo, QStringLiteral("000012")));
     EXPECT_FALSE(produtos::codigoCadastrado(conexao, CampoCodigo::Grupo, QStringLiteral("12")));
