@@ -310,7 +310,8 @@ TEST_F(Bloqueio, RepeteAteAOutraConfirmar) {
         std::this_thread::sleep_for(300ms);
         outra.confirmar();
     });
-    EXPECT_NO_THROW(db::repetirEmConflito(principal, [&] { alterar(); }));
+    // a limit far past the other's commit, which a loaded machine can delay by seconds
+    EXPECT_NO_THROW(db::repetirEmConflito(principal, [&] { alterar(); }, 30s));
     t.join();
     principal.confirmar();
     db::Consulta q(automatica, QStringLiteral("select NOME from T where ID = 1"));
