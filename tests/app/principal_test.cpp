@@ -928,7 +928,7 @@ TEST_F(Principal, NotaDeEntradaPelaFaixaLancadaEListada) {
             tela->campo(QStringLiteral("CONF_TOTALPRODUTOS"))->setText(QStringLiteral("240,00"));
             tela->campo(QStringLiteral("CONF_TOTALNOTA"))->setText(QStringLiteral("240,00"));
             ASSERT_TRUE(tela->lerCampos());
-            // the item screen comes with its own issue: the item goes in through the logic
+            // there is no item screen yet: the item goes in through the logic
             compras::Compra& c = tela->compra();
             compras::ItemEntrada i = c.novoItem();
             i.codproduto = QStringLiteral("000001");

@@ -301,7 +301,7 @@ Tfrmcompra::Tfrmcompra(Compra& compra, QWidget* pai) : QDialog(pai), c_(compra) 
     raiz->addLayout(rod);
     raiz->addLayout(botoes);
 
-    // the items' own screen comes with its issue; items are removed here
+    // the item screen is not in this version yet; items are removed here
     connect(bincluir, &QPushButton::clicked, this, [this] {
         if (!lerCampos())
             return;

@@ -125,7 +125,7 @@ Tfrmcompra_menu::Tfrmcompra_menu(QWidget* pai) : QDialog(pai) {
     connect(bincluir, &QPushButton::clicked, this, &Tfrmcompra_menu::Incluir);
     connect(balterar, &QPushButton::clicked, this, &Tfrmcompra_menu::Alterar);
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmcompra_menu::Excluir);
-    // the reports and the XML import come with their own issues
+    // the reports and the XML import are not in this version yet
     connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
     connect(bimportar, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
     connect(bsair, &QPushButton::clicked, this, &QDialog::reject);
