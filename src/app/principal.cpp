@@ -66,6 +66,7 @@
 #include "platform/terminal.h"
 
 #include "produtos/ui/composicao.h"
+#include "produtos_troca/ui/etiquetador.h"
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
@@ -379,6 +380,11 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmgrupo"), [this] { produtos::Tfrmgrupo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmetiquetador"), [this] {
+        produtos_troca::Tfrmetiquetador tela(this);
+        if (tela.FormShow())
+            tela.exec();
+    });
     telas.insert(QStringLiteral("Tfrmcompra_menu"), [this] { compras::Tfrmcompra_menu(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcfop"), [this] { fiscal::Tfrmcfop(this).exec(); });
     telas.insert(QStringLiteral("Tfrmxloc_csosn"), [this] { fiscal::localizarCsosn(this); });

@@ -174,6 +174,8 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
     garantir({"C000001", "VERSAOBD", "VARCHAR(20)"});
     // the NF-e certificate's serial, which databases made by this program's first versions lack
     garantir({"C000001", "NFE_CERTIFICADO", "VARCHAR(60)"});
+    // the letters of the cost code printed on product labels
+    garantir({"C000001", "ETIQUETA_CODIGO_CUSTO", "VARCHAR(10)"});
     // the slips' payment form holds any payment form's name (c000014.FORMAPGTO), once 20 characters wide
     if (GarantirLargura(conexao, QStringLiteral("C000001"), QStringLiteral("BOLETO_FORMAPGTO"), 25))
         adicionados << QStringLiteral("C000001.BOLETO_FORMAPGTO");

@@ -28,6 +28,7 @@
 #include "financeiro/ui/contasreceber_cedente.h"
 #include "financeiro/ui/cliente_financeiro.h"
 #include "produtos/ui/composicao.h"
+#include "produtos_troca/ui/etiquetador.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/industrializacao.h"
@@ -403,6 +404,11 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmlista_servicos2", [] { return tela<cadastros::Tfrmlista_servicos2>(); }},
         {"Tfrmlista_servicos_periodicos", [] { return tela<cadastros::Tfrmlista_servicos_periodicos>(); }},
         {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
+        {"Tfrmetiquetador", [] {
+             auto t = std::make_unique<produtos_troca::Tfrmetiquetador>();
+             t->pimprimir->show();  // the print panel, its largest state
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
         {"Tfrmcompra", [] {
              static std::unique_ptr<compras::Compra> compra;

@@ -1,0 +1,37 @@
+-- The label queue and the label rows of the product label screen. Neither has
+-- a terminal column: workstations sharing a report database share one queue.
+CREATE TABLE CL00005 (
+  CODPRODUTO   VARCHAR(6),
+  QTDE         INTEGER,
+  PRODUTO      VARCHAR(80),
+  VALOR        DOUBLE PRECISION,
+  CODBARRA     VARCHAR(13),
+  TAMANHO      VARCHAR(10),
+  TEXTO        VARCHAR(25),
+  GRADE        VARCHAR(25),
+  PRECOVENDA1  DOUBLE PRECISION,
+  PRECOVENDA2  DOUBLE PRECISION,
+  PRECOVENDA3  DOUBLE PRECISION,
+  PRECOVENDA4  DOUBLE PRECISION,
+  PRECOVENDA5  DOUBLE PRECISION
+);
+
+-- One row per physical label, rebuilt from the queue by the prints that use it.
+CREATE TABLE CL00007 (
+  CODIGO         VARCHAR(6) NOT NULL,
+  CODBARRA       VARCHAR(13),
+  PRODUTO        VARCHAR(60),
+  UNIDADE        VARCHAR(5),
+  LOCALIZACAO    VARCHAR(50),
+  COMPLEMENTO    VARCHAR(50),
+  APLICACAO      VARCHAR(50),
+  FORNECEDOR     VARCHAR(50),
+  MARCA          VARCHAR(50),
+  ESTOQUE        DOUBLE PRECISION,
+  PRECO          DOUBLE PRECISION,
+  ULTIMA_COMPRA  TIMESTAMP,
+  REFERENCIA     VARCHAR(30),
+  COMPOSICAO1    VARCHAR(30),
+  COMPOSICAO2    VARCHAR(30),
+  PRECOCUSTO     DOUBLE PRECISION
+);

@@ -1,0 +1,281 @@
+#include "produtos_troca/ui/etiquetador.h"
+
+#include "core/formatos.h"
+#include "core/modulo.h"
+#include "platform/caminhos.h"
+#include "produtos_troca/ui/etiqueta_grade.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace produtos_troca;
+
+class Etiquetador : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    teste::RoteiroInstalado dialogos;
+    QTemporaryDir pasta;
+
+    void SetUp() override {
+        core::adotarFormatosBrasileiros();
+        platform::definirDiretorioAplicacao(pasta.path());
+        auto m = std::make_unique<core::Tfrmmodulo>();
+        m->Conexao.abrir(banco.parametros());
+        m->econexao2.abrir(banco.parametros());
+        m->ConexaoLocal.abrir(banco.parametros());
+        m->vporta_impressora = pasta.filePath(QStringLiteral("porta.prn"));
+        core::definirModulo(std::move(m));
+        sql("insert into c000009 (CODIGO, NOME) values ('000001', 'FORNECEDOR UM')");
+        sql("insert into c000025 (CODIGO, PRODUTO, PRECOVENDA, CODBARRA, USA_GRADE, CODFORNECEDOR) values "
+            "('000012', 'CANETA AZUL', 2.5, '7890000000017', 0, '000001')");
+        sql("insert into c000025 (CODIGO, PRODUTO, PRECOVENDA, CODBARRA, USA_GRADE, CODFORNECEDOR) values "
+            "('000056', 'TENIS X', 150, '7890000000024', 1, '000001')");
+        sql("insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, CODBARRA, DIFERENCA) values "
+            "('000001', '000056', '41', '7891111111103', 89.90)");
+        sql("insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, CODBARRA, DIFERENCA) values "
+            "('000002', '000056', '42', '7891111111110', 99.90)");
+    }
+    void TearDown() override {
+        platform::definirSaida({});
+        core::definirModulo(nullptr);
+    }
+    static void sql(const char* t) {
+        db::Conexao& c = core::frmmodulo().econexao2;
+        db::Consulta(c, QString::fromUtf8(t)).executar();
+    }
+    // Another workstation's view: only committed rows.
+    qint64 contar(const QString& consulta) {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, consulta);
+        q.proxima();
+        return q.valor(0).toLongLong();
+    }
+    // Answers the next modal picker with a key once it shows.
+    static void responderPicker(Qt::Key tecla, int linha = -1) {
+        QTimer::singleShot(0, [tecla, linha] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) {
+                responderPicker(tecla, linha);
+                return;
+            }
+            if (linha >= 0)
+                if (auto* g = w->findChild<QTableWidget*>())
+                    g->setCurrentCell(linha, 0);
+            QWidget* alvo = w->focusWidget() ? w->focusWidget() : w;
+            if (tecla != Qt::Key_Escape)
+                if (auto* g = w->findChild<QTableWidget*>())
+                    alvo = g;
+            QTest::keyClick(alvo, tecla);
+        });
+    }
+    void digitar(Tfrmetiquetador& t, int linha, int coluna, const QString& texto) {
+        t.wwDBGrid1->item(linha, coluna)->setText(texto);
+    }
+};
+
+TEST_F(Etiquetador, AbreComFilaVaziaFormato2EPortaDaVenda) {
+    sql("insert into CL00005 (CODPRODUTO, QTDE) values ('000099', 3)");
+    Tfrmetiquetador t;
+    ASSERT_TRUE(t.FormShow());
+    EXPECT_EQ(t.wwDBGrid1->rowCount(), 1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CL00005")), 0);
+    EXPECT_EQ(t.ComboBox1->currentText(), QStringLiteral("2 - Bobina | 3,6 cm x 2,1 cm | 03 Fileiras"));
+    EXPECT_EQ(t.combo_impressora->currentIndex(), -1);
+    EXPECT_EQ(t.cbPorta->currentIndex(), 8);
+    EXPECT_EQ(t.cbPorta->currentText(), core::frmmodulo().vporta_impressora);
+    EXPECT_EQ(t.cbModelo->currentText(), QStringLiteral("etqEpl2"));
+    EXPECT_FALSE(t.eAvanco->isEnabled());
+    t.cbModelo->setCurrentIndex(1);
+    EXPECT_TRUE(t.eAvanco->isEnabled());
+}
+
+TEST_F(Etiquetador, BaseDeRelatorioForaDeAlcanceAvisaAoAbrir) {
+    core::frmmodulo().ConexaoLocal.fechar();
+    Tfrmetiquetador t;
+    EXPECT_FALSE(t.FormShow());
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_TRUE(dialogos->chamadas[0].texto.startsWith(QStringLiteral("Não foi possível abrir a fila de etiquetas")));
+}
+
+TEST_F(Etiquetador, CodigoComGradeEscolheTamanhoEExcluirConfirmaSoABaseDeRelatorio) {
+    Tfrmetiquetador t;
+    ASSERT_TRUE(t.FormShow());
+    t.show();
+    responderPicker(Qt::Key_Return, 1);
+    digitar(t, 0, 0, QStringLiteral("56"));
+    ASSERT_EQ(t.fila().size(), 1);
+    EXPECT_EQ(t.fila()[0].PRODUTO, QStringLiteral("TENIS X 42"));
+    EXPECT_EQ(t.fila()[0].TAMANHO, QStringLiteral("42"));
+    EXPECT_EQ(t.fila()[0].CODBARRA, QStringLiteral("7891111111110"));
+    EXPECT_EQ(t.fila()[0].VALOR, core::Moeda::deDouble(99.90));
+    EXPECT_EQ(core::frmmodulo().vretorno1, QStringLiteral("42"));
+    responderPicker(Qt::Key_Escape);
+    digitar(t, 1, 0, QStringLiteral("56"));
+    ASSERT_EQ(t.fila().size(), 2);
+    EXPECT_EQ(t.fila()[1].PRODUTO, QStringLiteral("TENIS X"));
+    EXPECT_EQ(t.fila()[1].CODBARRA, QStringLiteral("7890000000024"));
+    EXPECT_EQ(t.fila()[1].VALOR, core::Moeda::deDouble(150));
+    digitar(t, 2, 0, QStringLiteral("12"));
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CL00005")), 3);
+
+    // pending work of the main connection stays pending when a queue row goes
+    db::Consulta(core::frmmodulo().Conexao,
+                 QStringLiteral("insert into c000019 (CODIGO, NOME) values ('000009', 'PENDENTE')"))
+        .executar();
+    t.wwDBGrid1->setCurrentCell(0, 0);
+    t.bexcluirClick();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CL00005")), 2);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000019 where CODIGO = '000009'")), 0);
+    core::frmmodulo().Conexao.desfazer();
+}
+
+TEST_F(Etiquetador, NotaSemItensAvisaEDeixaAFilaVazia) {
+    sql("insert into c000087 (CODIGO, NUMERO, CODFORNECEDOR, DATA_LANCAMENTO) values ('000001', '000321', "
+        "'000001', current_date)");
+    Tfrmetiquetador t;
+    ASSERT_TRUE(t.FormShow());
+    t.show();
+    digitar(t, 0, 0, QStringLiteral("12"));
+    responderPicker(Qt::Key_Return);
+    t.BitBtn2Click();
+    EXPECT_TRUE(t.fila().isEmpty());
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("aviso"));
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Atenção!"));
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Item(s) da Nota Fiscal Não Encontrado, Verifique!"));
+}
+
+TEST_F(Etiquetador, Formato7MostraATaxaDasConfiguracoesEImprimeNaPorta) {
+    sql("update c000001 set DESCONTO_PRODUTO = 10");
+    Tfrmetiquetador t;
+    ASSERT_TRUE(t.FormShow());
+    t.show();
+    digitar(t, 0, 0, QStringLiteral("12"));
+    t.ComboBox1->setCurrentIndex(6);
+    EXPECT_TRUE(t.pdesconto->isVisible());
+    EXPECT_DOUBLE_EQ(t.edesconto->value(), 10);
+    t.BitBtn8Click();
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    QFile porta(core::frmmodulo().vporta_impressora);
+    ASSERT_TRUE(porta.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(porta.readAll().contains("121100000100026Taxa de Juros 3,70% a.m.\r\n"));
+    t.ComboBox1->setCurrentIndex(1);
+    EXPECT_FALSE(t.pdesconto->isVisible());
+}
+
+struct Impresso {
+    platform::Documento doc;
+    platform::OpcoesSaida opcoes;
+};
+
+class EtiquetasRelatorio : public Etiquetador {
+protected:
+    std::vector<Impresso> impressos;
+    void SetUp() override {
+        Etiquetador::SetUp();
+        platform::definirSaida([this](const platform::Documento& d, const platform::OpcoesSaida& o) {
+            impressos.push_back({d, o});
+        });
+    }
+    void copiarModelo(const QString& nome) {
+        QDir(pasta.path()).mkpath(QStringLiteral("rel"));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("OMBRISA_FONTES") + QStringLiteral("/rel/") + nome,
+                                pasta.filePath(QStringLiteral("rel/") + nome)));
+    }
+    QString texto(const platform::Documento& d) {
+        QString t;
+        for (const auto& pagina : d.paginas)
+            for (const auto& op : pagina)
+                t += op.texto + QLatin1Char('|');
+        return t;
+    }
+};
+
+TEST_F(EtiquetasRelatorio, GondolaUmTrabalhoPorLinhaComSuasCopias) {
+    copiarModelo(QStringLiteral("ETQ_001.xml"));
+    QList<LinhaEtiqueta> fila;
+    for (int q : {2, 1, 5}) {
+        LinhaEtiqueta l;
+        entradaPorCodigo(core::frmmodulo().Conexao, QStringLiteral("7890000000017"), l);
+        l.QTDE = q;
+        fila << l;
+    }
+    gravarFila(core::frmmodulo().ConexaoLocal, fila);
+    PedidoEtiquetas p;
+    p.layout = 16;
+    imprimirEtiquetas(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, p);
+    ASSERT_EQ(impressos.size(), 3u);
+    EXPECT_EQ(impressos[0].opcoes.copias, 2);
+    EXPECT_EQ(impressos[1].opcoes.copias, 1);
+    EXPECT_EQ(impressos[2].opcoes.copias, 5);
+    EXPECT_FALSE(impressos[0].opcoes.visualizar);
+    EXPECT_TRUE(texto(impressos[0].doc).contains(QStringLiteral("CANETA AZUL")));
+}
+
+TEST_F(EtiquetasRelatorio, ModeloAusenteImprimeOLayoutEmbutidoENaoOAnterior) {
+    copiarModelo(QStringLiteral("ETQ_FLOW.xml"));
+    LinhaEtiqueta l;
+    entradaPorCodigo(core::frmmodulo().Conexao, QStringLiteral("7890000000017"), l);
+    gravarFila(core::frmmodulo().ConexaoLocal, {l});
+    PedidoEtiquetas p;
+    p.layout = 20;
+    imprimirEtiquetas(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, p);
+    p.layout = 21;
+    imprimirEtiquetas(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, p);
+    ASSERT_EQ(impressos.size(), 2u);
+    EXPECT_TRUE(impressos[0].opcoes.visualizar);
+    EXPECT_FALSE(texto(impressos[0].doc).contains(QStringLiteral("COD 000012")));
+    EXPECT_EQ(impressos[1].doc.pagina, QSizeF(90, 15));
+    EXPECT_EQ(texto(impressos[1].doc).count(QStringLiteral("COD 000012")), 3);
+}
+
+TEST_F(EtiquetasRelatorio, ModelosDoProgramaGeramPdfComEan13Legivel) {
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        GTEST_SKIP() << "zbarimg";
+    LinhaEtiqueta l;
+    entradaPorCodigo(core::frmmodulo().Conexao, QStringLiteral("7890000000017"), l);
+    l.QTDE = 1;
+    gravarFila(core::frmmodulo().ConexaoLocal, {l});
+    for (int layout : {3, 16, 20, 21, 22, 23, 24, 25}) {
+        const QString arquivo = modeloDoLayout(layout).mid(4).replace(QStringLiteral(".fr3"), QStringLiteral(".xml"));
+        copiarModelo(arquivo);
+        impressos.clear();
+        PedidoEtiquetas p;
+        p.layout = layout;
+        imprimirEtiquetas(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, p);
+        ASSERT_EQ(impressos.size(), 1u) << layout;
+        // its own template, not the built-in one
+        EXPECT_FALSE(texto(impressos[0].doc).contains(QStringLiteral("COD 000012"))) << layout;
+        const QString pdf = pasta.filePath(QStringLiteral("l%1.pdf").arg(layout));
+        platform::gravarPdf(impressos[0].doc, pdf);
+        const QString png = pasta.filePath(QStringLiteral("l%1").arg(layout));
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"),
+                                                        QStringLiteral("-png"), QStringLiteral("-f"),
+                                                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                        pdf, png});
+        const QStringList pngs = QDir(pasta.path()).entryList({QStringLiteral("l%1-*.png").arg(layout)});
+        ASSERT_EQ(pngs.size(), 1) << layout;
+        QProcess z;
+        z.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), pasta.filePath(pngs[0])});
+        ASSERT_TRUE(z.waitForFinished(60000));
+        EXPECT_TRUE(QString::fromUtf8(z.readAllStandardOutput()).contains(QStringLiteral("EAN-13:7890000000017")))
+            << layout;
+    }
+}
+
+}  // namespace
