@@ -67,6 +67,14 @@ TEST_F(Estrutura, ColunaDoCertificadoDaNfeEmQualquerVersao) {
               (QStringList{QStringLiteral("C000001.VERSAOBD"), QStringLiteral("C000001.NFE_CERTIFICADO")}));
 }
 
+// A database made before the labels' cost code letters were a setting gains their column.
+TEST_F(Estrutura, ColunaDoCodigoDeCustoDasEtiquetas) {
+    conexao.executar(QStringLiteral("alter table C000001 drop ETIQUETA_CODIGO_CUSTO"));
+    conexao.confirmar();
+    EXPECT_EQ(core::AtualizarEstrutura(conexao, QStringLiteral("8.0")),
+              (QStringList{QStringLiteral("C000001.VERSAOBD"), QStringLiteral("C000001.ETIQUETA_CODIGO_CUSTO")}));
+}
+
 // A database made when the slips' payment form held 20 characters: every start widens it to a payment
 // form name's 25, keeping the stored form, so any payment form can then be chosen.
 TEST_F(Estrutura, FormaDePagamentoDoBoletoAlargadaNoBancoVivo) {

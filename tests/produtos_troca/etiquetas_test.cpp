@@ -200,6 +200,19 @@ TEST_F(Etiquetas, FilaGravadaNaBaseDeRelatorioComConfirmacao) {
     garantirTabelasEtiquetas(ConexaoLocal);  // present already: nothing happens
 }
 
+TEST_F(Etiquetas, BaseDeRelatorioAntigaGanhaAsTabelasDaFila) {
+    ConexaoLocal.executar(QStringLiteral("drop table CL00005"));
+    ConexaoLocal.executar(QStringLiteral("drop table CL00007"));
+    ConexaoLocal.confirmar();
+    garantirTabelasEtiquetas(ConexaoLocal);
+    LinhaEtiqueta a;
+    a.CODPRODUTO = QStringLiteral("000001");
+    gravarFila(ConexaoLocal, {a});
+    EXPECT_EQ(contar("CL00005"), 1);
+    gravarRotulos(ConexaoLocal, {Rotulo{}});
+    EXPECT_EQ(contar("CL00007"), 1);
+}
+
 TEST_F(Etiquetas, ImpressaoNaPortaMontaTudoAntesDeEnviar) {
     LinhaEtiqueta a;
     entradaPorCodigo(conexao, QStringLiteral("7890000000017"), a);
