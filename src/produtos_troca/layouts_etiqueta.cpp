@@ -283,12 +283,6 @@ QList<Campo2> camposRoupa(int layout, const Rotulo& r, const DadosEtiqueta& d) {
 }
 
 void doisPorFileira(Stream& s, int layout, const QList<Rotulo>& rotulos, const DadosEtiqueta& dados) {
-    // every count is read before the first byte: a bad one stops the print whole
-    if (layout != 12)
-        for (const Rotulo& r : rotulos)
-            if (!numeroParcelas(r.COMPLEMENTO, layout == 6))
-                throw core::Erro(QStringLiteral("A quantidade de parcelas \"%1\" do produto %2 não é um número.")
-                                     .arg(r.COMPLEMENTO, r.CODIGO));
     s.cabecalho(layout == 12 ? "0343" : "0394");
     const QString total = contagem(rotulos.size());
     for (qsizetype i = 0; i < rotulos.size(); i += 2) {
@@ -502,7 +496,10 @@ QString textoParcelas(core::Moeda preco, const QString& complemento, bool inteir
 }
 
 QString textoJurosMensais(core::Moeda preco, double taxa, const QString& complemento) {
-    double n = numeroParcelas(complemento, false).value_or(0);
+    const auto parcelas = numeroParcelas(complemento, false);
+    if (!parcelas)
+        return {};
+    double n = *parcelas;
     if (n == 0)
         n = 1;
     const core::Moeda vista = preco - preco * taxa;

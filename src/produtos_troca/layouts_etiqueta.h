@@ -46,15 +46,13 @@ void gravarRotulos(db::Conexao& ConexaoLocal, const QList<Rotulo>& rotulos);
 // True for the layouts written here as a raw stream to the sale printer port.
 bool ehLayoutBruto(int layout);
 
-// The whole stream of a raw layout. A label that cannot be printed (a
-// non-numeric instalment count on layouts 6 and 7) raises core::Erro before
-// anything is built, so nothing is sent.
+// The whole stream of a raw layout, built before anything is sent.
 QByteArray streamEtiquetas(int layout, const QList<LinhaEtiqueta>& fila,
                            const QHash<QString, DerivadosProduto>& derivados, const QList<Rotulo>& rotulos,
                            const DadosEtiqueta& dados);
 
 // Instalment and interest texts of the clothing labels, empty where the
-// figures would divide by zero.
+// figures would divide by zero or the count is no number.
 QString textoParcelas(core::Moeda preco, const QString& complemento, bool inteiro);
 QString textoJurosMensais(core::Moeda preco, double taxa, const QString& complemento);
 

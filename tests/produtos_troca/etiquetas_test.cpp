@@ -231,13 +231,13 @@ TEST_F(Etiquetas, ImpressaoNaPortaMontaTudoAntesDeEnviar) {
     EXPECT_EQ(contar("CL00007"), 4);
     EXPECT_EQ(contar("CL00005"), 1);
 
-    // a bad instalment count on a clothing layout: nothing reaches the port
+    // an instalment count that is no number prints the clothing label without its instalments
     a.TEXTO = QStringLiteral("x");
     gravarFila(ConexaoLocal, {a});
     p.layout = 6;
     p.porta = pasta.filePath(QStringLiteral("roupa.prn"));
-    EXPECT_THROW(imprimirEtiquetas(conexao, ConexaoLocal, p), core::Erro);
-    EXPECT_FALSE(QFile::exists(p.porta));
+    imprimirEtiquetas(conexao, ConexaoLocal, p);
+    EXPECT_TRUE(ler(p.porta).contains("\r\n311100002580084\r\n"));
 
     // a port that cannot be opened gives its error
     p.layout = 2;

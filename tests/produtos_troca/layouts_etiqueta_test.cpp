@@ -292,7 +292,7 @@ TEST_F(LayoutsEtiqueta, ConfeccaoFormato7JurosVariantesELinhaExtra) {
     EXPECT_FALSE(r.contains("111100000730117GONDOLA 3"));
 }
 
-TEST_F(LayoutsEtiqueta, ConfeccaoSemDivisaoPorZeroENumeroInvalidoNaoEnviaNada) {
+TEST_F(LayoutsEtiqueta, ConfeccaoSemDivisaoPorZeroNemNumeroInvalido) {
     struct Caso {
         double preco, taxa;
         QString texto;
@@ -309,15 +309,14 @@ TEST_F(LayoutsEtiqueta, ConfeccaoSemDivisaoPorZeroENumeroInvalidoNaoEnviaNada) {
         EXPECT_EQ(textoParcelas(reais(c.preco), c.texto, false), c.parcelas) << c.preco << c.texto.toStdString();
         EXPECT_EQ(textoJurosMensais(reais(c.preco), c.taxa, c.texto), c.juros) << c.preco << c.taxa;
     }
-    for (int layout : {6, 7}) {
-        try {
-            stream(layout, {linha(QStringLiteral("1"), QStringLiteral("A"), 10, 1),
-                            linha(QStringLiteral("2"), QStringLiteral("B"), 10, 1, {}, QStringLiteral("três"))});
-            ADD_FAILURE() << layout;
-        } catch (const core::Erro& e) {
-            EXPECT_TRUE(e.texto().contains(QStringLiteral("três")));
-        }
-    }
+    // a count that is no number leaves both texts out instead of stopping half-way
+    EXPECT_EQ(textoParcelas(reais(10), QStringLiteral("três"), true), QString());
+    EXPECT_EQ(textoJurosMensais(reais(10), 0.1, QStringLiteral("três")), QString());
+    const QList<Formato> f = formatos(stream(7, {linha(QStringLiteral("2"), QStringLiteral("B"), 10, 1, {},
+                                                       QStringLiteral("três"))},
+                                             DadosEtiqueta{}));
+    EXPECT_TRUE(f[0].registros.contains("121100000270115"));
+    EXPECT_TRUE(f[0].registros.contains("121100000100026Taxa de Juros "));
 }
 
 TEST_F(LayoutsEtiqueta, ConfeccaoFormato12NomeEmDuasLinhasEDireitaMais165) {

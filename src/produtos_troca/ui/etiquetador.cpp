@@ -66,7 +66,7 @@ Tfrmetiquetador::Tfrmetiquetador(QWidget* parent) : QDialog(parent) {
                                           QStringLiteral("Valor"), QStringLiteral("Cód. Barras"),
                                           QStringLiteral("Tamanho"), QStringLiteral("Texto"), QStringLiteral("Grade"),
                                           QStringLiteral("Unidade")});
-    const int larguras[] = {70, 50, 300, 80, 110, 70, 90, 90, 60};
+    const int larguras[] = {70, 50, 260, 80, 110, 70, 80, 80, 60};
     for (int i = 0; i < 9; ++i)
         wwDBGrid1->setColumnWidth(i, larguras[i]);
     wwDBGrid1->verticalHeader()->hide();
