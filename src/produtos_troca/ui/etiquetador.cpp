@@ -8,6 +8,7 @@
 #include "core/relatorios.h"
 #include "db/erro.h"
 #include "platform/impressora_bruta.h"
+#include "produtos/ui/xloc_produto.h"
 #include "produtos_troca/ui/etiqueta_grade.h"
 
 #include <QComboBox>
@@ -62,6 +63,7 @@ Tfrmetiquetador::Tfrmetiquetador(QWidget* parent) : QDialog(parent) {
                                  "{ background-color: rgb(248, 250, 160); }"));
 
     wwDBGrid1 = new QTableWidget(0, 9, this);
+    wwDBGrid1->setToolTip(QStringLiteral("F2: localizar produto | Del: excluir a linha"));
     wwDBGrid1->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Qtde"), QStringLiteral("Produto"),
                                           QStringLiteral("Valor"), QStringLiteral("Cód. Barras"),
                                           QStringLiteral("Tamanho"), QStringLiteral("Texto"), QStringLiteral("Grade"),
@@ -455,6 +457,17 @@ bool Tfrmetiquetador::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+        if (o == wwDBGrid1 && k == Qt::Key_F2) {
+            // the product lookup fills the current row as a typed code would
+            const int r = std::max(0, wwDBGrid1->currentRow());
+            produtos::Tfrmxloc_produto lookup(this);
+            lookup.permitirEdicao(false);
+            lookup.exec();
+            const QString codigo = core::frmmodulo().vretorno1;
+            if (!codigo.isEmpty())
+                COMBOCODIGOExit(r, codigo);
+            return true;
+        }
         if (o == wwDBGrid1 && k == Qt::Key_Delete) {
             bexcluirClick();
             return true;
