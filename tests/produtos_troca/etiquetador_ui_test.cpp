@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -158,6 +160,42 @@ TEST_F(Etiquetador, NotaSemItensAvisaEDeixaAFilaVazia) {
     EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("aviso"));
     EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Atenção!"));
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Item(s) da Nota Fiscal Não Encontrado, Verifique!"));
+}
+
+TEST_F(Etiquetador, NotasDoMesPorNumeroCompletadoComZeros) {
+    sql("insert into c000087 (CODIGO, NUMERO, CODFORNECEDOR, DATA_LANCAMENTO) values ('000001', '000123', "
+        "'000001', current_date)");
+    sql("insert into c000087 (CODIGO, NUMERO, CODFORNECEDOR, DATA_LANCAMENTO) values ('000002', '000124', "
+        "'000001', current_date)");
+    Tfrmxloc_produto_entrada picker;
+    const QDate hoje = QDate::currentDate();
+    EXPECT_EQ(picker.edata_inicio->date(), QDate(hoje.year(), hoje.month(), 1));
+    EXPECT_EQ(picker.edata_final->date(), QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
+    EXPECT_EQ(picker.GRID->rowCount(), 2);
+    picker.ENUMERO->setText(QStringLiteral("123"));
+    picker.ENUMEROExit();
+    ASSERT_EQ(picker.GRID->rowCount(), 1);
+    EXPECT_EQ(picker.GRID->item(0, 1)->text(), QStringLiteral("000123"));
+    EXPECT_EQ(picker.GRID->item(0, 5)->text(), QStringLiteral("FORNECEDOR UM"));
+    EXPECT_TRUE(picker.ENUMERO->text().isEmpty());
+    picker.ENUMEROExit();  // an empty number lists the whole period
+    EXPECT_EQ(picker.GRID->rowCount(), 2);
+}
+
+TEST_F(Etiquetador, RemarcadosSubstituemAFila) {
+    sql("update c000025 set PRECOVENDA_NOVO = 3, DATA_REMARCACAO_VENDA = current_date where CODIGO = '000012'");
+    Tfrmetiquetador t;
+    ASSERT_TRUE(t.FormShow());
+    t.show();
+    responderPicker(Qt::Key_Escape);
+    digitar(t, 0, 0, QStringLiteral("56"));
+    t.BitBtn3Click();
+    EXPECT_TRUE(t.pperiodo->isVisible());
+    t.bokClick();
+    EXPECT_FALSE(t.pperiodo->isVisible());
+    ASSERT_EQ(t.fila().size(), 1);
+    EXPECT_EQ(t.fila()[0].CODPRODUTO, QStringLiteral("000012"));
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CL00005")), 1);
 }
 
 TEST_F(Etiquetador, Formato7MostraATaxaDasConfiguracoesEImprimeNaPorta) {
