@@ -280,10 +280,11 @@ QList<LinhaEtiqueta> itensNotaEntrada(db::Conexao& conexao, const QString& numer
 }
 
 QString codigoRestrito(core::Moeda precocusto, const QString& tabela) {
+    const QString letras = tabela.size() == 10 ? tabela : QStringLiteral("ABCDEFGHIJ");
     QString r = precocusto.arredondar(2).texto(2, QLatin1Char(','));
     for (QChar& c : r)
-        if (c.isDigit())
-            c = tabela.at(c.digitValue());
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = letras.at(c.unicode() - '0');
     return r;
 }
 
