@@ -323,4 +323,63 @@ TEST_F(TelaOrcamento, Recusas) {
                                                 QStringLiteral("Configurações"), QStringLiteral("Configurações")}));
 }
 
+// A serial product: the quote's serial picker, quantity 1 and kind 1; the
+// subgroup panel accepts only a subgroup of the product's group, and a typed
+// one is only checked (the item keeps the product's).
+TEST_F(TelaOrcamento, ItemComSerialESubgrupoDoGrupo) {
+    for (const char* s : {
+             "insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000001', 'CELULARES', '000010')",
+             "insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000002', 'TABLETS', '000010')",
+             "insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000003', 'CAMISAS', '000020')",
+             "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, USA_SERIAL, CODGRUPO, "
+             "CODSUBGRUPO, ESTOQUE) values ('000140', '7890000000140', 'CELULAR X', 'UN', 0, 900, 1, '000010', "
+             "'000001', 2)",
+             "insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO) values ('000001', '000140', 'SN-A', 1)",
+             "insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO) values ('000002', '000140', 'SN-B', 1)",
+         })
+        db::Consulta(core::frmmodulo().Conexao, QString::fromLatin1(s)).executar();
+    core::frmmodulo().Conexao.confirmar();
+    TfrmOrcamento t;
+    ativar(t);
+    t.bincluir->click();
+    bool entrou = false;
+    QTimer::singleShot(0, [&] {
+        auto* item = qobject_cast<orcamentos::TfrmOS_item*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(item);
+        entrou = true;
+        QApplication::setActiveWindow(item);
+        QString tituloSerial;
+        QTimer::singleShot(0, [&] {
+            auto* s = qobject_cast<orcamentos::TfrmOrcamento_serial*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(s);
+            tituloSerial = s->windowTitle();
+            s->grade->setCurrentCell(1, 0);
+            QTest::keyClick(s->grade, Qt::Key_Return);
+        });
+        digitarEnter(item->eproduto, QStringLiteral("140"));
+        EXPECT_EQ(tituloSerial, QStringLiteral("Orçamento Serial"));
+        EXPECT_EQ(item->lserial->text(), QStringLiteral("SN-B"));
+        EXPECT_FALSE(item->rqtde->isEnabled());
+        EXPECT_TRUE(item->Panel2->isVisible());
+        dialogos->chamadas.clear();
+        digitarEnter(item->esubgrupo, QStringLiteral("3"));
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("Subgrupo não cadastrado!")});
+        digitarEnter(item->esubgrupo, QStringLiteral("2"));
+        EXPECT_EQ(item->enomesubgrupo->text(), QStringLiteral("TABLETS"));
+        item->bgravar->click();
+        item->reject();
+    });
+    t.bincluirItem->click();
+    ASSERT_TRUE(entrou);
+    ASSERT_TRUE(t.atual());
+    ASSERT_EQ(t.atual()->itens.size(), 1);
+    const orcamentos::ItemOrcamento& i = t.atual()->itens[0];
+    EXPECT_EQ(i.TIPO, int(orcamentos::kItemSerial));
+    EXPECT_EQ(i.QTDE, 1.0);
+    EXPECT_EQ(i.SERIAL, QStringLiteral("SN-B"));
+    EXPECT_EQ(i.CODGRADE, QStringLiteral("000002"));
+    EXPECT_EQ(i.CODSUBGRUPO, QStringLiteral("000001"));
+    EXPECT_EQ(t.rtotal->text(), QStringLiteral("900,00"));
+}
+
 }  // namespace

@@ -193,7 +193,7 @@ void TfrmOrcamento::montar() {
     g->addWidget(etelefone, 4, 1, 1, 3);
     g->addWidget(rotulo("CPF/CNPJ:"), 4, 4);
     g->addWidget(ecpf, 4, 5);
-    g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 1);
     g->setColumnStretch(7, 1);
     raiz->addWidget(cab);
 
@@ -554,7 +554,7 @@ void TfrmOrcamento::mostrarItens() {
         const ItemOrcamento& i = atual_->itens[r];
         const QString textos[] = {i.CODPRODUTO,           i.PRODUTO,           i.CST,
                                   i.NUMERACAO,            i.SERIAL,            textoQtde(i.QTDE),
-                                  textoValor(i.UNITARIO), textoValor(i.TOTAL), QLocale().toString(i.ALIQUOTA, 'f', 2)};
+                                  textoValor(i.UNITARIO), textoValor(i.TOTAL), core::textoMascara(core::Moeda::deDouble(i.ALIQUOTA), QStringLiteral("##0.00"))};
         for (int c = 0; c < 9; ++c) {
             auto* it = new QTableWidgetItem(textos[c]);
             if (c != kQtde && c != kPreco)
@@ -834,11 +834,31 @@ void TfrmOrcamento::finalizarEdicao() {
 }
 
 void TfrmOrcamento::clienteEnter() {
+    tomarCliente(ecliente->text(), false);
+}
+
+void TfrmOrcamento::localizarCliente() {
     if (!editando_)
+        return;
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.vretorno1.clear();
+    {
+        cadastros::Tfrmxloc_cliente l(this);
+        l.exec();
+    }
+    if (m.vretorno1.isEmpty()) {
+        ecliente->setFocus();
+        return;
+    }
+    tomarCliente(m.vretorno1, true);
+}
+
+void TfrmOrcamento::tomarCliente(const QString& codigo, bool pelaLista) {
+    if (!editando_ || !atual_)
         return;
     std::optional<ClienteOrcamento> c;
     try {
-        c = escolherCliente(core::frmmodulo().Conexao, ecliente->text(), condicaoFixa_);
+        c = escolherCliente(core::frmmodulo().Conexao, codigo, condicaoFixa_);
     } catch (const Recusa& r) {
         mostrarRecusa(r);
         if (r.erro()) {
@@ -857,65 +877,19 @@ void TfrmOrcamento::clienteEnter() {
         localizarCliente();
         return;
     }
-    aplicarClienteEscolhido(*c, false);
-}
-
-void TfrmOrcamento::localizarCliente() {
-    if (!editando_)
-        return;
-    core::Tfrmmodulo& m = core::frmmodulo();
-    m.vretorno1.clear();
-    {
-        cadastros::Tfrmxloc_cliente l(this);
-        l.exec();
-    }
-    if (m.vretorno1.isEmpty()) {
-        ecliente->setFocus();
-        return;
-    }
-    std::optional<ClienteOrcamento> c;
-    try {
-        // read again by the code chosen, so the lookup's choice passes the same checks
-        c = escolherCliente(m.Conexao, m.vretorno1, false);
-    } catch (const Recusa& r) {
-        mostrarRecusa(r);
-        return;
-    } catch (const std::exception& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
-        return;
-    }
-    if (c)
-        aplicarClienteEscolhido(*c, true);
-}
-
-void TfrmOrcamento::aplicarClienteEscolhido(const ClienteOrcamento& c, bool pelaLista) {
-    CabecalhoOrcamento& cab = atual_->cabecalho;
-    cab.CODCLIENTE = c.codigo;
-    ecliente->setText(c.codigo);
-    mostrarCliente(c.codigo);
-    evendedor->setText(c.codvendedor);
+    atual_->cabecalho.CODCLIENTE = c->codigo;
+    ecliente->setText(c->codigo);
+    mostrarCliente(c->codigo);
+    evendedor->setText(c->codvendedor);
     conferirVendedor();
-    if (!editando_)
-        return;
     {
         const QSignalBlocker b(econdicao);
-        econdicao->setCurrentText(c.condpgto);
+        econdicao->setCurrentText(c->condpgto);
     }
-    if (pelaLista && condicaoFixa_ && c.condpgto.trimmed().isEmpty()) {
-        core::dialogos().erro(QStringLiteral("Erro"),
-                              QStringLiteral("As configurações do Sistema exigem\n"
-                                             "que as condições de pagamento seja fixada, no entanto\n"
-                                             "este cliente não possui nenhuma forma de pagamento definida.\n"
-                                             "A operação será cancelada.!!"));
-        descartar();
-        return;
-    }
-    if (!pelaLista || condicaoFixa_) {
-        if (!c.condpgto.trimmed().isEmpty())
-            aplicarCondicao();
-    }
-    if (editando_)
-        gitens->setFocus();
+    // typed, the client's condition builds the plan; chosen in the lookup, only where the settings fix it
+    if ((!pelaLista || condicaoFixa_) && !c->condpgto.trimmed().isEmpty())
+        aplicarCondicao();
+    gitens->setFocus();
 }
 
 void TfrmOrcamento::conferirVendedor() {

@@ -90,7 +90,7 @@ private:
     void mostrarTotais();
     void descartar();
     void conferirVendedor();
-    void aplicarClienteEscolhido(const ClienteOrcamento& c, bool pelaLista);
+    void tomarCliente(const QString& codigo, bool pelaLista);
     void itemMudou(QTableWidgetItem* celula);
     void parcelaMudou(QTableWidgetItem* celula);
     void ultimaParcela();
