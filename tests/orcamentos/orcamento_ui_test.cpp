@@ -267,8 +267,9 @@ TEST_F(TelaOrcamento, CancelarNaoDeixaLinhas) {
         EXPECT_EQ(contar(sql), 0) << sql;
 }
 
-// The refusals: no terminal, an unknown client, a refused delete leaving the
-// quote whole, then the granted delete; "Configuração" asks the release.
+// The refusals: no terminal, an unknown client, a failing save, a refused
+// delete leaving the quote whole, then the granted delete; "Configuração"
+// asks the release.
 TEST_F(TelaOrcamento, Recusas) {
     core::frmmodulo().vterminal.clear();
     {
@@ -288,8 +289,24 @@ TEST_F(TelaOrcamento, Recusas) {
     digitarEnter(t.ecliente, QStringLiteral("999"));
     EXPECT_EQ(textos(), QStringList{QStringLiteral("Cliente não cadastrado!")});
     EXPECT_TRUE(t.ecliente->text().isEmpty());
-    // a quote without items and a zero plan with its form passes
     digitarEnter(t.econdicao->lineEdit(), QStringLiteral("3X SEM JUROS"));
+    // a database failure at the save: shown, nothing written, the quote still being edited
+    auto ddl = [](const char* sql) {
+        db::Conexao& c = core::frmmodulo().Conexao;
+        c.executar(QString::fromLatin1(sql));
+        c.confirmar();
+    };
+    ddl("create exception FALHA_TESTE 'falha injetada'");
+    ddl("create trigger FALHA_TESTE for c000060 before insert as begin exception FALHA_TESTE; end");
+    dialogos->chamadas.clear();
+    t.bgravar->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Erro"));
+    EXPECT_TRUE(t.editando());
+    EXPECT_EQ(t.gparcelas->rowCount(), 3);
+    EXPECT_EQ(contar("select count(*) from c000056"), 0);
+    ddl("drop trigger FALHA_TESTE");
+    // a quote without items and a zero plan with its form passes
     dialogos->respostas = {false};
     t.bgravar->click();
     ASSERT_FALSE(t.editando());
