@@ -238,13 +238,26 @@ TEST_F(TelaOrcamento, OrcamentoGravadoEReabertoIntacto) {
     EXPECT_EQ(contar("select cast(ESTOQUE as integer) from c000021 where CODIGO = '000002'"), 5);
 }
 
-// Esc asks and drops a new quote whole; the close button drops one without
-// asking. Only the drawn codes stay spent.
+// Grid and discount edits; Esc asks and drops a new quote whole; the close
+// button drops one without asking. Only the drawn codes stay spent.
 TEST_F(TelaOrcamento, CancelarNaoDeixaLinhas) {
     TfrmOrcamento t;
     ativar(t);
     t.bincluir->click();
     incluirTresItens(t);
+    // grid edits and the header discount, all in memory
+    t.gitens->item(1, 5)->setText(QStringLiteral("4"));
+    EXPECT_EQ(celula(t.gitens, 1, 7), QStringLiteral("30,00"));
+    EXPECT_EQ(t.rtotal->text(), QStringLiteral("130,00"));
+    dialogos->chamadas.clear();
+    t.gitens->item(1, 6)->setText(QStringLiteral("abc"));
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Favor informar um preço válido!")});
+    EXPECT_EQ(celula(t.gitens, 1, 6), QStringLiteral("7,50"));
+    t.rdescontoPct->setFocus();
+    t.rdescontoPct->setText(QStringLiteral("10"));
+    t.rdesconto->setFocus();
+    EXPECT_EQ(t.rdesconto->text(), QStringLiteral("13,00"));
+    EXPECT_EQ(t.rtotal->text(), QStringLiteral("117,00"));
     digitarEnter(t.econdicao->lineEdit(), QStringLiteral("3X SEM JUROS"));
     ASSERT_EQ(t.gparcelas->rowCount(), 3);
     dialogos->chamadas.clear();

@@ -71,6 +71,21 @@ private:
     const QStringList& formas_;
 };
 
+// A cell keeps its item: the grids are redrawn from inside their own change
+// signal, where the item that changed must outlive the redraw.
+void escrever(QTableWidget* g, int linha, int coluna, const QString& texto, bool editavel, bool direita) {
+    QTableWidgetItem* it = g->item(linha, coluna);
+    if (!it) {
+        it = new QTableWidgetItem;
+        if (!editavel)
+            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        if (direita)
+            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->setItem(linha, coluna, it);
+    }
+    it->setText(texto);
+}
+
 void mostrarRecusa(const Recusa& r) {
     if (r.erro())
         core::dialogos().erro(r.titulo(), r.texto());
@@ -459,8 +474,8 @@ void TfrmOrcamento::modo() {
         w->setEnabled(e);
     econdicao->setEnabled(e && !condicaoFixa_);
     gparcelas->setEnabled(e && !condicaoFixa_);
-    gitens->setEditTriggers(e ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                                    QAbstractItemView::AnyKeyPressed
+    // a double click shows the item's cost, so it opens no editor
+    gitens->setEditTriggers(e ? QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed
                               : QAbstractItemView::NoEditTriggers);
     for (QPushButton* b : {bincluir, bsair})
         b->setEnabled(!e);
@@ -555,14 +570,8 @@ void TfrmOrcamento::mostrarItens() {
         const QString textos[] = {i.CODPRODUTO,           i.PRODUTO,           i.CST,
                                   i.NUMERACAO,            i.SERIAL,            textoQtde(i.QTDE),
                                   textoValor(i.UNITARIO), textoValor(i.TOTAL), core::textoMascara(core::Moeda::deDouble(i.ALIQUOTA), QStringLiteral("##0.00"))};
-        for (int c = 0; c < 9; ++c) {
-            auto* it = new QTableWidgetItem(textos[c]);
-            if (c != kQtde && c != kPreco)
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            if (c >= kQtde)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            gitens->setItem(r, c, it);
-        }
+        for (int c = 0; c < 9; ++c)
+            escrever(gitens, r, c, textos[c], c == kQtde || c == kPreco, c >= kQtde);
     }
     if (n > 0)
         gitens->setCurrentCell(std::clamp(atualLinha, 0, n - 1), kProduto);
@@ -578,14 +587,8 @@ void TfrmOrcamento::mostrarParcelas() {
         const Parcela& p = atual_->plano[std::size_t(r)];
         const QString textos[] = {atual_->cabecalho.CODIGO, QString::number(r + 1), textoValor(p.VALOR),
                                   p.DOCUMENTO, p.TIPO, core::textoDataCampo(p.VENCIMENTO.date())};
-        for (int c = 0; c < 6; ++c) {
-            auto* it = new QTableWidgetItem(textos[c]);
-            if (c == kPCodigo || c == kPPrestacao)
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            if (c == kPValor)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            gparcelas->setItem(r, c, it);
-        }
+        for (int c = 0; c < 6; ++c)
+            escrever(gparcelas, r, c, textos[c], c != kPCodigo && c != kPPrestacao, c == kPValor);
     }
     preenchendo_ = false;
 }

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace orcamentos {
@@ -15,6 +16,12 @@ Tfrmorcamento_grade::Tfrmorcamento_grade(const QList<produtos::LinhaGradeVenda>&
     : produtos::Tfrmvenda_grade(linhas, pai) {
     setObjectName(QStringLiteral("frmorcamento_grade"));
     setWindowTitle(QStringLiteral("Orçamento Grade"));
+    // the quote's picker shows each row's code before the sale's columns
+    grade->insertColumn(0);
+    for (int i = 0; i < linhas.size(); ++i)
+        grade->setItem(i, 0, new QTableWidgetItem(linhas[i].codigo));
+    grade->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Número"), QStringLiteral("Estoque"),
+                                      QStringLiteral("Cor")});
 }
 
 TfrmOrcamento_serial::TfrmOrcamento_serial(const QList<produtos::SerialVenda>& linhas, QWidget* pai)
