@@ -282,7 +282,7 @@ TEST_F(TelaOrcamento, CancelarNaoDeixaLinhas) {
 
 // The refusals: no terminal, an unknown client, a failing save, a refused
 // delete leaving the quote whole, then the granted delete; "Configuração"
-// asks the release.
+// asks the release; a client without condition where the settings fix it.
 TEST_F(TelaOrcamento, Recusas) {
     core::frmmodulo().vterminal.clear();
     {
@@ -351,6 +351,20 @@ TEST_F(TelaOrcamento, Recusas) {
     EXPECT_EQ(configuracoes, 1);
     EXPECT_EQ(liberacoes, (std::vector<QString>{QStringLiteral("Excluir Orçamento"), QStringLiteral("Excluir Orçamento"),
                                                 QStringLiteral("Configurações"), QStringLiteral("Configurações")}));
+
+    // with the condition fixed to the client's, a client without one ends the edit
+    db::Consulta(core::frmmodulo().Conexao, QStringLiteral("update c000001 set FIXA_FORMA_PGTO_CLIENTE = 1")).executar();
+    core::frmmodulo().Conexao.confirmar();
+    TfrmOrcamento fixa;
+    ativar(fixa);
+    EXPECT_FALSE(fixa.econdicao->isEnabled());
+    fixa.bincluir->click();
+    dialogos->chamadas.clear();
+    digitarEnter(fixa.ecliente, QStringLiteral("1"));
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_TRUE(dialogos->chamadas[0].texto.endsWith(QStringLiteral("A operação será cancelada.!!")));
+    EXPECT_FALSE(fixa.editando());
+    EXPECT_FALSE(fixa.atual());
 }
 
 // A serial product: the quote's serial picker, quantity 1 and kind 1; the
