@@ -567,9 +567,9 @@ void TfrmOrcamento::mostrarItens() {
     gitens->setRowCount(n);
     for (int r = 0; r < n; ++r) {
         const ItemOrcamento& i = atual_->itens[r];
-        const QString textos[] = {i.CODPRODUTO,           i.PRODUTO,           i.CST,
-                                  i.NUMERACAO,            i.SERIAL,            textoQtde(i.QTDE),
-                                  textoValor(i.UNITARIO), textoValor(i.TOTAL), core::textoMascara(core::Moeda::deDouble(i.ALIQUOTA), QStringLiteral("##0.00"))};
+        const QString aliquota = core::textoMascara(core::Moeda::deDouble(i.ALIQUOTA), QStringLiteral("##0.00"));
+        const QString textos[] = {i.CODPRODUTO, i.PRODUTO, i.CST,    i.NUMERACAO, i.SERIAL, textoQtde(i.QTDE),
+                                  textoValor(i.UNITARIO), textoValor(i.TOTAL), aliquota};
         for (int c = 0; c < 9; ++c)
             escrever(gitens, r, c, textos[c], c == kQtde || c == kPreco, c >= kQtde);
     }
@@ -610,7 +610,7 @@ void TfrmOrcamento::mostrarEstoque() {
     try {
         const double e = produtos::estoqueAtual(core::frmmodulo().Conexao, atual_->itens[r].CODPRODUTO);
         restoque->setText(core::textoMascara(core::Moeda::deDouble(e), QStringLiteral("###,###,##0.000")));
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         restoque->clear();
     }
 }
