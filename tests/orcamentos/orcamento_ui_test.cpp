@@ -426,4 +426,42 @@ TEST_F(TelaOrcamento, ItemComSerialESubgrupoDoGrupo) {
     EXPECT_EQ(t.rtotal->text(), QStringLiteral("900,00"));
 }
 
+// The keys of each mode: where each one leaves the cursor and the page.
+TEST_F(TelaOrcamento, TeclasDaEdicao) {
+    TfrmOrcamento t;
+    ativar(t);
+    QTest::keyClick(&t, Qt::Key_F2);
+    ASSERT_TRUE(t.editando());
+    EXPECT_EQ(QApplication::focusWidget(), t.edata);
+    // an empty date becomes today on entering it; Enter goes on to the client
+    EXPECT_EQ(t.edata->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::keyClick(t.edata, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t.ecliente);
+    digitarEnter(t.ecliente, QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), t.gitens);
+    const struct {
+        QKeySequence tecla;
+        QWidget* foco;
+        int pagina;
+    } casos[] = {
+        {QKeySequence(Qt::Key_F9), t.eobs[0], 1},
+        {QKeySequence(Qt::Key_F4), t.gparcelas, 0},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), t.econdicao, 0},
+        {QKeySequence(Qt::Key_F5), t.econdicao, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecla.toString().toStdString());
+        t.gitens->setFocus();
+        QTest::keySequence(&t, c.tecla);
+        QWidget* f = QApplication::focusWidget();
+        EXPECT_TRUE(f == c.foco || (f && f->parentWidget() == c.foco));
+        EXPECT_EQ(t.paginas->currentIndex(), c.pagina);
+    }
+    // Enter on the last remark line leads to the save button
+    QTest::keyClick(&t, Qt::Key_F9);
+    t.eobs[3]->setFocus();
+    QTest::keyClick(t.eobs[3], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t.bgravar);
+}
+
 }  // namespace
