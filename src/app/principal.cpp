@@ -43,6 +43,7 @@
 #include "core/configuracoes.h"
 #include "core/ficha_empresa.h"
 #include "compras/ui/compra_menu.h"
+#include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
@@ -380,6 +381,11 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcompra_menu"), [this] { compras::Tfrmcompra_menu(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmsintegra_gerar"), [this] {
+        sped::Tfrmsintegra_gerar(
+            [this] { abrir(QStringLiteral("Tfrmempresa")); }, this)
+            .exec();
+    });
     telas.insert(QStringLiteral("Tfrmcfop"), [this] { fiscal::Tfrmcfop(this).exec(); });
     telas.insert(QStringLiteral("Tfrmxloc_csosn"), [this] { fiscal::localizarCsosn(this); });
     telas.insert(QStringLiteral("TfrmInventario"), [this] { produtos::TfrmInventario(this).exec(); });
@@ -643,6 +649,10 @@ void TfrmPrincipal::criarFaixa() {
     pagina->novoGrupo(QStringLiteral("Tabelas Fiscais"));
     pequenos({"Action72", "Action73", "Action71"});
     pequenos({"Action3", "Action74", "Action75"});
+    // the button opens the screen on its own: the action beside it stays the right that is created disabled
+    pagina->novoGrupo(QStringLiteral("Sintegra"));
+    pagina->grande(botaoSemAcao("dxBarButton68", QStringLiteral("Sintegra - Registro Fiscal"),
+                                [this] { abrir(QStringLiteral("Tfrmsintegra_gerar")); }));
 
     novaPagina(QStringLiteral("Relatórios"));
     pagina->novoGrupo(QStringLiteral("Gerenciais"));

@@ -289,6 +289,8 @@ void GeracaoSintegra::gerarArquivo() {
         }
     } fim{this};
 
+    if (limparLog)
+        limparLog();
     log_(QStringLiteral("Geração de arquivo magnético do Sintegra iniciada em ") + agora(), CorLog::Azul);
     formatador_->Inicia_SIntegra();
 

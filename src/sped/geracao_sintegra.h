@@ -75,6 +75,8 @@ public:
     FimGeracao btgerarClick(const OpcoesSintegra& opcoes, const QString& usuario);
 
     void interromper() { interrompido_ = true; }  // Esc
+    // Called when the generation starts, before its first log line (the screen empties its log).
+    std::function<void()> limparLog;
     bool gerando() const { return gerando_; }
 
     // The formatter the run writes through (the tests may replace it).
