@@ -139,6 +139,13 @@ const std::vector<Layout>& layouts() {
 
 enum Indice { R10, R11, R50, R51, R53, R54, R55, R60M, R60A, R60D, R60I, R60R, R61, R61R, R70, R71, R74, R75 };
 
+// The formatter's memory of the last CNPJ it accepted.
+struct CnpjConferido {
+    QString& entrada;
+    QString& saida;
+    int& tipo;
+};
+
 struct Recusa {
     const char* codigo;
     QString motivo;
@@ -192,44 +199,59 @@ void alinharEsquerda(QString& linha, const QString& texto, int largura) {
         linha.append(u' ');
 }
 
-// "1234,50" into the field's digits with its implied decimals.
-std::optional<Recusa> valor(const QString& entrada, int largura, int decimais, QString& saida) {
-    const QString t = entrada.trimmed();
+// "1234,50" into the field's digits with its implied decimals, appended
+// zero-filled to the line (no text is made on the way: a file holds many
+// thousands of these).
+std::optional<Recusa> valor(const QString& entrada, int largura, int decimais, QString& linha) {
+    const QStringView t = QStringView(entrada).trimmed();
     if (t.isEmpty())
         return Recusa{"E002", QStringLiteral("valor vazio")};
-    if (t.startsWith(u'-'))
+    if (t.front() == u'-')
         return Recusa{"E003", QStringLiteral("valor negativo \"%1\"").arg(t)};
     const qsizetype virgula = t.indexOf(u',');
-    QString inteira = virgula < 0 ? t : t.left(virgula);
-    QString fracao = virgula < 0 ? QString() : t.mid(virgula + 1);
-    if (inteira.isEmpty())
-        inteira = QStringLiteral("0");
-    if (!soDigitos(inteira) || !soDigitos(fracao))
+    const QStringView inteira = virgula < 0 ? t : t.left(virgula);
+    const QStringView fracao = virgula < 0 ? QStringView() : t.mid(virgula + 1);
+    std::array<char16_t, 64> d{};
+    qsizetype n = 0;
+    bool comDigito = false;
+    for (QChar c : inteira) {
+        if (!ehDigito(c))
+            return Recusa{"E002", QStringLiteral("\"%1\" não é um número").arg(t)};
+        comDigito = true;
+        if (n == 0 && c == u'0')
+            continue;  // leading zeros
+        if (n >= 40)
+            return Recusa{"E004", QStringLiteral("valor \"%1\" maior que o campo de %2 posições").arg(t).arg(largura)};
+        d[static_cast<size_t>(n++)] = c.unicode();
+    }
+    for (QChar c : fracao)
+        if (!ehDigito(c))
+            return Recusa{"E002", QStringLiteral("\"%1\" não é um número").arg(t)};
+    if (!comDigito && fracao.isEmpty())
         return Recusa{"E002", QStringLiteral("\"%1\" não é um número").arg(t)};
-    bool sobe = false;
-    if (fracao.size() > decimais) {
-        sobe = fracao.at(decimais) >= u'5';
-        fracao.truncate(decimais);
+    for (int i = 0; i < decimais; ++i)
+        d[static_cast<size_t>(n++)] = i < fracao.size() ? fracao[i].unicode() : u'0';
+    if (fracao.size() > decimais && fracao[decimais] >= u'5') {  // half up
+        qsizetype i = n - 1;
+        while (i >= 0 && d[static_cast<size_t>(i)] == u'9')
+            d[static_cast<size_t>(i--)] = u'0';
+        if (i >= 0) {
+            ++d[static_cast<size_t>(i)];
+        } else {
+            std::copy_backward(d.begin(), d.begin() + n, d.begin() + n + 1);
+            d[0] = u'1';
+            ++n;
+        }
     }
-    while (fracao.size() < decimais)
-        fracao.append(u'0');
-    QString digitos = inteira + fracao;
-    if (sobe) {
-        qsizetype i = digitos.size() - 1;
-        while (i >= 0 && digitos.at(i) == u'9')
-            digitos[i--] = u'0';
-        if (i < 0)
-            digitos.prepend(u'1');
-        else
-            digitos[i] = QChar(digitos.at(i).unicode() + 1);
-    }
-    qsizetype zeros = 0;
-    while (zeros < digitos.size() - 1 && digitos.at(zeros) == u'0')
-        ++zeros;
-    digitos.remove(0, zeros);
-    if (digitos.size() > largura)
+    qsizetype inicio = 0;
+    while (inicio < n - 1 && d[static_cast<size_t>(inicio)] == u'0')
+        ++inicio;
+    const qsizetype tamanho = n - inicio;
+    if (tamanho > largura)
         return Recusa{"E004", QStringLiteral("valor \"%1\" maior que o campo de %2 posições").arg(t).arg(largura)};
-    saida = digitos;
+    for (qsizetype i = tamanho; i < largura; ++i)
+        linha.append(u'0');
+    linha.append(QStringView(d.data() + inicio, tamanho));
     return std::nullopt;
 }
 
@@ -246,23 +268,36 @@ std::optional<QDate> lerData(const QString& t) {
     return data;
 }
 
-std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& linha) {
-    switch (c.tipo) {
-    case Tipo::Valor: {
-        QString d;
-        if (auto r = valor(entrada, c.largura, c.decimais, d))
-            return r;
-        alinharDireita(linha, d, c.largura);
-        return std::nullopt;
+// The digits of a code once its mask is left out, into `d`; false at any
+// other character or when there are more than `d` holds.
+bool digitosSemMascara(QStringView t, std::array<char16_t, 32>& d, qsizetype& n) {
+    n = 0;
+    for (QChar c : t) {
+        if (c == u'.' || c == u'-' || c == u'/' || c == u' ')
+            continue;
+        if (!ehDigito(c) || n >= static_cast<qsizetype>(d.size()))
+            return false;
+        d[static_cast<size_t>(n++)] = c.unicode();
     }
+    return true;
+}
+
+std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& linha, CnpjConferido& conferido) {
+    switch (c.tipo) {
+    case Tipo::Valor:
+        return valor(entrada, c.largura, c.decimais, linha);
     case Tipo::Codigo:
     case Tipo::Documento: {
-        const QString d = semMascara(entrada.trimmed());
-        if (!soDigitos(d))
+        std::array<char16_t, 32> d{};
+        qsizetype n = 0;
+        if (!digitosSemMascara(entrada, d, n))
             return Recusa{"E002", QStringLiteral("\"%1\" não é um número").arg(entrada.trimmed())};
-        if (d.size() > c.largura && c.tipo == Tipo::Codigo)
-            return Recusa{"E004", QStringLiteral("\"%1\" maior que o campo de %2 posições").arg(d).arg(c.largura)};
-        alinharDireita(linha, d.right(c.largura), c.largura);
+        if (n > c.largura && c.tipo == Tipo::Codigo)
+            return Recusa{"E004", QStringLiteral("\"%1\" maior que o campo de %2 posições").arg(entrada.trimmed()).arg(c.largura)};
+        const qsizetype usados = std::min<qsizetype>(n, c.largura);  // a document number keeps its last digits
+        for (qsizetype i = usados; i < c.largura; ++i)
+            linha.append(u'0');
+        linha.append(QStringView(d.data() + n - usados, usados));
         return std::nullopt;
     }
     case Tipo::Digitos:
@@ -271,6 +306,11 @@ std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& lin
     case Tipo::Cnpj:
     case Tipo::CnpjProprio:
     case Tipo::CnpjOuZeros: {
+        // the same informant or client on line after line: checked once
+        if (!entrada.isEmpty() && entrada == conferido.entrada && static_cast<int>(c.tipo) == conferido.tipo) {
+            linha.append(conferido.saida);
+            return std::nullopt;
+        }
         const QString d = semMascara(entrada.trimmed()).toUpper();
         if (d.isEmpty() && c.tipo == Tipo::CnpjOuZeros) {
             alinharDireita(linha, {}, c.largura);
@@ -285,7 +325,10 @@ std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& lin
                                        : (c.tipo != Tipo::CnpjProprio && d.size() == 11 && core::validarCpf(d));
         if (!ok)
             return Recusa{"E006", QStringLiteral("CNPJ inválido \"%1\"").arg(entrada)};
-        alinharDireita(linha, d, c.largura);
+        conferido.entrada = entrada;
+        conferido.saida = d.rightJustified(c.largura, u'0');
+        conferido.tipo = static_cast<int>(c.tipo);
+        linha.append(conferido.saida);
         return std::nullopt;
     }
     case Tipo::Ie: {
@@ -344,10 +387,8 @@ std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& lin
     case Tipo::SitTributaria: {
         const QString s = entrada.trimmed().toUpper();
         if (!s.isEmpty() && (ehDigito(s.at(0)) || s.at(0) == u',')) {
-            QString d;
-            if (auto r = valor(s, c.largura, 2, d))
+            if (auto r = valor(s, c.largura, 2, linha))
                 return r;
-            alinharDireita(linha, d, c.largura);
         } else {
             alinharEsquerda(linha, ascii(s), c.largura);
         }
@@ -411,12 +452,13 @@ QString FormatadorSintegra::formatar(int registro, const QStringList& valores) {
                                 .arg(nomeRegistro(l))
                                 .arg(valores.size())
                                 .arg(l.campos.size()));
+    CnpjConferido conferido{cnpjEntrada_, cnpjSaida_, cnpjTipo_};
     QString linha;
     linha.reserve(128);
-    linha.append(QString::number(l.numero)).append(QLatin1String(l.subtipo));
+    linha.append(QChar(u'0' + l.numero / 10)).append(QChar(u'0' + l.numero % 10)).append(QLatin1String(l.subtipo));
     for (size_t i = 0; i < l.campos.size(); ++i) {
         const Campo& c = l.campos[i];
-        if (const auto r = campo(c, valores[static_cast<qsizetype>(i)], linha))
+        if (const auto r = campo(c, valores[static_cast<qsizetype>(i)], linha, conferido))
             return erro(r->codigo, QStringLiteral("Registro %1, campo %2 (%3): %4")
                                        .arg(nomeRegistro(l))
                                        .arg(i + 1)

@@ -67,6 +67,9 @@ private:
     std::array<int, 100> contagem_{};  // accepted lines by their two-digit type
     QString cnpj_, ie_;                // the informant's, from register 10
     bool temRegistro10_ = false;
+    // the last CNPJ accepted and its field's kind: a client's lines check it once
+    QString cnpjEntrada_, cnpjSaida_;
+    int cnpjTipo_ = -1;
 };
 
 // A CNPJ (numeric or alphanumeric) or a CPF with valid check digits.
