@@ -522,7 +522,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action83", "agenda"}, {"Action50", "ordem_servico"}, {"Action42", "notas_vendas"}, {"Action6", "entrega"},
         {"Action44", "memorando"}, {"Action43", "nfe"}, {"Action85", "nfse"}, {"actManifesto", "manifesto"},
         {"Action72", "modelos_fiscais"}, {"Action73", "ecf"}, {"Action71", "cst"}, {"Action3", "cfop"},
-        {"Action74", "ncm"}, {"Action75", "csosn"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
+        {"Action74", "ncm"}, {"Action75", "csosn"}, {"dxBarButton68", "modelos_fiscais"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
         {"Action53", "rel_fornecedores"}, {"Action55", "etiquetas"}, {"Action65", "dre"}, {"Action56", "vendas"},
         {"Action60", "caixa"}, {"Action58", "pagar"}, {"Action59", "receber"}, {"Action61", "rel_fluxo"},
         {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"}, {"btnConsultaLote", "consulta_serial"}, {"btnAgendamentos", "agenda"},

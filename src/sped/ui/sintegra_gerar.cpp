@@ -139,8 +139,8 @@ Tfrmsintegra_gerar::Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidg
     cbMateria = caixa(QStringLiteral("Matéria-Prima"), false, true, registros);
     const QList<QCheckBox*> ordem{cb10, cb11, cb50, cb54, cb60M, cb60A, cb60D, cb60I, cb60R,
                                   cb70, cb74, cb75, cb90, cbVenda, cbConsumo, cbInsumo, cbMateria};
-    for (int i = 0; i < ordem.size(); ++i)
-        r->addWidget(ordem[i], i / 7, i % 7);
+    for (int i = 0; i < ordem.size(); ++i)  // the registers on two rows, the product kinds on the third
+        r->addWidget(ordem[i], i < 13 ? i / 7 : 2, i < 13 ? i % 7 : i - 13);
     g->addWidget(registros);
 
     auto* titulo = new QHBoxLayout;
