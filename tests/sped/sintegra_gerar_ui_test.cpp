@@ -4,6 +4,7 @@
 #include "core/datas.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
+#include "core/processos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
@@ -135,7 +136,17 @@ TEST_F(TelaSintegra, ValidadorPeloCaminho) {
         EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Não foi possível encontrar o arquivo - \r") + falta +
                                                    QStringLiteral("\r\rDeseja Localizar o Arquivo?"));
         EXPECT_EQ(dialogos->chamadas[1].texto, QStringLiteral("Erro: Arquivo não encontrado em - ") + falta);
-        tela.ed_validador->setText(programa);
+        // a program found by the search takes the box's place
+        dialogos->chamadas.clear();
+        dialogos->respostas = {true};
+        dialogos->textos = {programa};
+        QFile::remove(banco.pasta() + QStringLiteral("/validador.out"));
+        const QString abridor = core::abridorArquivos();
+        core::definirAbridorArquivos(programa);  // the desktop's opener, here the same recording script
+        QTest::keyClick(&tela, Qt::Key_F5);
+        EXPECT_EQ(tela.ed_validador->text(), programa);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(banco.pasta() + QStringLiteral("/validador.out")), 30000);
+        core::definirAbridorArquivos(abridor);
         tela.close();
     }
     db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select PAPEL_PAREDE from c000001"));

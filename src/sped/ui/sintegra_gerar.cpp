@@ -304,7 +304,10 @@ void Tfrmsintegra_gerar::Exec_Validador(const QString& caminho) {
             core::dialogos().informacao(QStringLiteral("Ombrisa Sistemas"), core::mensagemExecFile(11, caminho));
         return;
     }
-    core::Exec_File(mapeado);
+    QString escolhido;
+    core::Exec_File(mapeado, &escolhido);
+    if (!escolhido.isEmpty())
+        ed_validador->setText(escolhido);
 }
 
 void Tfrmsintegra_gerar::btabrirClick() {
