@@ -8,6 +8,7 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -78,6 +79,21 @@ TEST_F(TelaSintegra, AberturaERegraDezembroJaneiro) {
     }
     for (QCheckBox* c : {tela.cb74, tela.cbVenda, tela.cbConsumo, tela.cbInsumo, tela.cbMateria})
         EXPECT_TRUE(c->isChecked()) << c->text().toStdString();
+}
+
+// Enter walks company, nature, purpose, the two dates and lands on "Gerar".
+TEST_F(TelaSintegra, EnterSegueAOrdemDoFormulario) {
+    sped::Tfrmsintegra_gerar tela({});
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    const QList<QWidget*> ordem{tela.COMBO_EMPRESA, tela.ComboBox2, tela.ComboBox3, tela.DateEdit1, tela.DateEdit2,
+                                tela.btgerar};
+    ordem.first()->setFocus();
+    for (qsizetype i = 1; i < ordem.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), ordem[i]) << i;
+    }
 }
 
 // F2 runs; during the generation F2 starts nothing, Esc stops it and the
