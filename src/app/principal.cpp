@@ -43,6 +43,7 @@
 #include "core/configuracoes.h"
 #include "core/ficha_empresa.h"
 #include "compras/ui/compra_menu.h"
+#include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
@@ -395,6 +396,11 @@ void TfrmPrincipal::criarAcoes() {
         f.configuracao = [this] { abrir(QStringLiteral("Tfrmconfig")); };
         orcamentos::TfrmOrcamento(std::move(f), this).exec();
     });
+    telas.insert(QStringLiteral("Tfrmsintegra_gerar"), [this] {
+        sped::Tfrmsintegra_gerar(
+            [this] { abrir(QStringLiteral("Tfrmempresa")); }, this)
+            .exec();
+    });
     telas.insert(QStringLiteral("Tfrmcfop"), [this] { fiscal::Tfrmcfop(this).exec(); });
     telas.insert(QStringLiteral("Tfrmxloc_csosn"), [this] { fiscal::localizarCsosn(this); });
     telas.insert(QStringLiteral("TfrmInventario"), [this] { produtos::TfrmInventario(this).exec(); });
@@ -531,7 +537,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action83", "agenda"}, {"Action50", "ordem_servico"}, {"Action42", "notas_vendas"}, {"Action6", "entrega"},
         {"Action44", "memorando"}, {"Action43", "nfe"}, {"Action85", "nfse"}, {"actManifesto", "manifesto"},
         {"Action72", "modelos_fiscais"}, {"Action73", "ecf"}, {"Action71", "cst"}, {"Action3", "cfop"},
-        {"Action74", "ncm"}, {"Action75", "csosn"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
+        {"Action74", "ncm"}, {"Action75", "csosn"}, {"dxBarButton68", "modelos_fiscais"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
         {"Action53", "rel_fornecedores"}, {"Action55", "etiquetas"}, {"Action65", "dre"}, {"Action56", "vendas"},
         {"Action60", "caixa"}, {"Action58", "pagar"}, {"Action59", "receber"}, {"Action61", "rel_fluxo"},
         {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"}, {"btnConsultaLote", "consulta_serial"}, {"btnAgendamentos", "agenda"},
@@ -658,6 +664,10 @@ void TfrmPrincipal::criarFaixa() {
     pagina->novoGrupo(QStringLiteral("Tabelas Fiscais"));
     pequenos({"Action72", "Action73", "Action71"});
     pequenos({"Action3", "Action74", "Action75"});
+    // the button opens the screen on its own: the action beside it stays the right that is created disabled
+    pagina->novoGrupo(QStringLiteral("Sintegra"));
+    pagina->grande(botaoSemAcao("dxBarButton68", QStringLiteral("Sintegra - Registro Fiscal"),
+                                [this] { abrir(QStringLiteral("Tfrmsintegra_gerar")); }));
 
     novaPagina(QStringLiteral("Relatórios"));
     pagina->novoGrupo(QStringLiteral("Gerenciais"));

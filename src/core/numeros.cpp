@@ -70,6 +70,36 @@ QString PreencherNumero(long long numero, int largura) {
     return t.rightJustified(largura, QLatin1Char('0'));
 }
 
+QString FloatToStr(double valor) {
+    if (std::isnan(valor))
+        return QStringLiteral("NAN");
+    if (std::isinf(valor))
+        return valor > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (valor == 0)
+        return QStringLiteral("0");
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", valor);  // the 15 significant digits, rounded once
+    const QString s = QString::fromLatin1(buf);
+    const qsizetype e = s.indexOf(u'e');
+    const int expoente = s.mid(e + 1).toInt();
+    QString digitos = s.left(e).remove(u'-').remove(u'.');
+    while (digitos.size() > 1 && digitos.endsWith(u'0'))
+        digitos.chop(1);
+    const QChar separador = formatosProcesso().DecimalSeparator;
+    QString r = valor < 0 ? QStringLiteral("-") : QString();
+    if (expoente < -4 || expoente > 14) {
+        r += digitos.left(1);
+        if (digitos.size() > 1)
+            r += separador + digitos.mid(1);
+        return r + QLatin1Char('E') + QString::number(expoente);
+    }
+    if (expoente < 0)
+        return r + QLatin1Char('0') + separador + QString(-expoente - 1, u'0') + digitos;
+    if (digitos.size() <= expoente + 1)
+        return r + digitos + QString(expoente + 1 - digitos.size(), u'0');
+    return r + digitos.left(expoente + 1) + separador + digitos.mid(expoente + 1);
+}
+
 QString FormataValorProsoft(double fValor, int fQtde) {
     const long long centavos = std::llround(std::fabs(Arredondar(fValor, 2)) * 100);
     const QString digitos = QString::number(centavos).rightJustified(fQtde - 1, QLatin1Char('0'));

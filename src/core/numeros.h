@@ -30,6 +30,11 @@ std::optional<double> numeroDigitado(QStringView texto);
 // the shown cents are the value's own and never a binary fraction's.
 QString textoMascara(const Moeda& valor, const QString& mascara);
 
+// A number as Delphi's FloatToStr writes it: at most 15 significant digits,
+// the process's decimal separator, no thousands; a decimal exponent below -4
+// or above 14 gives the exponent form ("1E-5", "1,5E15").
+QString FloatToStr(double valor);
+
 // The integer zero-filled on the left to the width; a longer number gives
 // the width's count of "*".
 QString PreencherNumero(long long numero, int largura);

@@ -138,7 +138,7 @@ QString mensagemExecFile(int codigo, const QString& File_Path) {
     }
 }
 
-void Exec_File(const QString& File_Path) {
+void Exec_File(const QString& File_Path, QString* escolhido_) {
     int codigo = 2;
     try {
         if (QFileInfo::exists(File_Path)) {
@@ -150,8 +150,11 @@ void Exec_File(const QString& File_Path) {
                                        true, IconePergunta::Informacao)) {
             const auto escolhido = dialogos().escolherArquivo(QStringLiteral("Localizando Arquivo..."), QString(),
                                                               false, platform::sDiretorioAplicacao());
-            if (escolhido)
+            if (escolhido) {
+                if (escolhido_)
+                    *escolhido_ = *escolhido;
                 codigo = abrirPeloDesktop(*escolhido);
+            }
         }
     } catch (const std::exception&) {
         dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Erro no processo de execução do arquivo de Ajuda"));

@@ -34,7 +34,8 @@ bool WinExecAndWait(const QString& programa, const QStringList& argumentos, bool
 
 // Opens a file with the desktop's program for it; a missing file offers a
 // search; failures are told in words through the dialog interface.
-void Exec_File(const QString& File_Path);
+// `escolhido`, when given, receives the file the search chose.
+void Exec_File(const QString& File_Path, QString* escolhido = nullptr);
 
 // The message Exec_File shows for an outcome code; empty for the rest.
 QString mensagemExecFile(int codigo, const QString& File_Path);

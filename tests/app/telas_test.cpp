@@ -4,6 +4,7 @@
 // goes to telas/ in the build folder for a look.
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
+#include "sped/ui/sintegra_gerar.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "cadastros/ui/fornecedor.h"
@@ -412,6 +413,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return std::unique_ptr<QWidget>(std::move(t));
          }},
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
+        {"Tfrmsintegra_gerar", [] { return tela<sped::Tfrmsintegra_gerar>(std::function<void()>{}); }},
         {"Tfrmcompra", [] {
              static std::unique_ptr<compras::Compra> compra;
              compra = std::make_unique<compras::Compra>(core::frmmodulo().Conexao, core::frmmodulo().econexao2);

@@ -2,6 +2,8 @@
 #include "core/erro.h"
 #include "core/formatos.h"
 #include "core/numeros.h"
+#include "core/texto.h"
+#include "platform/mascara.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,43 @@ TEST(TextoMascara, MoedaArredondadaAsCasasDaMascaraEDeVolta) {
         EXPECT_EQ(*lido, m.arredondar(std::min(4, static_cast<int>(QString::fromLatin1(c.mascara).section(u'.', 1).size()))))
             << c.texto;
     }
+    f = antes;
+}
+
+// The number texts the fixed-width files are built from, as the old program
+// wrote them: its general form, its masks, fitted to a field.
+TEST(TextosDeNumero, FormaGeralEMascarasDosArquivos) {
+    core::FormatosProcesso& f = core::formatosProcesso();
+    const core::FormatosProcesso antes = f;
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    const struct {
+        double valor;
+        const char* texto;
+    } gerais[] = {
+        {12.5, "12,5"},     {1.0 / 3, "0,333333333333333"}, {0.00001, "1E-5"},   {0.0001, "0,0001"},
+        {-3, "-3"},         {0, "0"},                       {1e15, "1E15"},      {123456789012345.0, "123456789012345"},
+        {-0.1, "-0,1"},     {2.675, "2,675"},               {1.5e-7, "1,5E-7"},  {1234.5, "1234,5"},
+    };
+    for (const auto& c : gerais)
+        EXPECT_EQ(core::FloatToStr(c.valor), QString::fromLatin1(c.texto)) << c.texto;
+    EXPECT_EQ(core::texto_justifica(core::FloatToStr(-3), 18, QStringLiteral("0"), QStringLiteral("E")),
+              QStringLiteral("0000000000000000-3"));
+
+    const struct {
+        double valor;
+        const char* mascara;
+        const char* texto;
+    } mascaras[] = {
+        {1234.5, "0.00", "1234,50"}, {1234.5, "###,###,##0.00", "1.234,50"}, {1.5, "0.000", "1,500"},
+        {123.5, "#########0.0000", "123,5000"}, {7, "00.00", "07,00"}, {42, "0000", "0042"},
+    };
+    for (const auto& c : mascaras)
+        EXPECT_EQ(platform::formatarMascara(c.valor, QString::fromLatin1(c.mascara)), QString::fromLatin1(c.texto))
+            << c.mascara;
+    EXPECT_EQ(core::texto_justifica(platform::formatarMascara(123.5, QStringLiteral("#########0.0000")), 12,
+                                    QStringLiteral(" "), QStringLiteral("E")),
+              QStringLiteral("    123,5000"));
     f = antes;
 }
 

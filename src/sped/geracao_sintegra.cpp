@@ -1,0 +1,428 @@
+#include "sped/geracao_sintegra.h"
+
+#include "core/datas.h"
+#include "core/dialogos.h"
+#include "core/erro.h"
+#include "core/postagem.h"
+#include "core/usuarios.h"
+#include "platform/caminhos.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace sped {
+
+const QString kValidadorPadrao =
+    QStringLiteral("C:\\Arquivos de programas\\Validador Sintegra 2009\\ValidadorSintegra2009.exe");
+const QString kValidador2010 =
+    QStringLiteral("C:\\Arquivos de programas\\Validador Sintegra 2010\\ValidadorSintegra2010.exe");
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Sintegra");
+
+QString agora() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
+
+QString curto(const QString& t) { return t.left(255); }  // the formatter's texts hold at most 255 characters
+
+// The movements of the period: from the first day's start to the last day's end.
+const QString kPeriodo = QStringLiteral(" DATA >= :INICIO and DATA < :DEPOIS ");
+
+struct Reparo {
+    const char* titulo;
+    const char* sql;
+};
+
+// Run steps 3 to 11 (6 is the question asked before): each the Part's fix of
+// one known defect. Steps 7 and 8 look at every date.
+const Reparo kReparos[] = {
+    {"Verificando Cupons Inválidos...",
+     "update c000032 set CUPOM_NUMERO = '000001' where %P and CUPOM_NUMERO = '000000'"},
+    {"Verificando Aliquotas Inválidas...",
+     "update c000032 set ALIQUOTA = 17 where %P and ALIQUOTA = 0 and CST = '000'"},
+    {"Verificando Cupons Com ERRO...",
+     "update c000032 set CUPOM_NUMERO = '000001' where %P and upper(CUPOM_NUMERO) like '%ERRO%'"},
+    {"Verificando a existencia ICMS nulo na nota de entrada...",
+     "update c000088 set ICMS_ALIQUOTA = 0 where ICMS_ALIQUOTA is null"},
+    {"Verificando a existencia ICMS nulo na nota de saída...", "update c000062 set ICMS = 0 where ICMS is null"},
+    {"Verificando a existencia ALIQUOTA nulo na tabela de movimentacao...",
+     "update c000032 set ALIQUOTA = 17 where %P and ALIQUOTA is null"},
+    {"Verificando a existencia CST nulo na tabela de movimentação...",
+     "update c000032 set CST = '000' where %P and CST is null"},
+    {"Verificando a existencia venda na ecf sem o modelo 2D...",
+     "update c000032 set CUPOM_MODELO = '2D' where %P and coalesce(ECF_SERIE, '') <> '' and "
+     "coalesce(ECF_CAIXA, '') <> '' and coalesce(CUPOM_MODELO, '') <> '2D'"},
+};
+
+const char* const kSemCst =
+    "update c000032 m set "
+    "m.CST = (select cast(substring(trim(p.CST) from 1 for 3) as varchar(3)) from c000025 p where p.CODIGO = "
+    "m.CODPRODUTO), "
+    "m.ALIQUOTA = (select p.ALIQUOTA from c000025 p where p.CODIGO = m.CODPRODUTO) "
+    "where %P and m.MOVIMENTO = 2 and (m.CST is null or m.CST = '') "
+    "and exists (select 1 from c000025 p where p.CODIGO = m.CODPRODUTO)";
+
+QString sqlDoPeriodo(const char* sql) { return QString::fromUtf8(sql).replace(QStringLiteral("%P"), kPeriodo); }
+
+void periodo(db::Consulta& q, const QDate& inicio, const QDate& fim) {
+    q.param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)));
+    q.param(QStringLiteral("DEPOIS"), QDateTime(fim.addDays(1), QTime(0, 0)));
+}
+
+int contar(db::Conexao& c, const QString& sql, const QDate& inicio, const QDate& fim) {
+    db::Consulta q(c, sql);
+    periodo(q, inicio, fim);
+    q.proxima();
+    return static_cast<int>(q.inteiro(QStringLiteral("N")));
+}
+
+QString linhaContagem(int n) { return QStringLiteral("    %1 registro(s) alterado(s).").arg(n); }
+
+}  // namespace
+
+std::vector<EmpresaSintegra> lerEmpresasSintegra(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral(
+        "select CODIGO, FILIAL, CNPJ, IE, CIDADE, UF, FAX, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, CEP, "
+        "RESPONSAVEL, TELEFONE, ECF, CONTRIBUINTE_IPI, SUBSTITUTO_TRIBUTARIO from c000004 order by FILIAL"));
+    std::vector<EmpresaSintegra> r;
+    while (q.proxima()) {
+        const auto t = [&q](const char* c) { return q.texto(QString::fromLatin1(c)); };
+        r.push_back({t("CODIGO"), t("FILIAL"), t("CNPJ"), t("IE"), t("CIDADE"), t("UF"), t("FAX"), t("ENDERECO"),
+                     t("NUMERO"), t("COMPLEMENTO"), t("BAIRRO"), t("CEP"), t("RESPONSAVEL"), t("TELEFONE"), t("ECF"),
+                     t("CONTRIBUINTE_IPI"), t("SUBSTITUTO_TRIBUTARIO")});
+    }
+    return r;
+}
+
+bool regraDezembroJaneiro(const QDate& primeira) {
+    return primeira.isValid() && (primeira.month() == 12 || primeira.month() == 1);
+}
+
+bool periodoComInventario(const QDate& primeira, const QDate& ultima) {
+    return ultima.month() == 12 || primeira.month() == 1;
+}
+
+QString lerValidadorSintegra(db::Conexao& conexao) {
+    QString caminho;
+    {
+        db::Consulta q(conexao, QStringLiteral("select first 1 PAPEL_PAREDE from c000001"));
+        if (q.proxima())
+            caminho = q.texto(QStringLiteral("PAPEL_PAREDE"));
+    }
+    if (caminho.size() < 30) {
+        gravarValidadorSintegra(conexao, kValidadorPadrao);
+        caminho = kValidadorPadrao;
+    }
+    return caminho;
+}
+
+// A short transaction of its own: the settings row is committed alone, never
+// with whatever the main connection holds.
+void gravarValidadorSintegra(db::Conexao& conexao, const QString& caminho) {
+    db::Transacao t(conexao);
+    db::Consulta(t, QStringLiteral("update c000001 set PAPEL_PAREDE = :P")).param(QStringLiteral("P"), caminho.left(150)).executar();
+    t.confirmar();
+}
+
+GeracaoSintegra::GeracaoSintegra(db::Conexao& conexao, Log log)
+    : conexao_(conexao), log_(std::move(log)), formatador_(std::make_unique<FormatadorSintegra>()) {}
+
+GeracaoSintegra::~GeracaoSintegra() = default;
+
+FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QString& usuario) {
+    auto& d = core::dialogos();
+    const core::DataDigitada primeira = core::lerDataDigitada(opcoes.dataInicial);
+    const core::DataDigitada ultima = core::lerDataDigitada(opcoes.dataFinal);
+    QString recusa;
+    if (opcoes.empresa.codigo.isEmpty())
+        recusa = QStringLiteral("Escolha a empresa!");
+    else if (primeira.estado != core::DataDigitada::Valida)
+        recusa = QStringLiteral("Data inicial inválida!");
+    else if (ultima.estado != core::DataDigitada::Valida)
+        recusa = QStringLiteral("Data final inválida!");
+    else if (ultima.data < primeira.data)
+        recusa = QStringLiteral("A data final é anterior à data inicial!");
+    else if (opcoes.caminho.trimmed().isEmpty())
+        recusa = QStringLiteral("Informe o caminho do arquivo TXT!");
+    const QString caminho = platform::mapearCaminho(opcoes.caminho.trimmed());
+    if (recusa.isEmpty()) {
+        const QFileInfo info(caminho);
+        if (!info.absoluteDir().exists())
+            recusa = QStringLiteral("A pasta do arquivo de saída não existe: ") +
+                     QDir::toNativeSeparators(info.absolutePath());
+        else if (info.isDir())
+            recusa = QStringLiteral("O caminho do arquivo TXT é uma pasta: ") + opcoes.caminho;
+    }
+    if (!recusa.isEmpty()) {
+        d.aviso(kTitulo, recusa);
+        return FimGeracao::Recusada;
+    }
+    opcoes_ = opcoes;
+    caminho_ = caminho;
+
+    FimGeracao fim = FimGeracao::Encerrada;
+    if (!repararPeriodo(primeira.data, ultima.data, usuario, fim))
+        return fim;
+    if (reducoesZFaltando(primeira.data, ultima.data) >= 1 &&
+        !d.pergunta(QStringLiteral("IMPRESSORA FISCAL"),
+                    QStringLiteral("Atenção Sr. Operador Estão Faltado Redução Z! Continua com o Processamento?"), false))
+        return FimGeracao::Encerrada;
+    // The work tables of outputs and inputs and the registers 50 to 75 that
+    // read them are not part of this version: the file holds 10, 11 and 90.
+    gerarArquivo();
+    if (interrompido_)
+        return FimGeracao::Interrompida;
+    return gravado_ ? FimGeracao::Concluida : FimGeracao::SemArquivo;
+}
+
+// Run steps 2 to 13. Both questions come first: the repairs are one posting
+// that opens no window while it holds the rows, so a run ended at the
+// fiscal-printer question has repaired nothing (the old program left its
+// repairs pending there for whatever commit came next).
+bool GeracaoSintegra::repararPeriodo(const QDate& inicio, const QDate& fim, const QString& usuario, FimGeracao& saida) {
+    auto& d = core::dialogos();
+    log_(QStringLiteral("Verificando Movimentação de Vendas..."), CorLog::Preto);
+    const int semCst = contar(conexao_, sqlDoPeriodo(
+        "select count(*) as N from c000032 where %P and (CST is null or CST = '') and MOVIMENTO = 2"), inicio, fim);
+    const bool copiarCst =
+        semCst > 0 && d.pergunta(kTitulo, QStringLiteral("Existem Vendas Sem Situação Tributária(CST)! Deseja Atuliza-los?"),
+                                 false);
+
+    const bool temCupom = contar(conexao_, sqlDoPeriodo(
+        "select count(*) as N from c000032 where %P and CUPOM_MODELO = '2D'"), inicio, fim) > 0;
+    if (temCupom && opcoes_.empresa.ecf == QStringLiteral("N") &&
+        !d.pergunta(QStringLiteral("IMPRESSORA FISCAL"),
+                    QStringLiteral("Venda no Cupom Fiscal para Empresa que não tem ECF/PDV! Continua com o Processamento?"),
+                    false)) {
+        if (core::acesso(conexao_, usuario, QStringLiteral("01.01")) == QLatin1String("NAO")) {
+            d.erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+            saida = FimGeracao::Encerrada;
+        } else {
+            saida = FimGeracao::AbrirEmpresa;
+        }
+        return false;
+    }
+
+    std::vector<int> alterados;
+    core::postar(conexao_, [&] {
+        alterados.clear();
+        const auto executar = [&](const char* sql) {
+            db::Consulta q(conexao_, sqlDoPeriodo(sql));
+            if (QString::fromUtf8(sql).contains(QStringLiteral("%P")))
+                periodo(q, inicio, fim);
+            alterados.push_back(q.executar());
+        };
+        if (copiarCst)
+            executar(kSemCst);
+        for (const Reparo& r : kReparos)
+            executar(r.sql);
+    });
+    size_t i = 0;
+    if (copiarCst) {
+        log_(QStringLiteral("Verificando Produtos Sem Situação Tributária..."), CorLog::Preto);
+        log_(linhaContagem(alterados[i++]), CorLog::Preto);
+    }
+    for (const Reparo& r : kReparos) {
+        log_(QString::fromUtf8(r.titulo), CorLog::Preto);
+        const int n = alterados[i++];
+        if (QByteArray(r.sql).contains("c000088") && n > 0)
+            log_(QStringLiteral("Atualizando campo ICMS nos itens da nota de enntrada..."), CorLog::Preto);
+        log_(linhaContagem(n), CorLog::Preto);
+    }
+    return true;
+}
+
+// Run step 12: every fiscal printer's day of the period needs its Z reduction.
+int GeracaoSintegra::reducoesZFaltando(const QDate& inicio, const QDate& fim) {
+    log_(QStringLiteral("Verificando os lançamentos de REDUÇÕES Z..."), CorLog::Preto);
+    struct Dia {
+        QDate data;
+        QString serie;
+    };
+    std::vector<Dia> dias;
+    {
+        db::Consulta q(conexao_, sqlDoPeriodo(
+            "select distinct cast(DATA as date) as DIA, ECF_CAIXA, ECF_SERIE, CUPOM_MODELO from c000032 "
+            "where %P and CUPOM_MODELO = '2D' and ECF_SERIE <> '000000' order by 1, 2, 3"));
+        periodo(q, inicio, fim);
+        while (q.proxima())
+            dias.push_back({q.data(QStringLiteral("DIA")), q.texto(QStringLiteral("ECF_SERIE"))});
+    }
+    int faltando = 0;
+    db::Consulta z(conexao_, QStringLiteral(
+        "select count(*) as N from sintegra_reg60 where data_emissao >= :DIA and data_emissao < :SEGUINTE "
+        "and NRO_SERIE_EQP = :SERIE and MODELO_DOC = :MODELO"));
+    for (const Dia& dia : dias) {
+        z.param(QStringLiteral("DIA"), QDateTime(dia.data, QTime(0, 0)))
+            .param(QStringLiteral("SEGUINTE"), QDateTime(dia.data.addDays(1), QTime(0, 0)))
+            .param(QStringLiteral("SERIE"), dia.serie)
+            .param(QStringLiteral("MODELO"), QStringLiteral("2D"));
+        z.proxima();
+        const bool achou = z.inteiro(QStringLiteral("N")) > 0;
+        z.fechar();
+        if (!achou) {
+            log_(QStringLiteral("Redução Z da ECF : ") + dia.serie + QStringLiteral(" do Dia ") +
+                     dia.data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" Não Encontrada.."),
+                 CorLog::Vermelho);
+            ++faltando;
+        }
+    }
+    return faltando;
+}
+
+// Run steps 16 to 20. The lines go to a temporary file beside the target,
+// which takes the target's place only once register 90 closed it: an
+// interrupted or failed run leaves the previous file as it was.
+void GeracaoSintegra::gerarArquivo() {
+    aceitos_ = recusados_ = 0;
+    interrompido_ = false;
+    gravado_ = descartado_ = false;
+    gerando_ = true;
+    arquivo_.reset();
+    struct Fim {
+        GeracaoSintegra* g;
+        ~Fim() {
+            if (!g->gravado_ && !g->descartado_)
+                g->descartarArquivo();
+            g->gerando_ = false;
+        }
+    } fim{this};
+
+    if (limparLog)
+        limparLog();
+    log_(QStringLiteral("Geração de arquivo magnético do Sintegra iniciada em ") + agora(), CorLog::Azul);
+    formatador_->Inicia_SIntegra();
+
+    QString erro;
+    if (sRegistro10(erro)) {
+        log_(QStringLiteral("1 Registro tipo 10 gerado com sucesso."), CorLog::Verde);
+        ++aceitos_;
+    } else {
+        log_(QStringLiteral("Erro durante criação do Registro tipo 10.\r Log de Erros: \r") + erro, CorLog::Vermelho);
+        ++recusados_;
+    }
+    if (Sintegra_Process())
+        return;
+    erro.clear();
+    if (sRegistro11(erro)) {
+        log_(QStringLiteral("1 Registro tipo 11 gerado com sucesso."), CorLog::Verde);
+        ++aceitos_;
+    } else {
+        log_(QStringLiteral("Erro durante criação do Registro tipo 11.\r Log de Erros: \r") + erro, CorLog::Vermelho);
+        ++recusados_;
+    }
+    if (Sintegra_Process())
+        return;
+    bool fechado = false;
+    if (opcoes_.registro90) {
+        if ((fechado = sRegistro90())) {
+            log_(QStringLiteral("1 Registro(s) tipo 90 gerado(s) com sucesso."), CorLog::Verde);
+            ++aceitos_;
+        } else {
+            log_(QStringLiteral("Erro durante criação do Registro tipo 90"), CorLog::Vermelho);
+            ++recusados_;
+        }
+    }
+    if (Sintegra_Process())
+        return;
+    formatador_->Finaliza_SIntegra();
+
+    // A file without its register 90 would not match the counts the state
+    // checks: only a closed file takes the target's place.
+    if (arquivo_ && fechado) {
+        if (QFileInfo::exists(caminho_))
+            log_(QStringLiteral("Arquivo de saída existente excluído: ") + opcoes_.caminho, CorLog::Vermelho);
+        if (!arquivo_->commit()) {
+            const QString motivo = arquivo_->errorString();
+            arquivo_.reset();
+            throw core::Erro(QStringLiteral("Não foi possível gravar o arquivo ") + opcoes_.caminho + QStringLiteral(": ") + motivo);
+        }
+        arquivo_.reset();
+        gravado_ = true;
+    } else {
+        descartarArquivo();
+    }
+    if (aceitos_ > 0)
+        log_(QString::number(aceitos_) + QStringLiteral(" Registro(s) gerado(s) com sucesso."), CorLog::Azul);
+    if (recusados_ > 0)
+        log_(QString::number(recusados_) + QStringLiteral(" Registro(s) não gerado(s) por Erro."), CorLog::Azul);
+    log_(QStringLiteral("Geração de arquivo magnético do Sintegra concluída em ") + agora(), CorLog::Azul);
+}
+
+bool GeracaoSintegra::sRegistro10(QString& erro) {
+    const EmpresaSintegra& e = opcoes_.empresa;
+    const QString natureza = QString::number(opcoes_.natureza), finalidade = QString::number(opcoes_.finalidade);
+    const QStringList valores{curto(e.cnpj), curto(e.ie), curto(e.filial), curto(e.cidade),
+                              curto(e.uf), curto(e.fax), opcoes_.dataInicial, opcoes_.dataFinal,
+                              QStringLiteral("3"), natureza, finalidade};
+    if (Trata_SIntegra_Str(formatador_->Registro10(valores)))
+        return true;
+    erro = QStringList{QStringLiteral("    CNPJ: ") + e.cnpj, QStringLiteral("    IE: ") + e.ie,
+                       QStringLiteral("    Nome: ") + e.filial, QStringLiteral("    Municipio: ") + e.cidade,
+                       QStringLiteral("    UF: ") + e.uf, QStringLiteral("    Fax: ") + e.fax,
+                       QStringLiteral("    Data Inicial: ") + opcoes_.dataInicial,
+                       QStringLiteral("    Data Final: ") + opcoes_.dataFinal,
+                       QStringLiteral("    Cod. Convênio: 3"), QStringLiteral("    Cod. Natureza: ") + natureza,
+                       QStringLiteral("    Cod. Finalidade: ") + finalidade}
+               .join(QLatin1Char('\r'));
+    return false;
+}
+
+bool GeracaoSintegra::sRegistro11(QString& erro) {
+    const EmpresaSintegra& e = opcoes_.empresa;
+    const QStringList valores{curto(e.endereco), curto(e.numero), curto(e.complemento), curto(e.bairro),
+                              curto(e.cep), curto(e.responsavel), curto(e.telefone)};
+    if (Trata_SIntegra_Str(formatador_->Registro11(valores)))
+        return true;
+    erro = QStringList{QStringLiteral("    Logradouro: ") + e.endereco, QStringLiteral("    Número: ") + e.numero,
+                       QStringLiteral("    Complemento: ") + e.complemento, QStringLiteral("    Bairro: ") + e.bairro,
+                       QStringLiteral("    Cep: ") + e.cep, QStringLiteral("    Contato: ") + e.responsavel,
+                       QStringLiteral("    Telefone: ") + e.telefone}
+               .join(QLatin1Char('\r'));
+    return false;
+}
+
+bool GeracaoSintegra::sRegistro90() { return Trata_SIntegra_Str(formatador_->Registro90(0)); }
+
+// One stream for the whole file, each line closed by CR LF; the formatter's
+// lines are plain ASCII.
+bool GeracaoSintegra::Trata_SIntegra_Str(const QString& linha) {
+    if (linha.startsWith(QLatin1Char('-'))) {
+        log_(linha.mid(5), CorLog::Vermelho);
+        return false;
+    }
+    if (!arquivo_) {
+        auto novo = std::make_unique<QSaveFile>(caminho_);
+        novo->setDirectWriteFallback(false);
+        if (!novo->open(QIODevice::WriteOnly))
+            throw core::Erro(QStringLiteral("Não foi possível criar o arquivo ") + opcoes_.caminho + QStringLiteral(": ") +
+                             novo->errorString());
+        arquivo_ = std::move(novo);
+        log_(QStringLiteral("Arquivo de saída criado: ") + opcoes_.caminho, CorLog::Verde);
+    }
+    const QByteArray bytes = linha.toLatin1() + "\r\n";
+    if (arquivo_->write(bytes) != bytes.size())
+        throw core::Erro(QStringLiteral("Não foi possível gravar o arquivo ") + opcoes_.caminho + QStringLiteral(": ") +
+                         arquivo_->errorString());
+    return true;
+}
+
+bool GeracaoSintegra::Sintegra_Process() {
+    if (!interrompido_)
+        return false;
+    log_(QStringLiteral("Geração de arquivo interrompida pelo usuário em ") + agora(), CorLog::Vermelho);
+    return true;
+}
+
+void GeracaoSintegra::descartarArquivo() {
+    if (arquivo_)
+        arquivo_->cancelWriting();
+    arquivo_.reset();
+    descartado_ = true;
+    log_(QStringLiteral("Arquivo de saída não gravado: ") + opcoes_.caminho +
+             QStringLiteral(" (um arquivo anterior de mesmo nome foi mantido)."),
+         CorLog::Vermelho);
+}
+
+}  // namespace sped

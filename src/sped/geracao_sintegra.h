@@ -1,0 +1,113 @@
+// The Sintegra run: the repairs of the period's movements and invoice items,
+// the fiscal-printer and Z-reduction checks, and the file written through
+// the formatter, register by register, with its coloured log.
+#pragma once
+
+#include "db/conexao.h"
+#include "sped/formatador_sintegra.h"
+
+#include <QDate>
+#include <QSaveFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace sped {
+
+enum class CorLog { Preto, Azul, Verde, Vermelho };
+
+// A store of `c000004` with the columns the run and registers 10 and 11 read,
+// as stored (masks included).
+struct EmpresaSintegra {
+    QString codigo, filial, cnpj, ie, cidade, uf, fax, endereco, numero, complemento, bairro, cep, responsavel,
+        telefone, ecf, contribuinte_ipi, substituto_tributario;
+};
+
+// Every store ordered by its name.
+std::vector<EmpresaSintegra> lerEmpresasSintegra(db::Conexao& conexao);
+
+// What the screen hands the run: its boxes as they stand.
+struct OpcoesSintegra {
+    EmpresaSintegra empresa;
+    QString dataInicial, dataFinal;  // the boxes' texts, dd/MM/yyyy
+    int natureza = 3;                // list position plus one
+    int finalidade = 1;
+    QString caminho = QStringLiteral("c:\\sintegra.txt");
+    bool registro50 = true, registro54 = true, registro60M = true, registro60A = true, registro60D = true,
+         registro60I = true, registro60R = true, registro70 = true, registro74 = false, registro75 = true,
+         registro90 = true;
+};
+
+// The first date in December or January ticks the inventory boxes.
+bool regraDezembroJaneiro(const QDate& primeira);
+// Register 74 goes out when the period ends in December or starts in January.
+bool periodoComInventario(const QDate& primeira, const QDate& ultima);
+
+// The validator's path of the settings row; one shorter than 30 characters
+// is replaced by the default and committed at once.
+QString lerValidadorSintegra(db::Conexao& conexao);
+void gravarValidadorSintegra(db::Conexao& conexao, const QString& caminho);
+extern const QString kValidadorPadrao;
+
+// "Abrir": the 2010 validator on the file at the root, as the program always started it.
+extern const QString kValidador2010;
+
+enum class FimGeracao {
+    Concluida,     // the file is in place
+    SemArquivo,    // the generation ran to its end but the file was not written (a refused 90)
+    Interrompida,  // Esc during the generation: the previous file stays
+    Encerrada,     // a question answered No before the generation
+    AbrirEmpresa,  // the fiscal-printer question answered No by a user allowed to fix the store
+    Recusada,      // the boxes hold what the run cannot take; nothing was repaired
+};
+
+class GeracaoSintegra {
+public:
+    using Log = std::function<void(const QString& texto, CorLog cor)>;
+    // `log` receives every line; the screen lets pending events run there, which is how Esc is seen.
+    GeracaoSintegra(db::Conexao& conexao, Log log);
+    ~GeracaoSintegra();
+
+    // The run of "Gerar". `usuario` is the logged user's code for the access
+    // check. Questions and messages go through the dialog interface.
+    FimGeracao btgerarClick(const OpcoesSintegra& opcoes, const QString& usuario);
+
+    void interromper() { interrompido_ = true; }  // Esc
+    // Called when the generation starts, before its first log line (the screen empties its log).
+    std::function<void()> limparLog;
+    bool gerando() const { return gerando_; }
+
+    // The formatter the run writes through (the tests may replace it).
+    void definirFormatador(std::unique_ptr<FormatadorSintegra> f) { formatador_ = std::move(f); }
+
+    int totalAceitos() const { return aceitos_; }
+    int totalRecusados() const { return recusados_; }
+
+private:
+    bool repararPeriodo(const QDate& inicio, const QDate& fim, const QString& usuario, FimGeracao& fim_);
+    int reducoesZFaltando(const QDate& inicio, const QDate& fim);
+    void gerarArquivo();
+
+    bool sRegistro10(QString& erro);
+    bool sRegistro11(QString& erro);
+    bool sRegistro90();
+    bool Trata_SIntegra_Str(const QString& linha);
+    bool Sintegra_Process();
+    void descartarArquivo();
+
+    db::Conexao& conexao_;
+    Log log_;
+    std::unique_ptr<FormatadorSintegra> formatador_;
+    OpcoesSintegra opcoes_;
+    QString caminho_;  // fixed when the run starts
+    std::unique_ptr<QSaveFile> arquivo_;
+    bool interrompido_ = false;
+    bool gerando_ = false;
+    bool gravado_ = false;
+    bool descartado_ = false;
+    int aceitos_ = 0, recusados_ = 0;
+};
+
+}  // namespace sped

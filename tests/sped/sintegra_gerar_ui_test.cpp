@@ -1,0 +1,173 @@
+#include "sped/ui/sintegra_gerar.h"
+#include "sped_conferencia.h"
+
+#include "core/datas.h"
+#include "core/formatos.h"
+#include "core/modulo.h"
+#include "core/processos.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TelaSintegra : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    teste::RoteiroInstalado dialogos;
+
+    void SetUp() override {
+        core::adotarFormatosBrasileiros();
+        auto m = std::make_unique<core::Tfrmmodulo>();
+        m->Conexao.abrir(banco.parametros());
+        m->econexao2.abrir(banco.parametros());
+        m->conn.abrir(banco.parametros());
+        m->cod_usuario = QStringLiteral("000001");
+        core::definirModulo(std::move(m));
+        db::Conexao& c = core::frmmodulo().Conexao;
+        db::Consulta(c, QStringLiteral("update c000004 set FILIAL = 'LOJA TESTE', CNPJ = '11.222.333/0001-81', "
+                                       "IE = '110042490114', CIDADE = 'CAMPINAS', UF = 'SP', ECF = 'S', CEP = '13010-000'"))
+            .executar();
+        c.confirmar();
+    }
+    void TearDown() override { core::definirModulo(nullptr); }
+
+    QString script(const QString& nome) {
+        const QString caminho = banco.pasta() + QLatin1Char('/') + nome;
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho \"chamado $#\" > '%1/validador.out'\n").arg(banco.pasta()).toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return caminho;
+    }
+};
+
+// The screen opens on the previous month with the layout's defaults; the
+// first date in December or January ticks the inventory boxes, which no
+// later date clears.
+TEST_F(TelaSintegra, AberturaERegraDezembroJaneiro) {
+    sped::Tfrmsintegra_gerar tela({});
+    const QDate anterior = QDate::currentDate().addMonths(-1);
+    const QDate primeiro(anterior.year(), anterior.month(), 1);
+    EXPECT_EQ(tela.DateEdit1->text(), primeiro.toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(tela.DateEdit2->text(), core::UltimoDiaMes(QDateTime(primeiro, QTime())).date().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(tela.edit1->text(), QStringLiteral("c:\\sintegra.txt"));
+    EXPECT_EQ(tela.ComboBox2->currentIndex(), 2);
+    EXPECT_EQ(tela.ComboBox3->currentIndex(), 0);
+    EXPECT_EQ(tela.COMBO_EMPRESA->currentText(), QStringLiteral("LOJA TESTE"));
+    EXPECT_EQ(tela.lcnpj->text(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(tela.cb74->isChecked(), sped::regraDezembroJaneiro(primeiro));
+    EXPECT_FALSE(tela.cb10->isEnabled());
+    EXPECT_TRUE(tela.cb54->isEnabled());
+    EXPECT_EQ(tela.ed_validador->text(), sped::kValidadorPadrao);
+
+    tela.cb74->setChecked(false);
+    tela.cbConsumo->setChecked(false);
+    for (const char* data : {"01/11/2023", "01/12/2023", "01/11/2023"}) {
+        tela.DateEdit1->setText(QString::fromLatin1(data));
+        emit tela.DateEdit1->editingFinished();
+    }
+    for (QCheckBox* c : {tela.cb74, tela.cbVenda, tela.cbConsumo, tela.cbInsumo, tela.cbMateria})
+        EXPECT_TRUE(c->isChecked()) << c->text().toStdString();
+}
+
+// Enter walks company, nature, purpose, the two dates and lands on "Gerar".
+TEST_F(TelaSintegra, EnterSegueAOrdemDoFormulario) {
+    sped::Tfrmsintegra_gerar tela({});
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    const QList<QWidget*> ordem{tela.COMBO_EMPRESA, tela.ComboBox2, tela.ComboBox3, tela.DateEdit1, tela.DateEdit2,
+                                tela.btgerar};
+    ordem.first()->setFocus();
+    for (qsizetype i = 1; i < ordem.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), ordem[i]) << i;
+    }
+}
+
+// F2 runs; during the generation F2 starts nothing, Esc stops it and the
+// close waits for the run, which leaves the earlier file alone.
+TEST_F(TelaSintegra, TeclasDuranteAGeracao) {
+    const QString arquivo = banco.pasta() + QStringLiteral("/s.txt");
+    auto tela = std::make_unique<sped::Tfrmsintegra_gerar>(std::function<void()>{});
+    tela->show();
+    tela->edit1->setText(arquivo);
+    tela->DateEdit1->setText(QStringLiteral("01/02/2024"));
+    tela->DateEdit2->setText(QStringLiteral("29/02/2024"));
+    QTest::keyClick(tela.get(), Qt::Key_F2);
+    ASSERT_EQ(tela->ultimoFim(), sped::FimGeracao::Concluida);
+    const QStringList linhas = teste::lerArquivoSintegra(arquivo);
+    EXPECT_EQ(teste::conferirArquivoSintegra(linhas, QDate(2024, 2, 1), QDate(2024, 2, 29)), QString()) << linhas.join(u'|').toStdString();
+    EXPECT_TRUE(tela->log->toPlainText().contains(QStringLiteral("3 Registro(s) gerado(s) com sucesso.")));
+    EXPECT_TRUE(tela->btgerar->isEnabled());
+
+    tela->log->clear();
+    bool feito = false;
+    QObject::connect(tela->log, &QTextEdit::textChanged, tela.get(), [&] {
+        if (!feito && tela->log->toPlainText().contains(QStringLiteral("1 Registro tipo 10 gerado com sucesso."))) {
+            feito = true;
+            EXPECT_FALSE(tela->btgerar->isEnabled());
+            QTest::keyClick(tela.get(), Qt::Key_F2);
+            QTest::keyClick(tela.get(), Qt::Key_Escape);
+            tela->close();
+            EXPECT_TRUE(tela->isVisible());
+        }
+    });
+    QTest::keyClick(tela.get(), Qt::Key_F2);
+    EXPECT_TRUE(feito);
+    EXPECT_EQ(tela->ultimoFim(), sped::FimGeracao::Interrompida);
+    EXPECT_EQ(tela->log->toPlainText().count(QStringLiteral("iniciada em")), 1);
+    EXPECT_TRUE(tela->log->toPlainText().contains(QStringLiteral("Geração de arquivo interrompida pelo usuário em ")));
+    EXPECT_EQ(teste::lerArquivoSintegra(arquivo), linhas);
+    QTRY_VERIFY_WITH_TIMEOUT(!tela->isVisible(), 30000);
+}
+
+// F5 starts the validator program by its path (no shell), a missing one is
+// offered a search, and the path typed is kept in the settings on closing.
+TEST_F(TelaSintegra, ValidadorPeloCaminho) {
+    const QString programa = script(QStringLiteral("validador.sh"));
+    {
+        sped::Tfrmsintegra_gerar tela({});
+        tela.show();
+        tela.ed_validador->setText(programa);
+        QTest::keyClick(&tela, Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(banco.pasta() + QStringLiteral("/validador.out")), 30000);
+
+        const QString falta = banco.pasta() + QStringLiteral("/sem/validador.exe");
+        tela.ed_validador->setText(falta);
+        dialogos->respostas = {false};
+        QTest::keyClick(&tela, Qt::Key_F5);
+        ASSERT_EQ(dialogos->chamadas.size(), 2u);
+        EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Não foi possível encontrar o arquivo - \r") + falta +
+                                                   QStringLiteral("\r\rDeseja Localizar o Arquivo?"));
+        EXPECT_EQ(dialogos->chamadas[1].texto, QStringLiteral("Erro: Arquivo não encontrado em - ") + falta);
+        // a program found by the search takes the box's place
+        dialogos->chamadas.clear();
+        dialogos->respostas = {true};
+        dialogos->textos = {programa};
+        QFile::remove(banco.pasta() + QStringLiteral("/validador.out"));
+        const QString abridor = core::abridorArquivos();
+        core::definirAbridorArquivos(programa);  // the desktop's opener, here the same recording script
+        QTest::keyClick(&tela, Qt::Key_F5);
+        EXPECT_EQ(tela.ed_validador->text(), programa);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(banco.pasta() + QStringLiteral("/validador.out")), 30000);
+        core::definirAbridorArquivos(abridor);
+        tela.close();
+    }
+    db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select PAPEL_PAREDE from c000001"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.texto(QStringLiteral("PAPEL_PAREDE")), programa);
+}
+
+}  // namespace
