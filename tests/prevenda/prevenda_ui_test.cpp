@@ -6,6 +6,9 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "financeiro/ui/venda_troco.h"
+#include "platform/caminhos.h"
+#include "platform/relatorio.h"
+#include "prevenda/ui/duplicata_impressao.h"
 #include "prevenda/ui/prevenda.h"
 #include "prevenda/ui/prevenda_contasreceber.h"
 #include "prevenda/ui/prevenda_fechamento.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
@@ -239,6 +243,53 @@ TEST_F(TelaPrevenda, SemTerminalLocalizarEExclusaoRecusada) {
     EXPECT_EQ(linhas("select count(*) from c000074"), QStringList{QStringLiteral("2")});
     EXPECT_EQ(lista.grade->rowCount(), 2);
     EXPECT_TRUE(lista.Timer1->isActive());  // refreshing again after the refusal
+}
+
+// The page duplicates: the dialog proposes the document and total it is
+// given; order 15 in a 2024 desk year numbers the sheets 000015/24A to C; an
+// empty plan still shows its (empty) report.
+TEST_F(TelaPrevenda, DuplicatasEmPaginaPelaOrdem) {
+    platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+    std::vector<platform::Documento> mostrados;
+    platform::definirSaida([&](const platform::Documento& d, const platform::OpcoesSaida&) { mostrados.push_back(d); });
+    std::vector<financeiro::LinhaPlano> plano;
+    for (int n = 3; n >= 1; --n)
+        plano.push_back({n, QDateTime(QDate(2024, 3 + n, 10), QTime(0, 0)), core::Moeda::deCentavos(5000),
+                         QStringLiteral("000321/%1").arg(n), QStringLiteral("CARTEIRA")});
+    QString proposto;
+    auto ordem15 = [&](QWidget* w) {
+        auto* d = qobject_cast<prevenda::TfrmDuplicata_Impressao*>(w);
+        ASSERT_TRUE(d);
+        if (proposto.isEmpty())
+            proposto = d->enumero->text() + QLatin1Char('|') + d->evalor->text();
+        d->eordem->setText(QStringLiteral("15"));
+        d->bok->click();
+    };
+    {
+        Conducao c(ordem15);
+        prevenda::duplicatasEmPagina(nullptr, b.conexao, plano, QStringLiteral("000321"),
+                                     core::Moeda::deCentavos(15000), QStringLiteral("000001"), QDate(2024, 3, 10));
+    }
+    {
+        Conducao c(ordem15);
+        prevenda::duplicatasEmPagina(nullptr, b.conexao, {}, QStringLiteral("000321"), core::Moeda(),
+                                     QStringLiteral("000001"), QDate(2024, 3, 10));
+    }
+    platform::definirSaida({});
+    platform::definirDiretorioAplicacao({});
+    EXPECT_EQ(proposto, QStringLiteral("000321|150,00"));
+    EXPECT_TRUE(dialogos->chamadas.empty()) << dialogos->chamadas[0].texto.toStdString();
+    ASSERT_EQ(mostrados.size(), 2u);
+    const QString pdf = pasta.filePath(QStringLiteral("duplicatas.pdf"));
+    platform::gravarPdf(mostrados[0], pdf);
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(60000));
+    const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+    const qsizetype a = lido.indexOf(QStringLiteral("000015/24A")), b2 = lido.indexOf(QStringLiteral("000015/24B")),
+                    c = lido.indexOf(QStringLiteral("000015/24C"));
+    EXPECT_TRUE(a >= 0 && a < b2 && b2 < c) << lido.toStdString();  // sorted by number, whatever the plan's order
+    EXPECT_TRUE(lido.contains(QStringLiteral("JOAO CLIENTE")));
 }
 
 }  // namespace

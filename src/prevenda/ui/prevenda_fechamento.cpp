@@ -1,16 +1,13 @@
 #include "prevenda/ui/prevenda_fechamento.h"
 
 #include "caixa/ui/cheque_avulso.h"
-#include "core/configuracoes.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "financeiro/convenio.h"
 #include "financeiro/ui/venda_troco.h"
-#include "platform/impressora_bruta.h"
-#include "platform/relatorio.h"
+#include "prevenda/ui/duplicata_impressao.h"
 #include "prevenda/ui/prevenda_contasreceber.h"
 #include "vendas/duplicata_venda.h"
 #include "vendas/inicio.h"
@@ -48,65 +45,6 @@ QString percentual(double p) {
 }
 
 }  // namespace
-
-TfrmDuplicata_Impressao::TfrmDuplicata_Impressao(const QString& numero, Moeda valor, QWidget* pai) : QDialog(pai) {
-    setObjectName(QStringLiteral("frmduplicata_impressao"));
-    setWindowTitle(QStringLiteral("Duplicata - Impressão"));
-    // no way out but OK: the window's close button keeps the values too
-    enumero = new QLineEdit(numero, this);
-    evalor = new QLineEdit(core::textoMascara(valor, QStringLiteral("###,###,##0.00")), this);
-    evalor->setAlignment(Qt::AlignRight);
-    eordem = new QLineEdit(this);
-    eordem->setAlignment(Qt::AlignRight);
-    eordem->setValidator(nullptr);
-    bok = new QPushButton(QStringLiteral("OK"), this);
-    bok->setAutoDefault(false);
-    auto* fatura = new QGroupBox(QStringLiteral("Fatura"), this);
-    auto* gf = new QGridLayout(fatura);
-    gf->addWidget(new QLabel(QStringLiteral("Número:")), 0, 0);
-    gf->addWidget(enumero, 0, 1);
-    gf->addWidget(new QLabel(QStringLiteral("Valor:")), 1, 0);
-    gf->addWidget(evalor, 1, 1);
-    auto* duplicata = new QGroupBox(QStringLiteral("Duplicata"), this);
-    auto* gd = new QGridLayout(duplicata);
-    gd->addWidget(new QLabel(QStringLiteral("Nº de Ordem:")), 0, 0);
-    gd->addWidget(eordem, 0, 1);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(fatura);
-    l->addWidget(duplicata);
-    l->addWidget(bok, 0, Qt::AlignRight);
-    connect(bok, &QPushButton::clicked, this, &QDialog::accept);
-    for (QLineEdit* e : {enumero, evalor, eordem})
-        e->installEventFilter(this);
-    enumero->setFocus();
-}
-
-bool TfrmDuplicata_Impressao::eventFilter(QObject* alvo, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            if (alvo == eordem)
-                bok->setFocus();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(alvo, e);
-}
-
-QString TfrmDuplicata_Impressao::numero() const { return enumero->text().trimmed(); }
-
-QString TfrmDuplicata_Impressao::valor() const {
-    const std::optional<Moeda> v = Moeda::deDigitado(evalor->text().trimmed());
-    return v ? core::textoMascara(*v, QStringLiteral("###,###,##0.00")) : QString();
-}
-
-qint64 TfrmDuplicata_Impressao::ordem() const {
-    QString t = eordem->text();
-    t.remove(QLatin1Char('.'));
-    return t.trimmed().toLongLong();
-}
 
 Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrada, QWidget* pai)
     : QDialog(pai), e_(entrada), mascara_(vendas::apoio::mascaraValor()) {
@@ -515,55 +453,32 @@ void Tfrmprevenda_fechamento::bgravarClick() {
     accept();
 }
 
-// After the commit: a duplicate that cannot be printed is told, the sale stays posted.
+// After the commit: the page sheets or the dot-matrix forms, as the settings
+// choose; an output that cannot be opened is told, the sale stays posted.
 void Tfrmprevenda_fechamento::duplicatas(const std::vector<financeiro::LinhaPlano>& plano) {
     core::Tfrmmodulo& m = core::frmmodulo();
+    vendas::DadosCupom d;
+    d.emitente.cidade = m.vemp_cidade;
+    d.emitente.uf = m.vemp_uf;
+    d.codigo = codigo_;
+    d.data = e_.prevenda.DATA.date().toString(QStringLiteral("dd/MM/yyyy"));
+    d.total = v_.rtotal;
     try {
-        const bool laser = core::configTexto(m.Conexao, QStringLiteral("TIPO_DUPLICATA")).trimmed() ==
-                           QLatin1String("LASER");
-        const std::optional<financeiro::SacadoDuplicata> sacado =
-            financeiro::lerSacadoDuplicata(m.Conexao, e_.prevenda.CODCLIENTE);
+        if (const std::optional<vendas::ClienteVenda> c = vendas::lerClienteVenda(m.Conexao, e_.prevenda.CODCLIENTE)) {
+            d.cliente.codigo = e_.prevenda.CODCLIENTE;
+            d.cliente.nome = c->nome;
+            d.cliente.endereco = c->endereco;
+            d.cliente.bairro = c->bairro;
+            d.cliente.cidade = c->cidade;
+            d.cliente.uf = c->uf;
+            d.cliente.cep = c->cep;
+            d.cliente.cpf = c->cpf;
+        }
         m.Conexao.confirmar();
-        if (laser) {
-            TfrmDuplicata_Impressao dialogo(codigo_, v_.rtotal, this);
-            dialogo.exec();
-            const core::Emitente emitente = core::lerEmitente(m.Conexao).value_or(core::Emitente());
-            const std::vector<financeiro::FolhaDuplicata> folhas =
-                folhasDuplicata(emitente, sacado.value_or(financeiro::SacadoDuplicata()), plano, e_.dataCaixa,
-                                dialogo.ordem(), {dialogo.numero(), dialogo.valor(), QString()});
-            const platform::Documento doc = financeiro::documentoDuplicatas(m.Conexao, folhas);
-            m.Conexao.confirmar();
-            if (!platform::saida()) {
-                core::funcaoIndisponivel();
-                return;
-            }
-            platform::OpcoesSaida o;
-            o.titulo = QStringLiteral("Duplicatas");
-            platform::saida()(doc, o);
-            return;
-        }
-        vendas::DadosCupom d;
-        d.emitente.cidade = m.vemp_cidade;
-        d.emitente.uf = m.vemp_uf;
-        d.codigo = codigo_;
-        d.data = e_.prevenda.DATA.date().toString(QStringLiteral("dd/MM/yyyy"));
-        d.total = v_.rtotal;
-        if (sacado) {
-            d.cliente.codigo = sacado->CODIGO;
-            d.cliente.nome = sacado->NOME;
-            d.cliente.endereco = sacado->ENDERECO;
-            d.cliente.bairro = sacado->BAIRRO;
-            d.cliente.cidade = sacado->CIDADE;
-            d.cliente.uf = sacado->UF;
-            d.cliente.cep = sacado->CEP;
-            d.cliente.cpf = sacado->CPF;
-        }
         // the closing's coupon number is empty: the forms read "/01", "/02", …
-        vendas::imprimirDuplicatas(m.vporta_impressora, plano, d, QString());
-    } catch (const platform::ErroImpressora& ex) {
-        core::dialogos().erro(QStringLiteral("Erro"), ex.texto());
-    } catch (const platform::ErroRelatorio& ex) {
-        core::dialogos().erro(QStringLiteral("Erro"), ex.texto());
+        vendas::imprimirDuplicatasVenda(m.Conexao, m.vporta_impressora, plano, d, QString(), [&] {
+            duplicatasEmPagina(this, m.Conexao, plano, codigo_, v_.rtotal, e_.prevenda.CODCLIENTE, e_.dataCaixa);
+        });
     } catch (const std::exception& ex) {
         m.Conexao.desfazer();
         mostrarErro(ex);

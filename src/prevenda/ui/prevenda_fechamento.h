@@ -1,7 +1,6 @@
 // Tfrmprevenda_fechamento, "PRÉ-VENDA | Fechamento": the amounts of a
 // pre-sale as the point of sale split them, the desk's changes, the side
-// dialogs some means need, then the one posting and the duplicates; and the
-// duplicates' dialog TfrmDuplicata_Impressao.
+// dialogs some means need, then the one posting and the duplicates.
 #pragma once
 
 #include "prevenda/prevenda.h"
@@ -14,22 +13,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace prevenda {
-
-// "Duplicata - Impressão": the invoice number and value the page duplicates
-// refer to and their order number. It has no cancel: OK keeps the three values.
-class TfrmDuplicata_Impressao : public QDialog {
-    Q_OBJECT
-public:
-    TfrmDuplicata_Impressao(const QString& numero, core::Moeda valor, QWidget* pai = nullptr);
-    QLineEdit *enumero, *evalor, *eordem;
-    QPushButton* bok;
-    QString numero() const;
-    QString valor() const;  // as typed, under the money mask
-    qint64 ordem() const;
-
-protected:
-    bool eventFilter(QObject* alvo, QEvent* e) override;
-};
 
 // What the checkout hands the closing.
 struct EntradaFechamento {
