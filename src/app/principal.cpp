@@ -356,6 +356,19 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TFrmUpdater"), [this] { core::TFrmUpdater(this).exec(); });
     telas.insert(QStringLiteral("Tfrmservico"), [this] { cadastros::Tfrmservico(this).exec(); });
     telas.insert(QStringLiteral("Tfrmvenda_inicio"), [this] { vendas::Tfrmvenda_inicio(caixaVenda, this).exec(); });
+    telas.insert(QStringLiteral("TfrmPrevenda"), [this] {
+        QString nome;
+        try {
+            core::Tfrmmodulo& m = core::frmmodulo();
+            if (const std::optional<caixa::Caixa> c = caixa::lerCaixa(m.Conexao, caixaVenda))
+                nome = c->descricao;
+            m.Conexao.confirmar();
+        } catch (const std::exception& e) {
+            core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+            return;
+        }
+        prevenda::TfrmPrevenda(caixaVenda, nome, this).exec();
+    });
     telas.insert(QStringLiteral("Tfrmlista_cliente2"), [this] { cadastros::Tfrmlista_cliente2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_fornecedor2"), [this] { cadastros::Tfrmlista_fornecedor2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_caixa2"), [this] { caixa::Tfrmlista_caixa2(this).exec(); });
@@ -1175,7 +1188,8 @@ void TfrmPrincipal::atendimentoPrevenda() {
         core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Este caixa está fechado! Favor verificar..."));
         return;
     }
-    prevenda::TfrmPrevenda(desk->codigo, desk->descricao, this).exec();
+    caixaVenda = desk->codigo;
+    abrir(QStringLiteral("TfrmPrevenda"));
 }
 
 void TfrmPrincipal::formasPagamento() {
