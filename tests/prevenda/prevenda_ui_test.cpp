@@ -134,9 +134,10 @@ protected:
 };
 
 // Two pre-sales come from the point of sale, the second while the list is
-// shown: the refresh lists it and keeps the cashier on the first; one is paid
-// in cash with change, the other in two instalments of store credit whose
-// duplicates go to the dot-matrix printer; both leave the list, posted.
+// shown: the refresh lists it and keeps the cashier on the first; one gets a
+// discount at the desk and is paid in cash with change, the other in two
+// instalments of store credit whose duplicates go to the dot-matrix printer;
+// both leave the list, posted.
 TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
     gravar("000015", 100, 0);
     prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
@@ -155,9 +156,14 @@ TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
         Conducao c([&](QWidget* w) {
             if (auto* f = qobject_cast<prevenda::Tfrmprevenda_fechamento*>(w)) {
                 EXPECT_EQ(f->rtotal->text(), QStringLiteral("100,00"));
+                // a discount at the desk: the one means used follows the new total
+                f->rdesconto2->setText(QStringLiteral("10"));
+                f->sair(f->rdesconto2);
+                EXPECT_EQ(f->rtotal->text(), QStringLiteral("90,00"));
+                EXPECT_EQ(f->rdinheiro->text(), QStringLiteral("90,00"));
                 f->rdinheiro->setText(QStringLiteral("150"));
                 f->sair(f->rdinheiro);
-                EXPECT_EQ(f->rdiferenca->text(), QStringLiteral("-50,00"));
+                EXPECT_EQ(f->rdiferenca->text(), QStringLiteral("-60,00"));
                 f->bgravar->click();
             } else if (auto* t = qobject_cast<financeiro::Tfrmvenda_troco*>(w)) {
                 troco = t->ltroco->text();
@@ -169,7 +175,7 @@ TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
         });
         lista.BitBtn1Click();
     }
-    EXPECT_EQ(troco, QStringLiteral("50,00"));
+    EXPECT_EQ(troco, QStringLiteral("60,00"));
     ASSERT_EQ(lista.grade->rowCount(), 1);
     EXPECT_EQ(lista.lnumero->text(), QStringLiteral("000012"));
 
@@ -197,8 +203,8 @@ TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
         EXPECT_EQ(d.tipo, QStringLiteral("pergunta")) << d.texto.toStdString();
 
     EXPECT_EQ(linhas("select count(*) from c000074"), QStringList{QStringLiteral("0")});
-    EXPECT_EQ(linhas("select MEIO_DINHEIRO, MEIO_CREDIARIO, TOTAL from c000048 order by MEIO_DINHEIRO desc"),
-              (QStringList{QStringLiteral("100|0|100"), QStringLiteral("0|100|100")}));
+    EXPECT_EQ(linhas("select MEIO_DINHEIRO, MEIO_CREDIARIO, DESCONTO, TOTAL from c000048 order by MEIO_DINHEIRO desc"),
+              (QStringList{QStringLiteral("90|0|10|90"), QStringLiteral("0|100|0|100")}));
     const QString credito = linhas("select CODIGO from c000048 where MEIO_CREDIARIO > 0").value(0);
     EXPECT_EQ(linhas("select CODIGO, DOCUMENTO, VALOR_ORIGINAL from c000049 order by CODIGO"),
               (QStringList{credito + QStringLiteral("/01|") + credito + QStringLiteral("/1|50"),
