@@ -17,6 +17,7 @@
 #include "vendas/banco_venda.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,7 +222,8 @@ TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
 }
 
 // Without a terminal number the list says so and closes; "12" finds
-// "000012"; a deletion without the release is refused and deletes nothing.
+// "000012"; a deletion without the release is refused and deletes nothing;
+// the refresh waits while another window is modal.
 TEST_F(TelaPrevenda, SemTerminalLocalizarEExclusaoRecusada) {
     gravar("000012", 100, 0);
     gravar("000015", 100, 0);
@@ -249,6 +251,20 @@ TEST_F(TelaPrevenda, SemTerminalLocalizarEExclusaoRecusada) {
     EXPECT_EQ(linhas("select count(*) from c000074"), QStringList{QStringLiteral("2")});
     EXPECT_EQ(lista.grade->rowCount(), 2);
     EXPECT_TRUE(lista.Timer1->isActive());  // refreshing again after the refusal
+
+    // no refresh under another modal window: the list waits for it to close
+    gravar("000020", 100, 0);
+    {
+        QDialog outra(&lista);
+        outra.setModal(true);
+        outra.show();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &outra);
+        lista.Timer1Timer();
+        EXPECT_EQ(lista.grade->rowCount(), 2);
+    }
+    lista.Timer1Timer();
+    EXPECT_EQ(lista.grade->rowCount(), 3);
+    EXPECT_EQ(lista.lnumero->text(), QStringLiteral("000012"));
 }
 
 // The page duplicates: the dialog proposes the document and total it is

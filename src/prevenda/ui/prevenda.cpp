@@ -351,8 +351,9 @@ void TfrmPrevenda::BitBtn1Click() {
         }
         e.dataCaixa = vendas::dataCaixa(m.Conexao, codcaixa_);
         const bool limiteCliente = vendas::lerConfigFechamento(m.Conexao).limiteCliente;
-        vendas::Contraparte cliente = vendas::lerCliente(m.Conexao, p->CODCLIENTE).value_or(vendas::Contraparte());
-        cliente.codigo = p->CODCLIENTE;
+        vendas::Contraparte cliente =
+            vendas::lerCliente(m.Conexao, e.prevenda.CODCLIENTE).value_or(vendas::Contraparte());
+        cliente.codigo = e.prevenda.CODCLIENTE;
         const vendas::ResultadoCredito credito = verificarCreditoPrevenda(
             m.Conexao, cliente, limiteCliente, vendas::lerConfigCredito(m.Conexao, m.config.vver_deb), e.dataCaixa,
             core::dialogos(), liberar);
