@@ -267,6 +267,48 @@ TEST_F(TelaPrevenda, SemTerminalLocalizarEExclusaoRecusada) {
     EXPECT_EQ(lista.lnumero->text(), QStringLiteral("000012"));
 }
 
+// The plan window: two equal instalments of 100; the rows as edited must add
+// up at "Confirmar"; an unknown condition replaces nothing; what is confirmed
+// is what the terminal's rows hold.
+TEST_F(TelaPrevenda, PlanoConfereAsLinhasComoEditadas) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    prevenda::PedidoPlano pedido;
+    pedido.terminal = m.vterminal;
+    pedido.codvenda = QStringLiteral("000321");
+    pedido.dataCaixa = QDate(2025, 1, 31);
+    pedido.crediario = core::Moeda::deCentavos(10000);
+    pedido.pdvLoj = QStringLiteral("2");
+    pedido.parcelas = 2;
+    prevenda::Tfrmprevenda_contasreceber t(m.Conexao, m.econexao2, pedido);
+    ativar(t);
+    ASSERT_EQ(t.grade->rowCount(), 2);
+    EXPECT_EQ(t.grade->item(0, 1)->text(), QStringLiteral("28/02/2025"));  // the month's last day
+    EXPECT_EQ(t.grade->item(1, 4)->text(), QStringLiteral("50,00"));
+
+    t.combocondpgto->setEditText(QStringLiteral("NAO EXISTE"));
+    t.combocondpgtoExit();
+    EXPECT_EQ(t.grade->rowCount(), 2);
+    t.combocondpgto->clearEditText();  // the cashier gives the name up and edits the rows
+    t.grade->item(1, 4)->setText(QStringLiteral("40"));
+    t.BGRAVARClick();
+    t.grade->item(1, 1)->setText(QStringLiteral("31/02/2025"));
+    t.BGRAVARClick();
+    EXPECT_FALSE(t.confirmado);
+    ASSERT_EQ(dialogos->chamadas.size(), 3u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Condição de Pagamento não encontrada!"));
+    EXPECT_EQ(dialogos->chamadas[1].texto, QStringLiteral("Os valores informados nas parcelas não confere com o "
+                                                          "valor total desta venda! Favor verificar!"));
+    EXPECT_EQ(dialogos->chamadas[2].texto, QStringLiteral("A parcela 2 tem vencimento ou valor inválido!"));
+
+    t.grade->item(0, 4)->setText(QStringLiteral("60"));
+    t.grade->item(1, 1)->setText(QStringLiteral("15/04/2025"));
+    t.BGRAVARClick();
+    EXPECT_TRUE(t.confirmado);
+    EXPECT_EQ(linhas("select PRESTACAO, VENCIMENTO, VALOR, TIPO from cl00002 where TERMINAL = '001' order by PRESTACAO"),
+              (QStringList{QStringLiteral("1|2025-02-28T00:00:00.000|60|CARTEIRA"),
+                           QStringLiteral("2|2025-04-15T00:00:00.000|40|CARTEIRA")}));
+}
+
 // The page duplicates: the dialog proposes the document and total it is
 // given; order 15 in a 2024 desk year numbers the sheets 000015/24A to C; an
 // empty plan still shows its (empty) report.

@@ -156,12 +156,6 @@ Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrad
         bgravar->setEnabled(false);
     }
     lcodigo->setText(QStringLiteral("Venda Nº ") + codigo_);
-    if (v_.rsubtotal.ehZero())
-        desconto1_ = acrescimo1_ = 0;
-    else {
-        desconto1_ = v_.rdesconto2.toDouble() * 100.0 / v_.rsubtotal.toDouble();
-        acrescimo1_ = v_.racrescimo2.toDouble() * 100.0 / v_.rsubtotal.toDouble();
-    }
     mostrar();
     somar();
     rdesconto1->setFocus();
