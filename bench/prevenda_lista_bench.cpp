@@ -47,6 +47,8 @@ void executar(db::Conexao& c, const char* sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("OMBRISA_SCHEMA"))
+        qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
     QCoreApplication app(argc, argv);
     const int pares = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     teste::BancoTeste banco;

@@ -47,6 +47,8 @@
 #include "core/indisponivel.h"
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
+#include "caixa/movimento_caixa.h"
+#include "prevenda/ui/prevenda.h"
 #include "core/modulo.h"
 #include "core/multiloja.h"
 #include "core/processos.h"
@@ -318,7 +320,7 @@ void TfrmPrincipal::criarAcoes() {
     criar("Action39", "Financeiro", QStringLiteral("Boleto Bancário"), nenhuma, tela("Tfrmboleto"));
     criar("Action46", "Movimento", QStringLiteral("Devolução"), nenhuma, [this] { vendas(QStringLiteral("devolucao")); });
     criar("Action47", "Movimento", QStringLiteral("Garantia"), nenhuma, [this] { vendas(QStringLiteral("garantia")); });
-    criar("Action48", "Movimento", QStringLiteral("Atendimento Pré-Venda"), nenhuma, {});
+    criar("Action48", "Movimento", QStringLiteral("Atendimento Pré-Venda"), nenhuma, [this] { atendimentoPrevenda(); });
     criar("Action77", "Movimento", QStringLiteral("CTe"), nenhuma, {});
     criar("Action7", "Fiscal", QStringLiteral("Sintegra - Registro Fiscal"), nenhuma, {});
     criar("Action51", "Fiscal", QStringLiteral("ECF - Sped Fiscal"), nenhuma, {});
@@ -357,6 +359,19 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TFrmUpdater"), [this] { core::TFrmUpdater(this).exec(); });
     telas.insert(QStringLiteral("Tfrmservico"), [this] { cadastros::Tfrmservico(this).exec(); });
     telas.insert(QStringLiteral("Tfrmvenda_inicio"), [this] { vendas::Tfrmvenda_inicio(caixaVenda, this).exec(); });
+    telas.insert(QStringLiteral("TfrmPrevenda"), [this] {
+        QString nome;
+        try {
+            core::Tfrmmodulo& m = core::frmmodulo();
+            if (const std::optional<caixa::Caixa> c = caixa::lerCaixa(m.Conexao, caixaVenda))
+                nome = c->descricao;
+            m.Conexao.confirmar();
+        } catch (const std::exception& e) {
+            core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+            return;
+        }
+        prevenda::TfrmPrevenda(caixaVenda, nome, this).exec();
+    });
     telas.insert(QStringLiteral("Tfrmlista_cliente2"), [this] { cadastros::Tfrmlista_cliente2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_fornecedor2"), [this] { cadastros::Tfrmlista_fornecedor2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_caixa2"), [this] { caixa::Tfrmlista_caixa2(this).exec(); });
@@ -533,7 +548,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action33", "balanca"}, {"Action31", "pedido_compra"}, {"Action26", "nota_entrada"},
         {"Action29", "vendas_faltas"}, {"Action5", "caixa"}, {"Action38", "clientes"}, {"Action36", "cheques"},
         {"Action35", "financeiras"}, {"Action37", "contas_correntes"}, {"Action41", "convenios"}, {"Action40", "cartao"}, {"Action39", "receber"},
-        {"Action34", "pagar"}, {"Action23", "receber"}, {"Action45", "vendas"}, {"Action46", "notas_vendas"}, {"Action47", "entrega"}, {"Action49", "orcamentos"},
+        {"Action34", "pagar"}, {"Action23", "receber"}, {"Action45", "vendas"}, {"Action46", "notas_vendas"}, {"Action47", "entrega"}, {"Action48", "vendas"}, {"Action49", "orcamentos"},
         {"Action83", "agenda"}, {"Action50", "ordem_servico"}, {"Action42", "notas_vendas"}, {"Action6", "entrega"},
         {"Action44", "memorando"}, {"Action43", "nfe"}, {"Action85", "nfse"}, {"actManifesto", "manifesto"},
         {"Action72", "modelos_fiscais"}, {"Action73", "ecf"}, {"Action71", "cst"}, {"Action3", "cfop"},
@@ -652,8 +667,8 @@ void TfrmPrincipal::criarFaixa() {
     novaPagina(QStringLiteral("Movimento"));
     pagina->novoGrupo(QStringLiteral("Financeiro"));
     grandes({"Action45"});
-    // returns and warranties open the same sale start, beside "Vendas"
-    pequenos({"Action46", "Action47"});
+    // returns and warranties open the same sale start, beside "Vendas"; the pre-sale checkout sits with them
+    pequenos({"Action46", "Action47", "Action48"});
     grandes({"Action49", "Action83", "Action50"});
     pequenos({"Action42", "Action6", "Action44"});
     pagina->novoGrupo(QStringLiteral("Movimentos"));
@@ -1173,6 +1188,33 @@ void TfrmPrincipal::consultaPreco() {
     }
     if (!classe.isEmpty())
         abrir(classe);
+}
+
+void TfrmPrincipal::atendimentoPrevenda() {
+    const QString usuario = sessao_ && sessao_->usuario() ? sessao_->usuario()->codigo : QString();
+    core::Tfrmmodulo& m = core::frmmodulo();
+    std::optional<caixa::Caixa> desk;
+    try {
+        if (acesso(usuario, QStringLiteral("03.01")) == QLatin1String("NAO")) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        if (!autentica_caixa(QStringLiteral("Pedido de Venda"), 0)) {
+            core::dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Não autorizado!"));
+            return;
+        }
+        desk = caixa::lerCaixa(m.Conexao, caixaAtual);
+        m.Conexao.confirmar();
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+        return;
+    }
+    if (!desk || desk->situacao != caixa::Aberto) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Este caixa está fechado! Favor verificar..."));
+        return;
+    }
+    caixaVenda = desk->codigo;
+    abrir(QStringLiteral("TfrmPrevenda"));
 }
 
 void TfrmPrincipal::formasPagamento() {

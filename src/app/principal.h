@@ -87,6 +87,7 @@ public:
     // Commands with more to them than opening a screen.
     // The sale start in mode "venda", "devolucao" or "garantia", after the desk checks.
     void vendas(const QString& modo);
+    void atendimentoPrevenda();
     void produtos();
     void consultaPreco();
     void formasPagamento();

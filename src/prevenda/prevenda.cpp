@@ -170,8 +170,9 @@ void trocarCliente(db::Conexao& conexao, const QString& codigo, const QDateTime&
 ConferenciaPagamento conferirPagamento(vendas::ValoresVenda& v, Moeda descontoPrevenda, double descontoTotalNota,
                                        const std::function<bool(const QString&, int)>& liberar) {
     ConferenciaPagamento r;
-    // a discount given at the point of sale passes as it came; one raised here is the desk's
-    if (v.rdesconto2 > descontoPrevenda && !v.rsubtotal.ehZero()) {
+    // a discount given at the point of sale passes as it came; one raised here is the desk's,
+    // limited as the sale's when DESCONTO_TOTALNOTA sets a limit (0: none)
+    if (descontoTotalNota > 0 && v.rdesconto2 > descontoPrevenda && !v.rsubtotal.ehZero()) {
         const double percentual = v.rdesconto2.toDouble() * 100.0 / v.rsubtotal.toDouble();
         if (percentual > descontoTotalNota + 1e-9 && !liberar(QStringLiteral("Desconto Nota"), 3)) {
             r.titulo = QStringLiteral("Aviso");

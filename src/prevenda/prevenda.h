@@ -69,7 +69,7 @@ void trocarCliente(db::Conexao& conexao, const QString& codigo, const QDateTime&
 
 // The closing's payment check at "Confirmar": sum and difference recomputed
 // from the means; a discount raised above the pre-sale's own and past
-// DESCONTO_TOTALNOTA asks the "Desconto Nota" release at level 3; an
+// DESCONTO_TOTALNOTA (0: no limit) asks the "Desconto Nota" release at level 3; an
 // underpayment above 0.001 is refused; an overpayment is handed back as change
 // taken off the cash (which may go below 0 when the other means pay too much).
 struct ConferenciaPagamento {

@@ -94,9 +94,12 @@ void imprimirDuplicatas(const QString& porta, const std::vector<financeiro::Linh
 
 void imprimirDuplicatasVenda(db::Conexao& conexao, const QString& porta,
                              const std::vector<financeiro::LinhaPlano>& plano, const DadosCupom& dados,
-                             const QString& numeroNota) {
+                             const QString& numeroNota, const std::function<void()>& emPagina) {
     if (core::configTexto(conexao, QStringLiteral("TIPO_DUPLICATA")).trimmed() == QLatin1String("LASER")) {
-        core::funcaoIndisponivel();
+        if (emPagina)
+            emPagina();
+        else
+            core::funcaoIndisponivel();
         return;
     }
     try {

@@ -8,6 +8,7 @@
 #include "vendas/cupom_venda.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace vendas {
@@ -28,10 +29,11 @@ void imprimirDuplicatas(const QString& porta, const std::vector<financeiro::Linh
                         const DadosCupom& dados, const QString& numeroNota);
 
 // The closing's duplicates, after its commit: with TIPO_DUPLICATA "LASER" the
-// page duplicates are not in this version; otherwise the forms above. An
-// output error is shown with its text, the sale having been posted already.
+// page duplicates the closing's screen hands in (`emPagina`; without one they
+// are not in this version); otherwise the forms above. An output error is
+// shown with its text, the sale having been posted already.
 void imprimirDuplicatasVenda(db::Conexao& conexao, const QString& porta,
                              const std::vector<financeiro::LinhaPlano>& plano, const DadosCupom& dados,
-                             const QString& numeroNota = {});
+                             const QString& numeroNota = {}, const std::function<void()>& emPagina = {});
 
 }  // namespace vendas

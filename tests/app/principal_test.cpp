@@ -711,6 +711,25 @@ TEST_F(Principal, AutorizacoesDosComandos) {
     w->acao(QStringLiteral("Action24"))->trigger();
     EXPECT_EQ(abertas, QStringList{QStringLiteral("Tfrmconfig")});
 
+    // "Atendimento Pré-Venda": the sale's right, then the desk login (cancelled here).
+    registrarTelas(*w, {QStringLiteral("TfrmPrevenda")});
+    for (const Caso& c : {Caso{"NAO", false}, Caso{"SIM", true}}) {
+        SCOPED_TRACE(c.acesso);
+        executarSql(QStringLiteral("update c000067 set ACESSO = '%1' where CODUSUARIO = '%2' and FUNCAO starting with '03.01'")
+                        .arg(QString::fromLatin1(c.acesso), codigo));
+        abertas.clear();
+        dialogos->chamadas.clear();
+        modalFechada.clear();
+        if (c.abre)
+            fecharProximaModal();
+        w->findChild<QToolButton*>(QStringLiteral("btAction48"))->click();
+        EXPECT_TRUE(abertas.isEmpty());
+        EXPECT_EQ(modalFechada, c.abre ? QStringLiteral("core::Tfrmsenha_caixa") : QString());
+        ASSERT_EQ(dialogos->chamadas.size(), 1u);
+        EXPECT_EQ(dialogos->chamadas[0].texto,
+                  c.abre ? QStringLiteral("Não autorizado!") : QStringLiteral("Acesso não permitido!"));
+    }
+
     // "Caixa" with the desk login cancelled.
     abertas.clear();
     dialogos->chamadas.clear();

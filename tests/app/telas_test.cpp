@@ -28,6 +28,10 @@
 #include "financeiro/ui/contasreceber_boleto.h"
 #include "financeiro/ui/contasreceber_cedente.h"
 #include "financeiro/ui/cliente_financeiro.h"
+#include "prevenda/ui/duplicata_impressao.h"
+#include "prevenda/ui/prevenda.h"
+#include "prevenda/ui/prevenda_contasreceber.h"
+#include "prevenda/ui/prevenda_fechamento.h"
 #include "produtos/ui/composicao.h"
 #include "produtos_troca/ui/etiquetador.h"
 #include "produtos/ui/cor_tamanho.h"
@@ -613,6 +617,21 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmvenda_fechamento_especial", [] {
              return tela<vendas::Tfrmvenda_fechamento_especial>(vendas::contextoVenda(), QList<vendas::ItemVenda>{},
                                                                 QString());
+         }},
+        {"TfrmPrevenda", [&] {
+             m.vterminal = QStringLiteral("001");
+             return tela<prevenda::TfrmPrevenda>(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
+         }},
+        {"Tfrmprevenda_fechamento", [] {
+             prevenda::EntradaFechamento e;
+             e.prevenda.SUBTOTAL = e.prevenda.TOTAL = e.prevenda.MEIO_DINHEIRO = core::Moeda::deCentavos(2500);
+             return tela<prevenda::Tfrmprevenda_fechamento>(e);
+         }},
+        {"Tfrmprevenda_contasreceber", [&] {
+             return tela<prevenda::Tfrmprevenda_contasreceber>(m.Conexao, m.econexao2, prevenda::PedidoPlano{});
+         }},
+        {"TfrmDuplicata_Impressao", [] {
+             return tela<prevenda::TfrmDuplicata_Impressao>(QStringLiteral("000001"), core::Moeda::deCentavos(2500));
          }},
         {"TfrmOrcamento_localizar", [] { return tela<vendas::TfrmOrcamento_localizar>(); }},
         {"TfrmOrcamento", [&] {

@@ -427,6 +427,9 @@ TEST(ConferenciaPagamento, TrocoFaltaEDesconto) {
     EXPECT_EQ(pedidos[0], std::make_pair(QStringLiteral("Desconto Nota"), 3));
     concede = true;
     EXPECT_TRUE(prevenda::conferirPagamento(v, Moeda(), 5, liberar).segue);
+    concede = false;
+    EXPECT_TRUE(prevenda::conferirPagamento(v, Moeda(), 0, liberar).segue);  // 0: no limit, as for the sale
+    EXPECT_EQ(pedidos.size(), 2u);
 }
 
 TEST(NumeroDuplicata, OrdemAnoELetra) {

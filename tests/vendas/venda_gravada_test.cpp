@@ -134,6 +134,12 @@ TEST_F(VendaGravada, DuplicatesFollowTheDuplicateSetting) {
     EXPECT_FALSE(QFile::exists(alvo));
     ASSERT_EQ(dialogos->chamadas.size(), 2u);
     EXPECT_EQ(dialogos->chamadas[1].texto, QStringLiteral("Função não disponível nesta versão."));
+    // the page sheets the closing's screen hands in take the place of that answer
+    int paginas = 0;
+    vendas::imprimirDuplicatasVenda(b.conexao, alvo, {p}, d, {}, [&] { ++paginas; });
+    EXPECT_EQ(paginas, 1);
+    EXPECT_FALSE(QFile::exists(alvo));
+    EXPECT_EQ(dialogos->chamadas.size(), 2u);
 }
 
 }  // namespace

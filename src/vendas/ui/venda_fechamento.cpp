@@ -11,6 +11,7 @@
 #include "financeiro/convenio.h"
 #include "financeiro/ui/venda_contasreceber.h"
 #include "financeiro/ui/venda_troco.h"
+#include "prevenda/ui/duplicata_impressao.h"
 #include "vendas/duplicata_venda.h"
 #include "vendas/ui/apoio_telas_venda.h"
 #include "vendas/ui/venda_financeira.h"
@@ -629,7 +630,12 @@ void Tfrmvenda_fechamento::bgravarClick() {
     imprimirVendaFechada(this, dados);
     if (config.imprimeDuplicata && !v_.rcrediario.ehZero() &&
         core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir as duplicatas?")))
-        imprimirDuplicatasVenda(m.Conexao, m.vporta_impressora, f.plano, dados);
+        imprimirDuplicatasVenda(m.Conexao, m.vporta_impressora, f.plano, dados, {}, [&] {
+            // the invoice proposed: the coupon's number, the sale's code without one
+            prevenda::duplicatasEmPagina(this, m.Conexao, f.plano,
+                                         f.cupomFiscal.isEmpty() ? h.lvenda_codigo : f.cupomFiscal, v_.rtotal,
+                                         h.lcliente_codigo, h.data);
+        });
     bgravar->setEnabled(true);
     accept();
 }

@@ -1,0 +1,482 @@
+#include "prevenda/ui/prevenda_fechamento.h"
+
+#include "caixa/ui/cheque_avulso.h"
+#include "core/dialogos.h"
+#include "core/erro.h"
+#include "core/modulo.h"
+#include "core/numeros.h"
+#include "financeiro/convenio.h"
+#include "financeiro/ui/venda_troco.h"
+#include "prevenda/ui/duplicata_impressao.h"
+#include "prevenda/ui/prevenda_contasreceber.h"
+#include "vendas/duplicata_venda.h"
+#include "vendas/inicio.h"
+#include "vendas/ui/apoio_telas_venda.h"
+#include "vendas/ui/venda_financeira.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace prevenda {
+
+using core::Moeda;
+using vendas::apoio::liberar;
+using vendas::apoio::mostrarErro;
+
+namespace {
+
+QLineEdit* numero(bool leitura = false) {
+    QLineEdit* e = vendas::apoio::numero(leitura);
+    e->setMinimumWidth(130);
+    return e;
+}
+
+// percentages show three decimals under the money mask's separators
+QString percentual(double p) {
+    return core::textoMascara(Moeda::deDouble(p).arredondar(3), QStringLiteral("###,###,##0.000")) + QLatin1Char('%');
+}
+
+}  // namespace
+
+Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrada, QWidget* pai)
+    : QDialog(pai), e_(entrada), mascara_(vendas::apoio::mascaraValor()) {
+    setObjectName(QStringLiteral("frmprevenda_fechamento"));
+    setWindowTitle(QStringLiteral("PRÉ-VENDA | Fechamento"));
+    // the colour 11075583 of the focused field
+    setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 168); }"));
+    const Prevenda& p = e_.prevenda;
+    v_.rsubtotal = p.SUBTOTAL;
+    v_.rdesconto2 = p.DESCONTO;
+    v_.racrescimo2 = p.ACRESCIMO;
+    v_.rtotal = p.TOTAL;
+    v_.rdinheiro = p.MEIO_DINHEIRO;
+    v_.rchequeav = p.MEIO_CHEQUEAV;
+    v_.rchequeap = p.MEIO_CHEQUEAP;
+    v_.rcartaocred = p.MEIO_CARTAOCRED;
+    v_.rcartaodeb = p.MEIO_CARTAODEB;
+    v_.rcrediario = p.MEIO_CREDIARIO;
+    v_.rconvenio = p.MEIO_CONVENIO;
+
+    rsubtotal = numero(true);
+    rdesconto1 = numero();
+    rdesconto2 = numero();
+    racrescimo1 = numero();
+    racrescimo2 = numero();
+    rtotal = numero(true);
+    QFont grande = rtotal->font();
+    grande.setPointSize(grande.pointSize() + 4);
+    grande.setBold(true);
+    rtotal->setFont(grande);
+    lcodigo = new QLabel(this);
+
+    auto* cabecalho = new QGroupBox(QStringLiteral("Totais"), this);
+    auto* gc = new QGridLayout(cabecalho);
+    gc->addWidget(new QLabel(QStringLiteral("Subtotal:")), 0, 0);
+    gc->addWidget(rsubtotal, 0, 2);
+    gc->addWidget(new QLabel(QStringLiteral("Desconto:")), 1, 0);
+    gc->addWidget(rdesconto1, 1, 1);
+    gc->addWidget(rdesconto2, 1, 2);
+    gc->addWidget(new QLabel(QStringLiteral("Acréscimo:")), 2, 0);
+    gc->addWidget(racrescimo1, 2, 1);
+    gc->addWidget(racrescimo2, 2, 2);
+    gc->addWidget(new QLabel(QStringLiteral("Total:")), 3, 0);
+    gc->addWidget(rtotal, 3, 2);
+    gc->addWidget(lcodigo, 0, 3, Qt::AlignRight);
+    gc->setColumnStretch(3, 1);
+
+    rdinheiro = numero();
+    rchequeav = numero();
+    rchequeap = numero();
+    rcartaocred = numero();
+    rcartaodeb = numero();
+    rcrediario = numero();
+    rconvenio = numero();
+    rfinanceira = numero();
+    auto* meios = new QGroupBox(QStringLiteral("Formas de Pagamento"), this);
+    auto* gm = new QGridLayout(meios);
+    const std::pair<const char*, QLineEdit*> linhas[] = {
+        {"Dinheiro/Outros:", rdinheiro},     {"Cheque à Vista:", rchequeav},     {"Cheque à Prazo:", rchequeap},
+        {"Cartão de Crédito:", rcartaocred}, {"Cartão de Débito:", rcartaodeb}, {"Crediário:", rcrediario},
+        {"Convênio:", rconvenio},            {"Financeira:", rfinanceira},
+    };
+    int r = 0;
+    for (const auto& [rotulo, campo] : linhas) {
+        gm->addWidget(new QLabel(QString::fromUtf8(rotulo)), r, 0);
+        gm->addWidget(campo, r, 1);
+        ++r;
+    }
+    gm->setColumnStretch(2, 1);
+
+    rsoma = numero(true);
+    rdiferenca = numero(true);
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(new QLabel(QStringLiteral("SOMATÓRIO:")));
+    rodape->addWidget(rsoma);
+    rodape->addSpacing(20);
+    rodape->addWidget(new QLabel(QStringLiteral("DIFERENÇA:")));
+    rodape->addWidget(rdiferenca);
+    rodape->addStretch();
+
+    bgravar = new QPushButton(QStringLiteral("Confirmar"));
+    bcancelar = new QPushButton(QStringLiteral("ESC | Cancelar"));
+    for (QPushButton* b : {bgravar, bcancelar})
+        b->setAutoDefault(false);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(bgravar);
+    botoes->addWidget(bcancelar);
+
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(cabecalho);
+    l->addWidget(meios);
+    l->addLayout(rodape);
+    l->addLayout(botoes);
+    connect(bgravar, &QPushButton::clicked, this, &Tfrmprevenda_fechamento::bgravarClick);
+    connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    for (QLineEdit* e : {rdesconto1, rdesconto2, racrescimo1, racrescimo2, rdinheiro, rchequeav, rchequeap,
+                         rcartaocred, rcartaodeb, rcrediario, rconvenio, rfinanceira}) {
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { sair(e); });
+        e->installEventFilter(this);
+    }
+
+    // the sale code is drawn when the closing shows, and stays spent if it is cancelled
+    try {
+        codigo_ = vendas::sortearCodigoVenda(core::frmmodulo().econexao2);
+    } catch (const std::exception& ex) {
+        mostrarErro(ex);
+        bgravar->setEnabled(false);
+    }
+    lcodigo->setText(QStringLiteral("Venda Nº ") + codigo_);
+    mostrar();
+    somar();
+    rdesconto1->setFocus();
+    resize(620, 560);
+}
+
+bool Tfrmprevenda_fechamento::eventFilter(QObject* alvo, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (auto* campo = qobject_cast<QLineEdit*>(alvo))
+                sair(campo);
+            if (alvo == racrescimo2)
+                rdinheiro->setFocus();
+            else if (alvo == rfinanceira)
+                bgravar->setFocus();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(alvo, e);
+}
+
+void Tfrmprevenda_fechamento::mostrar() {
+    auto m = [this](QLineEdit* e, Moeda v) { e->setText(core::textoMascara(v, mascara_)); };
+    m(rsubtotal, v_.rsubtotal);
+    m(rdesconto2, v_.rdesconto2);
+    m(racrescimo2, v_.racrescimo2);
+    m(rtotal, v_.rtotal);
+    m(rdinheiro, v_.rdinheiro);
+    m(rchequeav, v_.rchequeav);
+    m(rchequeap, v_.rchequeap);
+    m(rcartaocred, v_.rcartaocred);
+    m(rcartaodeb, v_.rcartaodeb);
+    m(rcrediario, v_.rcrediario);
+    m(rconvenio, v_.rconvenio);
+    m(rfinanceira, v_.rfinanceira);
+    rdesconto1->setText(percentual(desconto1_));
+    racrescimo1->setText(percentual(acrescimo1_));
+    for (QLineEdit* e : {rdesconto1, rdesconto2, racrescimo1, racrescimo2, rdinheiro, rchequeav, rchequeap,
+                         rcartaocred, rcartaodeb, rcrediario, rconvenio, rfinanceira})
+        tratado_[e] = e->text();
+}
+
+void Tfrmprevenda_fechamento::somar() {
+    rsoma->setText(core::textoMascara(v_.soma(), mascara_));
+    rdiferenca->setText(core::textoMascara(v_.rtotal - v_.soma(), mascara_));
+}
+
+void Tfrmprevenda_fechamento::totalizar() { v_.rtotal = v_.rsubtotal - v_.rdesconto2 + v_.racrescimo2; }
+
+bool Tfrmprevenda_fechamento::lerMoeda(QLineEdit* campo, Moeda& destino) {
+    const QString t = campo->text().trimmed();
+    if (t.isEmpty()) {
+        destino = Moeda();
+        return true;
+    }
+    if (const std::optional<Moeda> v = Moeda::deDigitado(t)) {
+        destino = *v;
+        return true;
+    }
+    core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("'%1' não é um valor válido!").arg(t));
+    campo->setText(core::textoMascara(destino, mascara_));
+    return false;
+}
+
+bool Tfrmprevenda_fechamento::lerPercentual(QLineEdit* campo, double& destino) {
+    QString t = campo->text().trimmed();
+    t.remove(QLatin1Char('%'));
+    if (t.isEmpty()) {
+        destino = 0;
+        return true;
+    }
+    if (const std::optional<Moeda> v = Moeda::deDigitado(t)) {
+        destino = v->toDouble();
+        return true;
+    }
+    core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("'%1' não é um valor válido!").arg(t));
+    campo->setText(percentual(destino));
+    return false;
+}
+
+bool Tfrmprevenda_fechamento::lerTudo() {
+    bool ok = true;
+    const std::pair<QLineEdit*, Moeda*> campos[] = {
+        {rdesconto2, &v_.rdesconto2}, {racrescimo2, &v_.racrescimo2}, {rdinheiro, &v_.rdinheiro},
+        {rchequeav, &v_.rchequeav},   {rchequeap, &v_.rchequeap},     {rcartaocred, &v_.rcartaocred},
+        {rcartaodeb, &v_.rcartaodeb}, {rcrediario, &v_.rcrediario},   {rconvenio, &v_.rconvenio},
+        {rfinanceira, &v_.rfinanceira},
+    };
+    for (const auto& [campo, destino] : campos)
+        ok = lerMoeda(campo, *destino) && ok;
+    totalizar();
+    return ok;
+}
+
+// Each field's leaving runs once per change of its text: Enter and the focus
+// leaving afterwards do not open the convênio's plan twice.
+void Tfrmprevenda_fechamento::sair(QLineEdit* campo) {
+    if (tratado_.contains(campo) && tratado_.value(campo) == campo->text())
+        return;
+    tratado_[campo] = campo->text();
+    if (campo == rdesconto1 || campo == racrescimo1) {
+        double& porcento = campo == rdesconto1 ? desconto1_ : acrescimo1_;
+        Moeda& valor = campo == rdesconto1 ? v_.rdesconto2 : v_.racrescimo2;
+        lerPercentual(campo, porcento);
+        if (porcento != 0)
+            valor = v_.rsubtotal * porcento / 100.0;
+        totalizar();
+    } else if (campo == rdesconto2 || campo == racrescimo2) {
+        double& porcento = campo == rdesconto2 ? desconto1_ : acrescimo1_;
+        Moeda& valor = campo == rdesconto2 ? v_.rdesconto2 : v_.racrescimo2;
+        lerMoeda(campo, valor);
+        if (!v_.rsubtotal.ehZero())
+            porcento = valor.toDouble() * 100.0 / v_.rsubtotal.toDouble();
+        totalizar();
+        if (campo == rdesconto2) {
+            // a single means of payment follows the new total; a split is the cashier's to redo
+            Moeda* meios[] = {&v_.rdinheiro,   &v_.rchequeav,  &v_.rchequeap,  &v_.rcartaocred,
+                              &v_.rcartaodeb, &v_.rcrediario, &v_.rconvenio};
+            Moeda* unico = nullptr;
+            int acima = 0;
+            for (Moeda* m : meios)
+                if (*m > Moeda()) {
+                    ++acima;
+                    unico = m;
+                }
+            if (acima == 1)
+                *unico = v_.rtotal;
+        }
+    } else if (campo == rconvenio) {
+        sairConvenio();
+        return;
+    } else {
+        lerTudo();
+    }
+    mostrar();
+    somar();
+}
+
+void Tfrmprevenda_fechamento::sairConvenio() {
+    if (!lerMoeda(rconvenio, v_.rconvenio) || v_.rconvenio <= Moeda()) {
+        mostrar();
+        somar();
+        return;
+    }
+    lerTudo();
+    abrirPlano();
+    core::Tfrmmodulo& m = core::frmmodulo();
+    try {
+        const std::optional<vendas::ClienteVenda> c = vendas::lerClienteVenda(m.Conexao, e_.prevenda.CODCLIENTE);
+        const std::optional<financeiro::Convenio> conv =
+            c && !c->codconvenio.trimmed().isEmpty() ? financeiro::lerConvenio(m.Conexao, c->codconvenio)
+                                                     : std::nullopt;
+        m.Conexao.confirmar();
+        if (!c || c->codconvenio.trimmed().isEmpty() || !conv) {
+            core::dialogos().erro(QStringLiteral("Atenção!"), !c || c->codconvenio.trimmed().isEmpty()
+                                                                  ? QStringLiteral("Este cliente não pertence a nenhum convênio!")
+                                                                  : QStringLiteral("Convênio não encontrado!"));
+            rconvenio->setFocus();
+        }
+    } catch (const std::exception& ex) {
+        m.Conexao.desfazer();
+        mostrarErro(ex);
+    }
+    mostrar();
+    somar();
+}
+
+bool Tfrmprevenda_fechamento::abrirPlano() {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    PedidoPlano pedido;
+    pedido.terminal = e_.terminal;
+    pedido.codvenda = codigo_;
+    pedido.dataCaixa = e_.dataCaixa;
+    pedido.crediario = v_.rcrediario;
+    pedido.convenio = v_.rconvenio;
+    pedido.pdvLoj = m.config.vpdv_loj;
+    pedido.parcelas = e_.prevenda.OBS.trimmed().toInt();
+    Tfrmprevenda_contasreceber plano(m.Conexao, m.econexao2, pedido, this);
+    plano.exec();
+    return plano.confirmado;
+}
+
+void Tfrmprevenda_fechamento::bgravarClick() {
+    if (!bgravar->isEnabled() || !lerTudo())
+        return;
+    core::Tfrmmodulo& m = core::frmmodulo();
+    vendas::ConfigFechamento config;
+    std::optional<vendas::ClienteVenda> cliente;
+    try {
+        config = vendas::lerConfigFechamento(m.Conexao);
+        cliente = vendas::lerClienteVenda(m.Conexao, e_.prevenda.CODCLIENTE);
+        m.Conexao.confirmar();
+    } catch (const std::exception& ex) {
+        m.Conexao.desfazer();
+        mostrarErro(ex);
+        return;
+    }
+    if (!conferirCreditoFechamento(v_, e_.cliente, config.limiteCliente, core::dialogos(), liberar)) {
+        rcrediario->setFocus();
+        return;
+    }
+    const ConferenciaPagamento c = conferirPagamento(v_, e_.prevenda.DESCONTO, config.descontoTotalNota, liberar);
+    if (!c.segue) {
+        if (c.titulo == QLatin1String("Aviso"))
+            core::dialogos().erro(c.titulo, c.mensagem);
+        else
+            core::dialogos().aviso(c.titulo, c.mensagem);
+        rdinheiro->setFocus();
+        return;
+    }
+    if (c.troco) {
+        financeiro::Tfrmvenda_troco troco(this);
+        troco.ltroco->setText(core::textoMascara(*c.troco, mascara_));
+        troco.exec();
+    }
+    mostrar();
+    somar();
+
+    QList<caixa::Cheque> cheques;
+    if ((!v_.rchequeav.ehZero() || !v_.rchequeap.ehZero()) && config.cadastroCheque) {
+        caixa::Tfrmcheque_avulso tela(e_.prevenda.CODCLIENTE, codigo_, v_.soma(), v_.rtotal - v_.soma(), this);
+        tela.exec();
+        cheques = tela.cheques();
+    }
+    vendas::ContextoVenda financeira;
+    if (!v_.rfinanceira.ehZero()) {
+        vendas::Tfrmvenda_financeira(m.econexao2, financeira, e_.dataCaixa, this).exec();
+        if (financeira.vfinanceira_codigo.isEmpty()) {
+            core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("É necessário informar a Instituição "
+                                                                         "Financeira para prosseguir com esta forma "
+                                                                         "de pagamento!"));
+            return;
+        }
+    }
+    if ((!v_.rcrediario.ehZero() || !v_.rconvenio.ehZero()) && !abrirPlano())
+        return;
+
+    FechamentoPrevenda f;
+    f.prevenda = e_.prevenda.CODIGO;
+    f.codigo = codigo_;
+    f.data = e_.dataCaixa;
+    f.codcaixa = e_.codcaixa;
+    f.codvendedor = e_.prevenda.CODVENDEDOR;
+    f.codcliente = e_.prevenda.CODCLIENTE;
+    f.nomeCliente = e_.prevenda.cliente;
+    f.codregiao = cliente ? cliente->codregiao : QString();
+    f.valores = v_;
+    f.cheques = cheques;
+    f.financeiraCodigo = financeira.vfinanceira_codigo;
+    f.financeiraNome = financeira.vfinanceira_nome;
+    f.financeiraProposta = financeira.vfinanceira_proposta;
+    f.financeiraBordero = financeira.vfinanceira_bordero;
+    f.financeiraData = QDate::fromString(financeira.vfinanceira_data, QStringLiteral("dd/MM/yyyy"));
+    f.itens = e_.itens;
+    f.planoVendaAv = config.planoVendaAv;
+    f.planoVendaAp = config.planoVendaAp;
+    try {
+        if (!v_.rcrediario.ehZero() || !v_.rconvenio.ehZero())
+            f.plano = financeiro::lerPlano(m.econexao2, e_.terminal);
+    } catch (const std::exception& ex) {
+        mostrarErro(ex);
+        return;
+    }
+
+    bgravar->setEnabled(false);
+    try {
+        postarPrevenda(m.Conexao, m.econexao2, f);
+    } catch (const vendas::RecusaVenda& r) {
+        mostrarErro(r);
+        if (r.texto() == QString::fromUtf8(kPrevendaFechada)) {
+            reject();  // closed at another desk: nothing left here to close
+            return;
+        }
+        bgravar->setEnabled(true);
+        return;
+    } catch (const std::exception&) {
+        // the engine's text went to the error log; the user reads the closing's message
+        core::dialogos().erro(QStringLiteral("Erro"), QString::fromUtf8(vendas::kErroPostagemVenda));
+        reject();
+        return;
+    }
+    postada_ = true;
+    if (config.imprimeDuplicata && !v_.rcrediario.ehZero() &&
+        core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir as duplicatas?")))
+        duplicatas(f.plano);
+    accept();
+}
+
+// After the commit: the page sheets or the dot-matrix forms, as the settings
+// choose; an output that cannot be opened is told, the sale stays posted.
+void Tfrmprevenda_fechamento::duplicatas(const std::vector<financeiro::LinhaPlano>& plano) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    vendas::DadosCupom d;
+    d.emitente.cidade = m.vemp_cidade;
+    d.emitente.uf = m.vemp_uf;
+    d.codigo = codigo_;
+    d.data = e_.prevenda.DATA.date().toString(QStringLiteral("dd/MM/yyyy"));
+    d.total = v_.rtotal;
+    try {
+        if (const std::optional<vendas::ClienteVenda> c = vendas::lerClienteVenda(m.Conexao, e_.prevenda.CODCLIENTE)) {
+            d.cliente.codigo = e_.prevenda.CODCLIENTE;
+            d.cliente.nome = c->nome;
+            d.cliente.endereco = c->endereco;
+            d.cliente.bairro = c->bairro;
+            d.cliente.cidade = c->cidade;
+            d.cliente.uf = c->uf;
+            d.cliente.cep = c->cep;
+            d.cliente.cpf = c->cpf;
+        }
+        m.Conexao.confirmar();
+        // the closing's coupon number is empty: the forms read "/01", "/02", …
+        vendas::imprimirDuplicatasVenda(m.Conexao, m.vporta_impressora, plano, d, QString(), [&] {
+            duplicatasEmPagina(this, m.Conexao, plano, codigo_, v_.rtotal, e_.prevenda.CODCLIENTE, e_.dataCaixa);
+        });
+    } catch (const std::exception& ex) {
+        m.Conexao.desfazer();
+        mostrarErro(ex);
+    }
+}
+
+}  // namespace prevenda

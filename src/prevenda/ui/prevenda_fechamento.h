@@ -1,0 +1,67 @@
+// Tfrmprevenda_fechamento, "PRÉ-VENDA | Fechamento": the amounts of a
+// pre-sale as the point of sale split them, the desk's changes, the side
+// dialogs some means need, then the one posting and the duplicates.
+#pragma once
+
+#include "prevenda/prevenda.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace prevenda {
+
+// What the checkout hands the closing.
+struct EntradaFechamento {
+    Prevenda prevenda;
+    std::vector<ItemPrevenda> itens;
+    QString codcaixa;
+    QDate dataCaixa;
+    QString terminal;
+    vendas::ClienteFechamento cliente;  // situations and the available limit of the checkout
+};
+
+class Tfrmprevenda_fechamento : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmprevenda_fechamento(const EntradaFechamento& entrada, QWidget* pai = nullptr);
+
+    QLineEdit *rsubtotal, *rdesconto1, *rdesconto2, *racrescimo1, *racrescimo2, *rtotal;
+    QLineEdit *rdinheiro, *rchequeav, *rchequeap, *rcartaocred, *rcartaodeb, *rcrediario, *rconvenio, *rfinanceira;
+    QLineEdit *rsoma, *rdiferenca;
+    QLabel* lcodigo;
+    QPushButton *bgravar, *bcancelar;
+
+    void bgravarClick();
+    void sair(QLineEdit* campo);
+
+    const QString& codigoVenda() const { return codigo_; }
+    bool postada() const { return postada_; }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+
+private:
+    EntradaFechamento e_;
+    vendas::ValoresVenda v_;
+    double desconto1_ = 0, acrescimo1_ = 0;
+    QString codigo_;
+    QString mascara_;
+    bool postada_ = false;
+    QHash<QLineEdit*, QString> tratado_;
+
+    bool lerMoeda(QLineEdit* campo, core::Moeda& destino);
+    bool lerPercentual(QLineEdit* campo, double& destino);
+    bool lerTudo();
+    void mostrar();
+    void somar();
+    void totalizar();
+    void sairConvenio();
+    bool abrirPlano();
+    void duplicatas(const std::vector<financeiro::LinhaPlano>& plano);
+};
+
+}  // namespace prevenda
