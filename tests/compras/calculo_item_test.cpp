@@ -1,4 +1,5 @@
 #include "compras/calculo_item.h"
+#include "compras/preco_compra.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,125 @@ TEST(CalculoItem, IpiELivrosFiscais) {
         EXPECT_EQ(l.icms_naotributado, r(c.naoTributado)) << nome.toStdString();
         EXPECT_EQ(l.icms_outras, r(c.outras)) << nome.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+using compras::CampoPrecoCompra;
+using compras::PrecoCompra;
+
+TEST(PrecoCompra, CustoEPrecoDaPlanilha) {
+    PrecoCompra p;
+    auto& c = p.calculo;
+    c.valorUltimaCompra = r(100);
+    c.frete = r(10);
+    c.icmsEntradaP = 12;
+    c.icmsSaidaP = 18;
+    c.comissaoP = 2;
+    c.lucroP = 30;
+    sairCampoPrecoCompra(p, CampoPrecoCompra::IcmsEntradaP);
+    EXPECT_EQ(c.icmsEntrada, r(12));
+    EXPECT_EQ(c.custoCompra, r(98));
+    EXPECT_EQ(c.novoPrecoCusto, r(98));
+    EXPECT_EQ(c.totalCustoP, 20);
+    EXPECT_EQ(c.precoVenda, r(196));
+    EXPECT_EQ(c.novoPrecoVenda, r(196));
+    EXPECT_EQ(c.icmsSaida, r(35.28));
+    EXPECT_EQ(c.comissao, r(3.92));
+    EXPECT_EQ(c.totalCusto, r(39.2));
+    EXPECT_EQ(c.lucro, r(58.8));
+
+    // a typed entry amount follows its rate again when a field is left
+    c.icmsEntrada = r(50);
+    sairCampoPrecoCompra(p, CampoPrecoCompra::Frete);
+    EXPECT_EQ(c.icmsEntrada, r(12));
+    // leaving the price keeps what was typed
+    c.precoVenda = r(199.9);
+    sairCampoPrecoCompra(p, CampoPrecoCompra::PrecoVenda);
+    EXPECT_EQ(c.precoVenda, r(199.9));
+
+    // on opening the cost leaves the entry PIS and COFINS out; the next recalculation takes them
+    p.pisEntradaP = 1;
+    p.cofinsEntradaP = 3;
+    custoAoAbrir(p);
+    EXPECT_EQ(c.custoCompra, r(98));
+    sairCampoPrecoCompra(p, CampoPrecoCompra::ValorNota);
+    EXPECT_EQ(c.custoCompra, r(94));
+
+    // profit and sale costs of 100 % or more: refused, every figure kept
+    const PrecoCompra antes = p;
+    p.calculo.lucroP = 80;
+    EXPECT_THROW(sairCampoPrecoCompra(p, CampoPrecoCompra::LucroP), core::Erro);
+    EXPECT_EQ(p.calculo.precoVenda, antes.calculo.precoVenda);
+    EXPECT_EQ(p.calculo.custoCompra, antes.calculo.custoCompra);
+    EXPECT_EQ(p.calculo.totalCustoP, antes.calculo.totalCustoP);
+
+    // a cost of 0 or below: no price and no sale-side amount
+    PrecoCompra zero;
+    zero.calculo.valorUltimaCompra = r(10);
+    zero.calculo.desconto = r(12);
+    zero.calculo.icmsSaidaP = 18;
+    zero.calculo.lucroP = 30;
+    sairCampoPrecoCompra(zero, CampoPrecoCompra::Desconto);
+    EXPECT_EQ(zero.calculo.precoVenda, Moeda());
+    EXPECT_EQ(zero.calculo.icmsSaida, Moeda());
+    EXPECT_EQ(zero.calculo.lucro, Moeda());
+}
+
+TEST(PrecoCompra, PlanilhaMontadaDoItem) {
+    ItemEntrada i = itemDe(2, 60);  // 2 boxes of 12
+    i.fracao = 12;
+    i.frete = r(24);
+    i.seguro = r(4.8);
+    i.icms_aliquota = 12;
+    i.icms_reducao = 7;
+    i.ipi_aliquota = 0;
+    i.ipi_valor = r(6);
+    compras::ProdutoCompra produto;
+    produto.codigo = QStringLiteral("000001");
+    produto.piscofins = QStringLiteral("S");
+    compras::LojaCompra loja;
+    loja.pis = 1.65;
+    loja.cofins = 7.6;
+    loja.optanteSimples = false;
+    const QDateTime agora(QDate(2026, 3, 10), QTime(9, 0));
+
+    const PrecoCompra novo = compras::montarPrecoCompra(std::nullopt, i, produto, loja, agora);
+    EXPECT_TRUE(novo.novo);
+    EXPECT_EQ(compras::tituloPrecoCompra(true), QStringLiteral("Atualização de Preço de Venda  -  Inclusão"));
+    EXPECT_EQ(novo.calculo.valorUltimaCompra, r(5));
+    EXPECT_EQ(novo.calculo.custoCompra, r(6.2));
+    EXPECT_EQ(novo.calculo.freteIpiOutras, r(1.2));
+    EXPECT_EQ(novo.calculo.frete, r(24));  // the item's amount on a new build-up
+    EXPECT_EQ(novo.calculo.seguro, r(4.8));
+    EXPECT_EQ(novo.calculo.icmsEntradaP, 12);
+    EXPECT_EQ(novo.calculo.icmsSaidaP, 12);
+    EXPECT_EQ(novo.pisEntradaP, 1.65);
+    EXPECT_EQ(novo.calculo.cofinsP, 7.6);
+
+    PrecoCompra guardado;
+    guardado.calculo.codigo = QStringLiteral("000900");
+    guardado.calculo.outrasDespesas = r(0.5);
+    const PrecoCompra alterado = compras::montarPrecoCompra(guardado, i, produto, loja, agora);
+    EXPECT_FALSE(alterado.novo);
+    EXPECT_EQ(compras::tituloPrecoCompra(false), QStringLiteral("Atualização de Preço de Venda  -  Alteração"));
+    EXPECT_EQ(alterado.calculo.codigo, QStringLiteral("000900"));
+    EXPECT_EQ(alterado.calculo.frete, r(1));  // per unit on a stored one
+    EXPECT_EQ(alterado.calculo.seguro, r(0.2));
+    EXPECT_EQ(alterado.calculo.outrasDespesas, r(0.5));  // no amount on the item: kept
+    EXPECT_EQ(alterado.calculo.ipiP, 5);                  // 6 of 120
+    EXPECT_EQ(alterado.calculo.icmsEntradaP, 7);          // the reduction outside the simple regime
+
+    EXPECT_EQ(compras::grupoParaRemarcar(2, QStringLiteral("NORMAL"), QStringLiteral("000007")),
+              QStringLiteral("000007"));
+    EXPECT_EQ(compras::grupoParaRemarcar(2, QStringLiteral("NORMAL"), QStringLiteral("000001")), QString());
+    EXPECT_EQ(compras::grupoParaRemarcar(2, QStringLiteral("NORMAL"), QString()), QString());
+    EXPECT_EQ(compras::grupoParaRemarcar(1, QStringLiteral("NORMAL"), QStringLiteral("000007")), QString());
+    EXPECT_EQ(compras::grupoParaRemarcar(2, QStringLiteral("FARMA"), QStringLiteral("000007")), QString());
+    EXPECT_EQ(compras::perguntaGrupo(QStringLiteral("000007")),
+              QStringLiteral("Deseja Atualizar os Produtos do Grupo Remarcação 000007 ?"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "compras/calculo_item.h"
 #include "compras/compra.h"
+#include "compras/preco_compra.h"
 
 #include "core/codigos.h"
 #include "core/formatos.h"
@@ -1053,4 +1054,68 @@ TEST_F(ItensDeCompra, RentabilidadeGravadaComOItem) {
     compras::excluirNota(conexao, c.nota.codigo);
     EXPECT_EQ(contar("select count(*) from c000032"), 0);
     EXPECT_EQ(contar("select count(*) from c000093 where LOTE = '0000000042'"), 0);
+}
+
+// The worksheet's "Atualizar Grade e Produto" gives the product the computed
+// cost; the group re-pricing gives every product of the brand the unit value
+// as cost and a copy of the build-up.
+TEST_F(ItensDeCompra, PlanilhaDePrecoGravadaComOItem) {
+    sql("update c000025 set CODMARCA = '000007', PISCOFINS = 'S' where CODIGO in ('000001', '000002')");
+    sql("insert into c000025 (CODIGO, PRODUTO, UNIDADE, CODMARCA) values ('000003', 'OUTRA MARCA', 'UN', '000008')");
+    sql("update c000004 set PIS = 1, COFINS = 3, OPTANTE_SIMPLES = 'N' where CODIGO = '000001'");
+    const QDateTime agora(kHoje, QTime(10, 30));
+
+    GravacaoItem g = novo(QStringLiteral("000001"), 1, 1200);  // one box of 12: 100 a unit
+    g.item.frete = reais(120);
+    g.item.icms_aliquota = 12;
+    const compras::ProdutoCompra produto = *compras::lerProdutoCompra(conexao, QStringLiteral("000001"));
+    compras::PrecoCompra p = compras::montarPrecoCompra(
+        compras::lerPrecoCompra(conexao, produto.codigo), g.item, produto,
+        compras::lerLojaCompra(conexao, QStringLiteral("000001")), agora);
+    ASSERT_TRUE(p.novo);
+    p.calculo.frete = reais(10);
+    p.calculo.icmsSaidaP = 18;
+    p.calculo.comissaoP = 2;
+    p.calculo.lucroP = 30;
+    p.pisEntradaP = p.cofinsEntradaP = 0;
+    EXPECT_EQ(p.calculo.pisP, 1);  // the store's, for a product with PIS and COFINS
+    p.calculo.pisP = p.calculo.cofinsP = 0;
+    compras::sairCampoPrecoCompra(p, compras::CampoPrecoCompra::IcmsEntradaP);
+    ASSERT_EQ(p.calculo.precoVenda, reais(196));
+    compras::confirmarPrecoCompra(p, true, agora);
+    g.preco = p;
+    c.gravarItem(g);
+    EXPECT_EQ(real("select PRECOVENDA from c000025 where CODIGO = '000001'"), 196);
+    EXPECT_EQ(real("select PRECOCUSTO from c000025 where CODIGO = '000001'"), 98);
+    EXPECT_EQ(valor("select DATA_REMARCACAO_VENDA from c000025 where CODIGO = '000001'").toDateTime(), agora);
+    EXPECT_EQ(real("select CUSTO_COMPRA from c000026 where CODPRODUTO = '000001'"), 98);
+    EXPECT_EQ(real("select NOVO_PRECO_VENDA from c000026 where CODPRODUTO = '000001'"), 196);
+    EXPECT_EQ(real("select FRETE_IPI_OUTRAS from c000026 where CODPRODUTO = '000001'"), 10);
+    EXPECT_EQ(real("select CREDITO_ICMS from c000088"), 144);  // 12 % of 1200
+    EXPECT_EQ(real("select PRECOVENDA from c000025 where CODIGO = '000002'"), 0);
+
+    // "Atualizar apenas a Grade" with the group answered Yes: the brand's products
+    GravacaoItem h = novo(QStringLiteral("000001"), 1, 1200);
+    compras::PrecoCompra q = *compras::lerPrecoCompra(conexao, QStringLiteral("000001"));
+    EXPECT_FALSE(q.novo);
+    q.pisEntradaP = 1;
+    compras::sairCampoPrecoCompra(q, compras::CampoPrecoCompra::PisEntradaP);
+    compras::confirmarPrecoCompra(q, false, agora);
+    q.grupoRemarcacao = compras::grupoParaRemarcar(2, QStringLiteral("NORMAL"), produto.codmarca);
+    h.preco = q;
+    c.gravarItem(h);
+    for (const char* codigo : {"000001", "000002"}) {
+        EXPECT_EQ(valor(QStringLiteral("select PRECOVENDA from c000025 where CODIGO = '%1'").arg(QLatin1String(codigo)))
+                      .toDouble(),
+                  q.calculo.precoVenda.toDouble())
+            << codigo;
+        EXPECT_EQ(valor(QStringLiteral("select PRECOCUSTO from c000025 where CODIGO = '%1'").arg(QLatin1String(codigo)))
+                      .toDouble(),
+                  100)
+            << codigo;
+    }
+    EXPECT_EQ(contar("select count(*) from c000026 where CODPRODUTO = '000002'"), 1);
+    EXPECT_EQ(real("select PIS_ENTRADA_P from c000026 where CODPRODUTO = '000001'"), 1);
+    EXPECT_EQ(contar("select count(*) from c000026 where CODPRODUTO = '000002' and PIS_ENTRADA_P is null"), 1);
+    EXPECT_EQ(real("select PRECOVENDA from c000025 where CODIGO = '000003'"), 0);
 }
