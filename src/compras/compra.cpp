@@ -465,6 +465,7 @@ ItemEntrada Compra::proximoItem() {
 }
 
 void Compra::totalizarItens() {
+    totalizar();
     NotaEntrada& n = nota;
     Painel p;
     Moeda descontoItens;

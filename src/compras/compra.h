@@ -131,7 +131,8 @@ public:
     void gravarItem(GravacaoItem& g);
     // The next new item of the include loop, with the carried values.
     ItemEntrada proximoItem();
-    // Closing the item screen: the note's sums and total from its items.
+    // Closing the item screen: the header's sums (totalizar), then the panel
+    // and the note's total and discount as the item screen computes them.
     void totalizarItens();
     void excluirItem(const QString& codigoItem);
 

@@ -356,6 +356,14 @@ bool referenciaNova(db::Conexao& conexao, const QString& codfornecedor, const QS
     return !q.proxima();
 }
 
+std::optional<QString> descricaoCst(db::Conexao& conexao, const QString& cst) {
+    db::Consulta q(conexao, QStringLiteral("select SITUACAO from c000083 where CODIGO = :C"));
+    q.param(QStringLiteral("C"), cst.trimmed());
+    if (!q.proxima())
+        return std::nullopt;
+    return q.texto(QStringLiteral("SITUACAO"));
+}
+
 void preencherComProduto(ItemEntrada& i, const ProdutoCompra& p, bool incluindo) {
     i.produto = p.produto;
     if (!incluindo)

@@ -40,6 +40,9 @@ ProdutoCompra produtoDaReferencia(db::Conexao& conexao, const QString& codfornec
 // to record it).
 bool referenciaNova(db::Conexao& conexao, const QString& codfornecedor, const QString& referencia);
 
+// The description of a CST (c000083); none for an unknown code.
+std::optional<QString> descricaoCst(db::Conexao& conexao, const QString& cst);
+
 // The product chosen on an item: code and unit; on a new item also the
 // fraction rule, CST, classification and quantity 1.
 void preencherComProduto(ItemEntrada& i, const ProdutoCompra& p, bool incluindo);

@@ -166,6 +166,16 @@ void confirmarPrecoCompra(PrecoCompra& p, bool produtoTambem, const QDateTime& a
         p.grupoRemarcacao.clear();
 }
 
+AjustesCompra lerAjustesCompra(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select first 1 RAMO_ATIVIDADE, CADASTRO_PRODUTO from c000001"));
+    AjustesCompra a;
+    if (q.proxima()) {
+        a.ramoAtividade = static_cast<int>(q.inteiro(QStringLiteral("RAMO_ATIVIDADE")));
+        a.cadastroProduto = q.texto(QStringLiteral("CADASTRO_PRODUTO")).trimmed();
+    }
+    return a;
+}
+
 QString grupoParaRemarcar(int ramoAtividade, const QString& cadastroProduto, const QString& codmarca) {
     // an empty brand is no group: it would take every product without one
     if (ramoAtividade != 2 || cadastroProduto != QLatin1String("NORMAL") || codmarca.trimmed().isEmpty() ||

@@ -56,6 +56,14 @@ void sairCampoPrecoCompra(PrecoCompra& p, CampoPrecoCompra campo);
 void confirmarPrecoCompra(PrecoCompra& p, bool produtoTambem, const QDateTime& agora);
 inline const QString kPrecoNaoInformado = QStringLiteral("Preço de Venda Não Informado!");
 
+// The settings row's line of business (2 supermarket) and product screen
+// ("NORMAL", "FARMA", ...).
+struct AjustesCompra {
+    int ramoAtividade = 0;
+    QString cadastroProduto;
+};
+AjustesCompra lerAjustesCompra(db::Conexao& conexao);
+
 // The group the second button re-prices: only in the supermarket line with
 // the standard product screen, and never the brand "000001"; empty for none.
 QString grupoParaRemarcar(int ramoAtividade, const QString& cadastroProduto, const QString& codmarca);
