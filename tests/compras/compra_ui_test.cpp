@@ -1,6 +1,9 @@
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_item.h"
 #include "compras/ui/produto_gradef.h"
+#include "compras/ui/produto_preco.h"
+#include "compras/ui/produto_rentabilidade.h"
+#include "compras/ui/produto_serial.h"
 #include "core/ui/campos.h"
 #include "compras/ui/compra_menu.h"
 #include "core/formatos.h"
@@ -21,6 +24,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -368,6 +372,122 @@ TEST_F(ComprasTela, ItensPorCodigoDeBarrasEReferenciaComGrade) {
     EXPECT_EQ(real(QStringLiteral("select count(*) as V from c000033")), 3);
     EXPECT_EQ(real(QStringLiteral("select ICMS_VALOR as V from c000088 where CODPRODUTO = '000001'")), 10.8);
     EXPECT_EQ(real(QStringLiteral("select SITUACAO as V from c000087")), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The price worksheet by keyboard: a rate left recalculates, Esc without a
+// price stays with its message, and in the supermarket line the second button
+// asks for the brand's re-pricing.
+TEST_F(ComprasTela, PlanilhaDePrecoPeloTeclado) {
+    executar(QStringLiteral("update c000001 set RAMO_ATIVIDADE = 2, CADASTRO_PRODUTO = 'NORMAL'"));
+    compras::PrecoCompra p;
+    p.calculo.valorUltimaCompra = core::Moeda::deDouble(100);
+    compras::Tfrmproduto_preco tela(p, core::Moeda::deDouble(90), core::Moeda::deDouble(150),
+                                    QStringLiteral("000007"));
+    tela.setWindowTitle(compras::tituloPrecoCompra(true));
+    ativar(tela);
+    dialogos->chamadas.clear();
+    QTest::keyClick(&tela, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Preço de Venda Não Informado!"));
+    EXPECT_TRUE(tela.isVisible());
+
+    const auto digitar = [&](const char* coluna, const char* texto) {
+        QLineEdit* e = tela.campo(QString::fromLatin1(coluna));
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(texto));
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    digitar("FRETE", "10");
+    digitar("ICMS_ENTRADA_P", "12");
+    digitar("ICMS_SAIDA_P", "18");
+    digitar("COMISSAO_P", "2");
+    digitar("LUCRO_P", "30");
+    EXPECT_EQ(tela.campo(QStringLiteral("CUSTO_COMPRA"))->text(), QStringLiteral("98,00"));
+    EXPECT_EQ(tela.campo(QStringLiteral("PRECO_VENDA"))->text(), QStringLiteral("196,000"));
+    // profit and costs of 100 % or more: refused, the figures stay
+    dialogos->chamadas.clear();
+    digitar("LUCRO_P", "80");
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(tela.preco().calculo.precoVenda, core::Moeda::deDouble(196));
+    digitar("LUCRO_P", "30");
+
+    dialogos->chamadas.clear();
+    dialogos->respostas = {true};
+    tela.batualizar_grade->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Deseja Atualizar os Produtos do Grupo Remarcação 000007 ?"));
+    EXPECT_EQ(tela.result(), QDialog::Accepted);
+    EXPECT_EQ(tela.preco().grupoRemarcacao, QStringLiteral("000007"));
+    EXPECT_FALSE(tela.preco().atualizarProduto);
+}
+
+// The yield screen's two questions, and the serial screen's checks.
+TEST_F(ComprasTela, RentabilidadeESeriais) {
+    executar(QStringLiteral("insert into c000078 (CODIGO, RENTABILIDADE, CODPRODUTO, PRODUTO, RENDIMENTO) values "
+                            "('000001', '000002', '000005', 'COXA', 60)"));
+    executar(QStringLiteral("insert into c000078 (CODIGO, RENTABILIDADE, CODPRODUTO, PRODUTO, RENDIMENTO) values "
+                            "('000002', '000002', '000006', 'PEITO', 40)"));
+    compras::ItemEntrada item;
+    item.codproduto = QStringLiteral("000002");
+    item.qtde = 100;
+    item.unitario = core::Moeda::deDouble(2);
+    compras::NotaEntrada nota;
+    struct Caso {
+        double coxa;
+        std::deque<bool> respostas;
+        int perguntas;
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {60, {false}, 1, false},       // no difference: only the processing question, answered No
+        {50, {false}, 1, false},       // a difference, answered No: back to the grid
+        {50, {true, false}, 2, false}, // the difference accepted, the processing not
+        {50, {true, true}, 2, true},
+    };
+    for (const Caso& k : casos) {
+        compras::Tfrmproduto_rentabilidade tela(core::frmmodulo().Conexao, item, nota);
+        ativar(tela);
+        tela.grade->item(0, 3)->setText(QString::number(k.coxa));
+        dialogos->chamadas.clear();
+        dialogos->respostas = k.respostas;
+        EXPECT_EQ(tela.Gravar(), k.aceita);
+        EXPECT_EQ(int(dialogos->chamadas.size()), k.perguntas);
+        if (k.aceita) {
+            EXPECT_EQ(tela.partes()[0].quantidade, 50);
+            EXPECT_EQ(tela.partes()[0].rendimento, 50);
+        }
+    }
+
+    QList<compras::SerialCompra> seriais{{QStringLiteral("000900"), QStringLiteral("VENDIDO"), 1, 2}};
+    QStringList excluidos;
+    compras::Tfrmproduto_serial tela(seriais, excluidos, 3, false);
+    ativar(tela);
+    tela.grade->item(1, 0)->setText(QStringLiteral("sn-1"));
+    tela.grade->item(2, 0)->setText(QStringLiteral("SN-2"));
+    ASSERT_EQ(seriais.size(), 3);
+    EXPECT_EQ(tela.lqtde_digitada->text(), QStringLiteral("3,00"));
+    dialogos->chamadas.clear();
+    tela.grade->setCurrentCell(0, 0);
+    tela.Excluir();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, compras::kSerialForaDoEstoque);
+    tela.grade->setCurrentCell(2, 0);
+    tela.Excluir();
+    ASSERT_EQ(seriais.size(), 2);
+    dialogos->chamadas.clear();
+    EXPECT_FALSE(tela.fechar());
+    EXPECT_EQ(dialogos->chamadas.back().texto, compras::kSeriaisNaoConferem);
+    tela.grade->item(2, 0)->setText(QStringLiteral("SN-3"));
+    EXPECT_TRUE(tela.fechar());
+    EXPECT_TRUE(excluidos.isEmpty());  // the serial removed was never written
 }
 
 }  // namespace
