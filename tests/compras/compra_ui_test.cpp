@@ -372,6 +372,30 @@ TEST_F(ComprasTela, ItensPorCodigoDeBarrasEReferenciaComGrade) {
     EXPECT_EQ(real(QStringLiteral("select count(*) as V from c000033")), 3);
     EXPECT_EQ(real(QStringLiteral("select ICMS_VALOR as V from c000088 where CODPRODUTO = '000001'")), 10.8);
     EXPECT_EQ(real(QStringLiteral("select SITUACAO as V from c000087")), 2);
+
+    // the note altered: the item screen walks the items, saving each one left
+    compras::Compra alterada(con, core::frmmodulo().econexao2);
+    alterada.abrir(c.nota.codigo);
+    alterada.prepararTela();
+    ASSERT_EQ(alterada.vopcao_nfe, 2);
+    compras::Tfrmcompra_item item(alterada, false, alterada.itens[0].codigo);
+    ativar(item);
+    EXPECT_FALSE(item.campo(QStringLiteral("ecodproduto"))->isEnabled());
+    EXPECT_TRUE(item.bitbtn4->isEnabled());
+    QLineEdit* qtde = item.campo(QStringLiteral("eqtde"));
+    qtde->setFocus();
+    qtde->selectAll();
+    QTest::keyClicks(qtde, QStringLiteral("12"));
+    QTest::keyClick(qtde, Qt::Key_Return);
+    QApplication::processEvents();
+    dialogos->chamadas.clear();
+    item.bitbtn4->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogos->chamadas.empty()) << dialogos->chamadas.front().texto.toStdString();
+    EXPECT_EQ(item.campo(QStringLiteral("eitem"))->text(), QStringLiteral("002"));
+    EXPECT_EQ(real(QStringLiteral("select QTDE as V from c000088 where CODPRODUTO = '000001'")), 12);
+    EXPECT_EQ(real(QStringLiteral("select TOTAL as V from c000088 where CODPRODUTO = '000001'")), 72);
+    item.Cancelar();
 }
 
 }  // namespace
