@@ -2,10 +2,8 @@
 
 #include "core/dialogos.h"
 #include "core/numeros.h"
-#include "platform/mascara.h"
 #include "produtos/ui/telas_comuns.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -15,8 +13,6 @@
 namespace compras {
 
 namespace {
-
-QString numero(double v) { return platform::formatarMascara(v, QStringLiteral("###,###,##0.00")); }
 
 double soma(const QList<LinhaGradeCompra>& linhas) {
     double s = 0;
@@ -35,11 +31,7 @@ Tfrmproduto_gradeF::Tfrmproduto_gradeF(QList<LinhaGradeCompra>& linhas, double q
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(440, 420);
     auto* l = new QVBoxLayout(this);
-    grade = new QTableWidget(0, 2);
-    grade->setObjectName(QStringLiteral("grade"));
-    grade->setHorizontalHeaderLabels({QStringLiteral("NÚMERO"), QStringLiteral("QTDE.")});
-    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grade->verticalHeader()->hide();
+    grade = produtos::tabelaGrade({QStringLiteral("NÚMERO"), QStringLiteral("QTDE.")});
     l->addWidget(grade, 1);
     bfechar = produtos::botaoTela(QStringLiteral("Fechar"), QStringLiteral("bfechar"));
     l->addLayout(produtos::rodapeGrade(lqtde_produto, lqtde_digitada, ldiferenca, bfechar));
@@ -57,20 +49,11 @@ void Tfrmproduto_gradeF::mostrar() {
     carregando_ = true;
     // only the product's sizes and colours: no row is added by typing
     grade->setRowCount(int(linhas_.size()));
-    for (int i = 0; i < linhas_.size(); ++i) {
-        auto* n = new QTableWidgetItem(linhas_.at(i).numeracao);
-        n->setFlags(n->flags() & ~Qt::ItemIsEditable);
-        grade->setItem(i, 0, n);
-        auto* q = new QTableWidgetItem(numero(linhas_.at(i).qtde));
-        q->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grade->setItem(i, 1, q);
-    }
+    for (int i = 0; i < linhas_.size(); ++i)
+        produtos::linhaGrade(grade, i, {linhas_.at(i).numeracao, produtos::numeroGrade(linhas_.at(i).qtde)}, {1});
     const double diferenca = soma(linhas_) - qtdeProduto_;
-    lqtde_produto->setText(numero(qtdeProduto_));
-    lqtde_digitada->setText(numero(soma(linhas_)));
-    ldiferenca->setText(numero(diferenca));
-    ldiferenca->setStyleSheet(std::abs(diferenca) > 1e-7 ? QStringLiteral("color: red")
-                                                        : QStringLiteral("color: blue"));
+    produtos::mostrarRodapeGrade(lqtde_produto, lqtde_digitada, ldiferenca, qtdeProduto_, soma(linhas_), diferenca,
+                                 std::abs(diferenca) > 1e-7);
     carregando_ = false;
 }
 

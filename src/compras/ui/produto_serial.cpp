@@ -2,7 +2,6 @@
 
 #include "core/dialogos.h"
 #include "core/numeros.h"
-#include "platform/mascara.h"
 #include "produtos/ui/telas_comuns.h"
 
 #include <QHBoxLayout>
@@ -17,7 +16,6 @@ namespace compras {
 
 namespace {
 
-QString numero(double v) { return platform::formatarMascara(v, QStringLiteral("###,###,##0.00")); }
 const QString kAtencao = QStringLiteral("Atenção");
 
 }  // namespace
@@ -69,7 +67,7 @@ void Tfrmproduto_serial::mostrar() {
         const bool novo = i == seriais_.size();
         const SerialCompra s = novo ? SerialCompra{} : seriais_.at(i);
         auto* n = new QTableWidgetItem(s.serial);
-        auto* e = new QTableWidgetItem(novo ? QString() : numero(s.estoque == 0 ? 1 : s.estoque));
+        auto* e = new QTableWidgetItem(novo ? QString() : produtos::numeroGrade(s.estoque == 0 ? 1 : s.estoque));
         e->setFlags(e->flags() & ~Qt::ItemIsEditable);
         if (s.situacao == 2 || s.situacao == 3) {
             for (QTableWidgetItem* c : {n, e}) {
@@ -81,10 +79,8 @@ void Tfrmproduto_serial::mostrar() {
         grade->setItem(i, 1, e);
     }
     const double digitados = seriais_.size();
-    lqtde_produto->setText(numero(qtde_));
-    lqtde_digitada->setText(numero(digitados));
-    ldiferenca->setText(numero(digitados - qtde_));
-    ldiferenca->setStyleSheet(digitados != qtde_ ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
+    produtos::mostrarRodapeGrade(lqtde_produto, lqtde_digitada, ldiferenca, qtde_, digitados, digitados - qtde_,
+                                 digitados != qtde_);
     carregando_ = false;
 }
 
