@@ -152,6 +152,9 @@ void remarcarGrupo(db::Conexao& conexao, const PrecoCompra& p, QStringList codig
         produtos::CalculoPreco copia = c;
         copia.codproduto = produto;
         const std::optional<QString> existente = codigoPrecoDe(conexao, produto);
+        // a product that joined the brand since the codes were drawn has none here
+        if (!existente && codigosNovos.isEmpty())
+            throw core::Erro(QStringLiteral("O grupo de remarcação mudou durante a gravação. Grave o item novamente."));
         copia.codigo = existente ? *existente : codigosNovos.takeFirst();
         produtos::escreverCalculoPreco(conexao, copia, !existente);
         db::Consulta& q =
