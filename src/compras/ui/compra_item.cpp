@@ -532,8 +532,11 @@ bool Tfrmcompra_item::sairCampo(const QString& nome) {
         else if (nome == QLatin1String("edesconto"))
             sairDesconto(n, i);
         else if (nome == QLatin1String("edperc")) {
-            const auto p = core::numeroDigitado(campos_[nome]->text().trimmed().remove(QLatin1Char('%')));
-            sairPercentualDesconto(i, p.value_or(0));
+            const QString t = campos_[nome]->text().trimmed().remove(QLatin1Char('%'));
+            const auto p = t.isEmpty() ? std::optional<double>(0) : core::numeroDigitado(t);
+            if (!p)
+                throw Recusa(QStringLiteral("Valor inválido: \"%1\". Verifique...").arg(t));
+            sairPercentualDesconto(i, *p);
         } else if (nome == QLatin1String("ealiquota") || nome == QLatin1String("ereducao") ||
                    nome == QLatin1String("emargem_sub")) {
             reducaoLembrada_ = i.icms_reducao;
