@@ -442,6 +442,58 @@ void Compra::gravarItem(const ItemEntrada& item) {
     recarregarItens();
 }
 
+void Compra::gravarItem(GravacaoItem& g) {
+    gravarItemCompra(conexao_, econexao2_, nota, g);
+    const ItemEntrada& i = g.item;
+    herdados_ = Herdados{i.icms_aliquota, i.icms_reducao, i.ipi_aliquota, i.sub_margem, i.sub_base, i.sub_produtos};
+    if (g.incluindo)
+        ++vnumero_item;
+    recarregarItens();
+}
+
+ItemEntrada Compra::proximoItem() {
+    ItemEntrada i = novoItem();
+    if (herdados_) {
+        i.icms_aliquota = herdados_->icms_aliquota;
+        i.icms_reducao = herdados_->icms_reducao;
+        i.ipi_aliquota = herdados_->ipi_aliquota;
+        i.sub_margem = herdados_->sub_margem;
+        i.sub_base = herdados_->sub_base;
+        i.sub_produtos = herdados_->sub_produtos;
+    }
+    return i;
+}
+
+void Compra::totalizarItens() {
+    totalizar();
+    NotaEntrada& n = nota;
+    Painel p;
+    Moeda descontoItens;
+    for (const ItemEntrada& i : itens) {
+        p.base_icms += i.icms_base;
+        p.valor_icms += i.icms_valor;
+        p.ipi += i.ipi_valor;
+        p.base_sub += i.sub_base;
+        p.valor_sub += i.sub_valor;
+        p.frete += i.frete;
+        p.seguro += i.seguro;
+        p.outras += i.outras;
+        p.especiais += i.item_especial_valor;
+        p.produtos += i.subtotal;
+        if (n.conf_desconto.ehZero())
+            descontoItens += i.desconto;
+    }
+    p.total_nota = p.produtos + p.valor_sub + p.frete + p.seguro + p.outras + p.especiais + p.ipi;
+    if (n.conf_desconto > Moeda() && n.desconto_incidente == 0)
+        p.total_nota -= n.conf_desconto;
+    else if (n.conf_desconto.ehZero())
+        p.total_nota -= descontoItens;
+    p.desconto = n.conf_desconto > Moeda() ? n.conf_desconto : descontoItens;
+    painel = p;
+    n.total_nota = p.total_nota;
+    n.desconto = descontoItens;
+}
+
 void Compra::excluirItem(const QString& codigoItem) {
     compras::excluirItem(conexao_, nota.codigo, codigoItem);
     recarregarItens();

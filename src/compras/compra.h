@@ -5,6 +5,7 @@
 #pragma once
 
 #include "caixa/contas_pagar.h"
+#include "compras/item_compra.h"
 #include "compras/nota_entrada.h"
 
 #include <QDate>
@@ -125,6 +126,14 @@ public:
     ItemEntrada novoItem();
     // The item screen's save of the row (committed).
     void gravarItem(const ItemEntrada& item);
+    // The item screen's save with everything its screens held (one posting);
+    // the rates and substitution values it carries to the next item are kept.
+    void gravarItem(GravacaoItem& g);
+    // The next new item of the include loop, with the carried values.
+    ItemEntrada proximoItem();
+    // Closing the item screen: the header's sums (totalizar), then the panel
+    // and the note's total and discount as the item screen computes them.
+    void totalizarItens();
     void excluirItem(const QString& codigoItem);
 
     enum class Postagem { Parar, Normal, Zerada };
@@ -149,6 +158,11 @@ public:
     bool faturamentoLiberado();
 
 private:
+    struct Herdados {
+        double icms_aliquota = 0, icms_reducao = 0, ipi_aliquota = 0, sub_margem = 0;
+        Moeda sub_base, sub_produtos;
+    };
+    std::optional<Herdados> herdados_;
     db::Conexao& conexao_;
     db::Conexao& econexao2_;
 };

@@ -5,6 +5,11 @@
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
 #include "sped/ui/sintegra_gerar.h"
+#include "compras/ui/compra_item.h"
+#include "compras/ui/produto_gradef.h"
+#include "compras/ui/produto_preco.h"
+#include "compras/ui/produto_rentabilidade.h"
+#include "compras/ui/produto_serial.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "cadastros/ui/fornecedor.h"
@@ -423,6 +428,33 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              compra = std::make_unique<compras::Compra>(core::frmmodulo().Conexao, core::frmmodulo().econexao2);
              compra->incluir(QDate::currentDate());
              return tela<compras::Tfrmcompra>(*compra);
+         }},
+        {"Tfrmcompra_item", [] {
+             static std::unique_ptr<compras::Compra> compra;
+             compra = std::make_unique<compras::Compra>(core::frmmodulo().Conexao, core::frmmodulo().econexao2);
+             compra->incluir(QDate::currentDate());
+             compra->nota.numero = QStringLiteral("000001");
+             compra->nota.conf_totalnota = core::Moeda::deDouble(100);
+             return tela<compras::Tfrmcompra_item>(*compra, true);
+         }},
+        {"Tfrmproduto_gradeF", [] {
+             static QList<compras::LinhaGradeCompra> linhas{{{}, {}, QStringLiteral("P"), 10}, {{}, {}, QStringLiteral("M"), 14}};
+             return tela<compras::Tfrmproduto_gradeF>(linhas, 24.0);
+         }},
+        {"Tfrmproduto_serial", [] {
+             static QList<compras::SerialCompra> seriais{{{}, QStringLiteral("SN-1"), 1, 1}};
+             static QStringList excluidos;
+             return tela<compras::Tfrmproduto_serial>(seriais, excluidos, 2.0, false);
+         }},
+        {"Tfrmproduto_rentabilidade", [] {
+             static compras::ItemEntrada item;
+             static compras::NotaEntrada nota;
+             item.qtde = 100;
+             return tela<compras::Tfrmproduto_rentabilidade>(core::frmmodulo().Conexao, item, nota);
+         }},
+        {"Tfrmproduto_preco", [] {
+             compras::PrecoCompra p;
+             return tela<compras::Tfrmproduto_preco>(p, core::Moeda{}, core::Moeda{}, QString());
          }},
         {"Tfrmproduto_ligth", [] { return tela<produtos::Tfrmproduto_ligth>(); }},
         {"Tfrmproduto_auto", [] { return tela<produtos::Tfrmproduto_auto>(); }},

@@ -1,16 +1,20 @@
+#include "compras/calculo_item.h"
 #include "compras/compra.h"
+#include "compras/preco_compra.h"
 
 #include "core/codigos.h"
 #include "core/formatos.h"
 #include "db/erro.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "vendas/itens_venda.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using compras::Compra;
+using compras::GravacaoItem;
 using compras::ItemEntrada;
 using compras::Recusa;
 using core::Moeda;
@@ -57,6 +61,7 @@ protected:
     }
     QVariant valor(const char* texto) { return valor(QString::fromUtf8(texto)); }
     qint64 contar(const char* texto) { return valor(texto).toLongLong(); }
+    qint64 contar(const QString& texto) { return valor(texto).toLongLong(); }
 
     // A new note with its header typed: number, supplier, model, dates, CFOP and
     // the conference values of the products.
@@ -731,3 +736,386 @@ TEST_F(Compras, ListaFiltraOrdenaETotaliza) {
 }
 
 }  // namespace
+
+// --- the item screen's save ---
+
+class ItensDeCompra : public Compras {
+protected:
+    Compra c{conexao, econexao2};
+
+    void SetUp() override {
+        Compras::SetUp();
+        sql("update c000025 set QTDE_EMBALAGEM = 12, CODBARRA = '7891000100103', CLASSIFICACAO_FISCAL = '1111', "
+            "PRECOCUSTO = 1.5, CST = '000' where CODIGO = '000001'");
+        sql("update c000025 set USA_GRADE = 1 where CODIGO = '000002'");
+        sql("insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, ESTOQUE) values ('000103', '000002', 'G', 10)");
+        preencher(c, QStringLiteral("000123"), 1000);
+    }
+    // A new item of the loop with its product, quantity and price typed.
+    GravacaoItem novo(const QString& produto, double qtde, double unitario, const QString& lote = {}) {
+        GravacaoItem g;
+        g.item = c.proximoItem();
+        compras::preencherComProduto(g.item, *compras::lerProdutoCompra(conexao, produto), true);
+        g.item.qtde = qtde;
+        g.item.unitario = reais(unitario);
+        g.item.cst = QStringLiteral("000");
+        g.item.lote_fabricacao = lote;
+        compras::sairQuantidade(c.nota, g.item);
+        return g;
+    }
+    double real(const QString& texto) { return valor(texto).toDouble(); }
+    double real(const char* texto) { return valor(texto).toDouble(); }
+};
+
+TEST_F(ItensDeCompra, ProdutoPorCodigoDeBarrasCodigoOuReferencia) {
+    EXPECT_EQ(compras::buscarProduto(conexao, QStringLiteral("7891000100103")).produto->codigo,
+              QStringLiteral("000001"));
+    EXPECT_EQ(compras::buscarProduto(conexao, QStringLiteral("2")).produto->codigo, QStringLiteral("000002"));
+    EXPECT_FALSE(compras::buscarProduto(conexao, QString()).produto);  // the lookup opens
+    for (const char* texto : {"99", "X'1"}) {
+        try {
+            compras::buscarProduto(conexao, QString::fromLatin1(texto));
+            ADD_FAILURE() << texto;
+        } catch (const Recusa& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("Produto não cadastrado!"));
+            EXPECT_EQ(e.titulo(), QStringLiteral("Aviso"));
+        }
+    }
+    try {
+        compras::produtoDaReferencia(conexao, c.nota.codfornecedor, QStringLiteral("REF-9"));
+        ADD_FAILURE();
+    } catch (const Recusa& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Referência não Encontrado Para esse Produto!"));
+    }
+
+    // a box of 12: the fraction and the purchase unit; the first product fills the rest
+    ItemEntrada i;
+    compras::preencherComProduto(i, *compras::lerProdutoCompra(conexao, QStringLiteral("000001")), true);
+    EXPECT_EQ(i.fracao, 12);
+    EXPECT_EQ(i.un_compra, QStringLiteral("UN"));
+    ItemEntrada j;
+    compras::preencherComProduto(j, *compras::lerProdutoCompra(conexao, QStringLiteral("000002")), true);
+    EXPECT_EQ(j.fracao, 1);
+    EXPECT_EQ(j.qtde, 1);
+}
+
+// Item row, product, batch, credits and the supplier's reference in one
+// commit; a second save of the item moves the batch by the change only, and
+// the next item carries the rates and substitution values.
+TEST_F(ItensDeCompra, GravacaoDoItemEscreveTudoNumaPostagem) {
+    sql("insert into c000026 (CODIGO, CODPRODUTO, ICMS_ENTRADA_P, PIS_ENTRADA_P, COFINS_ENTRADA_P) values "
+        "('000900', '000001', 12, 1.65, 7.6)");
+    sql("insert into c000131 (CODIGO, CODPRODUTO, LOTE, ESTOQUE) values ('000500', '000002', 'L1', 2.5)");
+    GravacaoItem g = novo(QStringLiteral("000001"), 2, 24, QStringLiteral("A1"));
+    g.item.icms_aliquota = 18;
+    g.item.icms_reducao = 7;
+    g.item.ipi_aliquota = 5;
+    g.item.sub_margem = 30;
+    g.item.sub_base = reais(60);
+    g.alterarCusto = true;
+    g.referenciaFornecedor = QStringLiteral("REF-1");
+    ASSERT_TRUE(compras::referenciaNova(conexao, c.nota.codfornecedor, g.referenciaFornecedor));
+    g.gravarReferencia = true;
+    c.gravarItem(g);
+    EXPECT_FALSE(conexao.emTransacao() && contar("select count(*) from c000088") == 0);
+
+    const QString onde = QStringLiteral(" from c000088 where CODIGO = '%1'").arg(g.item.codigo);
+    EXPECT_EQ(valor(QStringLiteral("select CODLANCAMENTO") + onde).toString(), g.item.codigo);
+    EXPECT_EQ(valor(QStringLiteral("select ITEM") + onde).toString(), QStringLiteral("001"));
+    EXPECT_EQ(real(QStringLiteral("select TOTAL") + onde), 48);
+    EXPECT_EQ(real(QStringLiteral("select CREDITO_ICMS") + onde), 5.76);
+    EXPECT_EQ(real(QStringLiteral("select PIS") + onde), 0.792);
+    EXPECT_EQ(real(QStringLiteral("select COFINS") + onde), 3.648);
+    EXPECT_EQ(real("select PRECOCUSTO from c000025 where CODIGO = '000001'"), 2);
+    EXPECT_EQ(valor("select NOTAFISCAL from c000025 where CODIGO = '000001'").toString(), QStringLiteral("000123"));
+    EXPECT_EQ(valor("select CODFORNECEDOR from c000025 where CODIGO = '000001'").toString(), QStringLiteral("000001"));
+    EXPECT_EQ(valor("select cast(DATA_ULTIMACOMPRA as date) from c000025 where CODIGO = '000001'").toDate(), kHoje);
+    EXPECT_EQ(real("select ESTOQUE from c000131 where CODPRODUTO = '000001' and LOTE = 'A1'"), 2);
+    EXPECT_EQ(real("select PRECO from FORNECEDOR_CODIGO where CODIGO = 'REF-1' and CODFORNECEDOR = '000001'"), 24);
+    EXPECT_EQ(compras::produtoDaReferencia(conexao, c.nota.codfornecedor, QStringLiteral("REF-1")).codigo,
+              QStringLiteral("000001"));
+
+    // altered: 3 boxes now; the batch holds 3, not 5
+    g.incluindo = false;
+    g.item.qtde = 3;
+    compras::sairQuantidade(c.nota, g.item);
+    c.gravarItem(g);
+    EXPECT_EQ(real("select ESTOQUE from c000131 where CODPRODUTO = '000001' and LOTE = 'A1'"), 3);
+    EXPECT_EQ(contar("select count(*) from c000131 where CODPRODUTO = '000001'"), 1);
+    EXPECT_EQ(contar("select count(*) from c000088"), 1);
+
+    // a fractional batch keeps its fraction; an empty batch is a batch
+    GravacaoItem f = novo(QStringLiteral("000002"), 1.25, 10, QStringLiteral("L1"));
+    c.gravarItem(f);
+    EXPECT_EQ(real("select ESTOQUE from c000131 where CODPRODUTO = '000002' and LOTE = 'L1'"), 3.75);
+    GravacaoItem sem = novo(QStringLiteral("000002"), 2, 10);
+    c.gravarItem(sem);
+    EXPECT_EQ(real("select ESTOQUE from c000131 where CODPRODUTO = '000002' and coalesce(LOTE, '') = ''"), 2);
+
+    const ItemEntrada proximo = c.proximoItem();
+    EXPECT_EQ(proximo.item, QStringLiteral("004"));
+    EXPECT_EQ(proximo.icms_aliquota, 18);
+    EXPECT_EQ(proximo.icms_reducao, 7);
+    EXPECT_EQ(proximo.ipi_aliquota, 5);
+    EXPECT_EQ(proximo.sub_margem, 30);
+    EXPECT_EQ(proximo.sub_base, reais(60));
+    EXPECT_EQ(proximo.icms_valor, Moeda());
+
+    // closing the item screen: the note's sums from its items
+    c.itens[0].frete = reais(10);
+    c.itens[1].frete = reais(20);
+    c.totalizarItens();
+    EXPECT_EQ(c.painel.frete, reais(30));
+    EXPECT_EQ(c.painel.produtos, reais(72 + 12.5 + 20));
+}
+
+TEST_F(ItensDeCompra, RecusaOuFalhaNaoDeixaNadaDoItem) {
+    GravacaoItem g = novo(QStringLiteral("000001"), 2, 24, QStringLiteral("A1"));
+    g.item.cfop.clear();
+    try {
+        c.gravarItem(g);
+        ADD_FAILURE();
+    } catch (const Recusa& e) {
+        EXPECT_EQ(e.texto(), compras::kCamposEmVermelho);
+    }
+    EXPECT_EQ(compras::camposObrigatoriosVazios(g.item), QStringList{QStringLiteral("CFOP")});
+
+    // a failure in the price step: reported, and nothing of the item stays
+    sql("insert into c000026 (CODIGO, CODPRODUTO) values ('000901', '000002')");
+    g.item.cfop = QStringLiteral("1102");
+    compras::PrecoCompra p;
+    p.novo = true;
+    p.calculo.codigo = QStringLiteral("000901");  // taken: the insert fails
+    g.preco = p;
+    g.gravarReferencia = true;
+    g.referenciaFornecedor = QStringLiteral("REF-2");
+    g.alterarCusto = true;
+    EXPECT_THROW(c.gravarItem(g), db::Erro);
+    EXPECT_FALSE(conexao.emTransacao() && contar("select count(*) from c000088") > 0);
+    EXPECT_EQ(contar("select count(*) from c000088"), 0);
+    EXPECT_EQ(contar("select count(*) from c000131"), 0);
+    EXPECT_EQ(contar("select count(*) from FORNECEDOR_CODIGO"), 0);
+    EXPECT_EQ(real("select PRECOCUSTO from c000025 where CODIGO = '000001'"), 1.5);
+}
+
+// The grid held in memory while a sale on another desk takes a size: both
+// changes stand, the grid stock moves by the typed quantities and later by
+// their change only, and reopening shows the stored rows.
+TEST_F(ItensDeCompra, GradeGuardadaNaGravacaoSemSegurarOEstoque) {
+    GravacaoItem g = novo(QStringLiteral("000002"), 2, 10);
+    g.item.fracao = 12;
+    QList<compras::LinhaGradeCompra> grade = compras::lerGradeCompra(conexao, g.item.codproduto, g.item.codlancamento);
+    ASSERT_EQ(grade.size(), 3);
+    EXPECT_EQ(grade[2].numeracao, QStringLiteral("G"));
+    EXPECT_EQ(compras::quantidadeEstoque(g.item), 24);
+    grade[0].qtde = 10;
+    grade[1].qtde = 10;
+    grade[2].qtde = 3;
+    EXPECT_FALSE(compras::gradeConfere(grade, 24));
+    grade[2].qtde = 4;
+    EXPECT_TRUE(compras::gradeConfere(grade, 24));
+    EXPECT_TRUE(compras::gradeConfere({{}, {}}, 24));  // all at 0: no grid used
+
+    // the sale on the other desk, committed while the grid is open
+    db::Conexao caixa{db::Modo::Explicito};
+    caixa.abrir(banco.parametros());
+    vendas::ContextoVenda ctx;
+    ctx.cabecalho.lvenda_codigo = QStringLiteral("000077");
+    ctx.cabecalho.data = kHoje;
+    vendas::NovoItem venda;
+    venda.tipo = vendas::NovoItem::Tipo::Grade;
+    venda.codigoEscolhido = QStringLiteral("000101");
+    venda.item.CODPRODUTO = QStringLiteral("000002");
+    venda.item.PRODUTO = QStringLiteral("PRODUTO 000002");
+    venda.item.QTDE = 1;
+    venda.item.UNITARIO = venda.item.TOTAL = reais(5);
+    vendas::inserirItem(caixa, QStringLiteral("001"), venda, ctx);
+
+    g.grade = grade;
+    c.gravarItem(g);
+    EXPECT_EQ(real("select ESTOQUE from c000021 where CODIGO = '000101'"), 19);
+    EXPECT_EQ(real("select ESTOQUE from c000021 where CODIGO = '000102'"), 20);
+    EXPECT_EQ(real("select ESTOQUE from c000021 where CODIGO = '000103'"), 14);
+    EXPECT_EQ(valor("select first 1 CODNOTA from c000033").toString(), c.nota.codfornecedor + c.nota.codigo);
+
+    QList<compras::LinhaGradeCompra> aberta = compras::lerGradeCompra(conexao, g.item.codproduto, g.item.codlancamento);
+    ASSERT_EQ(aberta.size(), 3);
+    EXPECT_EQ(aberta[0].qtde, 10);
+    aberta[0].qtde = 8;
+    aberta[2].qtde = 6;
+    g.grade = aberta;
+    g.incluindo = false;
+    c.gravarItem(g);
+    EXPECT_EQ(real("select ESTOQUE from c000021 where CODIGO = '000101'"), 17);
+    EXPECT_EQ(real("select ESTOQUE from c000021 where CODIGO = '000103'"), 16);
+    EXPECT_EQ(contar("select count(*) from c000033"), 3);
+}
+
+TEST_F(ItensDeCompra, SeriaisDoItem) {
+    sql("update c000025 set USA_SERIAL = 1 where CODIGO = '000002'");
+    sql("insert into c000022 (CODIGO, CODPRODUTO, SERIAL, ESTOQUE, SITUACAO) values ('000700', '000002', 'SN-9', 1, "
+        "1)");
+    GravacaoItem g = novo(QStringLiteral("000002"), 3, 100);
+    QList<compras::SerialCompra> seriais{{{}, QStringLiteral("SN-1"), 0, 1}, {{}, QStringLiteral("SN-2"), 1, 1}};
+    EXPECT_FALSE(compras::seriaisConferem(seriais, 3));
+    EXPECT_TRUE(compras::seriaisConferem({}, 3));
+    seriais.append({{}, QStringLiteral("SN-9"), 1, 1});
+    EXPECT_TRUE(compras::seriaisConferem(seriais, 3));
+
+    // a serial the product already has in stock refuses the whole save
+    g.seriais = seriais;
+    try {
+        c.gravarItem(g);
+        ADD_FAILURE();
+    } catch (const Recusa& e) {
+        EXPECT_EQ(e.texto(), compras::textoSerialRepetido(QStringLiteral("SN-9")));
+    }
+    EXPECT_EQ(contar("select count(*) from c000022"), 1);
+    EXPECT_EQ(contar("select count(*) from c000088"), 0);
+
+    (*g.seriais)[2].serial = QStringLiteral("SN-3");
+    c.gravarItem(g);
+    const QString onde = QStringLiteral(" from c000022 where CODITEM = '%1'").arg(g.item.codigo);
+    EXPECT_EQ(contar(QStringLiteral("select count(*)") + onde), 3);
+    EXPECT_EQ(contar(QStringLiteral("select count(*)") + onde +
+                     QStringLiteral(" and ESTOQUE = 1 and SITUACAO = 1 and PRECOCUSTO = 100 and NUMERONOTA = '000123' "
+                                    "and CODFORNECEDOR = '000001' and CODNOTA = '%1'")
+                         .arg(c.nota.codigo)),
+              3);
+    const QStringList codigos = [&] {
+        QStringList l;
+        for (const compras::SerialCompra& s : compras::lerSeriaisCompra(conexao, g.item.codigo))
+            l << s.codigo;
+        return l;
+    }();
+
+    // saved again: the same rows, no code drawn anew; a sold one is left alone
+    sql(QStringLiteral("update c000022 set SITUACAO = 2 where CODIGO = '%1'").arg(codigos[0]));
+    QList<compras::SerialCompra> lidos = compras::lerSeriaisCompra(conexao, g.item.codigo);
+    lidos[1].serial = QStringLiteral("SN-22");
+    g.seriais = lidos;
+    g.incluindo = false;
+    c.gravarItem(g);
+    QStringList depois;
+    for (const compras::SerialCompra& s : compras::lerSeriaisCompra(conexao, g.item.codigo))
+        depois << s.codigo;
+    EXPECT_EQ(depois, codigos);
+    EXPECT_EQ(valor(QStringLiteral("select SERIAL from c000022 where CODIGO = '%1'").arg(codigos[1])).toString(),
+              QStringLiteral("SN-22"));
+    EXPECT_EQ(real(QStringLiteral("select SITUACAO from c000022 where CODIGO = '%1'").arg(codigos[0])), 2);
+}
+
+// 100 kg split 60/35 with a 5 % loss: entries of 60 and 35, the whole's exit
+// of 100, the batch after the highest one.
+TEST_F(ItensDeCompra, RentabilidadeGravadaComOItem) {
+    sql("update c000025 set USA_RENTABILIDADE = 1, UNIDADE = 'KG', QTDE_EMBALAGEM = 0 where CODIGO = '000002'");
+    for (const char* p : {"000005", "000006"})
+        sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE) values ('%1', 'PARTE %1', 'KG')")
+                .arg(QLatin1String(p)));
+    sql("insert into c000078 (CODIGO, RENTABILIDADE, CODPRODUTO, PRODUTO, RENDIMENTO) values ('000001', '000002', "
+        "'000005', 'A PARTE 5', 60)");
+    sql("insert into c000078 (CODIGO, RENTABILIDADE, CODPRODUTO, PRODUTO, RENDIMENTO) values ('000002', '000002', "
+        "'000006', 'B PARTE 6', 35)");
+    sql("insert into c000078 (CODIGO, RENTABILIDADE, CODPRODUTO, PRODUTO, RENDIMENTO) values ('000003', '000002', "
+        "'000000', 'P E R D A', 5)");
+    sql("insert into c000093 (LOTE, SITUACAO, CODPRODUTO) values ('0000000041', 2, '000009')");
+    sql("insert into c000093 (LOTE, SITUACAO, CODPRODUTO) values ('0000000007', 2, '000009')");
+
+    GravacaoItem g = novo(QStringLiteral("000002"), 100, 2);
+    QList<compras::ParteRentabilidade> partes = compras::abrirRentabilidade(conexao, g.item);
+    ASSERT_EQ(partes.size(), 3);
+    EXPECT_EQ(partes[0].quantidade, 60);
+    EXPECT_EQ(partes[0].valor, reais(120));
+    EXPECT_EQ(partes[1].quantidade, 35);
+    EXPECT_EQ(compras::diferencaRateio(partes, 100), 0);
+    compras::alterarQuantidadeParte(partes[0], 50, 100);
+    EXPECT_EQ(partes[0].rendimento, 50);
+    EXPECT_EQ(compras::diferencaRateio(partes, 100), 10);
+    compras::alterarQuantidadeParte(partes[0], 60, 100);
+    EXPECT_EQ(compras::proximoLoteRentabilidade({}), QStringLiteral("0000000001"));
+
+    g.rentabilidade = partes;
+    c.gravarItem(g);
+    EXPECT_EQ(g.loteRentabilidade, QStringLiteral("0000000042"));
+    EXPECT_EQ(real("select SITUACAO from c000093 where LOTE = '0000000042'"), 2);
+    EXPECT_EQ(real("select QUANTIDADE from c000093 where LOTE = '0000000042'"), 100);
+    EXPECT_EQ(real("select VALOR from c000093 where LOTE = '0000000042'"), 200);
+    EXPECT_EQ(real("select MOVIMENTO_ESTOQUE from c000032 where CODPRODUTO = '000005' and MOVIMENTO = 16"), 60);
+    EXPECT_EQ(real("select MOVIMENTO_ESTOQUE from c000032 where CODPRODUTO = '000006' and MOVIMENTO = 16"), 35);
+    EXPECT_EQ(real("select MOVIMENTO_ESTOQUE from c000032 where CODPRODUTO = '000002' and MOVIMENTO = 15"), -100);
+    EXPECT_EQ(contar("select count(*) from c000032"), 3);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000032 where CODNOTA = '%1' and LOTE_FABRICACAO = "
+                                    "'0000000042' and CODVENDEDOR = 'S/VEND'")
+                         .arg(c.nota.codigo)),
+              3);
+    EXPECT_EQ(real("select QUANTIDADE from c000078 where CODIGO = '000003'"), 5);
+
+    // the note's delete takes the batch and its movements back
+    compras::excluirNota(conexao, c.nota.codigo);
+    EXPECT_EQ(contar("select count(*) from c000032"), 0);
+    EXPECT_EQ(contar("select count(*) from c000093 where LOTE = '0000000042'"), 0);
+}
+
+// The worksheet's "Atualizar Grade e Produto" gives the product the computed
+// cost; the group re-pricing gives every product of the brand the unit value
+// as cost and a copy of the build-up.
+TEST_F(ItensDeCompra, PlanilhaDePrecoGravadaComOItem) {
+    sql("update c000025 set CODMARCA = '000007', PISCOFINS = 'S' where CODIGO in ('000001', '000002')");
+    sql("insert into c000025 (CODIGO, PRODUTO, UNIDADE, CODMARCA) values ('000003', 'OUTRA MARCA', 'UN', '000008')");
+    sql("update c000004 set PIS = 1, COFINS = 3, OPTANTE_SIMPLES = 'N' where CODIGO = '000001'");
+    const QDateTime agora(kHoje, QTime(10, 30));
+
+    GravacaoItem g = novo(QStringLiteral("000001"), 1, 1200);  // one box of 12: 100 a unit
+    g.item.frete = reais(120);
+    g.item.icms_aliquota = 12;
+    const compras::ProdutoCompra produto = *compras::lerProdutoCompra(conexao, QStringLiteral("000001"));
+    compras::PrecoCompra p = compras::montarPrecoCompra(
+        compras::lerPrecoCompra(conexao, produto.codigo), g.item, produto,
+        compras::lerLojaCompra(conexao, QStringLiteral("000001")), agora);
+    ASSERT_TRUE(p.novo);
+    p.calculo.frete = reais(10);
+    p.calculo.icmsSaidaP = 18;
+    p.calculo.comissaoP = 2;
+    p.calculo.lucroP = 30;
+    p.pisEntradaP = p.cofinsEntradaP = 0;
+    EXPECT_EQ(p.calculo.pisP, 1);  // the store's, for a product with PIS and COFINS
+    p.calculo.pisP = p.calculo.cofinsP = 0;
+    compras::sairCampoPrecoCompra(p, compras::CampoPrecoCompra::IcmsEntradaP);
+    ASSERT_EQ(p.calculo.precoVenda, reais(196));
+    compras::confirmarPrecoCompra(p, true, agora);
+    g.preco = p;
+    c.gravarItem(g);
+    EXPECT_EQ(real("select PRECOVENDA from c000025 where CODIGO = '000001'"), 196);
+    EXPECT_EQ(real("select PRECOCUSTO from c000025 where CODIGO = '000001'"), 98);
+    EXPECT_EQ(valor("select DATA_REMARCACAO_VENDA from c000025 where CODIGO = '000001'").toDateTime(), agora);
+    EXPECT_EQ(real("select CUSTO_COMPRA from c000026 where CODPRODUTO = '000001'"), 98);
+    EXPECT_EQ(real("select NOVO_PRECO_VENDA from c000026 where CODPRODUTO = '000001'"), 196);
+    EXPECT_EQ(real("select FRETE_IPI_OUTRAS from c000026 where CODPRODUTO = '000001'"), 10);
+    EXPECT_EQ(real("select CREDITO_ICMS from c000088"), 144);  // 12 % of 1200
+    EXPECT_EQ(real("select PRECOVENDA from c000025 where CODIGO = '000002'"), 0);
+
+    // "Atualizar apenas a Grade" with the group answered Yes: the brand's products
+    GravacaoItem h = novo(QStringLiteral("000001"), 1, 1200);
+    compras::PrecoCompra q = *compras::lerPrecoCompra(conexao, QStringLiteral("000001"));
+    EXPECT_FALSE(q.novo);
+    q.pisEntradaP = 1;
+    compras::sairCampoPrecoCompra(q, compras::CampoPrecoCompra::PisEntradaP);
+    compras::confirmarPrecoCompra(q, false, agora);
+    q.grupoRemarcacao = compras::grupoParaRemarcar(2, QStringLiteral("NORMAL"), produto.codmarca);
+    h.preco = q;
+    c.gravarItem(h);
+    for (const char* codigo : {"000001", "000002"}) {
+        EXPECT_EQ(valor(QStringLiteral("select PRECOVENDA from c000025 where CODIGO = '%1'").arg(QLatin1String(codigo)))
+                      .toDouble(),
+                  q.calculo.precoVenda.toDouble())
+            << codigo;
+        EXPECT_EQ(valor(QStringLiteral("select PRECOCUSTO from c000025 where CODIGO = '%1'").arg(QLatin1String(codigo)))
+                      .toDouble(),
+                  100)
+            << codigo;
+    }
+    EXPECT_EQ(contar("select count(*) from c000026 where CODPRODUTO = '000002'"), 1);
+    EXPECT_EQ(real("select PIS_ENTRADA_P from c000026 where CODPRODUTO = '000001'"), 1);
+    EXPECT_EQ(contar("select count(*) from c000026 where CODPRODUTO = '000002' and PIS_ENTRADA_P is null"), 1);
+    EXPECT_EQ(real("select PRECOVENDA from c000025 where CODIGO = '000003'"), 0);
+}

@@ -1,4 +1,9 @@
 #include "compras/ui/compra.h"
+#include "compras/ui/compra_item.h"
+#include "compras/ui/produto_gradef.h"
+#include "compras/ui/produto_preco.h"
+#include "compras/ui/produto_rentabilidade.h"
+#include "compras/ui/produto_serial.h"
 #include "core/ui/campos.h"
 #include "compras/ui/compra_menu.h"
 #include "core/formatos.h"
@@ -19,6 +24,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -236,6 +242,276 @@ TEST_F(ComprasTela, CamposDaEntrada) {
     QApplication::processEvents();
     EXPECT_TRUE(campo("CODREMETENTE")->text().isEmpty());
     tela.Cancelar();
+}
+
+}  // namespace
+
+namespace {
+
+// The item screen by keyboard: one item by barcode, one by the supplier's
+// reference split 10/10/4 over its sizes in the grid screen; the note is then
+// posted and its rows read back.
+TEST_F(ComprasTela, ItensPorCodigoDeBarrasEReferenciaComGrade) {
+    executar(QStringLiteral("update c000004 set UF = 'SP', OPTANTE_SIMPLES = 'S' where CODIGO = '000001'"));
+    executar(QStringLiteral("insert into c000009 (CODIGO, NOME, CNPJ, UF, IE) values ('000001', 'ATACADO', '1', 'SP', '1')"));
+    executar(QStringLiteral("insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('000001', 'NF-E', 'NFE', '55')"));
+    executar(QStringLiteral("insert into c000030 (CFOP, NATUREZA, TIPO) values ('1102', 'COMPRA', 1)"));
+    executar(QStringLiteral("insert into c000083 (CODIGO, SITUACAO) values ('000', 'TRIBUTADA INTEGRALMENTE')"));
+    executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, CODBARRA, CST) values ('000001', "
+                            "'ARROZ', 'UN', '7891000100103', '000')"));
+    executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, QTDE_EMBALAGEM, USA_GRADE, CST) values "
+                            "('000002', 'CAMISA', 'UN', 12, 1, '000')"));
+    for (const char* g : {"000101,P", "000102,M", "000103,G"}) {
+        const QStringList p = QString::fromLatin1(g).split(QLatin1Char(','));
+        executar(QStringLiteral("insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, ESTOQUE) values ('%1', '000002', "
+                                "'%2', 0)")
+                     .arg(p[0], p[1]));
+    }
+    executar(QStringLiteral("insert into FORNECEDOR_CODIGO (CODFORNECEDOR, CODPRODUTO, CODIGO, PRECO) values "
+                            "('000001', '000002', 'CAM-77', 0)"));
+
+    db::Conexao& con = core::frmmodulo().Conexao;
+    compras::Compra c(con, core::frmmodulo().econexao2);
+    c.incluir(QDate::currentDate());
+    c.prepararTela();
+    c.nota.numero = QStringLiteral("000321");
+    c.nota.codempresa = QStringLiteral("000001");
+    c.nota.codfornecedor = QStringLiteral("000001");
+    c.nota.modelo = QStringLiteral("55");
+    c.nota.especie = QStringLiteral("NFE");
+    c.nota.serie = QStringLiteral("1");
+    c.nota.cfop = QStringLiteral("1102");
+    c.nota.data_emissao = QDate::currentDate();
+    c.nota.conf_totalprodutos = core::Moeda::deDouble(300);
+    c.totalConferencia();
+
+    compras::Tfrmcompra_item tela(c, true);
+    ativar(tela);
+    QApplication::processEvents();
+    auto campo = [&](const char* n) { return tela.campo(QString::fromLatin1(n)); };
+    auto digitar = [&](const char* n, const QString& texto, Qt::Key tecla = Qt::Key_Return) {
+        QLineEdit* e = campo(n);
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, tecla);
+        QApplication::processEvents();
+    };
+
+    digitar("ecodproduto", QStringLiteral("7891000100103"));
+    EXPECT_EQ(tela.gravacao().item.codproduto, QStringLiteral("000001"));
+    EXPECT_TRUE(campo("eun_compra")->hasFocus());
+    digitar("ecfop", QStringLiteral("1102"));
+    digitar("eqtde", QStringLiteral("10"));
+    digitar("eunitario", QStringLiteral("6,00"));
+    EXPECT_EQ(campo("etotal")->text(), QStringLiteral("60,00"));
+    // an amount that is no number is refused, never read as 0
+    dialogos->chamadas.clear();
+    digitar("edesconto", QStringLiteral("1,2,3"));
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_TRUE(dialogos->chamadas[0].texto.startsWith(QStringLiteral("Valor inválido")));
+    digitar("edesconto", QStringLiteral("0"));
+    digitar("ealiquota", QStringLiteral("17,5"));
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Aliquota fora da faixa!"));
+    digitar("ealiquota", QStringLiteral("18"));
+    EXPECT_EQ(campo("evalor_icms")->text(), QStringLiteral("10,80"));
+    dialogos->chamadas.clear();
+    ASSERT_TRUE(tela.Gravar());
+    EXPECT_TRUE(dialogos->chamadas.empty()) << dialogos->chamadas.front().texto.toStdString();
+    EXPECT_EQ(campo("eitem")->text(), QStringLiteral("002"));
+    EXPECT_EQ(campo("ealiquota")->text(), QStringLiteral("18,00"));  // carried to the next item
+
+    // the second by the supplier's reference: 2 boxes of 12 over three sizes
+    digitar("ed_cod_fornecedor", QStringLiteral("CAM-77"));
+    EXPECT_EQ(tela.gravacao().item.codproduto, QStringLiteral("000002"));
+    EXPECT_EQ(campo("efracao")->text(), QStringLiteral("12,0000"));
+    digitar("ecfop", QStringLiteral("1102"));
+    digitar("ecst", QStringLiteral("000"));
+    digitar("eqtde", QStringLiteral("2"));
+    digitar("eunitario", QStringLiteral("120,00"));
+    bool gradeVista = false;
+    QTimer::singleShot(0, [&] {
+        auto* g = qobject_cast<compras::Tfrmproduto_gradeF*>(QApplication::activeModalWidget());
+        ASSERT_NE(g, nullptr);
+        gradeVista = true;
+        EXPECT_EQ(g->lqtde_produto->text(), QStringLiteral("24,00"));
+        const double qtdes[] = {10, 10, 3};
+        for (int l = 0; l < 3; ++l)
+            g->grade->item(l, 1)->setText(QString::number(qtdes[l]));
+        dialogos->chamadas.clear();
+        EXPECT_FALSE(g->fechar());  // 23 of 24
+        ASSERT_EQ(dialogos->chamadas.size(), 1u);
+        EXPECT_EQ(dialogos->chamadas[0].texto, compras::kGradeNaoConfere);
+        g->grade->item(2, 1)->setText(QStringLiteral("4"));
+        EXPECT_TRUE(g->fechar());
+    });
+    ASSERT_TRUE(tela.Gravar());
+    EXPECT_TRUE(gradeVista);
+    tela.Cancelar();
+
+    c.recarregarItens();
+    c.totalizarItens();
+    ASSERT_EQ(c.itens.size(), 2);
+    EXPECT_EQ(c.painel.produtos, core::Moeda::deDouble(300));
+    dialogos->chamadas.clear();
+    ASSERT_EQ(c.conferir(*dialogos, QDate::currentDate()), compras::Compra::Postagem::Normal)
+        << (dialogos->chamadas.empty() ? std::string() : dialogos->chamadas.front().texto.toStdString());
+    c.postar(compras::Compra::Postagem::Normal);
+
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    const auto real = [&](const QString& sql) {
+        db::Consulta q(outra, sql);
+        return q.proxima() ? q.real(QStringLiteral("V")) : -1.0;
+    };
+    EXPECT_EQ(real(QStringLiteral("select sum(MOVIMENTO_ESTOQUE) as V from c000032 where CODPRODUTO = '000001'")), 10);
+    EXPECT_EQ(real(QStringLiteral("select sum(MOVIMENTO_ESTOQUE) as V from c000032 where CODPRODUTO = '000002'")), 24);
+    EXPECT_EQ(real(QStringLiteral("select ESTOQUE as V from c000021 where CODIGO = '000101'")), 10);
+    EXPECT_EQ(real(QStringLiteral("select ESTOQUE as V from c000021 where CODIGO = '000103'")), 4);
+    EXPECT_EQ(real(QStringLiteral("select count(*) as V from c000033")), 3);
+    EXPECT_EQ(real(QStringLiteral("select ICMS_VALOR as V from c000088 where CODPRODUTO = '000001'")), 10.8);
+    EXPECT_EQ(real(QStringLiteral("select SITUACAO as V from c000087")), 2);
+
+    // the note altered: the item screen walks the items, saving each one left
+    compras::Compra alterada(con, core::frmmodulo().econexao2);
+    alterada.abrir(c.nota.codigo);
+    alterada.prepararTela();
+    ASSERT_EQ(alterada.vopcao_nfe, 2);
+    compras::Tfrmcompra_item item(alterada, false, alterada.itens[0].codigo);
+    ativar(item);
+    EXPECT_FALSE(item.campo(QStringLiteral("ecodproduto"))->isEnabled());
+    EXPECT_TRUE(item.bitbtn4->isEnabled());
+    QLineEdit* qtde = item.campo(QStringLiteral("eqtde"));
+    qtde->setFocus();
+    qtde->selectAll();
+    QTest::keyClicks(qtde, QStringLiteral("12"));
+    QTest::keyClick(qtde, Qt::Key_Return);
+    QApplication::processEvents();
+    dialogos->chamadas.clear();
+    item.bitbtn4->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogos->chamadas.empty()) << dialogos->chamadas.front().texto.toStdString();
+    EXPECT_EQ(item.campo(QStringLiteral("eitem"))->text(), QStringLiteral("002"));
+    EXPECT_EQ(real(QStringLiteral("select QTDE as V from c000088 where CODPRODUTO = '000001'")), 12);
+    EXPECT_EQ(real(QStringLiteral("select TOTAL as V from c000088 where CODPRODUTO = '000001'")), 72);
+    item.Cancelar();
+}
+
+}  // namespace
+
+namespace {
+
+// The price worksheet by keyboard: a rate left recalculates, Esc without a
+// price stays with its message, and in the supermarket line the second button
+// asks for the brand's re-pricing.
+TEST_F(ComprasTela, PlanilhaDePrecoPeloTeclado) {
+    executar(QStringLiteral("update c000001 set RAMO_ATIVIDADE = 2, CADASTRO_PRODUTO = 'NORMAL'"));
+    compras::PrecoCompra p;
+    p.calculo.valorUltimaCompra = core::Moeda::deDouble(100);
+    compras::Tfrmproduto_preco tela(p, core::Moeda::deDouble(90), core::Moeda::deDouble(150),
+                                    QStringLiteral("000007"));
+    tela.setWindowTitle(compras::tituloPrecoCompra(true));
+    ativar(tela);
+    dialogos->chamadas.clear();
+    QTest::keyClick(&tela, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Preço de Venda Não Informado!"));
+    EXPECT_TRUE(tela.isVisible());
+
+    const auto digitar = [&](const char* coluna, const char* texto) {
+        QLineEdit* e = tela.campo(QString::fromLatin1(coluna));
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(texto));
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    digitar("FRETE", "10");
+    digitar("ICMS_ENTRADA_P", "12");
+    digitar("ICMS_SAIDA_P", "18");
+    digitar("COMISSAO_P", "2");
+    digitar("LUCRO_P", "30");
+    EXPECT_EQ(tela.campo(QStringLiteral("CUSTO_COMPRA"))->text(), QStringLiteral("98,00"));
+    EXPECT_EQ(tela.campo(QStringLiteral("PRECO_VENDA"))->text(), QStringLiteral("196,000"));
+    // profit and costs of 100 % or more: refused, the figures stay
+    dialogos->chamadas.clear();
+    digitar("LUCRO_P", "80");
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(tela.preco().calculo.precoVenda, core::Moeda::deDouble(196));
+    digitar("LUCRO_P", "30");
+
+    dialogos->chamadas.clear();
+    dialogos->respostas = {true};
+    tela.batualizar_grade->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Deseja Atualizar os Produtos do Grupo Remarcação 000007 ?"));
+    EXPECT_EQ(tela.result(), QDialog::Accepted);
+    EXPECT_EQ(tela.preco().grupoRemarcacao, QStringLiteral("000007"));
+    EXPECT_FALSE(tela.preco().atualizarProduto);
+}
+
+// The yield screen's two questions, and the serial screen's checks.
+TEST_F(ComprasTela, RentabilidadeESeriais) {
+    executar(QStringLiteral("insert into c000078 (CODIGO, RENTABILIDADE, CODPRODUTO, PRODUTO, RENDIMENTO) values "
+                            "('000001', '000002', '000005', 'COXA', 60)"));
+    executar(QStringLiteral("insert into c000078 (CODIGO, RENTABILIDADE, CODPRODUTO, PRODUTO, RENDIMENTO) values "
+                            "('000002', '000002', '000006', 'PEITO', 40)"));
+    compras::ItemEntrada item;
+    item.codproduto = QStringLiteral("000002");
+    item.qtde = 100;
+    item.unitario = core::Moeda::deDouble(2);
+    compras::NotaEntrada nota;
+    struct Caso {
+        double coxa;
+        std::deque<bool> respostas;
+        int perguntas;
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {60, {false}, 1, false},       // no difference: only the processing question, answered No
+        {50, {false}, 1, false},       // a difference, answered No: back to the grid
+        {50, {true, false}, 2, false}, // the difference accepted, the processing not
+        {50, {true, true}, 2, true},
+    };
+    for (const Caso& k : casos) {
+        compras::Tfrmproduto_rentabilidade tela(core::frmmodulo().Conexao, item, nota);
+        ativar(tela);
+        tela.grade->item(0, 3)->setText(QString::number(k.coxa));
+        dialogos->chamadas.clear();
+        dialogos->respostas = k.respostas;
+        EXPECT_EQ(tela.Gravar(), k.aceita);
+        EXPECT_EQ(int(dialogos->chamadas.size()), k.perguntas);
+        if (k.aceita) {
+            EXPECT_EQ(tela.partes()[0].quantidade, 50);
+            EXPECT_EQ(tela.partes()[0].rendimento, 50);
+        }
+    }
+
+    QList<compras::SerialCompra> seriais{{QStringLiteral("000900"), QStringLiteral("VENDIDO"), 1, 2}};
+    QStringList excluidos;
+    compras::Tfrmproduto_serial tela(seriais, excluidos, 3, false);
+    ativar(tela);
+    tela.grade->item(1, 0)->setText(QStringLiteral("sn-1"));
+    tela.grade->item(2, 0)->setText(QStringLiteral("SN-2"));
+    ASSERT_EQ(seriais.size(), 3);
+    EXPECT_EQ(tela.lqtde_digitada->text(), QStringLiteral("3,00"));
+    dialogos->chamadas.clear();
+    tela.grade->setCurrentCell(0, 0);
+    tela.Excluir();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, compras::kSerialForaDoEstoque);
+    tela.grade->setCurrentCell(2, 0);
+    tela.Excluir();
+    ASSERT_EQ(seriais.size(), 2);
+    dialogos->chamadas.clear();
+    EXPECT_FALSE(tela.fechar());
+    EXPECT_EQ(dialogos->chamadas.back().texto, compras::kSeriaisNaoConferem);
+    tela.grade->item(2, 0)->setText(QStringLiteral("SN-3"));
+    EXPECT_TRUE(tela.fechar());
+    EXPECT_TRUE(excluidos.isEmpty());  // the serial removed was never written
 }
 
 }  // namespace

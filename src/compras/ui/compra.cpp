@@ -1,11 +1,13 @@
 #include "compras/ui/compra.h"
 
+#include "compras/ui/compra_item.h"
+
 #include "cadastros/ui/xloc_empresa.h"
 #include "cadastros/ui/xloc_fornecedor.h"
 #include "caixa/plano_contas.h"
 #include "caixa/ui/localizar_conta.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
+#include <memory>
 #include "core/codigos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
@@ -301,18 +303,8 @@ Tfrmcompra::Tfrmcompra(Compra& compra, QWidget* pai) : QDialog(pai), c_(compra) 
     raiz->addLayout(rod);
     raiz->addLayout(botoes);
 
-    // the item screen is not in this version yet; items are removed here
-    connect(bincluir, &QPushButton::clicked, this, [this] {
-        if (!lerCampos())
-            return;
-        try {
-            c_.novoItem();
-            core::funcaoIndisponivel();
-        } catch (const Recusa& r) {
-            mostrarRecusa(r);
-        }
-    });
-    connect(balterar, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(bincluir, &QPushButton::clicked, this, [this] { abrirItem(true); });
+    connect(balterar, &QPushButton::clicked, this, [this] { abrirItem(false); });
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmcompra::ExcluirItem);
     connect(bgerar, &QPushButton::clicked, this, &Tfrmcompra::Gerar);
     connect(bexcluir_documento, &QPushButton::clicked, this, &Tfrmcompra::ExcluirDocumento);
@@ -614,6 +606,34 @@ void Tfrmcompra::reject() {
         Cancelar();
     else
         Gravar();
+}
+
+void Tfrmcompra::abrirItem(bool incluindo) {
+    if (!lerCampos())
+        return;
+    QString codigo;
+    if (!incluindo) {
+        const int linha = gradeItens->currentRow();
+        if (linha < 0 || linha >= c_.itens.size())
+            return;
+        codigo = c_.itens[linha].codigo;
+    }
+    try {
+        // the note's checks before the screen opens (its value and number)
+        if (incluindo)
+            c_.vopcao_item = 1;
+        std::unique_ptr<Tfrmcompra_item> tela;
+        tela = std::make_unique<Tfrmcompra_item>(c_, incluindo, codigo, this);
+        tela->exec();
+    } catch (const Recusa& r) {
+        mostrarRecusa(r);
+        return;
+    }
+    // closing the item screen recomputes the note from its items
+    c_.recarregarItens();
+    c_.totalizarItens();
+    mostrarItens();
+    mostrarPainel();
 }
 
 void Tfrmcompra::ExcluirItem() {

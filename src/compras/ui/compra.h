@@ -45,6 +45,8 @@ public:
     void Gravar();
     void Cancelar();
     void ExcluirItem();
+    // "Incluir" and "Alterar": the item screen on a new item or the chosen one.
+    void abrirItem(bool incluindo);
     void Gerar();
     void ExcluirDocumento();
 

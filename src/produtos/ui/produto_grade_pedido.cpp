@@ -3,10 +3,8 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/numeros.h"
-#include "platform/mascara.h"
 #include "produtos/ui/telas_comuns.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -15,12 +13,6 @@
 
 namespace produtos {
 
-namespace {
-
-QString numero(double v) { return platform::formatarMascara(v, QStringLiteral("###,###,##0.00")); }
-
-}  // namespace
-
 Tfrmproduto_grade_pedido::Tfrmproduto_grade_pedido(db::Conexao& conexao, db::Conexao& econexao2,
                                                    PedidoCompra& pedido, ItemPedido& item, QWidget* pai)
     : QDialog(pai), pedido_(pedido), item_(item) {
@@ -28,12 +20,8 @@ Tfrmproduto_grade_pedido::Tfrmproduto_grade_pedido(db::Conexao& conexao, db::Con
     setWindowTitle(QStringLiteral("Pedido - GRADE"));
     resize(520, 420);
     auto* l = new QVBoxLayout(this);
-    grade = new QTableWidget(0, 4);
-    grade->setObjectName(QStringLiteral("grade"));
-    grade->setHorizontalHeaderLabels(
+    grade = tabelaGrade(
         {QStringLiteral("NÚMERO"), QStringLiteral("QTDE."), QStringLiteral("RECEBIDO"), QStringLiteral("FALTA")});
-    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grade->verticalHeader()->hide();
     l->addWidget(grade, 1);
     bfechar = botaoTela(QStringLiteral("Fechar"), QStringLiteral("bfechar"));
     l->addLayout(rodapeGrade(lqtde_produto, lqtde_digitada, ldiferenca, bfechar));
@@ -50,21 +38,13 @@ void Tfrmproduto_grade_pedido::mostrar() {
     grade->setRowCount(int(linhas_.size()));
     for (int i = 0; i < linhas_.size(); ++i) {
         const GradePedido& g = *linhas_.at(i);
-        const QStringList v = {g.NUMERACAO, numero(g.QTDE), numero(g.QTDE_REC), numero(g.QTDE - g.QTDE_REC)};
-        for (int c = 0; c < 4; ++c) {
-            auto* it = new QTableWidgetItem(v.at(c));
-            if (c == 0 || c == 3)
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            if (c > 0)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grade->setItem(i, c, it);
-        }
+        linhaGrade(grade, i,
+                   {g.NUMERACAO, numeroGrade(g.QTDE), numeroGrade(g.QTDE_REC), numeroGrade(g.QTDE - g.QTDE_REC)},
+                   {1, 2});
     }
     const SaldoGrade s = saldoGrade(pedido_, item_);
-    lqtde_produto->setText(numero(s.produto));
-    lqtde_digitada->setText(numero(s.digitado));
-    ldiferenca->setText(numero(s.diferenca()));
-    ldiferenca->setStyleSheet(s.diferenca() != 0 ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
+    mostrarRodapeGrade(lqtde_produto, lqtde_digitada, ldiferenca, s.produto, s.digitado, s.diferenca(),
+                       s.diferenca() != 0);
     carregando_ = false;
 }
 

@@ -2,10 +2,8 @@
 
 #include "core/dialogos.h"
 #include "core/numeros.h"
-#include "platform/mascara.h"
 #include "produtos/ui/telas_comuns.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -15,23 +13,13 @@
 
 namespace produtos {
 
-namespace {
-
-QString numero(double v) { return platform::formatarMascara(v, QStringLiteral("###,###,##0.00")); }
-
-}  // namespace
-
 Tfrmproduto_gradeI::Tfrmproduto_gradeI(QList<RateioGrade>& linhas, double qtdeProduto, QWidget* pai)
     : QDialog(pai), linhas_(linhas), qtdeProduto_(qtdeProduto) {
     setObjectName(QStringLiteral("frmproduto_gradeI"));
     setWindowTitle(QStringLiteral("INDUSTRIALIZAÇÃO | Grade"));
     resize(440, 420);
     auto* l = new QVBoxLayout(this);
-    grade = new QTableWidget(0, 2);
-    grade->setObjectName(QStringLiteral("grade"));
-    grade->setHorizontalHeaderLabels({QStringLiteral("NUMERAÇÃO"), QStringLiteral("QUANTIDADE")});
-    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grade->verticalHeader()->hide();
+    grade = tabelaGrade({QStringLiteral("NUMERAÇÃO"), QStringLiteral("QUANTIDADE")});
     l->addWidget(grade, 1);
     bgravar = botaoTela(QStringLiteral("F2 | Gravar"), QStringLiteral("bgravar"));
     l->addLayout(rodapeGrade(lqtde_produto, lqtde_digitada, ldiferenca, bgravar));
@@ -46,19 +34,10 @@ void Tfrmproduto_gradeI::mostrar() {
     carregando_ = true;
     // rows come only from the grid entries: none is added by typing
     grade->setRowCount(int(linhas_.size()));
-    for (int i = 0; i < linhas_.size(); ++i) {
-        auto* n = new QTableWidgetItem(linhas_.at(i).NUMERACAO);
-        n->setFlags(n->flags() & ~Qt::ItemIsEditable);
-        grade->setItem(i, 0, n);
-        auto* q = new QTableWidgetItem(numero(linhas_.at(i).QTDE));
-        q->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grade->setItem(i, 1, q);
-    }
-    lqtde_produto->setText(numero(qtdeProduto_));
-    lqtde_digitada->setText(numero(digitado()));
-    ldiferenca->setText(numero(diferenca()));
-    ldiferenca->setStyleSheet(std::fabs(diferenca()) > 1e-7 ? QStringLiteral("color: red")
-                                                            : QStringLiteral("color: blue"));
+    for (int i = 0; i < linhas_.size(); ++i)
+        linhaGrade(grade, i, {linhas_.at(i).NUMERACAO, numeroGrade(linhas_.at(i).QTDE)}, {1});
+    mostrarRodapeGrade(lqtde_produto, lqtde_digitada, ldiferenca, qtdeProduto_, digitado(), diferenca(),
+                       std::fabs(diferenca()) > 1e-7);
     carregando_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/relatorios.h"
+#include "platform/mascara.h"
 #include "produtos/industrializacao.h"
 
 #include <QEvent>
@@ -84,6 +85,36 @@ QGridLayout* rodapeGrade(QLabel*& qtdeProduto, QLabel*& qtdeDigitada, QLabel*& d
     g->addWidget(botao, 0, 3, 3, 1);
     g->setColumnStretch(2, 1);
     return g;
+}
+
+QTableWidget* tabelaGrade(const QStringList& colunas) {
+    auto* grade = new QTableWidget(0, int(colunas.size()));
+    grade->setObjectName(QStringLiteral("grade"));
+    grade->setHorizontalHeaderLabels(colunas);
+    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grade->verticalHeader()->hide();
+    return grade;
+}
+
+void linhaGrade(QTableWidget* grade, int linha, const QStringList& textos, const QList<int>& editaveis) {
+    for (int c = 0; c < textos.size(); ++c) {
+        auto* it = new QTableWidgetItem(textos.at(c));
+        if (!editaveis.contains(c))
+            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        if (c > 0)
+            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grade->setItem(linha, c, it);
+    }
+}
+
+QString numeroGrade(double v) { return platform::formatarMascara(v, QStringLiteral("###,###,##0.00")); }
+
+void mostrarRodapeGrade(QLabel* qtdeProduto, QLabel* qtdeDigitada, QLabel* diferenca, double produto,
+                        double digitado, double valorDiferenca, bool difere) {
+    qtdeProduto->setText(numeroGrade(produto));
+    qtdeDigitada->setText(numeroGrade(digitado));
+    diferenca->setText(numeroGrade(valorDiferenca));
+    diferenca->setStyleSheet(difere ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
 }
 
 void encerrarEdicao(QTableWidget* grade) {

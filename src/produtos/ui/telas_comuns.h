@@ -61,6 +61,15 @@ void mostrarRecusa(const RecusaProducao& r);
 // The size grids' footer: "QTDE. DO PRODUTO:", "QTDE. DIGITADA:" and
 // "DIFERENÇA:" with their values, and the closing button at the right.
 QGridLayout* rodapeGrade(QLabel*& qtdeProduto, QLabel*& qtdeDigitada, QLabel*& diferenca, QPushButton* botao);
+// A size grid's table: the columns share the width, no row numbers.
+QTableWidget* tabelaGrade(const QStringList& colunas);
+// One row of a size grid: the first column (the size) read-only, the figures
+// right-aligned, only the columns in `editaveis` taking typing.
+void linhaGrade(QTableWidget* grade, int linha, const QStringList& textos, const QList<int>& editaveis);
+// The footer's figures ("###,###,##0.00"); the difference red while `difere`, blue otherwise.
+void mostrarRodapeGrade(QLabel* qtdeProduto, QLabel* qtdeDigitada, QLabel* diferenca, double produto,
+                        double digitado, double valorDiferenca, bool difere);
+QString numeroGrade(double v);
 // Posts a cell still being typed before the grid is read.
 void encerrarEdicao(QTableWidget* grade);
 // F2 and Ctrl+F4 close a size grid.
