@@ -3,9 +3,17 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QSettings;
+
 namespace platform {
+
+// The workstation's own settings file, which holds the terminal number and the
+// other settings that belong to this machine alone; `arquivo` overrides its
+// place (tests).
+std::unique_ptr<QSettings> configuracaoEstacao(const QString& arquivo = {});
 
 class ArmazemTerminal {
 public:

@@ -6,10 +6,12 @@
 #include "core/postagem.h"
 #include "core/usuarios.h"
 #include "platform/caminhos.h"
+#include "platform/terminal.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace sped {
 
@@ -21,6 +23,7 @@ const QString kValidador2010 =
 namespace {
 
 const QString kTitulo = QStringLiteral("Sintegra");
+const QString kChaveValidador = QStringLiteral("Software/Ombrisa/Varlento/Sintegra/Validador");
 
 QString agora() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
 
@@ -103,26 +106,16 @@ bool periodoComInventario(const QDate& primeira, const QDate& ultima) {
     return ultima.month() == 12 || primeira.month() == 1;
 }
 
-QString lerValidadorSintegra(db::Conexao& conexao) {
-    QString caminho;
-    {
-        db::Consulta q(conexao, QStringLiteral("select first 1 PAPEL_PAREDE from c000001"));
-        if (q.proxima())
-            caminho = q.texto(QStringLiteral("PAPEL_PAREDE"));
-    }
-    if (caminho.size() < 30) {
-        gravarValidadorSintegra(conexao, kValidadorPadrao);
-        caminho = kValidadorPadrao;
-    }
-    return caminho;
+QString lerValidadorSintegra(const QString& arquivo) {
+    const QString caminho = platform::configuracaoEstacao(arquivo)->value(kChaveValidador).toString();
+    return caminho.trimmed().isEmpty() ? kValidadorPadrao : caminho;
 }
 
-// A short transaction of its own: the settings row is committed alone, never
-// with whatever the main connection holds.
-void gravarValidadorSintegra(db::Conexao& conexao, const QString& caminho) {
-    db::Transacao t(conexao);
-    db::Consulta(t, QStringLiteral("update c000001 set PAPEL_PAREDE = :P")).param(QStringLiteral("P"), caminho.left(150)).executar();
-    t.confirmar();
+bool gravarValidadorSintegra(const QString& caminho, const QString& arquivo) {
+    auto s = platform::configuracaoEstacao(arquivo);
+    s->setValue(kChaveValidador, caminho);
+    s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 GeracaoSintegra::GeracaoSintegra(db::Conexao& conexao, Log log)

@@ -45,10 +45,13 @@ bool regraDezembroJaneiro(const QDate& primeira);
 // Register 74 goes out when the period ends in December or starts in January.
 bool periodoComInventario(const QDate& primeira, const QDate& ultima);
 
-// The validator's path of the settings row; one shorter than 30 characters
-// is replaced by the default and committed at once.
-QString lerValidadorSintegra(db::Conexao& conexao);
-void gravarValidadorSintegra(db::Conexao& conexao, const QString& caminho);
+// The validator's path is a setting of this workstation, kept in its own
+// settings file (`arquivo` overrides its place, for tests), never in the
+// shared settings row: whoever edits that row would choose the program every
+// workstation starts. Absent or blank, it is the default.
+QString lerValidadorSintegra(const QString& arquivo = {});
+// False when the settings file could not be written.
+bool gravarValidadorSintegra(const QString& caminho, const QString& arquivo = {});
 extern const QString kValidadorPadrao;
 
 // "Abrir": the 2010 validator on the file at the root, as the program always started it.

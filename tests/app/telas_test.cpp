@@ -422,7 +422,11 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return std::unique_ptr<QWidget>(std::move(t));
          }},
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
-        {"Tfrmsintegra_gerar", [] { return tela<sped::Tfrmsintegra_gerar>(std::function<void()>{}); }},
+        {"Tfrmsintegra_gerar",
+         [this] {
+             return tela<sped::Tfrmsintegra_gerar>(std::function<void()>{}, nullptr,
+                                                   pasta.filePath(QStringLiteral("terminal.ini")));
+         }},
         {"Tfrmcompra", [] {
              static std::unique_ptr<compras::Compra> compra;
              compra = std::make_unique<compras::Compra>(core::frmmodulo().Conexao, core::frmmodulo().econexao2);

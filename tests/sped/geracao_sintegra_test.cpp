@@ -2,6 +2,7 @@
 #include "sped_conferencia.h"
 
 #include "core/erro.h"
+#include "platform/terminal.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
@@ -301,14 +302,45 @@ TEST(Sintegra, RegraDezembroJaneiroEInventario) {
     EXPECT_FALSE(sped::periodoComInventario(QDate(2023, 11, 1), QDate(2023, 11, 30)));
 }
 
-TEST_F(Geracao, ValidadorCurtoTrocadoPeloPadrao) {
-    exec("update c000001 set PAPEL_PAREDE = 'c:\\v.exe'");
+// The validator's path belongs to the workstation: absent or blank it is the
+// default whatever the shared settings row holds; a chosen path comes back as
+// written, on that workstation alone, beside the terminal number of the same
+// file; the shared row is neither read nor written.
+TEST_F(Geracao, ValidadorPorEstacao) {
+    const QString alheio = banco.pasta() + QStringLiteral("/outro/programa_gravado_nas_configuracoes.sh");
+    exec(QStringLiteral("update c000001 set PAPEL_PAREDE = '%1'").arg(alheio));
     conexao.confirmar();
-    EXPECT_EQ(sped::lerValidadorSintegra(conexao), sped::kValidadorPadrao);
-    EXPECT_EQ(campo(QStringLiteral("select PAPEL_PAREDE from c000001")), sped::kValidadorPadrao);
-    const QString longo = QStringLiteral("/opt/validador/sintegra/ValidadorSintegra.exe");
-    sped::gravarValidadorSintegra(conexao, longo);
-    EXPECT_EQ(sped::lerValidadorSintegra(conexao), longo);
+    const QString estacao = banco.pasta() + QStringLiteral("/estacao/ombrisa.ini");
+    const QString outra = banco.pasta() + QStringLiteral("/outra.ini");
+    platform::ArmazemTerminalUsuario(estacao).gravar(QStringLiteral("007"));
+    struct Caso {
+        const char* gravado;  // nullptr: never chosen on this workstation
+        bool padrao;
+    };
+    const Caso casos[] = {
+        {nullptr, true},
+        {"", true},
+        {"   ", true},
+        {"C:\\Validador, SP\\Validação; Sintegra=2009.exe", false},
+        {"/opt/validador/v", false},
+    };
+    for (const Caso& c : casos) {
+        const QString gravado = QString::fromUtf8(c.gravado);
+        if (c.gravado) {
+            ASSERT_TRUE(sped::gravarValidadorSintegra(gravado, estacao)) << c.gravado;
+        }
+        EXPECT_EQ(sped::lerValidadorSintegra(estacao), c.padrao ? sped::kValidadorPadrao : gravado)
+            << gravado.toStdString();
+        EXPECT_EQ(sped::lerValidadorSintegra(outra), sped::kValidadorPadrao);
+    }
+    EXPECT_EQ(platform::ArmazemTerminalUsuario(estacao).ler(), QStringLiteral("007"));
+    EXPECT_EQ(campo(QStringLiteral("select PAPEL_PAREDE from c000001")), alheio);
+
+    // a settings file that cannot be written is said so
+    QFile arquivoComum(banco.pasta() + QStringLiteral("/comum"));
+    ASSERT_TRUE(arquivoComum.open(QIODevice::WriteOnly));
+    arquivoComum.close();
+    EXPECT_FALSE(sped::gravarValidadorSintegra(QStringLiteral("/opt/v"), arquivoComum.fileName() + QStringLiteral("/o.ini")));
 }
 
 }  // namespace

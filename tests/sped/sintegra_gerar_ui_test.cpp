@@ -41,6 +41,9 @@ protected:
     }
     void TearDown() override { core::definirModulo(nullptr); }
 
+    // this workstation's settings file
+    QString estacao() const { return banco.pasta() + QStringLiteral("/estacao.ini"); }
+
     QString script(const QString& nome) {
         const QString caminho = banco.pasta() + QLatin1Char('/') + nome;
         QFile f(caminho);
@@ -56,7 +59,7 @@ protected:
 // first date in December or January ticks the inventory boxes, which no
 // later date clears.
 TEST_F(TelaSintegra, AberturaERegraDezembroJaneiro) {
-    sped::Tfrmsintegra_gerar tela({});
+    sped::Tfrmsintegra_gerar tela({}, nullptr, estacao());
     const QDate anterior = QDate::currentDate().addMonths(-1);
     const QDate primeiro(anterior.year(), anterior.month(), 1);
     EXPECT_EQ(tela.DateEdit1->text(), primeiro.toString(QStringLiteral("dd/MM/yyyy")));
@@ -83,7 +86,7 @@ TEST_F(TelaSintegra, AberturaERegraDezembroJaneiro) {
 
 // Enter walks company, nature, purpose, the two dates and lands on "Gerar".
 TEST_F(TelaSintegra, EnterSegueAOrdemDoFormulario) {
-    sped::Tfrmsintegra_gerar tela({});
+    sped::Tfrmsintegra_gerar tela({}, nullptr, estacao());
     tela.show();
     QApplication::setActiveWindow(&tela);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
@@ -100,7 +103,7 @@ TEST_F(TelaSintegra, EnterSegueAOrdemDoFormulario) {
 // close waits for the run, which leaves the earlier file alone.
 TEST_F(TelaSintegra, TeclasDuranteAGeracao) {
     const QString arquivo = banco.pasta() + QStringLiteral("/s.txt");
-    auto tela = std::make_unique<sped::Tfrmsintegra_gerar>(std::function<void()>{});
+    auto tela = std::make_unique<sped::Tfrmsintegra_gerar>(std::function<void()>{}, nullptr, estacao());
     tela->show();
     tela->edit1->setText(arquivo);
     tela->DateEdit1->setText(QStringLiteral("01/02/2024"));
@@ -134,11 +137,18 @@ TEST_F(TelaSintegra, TeclasDuranteAGeracao) {
 }
 
 // F5 starts the validator program by its path (no shell), a missing one is
-// offered a search, and the path typed is kept in the settings on closing.
+// offered a search, and the path typed is kept in this workstation's settings
+// on closing; a path in the shared settings row is never offered nor changed.
 TEST_F(TelaSintegra, ValidadorPeloCaminho) {
     const QString programa = script(QStringLiteral("validador.sh"));
+    const QString alheio = script(QStringLiteral("gravado_nas_configuracoes_de_todos.sh"));
+    db::Consulta(core::frmmodulo().Conexao, QStringLiteral("update c000001 set PAPEL_PAREDE = :P"))
+        .param(QStringLiteral("P"), alheio)
+        .executar();
+    core::frmmodulo().Conexao.confirmar();
     {
-        sped::Tfrmsintegra_gerar tela({});
+        sped::Tfrmsintegra_gerar tela({}, nullptr, estacao());
+        EXPECT_EQ(tela.ed_validador->text(), sped::kValidadorPadrao);
         tela.show();
         tela.ed_validador->setText(programa);
         QTest::keyClick(&tela, Qt::Key_F5);
@@ -165,9 +175,12 @@ TEST_F(TelaSintegra, ValidadorPeloCaminho) {
         core::definirAbridorArquivos(abridor);
         tela.close();
     }
+    EXPECT_EQ(sped::Tfrmsintegra_gerar({}, nullptr, estacao()).ed_validador->text(), programa);
+    EXPECT_EQ(sped::Tfrmsintegra_gerar({}, nullptr, banco.pasta() + QStringLiteral("/outra.ini")).ed_validador->text(),
+              sped::kValidadorPadrao);
     db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select PAPEL_PAREDE from c000001"));
     ASSERT_TRUE(q.proxima());
-    EXPECT_EQ(q.texto(QStringLiteral("PAPEL_PAREDE")), programa);
+    EXPECT_EQ(q.texto(QStringLiteral("PAPEL_PAREDE")), alheio);
 }
 
 }  // namespace

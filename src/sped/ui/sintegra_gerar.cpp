@@ -55,9 +55,11 @@ const char* corHtml(CorLog cor) {
 
 }  // namespace
 
-Tfrmsintegra_gerar::Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidget* pai)
+Tfrmsintegra_gerar::Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidget* pai,
+                                       const QString& arquivoEstacao)
     : QDialog(pai),
       abrirEmpresa_(std::move(abrirEmpresa)),
+      arquivoEstacao_(arquivoEstacao),
       run_(core::frmmodulo().Conexao, [this](const QString& t, CorLog c) { Add_Log(t, c); }) {
     setWindowTitle(QStringLiteral("Sintegra"));
     run_.limparLog = [this] { log->clear(); };
@@ -210,7 +212,7 @@ Tfrmsintegra_gerar::Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidg
         w->installEventFilter(this);
 
     // What the screen shows on opening.
-    ed_validador->setText(lerValidadorSintegra(core::frmmodulo().Conexao));
+    ed_validador->setText(lerValidadorSintegra(arquivoEstacao_));
     const QDate anterior = QDate::currentDate().addMonths(-1);
     const QDate primeiro(anterior.year(), anterior.month(), 1);
     core::mostrarData(DateEdit1, primeiro);
@@ -328,11 +330,10 @@ void Tfrmsintegra_gerar::done(int r) {
         fecharAoTerminar_ = true;
         return;
     }
-    try {
-        gravarValidadorSintegra(core::frmmodulo().Conexao, ed_validador->text());
-    } catch (const db::Erro& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-    }
+    if (!gravarValidadorSintegra(ed_validador->text(), arquivoEstacao_))
+        core::dialogos().erro(QStringLiteral("Erro"),
+                              QStringLiteral("Não foi possível gravar o caminho do validador nas configurações "
+                                             "desta estação."));
     QDialog::done(r);
 }
 

@@ -23,8 +23,10 @@ namespace sped {
 class Tfrmsintegra_gerar : public QDialog {
     Q_OBJECT
 public:
-    // `abrirEmpresa` opens the store registration (the fiscal-printer question answered No).
-    explicit Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidget* pai = nullptr);
+    // `abrirEmpresa` opens the store registration (the fiscal-printer question answered No);
+    // `arquivoEstacao` overrides the place of the workstation's settings file (tests).
+    explicit Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidget* pai = nullptr,
+                                const QString& arquivoEstacao = {});
     ~Tfrmsintegra_gerar() override;
 
     QTabWidget* paginas;
@@ -54,6 +56,7 @@ private:
     OpcoesSintegra lerOpcoes() const;
 
     std::function<void()> abrirEmpresa_;
+    QString arquivoEstacao_;
     std::vector<EmpresaSintegra> empresas_;
     GeracaoSintegra run_;
     FimGeracao fim_ = FimGeracao::Encerrada;
