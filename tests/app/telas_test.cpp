@@ -4,6 +4,9 @@
 // goes to telas/ in the build folder for a look.
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
+#include "fiscal/ui/cfop.h"
+#include "fiscal/ui/grades_fiscais.h"
+#include "fiscal/ui/listas_fiscais.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "cadastros/ui/fornecedor.h"
@@ -404,6 +407,12 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmlista_servicos_periodicos", [] { return tela<cadastros::Tfrmlista_servicos_periodicos>(); }},
         {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
+        {"Tfrmcfop", [] { return tela<fiscal::Tfrmcfop>(); }},
+        {"Tfrmcst", [] { return tela<fiscal::Tfrmcst>(); }},
+        {"Tfrmmodelo_fiscal", [] { return tela<fiscal::Tfrmmodelo_fiscal>(); }},
+        {"TfrmAliquota", [] { return tela<fiscal::TfrmAliquota>(); }},
+        {"Tfrmloc_aliquota", [] { return tela<fiscal::Tfrmloc_aliquota>(); }},
+        {"TfrmNcm", [] { return tela<fiscal::TfrmNcm>(); }},
         {"Tfrmcompra", [] {
              static std::unique_ptr<compras::Compra> compra;
              compra = std::make_unique<compras::Compra>(core::frmmodulo().Conexao, core::frmmodulo().econexao2);
