@@ -130,8 +130,11 @@ TfrmAliquota::TfrmAliquota(QWidget* pai)
     setObjectName(QStringLiteral("frmAliquota"));
     bexcluir->setText(QStringLiteral("Excluir"));
     resize(1300, 480);
+    // every state's column in sight at 1366 wide
+    grade->setColumnWidth(0, 60);
+    grade->setColumnWidth(1, 80);
     for (int c = 2; c < grade->columnCount(); ++c)
-        grade->setColumnWidth(c, 40);
+        grade->setColumnWidth(c, 38);
 }
 
 void TfrmAliquota::showEvent(QShowEvent* e) {

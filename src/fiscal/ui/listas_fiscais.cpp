@@ -33,6 +33,8 @@ TfrmNcm::TfrmNcm(QWidget* pai)
     rodape->addStretch();
     rodape->addWidget(bsair);
     l->addLayout(rodape);
+    grade->setColumnWidth(0, 90);
+    grade->setColumnWidth(1, 520);
 }
 
 bool TfrmNcm::eventFilter(QObject* alvo, QEvent* e) {
