@@ -1,5 +1,7 @@
 #include "motor_direto.h"
 
+#include <vector>
+
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +41,28 @@ void definirEscritaForcada(const db::Parametros& p, bool forcada) {
     }
     provedor->release();
     st.dispose();
+}
+
+size_t lerTudo(Firebird::IAttachment* a, Firebird::ThrowStatusWrapper& st, const char* sql,
+               const std::function<void(const unsigned char* mensagem, Firebird::IMessageMetadata* meta)>& linha) {
+    using namespace Firebird;
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                 isc_tpb_nowait};
+    ITransaction* t = a->startTransaction(&st, sizeof tpb, tpb);
+    IStatement* s = a->prepare(&st, t, 0, sql, SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata* meta = s->getOutputMetadata(&st);
+    IResultSet* rs = s->openCursor(&st, t, nullptr, nullptr, meta, 0);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    size_t n = 0;
+    while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
+        linha(buf.data(), meta);
+        ++n;
+    }
+    rs->close(&st);
+    s->free(&st);
+    meta->release();
+    t->commit(&st);
+    return n;
 }
 
 }  // namespace bench

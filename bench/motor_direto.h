@@ -6,6 +6,8 @@
 
 #include <firebird/Interface.h>
 
+#include <functional>
+
 namespace bench {
 
 // Attaches to the program's database as its user, in UTF-8; `escritaForcada`
@@ -19,5 +21,11 @@ Firebird::IAttachment* anexarDireto(Firebird::IMaster* master, Firebird::IProvid
 // Attaches with the forced-writes flag and detaches; the database must have no
 // other attachment at that moment.
 void definirEscritaForcada(const db::Parametros& p, bool forcada);
+
+// Runs `sql` in a read-only, read-committed transaction and hands every
+// fetched message, with the statement's output layout, to `linha`; returns
+// the number of rows.
+size_t lerTudo(Firebird::IAttachment* a, Firebird::ThrowStatusWrapper& st, const char* sql,
+               const std::function<void(const unsigned char* mensagem, Firebird::IMessageMetadata* meta)>& linha);
 
 }  // namespace bench

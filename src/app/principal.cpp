@@ -27,6 +27,8 @@
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/cheque.h"
 #include "fiscal/ui/cfop.h"
+#include "fiscal/ui/grades_fiscais.h"
+#include "fiscal/ui/listas_fiscais.h"
 #include "fiscal/ui/xloc_fiscal.h"
 #include "financeiro/ui/convenio.h"
 #include "financeiro/ui/financeira.h"
@@ -418,6 +420,10 @@ void TfrmPrincipal::criarAcoes() {
     });
     telas.insert(QStringLiteral("Tfrmcfop"), [this] { fiscal::Tfrmcfop(this).exec(); });
     telas.insert(QStringLiteral("Tfrmxloc_csosn"), [this] { fiscal::localizarCsosn(this); });
+    telas.insert(QStringLiteral("Tfrmcst"), [this] { fiscal::Tfrmcst(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmmodelo_fiscal"), [this] { fiscal::Tfrmmodelo_fiscal(this).exec(); });
+    telas.insert(QStringLiteral("TfrmNcm"), [this] { fiscal::TfrmNcm(this).exec(); });
+    telas.insert(QStringLiteral("TfrmAliquota"), [this] { fiscal::TfrmAliquota(this).exec(); });
     telas.insert(QStringLiteral("TfrmInventario"), [this] { produtos::TfrmInventario(this).exec(); });
     telas.insert(QStringLiteral("Tfrmlista_produto2"), [this] { produtos::Tfrmlista_produto2(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcomposicao"), [this] { produtos::Tfrmcomposicao(this).exec(); });

@@ -1,6 +1,10 @@
 #include "core/estrutura.h"
 
+#include "core/instalacao.h"
+#include "db/banco.h"
 #include "db/conexao.h"
+
+#include <QFile>
 
 #include <QSet>
 
@@ -195,6 +199,26 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
     for (const Campo& c : kCampos)
         garantir(c);
     return adicionados;
+}
+
+bool GarantirCsosn(db::Conexao& conexao) {
+    try {
+        {
+            db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO from CSOSN"));
+            if (q.proxima())
+                return false;
+        }
+        QFile f(pastaEsquema() + QStringLiteral("/principal/200_fiscal.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        db::Transacao t(conexao);
+        for (const QString& comando : db::dividirScript(QString::fromUtf8(f.readAll())))
+            db::Consulta(t, comando).executar();
+        t.confirmar();
+        return true;
+    } catch (const db::Erro&) {
+        return false;
+    }
 }
 
 }  // namespace core

@@ -29,4 +29,10 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao);
 // key, a table in use) is left for the next start. Returns the names created.
 QStringList GarantirIndices(db::Conexao& conexao);
 
+// A database made before the Simples Nacional codes were seeded gets them from
+// the schema file that seeds new ones (principal/200_fiscal.sql), in one
+// transaction, while its CSOSN table is empty; rows already there are never
+// touched. Any failure is left for the next start. True when it seeded.
+bool GarantirCsosn(db::Conexao& conexao);
+
 }  // namespace core

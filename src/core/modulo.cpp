@@ -139,6 +139,7 @@ std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
         m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
         AtualizarEstrutura(m->Conexao, m->VersaoBD);
         GarantirIndices(m->Conexao);
+        GarantirCsosn(m->Conexao);
         GarantirBuscaParte(m->Conexao);
         Recomunicar(*m);
         m->carregarConfiguracoes();

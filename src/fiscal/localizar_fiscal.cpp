@@ -1,5 +1,7 @@
 #include "fiscal/localizar_fiscal.h"
 
+#include "fiscal/tabelas_fiscais.h"
+
 namespace fiscal {
 
 namespace {
@@ -74,6 +76,22 @@ const DefinicaoBusca& buscaCsosn() {
                                   .colunaPreset = s("CODIGO"),
                                   .retornos = {{s("CODIGO")}, {s("DESCRICAO")}},
                                   .limpaAoFechar = {1, 2, 3, 4}};
+    return d;
+}
+
+const core::DefinicaoLista& listaNcm() {
+    static const core::DefinicaoLista d{
+        .lista = {s("NCM"), {col("NCM", "NCM"), col("DESCRICAO", "DESCRIÇÃO"), col("CEST", "CEST"), col("UNIDADE")}},
+        .chave = s("NCM"),
+        .ordem = s("NCM")};
+    return d;
+}
+
+core::DefinicaoLista listaAliquota(const QString& uf) {
+    core::DefinicaoLista d{.lista = {s("c000023"), {col("CODIGO", "CODIGO")}}, .chave = s("CODIGO"), .ordem = s("CODIGO")};
+    const QString coluna = colunaAliquota(uf);
+    if (!coluna.isEmpty())
+        d.lista.colunas.push_back({coluna, QStringLiteral("ICMS - ") + uf.trimmed().toUpper(), {}});
     return d;
 }
 

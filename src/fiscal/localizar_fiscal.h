@@ -21,4 +21,12 @@ const core::DefinicaoBusca& buscaModelo();
 // Slots: 1 the CSOSN, 2 its description; the dialog searches by code at first.
 const core::DefinicaoBusca& buscaCsosn();
 
+// The NCM table's list (TfrmNcm): NCM, DESCRICAO and CEST shown, by NCM; its
+// search finds the first code beginning with the text.
+const core::DefinicaoLista& listaNcm();
+// The rate picker's list: CODIGO and the rate column of the state `uf`,
+// titled "ICMS - " + uf ("ICMS - TO" over TOC), by CODIGO. A state the table
+// has no column for shows the codes alone.
+core::DefinicaoLista listaAliquota(const QString& uf);
+
 }  // namespace fiscal

@@ -8,7 +8,9 @@
 #include "db/conexao.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace fiscal {
 
@@ -19,6 +21,7 @@ struct Cst {
 
 struct ModeloFiscal {
     QString codigo, modelo, sigla, sintegra, tipoRegistro;
+    QString sequenciaNf;  // as typed; empty: none
 };
 
 struct ImpressoraFiscal {
@@ -57,11 +60,11 @@ struct Cfop {
     QString st, classificacaoFiscal, simplificado;
 };
 
-// A refused CFOP: the message, its box title and the field to take the focus
-// back ("CFOP", "NATUREZA", "TIPO", ... the column's name).
-class RecusaCfop : public core::Erro {
+// A refused write of these tables: the message, its box title and the field
+// to take the focus back ("CFOP", "NATUREZA", "TIPO", ... the column's name).
+class RecusaFiscal : public core::Erro {
 public:
-    RecusaCfop(const QString& texto, const QString& titulo, const QString& campo)
+    RecusaFiscal(const QString& texto, const QString& titulo, const QString& campo = {})
         : core::Erro(texto), titulo_(titulo), campo_(campo) {}
     const QString& titulo() const { return titulo_; }
     const QString& campo() const { return campo_; }
@@ -69,6 +72,8 @@ public:
 private:
     QString titulo_, campo_;
 };
+
+using RecusaCfop = RecusaFiscal;
 
 extern const QString kCfopJaCadastrada;  // "CFOP já Cadastrada! Verifique..."
 extern const QString kTipoCfopInvalido;  // "Favor digitar 1,2,3 ou 4!"
@@ -88,5 +93,42 @@ void conferirCfop(const Cfop& c);
 void gravarCfop(const ConexoesFiscais& c, const Cfop& cfop, const Cfop* lido = nullptr);
 // Deletes the row alone and logs "Excluiu CFOP - " + nature (level 3).
 void excluirCfop(const ConexoesFiscais& c, const QString& cfop);
+
+extern const QString kAcessoNaoPermitido;  // "Acesso não permitido!"
+using Autentica = std::function<bool(const QString& operacao, int nivel)>;
+
+// The deletes of the grid screens: the supervisor's release first ("Excluir
+// CST", "Excluir Modelo", level 4; refused: RecusaFiscal kAcessoNaoPermitido
+// titled "Erro!", nothing changes), the row deleted alone, then logged as
+// "Excluiu CST - " or "Excluiu Modelo Fiscal - " + description (level 3).
+void excluirCst(const ConexoesFiscais& c, const QString& codigo, const Autentica& autentica);
+void excluirModeloFiscal(const ConexoesFiscais& c, const QString& codigo, const Autentica& autentica);
+
+// The checks of a CST or model save, before anything is written: a code, and
+// each text within its column and SEQUENCIANF a whole number (RecusaFiscal
+// naming the column).
+void conferirCst(const Cst& cst);
+void conferirModeloFiscal(const ModeloFiscal& m);
+
+std::vector<Cst> lerCsts(db::Conexao& conexao);                   // by CODIGO
+std::vector<ModeloFiscal> lerModelosFiscais(db::Conexao& conexao);  // by CODIGO
+
+// ICMS rates (c000023): one rate column per state, Tocantins in TOC, abroad EX.
+extern const QStringList kColunasAliquota;  // AC ... TOC, EX, in the table's order
+struct Aliquota {
+    QString codigo, tributado;
+    QStringList taxas;  // as typed or shown, one per kColunasAliquota; empty: none
+};
+// The rate column of a state ("TO" -> "TOC"); empty for a state not in the table.
+QString colunaAliquota(const QString& uf);
+// The issuing company's state (c999999.UF) and its rate column.
+QString ufEmitente(db::Conexao& conexao);
+// Every row by CODIGO, each rate shown with the decimals it holds.
+std::vector<Aliquota> lerAliquotas(db::Conexao& conexao);
+// A code within 5, TRIBUTADO within 1, every rate a number (RecusaFiscal
+// naming the column); then as gravarCst, committed alone.
+void gravarAliquota(db::Conexao& conexao, const Aliquota& a, const Aliquota* lida = nullptr);
+// The release "Excluir aliquota" at level 4 first, as excluirCst; then deleted alone.
+void excluirAliquota(db::Conexao& conexao, const QString& codigo, const Autentica& autentica);
 
 }  // namespace fiscal

@@ -1,6 +1,8 @@
 #include "app/principal.h"
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
+#include "fiscal/ui/cfop.h"
+#include "fiscal/ui/xloc_fiscal.h"
 #include "vendas/contexto.h"
 #include "core/acesso.h"
 #include "core/configuracao_local.h"
@@ -989,6 +991,57 @@ TEST_F(Principal, NotaDeEntradaPelaFaixaLancadaEListada) {
     core::frmmodulo().Conexao.desfazer();
     for (const auto& c : dialogos->chamadas)
         ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
+    fechar(*w);
+}
+
+}  // namespace
+
+namespace {
+
+// From the ribbon: a CFOP included on its screen, then found through the
+// screen's lookup by a piece of its nature; the other tax tables' commands
+// open their screens.
+TEST_F(Principal, CfopPelaFaixaIncluidaEAchadaPorParte) {
+    auto w = janelaLogada();
+    QString achado, naTela;
+    QTimer::singleShot(0, [&] {
+        auto* t = qobject_cast<fiscal::Tfrmcfop*>(QApplication::activeModalWidget());
+        if (!t)
+            return;
+        t->bincluir->click();
+        t->campo(QStringLiteral("CFOP"))->setText(QStringLiteral("5949"));
+        t->campo(QStringLiteral("NATUREZA"))->setText(QStringLiteral("OUTRA SAIDA NAO ESPECIFICADA"));
+        t->campo(QStringLiteral("TIPO"))->setText(QStringLiteral("2"));
+        t->bgravar->click();
+        QTimer::singleShot(0, [&] {
+            auto* l = qobject_cast<fiscal::Tfrmxloc_cfop*>(QApplication::activeModalWidget());
+            if (!l)
+                return;
+            QTest::keyClicks(l->epesquisa, QStringLiteral("nao espec"));
+            if (l->modelo->rowCount() == 1)
+                achado = l->modelo->valor(0, QStringLiteral("CFOP")).toString();
+            QTest::keyClick(l->epesquisa, Qt::Key_Return);
+        });
+        t->blocalizar->click();
+        naTela = t->cfopAtual();
+        t->bfechar->click();
+    });
+    dialogos->chamadas.clear();
+    w->acao(QStringLiteral("Action3"))->trigger();
+    EXPECT_EQ(achado, QStringLiteral("5949"));
+    EXPECT_EQ(naTela, QStringLiteral("5949"));
+    for (const auto& c : dialogos->chamadas)
+        ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
+
+    const struct {
+        const char* acao;
+        const char* tela;
+    } telas[] = {{"Action71", "fiscal::Tfrmcst"}, {"Action72", "fiscal::Tfrmmodelo_fiscal"}, {"Action74", "fiscal::TfrmNcm"}};
+    for (const auto& k : telas) {
+        fecharProximaModal();
+        w->acao(QString::fromLatin1(k.acao))->trigger();
+        EXPECT_EQ(modalFechada, QString::fromLatin1(k.tela)) << k.acao;
+    }
     fechar(*w);
 }
 

@@ -10,6 +10,9 @@
 #include "compras/ui/produto_preco.h"
 #include "compras/ui/produto_rentabilidade.h"
 #include "compras/ui/produto_serial.h"
+#include "fiscal/ui/cfop.h"
+#include "fiscal/ui/grades_fiscais.h"
+#include "fiscal/ui/listas_fiscais.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "cadastros/ui/fornecedor.h"
@@ -427,6 +430,12 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<sped::Tfrmsintegra_gerar>(std::function<void()>{}, nullptr,
                                                    pasta.filePath(QStringLiteral("terminal.ini")));
          }},
+        {"Tfrmcfop", [] { return tela<fiscal::Tfrmcfop>(); }},
+        {"Tfrmcst", [] { return tela<fiscal::Tfrmcst>(); }},
+        {"Tfrmmodelo_fiscal", [] { return tela<fiscal::Tfrmmodelo_fiscal>(); }},
+        {"TfrmAliquota", [] { return tela<fiscal::TfrmAliquota>(); }},
+        {"Tfrmloc_aliquota", [] { return tela<fiscal::Tfrmloc_aliquota>(); }},
+        {"TfrmNcm", [] { return tela<fiscal::TfrmNcm>(); }},
         {"Tfrmcompra", [] {
              static std::unique_ptr<compras::Compra> compra;
              compra = std::make_unique<compras::Compra>(core::frmmodulo().Conexao, core::frmmodulo().econexao2);

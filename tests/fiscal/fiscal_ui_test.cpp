@@ -2,6 +2,8 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "fiscal/ui/cfop.h"
+#include "fiscal/ui/grades_fiscais.h"
+#include "fiscal/ui/listas_fiscais.h"
 #include "fiscal/ui/xloc_fiscal.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
@@ -12,7 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -295,6 +300,207 @@ TEST_F(TelasFiscais, NaturezaDaOperacao) {
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_FALSE(m.bcontinua_venda);
     EXPECT_EQ(m.natoperacao, QStringLiteral("garantia"));
+}
+
+// Types a row into the grid: Insert opens one at the end, each value goes in
+// its cell.
+void digitarLinha(QTableWidget* g, const QStringList& valores) {
+    QTest::keyClick(g, Qt::Key_Insert);
+    const int r = g->rowCount() - 1;
+    for (int c = 0; c < valores.size(); ++c)
+        if (!valores[c].isNull())
+            g->item(r, c) ? g->item(r, c)->setText(valores[c]) : g->setItem(r, c, new QTableWidgetItem(valores[c]));
+}
+
+QStringList colunaGrade(const QTableWidget* g, int c) {
+    QStringList r;
+    for (int i = 0; i < g->rowCount(); ++i)
+        r << (g->item(i, c) ? g->item(i, c)->text() : QString());
+    return r;
+}
+
+// The CST and model grids: rows by code, a new row typed in is posted as the
+// grid leaves it and seen at once elsewhere, a change too; a code too long is
+// told naming its field and the typed row stays; F4 asks the supervisor,
+// refused nothing changes, granted the row goes and is logged.
+TEST_F(TelasFiscais, GradesDeCstEModelo) {
+    semear();
+    using Fabrica = std::function<std::unique_ptr<cadastros::GradeApoio>()>;
+    const struct Caso {
+        Fabrica criar;
+        const char* titulo;
+        QStringList cabecalhos;
+        QStringList codigos;
+        QStringList nova;
+        QStringList longa;
+        const char* recusa;
+        const char* conferir;  // the new row as stored
+        const char* esperado;
+        const char* operacao;
+        const char* log;
+    } casos[] = {
+        {[] { return std::make_unique<fiscal::Tfrmcst>(); }, "CST | Código de Situação Tributária dos Produtos",
+         {"CODIGO", "SITUACAO"}, {"000", "040", "060"}, {"090", "outras"}, {"0901", "X"},
+         "Atenção: O campo \"Código\" aceita no máximo 3 caracteres.",
+         "select SITUACAO from c000083 where CODIGO = '090'", "OUTRAS", "Excluir CST/4", "Excluiu CST - OUTRAS"},
+        {[] { return std::make_unique<fiscal::Tfrmmodelo_fiscal>(); }, "MODELO DE DOCUMENTO FISCAL",
+         {"CODIGO", "MODELO", "SIGLA", "SINTEGRA", "TIPO_REGISTRO", "SEQUENCIANF"}, {"000001", "000002"},
+         {"000003", "CUPOM FISCAL", "CF", "2D", "R", "15"}, {"000004", "M", "S", "123", "", ""},
+         "Atenção: O campo \"Sintegra\" aceita no máximo 2 caracteres.",
+         "select MODELO || '/' || SINTEGRA || '/' || SEQUENCIANF from c000082 where CODIGO = '000003'",
+         "CUPOM FISCAL/2D/15", "Excluir Modelo/4", "Excluiu Modelo Fiscal - CUPOM FISCAL"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.titulo);
+        auto t = k.criar();
+        EXPECT_EQ(t->windowTitle(), QString::fromUtf8(k.titulo));
+        ativar(*t);
+        QTableWidget* g = t->grade;
+        QStringList cabecalhos;
+        for (int c = 0; c < g->columnCount(); ++c)
+            cabecalhos << g->horizontalHeaderItem(c)->text();
+        EXPECT_EQ(cabecalhos, k.cabecalhos);
+        EXPECT_EQ(colunaGrade(g, 0), k.codigos);
+        ASSERT_NE(t->bsair, nullptr);
+        EXPECT_EQ(t->bsair->text(), QStringLiteral("ESC | Sair"));
+
+        digitarLinha(g, k.nova);
+        g->setCurrentCell(0, 1);  // leaving the row posts it
+        EXPECT_TRUE(mensagens().isEmpty());
+        EXPECT_EQ(emOutraMesa(QString::fromUtf8(k.conferir)), QString::fromUtf8(k.esperado));
+
+        digitarLinha(g, k.longa);
+        const int longa = g->rowCount() - 1;
+        g->setCurrentCell(0, 1);
+        EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(k.recusa)});
+        EXPECT_EQ(g->currentRow(), longa);
+        EXPECT_EQ(g->item(longa, 0)->text(), k.longa[0]);
+        EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from %1 where CODIGO = '%2'")
+                                  .arg(k.cabecalhos.size() == 2 ? "c000083" : "c000082", k.longa[0])),
+                  QStringLiteral("0"));
+        // given up: a row never posted only leaves the grid
+        t->excluir();
+        EXPECT_EQ(g->rowCount(), k.codigos.size() + 1);
+
+        const int nova = static_cast<int>(colunaGrade(g, 0).indexOf(k.nova[0]));
+        ASSERT_GE(nova, 0);
+        g->setCurrentCell(nova, 1);
+        liberar = false;
+        pedidos.clear();
+        QTest::keyClick(g, Qt::Key_F4);
+        EXPECT_EQ(pedidos, QStringList{QString::fromUtf8(k.operacao)});
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Erro!: Acesso não permitido!")});
+        EXPECT_EQ(emOutraMesa(QString::fromUtf8(k.conferir)), QString::fromUtf8(k.esperado));
+        liberar = true;
+        QTest::keyClick(g, Qt::Key_F4);
+        EXPECT_EQ(emOutraMesa(QString::fromUtf8(k.conferir)), QString());
+        EXPECT_EQ(colunaGrade(g, 0), k.codigos);
+        EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from UCLog where UCMsg = '%1' and UCNivel = 3")
+                                  .arg(QString::fromUtf8(k.log))),
+                  QStringLiteral("1"));
+        t->bsair->click();
+        EXPECT_FALSE(t->isVisible());
+    }
+}
+
+// A change typed over a row another desk holds locked: the engine's refusal
+// is shown and the typed value stays in the grid.
+TEST_F(TelasFiscais, GradeComLinhaPresaEmOutraMesaGuardaODigitado) {
+    semear();
+    fiscal::Tfrmcst t;
+    ativar(t);
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    outra.executar(QStringLiteral("update c000083 set SITUACAO = 'EM OUTRA MESA' where CODIGO = '040'"));
+    const int r = static_cast<int>(colunaGrade(t.grade, 0).indexOf(QStringLiteral("040")));
+    t.grade->setCurrentCell(r, 1);
+    t.grade->item(r, 1)->setText(QStringLiteral("ISENTA DE VERDADE"));
+    t.grade->setCurrentCell(0, 1);
+    const QStringList m = mensagens();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("Erro: "))) << m[0].toStdString();
+    EXPECT_EQ(t.grade->currentRow(), r);
+    EXPECT_EQ(t.grade->item(r, 1)->text(), QStringLiteral("ISENTA DE VERDADE"));
+    outra.desfazer();
+}
+
+// A company in Tocantins: the rate grid paints and focuses the TOC column,
+// a rate that is not a number is told naming its state; the picker shows the
+// rate under "ICMS - TO" and closes on the chosen row.
+TEST_F(TelasFiscais, AliquotasDeEmpresaNoTocantins) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.Conexao.executar(QStringLiteral("update c999999 set UF = 'TO'"));
+    m.Conexao.executar(QStringLiteral("insert into c000023 (CODIGO, TRIBUTADO, SP, TOC) values ('T01', 'T', 18, 20)"));
+    m.Conexao.executar(QStringLiteral("insert into c000023 (CODIGO, TRIBUTADO, SP, TOC) values ('T02', 'T', 12, 7.5)"));
+    m.Conexao.confirmar();
+    {
+        fiscal::TfrmAliquota t;
+        EXPECT_EQ(t.windowTitle(), QStringLiteral("Alíquotas"));
+        EXPECT_EQ(t.bexcluir->text(), QStringLiteral("Excluir"));
+        EXPECT_EQ(t.bsair->text(), QStringLiteral("Fechar"));
+        ativar(t);
+        QTableWidget* g = t.grade;
+        ASSERT_EQ(g->horizontalHeaderItem(t.colunaEmpresa())->text(), QStringLiteral("TOC"));
+        EXPECT_TRUE(g->hasFocus());
+        EXPECT_EQ(g->currentColumn(), t.colunaEmpresa());
+        EXPECT_EQ(colunaGrade(g, t.colunaEmpresa()), (QStringList{QStringLiteral("20"), QStringLiteral("7,5")}));
+        auto* d = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForColumn(t.colunaEmpresa()));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(g->itemDelegateForColumn(t.colunaEmpresa() - 1), nullptr);
+
+        g->setCurrentCell(1, t.colunaEmpresa());
+        g->item(1, t.colunaEmpresa())->setText(QStringLiteral("sete"));
+        g->setCurrentCell(0, 1);
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Atenção: O campo \"TOC\" deve ser um número.")});
+        EXPECT_EQ(g->currentRow(), 1);
+        g->item(1, t.colunaEmpresa())->setText(QStringLiteral("17"));
+        g->setCurrentCell(0, 1);
+        EXPECT_TRUE(mensagens().isEmpty());
+        EXPECT_EQ(emOutraMesa(QStringLiteral("select TOC from c000023 where CODIGO = 'T02'")), QStringLiteral("17"));
+
+        liberar = false;
+        QTest::keyClick(g, Qt::Key_F4);
+        EXPECT_EQ(pedidos, QStringList{QStringLiteral("Excluir aliquota/4")});
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Erro!: Acesso não permitido!")});
+        EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000023")), QStringLiteral("2"));
+    }
+    fiscal::Tfrmloc_aliquota l;
+    EXPECT_EQ(l.windowTitle(), QStringLiteral("Alíquotas"));
+    ativar(l);
+    EXPECT_EQ(l.modelo->headerData(1, Qt::Horizontal).toString(), QStringLiteral("ICMS - TO"));
+    EXPECT_EQ(coluna(*l.modelo, "CODIGO"), (QStringList{QStringLiteral("T01"), QStringLiteral("T02")}));
+    EXPECT_TRUE(l.grade->hasFocus());
+    QTest::keyClick(l.grade, Qt::Key_Down);
+    QTest::keyClick(l.grade, Qt::Key_Return);
+    EXPECT_FALSE(l.isVisible());
+    ASSERT_TRUE(l.escolhido());
+    EXPECT_EQ(l.escolhido()->value(QStringLiteral("CODIGO")).toString(), QStringLiteral("T02"));
+    EXPECT_EQ(l.escolhido()->value(QStringLiteral("TOC")).toDouble(), 17);
+}
+
+// The NCM table by code; "LOCALIZAR:" jumps to the first code beginning with
+// the text; Enter there moves to the grid; Esc closes on the row found.
+TEST_F(TelasFiscais, TabelaNcm) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    for (const char* sql : {"insert into NCM (NCM, DESCRICAO, CEST) values ('22021000', 'AGUAS', '0300700')",
+                            "insert into NCM (NCM, DESCRICAO, CEST) values ('09012100', 'CAFE TORRADO', null)",
+                            "insert into NCM (NCM, DESCRICAO, CEST) values ('22030000', 'CERVEJAS', '0302100')"})
+        m.Conexao.executar(QString::fromLatin1(sql));
+    m.Conexao.confirmar();
+    fiscal::TfrmNcm t;
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("PRODUTOS | NCM - Nomeclatura Comum ao Mercosul"));
+    ativar(t);
+    EXPECT_EQ(coluna(*t.modelo, "NCM"), (QStringList{"09012100", "22021000", "22030000"}));
+    EXPECT_TRUE(t.epesquisa->hasFocus());
+    QTest::keyClicks(t.epesquisa, QStringLiteral("2203"));
+    EXPECT_EQ(t.linhaAtual(), 2);
+    QTest::keyClick(t.epesquisa, Qt::Key_Return);
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_TRUE(t.grade->hasFocus());
+    QTest::keyClick(t.grade, Qt::Key_Escape);
+    EXPECT_FALSE(t.isVisible());
+    ASSERT_TRUE(t.escolhido());
+    EXPECT_EQ(t.escolhido()->value(QStringLiteral("CEST")).toString(), QStringLiteral("0302100"));
 }
 
 }  // namespace

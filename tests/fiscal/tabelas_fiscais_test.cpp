@@ -1,5 +1,7 @@
 #include "fiscal/tabelas_fiscais.h"
 #include "core/erro.h"
+#include "core/estrutura.h"
+#include "core/cadastro.h"
 #include "support/banco_teste.h"
 #include "support/registro_alterado.h"
 
@@ -27,7 +29,7 @@ TEST(TabelasFiscais, GravamSozinhasSemConfirmarOResto) {
 
     fiscal::gravarCst(conexao, {QStringLiteral("060"), QStringLiteral("Cobrado anteriormente por st")});
     fiscal::gravarModeloFiscal(conexao, {QStringLiteral("55"), QStringLiteral("NOTA FISCAL ELETRÔNICA"),
-                                         QStringLiteral("NFE"), QStringLiteral("55"), QStringLiteral("50")});
+                                         QStringLiteral("NFE"), QStringLiteral("55"), QStringLiteral("50"), {}});
     fiscal::gravarImpressoraFiscal(conexao, {QStringLiteral("001"), QStringLiteral("BE0123456789")});
     outra.confirmar();  // a fresh view of what is committed
     {
@@ -65,7 +67,7 @@ TEST(TabelasFiscais, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
     const auto valor = [&](const QString& sql) { return teste::valorEmOutraMesa(banco.parametros(), sql); };
     const fiscal::Cst cst{QStringLiteral("060"), QStringLiteral("COBRADO ANTERIORMENTE")};
     const fiscal::ModeloFiscal modelo{QStringLiteral("000001"), QStringLiteral("NOTA FISCAL"), QStringLiteral("NF"),
-                                      QStringLiteral("01"), QStringLiteral("50")};
+                                      QStringLiteral("01"), QStringLiteral("50"), QStringLiteral("7")};
 
     const teste::RegistroDeDuasMesas casos[] = {
         {"cst",
@@ -89,12 +91,12 @@ TEST(TabelasFiscais, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
          [] {}, QStringLiteral("MUDADA EM A POR ST")},
         {"modelo",
          [&] {
-             db::Consulta q(deB, QStringLiteral("select MODELO, SIGLA, SINTEGRA, TIPO_REGISTRO from c000082 "
+             db::Consulta q(deB, QStringLiteral("select MODELO, SIGLA, SINTEGRA, TIPO_REGISTRO, SEQUENCIANF from c000082 "
                                                 "where CODIGO = '000001'"));
              q.proxima();
              const fiscal::ModeloFiscal lido{modelo.codigo, q.texto(QStringLiteral("MODELO")),
                                              q.texto(QStringLiteral("SIGLA")), q.texto(QStringLiteral("SINTEGRA")),
-                                             q.texto(QStringLiteral("TIPO_REGISTRO"))};
+                                             q.texto(QStringLiteral("TIPO_REGISTRO")), q.texto(QStringLiteral("SEQUENCIANF"))};
              deB.confirmar();
              return std::function<void()>([&deB, lido] {
                  fiscal::ModeloFiscal m = lido;
@@ -243,13 +245,162 @@ TEST_F(CfopTeste, RecusasNaOrdemDaTela) {
     EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from UCLog where UCMsg starting with 'Incluiu CFOP'")), 0);
 }
 
-// Every invoice item needs a CSOSN, and no screen writes them: a new database has the ten.
+// Every invoice item needs a CSOSN, and no screen writes them: a new database
+// has the ten, and a live one made before gets them at start while its table
+// is empty; codes a live database already holds are left as they are.
 TEST(TabelasFiscais, CsosnSemeado) {
     teste::BancoTeste banco;
-    EXPECT_EQ(teste::valorEmOutraMesa(banco.parametros(),
-                                      QStringLiteral("select list(CODIGO, ',') from (select CODIGO from CSOSN order by CODIGO)"))
-                  .value_or(QString()),
-              QStringLiteral("101,102,103,201,202,203,300,400,500,900"));
+    const auto codigos = [&] {
+        return teste::valorEmOutraMesa(banco.parametros(),
+                                       QStringLiteral("select list(CODIGO, ',') from (select CODIGO from CSOSN order by CODIGO)"))
+            .value_or(QString());
+    };
+    const QString dez = QStringLiteral("101,102,103,201,202,203,300,400,500,900");
+    EXPECT_EQ(codigos(), dez);
+
+    db::Conexao c{db::Modo::Explicito};
+    c.abrir(banco.parametros());
+    EXPECT_FALSE(core::GarantirCsosn(c));
+    c.executar(QStringLiteral("delete from CSOSN"));
+    c.confirmar();
+    EXPECT_TRUE(core::GarantirCsosn(c));
+    EXPECT_EQ(codigos(), dez);
+    EXPECT_EQ(teste::valorEmOutraMesa(banco.parametros(), QStringLiteral("select DESCRICAO from CSOSN where CODIGO = '900'")),
+              QStringLiteral("Outros"));
+
+    c.executar(QStringLiteral("delete from CSOSN where CODIGO <> '102'"));
+    c.executar(QStringLiteral("update CSOSN set DESCRICAO = 'DA CASA' where CODIGO = '102'"));
+    c.confirmar();
+    EXPECT_FALSE(core::GarantirCsosn(c));
+    EXPECT_EQ(codigos(), QStringLiteral("102"));
+}
+
+class GradesFiscais : public CfopTeste {
+protected:
+    QStringList liberacoes;
+    fiscal::Autentica autentica(bool resposta) {
+        return [this, resposta](const QString& operacao, int nivel) {
+            liberacoes << QStringLiteral("%1/%2").arg(operacao).arg(nivel);
+            return resposta;
+        };
+    }
+};
+
+// The grids' deletes ask the supervisor at level 4; refused, nothing changes;
+// granted, the row goes alone, logged with its description where the screen logs.
+TEST_F(GradesFiscais, ExclusoesPedemLiberacao) {
+    fiscal::gravarCst(conexao, {QStringLiteral("060"), QStringLiteral("cobrado anteriormente")});
+    fiscal::gravarModeloFiscal(conexao, {QStringLiteral("000001"), QStringLiteral("NOTA FISCAL ELETRONICA"),
+                                         QStringLiteral("NFE"), QStringLiteral("55"), {}, QStringLiteral("12")});
+    fiscal::gravarAliquota(conexao, {QStringLiteral("T17"), QStringLiteral("T"), {QStringLiteral("17")}});
+    const struct {
+        const char* operacao;
+        std::function<void(const fiscal::Autentica&)> excluir;
+        const char* contar;
+        const char* log;
+    } casos[] = {
+        {"Excluir CST", [&](const fiscal::Autentica& a) { fiscal::excluirCst(c, QStringLiteral("060"), a); },
+         "select count(*) from c000083", "Excluiu CST - COBRADO ANTERIORMENTE"},
+        {"Excluir Modelo", [&](const fiscal::Autentica& a) { fiscal::excluirModeloFiscal(c, QStringLiteral("000001"), a); },
+         "select count(*) from c000082", "Excluiu Modelo Fiscal - NOTA FISCAL ELETRONICA"},
+        {"Excluir aliquota", [&](const fiscal::Autentica& a) { fiscal::excluirAliquota(conexao, QStringLiteral("T17"), a); },
+         "select count(*) from c000023", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.operacao);
+        liberacoes.clear();
+        try {
+            k.excluir(autentica(false));
+            ADD_FAILURE() << "deleted without release";
+        } catch (const fiscal::RecusaFiscal& r) {
+            EXPECT_EQ(r.texto(), QStringLiteral("Acesso não permitido!"));
+            EXPECT_EQ(r.titulo(), QStringLiteral("Erro!"));
+        }
+        EXPECT_EQ(emOutraMesa(QString::fromLatin1(k.contar)), 1);
+        k.excluir(autentica(true));
+        EXPECT_EQ(liberacoes, (QStringList{QStringLiteral("%1/4").arg(QString::fromUtf8(k.operacao)),
+                                           QStringLiteral("%1/4").arg(QString::fromUtf8(k.operacao))}));
+        EXPECT_EQ(emOutraMesa(QString::fromLatin1(k.contar)), 0);
+        if (k.log) {
+            EXPECT_EQ(logs(QString::fromUtf8(k.log), 3), 1);
+        }
+    }
+}
+
+// A rate row is written with every state's column, reads back as typed, and
+// a change over another desk's is refused; TO is kept in TOC.
+TEST_F(GradesFiscais, AliquotasPorEstado) {
+    fiscal::Aliquota a{QStringLiteral("T18"), QStringLiteral("T"), {}};
+    for (int i = 0; i < fiscal::kColunasAliquota.size(); ++i)
+        a.taxas << QString();
+    a.taxas[fiscal::kColunasAliquota.indexOf(QStringLiteral("SP"))] = QStringLiteral("18");
+    a.taxas[fiscal::kColunasAliquota.indexOf(QStringLiteral("TOC"))] = QLocale().toString(17.5);
+    fiscal::gravarAliquota(conexao, a);
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000023 where SP = 18 and TOC = 17.5 and AC is null")), 1);
+    const std::vector<fiscal::Aliquota> lidas = fiscal::lerAliquotas(conexao);
+    ASSERT_EQ(lidas.size(), 1u);
+    EXPECT_EQ(lidas[0].taxas, a.taxas);
+
+    fiscal::Aliquota b = lidas[0];
+    b.taxas[0] = QStringLiteral("12");
+    fiscal::gravarAliquota(conexao, b, &lidas[0]);
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000023 where AC = 12 and SP = 18")), 1);
+    EXPECT_THROW(fiscal::gravarAliquota(conexao, b, &lidas[0]), core::RegistroAlterado);
+    try {
+        fiscal::gravarAliquota(conexao, a);
+        ADD_FAILURE() << "a stored code was overwritten";
+    } catch (const core::Erro& e) {
+        EXPECT_EQ(e.texto(), fiscal::kCodigoJaCadastrado.arg(QStringLiteral("T18")));
+    }
+
+    const struct {
+        const char* uf;
+        const char* coluna;
+    } estados[] = {{"TO", "TOC"}, {"sp", "SP"}, {"EX", "EX"}, {"XX", ""}, {"", ""}, {"TOC", ""}};
+    for (const auto& e : estados)
+        EXPECT_EQ(fiscal::colunaAliquota(QString::fromLatin1(e.uf)), QString::fromLatin1(e.coluna)) << e.uf;
+}
+
+// What a grid save refuses names its field, and nothing is written.
+TEST_F(GradesFiscais, RecusasDasGrades) {
+    const QStringList vazias(fiscal::kColunasAliquota.size());
+    QStringList comLetra = vazias;
+    comLetra[3] = QStringLiteral("12a");
+    const struct {
+        const char* caso;
+        std::function<void()> gravar;
+        const char* texto;
+        const char* campo;
+    } casos[] = {
+        {"CST sem código", [&] { fiscal::gravarCst(conexao, {QString(), QStringLiteral("X")}); },
+         "Favor informar o campo \"Código\"!", "CODIGO"},
+        {"CST longo", [&] { fiscal::gravarCst(conexao, {QStringLiteral("0600"), QStringLiteral("X")}); },
+         "O campo \"Código\" aceita no máximo 3 caracteres.", "CODIGO"},
+        {"modelo com sintegra longo",
+         [&] { fiscal::gravarModeloFiscal(conexao, {QStringLiteral("1"), QStringLiteral("M"), {}, QStringLiteral("055"), {}, {}}); },
+         "O campo \"Sintegra\" aceita no máximo 2 caracteres.", "SINTEGRA"},
+        {"sequência não inteira",
+         [&] { fiscal::gravarModeloFiscal(conexao, {QStringLiteral("1"), QStringLiteral("M"), {}, {}, {}, QStringLiteral("1,5")}); },
+         "O campo \"Sequência NF\" deve ser um número inteiro.", "SEQUENCIANF"},
+        {"alíquota com código longo",
+         [&] { fiscal::gravarAliquota(conexao, {QStringLiteral("ABCDEF"), {}, vazias}); },
+         "O campo \"Código\" aceita no máximo 5 caracteres.", "CODIGO"},
+        {"taxa não numérica", [&] { fiscal::gravarAliquota(conexao, {QStringLiteral("T"), {}, comLetra}); },
+         "O campo \"AP\" deve ser um número.", "AP"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        try {
+            k.gravar();
+            ADD_FAILURE() << "saved";
+        } catch (const fiscal::RecusaFiscal& r) {
+            EXPECT_EQ(r.texto(), QString::fromUtf8(k.texto));
+            EXPECT_EQ(r.campo(), QString::fromLatin1(k.campo));
+        }
+    }
+    EXPECT_EQ(emOutraMesa(QStringLiteral("select (select count(*) from c000083) + (select count(*) from c000082) + "
+                                         "(select count(*) from c000023) from rdb$database")),
+              0);
 }
 
 }  // namespace

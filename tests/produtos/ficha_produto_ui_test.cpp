@@ -1,6 +1,7 @@
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "fiscal/ui/listas_fiscais.h"
 #include "produtos/ui/fornecedor_codigo.h"
 #include "produtos/ui/lista_movimentos.h"
 #include "produtos/ui/localizar_produtos.h"
@@ -12,6 +13,7 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -181,6 +183,50 @@ TEST_F(FichaTelas, SubgruposDoGrupoDoProduto) {
     EXPECT_EQ(doGrupo.modelo->valor(0, QStringLiteral("SUBGRUPO")).toString(), QStringLiteral("TINTAS"));
     produtos::Tfrmloc_subgrupo todos;
     EXPECT_EQ(todos.modelo->rowCount(), 2);
+}
+
+// The NCM field with nothing typed opens the NCM table, whose row gives the
+// NCM and its CEST and sends the focus to the CEST; the rate group's button
+// opens the rate picker of the company's state and takes its code.
+TEST_F(FichaTelas, NcmEAliquotaPelasTabelasFiscais) {
+    outro(QStringLiteral("insert into NCM (NCM, DESCRICAO, CEST) values ('22030000', 'CERVEJAS', '0302100')"));
+    outro(QStringLiteral("insert into NCM (NCM, DESCRICAO, CEST) values ('73181500', 'PARAFUSOS', null)"));
+    outro(QStringLiteral("insert into c000023 (CODIGO, SP) values ('T18', 18)"));
+    outro(QStringLiteral("update c999999 set UF = 'SP'"));
+    produtos::Tfrmproduto t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.incluir();
+    ASSERT_TRUE(t.editando());
+    t.lado.value(QStringLiteral("14 - Imposto"))->click();
+    QString cabecalho;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<fiscal::TfrmNcm*>(QApplication::activeModalWidget())) {
+            QTest::keyClicks(d->epesquisa, QStringLiteral("2203"));
+            QTest::keyClick(d->epesquisa, Qt::Key_Return);
+            QTest::keyClick(d->grade, Qt::Key_Escape);
+        }
+    });
+    QLineEdit* ncm = t.campo(QStringLiteral("CLASSIFICACAO_FISCAL"));
+    ncm->setFocus();
+    QTest::keyClick(ncm, Qt::Key_Return);
+    EXPECT_EQ(ncm->text(), QStringLiteral("22030000"));
+    EXPECT_EQ(t.campo(QStringLiteral("CEST"))->text(), QStringLiteral("0302100"));
+    EXPECT_EQ(t.focusWidget(), t.campo(QStringLiteral("CEST")));
+
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<fiscal::Tfrmloc_aliquota*>(QApplication::activeModalWidget())) {
+            cabecalho = d->modelo->headerData(1, Qt::Horizontal).toString();
+            QTest::keyClick(d->grade, Qt::Key_Return);
+        }
+    });
+    QLineEdit* aliquota = t.campo(QStringLiteral("CODALIQUOTA"));
+    QAction* botao = aliquota->findChild<QAction*>(QStringLiteral("bcodaliquota"));
+    ASSERT_NE(botao, nullptr);
+    botao->trigger();
+    EXPECT_EQ(cabecalho, QStringLiteral("ICMS - SP"));
+    EXPECT_EQ(aliquota->text(), QStringLiteral("T18"));
+    t.cancelar();
 }
 
 // The simplified screen: a new product's empty barcode is its code without

@@ -20,7 +20,10 @@
 
 namespace cadastros {
 
-GradeApoio::GradeApoio(const Opcoes& opcoes, QWidget* pai) : QDialog(pai), opcoes_(opcoes) {
+GradeApoio::GradeApoio(const Opcoes& opcoes, QWidget* pai) : GradeApoio(opcoes, Fonte{}, pai) {}
+
+GradeApoio::GradeApoio(const Opcoes& opcoes, Fonte fonte, QWidget* pai)
+    : QDialog(pai), opcoes_(opcoes), fonte_(std::move(fonte)) {
     setWindowTitle(opcoes.titulo);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     resize(640, 440);
@@ -43,8 +46,9 @@ GradeApoio::GradeApoio(const Opcoes& opcoes, QWidget* pai) : QDialog(pai), opcoe
         connect(elocalizar, &QLineEdit::textEdited, this, &GradeApoio::localizar);
     }
 
-    const DefinicaoApoio& d = definicaoApoio(opcoes.tabela);
-    grade = new QTableWidget(0, static_cast<int>(d.colunas.size()), this);
+    const int colunas = fonte_.ler ? static_cast<int>(opcoes.cabecalhos.size())
+                                   : static_cast<int>(definicaoApoio(opcoes.tabela).colunas.size());
+    grade = new QTableWidget(0, colunas, this);
     grade->setObjectName(QStringLiteral("grade"));
     grade->setHorizontalHeaderLabels(opcoes.cabecalhos);
     grade->horizontalHeader()->setStretchLastSection(true);
@@ -60,14 +64,20 @@ GradeApoio::GradeApoio(const Opcoes& opcoes, QWidget* pai) : QDialog(pai), opcoe
     connect(grade, &QTableWidget::currentCellChanged, this,
             [this](int atual, int, int anterior, int) { linhaMudou(atual, anterior); });
 
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    layout->addLayout(botoes);
+    if (!fonte_.sair.isEmpty()) {
+        bsair = new QPushButton(fonte_.sair, this);
+        bsair->setObjectName(QStringLiteral("bsair"));
+        bsair->setAutoDefault(false);
+        connect(bsair, &QPushButton::clicked, this, &GradeApoio::reject);
+    }
     if (opcoes.excluir) {
-        auto* botoes = new QHBoxLayout;
-        botoes->addStretch();
         bexcluir = new QPushButton(QStringLiteral("F4 | Excluir"), this);
         bexcluir->setObjectName(QStringLiteral("bexcluir"));
         bexcluir->setAutoDefault(false);
         botoes->addWidget(bexcluir);
-        layout->addLayout(botoes);
         Excluir1 = new QAction(QStringLiteral("Excluir"), this);
         Excluir1->setObjectName(QStringLiteral("Excluir1"));
         Excluir1->setShortcut(Qt::Key_F4);
@@ -75,6 +85,13 @@ GradeApoio::GradeApoio(const Opcoes& opcoes, QWidget* pai) : QDialog(pai), opcoe
         connect(bexcluir, &QPushButton::clicked, this, &GradeApoio::excluir);
         connect(Excluir1, &QAction::triggered, this, &GradeApoio::excluir);
     }
+    if (bsair)
+        botoes->addWidget(bsair);
+}
+
+QString GradeApoio::codigoLido(int linha) const {
+    const QTableWidgetItem* item = grade->item(linha, 0);
+    return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 void GradeApoio::showEvent(QShowEvent* e) {
@@ -90,7 +107,7 @@ void GradeApoio::carregar() {
     alteradas_.clear();
     QList<LinhaApoio> linhas;
     try {
-        linhas = lerApoio(core::frmmodulo().Conexao, opcoes_.tabela);
+        linhas = fonte_.ler ? fonte_.ler() : lerApoio(core::frmmodulo().Conexao, opcoes_.tabela);
     } catch (const db::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     }
@@ -102,8 +119,10 @@ void GradeApoio::carregar() {
     for (int r = 0; r < linhas.size(); ++r)
         for (int c = 0; c < grade->columnCount(); ++c) {
             auto* item = new QTableWidgetItem(linhas[r].value(c));
-            if (c == 0)
+            if (c == 0) {
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                item->setData(Qt::UserRole, linhas[r].value(0));
+            }
             grade->setItem(r, c, item);
         }
     carregando_ = false;
@@ -128,10 +147,14 @@ bool GradeApoio::gravarLinha(int linha) {
         alteradas_.remove(linha);  // a new row nothing was typed into is not posted
         return true;
     }
-    const auto lida = lidas_.constFind(l[0]);
+    const QString chave = codigoLido(linha);
+    const auto lida = chave.isEmpty() ? lidas_.cend() : lidas_.constFind(chave);
     try {
-        gravarApoio(core::frmmodulo().Conexao, core::frmmodulo().econexao2, opcoes_.tabela, l,
-                    lida == lidas_.cend() ? nullptr : &*lida);
+        if (fonte_.gravar)
+            fonte_.gravar(l, lida == lidas_.cend() ? nullptr : &*lida);
+        else
+            gravarApoio(core::frmmodulo().Conexao, core::frmmodulo().econexao2, opcoes_.tabela, l,
+                        lida == lidas_.cend() ? nullptr : &*lida);
     } catch (const core::RegistroAlterado& e) {
         // the row as another workstation left it is shown instead of what was typed
         core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
@@ -139,6 +162,16 @@ bool GradeApoio::gravarLinha(int linha) {
         return false;
     } catch (const ErroCadastro& e) {
         core::dialogos().aviso(e.titulo(), e.texto());
+        if (fonte_.gravar) {
+            // kept as typed, to be mended
+            const int c = static_cast<int>(opcoes_.cabecalhos.indexOf(e.campo()));
+            if (c >= 0) {
+                voltando_ = true;
+                grade->setCurrentCell(linha, c);
+                voltando_ = false;
+            }
+            return false;
+        }
         // The refused row is discarded: a new one goes, a stored one gets its values back.
         alteradas_.remove(linha);
         if (l[0].isEmpty()) {
@@ -161,8 +194,10 @@ bool GradeApoio::gravarLinha(int linha) {
             grade->setItem(linha, c, item);
         }
         item->setText(l.value(c));
-        if (c == 0)
+        if (c == 0) {
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            item->setData(Qt::UserRole, l.value(0));
+        }
     }
     carregando_ = false;
     alteradas_.remove(linha);
@@ -178,7 +213,8 @@ void GradeApoio::linhaMudou(int atual, int anterior) {
         return;
     voltando_ = true;
     if (grade->rowCount() == total) {
-        grade->setCurrentCell(anterior, 1);  // a failed post keeps the row being edited
+        if (grade->currentRow() != anterior)
+            grade->setCurrentCell(anterior, 1);  // a failed post keeps the row being edited
     } else if (grade->rowCount() > 0) {
         grade->setCurrentCell(std::max(0, anterior - 1), 1);
     }
@@ -190,10 +226,11 @@ void GradeApoio::acrescentarLinha() {
     carregando_ = true;
     grade->insertRow(r);
     auto* codigo = new QTableWidgetItem;
-    codigo->setFlags(codigo->flags() & ~Qt::ItemIsEditable);
+    if (!fonte_.gravar)
+        codigo->setFlags(codigo->flags() & ~Qt::ItemIsEditable);  // drawn at the post
     grade->setItem(r, 0, codigo);
     carregando_ = false;
-    grade->setCurrentCell(r, 1);
+    grade->setCurrentCell(r, fonte_.gravar ? 0 : 1);
 }
 
 void GradeApoio::proximaCelula() {
@@ -217,8 +254,13 @@ void GradeApoio::excluir() {
         !core::dialogos().pergunta(QStringLiteral("Aviso"), opcoes_.perguntaExcluir))
         return;
     try {
-        excluirApoio(core::frmmodulo().Conexao, core::frmmodulo().conn, opcoes_.tabela, l, operadorAtual().idUC,
-                     core::autenticaInstalada());
+        if (fonte_.excluir) {
+            if (!codigoLido(r).isEmpty())
+                fonte_.excluir(l);  // a new row never posted only leaves the grid
+        } else {
+            excluirApoio(core::frmmodulo().Conexao, core::frmmodulo().conn, opcoes_.tabela, l, operadorAtual().idUC,
+                         core::autenticaInstalada());
+        }
     } catch (const ErroCadastro& e) {
         core::dialogos().erro(e.titulo(), e.texto());
         return;

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -30,11 +31,22 @@ public:
         QString grupoControles;    // user-control group, empty for none
     };
     GradeApoio(const Opcoes& opcoes, QWidget* pai);
+    // A table another subsystem keeps: its rows, post and delete (refusals as
+    // ErroCadastro), a close button when `sair` is given. The code is typed
+    // on a new row, and a refused row stays as typed.
+    struct Fonte {
+        std::function<QList<LinhaApoio>()> ler;
+        std::function<void(const LinhaApoio& linha, const LinhaApoio* lida)> gravar;
+        std::function<void(const LinhaApoio& linha)> excluir;
+        QString sair;
+    };
+    GradeApoio(const Opcoes& opcoes, Fonte fonte, QWidget* pai);
 
     QLabel* titulo;
     QLineEdit* elocalizar = nullptr;
     QTableWidget* grade;
     QPushButton* bexcluir = nullptr;
+    QPushButton* bsair = nullptr;
     QAction* Excluir1 = nullptr;
 
     void carregar();
@@ -55,7 +67,11 @@ private:
     void proximaCelula();
     void linhaMudou(int atual, int anterior);
 
+    // The code a grid row was read or last saved under; empty for a new row.
+    QString codigoLido(int linha) const;
+
     Opcoes opcoes_;
+    Fonte fonte_;
     QSet<int> alteradas_;
     QHash<QString, LinhaApoio> lidas_;  // the rows as read, by code
     bool carregando_ = false;

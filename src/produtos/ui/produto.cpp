@@ -1,5 +1,7 @@
 #include "produtos/ui/produto.h"
 
+#include "fiscal/ui/cfop.h"
+#include "fiscal/ui/listas_fiscais.h"
 #include "fiscal/ui/xloc_fiscal.h"
 
 #include "core/configuracoes.h"
@@ -504,6 +506,12 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
         prepararCampos(w);
     for (const CodigoComLookup& k : kCodigos)
         botaoLista(k.coluna, [this, coluna = QString::fromLatin1(k.coluna)] { lookupCodigo(coluna); });
+    botaoLista("CODALIQUOTA", [this] {
+        fiscal::Tfrmloc_aliquota l(this);
+        l.exec();
+        if (const std::optional<QVariantMap> a = l.escolhido())
+            campos_.value(QStringLiteral("CODALIQUOTA"))->setText(a->value(QStringLiteral("CODIGO")).toString());
+    });
     for (const CodigoComLookup& k : kCodigos) {
         const QString coluna = QString::fromLatin1(k.coluna);
         new TeclaEnter(campos_.value(coluna), [this, coluna] {
@@ -780,7 +788,7 @@ void Tfrmproduto::montarMenu() {
     entrada(QStringLiteral("Fornecedor"), [this] { abrirTela(QStringLiteral("Tfrmfornecedor")); });
     entrada(QStringLiteral("Marca / Fabricante / Laboratório"), [this] { Tfrmmarca(this).exec(); });
     entrada(QStringLiteral("Receitas"), [this] { Tfrmreceita(this).exec(); });
-    entrada(QStringLiteral("Natureza de Operação - CFOP"), indisponivel);
+    entrada(QStringLiteral("Natureza de Operação - CFOP"), [this] { fiscal::Tfrmcfop(this).exec(); });
     entrada(QStringLiteral("Exportar para arquivo"), indisponivel);
     entrada(QStringLiteral("Importar de Arquivo"), indisponivel);
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });
@@ -841,10 +849,13 @@ void Tfrmproduto::lookupCodigo(const QString& coluna) {
         l.exec();
         linha = l.escolhido();
     } else {
-        // the NCM table comes with the tax tables' screens
-        core::funcaoIndisponivel();
-        e->setFocus();
-        return;
+        // the NCM table gives the code and its CEST
+        fiscal::TfrmNcm l(this);
+        l.exec();
+        if (const std::optional<QVariantMap> n = l.escolhido()) {
+            e->setText(n->value(QStringLiteral("NCM")).toString());
+            campos_.value(QStringLiteral("CEST"))->setText(n->value(QStringLiteral("CEST")).toString());
+        }
     }
     if (linha)
         e->setText(linha->value(QStringLiteral("CODIGO")).toString());

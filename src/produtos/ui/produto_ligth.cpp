@@ -1,5 +1,7 @@
 #include "produtos/ui/produto_ligth.h"
 
+#include "fiscal/ui/cfop.h"
+#include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/xloc_fiscal.h"
 
 #include "cadastros/ui/loc_fornecedor.h"
@@ -445,9 +447,9 @@ void Tfrmproduto_ligth::montarMenu() {
     entrada(QStringLiteral("Grupo / Subgrupo"), registro([this] { Tfrmgrupo(this).exec(); }));
     entrada(QStringLiteral("Fornecedor"), registro([] { abrirTela(QStringLiteral("Tfrmfornecedor")); }));
     entrada(QStringLiteral("Marca / Fabricante / Laboratório"), registro([this] { Tfrmmarca(this).exec(); }));
-    entrada(QStringLiteral("Alíquotas"), registro(indisponivel));
+    entrada(QStringLiteral("Alíquotas"), registro([this] { fiscal::TfrmAliquota(this).exec(); }));
     entrada(QStringLiteral("Receitas"), registro([this] { Tfrmreceita(this).exec(); }));
-    entrada(QStringLiteral("Natureza de Operação - CFOP"), registro(indisponivel));
+    entrada(QStringLiteral("Natureza de Operação - CFOP"), registro([this] { fiscal::Tfrmcfop(this).exec(); }));
 }
 
 QString Tfrmproduto_ligth::codigoAtual() const { return codigos_.value(posicao_); }
