@@ -67,6 +67,7 @@
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
 
+#include "orcamentos/ui/orcamento.h"
 #include "produtos/ui/composicao.h"
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/cor_tamanho.h"
@@ -395,6 +396,14 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcompra_menu"), [this] { compras::Tfrmcompra_menu(this).exec(); });
+    telas.insert(QStringLiteral("TfrmOrcamento"), [this] {
+        orcamentos::FuncoesOrcamento f;
+        f.clientes = [this] { abrir(QStringLiteral("Tfrmcliente")); };
+        f.fornecedores = [this] { abrir(QStringLiteral("Tfrmfornecedor")); };
+        f.produtos = [this] { produtos(); };
+        f.configuracao = [this] { abrir(QStringLiteral("Tfrmconfig")); };
+        orcamentos::TfrmOrcamento(std::move(f), this).exec();
+    });
     telas.insert(QStringLiteral("Tfrmcfop"), [this] { fiscal::Tfrmcfop(this).exec(); });
     telas.insert(QStringLiteral("Tfrmxloc_csosn"), [this] { fiscal::localizarCsosn(this); });
     telas.insert(QStringLiteral("TfrmInventario"), [this] { produtos::TfrmInventario(this).exec(); });

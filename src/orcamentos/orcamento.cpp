@@ -239,6 +239,20 @@ void Orcamento::gravar(db::Conexao& conexao) {
     *this = std::move(o);
 }
 
+QStringList codigosDosOrcamentos(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select CODIGO from c000056 order by CODIGO"));
+    QStringList r;
+    while (q.proxima())
+        r << q.texto(QStringLiteral("CODIGO"));
+    return r;
+}
+
+Moeda custoDoProduto(db::Conexao& conexao, const QString& codproduto) {
+    db::Consulta q(conexao, QStringLiteral("select PRECOCUSTO from c000025 where CODIGO = :c"));
+    q.param(QStringLiteral("c"), codproduto);
+    return q.proxima() ? q.moeda(QStringLiteral("PRECOCUSTO")) : Moeda();
+}
+
 void conferirAlteracao(const CabecalhoOrcamento& c) {
     const QString linha2 = QStringLiteral("\nPara Cancelar esta Venda somente em Notas de Venda!");
     if (!c.CODNF.trimmed().isEmpty())

@@ -112,6 +112,11 @@ private:
     void numerar();
 };
 
+// The stored quotes' codes in code order: the list the quote screen walks.
+QStringList codigosDosOrcamentos(db::Conexao& conexao);
+// The product's PRECOCUSTO (a double click on an item shows it); zero for none.
+Moeda custoDoProduto(db::Conexao& conexao, const QString& codproduto);
+
 // "F3 | Alterar" and "Excluir" on a quote sold or invoiced: Recusa with the two-line message.
 void conferirAlteracao(const CabecalhoOrcamento& c);
 void conferirExclusao(const CabecalhoOrcamento& c);

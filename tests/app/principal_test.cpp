@@ -581,8 +581,14 @@ TEST_F(Principal, ProdutosEConsultaDePrecoSeguemOCadastroDeProdutos) {
         // any other value opens nothing and shows nothing
         EXPECT_TRUE(dialogos->chamadas.empty());
     }
-    // a screen of another part of the program answers that it is not available
+    // "Orçamentos" opens the quote screen
+    core::frmmodulo().vterminal = QStringLiteral("001");
+    fecharProximaModal();
     w->acao(QStringLiteral("Action49"))->trigger();
+    EXPECT_EQ(modalFechada, QStringLiteral("orcamentos::TfrmOrcamento"));
+    // a screen of another part of the program answers that it is not available
+    dialogos->chamadas.clear();
+    w->acao(QStringLiteral("Action50"))->trigger();
     ASSERT_EQ(dialogos->chamadas.size(), 1u);
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
     fechar(*w);

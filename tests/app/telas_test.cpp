@@ -100,6 +100,8 @@
 #include "vendas/ui/venda.h"
 #include "vendas/ui/venda_fechamento.h"
 #include "vendas/ui/venda_inicio.h"
+#include "orcamentos/ui/orcamento.h"
+#include "orcamentos/ui/os_item.h"
 #include "vendas/ui/orcamento_localizar.h"
 #include "vendas/ui/venda_devolucao.h"
 #include "vendas/ui/venda_fechamento_especial.h"
@@ -624,6 +626,22 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<prevenda::TfrmDuplicata_Impressao>(QStringLiteral("000001"), core::Moeda::deCentavos(2500));
          }},
         {"TfrmOrcamento_localizar", [] { return tela<vendas::TfrmOrcamento_localizar>(); }},
+        {"TfrmOrcamento", [&] {
+             m.vterminal = QStringLiteral("001");
+             return tela<orcamentos::TfrmOrcamento>();
+         }},
+        {"TfrmOS_item", [] {
+             static orcamentos::Orcamento orcamento;
+             return tela<orcamentos::TfrmOS_item>(vendas::contextoVenda(), orcamento);
+         }},
+        {"Tfrmorcamento_grade", [] {
+             return tela<orcamentos::Tfrmorcamento_grade>(QList<produtos::LinhaGradeVenda>{
+                 {QStringLiteral("000001"), QStringLiteral("P"), QString(), QStringLiteral("AZUL"), 3}});
+         }},
+        {"TfrmOrcamento_serial", [] {
+             return tela<orcamentos::TfrmOrcamento_serial>(
+                 QList<produtos::SerialVenda>{{QStringLiteral("000001"), QStringLiteral("SN-1")}});
+         }},
         {"Tfrm_tb_preco", [&] { return tela<vendas::Tfrm_tb_preco>(m.Conexao, vendas::contextoVenda()); }},
         {"Tfrmvenda_grade", [] {
              return tela<produtos::Tfrmvenda_grade>(QList<produtos::LinhaGradeVenda>{

@@ -35,8 +35,12 @@ constexpr QRgb kCorFoco = 0xFFFFC0;  // the highlight 11075583 (BGR) of the focu
 
 }  // namespace
 
-TelaItemVenda::TelaItemVenda(ContextoVenda& contexto, Tfrmvenda* venda)
-    : QDialog(venda), contexto_(contexto), venda_(venda) {}
+TelaItemVenda::TelaItemVenda(ContextoVenda& contexto, Tfrmvenda* venda, QWidget* pai)
+    : QDialog(pai ? pai : venda), contexto_(contexto), venda_(venda) {}
+
+double TelaItemVenda::estoqueDoProduto(const QString& codigo) {
+    return produtos::estoqueDisponivel(core::frmmodulo().Conexao, contexto_.vterminal_venda, codigo);
+}
 
 void TelaItemVenda::montarTopo() {
     corpo_ = new QVBoxLayout(this);
@@ -213,7 +217,7 @@ void TelaItemVenda::tomarProduto(const produtos::ProdutoVenda& p, const QString&
     mostrarValor(rdesconto2, {});
     eproduto->setText(p.produto);
 
-    const double disponivel = produtos::estoqueDisponivel(m.Conexao, contexto_.vterminal_venda, p.codigo);
+    const double disponivel = estoqueDoProduto(p.codigo);
     restoque->setText(core::textoMascara(core::Moeda::deDouble(disponivel), QStringLiteral("###,###,##0.000")));
     if (!aceitarEstoque(disponivel)) {
         esvaziarProduto();
@@ -241,9 +245,7 @@ void TelaItemVenda::tomarProduto(const produtos::ProdutoVenda& p, const QString&
                 eproduto->setFocus();
                 return;
             }
-            produtos::Tfrmvenda_grade seletor(linhas, this);
-            seletor.exec();
-            escolhida = seletor.escolhido();
+            escolhida = escolherGrade(linhas);
             if (!escolhida) {
                 eproduto->setFocus();
                 return;
@@ -271,10 +273,8 @@ void TelaItemVenda::tomarProduto(const produtos::ProdutoVenda& p, const QString&
                 esvaziarProduto();
                 return;
             }
-            produtos::Tfrmvenda_serial seletor(linhas, this);
-            seletor.exec();
+            escolhido = escolherSerial(linhas);
             depoisDaListaDeSeriais();
-            escolhido = seletor.escolhido();
             if (!escolhido) {
                 eproduto->setFocus();
                 return;
@@ -296,6 +296,18 @@ void TelaItemVenda::tomarProduto(const produtos::ProdutoVenda& p, const QString&
     }
     rqtde->setFocus();
     rqtde->selectAll();
+}
+
+std::optional<produtos::LinhaGradeVenda> TelaItemVenda::escolherGrade(const QList<produtos::LinhaGradeVenda>& linhas) {
+    produtos::Tfrmvenda_grade seletor(linhas, this);
+    seletor.exec();
+    return seletor.escolhido();
+}
+
+std::optional<produtos::SerialVenda> TelaItemVenda::escolherSerial(const QList<produtos::SerialVenda>& linhas) {
+    produtos::Tfrmvenda_serial seletor(linhas, this);
+    seletor.exec();
+    return seletor.escolhido();
 }
 
 void TelaItemVenda::sair(QObject* campo) {

@@ -40,7 +40,8 @@ protected:
     // the captions of the nine value fields, in grid order
     using RotulosGrade = std::array<const char*, 9>;
 
-    TelaItemVenda(ContextoVenda& contexto, Tfrmvenda* venda);
+    // `pai`: the window the dialog belongs to when it is not the sale's
+    TelaItemVenda(ContextoVenda& contexto, Tfrmvenda* venda, QWidget* pai = nullptr);
 
     // the layout is built by the screen in its own order, so the Tab order
     // follows the order the fields are laid out
@@ -57,9 +58,14 @@ protected:
     // false drops the product (the screen has told why)
     virtual bool aceitarGradeSemEstoque() = 0;
     virtual core::Moeda precoInicial(const produtos::ProdutoVenda& p) = 0;
+    // the stock the dialog shows and checks
+    virtual double estoqueDoProduto(const QString& codigo);
     virtual bool aceitarEstoque(double disponivel) { return (void)disponivel, true; }
     virtual void produtoAceito(const produtos::ProdutoVenda& p) { (void)p; }
     virtual QList<produtos::SerialVenda> seriaisParaEscolher(const QString& codigo) = 0;
+    // the pickers, shown over the rows found; nothing when none was chosen
+    virtual std::optional<produtos::LinhaGradeVenda> escolherGrade(const QList<produtos::LinhaGradeVenda>& linhas);
+    virtual std::optional<produtos::SerialVenda> escolherSerial(const QList<produtos::SerialVenda>& linhas);
     virtual bool aceitarListaSemSeriais() { return true; }
     virtual void depoisDaListaDeSeriais() {}
     virtual std::optional<produtos::SerialVenda> serialDoCodigo(const QString& serial) = 0;

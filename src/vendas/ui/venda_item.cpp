@@ -20,12 +20,19 @@ namespace vendas {
 
 using apoio::liberar;
 
-Tfrmvenda_item_2::Tfrmvenda_item_2(ContextoVenda& contexto, Tfrmvenda* venda) : TelaItemVenda(contexto, venda) {
+Tfrmvenda_item_2::Tfrmvenda_item_2(ContextoVenda& contexto, Tfrmvenda* venda)
+    : Tfrmvenda_item_2(contexto, venda, nullptr,
+                       {"Estoque:", "CST:", "ICMS:", "Quantidade:", "Unitário:", "Sub-Total:", "Desconto %:",
+                        "Desconto R$:", "Total:"}) {
     setObjectName(QStringLiteral("frmvenda_item_2"));
     setWindowTitle(QStringLiteral("Venda - Lançamento de Item"));
+}
+
+Tfrmvenda_item_2::Tfrmvenda_item_2(ContextoVenda& contexto, Tfrmvenda* venda, QWidget* pai,
+                                   const RotulosGrade& rotulos)
+    : TelaItemVenda(contexto, venda, pai) {
     montarTopo();
-    montarGrade({"Estoque:", "CST:", "ICMS:", "Quantidade:", "Unitário:", "Sub-Total:", "Desconto %:", "Desconto R$:",
-                 "Total:"});
+    montarGrade(rotulos);
 
     Panel2 = new QGroupBox;
     auto* p2 = new QHBoxLayout(Panel2);

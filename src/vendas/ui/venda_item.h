@@ -20,6 +20,10 @@ public:
     void limparCampos() override;
 
 protected:
+    // a screen that adds items to something other than a sale: its own
+    // captions and parent
+    Tfrmvenda_item_2(ContextoVenda& contexto, Tfrmvenda* venda, QWidget* pai, const RotulosGrade& rotulos);
+
     void showEvent(QShowEvent* e) override;
 
     produtos::BuscaProduto buscar(const QString& texto) override;
@@ -36,10 +40,9 @@ protected:
     bool enterProprio(QObject* alvo) override;
     QColor corDoFoco(QObject* alvo) const override;
 
-private:
-    bool conferirQuantidade();
-    void subgrupoEnter();
-    void localizarSubgrupo();
+    virtual bool conferirQuantidade();
+    virtual void subgrupoEnter();
+    virtual void localizarSubgrupo();
 
     QString codsubgrupo_;
     bool semEstoqueLiberado_ = false;

@@ -1,0 +1,467 @@
+#include "orcamentos/ui/orcamento.h"
+#include "orcamentos/ui/os_item.h"
+
+#include "core/formatos.h"
+#include "core/modulo.h"
+#include "core/relatorios.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+#include "vendas/contexto.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using orcamentos::TfrmOrcamento;
+
+constexpr int kValor = 2, kTipo = 4;
+
+class TelaOrcamento : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    teste::RoteiroInstalado dialogos;
+    std::vector<QString> liberacoes;
+    bool concede = false;
+
+    void SetUp() override {
+        core::ajustarFormatosProcesso(core::formatosProcesso());
+        auto m = std::make_unique<core::Tfrmmodulo>();
+        m->Conexao.abrir(banco.parametros());
+        m->econexao2.abrir(banco.parametros());
+        m->vterminal = QStringLiteral("001");
+        m->vmascara_valor = QStringLiteral("###,###,##0.00");
+        m->vmascara_qtde = QStringLiteral("###,###,##0.000");
+        core::definirModulo(std::move(m));
+        core::definirAutentica([this](const QString& op, int) {
+            liberacoes.push_back(op);
+            return concede;
+        });
+        vendas::contextoVenda() = vendas::ContextoVenda{};
+        for (const char* s : {
+                 "insert into c000008 (CODIGO, NOME, F_VENDEDOR, SITUACAO) values ('000001', 'ANA VENDEDORA', 1, 1)",
+                 "insert into c000007 (CODIGO, NOME, APELIDO, CPF, SITUACAO, ENDERECO, BAIRRO, CIDADE, CODVENDEDOR) "
+                 "values ('000001', 'JOAO CLIENTE', 'JOAO', '123.456.789-09', 1, 'RUA A, 10', 'CENTRO', 'LAGES', "
+                 "'000001')",
+                 "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, CST, ALIQUOTA, "
+                 "ESTOQUE) values ('000123', '7890000000017', 'ARROZ TIPO 1', 'UN', 0, 10, '000', 18, 10)",
+                 "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, ESTOQUE) "
+                 "values ('000124', '7890000000055', 'FEIJAO PRETO', 'KG', 0, 7.5, 10)",
+                 "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, USA_GRADE, "
+                 "ESTOQUE) values ('000130', '7890000000130', 'CAMISETA', 'PC', 0, 30, 1, 10)",
+                 "insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, CODBARRA, ESTOQUE, COR) "
+                 "values ('000001', '000130', 'P', '7891000000011', 5, 'AZUL')",
+                 "insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, CODBARRA, ESTOQUE, COR) "
+                 "values ('000002', '000130', 'M', '7891000000028', 5, 'AZUL')",
+                 "insert into c000014 (CODIGO, FORMAPGTO, TIPO) values ('000001', 'DINHEIRO', 0)",
+                 "insert into c000014 (CODIGO, FORMAPGTO, TIPO) values ('000002', 'CARTEIRA', 4)",
+                 "insert into c000015 (CODIGO, CONDPGTO) values ('000001', '3X SEM JUROS')",
+                 "insert into c000016 (CODIGO, CODCONDPGTO, NUMERO, DIAS, PERCENTUAL, JUROS, TIPO) "
+                 "values ('001001', '000001', 1, 0, 33.3333, 0, 'CARTEIRA')",
+                 "insert into c000016 (CODIGO, CODCONDPGTO, NUMERO, DIAS, PERCENTUAL, JUROS, TIPO) "
+                 "values ('001002', '000001', 2, 30, 33.3333, 0, 'CARTEIRA')",
+                 "insert into c000016 (CODIGO, CODCONDPGTO, NUMERO, DIAS, PERCENTUAL, JUROS, TIPO) "
+                 "values ('001003', '000001', 3, 60, 33.3333, 0, 'CARTEIRA')",
+             }) {
+            db::Consulta q(core::frmmodulo().Conexao, QString::fromLatin1(s));
+            q.executar();
+        }
+        core::frmmodulo().Conexao.confirmar();
+    }
+    void TearDown() override {
+        core::definirAutentica({});
+        core::definirModulo(nullptr);
+    }
+
+    // what another workstation sees: committed rows only
+    qint64 contar(const char* sql) {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, QString::fromLatin1(sql));
+        return q.proxima() ? q.valor(0).toLongLong() : -1;
+    }
+    static void ativar(QWidget& w) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    static void digitarEnter(QLineEdit* campo, const QString& texto) {
+        campo->setFocus();
+        campo->setText(texto);
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+    static void fotografar(QWidget& w, const char* nome) {
+        const QString pasta = QDir::current().absoluteFilePath(QStringLiteral("telas"));
+        QDir().mkpath(pasta);
+        w.grab().save(pasta + QLatin1Char('/') + QString::fromLatin1(nome) + QStringLiteral(".png"));
+    }
+    static QString celula(QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
+    QStringList textos() {
+        QStringList r;
+        for (const teste::ChamadaDialogo& c : dialogos->chamadas)
+            r << c.texto;
+        return r;
+    }
+
+    // Two items by barcode (the second 2 kg) and a grid item (size M, 3 pieces)
+    // through the item entry, in one opening of it.
+    void incluirTresItens(TfrmOrcamento& t) {
+        bool entrou = false;
+        QTimer::singleShot(0, [&] {
+            auto* item = qobject_cast<orcamentos::TfrmOS_item*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(item);
+            entrou = true;
+            EXPECT_EQ(item->windowTitle(), QStringLiteral("Orçamento - Lançamento de Item"));
+            QApplication::setActiveWindow(item);
+            digitarEnter(item->eproduto, QStringLiteral("7890000000017"));
+            EXPECT_EQ(item->eproduto->text(), QStringLiteral("ARROZ TIPO 1"));
+            EXPECT_EQ(item->restoque->text(), QStringLiteral("10,000"));
+            item->bgravar->click();
+            digitarEnter(item->eproduto, QStringLiteral("7890000000055"));
+            digitarEnter(item->rqtde, QStringLiteral("2"));
+            EXPECT_EQ(item->rtotal->text(), QStringLiteral("15,00"));
+            item->bgravar->click();
+            QString tituloGrade;
+            QTimer::singleShot(0, [&] {
+                auto* g = qobject_cast<orcamentos::Tfrmorcamento_grade*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(g);
+                tituloGrade = g->windowTitle();
+                g->grade->setCurrentCell(1, 0);
+                QTest::keyClick(g->grade, Qt::Key_Return);
+            });
+            digitarEnter(item->eproduto, QStringLiteral("130"));
+            EXPECT_EQ(tituloGrade, QStringLiteral("Orçamento Grade"));
+            EXPECT_EQ(item->lserial->text(), QStringLiteral("M"));
+            digitarEnter(item->rqtde, QStringLiteral("3"));
+            fotografar(*item, "TfrmOS_item");
+            item->bgravar->click();
+            item->reject();
+        });
+        t.bincluirItem->click();
+        ASSERT_TRUE(entrou);
+        // the offscreen platform gives the activation back to no window
+        ativar(t);
+    }
+};
+
+// The quote of the screen test: client by code, three items, a three-line
+// condition typed in lower case, the first instalment retyped and spread,
+// saved in one go and read back whole by a new screen.
+TEST_F(TelaOrcamento, OrcamentoGravadoEReabertoIntacto) {
+    TfrmOrcamento t;
+    ativar(t);
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("Orçamentos"));
+    t.bincluir->click();
+    ASSERT_TRUE(t.editando());
+    EXPECT_EQ(t.ecodigo->text(), QStringLiteral("000001"));
+    EXPECT_FALSE(t.bfuncoes->isVisible());
+    digitarEnter(t.ecliente, QStringLiteral("1"));
+    EXPECT_EQ(t.ecliente->text(), QStringLiteral("000001"));
+    EXPECT_EQ(t.enomecliente->text(), QStringLiteral("JOAO CLIENTE"));
+    EXPECT_EQ(t.ecidade->text(), QStringLiteral("LAGES"));
+    EXPECT_EQ(t.enomevendedor->text(), QStringLiteral("ANA VENDEDORA"));
+
+    incluirTresItens(t);
+    ASSERT_EQ(t.gitens->rowCount(), 3);
+    EXPECT_EQ(celula(t.gitens, 2, 1), QStringLiteral("CAMISETA"));
+    EXPECT_EQ(celula(t.gitens, 2, 4), QStringLiteral("M"));
+    EXPECT_EQ(t.rtotal->text(), QStringLiteral("115,00"));
+    // nothing reaches the database before the save
+    EXPECT_EQ(contar("select count(*) from c000057"), 0);
+
+    digitarEnter(t.econdicao->lineEdit(), QStringLiteral("3x sem juros"));
+    ASSERT_EQ(t.gparcelas->rowCount(), 3);
+    EXPECT_EQ(celula(t.gparcelas, 0, kValor), QStringLiteral("38,33"));
+    EXPECT_EQ(celula(t.gparcelas, 2, kTipo), QStringLiteral("CARTEIRA"));
+
+    // the last instalment is never typed
+    dialogos->chamadas.clear();
+    t.gparcelas->setFocus();
+    t.gparcelas->setCurrentCell(2, kValor);
+    QTest::keyClick(t.gparcelas, Qt::Key_1);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("A Ultima parcela é gerada automaticamente!")});
+    EXPECT_EQ(t.gparcelas->currentRow(), 0);
+    // 50,00 in the first: the other two share the rest
+    t.gparcelas->item(0, kValor)->setText(QStringLiteral("50,00"));
+    t.gparcelas->setCurrentCell(0, kValor);
+    QTest::keyClick(t.gparcelas, Qt::Key_Return);
+    EXPECT_EQ(celula(t.gparcelas, 1, kValor), QStringLiteral("32,50"));
+    EXPECT_EQ(celula(t.gparcelas, 2, kValor), QStringLiteral("32,50"));
+    EXPECT_EQ(t.gparcelas->currentRow(), 1);
+
+    t.paginas->setCurrentIndex(1);
+    t.eobs[0]->setText(QStringLiteral("ENTREGA EM 5 DIAS"));
+    fotografar(t, "TfrmOrcamento");
+    dialogos->chamadas.clear();
+    dialogos->respostas = {false};
+    QTest::keyClick(&t, Qt::Key_F2);
+    EXPECT_FALSE(t.editando());
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Deseja imprimir este orçamento?")});
+    EXPECT_TRUE(t.bfuncoes->isVisible());
+    EXPECT_EQ(contar("select count(*) from c000057 where CODORCAMENTO = '000001'"), 3);
+    EXPECT_EQ(contar("select count(*) from c000060 where CODORCAMENTO = '000001'"), 3);
+
+    TfrmOrcamento reaberta;
+    ASSERT_TRUE(reaberta.atual());
+    const orcamentos::Orcamento& o = *reaberta.atual();
+    EXPECT_EQ(o.cabecalho.CODIGO, QStringLiteral("000001"));
+    EXPECT_EQ(o.cabecalho.CODCLIENTE, QStringLiteral("000001"));
+    EXPECT_EQ(o.cabecalho.CODVENDEDOR, QStringLiteral("000001"));
+    EXPECT_EQ(o.cabecalho.TOTAL, core::Moeda::deCentavos(11500));
+    EXPECT_EQ(o.cabecalho.OBS[0], QStringLiteral("ENTREGA EM 5 DIAS"));
+    ASSERT_EQ(o.itens.size(), 3);
+    EXPECT_EQ(o.itens[0].CODBARRA, QStringLiteral("7890000000017"));
+    EXPECT_EQ(o.itens[0].NUMERACAO, QStringLiteral("UN"));
+    EXPECT_EQ(o.itens[1].QTDE, 2.0);
+    EXPECT_EQ(o.itens[1].TERMINAL, QStringLiteral("001"));
+    EXPECT_EQ(o.itens[2].ITEM, QStringLiteral("003"));
+    EXPECT_EQ(o.itens[2].TIPO, int(orcamentos::kItemGrade));
+    EXPECT_EQ(o.itens[2].CODGRADE, QStringLiteral("000002"));
+    EXPECT_EQ(o.itens[2].SERIAL, QStringLiteral("M"));
+    EXPECT_EQ(o.itens[2].QTDE, 3.0);
+    ASSERT_EQ(o.plano.size(), 3u);
+    EXPECT_EQ(o.plano[0].VALOR, core::Moeda::deCentavos(5000));
+    EXPECT_EQ(o.plano[2].VALOR, core::Moeda::deCentavos(3250));
+    EXPECT_EQ(o.plano[2].TIPO, QStringLiteral("CARTEIRA"));
+    EXPECT_EQ(o.plano[2].VENCIMENTO.date(), o.cabecalho.DATA.date().addDays(60));
+    // a quote takes no grid stock
+    EXPECT_EQ(contar("select cast(ESTOQUE as integer) from c000021 where CODIGO = '000002'"), 5);
+}
+
+// Grid and discount edits; Esc asks and drops a new quote whole; the close
+// button drops one without asking. Only the drawn codes stay spent.
+TEST_F(TelaOrcamento, CancelarNaoDeixaLinhas) {
+    TfrmOrcamento t;
+    ativar(t);
+    t.bincluir->click();
+    incluirTresItens(t);
+    // grid edits and the header discount, all in memory
+    t.gitens->item(1, 5)->setText(QStringLiteral("4"));
+    EXPECT_EQ(celula(t.gitens, 1, 7), QStringLiteral("30,00"));
+    EXPECT_EQ(t.rtotal->text(), QStringLiteral("130,00"));
+    dialogos->chamadas.clear();
+    t.gitens->item(1, 6)->setText(QStringLiteral("abc"));
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Favor informar um preço válido!")});
+    EXPECT_EQ(celula(t.gitens, 1, 6), QStringLiteral("7,50"));
+    t.rdescontoPct->setFocus();
+    t.rdescontoPct->setText(QStringLiteral("10"));
+    t.rdesconto->setFocus();
+    EXPECT_EQ(t.rdesconto->text(), QStringLiteral("13,00"));
+    EXPECT_EQ(t.rtotal->text(), QStringLiteral("117,00"));
+    digitarEnter(t.econdicao->lineEdit(), QStringLiteral("3X SEM JUROS"));
+    ASSERT_EQ(t.gparcelas->rowCount(), 3);
+    dialogos->chamadas.clear();
+    dialogos->respostas = {false, true};
+    QTest::keyClick(&t, Qt::Key_Escape);
+    EXPECT_TRUE(t.editando());
+    QTest::keyClick(&t, Qt::Key_Escape);
+    EXPECT_FALSE(t.editando());
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Cancelar as alterações?"), QStringLiteral("Cancelar as alterações?")}));
+    EXPECT_FALSE(t.atual());
+    EXPECT_TRUE(t.isVisible());
+
+    t.bincluir->click();
+    EXPECT_EQ(t.ecodigo->text(), QStringLiteral("000002"));
+    incluirTresItens(t);
+    t.close();
+    EXPECT_FALSE(t.editando());
+    for (const char* sql : {"select count(*) from c000056", "select count(*) from c000057",
+                            "select count(*) from c000060"})
+        EXPECT_EQ(contar(sql), 0) << sql;
+}
+
+// The refusals: no terminal, an unknown client, a failing save, a refused
+// delete leaving the quote whole, then the granted delete; "Configuração"
+// asks the release; a client without condition where the settings fix it.
+TEST_F(TelaOrcamento, Recusas) {
+    core::frmmodulo().vterminal.clear();
+    {
+        TfrmOrcamento semTerminal;
+        EXPECT_EQ(semTerminal.exec(), int(QDialog::Rejected));
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("Não foi configurado o número do terminal! Orçamento será finalizado!")});
+    }
+    core::frmmodulo().vterminal = QStringLiteral("001");
+
+    int configuracoes = 0;
+    orcamentos::FuncoesOrcamento f;
+    f.configuracao = [&] { ++configuracoes; };
+    TfrmOrcamento t(f);
+    ativar(t);
+    t.bincluir->click();
+    dialogos->chamadas.clear();
+    digitarEnter(t.ecliente, QStringLiteral("999"));
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Cliente não cadastrado!")});
+    EXPECT_TRUE(t.ecliente->text().isEmpty());
+    digitarEnter(t.econdicao->lineEdit(), QStringLiteral("3X SEM JUROS"));
+    // a database failure at the save: shown, nothing written, the quote still being edited
+    auto ddl = [](const char* sql) {
+        db::Conexao& c = core::frmmodulo().Conexao;
+        c.executar(QString::fromLatin1(sql));
+        c.confirmar();
+    };
+    ddl("create exception FALHA_TESTE 'falha injetada'");
+    ddl("create trigger FALHA_TESTE for c000060 before insert as begin exception FALHA_TESTE; end");
+    dialogos->chamadas.clear();
+    t.bgravar->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Erro"));
+    EXPECT_TRUE(t.editando());
+    EXPECT_EQ(t.gparcelas->rowCount(), 3);
+    EXPECT_EQ(contar("select count(*) from c000056"), 0);
+    ddl("drop trigger FALHA_TESTE");
+    // a quote without items and a zero plan with its form passes
+    dialogos->respostas = {false};
+    t.bgravar->click();
+    ASSERT_FALSE(t.editando());
+    ASSERT_EQ(contar("select count(*) from c000056"), 1);
+
+    dialogos->chamadas.clear();
+    t.bexcluir->click();
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Acesso não permitido!")});
+    EXPECT_EQ(contar("select count(*) from c000060"), 3);
+    EXPECT_EQ(contar("select count(*) from c000056"), 1);
+    concede = true;
+    t.bexcluir->click();
+    EXPECT_EQ(contar("select count(*) from c000056"), 0);
+    EXPECT_EQ(contar("select count(*) from c000060"), 0);
+    EXPECT_FALSE(t.atual());
+
+    concede = false;
+    dialogos->chamadas.clear();
+    const auto configuracao = [&] {
+        for (QAction* a : t.menuFuncoes->actions())
+            if (a->text() == QStringLiteral("Configuração"))
+                a->trigger();
+    };
+    configuracao();
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Acesso não permitido!")});
+    EXPECT_EQ(configuracoes, 0);
+    concede = true;
+    configuracao();
+    EXPECT_EQ(configuracoes, 1);
+    EXPECT_EQ(liberacoes, (std::vector<QString>{QStringLiteral("Excluir Orçamento"), QStringLiteral("Excluir Orçamento"),
+                                                QStringLiteral("Configurações"), QStringLiteral("Configurações")}));
+
+    // with the condition fixed to the client's, a client without one ends the edit
+    db::Consulta(core::frmmodulo().Conexao, QStringLiteral("update c000001 set FIXA_FORMA_PGTO_CLIENTE = 1")).executar();
+    core::frmmodulo().Conexao.confirmar();
+    TfrmOrcamento fixa;
+    ativar(fixa);
+    EXPECT_FALSE(fixa.econdicao->isEnabled());
+    fixa.bincluir->click();
+    dialogos->chamadas.clear();
+    digitarEnter(fixa.ecliente, QStringLiteral("1"));
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_TRUE(dialogos->chamadas[0].texto.endsWith(QStringLiteral("A operação será cancelada.!!")));
+    EXPECT_FALSE(fixa.editando());
+    EXPECT_FALSE(fixa.atual());
+}
+
+// A serial product: the quote's serial picker, quantity 1 and kind 1; the
+// subgroup panel accepts only a subgroup of the product's group, and a typed
+// one is only checked (the item keeps the product's).
+TEST_F(TelaOrcamento, ItemComSerialESubgrupoDoGrupo) {
+    for (const char* s : {
+             "insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000001', 'CELULARES', '000010')",
+             "insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000002', 'TABLETS', '000010')",
+             "insert into c000018 (CODIGO, SUBGRUPO, CODGRUPO) values ('000003', 'CAMISAS', '000020')",
+             "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, USA_SERIAL, CODGRUPO, "
+             "CODSUBGRUPO, ESTOQUE) values ('000140', '7890000000140', 'CELULAR X', 'UN', 0, 900, 1, '000010', "
+             "'000001', 2)",
+             "insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO) values ('000001', '000140', 'SN-A', 1)",
+             "insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO) values ('000002', '000140', 'SN-B', 1)",
+         })
+        db::Consulta(core::frmmodulo().Conexao, QString::fromLatin1(s)).executar();
+    core::frmmodulo().Conexao.confirmar();
+    TfrmOrcamento t;
+    ativar(t);
+    t.bincluir->click();
+    bool entrou = false;
+    QTimer::singleShot(0, [&] {
+        auto* item = qobject_cast<orcamentos::TfrmOS_item*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(item);
+        entrou = true;
+        QApplication::setActiveWindow(item);
+        QString tituloSerial;
+        QTimer::singleShot(0, [&] {
+            auto* s = qobject_cast<orcamentos::TfrmOrcamento_serial*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(s);
+            tituloSerial = s->windowTitle();
+            s->grade->setCurrentCell(1, 0);
+            QTest::keyClick(s->grade, Qt::Key_Return);
+        });
+        digitarEnter(item->eproduto, QStringLiteral("140"));
+        EXPECT_EQ(tituloSerial, QStringLiteral("Orçamento Serial"));
+        EXPECT_EQ(item->lserial->text(), QStringLiteral("SN-B"));
+        EXPECT_FALSE(item->rqtde->isEnabled());
+        EXPECT_TRUE(item->Panel2->isVisible());
+        dialogos->chamadas.clear();
+        digitarEnter(item->esubgrupo, QStringLiteral("3"));
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("Subgrupo não cadastrado!")});
+        digitarEnter(item->esubgrupo, QStringLiteral("2"));
+        EXPECT_EQ(item->enomesubgrupo->text(), QStringLiteral("TABLETS"));
+        item->bgravar->click();
+        item->reject();
+    });
+    t.bincluirItem->click();
+    ASSERT_TRUE(entrou);
+    ASSERT_TRUE(t.atual());
+    ASSERT_EQ(t.atual()->itens.size(), 1);
+    const orcamentos::ItemOrcamento& i = t.atual()->itens[0];
+    EXPECT_EQ(i.TIPO, int(orcamentos::kItemSerial));
+    EXPECT_EQ(i.QTDE, 1.0);
+    EXPECT_EQ(i.SERIAL, QStringLiteral("SN-B"));
+    EXPECT_EQ(i.CODGRADE, QStringLiteral("000002"));
+    EXPECT_EQ(i.CODSUBGRUPO, QStringLiteral("000001"));
+    EXPECT_EQ(t.rtotal->text(), QStringLiteral("900,00"));
+}
+
+// The keys of each mode: where each one leaves the cursor and the page.
+TEST_F(TelaOrcamento, TeclasDaEdicao) {
+    TfrmOrcamento t;
+    ativar(t);
+    QTest::keyClick(&t, Qt::Key_F2);
+    ASSERT_TRUE(t.editando());
+    EXPECT_EQ(QApplication::focusWidget(), t.edata);
+    // an empty date becomes today on entering it; Enter goes on to the client
+    EXPECT_EQ(t.edata->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::keyClick(t.edata, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t.ecliente);
+    digitarEnter(t.ecliente, QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), t.gitens);
+    const struct {
+        QKeySequence tecla;
+        QWidget* foco;
+        int pagina;
+    } casos[] = {
+        {QKeySequence(Qt::Key_F9), t.eobs[0], 1},
+        {QKeySequence(Qt::Key_F4), t.gparcelas, 0},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), t.econdicao, 0},
+        {QKeySequence(Qt::Key_F5), t.econdicao, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecla.toString().toStdString());
+        t.gitens->setFocus();
+        QTest::keySequence(&t, c.tecla);
+        QWidget* f = QApplication::focusWidget();
+        EXPECT_TRUE(f == c.foco || (f && f->parentWidget() == c.foco));
+        EXPECT_EQ(t.paginas->currentIndex(), c.pagina);
+    }
+    // Enter on the last remark line leads to the save button
+    QTest::keyClick(&t, Qt::Key_F9);
+    t.eobs[3]->setFocus();
+    QTest::keyClick(t.eobs[3], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t.bgravar);
+}
+
+}  // namespace
