@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace prevenda {
 
 using core::Moeda;
@@ -204,6 +206,11 @@ void Tfrmprevenda_contasreceber::mostrarLinhas() {
         celula(cValor, textoValor(l.VALOR), true);
     }
     grade->resizeColumnsToContents();
+    // room for the longest form's name with the list's arrow
+    int tipo = grade->columnWidth(cTipo);
+    for (const QString& f : formas_)
+        tipo = std::max(tipo, grade->fontMetrics().horizontalAdvance(f) + 40);
+    grade->setColumnWidth(cTipo, tipo);
     Moeda linhas;
     for (const financeiro::LinhaPlano& l : plano_.linhas)
         linhas += l.VALOR;
