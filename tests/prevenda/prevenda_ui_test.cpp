@@ -17,6 +17,7 @@
 #include "vendas/banco_venda.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -85,6 +86,9 @@ protected:
                  "update c000001 set PLANO_VENDA_AV = '000010', PLANO_VENDA_AP = '000011', VENDA_LIMITE_CLIENTE = 1, "
                  "ESTOQUE_NEGATIVO = 1, IMPRIME_DUPLICATA = 1, TIPO_DUPLICATA = 'MATRICIAL'",
                  "update c000045 set DATA = '2025-01-05', SITUACAO = 1 where CODIGO = '000099'",
+                 "insert into c000014 (CODIGO, FORMAPGTO, TIPO) values ('000001', 'CARTEIRA', 4)",
+                 "insert into c000014 (CODIGO, FORMAPGTO, TIPO) values ('000002', 'CHEQUE PRE-DATADO', 1)",
+                 "insert into c000014 (CODIGO, FORMAPGTO, TIPO) values ('000003', 'BOLETO BANCARIO', 10)",
              })
             b.executar(QString::fromLatin1(s));
         auto m = std::make_unique<core::Tfrmmodulo>();
@@ -131,6 +135,20 @@ protected:
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+
+    // Types `forma` into a plan row's "Tipo" as the cashier does: F2 opens the
+    // list of forms, Enter takes what was typed.
+    static void digitarForma(QTableWidget* grade, int linha, const char* forma) {
+        constexpr int kTipo = 2;
+        grade->setFocus();
+        grade->setCurrentCell(linha, kTipo);
+        QTest::keyClick(grade, Qt::Key_F2);
+        auto* editor = qobject_cast<QComboBox*>(grade->indexWidget(grade->model()->index(linha, kTipo)));
+        ASSERT_NE(editor, nullptr);
+        editor->clearEditText();
+        QTest::keyClicks(editor, QString::fromLatin1(forma));
+        QTest::keyClick(editor, Qt::Key_Return);
     }
 };
 
@@ -190,6 +208,7 @@ TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
             else if (auto* p = qobject_cast<prevenda::Tfrmprevenda_contasreceber*>(w)) {
                 parcelas = p->grade->rowCount();
                 EXPECT_EQ(p->rdiferenca->text(), QStringLiteral("0,00"));
+                digitarForma(p->grade, 1, "boleto bancario");  // the second instalment goes on a bank slip
                 p->bgravar->click();
             } else {
                 ADD_FAILURE() << w->metaObject()->className();
@@ -207,9 +226,9 @@ TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
     EXPECT_EQ(linhas("select MEIO_DINHEIRO, MEIO_CREDIARIO, DESCONTO, TOTAL from c000048 order by MEIO_DINHEIRO desc"),
               (QStringList{QStringLiteral("90|0|10|90"), QStringLiteral("0|100|0|100")}));
     const QString credito = linhas("select CODIGO from c000048 where MEIO_CREDIARIO > 0").value(0);
-    EXPECT_EQ(linhas("select CODIGO, DOCUMENTO, VALOR_ORIGINAL from c000049 order by CODIGO"),
-              (QStringList{credito + QStringLiteral("/01|") + credito + QStringLiteral("/1|50"),
-                           credito + QStringLiteral("/02|") + credito + QStringLiteral("/2|50")}));
+    EXPECT_EQ(linhas("select CODIGO, DOCUMENTO, VALOR_ORIGINAL, TIPO from c000049 order by CODIGO"),
+              (QStringList{credito + QStringLiteral("/01|") + credito + QStringLiteral("/1|50|CARTEIRA"),
+                           credito + QStringLiteral("/02|") + credito + QStringLiteral("/2|50|BOLETO BANCARIO")}));
     EXPECT_EQ(linhas("select count(*) from c000032 where MOVIMENTO = 2"), QStringList{QStringLiteral("4")});
     QFile f(impressora);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -300,13 +319,22 @@ TEST_F(TelaPrevenda, PlanoConfereAsLinhasComoEditadas) {
                                                           "valor total desta venda! Favor verificar!"));
     EXPECT_EQ(dialogos->chamadas[2].texto, QStringLiteral("A parcela 2 tem vencimento ou valor inválido!"));
 
+    // "Tipo" takes a payment form's name only; a refused name leaves the row's type as it was
+    digitarForma(t.grade, 0, "PIX");
+    ASSERT_EQ(dialogos->chamadas.size(), 4u);
+    EXPECT_EQ(dialogos->chamadas[3].titulo, QStringLiteral("Atenção!"));
+    EXPECT_EQ(dialogos->chamadas[3].texto, QStringLiteral("Forma de Pagamento Inválida!"));
+    EXPECT_EQ(t.grade->item(0, 2)->text(), QStringLiteral("CARTEIRA"));
+    digitarForma(t.grade, 1, "CHEQUE PRE-DATADO");
+    EXPECT_EQ(dialogos->chamadas.size(), 4u);
+
     t.grade->item(0, 4)->setText(QStringLiteral("60"));
     t.grade->item(1, 1)->setText(QStringLiteral("15/04/2025"));
     t.BGRAVARClick();
     EXPECT_TRUE(t.confirmado);
     EXPECT_EQ(linhas("select PRESTACAO, VENCIMENTO, VALOR, TIPO from cl00002 where TERMINAL = '001' order by PRESTACAO"),
               (QStringList{QStringLiteral("1|2025-02-28T00:00:00.000|60|CARTEIRA"),
-                           QStringLiteral("2|2025-04-15T00:00:00.000|40|CARTEIRA")}));
+                           QStringLiteral("2|2025-04-15T00:00:00.000|40|CHEQUE PRE-DATADO")}));
 }
 
 // The page duplicates: the dialog proposes the document and total it is

@@ -5,6 +5,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "financeiro/ui/delegado_forma.h"
 #include "financeiro/ui/formas.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,28 +29,6 @@ namespace financeiro {
 namespace {
 
 enum Coluna { ColPrestacao, ColVencimento, ColValor, ColDocumento, ColTipo };
-
-// "Tipo" is chosen among the payment forms (and may be typed).
-class DelegadoTipo : public QStyledItemDelegate {
-public:
-    DelegadoTipo(const QStringList* formas, QObject* pai) : QStyledItemDelegate(pai), formas_(formas) {}
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* c = new QComboBox(pai);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->addItems(*formas_);
-        return c;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& indice) const override {
-        static_cast<QComboBox*>(editor)->setCurrentText(indice.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override {
-        modelo->setData(indice, static_cast<QComboBox*>(editor)->currentText().trimmed().toUpper(), Qt::EditRole);
-    }
-
-private:
-    const QStringList* formas_;
-};
 
 // The grid, with whether a cell is being edited in sight.
 class GradePlano : public QTableWidget {
@@ -93,7 +71,7 @@ Tfrmvenda_contasreceber::Tfrmvenda_contasreceber(db::Conexao& econexao2, PlanoVe
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
-    grade->setItemDelegateForColumn(ColTipo, new DelegadoTipo(&formas_, grade));
+    grade->setItemDelegateForColumn(ColTipo, new DelegadoForma(formas_, grade));
     grade->setColumnWidth(ColPrestacao, 40);
     grade->setColumnWidth(ColVencimento, 100);
     grade->setColumnWidth(ColValor, 110);

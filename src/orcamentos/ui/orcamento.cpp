@@ -11,6 +11,7 @@
 #include "core/numeros.h"
 #include "core/ui/campos.h"
 #include "financeiro/plano.h"
+#include "financeiro/ui/delegado_forma.h"
 #include "orcamentos/ui/os_item.h"
 #include "produtos/produto_venda.h"
 #include "vendas/contexto.h"
@@ -33,7 +34,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -49,27 +49,6 @@ namespace {
 
 enum ColunaItem { kCodigo, kProduto, kCst, kNum, kSerial, kQtde, kPreco, kTotal, kAliq };
 enum ColunaParcela { kPCodigo, kPPrestacao, kPValor, kPDocumento, kPTipo, kPVencimento };
-
-// The payment-form cell offers the forms' names.
-class DelegadoForma : public QStyledItemDelegate {
-public:
-    DelegadoForma(const QStringList& formas, QObject* pai) : QStyledItemDelegate(pai), formas_(formas) {}
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* c = new QComboBox(pai);
-        c->setEditable(true);
-        c->addItems(formas_);
-        return c;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& i) const override {
-        static_cast<QComboBox*>(editor)->setCurrentText(i.data().toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
-        m->setData(i, static_cast<QComboBox*>(editor)->currentText().trimmed().toUpper());
-    }
-
-private:
-    const QStringList& formas_;
-};
 
 // A cell keeps its item: the grids are redrawn from inside their own change
 // signal, where the item that changed must outlive the redraw.
@@ -246,7 +225,7 @@ void TfrmOrcamento::montar() {
     gparcelas->verticalHeader()->hide();
     gparcelas->verticalHeader()->setDefaultSectionSize(22);
     gparcelas->horizontalHeader()->setSectionResizeMode(kPTipo, QHeaderView::Stretch);
-    gparcelas->setItemDelegateForColumn(kPTipo, new DelegadoForma(formas_, gparcelas));
+    gparcelas->setItemDelegateForColumn(kPTipo, new financeiro::DelegadoForma(formas_, gparcelas));
     gparcelas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                                QAbstractItemView::AnyKeyPressed);
     lcond->addWidget(gparcelas);

@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/numeros.h"
+#include "financeiro/ui/delegado_forma.h"
 #include "vendas/ui/apoio_telas_venda.h"
 
 #include <QComboBox>
@@ -13,9 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace prevenda {
 
@@ -47,6 +51,7 @@ Tfrmprevenda_contasreceber::Tfrmprevenda_contasreceber(db::Conexao& conexao, db:
                                       QStringLiteral("Documento"), QStringLiteral("Valor-R$")});
     grade->horizontalHeader()->setSectionResizeMode(cDocumento, QHeaderView::Stretch);
     grade->verticalHeader()->hide();
+    grade->setItemDelegateForColumn(cTipo, new financeiro::DelegadoForma(formas_, grade));
     rsoma = vendas::apoio::numero(true);
     rdiferenca = vendas::apoio::numero(true);
     bgravar = new QPushButton(QStringLiteral("Confirmar"), this);
@@ -79,11 +84,13 @@ Tfrmprevenda_contasreceber::Tfrmprevenda_contasreceber(db::Conexao& conexao, db:
     connect(combocondpgto->lineEdit(), &QLineEdit::editingFinished, this,
             &Tfrmprevenda_contasreceber::combocondpgtoExit);
     connect(rqtde, &QSpinBox::editingFinished, this, &Tfrmprevenda_contasreceber::rqtdeExit);
+    connect(grade, &QTableWidget::cellChanged, this, &Tfrmprevenda_contasreceber::celulaMudou);
     for (QWidget* w : std::initializer_list<QWidget*>{combocondpgto, rqtde, grade})
         w->installEventFilter(this);
 
     try {
         combocondpgto->addItems(financeiro::nomesCondicoes(conexao_));
+        formas_ = financeiro::formasPagamento(conexao_);
         conexao_.confirmar();
     } catch (const std::exception& e) {
         mostrarErro(e);
@@ -180,6 +187,7 @@ void Tfrmprevenda_contasreceber::aplicar(const PlanoPrevenda& p) {
 }
 
 void Tfrmprevenda_contasreceber::mostrarLinhas() {
+    const QSignalBlocker calado(grade);
     grade->setRowCount(int(plano_.linhas.size()));
     for (int r = 0; r < int(plano_.linhas.size()); ++r) {
         const financeiro::LinhaPlano& l = plano_.linhas[std::size_t(r)];
@@ -193,16 +201,42 @@ void Tfrmprevenda_contasreceber::mostrarLinhas() {
         };
         celula(cNumero, QString::number(l.PRESTACAO), false);
         celula(cVencimento, l.VENCIMENTO.date().toString(QStringLiteral("dd/MM/yyyy")), true);
-        celula(cTipo, l.TIPO, false);
+        celula(cTipo, l.TIPO, true);
         celula(cDocumento, l.DOCUMENTO, false);
         celula(cValor, textoValor(l.VALOR), true);
     }
     grade->resizeColumnsToContents();
+    // room for the longest form's name with the list's arrow
+    int tipo = grade->columnWidth(cTipo);
+    for (const QString& f : formas_)
+        tipo = std::max(tipo, grade->fontMetrics().horizontalAdvance(f) + 40);
+    grade->setColumnWidth(cTipo, tipo);
     Moeda linhas;
     for (const financeiro::LinhaPlano& l : plano_.linhas)
         linhas += l.VALOR;
     rsoma->setText(textoValor(linhas));
     rdiferenca->setText(textoValor(diferencaDoPlano(plano_)));
+}
+
+// A row's type is the payment form the posting writes for its instalment: a
+// name that is no form is refused and the cell shows the type it had.
+void Tfrmprevenda_contasreceber::celulaMudou(int linha, int coluna) {
+    if (coluna != cTipo || linha < 0 || linha >= int(plano_.linhas.size()))
+        return;
+    QTableWidgetItem* it = grade->item(linha, coluna);
+    financeiro::LinhaPlano& l = plano_.linhas[std::size_t(linha)];
+    const QString tipo = it->text().trimmed();
+    if (financeiro::formaValida(formas_, tipo)) {
+        l.TIPO = tipo;
+        return;
+    }
+    {
+        const QSignalBlocker calado(grade);
+        it->setText(l.TIPO);
+    }
+    core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Forma de Pagamento Inválida!"));
+    grade->setCurrentCell(linha, cTipo);
+    grade->setFocus();
 }
 
 // The rows as the grid holds them now; a value or date that does not read is

@@ -54,11 +54,13 @@ private:
     db::Conexao& econexao2_;
     PedidoPlano pedido_;
     PlanoPrevenda plano_;
+    QStringList formas_;
     QString tratadoCondicao_;
     int tratadaQtde_ = -1;
 
     void aplicar(const PlanoPrevenda& p);
     void mostrarLinhas();
+    void celulaMudou(int linha, int coluna);
     bool lerLinhas();
 };
 
