@@ -1,5 +1,7 @@
 #include "fiscal/nota_saida.h"
 
+#include "core/numeros.h"
+
 #include <algorithm>
 
 namespace fiscal {
@@ -204,6 +206,85 @@ Moeda diferencaFaturamento(const NotaSaida& nota) {
     const Moeda limite = Moeda::deCentavos(10);
     if (diferenca < limite && diferenca > -limite) return Moeda{};
     return diferenca;
+}
+
+}  // namespace fiscal
+
+namespace fiscal {
+
+Moeda PagamentoNota::soma() const {
+    return dinheiro + chequeVista + chequePrazo + cartaoCredito + cartaoDebito + convenio + crediario + outros + boleto;
+}
+
+double percentualDoSubtotal(const PagamentoNota& pagamento, Moeda valor) {
+    if (pagamento.subtotal.ehZero()) return 0;
+    return valor.toDouble() * 100.0 / pagamento.subtotal.toDouble();
+}
+
+Moeda valorDoPercentual(const PagamentoNota& pagamento, double percentual) {
+    if (percentual == 0) return Moeda{};
+    return pagamento.subtotal * percentual / 100.0;
+}
+
+ConferenciaPagamento conferirPagamento(PagamentoNota& p) {
+    const auto recusa = [](const char* mensagem, const char* titulo, CampoPagamento foco) {
+        return ConferenciaPagamento{DesfechoPagamento::Recusado, QString::fromUtf8(mensagem), QString::fromUtf8(titulo),
+                                    foco, Moeda{}};
+    };
+    if (p.soma().ehZero()) p.dinheiro = p.total;
+    if (p.soma().ehZero())
+        return {DesfechoPagamento::SemPagamento,
+                QStringLiteral("Sem pagamento informado, será salvo como SEM PAGAMENTO."), QStringLiteral("Atenção"),
+                CampoPagamento::Nenhum, Moeda{}};
+    if (p.crediario + p.convenio > p.total + Moeda::deCentavos(10))
+        return recusa("Os lançamentos em crediário/convênio não pode ultrapassar o valor total da venda! Favor verificar!",
+                      "Atenção", CampoPagamento::Crediario);
+    if (p.diferenca() > Moeda::deDecimilesimos(10))
+        return recusa("O Somatório dos valores pagos é inferior ao total da venda!", "Erro", CampoPagamento::Nenhum);
+    if (p.crediario > Moeda{} && p.convenio > Moeda{})
+        return recusa("Não é possível efetuar pagamento de convênio em conjunto com crediário! Favor verificar", "Erro",
+                      CampoPagamento::Convenio);
+    ConferenciaPagamento ok;
+    ok.somaGravada = p.soma();
+    const Moeda diferenca = p.diferenca();
+    if (!diferenca.ehZero()) {
+        // the change: a payment above the total comes off the cash only
+        if (-diferenca > p.dinheiro)
+            return recusa("Os valores informados nas formas de pagamento não confere com o valor total desta venda! "
+                          "Favor verificar!",
+                          "Atenção", CampoPagamento::Dinheiro);
+        p.dinheiro += diferenca;
+    }
+    return ok;
+}
+
+SituacaoCredito creditoCliente(const ClienteCredito& cliente, Moeda crediario) {
+    if (cliente.situacao == 3) return SituacaoCredito::Bloqueado;
+    if (cliente.situacao == 2) return SituacaoCredito::EmObservacao;
+    if (!cliente.limite.ehZero() && crediario > cliente.limite - cliente.emAberto) return SituacaoCredito::AcimaDoLimite;
+    return SituacaoCredito::Livre;
+}
+
+QString textoCredito(SituacaoCredito situacao, const ClienteCredito& cliente) {
+    switch (situacao) {
+    case SituacaoCredito::Bloqueado:
+        return QStringLiteral("Cliente com crédito bloqueado! Não será possível prosseguir com o fechamento!");
+    case SituacaoCredito::EmObservacao: {
+        QString t = QStringLiteral("Cliente está com cadastro em observação: \n");
+        for (const auto& obs : cliente.observacoes) t += obs + u'\n';
+        return t + QStringLiteral("\nDeseja prosseguir com a venda?");
+    }
+    case SituacaoCredito::AcimaDoLimite:
+        return QStringLiteral("Este cliente possue um limite disponível de:\n ---> R$ ") + core::FloatToStr(cliente.limite.toDouble()) +
+               QStringLiteral("  <--- \nÉ necessário autorização para prosseguir! \nDeseja continuar?");
+    case SituacaoCredito::Livre:
+        break;
+    }
+    return {};
+}
+
+bool temEntrada(const PagamentoNota& p) {
+    return (p.crediario > Moeda{} || p.convenio > Moeda{}) && p.dinheiro > Moeda{};
 }
 
 }  // namespace fiscal

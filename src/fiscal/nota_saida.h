@@ -148,3 +148,64 @@ void duplicatasIguais(NotaSaida& nota, int k);
 core::Moeda diferencaFaturamento(const NotaSaida& nota);
 
 }  // namespace fiscal
+
+namespace fiscal {
+
+// The payment breakdown of an output invoice while its screen is open: the
+// means typed, and the invoice's products value and total it splits.
+struct PagamentoNota {
+    core::Moeda subtotal;  // the invoice's VALOR_PRODUTOS
+    core::Moeda total;     // the invoice's TOTAL_NOTA
+    core::Moeda dinheiro, chequeVista, chequePrazo, cartaoCredito, cartaoDebito, crediario, convenio, outros, boleto;
+    core::Moeda desconto, acrescimo;  // only stored: they never change the amount to be paid
+    core::Moeda soma() const;
+    core::Moeda diferenca() const { return total - soma(); }
+};
+
+// A money value as a percent of the subtotal, and back (0 on a zero subtotal
+// or percent).
+double percentualDoSubtotal(const PagamentoNota& pagamento, core::Moeda valor);
+core::Moeda valorDoPercentual(const PagamentoNota& pagamento, double percentual);
+
+enum class DesfechoPagamento {
+    Confirmado,
+    SemPagamento,  // nothing to pay: the breakdown row goes, the invoice is saved without one
+    Recusado,
+};
+
+enum class CampoPagamento { Nenhum, Dinheiro, Crediario, Convenio };
+
+struct ConferenciaPagamento {
+    DesfechoPagamento desfecho = DesfechoPagamento::Confirmado;
+    QString mensagem;
+    QString titulo;
+    CampoPagamento foco = CampoPagamento::Nenhum;
+    core::Moeda somaGravada;  // TOTAL of the breakdown row: the sum as typed, the change included
+};
+
+// The confirm's checks that need nothing but the amounts, in the screen's
+// order: nothing typed puts the total in cash (or, on a zero total, ends as
+// no payment); credit and agreement within the total; nothing short of the
+// total; credit and agreement never together; a payment above the total
+// comes off the cash as change, and is refused when the cash cannot give it
+// (a card paying above the total never leaves a negative cash). The client's credit is checked after this by
+// the caller (creditoCliente).
+ConferenciaPagamento conferirPagamento(PagamentoNota& pagamento);
+
+// The client's credit for the part sold on credit.
+enum class SituacaoCredito { Livre, Bloqueado, EmObservacao, AcimaDoLimite };
+struct ClienteCredito {
+    int situacao = 1;
+    core::Moeda limite;
+    core::Moeda emAberto;  // the open receivables' VALOR_ATUAL
+    std::array<QString, 4> observacoes;
+};
+SituacaoCredito creditoCliente(const ClienteCredito& cliente, core::Moeda crediario);
+// The question or message each outcome shows, word for word.
+QString textoCredito(SituacaoCredito situacao, const ClienteCredito& cliente);
+
+// Whether the confirm writes the paid down payment ("/00"): part sold on
+// credit or on an agreement, part paid in cash.
+bool temEntrada(const PagamentoNota& pagamento);
+
+}  // namespace fiscal

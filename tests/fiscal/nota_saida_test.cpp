@@ -254,4 +254,89 @@ TEST(NotaSaida, DiferencaDoFaturamento) {
     }
 }
 
+// The confirm's amount checks in their order, and what is stored after.
+TEST(PagamentoNota, Conferencia) {
+    using D = fiscal::DesfechoPagamento;
+    struct Caso {
+        const char* nome;
+        double total, dinheiro, cartao, crediario, convenio;
+        D desfecho;
+        const char* mensagem;
+        double dinheiroFinal, somaGravada;
+    };
+    const std::vector<Caso> casos = {
+        {"nothing typed: the total in cash", 100, 0, 0, 0, 0, D::Confirmado, "", 100, 100},
+        {"a zero total is no payment", 0, 0, 0, 0, 0, D::SemPagamento,
+         "Sem pagamento informado, será salvo como SEM PAGAMENTO.", 0, 0},
+        {"the change comes off the cash", 100, 120, 0, 0, 0, D::Confirmado, "", 100, 120},
+        {"credit and agreement above the total", 100, 0, 0, 60, 50, D::Recusado,
+         "Os lançamentos em crediário/convênio não pode ultrapassar o valor total da venda! Favor verificar!", 0, 0},
+        {"short of the total", 100, 50, 0, 0, 0, D::Recusado,
+         "O Somatório dos valores pagos é inferior ao total da venda!", 50, 0},
+        {"credit with agreement", 100, 0, 0, 50, 50, D::Recusado,
+         "Não é possível efetuar pagamento de convênio em conjunto com crediário! Favor verificar", 0, 0},
+        {"a card above the total leaves no negative cash", 100, 0, 120, 0, 0, D::Recusado,
+         "Os valores informados nas formas de pagamento não confere com o valor total desta venda! Favor verificar!", 0, 0},
+        {"credit and cash down payment", 100, 60, 0, 40, 0, D::Confirmado, "", 60, 100},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fiscal::PagamentoNota p;
+        p.total = m(c.total);
+        p.dinheiro = m(c.dinheiro);
+        p.cartaoCredito = m(c.cartao);
+        p.crediario = m(c.crediario);
+        p.convenio = m(c.convenio);
+        const auto r = fiscal::conferirPagamento(p);
+        EXPECT_EQ(r.desfecho, c.desfecho);
+        EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(p.dinheiro, m(c.dinheiroFinal));
+        if (c.desfecho == D::Confirmado) {
+            EXPECT_EQ(r.somaGravada, m(c.somaGravada));
+            EXPECT_EQ(fiscal::temEntrada(p), c.crediario > 0 && c.dinheiro > 0);
+        }
+    }
+}
+
+TEST(PagamentoNota, DescontoEAcrescimoSoGuardados) {
+    fiscal::PagamentoNota p;
+    p.subtotal = m(200);
+    p.total = m(180);
+    EXPECT_EQ(fiscal::valorDoPercentual(p, 12.5), m(25));
+    EXPECT_DOUBLE_EQ(fiscal::percentualDoSubtotal(p, m(50)), 25);
+    p.subtotal = Moeda{};
+    EXPECT_DOUBLE_EQ(fiscal::percentualDoSubtotal(p, m(50)), 0);
+    p.desconto = m(25);
+    p.acrescimo = m(3);
+    EXPECT_EQ(p.total, m(180));
+    EXPECT_EQ(p.diferenca(), m(180));
+}
+
+TEST(PagamentoNota, CreditoDoCliente) {
+    using S = fiscal::SituacaoCredito;
+    fiscal::ClienteCredito cliente;
+    cliente.limite = m(500);
+    cliente.emAberto = m(450);
+    cliente.observacoes = {QStringLiteral("A"), QStringLiteral("B"), QString(), QString()};
+    struct Caso {
+        int situacao;
+        double crediario;
+        S esperado;
+    };
+    for (const auto& c : std::vector<Caso>{{1, 50, S::Livre}, {1, 50.01, S::AcimaDoLimite}, {2, 1, S::EmObservacao},
+                                           {3, 1, S::Bloqueado}}) {
+        cliente.situacao = c.situacao;
+        EXPECT_EQ(fiscal::creditoCliente(cliente, m(c.crediario)), c.esperado) << c.situacao << " " << c.crediario;
+    }
+    cliente.limite = Moeda{};  // no limit set: any amount
+    cliente.situacao = 1;
+    EXPECT_EQ(fiscal::creditoCliente(cliente, m(10000)), S::Livre);
+    cliente.limite = m(500);
+    EXPECT_EQ(fiscal::textoCredito(S::EmObservacao, cliente),
+              QStringLiteral("Cliente está com cadastro em observação: \nA\nB\n\n\n\nDeseja prosseguir com a venda?"));
+    EXPECT_EQ(fiscal::textoCredito(S::AcimaDoLimite, cliente),
+              QStringLiteral("Este cliente possue um limite disponível de:\n ---> R$ 500  <--- \n"
+                             "É necessário autorização para prosseguir! \nDeseja continuar?"));
+}
+
 }  // namespace
