@@ -188,6 +188,19 @@ void duplicatasPorCondicao(NotaSaida& nota, const std::vector<ParcelaPlano>& pla
         ++r;
         nota.duplicatas.push_back(novaDuplicata(nota, r, nota.data.addDays(parcela.dias), valor.arredondar(2)));
     }
+    // A plan of the whole total without interest adds up to it exactly: the
+    // cent the roundings lose or gain goes to the last instalment.
+    double percentuais = 0;
+    bool juros = false;
+    for (const auto& parcela : plano) {
+        percentuais += parcela.percentual;
+        juros = juros || parcela.juros > 0;
+    }
+    if (!nota.duplicatas.empty() && !juros && Moeda::deDouble(percentuais) == Moeda::deCentavos(10000)) {
+        Moeda antes;
+        for (std::size_t i = 0; i + 1 < nota.duplicatas.size(); ++i) antes += nota.duplicatas[i].valor;
+        nota.duplicatas.back().valor = nota.totalNota.arredondar(2) - antes;
+    }
 }
 
 void duplicatasIguais(NotaSaida& nota, int k) {

@@ -136,7 +136,9 @@ void recalcularServicos(NotaSaida& nota);
 
 // The duplicates from a payment condition's plan: instalment r due `dias`
 // after the emission, worth its percentage of the total plus its interest,
-// rounded to cents. Replaces every duplicate of the invoice.
+// rounded to cents; a plan of 100 % without interest puts the rounding's cent
+// on the last one, so the duplicates add up to the total. Replaces every
+// duplicate of the invoice.
 void duplicatasPorCondicao(NotaSaida& nota, const std::vector<ParcelaPlano>& plano);
 
 // k equal duplicates, monthly from the emission (a day past the month's end

@@ -225,6 +225,12 @@ TEST(NotaSaida, DuplicatasDaCondicao) {
     n.totalNota = m(100);
     fiscal::duplicatasPorCondicao(n, {{30, 33.333, 0}});  // rounded to cents
     conferir(n, {{"01", QDate(2025, 2, 9), "000123/1", 33.33}});
+
+    n.totalNota = m(10);
+    fiscal::duplicatasPorCondicao(n, {{30, 33.33, 0}, {60, 33.33, 0}, {90, 33.34, 0}});
+    conferir(n, {{"01", QDate(2025, 2, 9), "000123/1", 3.33},
+                 {"02", QDate(2025, 3, 11), "000123/2", 3.33},
+                 {"03", QDate(2025, 4, 10), "000123/3", 3.34}});
 }
 
 TEST(NotaSaida, DuplicatasIguaisMensais) {
