@@ -8,10 +8,15 @@ namespace fiscal {
 
 namespace {
 
-qint64 lerContador(db::Consulta& q) {
-    if (!q.proxima())
-        throw core::Erro(QStringLiteral("A loja 000001 não está cadastrada: não há número de nota fiscal."));
-    const QString texto = q.texto(QStringLiteral("NOTAFISCAL")).trimmed();
+bool numeroDeNota(const QString& n) {
+    bool ok = !n.isEmpty() && n.size() <= 6;
+    for (QChar c : n)
+        ok = ok && c >= u'0' && c <= u'9';
+    return ok;
+}
+
+qint64 lerTexto(const QString& lido) {
+    const QString texto = lido.trimmed();
     if (texto.isEmpty())
         return 0;
     bool ok = false;
@@ -21,30 +26,75 @@ qint64 lerContador(db::Consulta& q) {
     return n;
 }
 
+qint64 lerContador(db::Consulta& q, const QString& loja) {
+    if (!q.proxima())
+        throw core::Erro(QStringLiteral("A loja %1 não está cadastrada: não há número de nota fiscal.").arg(loja));
+    return lerTexto(q.texto(QStringLiteral("NOTAFISCAL")));
+}
+
 }  // namespace
 
+NumeroNota tomarNumeroNota(db::Conexao& conexao, const PedidoNumeroNota& pedido) {
+    const bool digitado = pedido.digitado.has_value();
+    qint64 numero = 0;
+    if (digitado) {
+        // Refused before the store row is touched: a typed number that is no
+        // number never moves the counter.
+        const QString n = pedido.digitado->trimmed();
+        if (!numeroDeNota(n))
+            throw core::Erro(QStringLiteral("O número da nota fiscal deve ter só algarismos (até 6): \"%1\".")
+                                 .arg(*pedido.digitado));
+        numero = n.toLongLong();
+    }
+    // Read and moved in one statement; a counter that is not digits fails the
+    // condition and is left as it is.
+    const QString atual = QStringLiteral("cast(coalesce(nullif(trim(NOTAFISCAL), ''), '0') as bigint)");
+    const QString novo = digitado && pedido.avanco == AvancoContador::AposODigitado
+                             ? QStringLiteral("maxvalue(%1, cast(:SEGUINTE as bigint))").arg(atual)
+                             : atual + QStringLiteral(" + 1");
+    db::Consulta u(conexao, QStringLiteral("update c000004 set NOTAFISCAL = %1 where CODIGO = :LOJA and "
+                                           "coalesce(trim(NOTAFISCAL), '') similar to '[0-9]{0,15}' "
+                                           "returning old.NOTAFISCAL")
+                                .arg(novo));
+    u.param(QStringLiteral("LOJA"), pedido.loja);
+    if (digitado && pedido.avanco == AvancoContador::AposODigitado)
+        u.param(QStringLiteral("SEGUINTE"), numero + 1);
+    if (u.executar() == 0) {
+        db::Consulta q(conexao, QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = :LOJA"));
+        q.param(QStringLiteral("LOJA"), pedido.loja);
+        lerContador(q, pedido.loja);
+        throw core::Erro(QStringLiteral("O número da próxima nota fiscal da loja não pôde ser lido."));
+    }
+    const qint64 contador = lerTexto(u.texto(QStringLiteral("NOTAFISCAL")));
+    NumeroNota r;
+    if (!digitado) {
+        r.numero = core::zerarcodigo(QString::number(contador), 6);
+        r.diferenteDoMostrado = contador != pedido.mostrado;
+        return r;
+    }
+    r.numero = core::zerarcodigo(QString::number(numero), 6);
+    // Checked under the row's lock, so two workstations typing one number
+    // cannot both pass.
+    if (const auto recusa = conferirNumeroNota(conexao, r.numero, pedido.modelo, pedido.serie))
+        throw core::Erro(*recusa);
+    return r;
+}
+
 qint64 avancarNumeroNota(db::Conexao& conexao) {
-    db::Consulta q(conexao, QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001' with lock"));
-    const qint64 n = lerContador(q);
-    q.fechar();
-    db::Consulta u(conexao, QStringLiteral("update c000004 set NOTAFISCAL = :n where CODIGO = '000001'"));
-    u.param(QStringLiteral("n"), QString::number(n + 1));
-    u.executar();
-    return n;
+    PedidoNumeroNota pedido;
+    pedido.avanco = AvancoContador::UmAMais;
+    return tomarNumeroNota(conexao, pedido).numero.toLongLong();
 }
 
 qint64 numeroNotaAtual(db::Conexao& conexao) {
     db::Consulta q(conexao, QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'"));
-    return lerContador(q);
+    return lerContador(q, QStringLiteral("000001"));
 }
 
 std::optional<QString> conferirNumeroNota(db::Conexao& conexao, const QString& numero, const QString& modelo,
                                           const QString& serie) {
     const QString n = numero.trimmed();
-    bool digitos = !n.isEmpty() && n.size() <= 6;
-    for (QChar c : n)
-        digitos = digitos && c >= u'0' && c <= u'9';
-    if (!digitos)
+    if (!numeroDeNota(n))
         return QStringLiteral("O número da nota fiscal deve ter só algarismos (até 6).");
     db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO from c000061 where NUMERO = :numero and "
                                            "MODELO_NF = :modelo and coalesce(SERIE_NF, '') = :serie"));

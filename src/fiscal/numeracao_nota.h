@@ -11,12 +11,38 @@ class Conexao;
 
 namespace fiscal {
 
-// Reads the counter under a row lock (select ... with lock) in the caller's
-// transaction, raises it by one from its own value and returns the value it
-// held. Call it inside a posting: the lock keeps a second workstation from
-// reading the same value until this one commits or rolls back (the posting's
-// retry then reads the raised one). A counter that is not a whole number is
-// a core::Erro: two invoices with one number would be worse.
+// How the store's counter moves once a number is taken.
+enum class AvancoContador {
+    AposODigitado,  // to max(counter, number + 1): a number typed below it never lowers it
+    UmAMais,        // + 1 from its own value, whatever number the invoice takes
+};
+
+struct PedidoNumeroNota {
+    QString loja = QStringLiteral("000001");
+    std::optional<QString> digitado;  // none: the proposal was left as shown
+    qint64 mostrado = 0;              // the proposal the user saw
+    AvancoContador avanco = AvancoContador::AposODigitado;
+    QString modelo;
+    QString serie;
+};
+
+struct NumeroNota {
+    QString numero;                  // zero-filled to 6
+    bool diferenteDoMostrado = false;  // another workstation took the one shown: tell the user
+};
+
+// Takes an output-invoice number for a store inside the caller's posting: one
+// update of the store row moves the counter and returns the value it held, so
+// a second workstation waits on the row until this one commits (its retry then
+// reads the moved counter). An untouched proposal takes the counter's value; a
+// typed number must be digits and unused for the model and series, else a
+// core::Erro naming it (the caller's posting then rolls back, nothing written).
+// A store without a row, or a counter that is not a whole number, is a
+// core::Erro and the counter is left as it is.
+NumeroNota tomarNumeroNota(db::Conexao& conexao, const PedidoNumeroNota& pedido);
+
+// The counter of store 000001 raised by one from its own value, inside the
+// caller's posting; returns the value it held.
 qint64 avancarNumeroNota(db::Conexao& conexao);
 
 // The counter as it stands, without a lock: the number a prompt proposes.
