@@ -441,3 +441,60 @@ bool excluir(const ContextoExclusao& c, const QString& codigo) {
 }
 
 }  // namespace os
+
+namespace os {
+
+std::unique_ptr<db::Consulta> consultaLista(db::Conexao& conexao, const FiltroLista& filtro, OrdemLista ordem) {
+    QString colunaOrdem;
+    switch (ordem) {
+    case OrdemLista::Codigo: colunaOrdem = QStringLiteral("o.CODIGO"); break;
+    case OrdemLista::CupomFiscal: colunaOrdem = QStringLiteral("o.NUMERO_CUPOM_FISCAL"); break;
+    case OrdemLista::Abertura: colunaOrdem = QStringLiteral("o.DATA"); break;
+    case OrdemLista::Conclusao: colunaOrdem = QStringLiteral("o.CONCLUSAO_DATA"); break;
+    case OrdemLista::Cliente: colunaOrdem = QStringLiteral("o.CODCLIENTE"); break;
+    case OrdemLista::Total: colunaOrdem = QStringLiteral("o.TOTAL"); break;
+    case OrdemLista::Serial: colunaOrdem = QStringLiteral("o.SERIAL"); break;
+    }
+    const bool todas = filtro.situacao == QLatin1String("TODAS");
+    const QString cliente = filtro.cliente.left(6).trimmed();
+    QString sql = QStringLiteral("select o.ST, o.CODIGO, o.NUMERO_CUPOM_FISCAL, o.DATA, o.CONCLUSAO_DATA, c.NOME, "
+                                 "o.TOTAL, o.SERIAL, o.SITUACAO, o.CODCLIENTE from c000051 o "
+                                 "left join c000007 c on c.CODIGO = o.CODCLIENTE "
+                                 "where o.DATA >= :de and o.DATA < :ate");
+    if (!todas)
+        sql += QStringLiteral(" and o.SITUACAO starting with :situacao");
+    if (!cliente.isEmpty())
+        sql += QStringLiteral(" and o.CODCLIENTE = :cliente");
+    // the code breaks ties, so a block read later continues where the last ended
+    sql += QStringLiteral(" order by ") + colunaOrdem +
+           (ordem == OrdemLista::Codigo ? QString() : QStringLiteral(", o.CODIGO"));
+    auto q = std::make_unique<db::Consulta>(conexao, sql);
+    q->param(QStringLiteral("de"), QDateTime(filtro.de, QTime(0, 0)));
+    q->param(QStringLiteral("ate"), QDateTime(filtro.ate.addDays(1), QTime(0, 0)));
+    if (!todas)
+        q->param(QStringLiteral("situacao"), filtro.situacao);
+    if (!cliente.isEmpty())
+        q->param(QStringLiteral("cliente"), cliente);
+    return q;
+}
+
+std::optional<QString> textoCliente(db::Conexao& conexao, const QString& digitado) {
+    const QString codigo = core::zerarcodigo(digitado.left(6).trimmed(), 6);
+    db::Consulta q(conexao, QStringLiteral("select NOME from c000007 where CODIGO = :c"));
+    q.param(QStringLiteral("c"), codigo);
+    if (!q.proxima())
+        return std::nullopt;
+    return codigo + QLatin1Char(' ') + q.texto(QStringLiteral("NOME"));
+}
+
+bool ramoDeVeiculo(int ramo) {
+    if (ramo == 1)
+        return false;
+    if (ramo == 3)
+        return true;
+    throw Recusa(QStringLiteral("Não há tela de Ordem de Serviço para o ramo de atividade desta empresa! "
+                                "Nenhuma O.S. foi incluída."),
+                 QStringLiteral("Atenção"));
+}
+
+}  // namespace os

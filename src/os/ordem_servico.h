@@ -8,11 +8,13 @@
 #include "db/conexao.h"
 #include "moeda/moeda.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace os {
@@ -150,5 +152,37 @@ struct ContextoExclusao {
 // when the user stopped at the question. Refusals are Recusa; a database failure
 // reaches the caller as it is (nothing written).
 bool excluir(const ContextoExclusao& c, const QString& codigo);
+
+}  // namespace os
+
+namespace os {
+
+// The manager's filter: the client field ("code name"; its first six
+// characters are the code), the situation ("ABERTA", one of the three state
+// texts, or "TODAS") and the period, both days included.
+struct FiltroLista {
+    QString cliente;
+    QString situacao = QStringLiteral("ABERTA");
+    QDate de{1, 1, 1};
+    QDate ate{9999, 1, 1};
+};
+
+// The columns a title click may sort by (the state column sorts nothing).
+enum class OrdemLista { Codigo, CupomFiscal, Abertura, Conclusao, Cliente, Total, Serial };
+
+// The manager's list: ST, CODIGO, NUMERO_CUPOM_FISCAL, DATA, CONCLUSAO_DATA,
+// NOME (the client's), TOTAL, SERIAL, SITUACAO, CODCLIENTE. Typed values reach
+// the query only as parameters; the caller reads it in blocks.
+std::unique_ptr<db::Consulta> consultaLista(db::Conexao& conexao, const FiltroLista& filtro,
+                                            OrdemLista ordem = OrdemLista::Codigo);
+
+// Enter in the client field: the first six characters padded with "0" as a
+// client code; the field's new text (code, a blank, the name), or nullopt when
+// there is no such client ("Cliente não encontrado!").
+std::optional<QString> textoCliente(db::Conexao& conexao, const QString& digitado);
+
+// "Incluir" and the openings serve business lines 1 (general order) and 3
+// (vehicle order); any other is refused before a code is drawn.
+bool ramoDeVeiculo(int ramo);
 
 }  // namespace os

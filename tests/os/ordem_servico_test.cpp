@@ -395,4 +395,66 @@ TEST_F(OrdensServico, ProdutoExcluidoDevolveEstoqueAoGravar) {
               QStringLiteral("1-0"));
 }
 
+TEST_F(OrdensServico, ListaFiltraEOrdenaComParametros) {
+    sql("insert into c000007 (CODIGO, NOME) values ('000002', 'ANA')");
+    struct Linha {
+        const char *codigo, *data, *cliente, *situacao, *serial;
+        double total;
+    } const linhas[] = {
+        {"000003", "2026-01-05", "000001", "ABERTA - Aguardando Confirmação", "B", 30},
+        {"000001", "2026-02-10", "000002", "ABERTA - Executando Serviços", "C", 10},
+        {"000002", "2026-03-15", "000001", "FECHADA", "A", 20},
+        {"000004", "0001-01-01", "000002", "ABERTA - Aguardando Confirmação", "D", 5},
+    };
+    for (const Linha& l : linhas)
+        sql(QStringLiteral("insert into c000051 (CODIGO, DATA, CODCLIENTE, SITUACAO, SERIAL, TOTAL) values "
+                           "('%1', '%2', '%3', '%4', '%5', %6)")
+                .arg(QLatin1String(l.codigo), QLatin1String(l.data), QLatin1String(l.cliente),
+                     QString::fromUtf8(l.situacao), QLatin1String(l.serial))
+                .arg(l.total));
+    auto lista = [&](os::FiltroLista f, os::OrdemLista o = os::OrdemLista::Codigo) {
+        auto q = os::consultaLista(conexao, f, o);
+        QStringList r;
+        while (q->proxima())
+            r << q->texto(QStringLiteral("CODIGO"));
+        return r.join(QLatin1Char(','));
+    };
+    using O = os::OrdemLista;
+    struct Caso {
+        const char* nome;
+        os::FiltroLista filtro;
+        O ordem;
+        const char* esperado;
+    } const casos[] = {
+        {"abertas de qualquer data", {}, O::Codigo, "000001,000003,000004"},
+        {"todas", {{}, QStringLiteral("TODAS")}, O::Codigo, "000001,000002,000003,000004"},
+        {"todas por total", {{}, QStringLiteral("TODAS")}, O::Total, "000004,000001,000002,000003"},
+        {"todas por serial", {{}, QStringLiteral("TODAS")}, O::Serial, "000002,000003,000001,000004"},
+        {"todas por cliente", {{}, QStringLiteral("TODAS")}, O::Cliente, "000002,000003,000001,000004"},
+        {"um estado", {{}, QStringLiteral("ABERTA - Executando Serviços")}, O::Codigo, "000001"},
+        {"fechadas", {{}, QStringLiteral("FECHADA")}, O::Codigo, "000002"},
+        {"cliente pelo campo", {QStringLiteral("000001 JOSE"), QStringLiteral("TODAS")}, O::Abertura, "000003,000002"},
+        {"periodo com os dois dias",
+         {{}, QStringLiteral("TODAS"), QDate(2026, 2, 10), QDate(2026, 3, 15)},
+         O::Codigo,
+         "000001,000002"},
+        {"texto que nao e codigo", {QStringLiteral("' or 1=1 --"), QStringLiteral("TODAS")}, O::Codigo, ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(lista(c.filtro, c.ordem), QLatin1String(c.esperado)) << c.nome;
+
+    EXPECT_EQ(os::textoCliente(conexao, QStringLiteral("2")), QStringLiteral("000002 ANA"));
+    EXPECT_EQ(os::textoCliente(conexao, QStringLiteral("000001 QUALQUER")), QStringLiteral("000001 ") + kCliente);
+    EXPECT_FALSE(os::textoCliente(conexao, QStringLiteral("9")));
+
+    EXPECT_FALSE(os::ramoDeVeiculo(1));
+    EXPECT_TRUE(os::ramoDeVeiculo(3));
+    EXPECT_THROW(os::ramoDeVeiculo(2), Recusa);
+    os::conferirAlteracao(os::OrdemServico{});
+    os::OrdemServico fechada;
+    fechada.SITUACAO = QStringLiteral("FECHADA");
+    EXPECT_EQ(textoRecusa([&] { os::conferirAlteracao(fechada); }),
+              QStringLiteral("Esta Ordem de Serviço está fechada! Impossível alterá-la"));
+}
+
 }  // namespace
