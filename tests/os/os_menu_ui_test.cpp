@@ -6,6 +6,7 @@
 #include "support/dialogos_roteiro.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
         sql("insert into c000007 (CODIGO, NOME) values ('000001', 'ANA')");
         sql("update c000045 set SITUACAO = 1, DATA = '2026-03-10' where CODIGO = '000099'");
         sql("insert into c000051 (CODIGO, DATA, CODCLIENTE, SITUACAO, ST, TOTAL) values "
-            "('000001', '2026-03-01', '000001', 'ABERTA - Aguardando Confirmação', 2, 10)");
+            "('000001', '0050-03-01', '000001', 'ABERTA - Aguardando Confirmação', 2, 10)");
         sql("insert into c000051 (CODIGO, DATA, CODCLIENTE, SITUACAO, ST, TOTAL, MEIO_DINHEIRO, CODCAIXA, "
             "CONCLUSAO_DATA, COMBUSTIVEL) values ('000002', '2026-03-02', '000001', 'FECHADA', 4, 30, 30, '000099', "
             "'2026-03-10', 'CAIXA_SIM')");
@@ -53,7 +54,8 @@ protected:
 
 TEST_F(ManagerOS, ListaFiltraEExcluiComEstornos) {
     os::TfrmOs_menu t(ambiente());
-    ASSERT_EQ(t.modelo->rowCount(), 1);  // opens on the open orders
+    ASSERT_EQ(t.modelo->rowCount(), 1);  // opens on the open orders of any date
+    EXPECT_EQ(t.edatai->text(), QStringLiteral("01/01/0001"));
     EXPECT_EQ(t.codigoAtual(), QStringLiteral("000001"));
     EXPECT_EQ(t.modelo->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Total-R$"));
     t.cbsituacao->setCurrentText(QStringLiteral("TODAS"));

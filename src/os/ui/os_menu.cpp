@@ -87,12 +87,16 @@ TfrmOs_menu::TfrmOs_menu(AmbienteOS ambiente, QWidget* pai) : QDialog(pai), a_(s
     auto* bcliente = new QPushButton(QStringLiteral("..."));
     cbsituacao = new QComboBox;
     cbsituacao->addItems({QStringLiteral("ABERTA"), kAguardando, kExecutando, kFechada, QStringLiteral("TODAS")});
-    edatai = new QDateEdit(QDate(1, 1, 1));
-    edataf = new QDateEdit(QDate(9999, 1, 1));
+    edatai = new QDateEdit;
+    edataf = new QDateEdit;
     for (QDateEdit* d : {edatai, edataf}) {
-        d->setMinimumDate(QDate(1, 1, 1));
+        // the widget takes no day before the year 100: its floor stands for 01/01/0001
+        d->setMinimumDate(QDate(100, 1, 1));
+        d->setSpecialValueText(QStringLiteral("01/01/0001"));
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     }
+    edatai->setDate(edatai->minimumDate());
+    edataf->setDate(QDate(9999, 1, 1));
     bfiltrar = new QPushButton(QStringLiteral("Filtrar"));
     filtros->addWidget(new QLabel(QStringLiteral("Cliente:")), 0, 0);
     filtros->addWidget(ecliente, 0, 1);
@@ -175,8 +179,9 @@ void TfrmOs_menu::filtrar() {
     FiltroLista f;
     f.cliente = ecliente->text();
     f.situacao = cbsituacao->currentText();
-    f.de = edatai->date();
-    f.ate = edataf->date();
+    auto dia = [](const QDateEdit* d) { return d->date() == d->minimumDate() ? QDate(1, 1, 1) : d->date(); };
+    f.de = dia(edatai);
+    f.ate = dia(edataf);
     try {
         modelo->carregarAosPoucos(consultaLista(a_.conexao, f, ordem_), 100);
     } catch (const std::exception& e) {
