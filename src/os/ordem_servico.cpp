@@ -7,6 +7,7 @@
 #include "core/postagem.h"
 #include "financeiro/parcelas.h"
 
+#include <cmath>
 #include <vector>
 
 namespace os {
@@ -265,6 +266,9 @@ void Ordem::conferir() const {
     for (const ServicoOS& s : servicos)
         if (s.CODSERVICO.trimmed().isEmpty() || s.SERVICO.trimmed().isEmpty())
             throw Recusa(QStringLiteral("Favor informar o serviço!"), QStringLiteral("Atenção"));
+    // the vehicle screen's gauge moves in quarters
+    if (const auto n = ordem.COMBUSTIVEL_NIVEL; n && !(*n >= 0 && *n <= 100 && std::fmod(*n, 25) == 0))
+        throw Recusa(QStringLiteral("O nível de combustível deve ser 0, 25, 50, 75 ou 100!"), QStringLiteral("Atenção"));
 }
 
 void Ordem::gravar(db::Conexao& conexao, const QString& hora) {

@@ -353,6 +353,12 @@ TEST_F(OrdensServico, GravaLinhaEServicosJuntosERecalculaTotais) {
     v.ordem.CODCLIENTE = QStringLiteral("000001");
     v.ordem.COR = QStringLiteral("PRATA");
     v.ordem.COMBUSTIVEL = QStringLiteral("GASOLINA");
+    for (double nivel : {-25.0, 30.0, 125.0}) {
+        v.ordem.COMBUSTIVEL_NIVEL = nivel;
+        EXPECT_EQ(textoRecusa([&] { v.gravar(conexao, {}); }),
+                  QStringLiteral("O nível de combustível deve ser 0, 25, 50, 75 ou 100!"))
+            << nivel;
+    }
     v.ordem.COMBUSTIVEL_NIVEL = 75;
     v.ordem.TERCEIRO_VALOR = reais(50);
     v.ordem.TERCEIRO_COMISSAO = reais(10);
