@@ -1,4 +1,82 @@
--- Periodic maintenance per client and service, written by the service-order closing.
+-- Service orders: the order row, and the periodic maintenance per client and service
+-- written by the closing. The order's services are c000053 (052_receber.sql), its
+-- products kind-9 rows of c000032, its receivables c000049 with CODVENDA = code + "s".
+
+-- One row per order. ST: 2 and 3 the two open states, 4 closed ("FECHADA"); empty
+-- until the first save. COR and COMBUSTIVEL mean different things on the general
+-- and the vehicle order (on the general one COMBUSTIVEL says whether the closing
+-- posted cash: "CAIXA_SIM" / "CAIXA_NAO").
+CREATE TABLE c000051 (
+  CODIGO               VARCHAR(6) NOT NULL,
+  DATA                 TIMESTAMP,
+  HORA                 VARCHAR(20),
+  CODATENDENTE         VARCHAR(6),
+  TIPO                 VARCHAR(7),
+  CODCLIENTE           VARCHAR(6),
+  SOLICITANTE          VARCHAR(30),
+  MARCA                VARCHAR(30),
+  MODELO               VARCHAR(30),
+  SERIAL               VARCHAR(30),
+  ATENDIMENTO          VARCHAR(10),
+  DEFEITO              BLOB SUB_TYPE TEXT,
+  OBS                  BLOB SUB_TYPE TEXT,
+  DETECTADO            BLOB SUB_TYPE TEXT,
+  DETECTADO_DATA       TIMESTAMP,
+  DETECTADO_HORA       VARCHAR(5),
+  DETECTADO_CODTECNICO VARCHAR(6),
+  CODSETOR             VARCHAR(6),
+  SITUACAO             VARCHAR(35),
+  ST                   INTEGER,
+  CONCLUSAO_DATA       TIMESTAMP,
+  CONCLUSAO_ENTREGUE   TIMESTAMP,
+  RETIRADO_POR         VARCHAR(30),
+  INTERVENCOES         BLOB SUB_TYPE TEXT,
+  SERVICO_SUBTOTAL     DOUBLE PRECISION,
+  SERVICO_DESCONTO     DOUBLE PRECISION,
+  SERVICO_TOTAL        DOUBLE PRECISION,
+  PRODUTO_SUBTOTAL     DOUBLE PRECISION,
+  PRODUTO_DESCONTO     DOUBLE PRECISION,
+  PRODUTO_TOTAL        DOUBLE PRECISION,
+  CODVEICULO           VARCHAR(6),
+  KM_INICIAL           INTEGER,
+  KM_FINAL             INTEGER,
+  DESLOC_COMBUSTIVEL   DOUBLE PRECISION,
+  DESLOC_REFEICAO      DOUBLE PRECISION,
+  DESLOC_HOSPEDAGEM    DOUBLE PRECISION,
+  DESLOC_TOTAL         DOUBLE PRECISION,
+  CODTERCEIRO          VARCHAR(6),
+  TERCEIRO_CONTATO     VARCHAR(30),
+  TERCEIRO_VALOR       DOUBLE PRECISION,
+  TERCEIRO_COMISSAO    DOUBLE PRECISION,
+  TERCEIRO_TOTAL       DOUBLE PRECISION,
+  TERCEIRO_OBS         BLOB SUB_TYPE TEXT,
+  SUBTOTAL             DOUBLE PRECISION,
+  DESCONTO             DOUBLE PRECISION,
+  ACRESCIMO            DOUBLE PRECISION,
+  TOTAL                DOUBLE PRECISION,
+  MEIO_DINHEIRO        DOUBLE PRECISION,
+  MEIO_CHEQUEAV        DOUBLE PRECISION,
+  MEIO_CHEQUEAP        DOUBLE PRECISION,
+  MEIO_CARTAOCRED      DOUBLE PRECISION,
+  MEIO_CARTAODEB       DOUBLE PRECISION,
+  MEIO_CREDIARIO       DOUBLE PRECISION,
+  CODCAIXA             VARCHAR(6),
+  CUPOMFISCAL          INTEGER,
+  NUMERO_CUPOM_FISCAL  INTEGER,
+  CHASSI               VARCHAR(40),
+  COR                  VARCHAR(10),
+  COMBUSTIVEL          VARCHAR(10),
+  COMBUSTIVEL_NIVEL    DOUBLE PRECISION,
+  DAV                  VARCHAR(10),
+  DAV_IMPRESSO         INTEGER,
+  DAV_ATUAL            VARCHAR(15),
+  CODFUN               VARCHAR(6),
+  CONSTRAINT PK_C000051 PRIMARY KEY (CODIGO)
+);
+-- the manager's filters: the period, the situation's prefix, the client
+CREATE INDEX IX_C000051_DATA ON c000051 (DATA);
+CREATE INDEX IX_C000051_CLIENTE ON c000051 (CODCLIENTE, DATA);
+CREATE INDEX IX_C000051_SERIAL ON c000051 (SERIAL);
 
 -- The next maintenance falls PERIODO days after ULTIMA_MANUTENCAO.
 CREATE TABLE servicos_periodicos (

@@ -47,6 +47,7 @@
 #include "compras/ui/compra_menu.h"
 #include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
+#include "os/ui/os_menu.h"
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
 #include "caixa/movimento_caixa.h"
@@ -489,6 +490,14 @@ void TfrmPrincipal::criarAcoes() {
         a.direito = [this, usuario](const QString& funcao) { return acesso(usuario, funcao); };
         a.autenticaCaixa = [this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); };
         financeiro::Tfrmcontasreceber(a, this).exec();
+    });
+    telas.insert(QStringLiteral("TfrmOs_menu"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        os::AmbienteOS a{m.Conexao, m.econexao2, m.conn, sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0,
+                         m.vramo_atividade, caixaAtual,
+                         [this](const QString& operacao, int nivel) { return autentica(operacao, nivel); },
+                         [this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); }};
+        os::TfrmOs_menu(a, this).exec();
     });
     telas.insert(QStringLiteral("TfrmFinanceira"), [this] {
         core::Tfrmmodulo& m = core::frmmodulo();

@@ -173,6 +173,8 @@ QString contaConfigurada(db::Conexao& conexao, ContaConfig conta) {
     case ContaConfig::VendaAvista: coluna = QStringLiteral("PLANO_VENDA_AV"); break;
     case ContaConfig::VendaAprazo: coluna = QStringLiteral("PLANO_VENDA_AP"); break;
     case ContaConfig::RecebtoCrediario: coluna = QStringLiteral("PLANO_RECEBTO_CREDIARIO"); break;
+    case ContaConfig::OrdemServicoAvista: coluna = QStringLiteral("PLANO_OS_AV"); break;
+    case ContaConfig::OrdemServicoAprazo: coluna = QStringLiteral("PLANO_OS_AP"); break;
     }
     db::Consulta q(conexao, QStringLiteral("select first 1 ") + coluna + QStringLiteral(" as CONTA from c000001"));
     // the account column is text 6 where it is stored (c000044.CODCONTA)

@@ -61,7 +61,15 @@ void gravarCaixa(db::Conexao& conexao, const Caixa& c, bool inserindo, const std
 void excluirCaixa(db::Conexao& conexao, const QString& codigo);
 
 // Settings accounts the automatic postings take by kind.
-enum class ContaConfig { OutrasEntradas, OutrasSaidas, VendaAvista, VendaAprazo, RecebtoCrediario };
+enum class ContaConfig {
+    OutrasEntradas,
+    OutrasSaidas,
+    VendaAvista,
+    VendaAprazo,
+    RecebtoCrediario,
+    OrdemServicoAvista,
+    OrdemServicoAprazo
+};
 QString contaConfigurada(db::Conexao& conexao, ContaConfig conta);
 
 // One cash-book row.

@@ -155,6 +155,7 @@
 #include "financeiro/ui/venda_troco.h"
 #include "financeiro/ui/xloc_financeira.h"
 #include "financeiro/ui/contasreceber.h"
+#include "os/ui/os_menu.h"
 #include "financeiro/ui/recebimento.h"
 #include "financeiro/ui/recebimento_recibo.h"
 #include "financeiro/ui/convenio.h"
@@ -569,6 +570,10 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmlista_cheque2", [] { return tela<financeiro::Tfrmlista_cheque2>(); }},
         {"Tfrmsuprimentocaixa", [&] { return tela<caixa::Tfrmsuprimentocaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"Tfrmsangriacaixa", [&] { return tela<caixa::Tfrmsangriacaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
+        {"TfrmOs_menu", [&] {
+             return tela<os::TfrmOs_menu>(os::AmbienteOS{m.Conexao, m.econexao2, m.conn, 0, 1, QStringLiteral("000099"),
+                                                         {}, {}});
+         }},
         {"Tfrmcontasreceber", [&] {
              return tela<financeiro::Tfrmcontasreceber>(financeiro::AmbienteReceber{
                  {m.Conexao, m.econexao2, m.conn}, {}, QStringLiteral("001"), 0, 4, {}, {}, {}, nullptr, {}, {}});

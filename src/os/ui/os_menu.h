@@ -1,0 +1,70 @@
+// TfrmOs_menu, "Ordem de Serviço - Relação": the service-order manager (list,
+// filter, sort, delete with its reversals, the desk's supply and withdrawal).
+#pragma once
+
+#include "db/conexao.h"
+#include "os/ordem_servico.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace db {
+class ModeloTabela;
+}
+
+namespace os {
+
+// What the program hands the manager.
+struct AmbienteOS {
+    db::Conexao& conexao;
+    db::Conexao& econexao2;
+    db::Conexao& conn;
+    int idUC = 0;
+    int ramo = 1;        // RAMO_ATIVIDADE of the settings row
+    QString caixaAtual;  // the user's desk
+    std::function<bool(const QString& operacao, int nivel)> autentica;  // supervisor release
+    // The cash-operator login (autentica_caixa): the accepted desk's code, or nullopt.
+    std::function<std::optional<QString>(const QString& funcao, int nivel)> autenticaCaixa;
+};
+
+class TfrmOs_menu : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmOs_menu(AmbienteOS ambiente, QWidget* pai = nullptr);
+
+    void filtrar();
+    void ordenar(int coluna);
+    void incluir();
+    void alterar();
+    void abrirAtual();
+    void excluir();
+    void suprimento(bool sangria);
+    // The current row's code ("" without one).
+    QString codigoAtual() const;
+
+    QLineEdit *ecliente, *enumero, *eserial;
+    QComboBox* cbsituacao;
+    QDateEdit *edatai, *edataf;
+    QPushButton *bfiltrar, *bincluir, *balterar, *bexcluir, *bsuprimento, *bsangria, *bsair;
+    QTableView* grade;
+    db::ModeloTabela* modelo;
+    std::function<std::optional<QString>(QWidget*)> escolherCliente;  // "code name" from the client lookup
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void procurar(OrdemLista coluna, const QString& texto);
+    void clienteDigitado();
+    AmbienteOS a_;
+    OrdemLista ordem_ = OrdemLista::Codigo;
+};
+
+}  // namespace os

@@ -1,0 +1,95 @@
+#include "os/ui/os_menu.h"
+
+#include "core/formatos.h"
+#include "db/modelo_tabela.h"
+#include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ManagerOS : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    db::Conexao conexao{db::Modo::Explicito};
+    db::Conexao econexao2{db::Modo::AutoCommit};
+    db::Conexao conn{db::Modo::Espera};
+    teste::RoteiroInstalado roteiro;
+    bool liberar = true;
+
+    void SetUp() override {
+        core::adotarFormatosBrasileiros();
+        conexao.abrir(banco.parametros());
+        econexao2.abrir(banco.parametros());
+        conn.abrir(banco.parametros());
+        sql("insert into c000007 (CODIGO, NOME) values ('000001', 'ANA')");
+        sql("update c000045 set SITUACAO = 1, DATA = '2026-03-10' where CODIGO = '000099'");
+        sql("insert into c000051 (CODIGO, DATA, CODCLIENTE, SITUACAO, ST, TOTAL) values "
+            "('000001', '0050-03-01', '000001', 'ABERTA - Aguardando Confirmação', 2, 10)");
+        sql("insert into c000051 (CODIGO, DATA, CODCLIENTE, SITUACAO, ST, TOTAL, MEIO_DINHEIRO, CODCAIXA, "
+            "CONCLUSAO_DATA, COMBUSTIVEL) values ('000002', '2026-03-02', '000001', 'FECHADA', 4, 30, 30, '000099', "
+            "'2026-03-10', 'CAIXA_SIM')");
+        sql("insert into c000053 (CODOS, CODSERVICO, SERVICO, VALOR) values ('000002', '000001', 'REVISAO', 30)");
+    }
+    void sql(const char* t) { db::Consulta(econexao2, QString::fromUtf8(t)).executar(); }
+    qint64 contar(const char* t) {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, QStringLiteral("select count(*) from %1").arg(QLatin1String(t)));
+        q.proxima();
+        return q.valor(0).toLongLong();
+    }
+    os::AmbienteOS ambiente(int ramo = 1) {
+        return os::AmbienteOS{conexao, econexao2, conn, 1, ramo, QStringLiteral("000099"),
+                              [this](const QString&, int) { return liberar; },
+                              [](const QString&, int) { return std::optional<QString>(); }};
+    }
+    QString ultimo() { return roteiro->chamadas.empty() ? QString() : roteiro->chamadas.back().texto; }
+};
+
+TEST_F(ManagerOS, ListaFiltraEExcluiComEstornos) {
+    os::TfrmOs_menu t(ambiente());
+    ASSERT_EQ(t.modelo->rowCount(), 1);  // opens on the open orders of any date
+    EXPECT_EQ(t.edatai->text(), QStringLiteral("01/01/0001"));
+    EXPECT_EQ(t.codigoAtual(), QStringLiteral("000001"));
+    EXPECT_EQ(t.modelo->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Total-R$"));
+    t.cbsituacao->setCurrentText(QStringLiteral("TODAS"));
+    t.bfiltrar->click();
+    ASSERT_EQ(t.modelo->rowCount(), 2);
+    t.ordenar(6);  // by total, the closed one last
+    t.grade->selectRow(1);
+    EXPECT_EQ(t.codigoAtual(), QStringLiteral("000002"));
+
+    t.balterar->click();
+    EXPECT_EQ(ultimo(), QStringLiteral("Esta Ordem de Serviço está fechada! Impossível alterá-la"));
+
+    liberar = false;
+    t.bexcluir->click();
+    EXPECT_EQ(ultimo(), QStringLiteral("Desculpe! Seu acesso não foi autorizado!"));
+    EXPECT_EQ(contar("c000051"), 2);
+
+    liberar = true;
+    t.bexcluir->click();
+    EXPECT_EQ(contar("c000051"), 1);
+    EXPECT_EQ(contar("c000053"), 0);
+    EXPECT_EQ(contar("c000044"), 1);
+    EXPECT_EQ(t.modelo->rowCount(), 1);
+
+    t.bsuprimento->click();
+    EXPECT_EQ(ultimo(), QStringLiteral("Não autorizado!"));
+}
+
+TEST_F(ManagerOS, RamoSemTelaNaoGeraCodigo) {
+    os::TfrmOs_menu t(ambiente(2));
+    t.bincluir->click();
+    EXPECT_EQ(ultimo(), QStringLiteral("Não há tela de Ordem de Serviço para o ramo de atividade desta empresa! "
+                                       "Nenhuma O.S. foi incluída."));
+    EXPECT_EQ(contar("c000051"), 2);
+}
+
+}  // namespace
