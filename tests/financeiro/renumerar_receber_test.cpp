@@ -30,14 +30,7 @@ protected:
     void recibo(const QString& conta) {
         sql(QStringLiteral("insert into c000050 (CODCONTA, CODCLIENTE) values ('%1', '000001')").arg(conta));
     }
-    QString linhas(const QString& consulta) {
-        db::Consulta q(conexao, consulta);
-        QStringList r;
-        while (q.proxima())
-            r << q.valor(0).toString();
-        conexao.desfazer();
-        return r.join(QLatin1Char(';'));
-    }
+    QString linhas(const QString& consulta) { return teste::linhasConsulta(conexao, consulta); }
 };
 
 // Open instalments of a sale with more than one get "/01", "/02" ... in due

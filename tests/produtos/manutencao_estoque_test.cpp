@@ -37,18 +37,7 @@ protected:
                 .arg(tipo)
                 .arg(data, modelo, ecf));
     }
-    QString linha(const QString& consulta) {
-        db::Consulta q(conexao, consulta);
-        QStringList r;
-        while (q.proxima()) {
-            QStringList campos;
-            for (int i = 0; i < q.colunas(); ++i)
-                campos << q.valor(i).toString();
-            r << campos.join(QLatin1Char('|'));
-        }
-        conexao.desfazer();
-        return r.join(QLatin1Char(';'));
-    }
+    QString linha(const QString& consulta) { return teste::linhasConsulta(conexao, consulta); }
     QString saldo(const QString& produto) {
         return linha(QStringLiteral("select estoque_inicial, entradas, saidas, estoque_atual from c000100 where codproduto = '%1'")
                          .arg(produto));
