@@ -60,8 +60,10 @@ void corrigirCodigosProduto(db::Conexao& conexao) {
     // would meet on the key half-way: refuse before writing anything
     for (const auto& [tabela, coluna] : {std::pair{QStringLiteral("c000025"), QStringLiteral("codigo")},
                                          std::pair{QStringLiteral("c000100"), QStringLiteral("codproduto")}}) {
-        db::Consulta q(conexao, QStringLiteral("select first 1 lpad(%2, 6, '0') from %1 where %2 is not null "
-                                               "group by lpad(%2, 6, '0') having count(*) > 1")
+        // lpad cuts a longer text: such codes stay as they are
+        db::Consulta q(conexao, QStringLiteral("select first 1 iif(char_length(%2) < 6, lpad(%2, 6, '0'), %2) from %1 "
+                                               "where %2 is not null "
+                                               "group by 1 having count(*) > 1")
                                     .arg(tabela, coluna));
         if (q.proxima()) {
             const QString codigo = q.valor(0).toString();
