@@ -14,12 +14,17 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "db/erro.h"
 #include "financeiro/plano.h"
+#include "financeiro/renumerar_receber.h"
+#include "produtos/catalogo.h"
+#include "produtos/manutencao_estoque.h"
+#include "core/relatorios.h"
 #include "financeiro/ui/config_cobranca.h"
 
 #include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/indisponivel.h"
+#include "fiscal/importa_tabelas.h"
 #include "fiscal/ui/xloc_fiscal.h"
 #include "core/modulo.h"
 #include "core/segredo.h"
@@ -77,6 +82,25 @@ QWidget* coluna(std::initializer_list<QWidget*> filhos) {
         l->addWidget(f);
     l->addStretch();
     return w;
+}
+
+// Runs a whole-table tool on a connection of its own: its commit must not
+// take along what the screen itself holds for "Gravar" or "Cancelar".
+// Shows the failure and returns false.
+bool ferramenta(const std::function<void(db::Conexao&)>& executar) {
+    try {
+        db::Conexao propria{db::Modo::Explicito};
+        propria.abrir(frmmodulo().Conexao.parametros());
+        executar(propria);
+        return true;
+    } catch (const std::exception& e) {
+        dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+        return false;
+    }
+}
+
+bool pergunteAviso(const QString& titulo, const QString& texto) {
+    return dialogos().pergunta(titulo, texto, false, IconePergunta::Aviso);
 }
 
 // A search dialog: true when a row was chosen (its slots are then set).
@@ -388,7 +412,11 @@ QWidget* Tfrmconfig::criarFinanceiro() {
     receber->addRow(QStringLiteral("Desconto Máximo:"), real("CONTASRECEBER_DESCONTO_PERCENT", QString()));
     receber->addRow(QStringLiteral("Prestação Vencida:"), dias("CONTASRECEBER_BLOQUEIO"));
     auto* corrigir = new QPushButton(QStringLiteral("Corrigir contas a receber"));
-    connect(corrigir, &QPushButton::clicked, this, [] { funcaoIndisponivel(); });
+    connect(corrigir, &QPushButton::clicked, this, [] {
+        if (ferramenta([](db::Conexao& c) { financeiro::renumerarReceber(c); }))
+            dialogos().informacao(QStringLiteral("Aviso"), QStringLiteral("Pronto!"));
+    });
+    corrigir->setObjectName(QStringLiteral("bcorrigirReceber"));
     receber->addRow(corrigir);
 
     // the slip's form is one of the payment forms; a stored name no longer
@@ -663,8 +691,30 @@ QWidget* Tfrmconfig::criarPlanoContas() {
 QWidget* Tfrmconfig::criarEstoque() {
     auto* zerar = new QPushButton(QStringLiteral("Zerar Estoque..."));
     auto* corrigir = new QPushButton(QStringLiteral("Corrigir CODPRODUTO"));
-    for (QPushButton* b : {zerar, corrigir})
-        connect(b, &QPushButton::clicked, this, [] { funcaoIndisponivel(); });
+    zerar->setObjectName(QStringLiteral("bzerarEstoque"));
+    corrigir->setObjectName(QStringLiteral("bcorrigirCodproduto"));
+    connect(zerar, &QPushButton::clicked, this, [] {
+        const FuncaoAutentica& autentica = autenticaInstalada();
+        if (!autentica || !autentica(QStringLiteral("Zerar estoque"), 4)) {
+            dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        if (!pergunteAviso(QStringLiteral("Aviso"), QStringLiteral("Tem certeza que deseja zerar o estoque?")))
+            return;
+        if (ferramenta([](db::Conexao& c) {
+                db::Conexao codigos{db::Modo::AutoCommit};
+                codigos.abrir(c.parametros());
+                produtos::zerarEstoque(c, codigos, QDate::currentDate());
+            }))
+            dialogos().informacao(QStringLiteral("Aviso"), QStringLiteral("Processamento concluído!"));
+    });
+    connect(corrigir, &QPushButton::clicked, this, [] {
+        if (pergunteAviso(QStringLiteral("Aviso"),
+                          QStringLiteral("Os códigos de produto com menos de 6 dígitos serão completados com zeros "
+                                         "no cadastro e no saldo de estoque. As vendas, compras e movimentos já "
+                                         "gravados continuam com o código antigo. Deseja continuar?")))
+            ferramenta([](db::Conexao& c) { produtos::corrigirCodigosProduto(c); });
+    });
     return coluna({zerar, corrigir});
 }
 
@@ -738,8 +788,39 @@ QWidget* Tfrmconfig::criarImposto() {
     auto* ncm = new QPushButton(QStringLiteral("Importar NCM"));
     auto* cest = new QPushButton(QStringLiteral("Importar CEST"));
     auto* cfop = new QPushButton(QStringLiteral("Importar CFOP"));
-    for (QPushButton* b : {ncm, cest, cfop})
-        connect(b, &QPushButton::clicked, this, [] { funcaoIndisponivel(); });
+    ncm->setObjectName(QStringLiteral("bimportarNcm"));
+    cest->setObjectName(QStringLiteral("bimportarCest"));
+    cfop->setObjectName(QStringLiteral("bimportarCfop"));
+    using Importacao = int (*)(db::Conexao&, const QString&);
+    // the CFOP import answers in a plain message box, the other two in the
+    // program's own dialog
+    const auto ligar = [this](QPushButton* b, Importacao importar, bool caixaSimples) {
+        connect(b, &QPushButton::clicked, this, [importar, caixaSimples] {
+            const QString programa = QStringLiteral("Ombrisa");
+            const auto nome = dialogos().escolherArquivo(QStringLiteral("Selecione o Arquivo"), QString(), false);
+            if (!nome)
+                return;
+            try {
+                db::Conexao propria{db::Modo::Explicito};
+                propria.abrir(frmmodulo().Conexao.parametros());
+                importar(propria, *nome);
+            } catch (const std::exception& e) {
+                const QString texto = QStringLiteral("Erro: ") + textoErro(e);
+                if (caixaSimples)
+                    dialogos().erro(programa, texto);
+                else
+                    dialogos().ExibirDialogo(texto, programa, 1);
+                return;
+            }
+            if (caixaSimples)
+                dialogos().informacao(programa, QStringLiteral("Processo concluído com sucesso!"));
+            else
+                dialogos().ExibirDialogo(QStringLiteral("Processo concluído com sucesso!"), programa, 2);
+        });
+    };
+    ligar(ncm, &fiscal::importarNcm, false);
+    ligar(cest, &fiscal::importarCest, false);
+    ligar(cfop, &fiscal::importarCfop, true);
     return coluna({ncm, cest, cfop});
 }
 
@@ -747,10 +828,30 @@ QWidget* Tfrmconfig::criarImportarExportar() {
     auto* g = new QHBoxLayout;
     auto* importar = new QPushButton(QStringLiteral("Importar Cadastro"));
     auto* exportar = new QPushButton(QStringLiteral("Exportar Cadastro"));
-    for (QPushButton* b : {importar, exportar}) {
-        connect(b, &QPushButton::clicked, this, [] { funcaoIndisponivel(); });
+    importar->setObjectName(QStringLiteral("bimportarCadastro"));
+    exportar->setObjectName(QStringLiteral("bexportarCadastro"));
+    const QString programa = QStringLiteral("Ombrisa");
+    connect(exportar, &QPushButton::clicked, this, [programa] {
+        const auto nome = dialogos().escolherArquivo(QStringLiteral("Exportar Cadastro"), QString(), true);
+        if (!nome)
+            return;
+        if (ferramenta([&](db::Conexao& c) { produtos::exportarCatalogo(c, *nome + QStringLiteral(".ombri")); }))
+            dialogos().ExibirDialogo(QStringLiteral("Processo concluído."), programa, 2);
+    });
+    connect(importar, &QPushButton::clicked, this, [programa] {
+        const auto nome = dialogos().escolherArquivo(QStringLiteral("Selecione o Arquivo"), QString(), false);
+        if (!nome)
+            return;
+        if (!QFile::exists(*nome)) {
+            dialogos().ExibirDialogo(QStringLiteral("Arquivo não encontrada."), programa, 1);
+            return;
+        }
+        produtos::ResultadoCatalogo r;
+        if (ferramenta([&](db::Conexao& c) { r = produtos::importarCatalogo(c, *nome); }))
+            dialogos().ExibirDialogo(QStringLiteral("Processo concluído. Com %1 Erros.").arg(r.erros), programa, 2);
+    });
+    for (QPushButton* b : {importar, exportar})
         g->addWidget(b);
-    }
     return coluna({caixaGrupo(QStringLiteral("Cadastro de Produtos"), g)});
 }
 

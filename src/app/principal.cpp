@@ -40,6 +40,7 @@
 #include "app/frmempresa.h"
 #include "core/ui/frmupdater.h"
 #include "core/atualizacao.h"
+#include "core/backup.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/configuracoes.h"
@@ -194,6 +195,32 @@ const char* const kCriadasDesabilitadas[] = {"Action7", "Action15", "Action38", 
 
 // Actions every user keeps: logging off and changing one's own password.
 const char* const kSempreHabilitadas[] = {"trocausuario", "trocasenha"};
+
+}  // namespace
+
+namespace {
+
+void fazerBackup() {
+    const QString programa = QStringLiteral("Ombrisa");
+    core::OrigemBackup origem;
+    origem.pastaPrograma = platform::sDiretorioAplicacao();
+    origem.programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    origem.pastaBackup = platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Backup\\"));
+    origem.acesso = core::frmmodulo().Conexao.parametros();
+    QString arquivo;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        arquivo = core::realizarBackup(origem, QDateTime::currentDateTime());
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        core::dialogos().ExibirDialogo(QStringLiteral("Erro ao realizar backup: \n") + textoErro(e), programa, 1);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    core::dialogos().ExibirDialogo(QStringLiteral("Backup realizado em: \n") + QDir::toNativeSeparators(arquivo), programa, 2);
+    if (core::dialogos().ExibirDialogo(QStringLiteral("Deseja abrir a pasta de backup?"), programa, 0))
+        core::ExecutePrograma(origem.pastaBackup);
+}
 
 }  // namespace
 
@@ -539,6 +566,11 @@ void TfrmPrincipal::criarAcoes() {
         // store list is built again
         multiloja = multiloja || tela.multiloja;
         publicarMultiloja(*this);
+    });
+    telas.insert(QStringLiteral("Backup"), [] { fazerBackup(); });
+    telas.insert(QStringLiteral("Trelvado"), [] {
+        // a missing tool shows nothing, as the shell's failure never did
+        core::ExecutePrograma(platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Server\\Trelvado.exe")));
     });
     telas.insert(QStringLiteral("Tfrmconfig"), [this] {
         try {

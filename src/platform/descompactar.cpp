@@ -13,7 +13,8 @@ QString& programaDefinido() {
     return p;
 }
 
-QByteArray rodar7z(const QStringList& argumentos, const QString& arquivo) {
+QByteArray rodar7z(const QStringList& argumentos, const QString& arquivo,
+                   const QString& falha = QStringLiteral("O 7-Zip não conseguiu abrir %1 (código %2). %3")) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programa7z(), argumentos);
@@ -26,7 +27,7 @@ QByteArray rodar7z(const QStringList& argumentos, const QString& arquivo) {
         for (const QByteArray& l : saida.split('\n'))
             if (l.contains("ERROR") || l.contains("Error"))
                 motivo += QString::fromUtf8(l).trimmed() + QLatin1Char(' ');
-        throw ErroDescompactar(QStringLiteral("O 7-Zip não conseguiu abrir %1 (código %2). %3")
+        throw ErroDescompactar(QString(falha)
                                    .arg(QDir::toNativeSeparators(arquivo))
                                    .arg(p.exitCode())
                                    .arg(motivo.trimmed())
@@ -72,6 +73,12 @@ void descompactar(const QString& arquivo, const QString& pasta) {
     rodar7z({QStringLiteral("x"), QStringLiteral("-aoa"), QStringLiteral("-y"), QStringLiteral("-o") + pasta,
              QStringLiteral("--"), arquivo},
             arquivo);
+}
+
+void compactar(const QString& arquivo, const QStringList& caminhos) {
+    QStringList argumentos{QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-y"), QStringLiteral("--"), arquivo};
+    argumentos += caminhos;
+    rodar7z(argumentos, arquivo, QStringLiteral("O 7-Zip não conseguiu gravar %1 (código %2). %3"));
 }
 
 }  // namespace platform

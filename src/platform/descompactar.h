@@ -34,4 +34,9 @@ bool entradaSegura(const QString& nome);
 // the reason; 7-Zip's own exit code is checked.
 void descompactar(const QString& arquivo, const QString& pasta);
 
+// Adds the files and folders (each under its own name) to the zip archive,
+// creating it when missing. Raises ErroDescompactar on any 7-Zip failure,
+// warnings (an unreadable file) included.
+void compactar(const QString& arquivo, const QStringList& caminhos);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "core/config_ftp.h"
 #include "core/modulo.h"
+#include "core/relatorios.h"
 #include "core/segredo.h"
 #include "app/config.h"
 #include "nfe/certificado.h"
@@ -310,6 +311,81 @@ TEST_F(TelaConfig, CertificadoEscolhidoGravaONumeroDeSerie) {
         tela.grab().save(qEnvironmentVariable("OMBRISA_CAPTURAS") + QStringLiteral("/config_certificado.png"));
     ASSERT_TRUE(tela.gravar());
     EXPECT_EQ(lido(QStringLiteral("NFE_CERTIFICADO")).toString(), serie);
+}
+
+}  // namespace
+
+namespace {
+
+// Zeroing the stock asks the supervisor, then its question with No
+// preselected; only Yes writes, and says so.
+TEST_F(TelaConfig, ZerarEstoquePedeLiberacaoEConfirmacao) {
+    executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, PRECOCUSTO, ESTOQUE) values ('000001', 'P', 2.5, 5)"));
+    bool liberar = false;
+    core::definirAutentica([&](const QString& operacao, int nivel) {
+        EXPECT_EQ(operacao, QStringLiteral("Zerar estoque"));
+        EXPECT_EQ(nivel, 4);
+        return liberar;
+    });
+    const auto movimentos = [&] {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, QStringLiteral("select count(*) from c000032"));
+        q.proxima();
+        return q.valor(0).toInt();
+    };
+    core::Tfrmconfig tela;
+    auto* zerar = tela.findChild<QPushButton*>(QStringLiteral("bzerarEstoque"));
+    ASSERT_NE(zerar, nullptr);
+    zerar->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Acesso não permitido!"));
+
+    liberar = true;
+    dialogos->respostas = {false, true};
+    zerar->click();
+    EXPECT_EQ(movimentos(), 0);
+    zerar->click();
+    EXPECT_EQ(movimentos(), 1);
+    ASSERT_EQ(dialogos->chamadas.size(), 4u);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(dialogos->chamadas[i].texto, QStringLiteral("Tem certeza que deseja zerar o estoque?"));
+        EXPECT_FALSE(dialogos->chamadas[i].padraoSim);
+        EXPECT_EQ(dialogos->chamadas[i].icone, core::IconePergunta::Aviso);
+    }
+    EXPECT_EQ(dialogos->chamadas[3].texto, QStringLiteral("Processamento concluído!"));
+    core::definirAutentica({});
+}
+
+// A tax file that fails shows "Erro: " with the reason and the table keeps
+// its rows; the catalogue import counts its bad lines in the closing text.
+TEST_F(TelaConfig, ImportacoesDizemOResultado) {
+    executar(QStringLiteral("delete from c000030"));
+    executar(QStringLiteral("insert into c000030 (CFOP, NATUREZA) values ('9999', 'ANTIGA')"));
+    const QString cfop = pasta.filePath(QStringLiteral("cfop.txt"));
+    {
+        QFile f(cfop);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1102;Compra;x;y;Entrada\n5102;Venda\n");
+    }
+    const QString catalogo = pasta.filePath(QStringLiteral("cadastro.ombri"));
+    {
+        QFile f(catalogo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1;curta;\n");
+    }
+    core::Tfrmconfig tela;
+    dialogos->textos = {cfop, catalogo};
+    tela.findChild<QPushButton*>(QStringLiteral("bimportarCfop"))->click();
+    tela.findChild<QPushButton*>(QStringLiteral("bimportarCadastro"))->click();
+    ASSERT_EQ(dialogos->chamadas.size(), 4u);
+    EXPECT_TRUE(dialogos->chamadas[1].texto.startsWith(QStringLiteral("Erro: "))) << dialogos->chamadas[1].texto.toStdString();
+    EXPECT_EQ(dialogos->chamadas[3].texto, QStringLiteral("Processo concluído. Com 1 Erros."));
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    db::Consulta q(outra, QStringLiteral("select list(cfop) from c000030"));
+    q.proxima();
+    EXPECT_EQ(q.valor(0).toString(), QStringLiteral("9999"));
 }
 
 }  // namespace

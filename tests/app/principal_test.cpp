@@ -1045,4 +1045,22 @@ TEST_F(Principal, CfopPelaFaixaIncluidaEAchadaPorParte) {
     fechar(*w);
 }
 
+// "Backup" with nothing to pack says why, never the success; a missing
+// extraction tool shows nothing at all.
+TEST_F(Principal, BackupSemBancoDizOErroEExtratorAusenteNadaMostra) {
+    auto w = janelaLogada();
+    const size_t antes = dialogos->chamadas.size();
+    QDir(platform::sDiretorioAplicacao()).rename(QStringLiteral("BD"), QStringLiteral("BD-fora"));
+    w->abrir(QStringLiteral("Backup"));
+    QDir(platform::sDiretorioAplicacao()).rename(QStringLiteral("BD-fora"), QStringLiteral("BD"));
+    ASSERT_EQ(dialogos->chamadas.size(), antes + 1);
+    EXPECT_EQ(dialogos->chamadas.back().titulo, QStringLiteral("Ombrisa"));
+    EXPECT_TRUE(dialogos->chamadas.back().texto.startsWith(QStringLiteral("Erro ao realizar backup: \n")))
+        << dialogos->chamadas.back().texto.toStdString();
+
+    w->abrir(QStringLiteral("Trelvado"));
+    EXPECT_EQ(dialogos->chamadas.size(), antes + 1);
+    fechar(*w);
+}
+
 }  // namespace

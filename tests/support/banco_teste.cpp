@@ -49,4 +49,19 @@ db::Parametros BancoTeste::parametros() const {
     return p;
 }
 
+QString linhasConsulta(db::Conexao& conexao, const QString& consulta) {
+    QStringList r;
+    {
+        db::Consulta q(conexao, consulta);
+        while (q.proxima()) {
+            QStringList campos;
+            for (int i = 0; i < q.colunas(); ++i)
+                campos << q.valor(i).toString();
+            r << campos.join(QLatin1Char('|'));
+        }
+    }
+    conexao.desfazer();
+    return r.join(QLatin1Char(';'));
+}
+
 }  // namespace teste

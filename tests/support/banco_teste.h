@@ -29,4 +29,9 @@ private:
     QString arquivo_;
 };
 
+// The rows of a query as one text: columns joined by "|", rows by ";". The
+// connection's standing transaction is rolled back afterwards, so what it
+// shows next is fresh.
+QString linhasConsulta(db::Conexao& conexao, const QString& consulta);
+
 }  // namespace teste
