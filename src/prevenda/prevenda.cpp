@@ -527,6 +527,11 @@ PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, con
     return r;
 }
 
+QString ecfDaLoja(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select ECF from c000004 where CODIGO = '000001'"));
+    return q.proxima() ? q.texto(QStringLiteral("ECF")).trimmed() : QString();
+}
+
 Comissoes comissoes(const std::vector<ItemPrevenda>& itens, Moeda subtotal) {
     Comissoes r;
     for (const ItemPrevenda& i : itens)

@@ -141,6 +141,10 @@ struct PrevendaPostada {
 // rolls everything back and raises core::Erro with vendas::kErroPostagemVenda.
 PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, const FechamentoPrevenda& f);
 
+// The store's ECF setting (c000004 "000001"): "N" when the store prints no
+// invoice at the closing.
+QString ecfDaLoja(db::Conexao& conexao);
+
 // The page duplicates' number: the order number padded to 6 with zeros (never
 // cut), "/", the desk year's two last digits and the instalment's letter (1 to
 // 26 give A to Z, any other none).
