@@ -127,6 +127,19 @@ protected:
         return r;
     }
 
+    // The store mode with the payment condition "30 60" (half at 30 days, half at 60).
+    void modoLoja() {
+        for (const char* s : {
+                 "insert into c000015 (CODIGO, CONDPGTO) values ('000001', '30 60')",
+                 "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL, JUROS) values ('000001', '000001', 30, "
+                 "50, 0)",
+                 "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL, JUROS) values ('000002', '000001', 60, "
+                 "50, 0)",
+             })
+            b.executar(QString::fromLatin1(s));
+        core::frmmodulo().config.vpdv_loj = QStringLiteral("1");
+    }
+
     static void ativar(QWidget& w) {
         w.show();
         QApplication::setActiveWindow(&w);
@@ -228,13 +241,7 @@ TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
 // and the forms print after it. With ECF other than "N" the store's print
 // window is not there and nothing is closed.
 TEST_F(TelaPrevenda, LojaSemImpressaoPlanoPelaCondicao) {
-    for (const char* s : {
-             "insert into c000015 (CODIGO, CONDPGTO) values ('000001', '30 60')",
-             "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL, JUROS) values ('000001', '000001', 30, 50, 0)",
-             "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL, JUROS) values ('000002', '000001', 60, 50, 0)",
-         })
-        b.executar(QString::fromLatin1(s));
-    core::frmmodulo().config.vpdv_loj = QStringLiteral("1");
+    modoLoja();
     gravar("000015", 40, 60, "30 60");
     prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
     ativar(lista);
@@ -296,6 +303,38 @@ TEST_F(TelaPrevenda, LojaSemImpressaoPlanoPelaCondicao) {
     ASSERT_EQ(dialogos->chamadas.size(), 1u);
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
     EXPECT_EQ(linhas("select count(*) from c000048"), QStringList{QStringLiteral("1")});
+}
+
+// The forms' printer cannot be opened after the commit: its text, the
+// question again, and the sale stays posted.
+TEST_F(TelaPrevenda, LojaImpressoraQueFalhaDepoisDeGravar) {
+    modoLoja();
+    core::frmmodulo().vporta_impressora = pasta.filePath(QStringLiteral("sem/pasta/duplicatas.txt"));
+    gravar("000015", 0, 100, "30 60");
+    prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
+    ativar(lista);
+    dialogos->respostas.push_back(true);   // before the posting
+    dialogos->respostas.push_back(false);  // offered again after the failure
+    {
+        Conducao c([&](QWidget* w) {
+            if (auto* f = qobject_cast<prevenda::Tfrmprevenda_fechamento_loja*>(w))
+                f->bgravar->click();
+            else if (auto* p = qobject_cast<prevenda::Tfrmprevenda_contasreceber*>(w))
+                p->bgravar->click();
+            else {
+                ADD_FAILURE() << w->metaObject()->className();
+                w->close();
+            }
+        });
+        lista.BitBtn1Click();
+    }
+    QStringList chamadas;
+    for (const teste::ChamadaDialogo& d : dialogos->chamadas)
+        chamadas << d.tipo;
+    EXPECT_EQ(chamadas, (QStringList{QStringLiteral("pergunta"), QStringLiteral("erro"), QStringLiteral("pergunta")}));
+    EXPECT_EQ(linhas("select count(*) from c000048"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(linhas("select count(*) from c000049"), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(lista.grade->rowCount(), 0);
 }
 
 // Without a terminal number the list says so and closes; "12" finds
