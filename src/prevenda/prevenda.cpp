@@ -87,8 +87,8 @@ QString formaDaPrevenda(const Prevenda& p) {
 
 std::vector<ItemPrevenda> lerItens(db::Conexao& conexao, const QString& codigo, const QDateTime& data) {
     db::Consulta& q = conexao.preparada(QStringLiteral(
-        "select i.CODIGO, i.CODPRODUTO, p.PRODUTO, p.CODBARRA, p.CST, p.ALIQUOTA, i.UNIDADE, i.SERIAL, i.CODGRADE, "
-        "i.DATA, i.QTDE, i.UNITARIO, i.TOTAL, i.DESCONTO, i.ACRESCIMO from c000075 i "
+        "select i.CODIGO, i.CODPRODUTO, p.PRODUTO, p.CODBARRA, p.CST, p.ALIQUOTA, p.COMISSAO, i.UNIDADE, "
+        "i.SERIAL, i.CODGRADE, i.DATA, i.QTDE, i.UNITARIO, i.TOTAL, i.DESCONTO, i.ACRESCIMO from c000075 i "
         "join c000025 p on p.CODIGO = i.CODPRODUTO where i.NUMERONOTA = :N and i.DATA = :D order by i.CODIGO"));
     q.param(0, codigo).param(1, data);
     std::vector<ItemPrevenda> r;
@@ -100,6 +100,7 @@ std::vector<ItemPrevenda> lerItens(db::Conexao& conexao, const QString& codigo, 
         i.CODBARRA = q.texto(QStringLiteral("CODBARRA"));
         i.CST = q.texto(QStringLiteral("CST"));
         i.ALIQUOTA = q.real(QStringLiteral("ALIQUOTA"));
+        i.COMISSAO = q.real(QStringLiteral("COMISSAO"));
         i.UNIDADE = q.texto(QStringLiteral("UNIDADE"));
         i.SERIAL = q.texto(QStringLiteral("SERIAL"));
         i.CODGRADE = q.texto(QStringLiteral("CODGRADE"));
@@ -337,15 +338,16 @@ std::vector<financeiro::NovaParcela> parcelasDaPrevenda(const FechamentoPrevenda
     return r;
 }
 
-void inserirVenda(db::Conexao& conexao, const FechamentoPrevenda& f, const QString& lancto) {
+void inserirVenda(db::Conexao& conexao, const FechamentoPrevenda& f, const QString& lancto, const Comissoes& c) {
     const vendas::ValoresVenda& v = f.valores;
     conexao
         .preparada(QStringLiteral(
             "insert into c000048 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, CODCAIXA, TOTAL, SUBTOTAL, MEIO_DINHEIRO, "
             "MEIO_CHEQUEAV, MEIO_CHEQUEAP, MEIO_CARTAOCRED, MEIO_CARTAODEB, MEIO_CREDIARIO, MEIO_CONVENIO, "
-            "MEIO_FINANCEIRA, DESCONTO, ACRESCIMO, OBS, NUMERO_CUPOM_FISCAL, COD_FINANCEIRA, COD_FINANCEIRA_LANCTO) "
+            "MEIO_FINANCEIRA, DESCONTO, ACRESCIMO, OBS, NUMERO_CUPOM_FISCAL, COD_FINANCEIRA, COD_FINANCEIRA_LANCTO, "
+            "CUPOM_FISCAL, P5, P3) "
             "values (:CODIGO, :DATA, :CLI, :VEND, :CAIXA, :TOTAL, :SUB, :DIN, :CHAV, :CHAP, :CCRED, :CDEB, :CRED, "
-            ":CONV, :FIN, :DESC, :ACR, null, '', :CODFIN, :LANCTO)"))
+            ":CONV, :FIN, :DESC, :ACR, null, '', :CODFIN, :LANCTO, :CUPOM, :P5, :P3)"))
         .param(0, f.codigo)
         .param(1, meiaNoite(f.data))
         .param(2, f.codcliente)
@@ -365,6 +367,9 @@ void inserirVenda(db::Conexao& conexao, const FechamentoPrevenda& f, const QStri
         .param(16, v.racrescimo2)
         .param(17, v.rfinanceira.ehZero() ? QString() : f.financeiraCodigo)
         .param(18, lancto)
+        .param(19, f.loja ? QVariant(1) : QVariant())
+        .param(20, f.loja ? QVariant(c.p5) : QVariant())
+        .param(21, f.loja ? QVariant(c.p3) : QVariant())
         .executar();
 }
 
@@ -410,7 +415,9 @@ PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, con
 
         // every code drawn before the writes; each stays spent whatever becomes of the posting
         const QStringList codCaixa = core::codificaBloco(econexao2, QStringLiteral("000044"), int(meios.size()));
-        r.financeiraLancto = core::codificaBloco(econexao2, QStringLiteral("000123"), 1).first();
+        // the store mode has no finance company
+        if (!f.loja)
+            r.financeiraLancto = core::codificaBloco(econexao2, QStringLiteral("000123"), 1).first();
         const QStringList codMovimento =
             core::codificaBloco(econexao2, QStringLiteral("000032"), int(f.itens.size()));
 
@@ -453,6 +460,8 @@ PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, con
             movimentos.push_back(std::move(m));
         }
 
+        const Comissoes partes = comissoes(f.itens, f.valores.rsubtotal);
+
         core::postar(conexao, [&] {
             // first, so that a pre-sale is closed once: another desk's closing
             // or deletion leaves nothing to delete here
@@ -460,7 +469,7 @@ PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, con
                     .param(0, f.prevenda)
                     .executar() != 1)
                 throw fechada();
-            inserirVenda(conexao, f, r.financeiraLancto);
+            inserirVenda(conexao, f, r.financeiraLancto, partes);
             for (size_t k = 0; k < meios.size(); ++k) {
                 caixa::inserirLancamento(conexao, lancamentos[k]);
                 if (meios[k].movimento == 42) {
@@ -478,12 +487,33 @@ PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, con
                 }
             }
             financeiro::gravarParcelas(conexao, parcelas);
+            if (f.loja && !parcelas.empty())
+                // the open instalments carry the shares, the paid down payment does not
+                conexao
+                    .preparada(QStringLiteral(
+                        "update c000049 set P5 = :P5, P3 = :P3 where CODVENDA = :V and SITUACAO = 1"))
+                    .param(0, partes.p5)
+                    .param(1, partes.p3)
+                    .param(2, f.codigo)
+                    .executar();
             caixa::inserirCheques(conexao, f.cheques);
+            if (f.loja) {
+                db::Consulta& grade = conexao.preparada(
+                    QStringLiteral("update c000021 set ESTOQUE = ESTOQUE - :Q where CODIGO = :C"));
+                for (size_t k = 0; k < f.itens.size(); ++k) {
+                    const ItemPrevenda& i = f.itens[k];
+                    const bool temGrade =
+                        !i.CODGRADE.isEmpty() && grade.param(0, i.QTDE).param(1, i.CODGRADE).executar() == 1;
+                    movimentos[k].codgrade = temGrade ? i.CODGRADE : QString();
+                }
+            }
             produtos::gravarMovimentos(conexao, econexao2, movimentos);
-            db::Consulta& produto =
-                conexao.preparada(QStringLiteral("update c000025 set DATA_ULTIMAVENDA = :D where CODIGO = :C"));
-            for (const ItemPrevenda& i : f.itens)
-                produto.param(0, meiaNoite(f.data)).param(1, i.CODPRODUTO).executar();
+            if (!f.loja) {
+                db::Consulta& produto =
+                    conexao.preparada(QStringLiteral("update c000025 set DATA_ULTIMAVENDA = :D where CODIGO = :C"));
+                for (const ItemPrevenda& i : f.itens)
+                    produto.param(0, meiaNoite(f.data)).param(1, i.CODPRODUTO).executar();
+            }
         });
     } catch (const vendas::RecusaVenda&) {
         throw;
@@ -493,6 +523,22 @@ PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, con
         core::Logtxt(QStringLiteral("Pré-venda ") + f.prevenda + QStringLiteral(" não gravada: ") +
                      QString::fromUtf8(e.what()));
         throw core::Erro(QString::fromUtf8(vendas::kErroPostagemVenda));
+    }
+    return r;
+}
+
+QString ecfDaLoja(db::Conexao& conexao) {
+    db::Consulta q(conexao, QStringLiteral("select ECF from c000004 where CODIGO = '000001'"));
+    return q.proxima() ? q.texto(QStringLiteral("ECF")).trimmed() : QString();
+}
+
+Comissoes comissoes(const std::vector<ItemPrevenda>& itens, Moeda subtotal) {
+    Comissoes r;
+    for (const ItemPrevenda& i : itens)
+        (i.COMISSAO >= 5 ? r.p5 : r.p3) += i.TOTAL;
+    if (subtotal > Moeda()) {
+        r.p5 = r.p5 * 100 / subtotal.real();
+        r.p3 = r.p3 * 100 / subtotal.real();
     }
     return r;
 }

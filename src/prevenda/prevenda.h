@@ -50,6 +50,7 @@ struct ItemPrevenda {
     QString CODIGO, CODPRODUTO, PRODUTO, CODBARRA, CST, UNIDADE, SERIAL, CODGRADE;
     QDateTime DATA;
     double QTDE = 0, ALIQUOTA = 0;
+    double COMISSAO = 0;  // the product's commission rate
     core::Moeda UNITARIO, TOTAL, DESCONTO, ACRESCIMO;
 };
 
@@ -110,7 +111,19 @@ struct FechamentoPrevenda {
     QDate financeiraData;
     std::vector<ItemPrevenda> itens;
     QString planoVendaAv, planoVendaAp;
+    // The store-mode closing: the sale is a fiscal coupon's (CUPOM_FISCAL 1)
+    // with its commission shares, on the sale and the open instalments; the
+    // grid stock is lowered and the products' last sale date is left alone.
+    bool loja = false;
 };
+
+// The commission shares of a sale: the percentage of the subtotal sold in
+// items whose product's rate is 5 or more (p5) and below 5 (p3); the plain
+// sums when the subtotal is not above 0.
+struct Comissoes {
+    core::Moeda p5, p3;
+};
+Comissoes comissoes(const std::vector<ItemPrevenda>& itens, core::Moeda subtotal);
 
 struct PrevendaPostada {
     QString codigo;
@@ -121,9 +134,16 @@ struct PrevendaPostada {
 // (a pre-sale no longer there is refused with kPrevendaFechada and nothing is
 // written), the sale row, the cash rows (crediário last), the finance credit,
 // the receivables of crediário or convênio, one stock movement per item and
-// each product's last sale date. The items stay in c000075. Any other failure
+// each product's last sale date. The items stay in c000075. In the store
+// mode, an item whose grid code has its c000021 row lowers that row's stock
+// (no floor) and its movement carries the code; one without a row changes no
+// stock and leaves the movement's CODGRADE empty. Any other failure
 // rolls everything back and raises core::Erro with vendas::kErroPostagemVenda.
 PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, const FechamentoPrevenda& f);
+
+// The store's ECF setting (c000004 "000001"): "N" when the store prints no
+// invoice at the closing.
+QString ecfDaLoja(db::Conexao& conexao);
 
 // The page duplicates' number: the order number padded to 6 with zeros (never
 // cut), "/", the desk year's two last digits and the instalment's letter (1 to

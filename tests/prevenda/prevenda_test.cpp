@@ -340,6 +340,92 @@ TEST_F(PrevendaTeste, FalhaEmCadaGravacaoNaoDeixaNada) {
     }
 }
 
+// The store mode on crediário 300 and cash 100: the sale is a coupon's with
+// its commission shares, the open instalments carry them and the paid down
+// payment does not; a grid item lowers its grid row past 0 and its movement
+// names it, a grid code without a row changes nothing and is not kept; the last
+// sale dates stay as they were.
+TEST_F(PrevendaTeste, LojaComissoesGradeEParcelas) {
+    b.executar(QStringLiteral("update c000025 set COMISSAO = 5 where CODIGO = '000123'"));
+    b.executar(QStringLiteral("update c000025 set COMISSAO = 3 where CODIGO = '000200'"));
+    teste::PrevendaPdv pdvLoja = prevendaPdv();
+    pdvLoja.itens = {{QStringLiteral("000123"), 24, 10}, {QStringLiteral("000200"), 4, 40}};
+    gravar(pdvLoja);
+    b.executar(QStringLiteral("update c000075 set CODGRADE = '999999' where CODPRODUTO = '000123'"));
+    b.executar(QStringLiteral("update c000075 set CODGRADE = '000002' where CODPRODUTO = '000200'"));
+    FechamentoPrevenda f = fechamento(unica());
+    f.loja = true;
+    f.valores.rdinheiro = reais(100);
+    f.valores.rcrediario = reais(300);
+    f.plano = {prestacao(1, {2025, 2, 5}, 100), prestacao(2, {2025, 3, 5}, 100), prestacao(3, {2025, 4, 5}, 100)};
+    const prevenda::PrevendaPostada r = prevenda::postarPrevenda(b.conexao, b.econexao2, f);
+
+    EXPECT_TRUE(r.financeiraLancto.isEmpty());
+    EXPECT_EQ(b.texto(QStringLiteral("select CUPOM_FISCAL || '|' || P5 || '|' || P3 || '|' || NUMERO_CUPOM_FISCAL || "
+                                     "'|' || coalesce(OBS, '') || '|' || TOTAL from c000048")),
+              QStringLiteral("1|60.00000000000000|40.00000000000000|||400.0000000000000"));
+    EXPECT_EQ(b.texto(QStringLiteral("select list(CODIGO || ':' || SITUACAO || ':' || coalesce(P5 || '', 'nulo') || ':' || "
+                                     "coalesce(P3 || '', 'nulo') || ':' || coalesce(NUMERO_CUPOM, ''), ' ; ') from "
+                                     "(select * from c000049 order by CODIGO)")),
+              QStringLiteral("000321/00:2:nulo:nulo: ; "
+                             "000321/01:1:60.00000000000000:40.00000000000000: ; "
+                             "000321/02:1:60.00000000000000:40.00000000000000: ; "
+                             "000321/03:1:60.00000000000000:40.00000000000000:"));
+    EXPECT_EQ(b.texto(QStringLiteral("select list(CUPOM_ITEM || ':' || coalesce(CODGRADE, 'nulo'), ' ; ') from "
+                                     "(select * from c000032 order by CUPOM_ITEM)")),
+              QStringLiteral("001: ; 002:000002"));
+    EXPECT_EQ(b.texto(QStringLiteral("select list(CODIGO || ':' || ESTOQUE, ' ; ') from "
+                                     "(select * from c000021 order by CODIGO)")),
+              QStringLiteral("000001:3.000000000000000 ; 000002:-4.000000000000000"));
+    EXPECT_EQ(contar(QStringLiteral("c000025 where DATA_ULTIMAVENDA is not null")), 0);
+    EXPECT_EQ(contar(QStringLiteral("c000074")), 0);
+
+    // the shares themselves: the plain sums without a subtotal, no rounding
+    std::vector<prevenda::ItemPrevenda> itens(3);
+    itens[0].COMISSAO = 5, itens[0].TOTAL = reais(10);
+    itens[1].COMISSAO = 4.99, itens[1].TOTAL = reais(20);
+    itens[2].COMISSAO = 7, itens[2].TOTAL = reais(0.5);
+    const prevenda::Comissoes semSubtotal = prevenda::comissoes(itens, Moeda());
+    EXPECT_EQ(semSubtotal.p5, reais(10.5));
+    EXPECT_EQ(semSubtotal.p3, reais(20));
+    const prevenda::Comissoes terco = prevenda::comissoes(itens, reais(30.5));
+    EXPECT_EQ(terco.p5, reais(34.4262));
+    EXPECT_EQ(terco.p3, reais(65.5738));
+}
+
+// The store mode's own writes fail in turn: nothing stays, the grid stock
+// and the header included.
+TEST_F(PrevendaTeste, LojaFalhaEmCadaGravacaoNaoDeixaNada) {
+    b.executar(QStringLiteral("create exception FALHA_TESTE 'falha injetada'"));
+    gravar(prevendaPdv());
+    b.executar(QStringLiteral("update c000075 set CODGRADE = '000001' where CODPRODUTO = '000200'"));
+    const prevenda::Prevenda p = unica();
+    const std::vector<std::pair<const char*, const char*>> alvos = {
+        {"c000074", "delete"}, {"c000048", "insert"}, {"c000044", "insert"},
+        {"c000049", "update"}, {"c000021", "update"}, {"c000032", "insert"},
+    };
+    for (const auto& [tabela, evento] : alvos) {
+        b.executar(QStringLiteral("create trigger T_FALHA for %1 before %2 as begin exception FALHA_TESTE; end")
+                       .arg(QString::fromLatin1(tabela), QString::fromLatin1(evento)));
+        FechamentoPrevenda f = fechamento(p);
+        f.loja = true;
+        f.valores.rdinheiro = reais(40);
+        f.valores.rcrediario = reais(60);
+        f.plano = {prestacao(1, {2025, 2, 5}, 60)};
+        try {
+            prevenda::postarPrevenda(b.conexao, b.econexao2, f);
+            ADD_FAILURE() << tabela;
+        } catch (const core::Erro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(vendas::kErroPostagemVenda)) << tabela;
+        }
+        b.executar(QStringLiteral("drop trigger T_FALHA"));
+        for (const char* t : {"c000048", "c000044", "c000049", "c000032"})
+            EXPECT_EQ(contar(QString::fromLatin1(t)), 0) << tabela << " " << t;
+        EXPECT_EQ(b.real(QStringLiteral("select ESTOQUE from c000021 where CODIGO = '000001'")), 3) << tabela;
+        EXPECT_EQ(prevenda::listarPrevendas(b.conexao).size(), 1u) << tabela;
+    }
+}
+
 // Deletion takes the items the screen shows (number and date), not rows of
 // another pre-sale that reuse the number; the client change moves header and
 // items; both refuse a pre-sale already gone.

@@ -131,6 +131,19 @@ protected:
         return r;
     }
 
+    // The store mode with the payment condition "30 60" (half at 30 days, half at 60).
+    void modoLoja() {
+        for (const char* s : {
+                 "insert into c000015 (CODIGO, CONDPGTO) values ('000001', '30 60')",
+                 "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL, JUROS) values ('000001', '000001', 30, "
+                 "50, 0)",
+                 "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL, JUROS) values ('000002', '000001', 60, "
+                 "50, 0)",
+             })
+            b.executar(QString::fromLatin1(s));
+        core::frmmodulo().config.vpdv_loj = QStringLiteral("1");
+    }
+
     static void ativar(QWidget& w) {
         w.show();
         QApplication::setActiveWindow(&w);
@@ -238,6 +251,109 @@ TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
     EXPECT_TRUE(formas.contains("/01        05/02/2025")) << formas.toStdString();
     EXPECT_TRUE(formas.contains("/02        05/03/2025"));
     EXPECT_TRUE(formas.contains("05  01  2025"));
+}
+
+// A store that runs its own coupons (pdv-loj "1", ECF "N"): six means, no
+// code until a confirm passes the payment check, the pre-sale's OBS as the
+// plan's condition; a plan left unconfirmed writes nothing and the next
+// confirm draws a new code; the duplicates question comes before the posting
+// and the forms print after it. With ECF other than "N" the store's print
+// window is not there and nothing is closed.
+TEST_F(TelaPrevenda, LojaSemImpressaoPlanoPelaCondicao) {
+    modoLoja();
+    gravar("000015", 40, 60, "30 60");
+    prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
+    ativar(lista);
+
+    QStringList codigos, planos;
+    int confirmacoes = 0;
+    dialogos->respostas.push_back(true);  // "Deseja imprimir as duplicatas?"
+    {
+        Conducao c([&](QWidget* w) {
+            if (auto* f = qobject_cast<prevenda::Tfrmprevenda_fechamento_loja*>(w)) {
+                EXPECT_EQ(f->windowTitle(), QStringLiteral("PRÉ-VENDA LOJA| Fechamento"));
+                EXPECT_FALSE(f->rconvenio->isVisible());
+                EXPECT_FALSE(f->rfinanceira->isVisible());
+                EXPECT_TRUE(f->codigoVenda().isEmpty());
+                f->bgravar->click();
+                codigos << f->codigoVenda();
+                EXPECT_TRUE(f->isVisible());  // the plan was left: the closing stays for another try
+                f->bgravar->click();
+                codigos << f->codigoVenda();
+            } else if (auto* p = qobject_cast<prevenda::Tfrmprevenda_contasreceber*>(w)) {
+                planos << QString::number(p->grade->rowCount()) + QLatin1Char(':') + p->rdiferenca->text();
+                if (++confirmacoes == 1)
+                    p->bcancelar->click();
+                else
+                    p->bgravar->click();
+            } else {
+                ADD_FAILURE() << w->metaObject()->className();
+                w->close();
+            }
+        });
+        lista.BitBtn1Click();
+    }
+    ASSERT_EQ(codigos.size(), 2);
+    EXPECT_NE(codigos[0], codigos[1]);
+    EXPECT_EQ(planos, (QStringList{QStringLiteral("2:0,00"), QStringLiteral("2:0,00")}));
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Deseja imprimir as duplicatas?"));
+    EXPECT_EQ(lista.grade->rowCount(), 0);
+    EXPECT_EQ(linhas("select CODIGO, CUPOM_FISCAL, MEIO_DINHEIRO, MEIO_CREDIARIO from c000048"),
+              QStringList{codigos[1] + QStringLiteral("|1|40|60")});
+    EXPECT_EQ(linhas("select CODIGO, SITUACAO, VALOR_ORIGINAL from c000049 order by CODIGO"),
+              (QStringList{codigos[1] + QStringLiteral("/00|2|40"), codigos[1] + QStringLiteral("/01|1|30"),
+                           codigos[1] + QStringLiteral("/02|1|30")}));
+    QFile f(impressora);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("\x1B\x33"), 2);
+
+    b.executar(QStringLiteral("update c000004 set ECF = 'S' where CODIGO = '000001'"));
+    gravar("000016", 100, 0);
+    lista.Timer1Timer();
+    dialogos->chamadas.clear();
+    {
+        Conducao c([&](QWidget* w) {
+            ADD_FAILURE() << w->metaObject()->className();
+            w->close();
+        });
+        lista.BitBtn1Click();
+    }
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
+    EXPECT_EQ(linhas("select count(*) from c000048"), QStringList{QStringLiteral("1")});
+}
+
+// The forms' printer cannot be opened after the commit: its text, the
+// question again, and the sale stays posted.
+TEST_F(TelaPrevenda, LojaImpressoraQueFalhaDepoisDeGravar) {
+    modoLoja();
+    core::frmmodulo().vporta_impressora = pasta.filePath(QStringLiteral("sem/pasta/duplicatas.txt"));
+    gravar("000015", 0, 100, "30 60");
+    prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
+    ativar(lista);
+    dialogos->respostas.push_back(true);   // before the posting
+    dialogos->respostas.push_back(false);  // offered again after the failure
+    {
+        Conducao c([&](QWidget* w) {
+            if (auto* f = qobject_cast<prevenda::Tfrmprevenda_fechamento_loja*>(w))
+                f->bgravar->click();
+            else if (auto* p = qobject_cast<prevenda::Tfrmprevenda_contasreceber*>(w))
+                p->bgravar->click();
+            else {
+                ADD_FAILURE() << w->metaObject()->className();
+                w->close();
+            }
+        });
+        lista.BitBtn1Click();
+    }
+    QStringList chamadas;
+    for (const teste::ChamadaDialogo& d : dialogos->chamadas)
+        chamadas << d.tipo;
+    EXPECT_EQ(chamadas, (QStringList{QStringLiteral("pergunta"), QStringLiteral("erro"), QStringLiteral("pergunta")}));
+    EXPECT_EQ(linhas("select count(*) from c000048"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(linhas("select count(*) from c000049"), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(lista.grade->rowCount(), 0);
 }
 
 // Without a terminal number the list says so and closes; "12" finds

@@ -184,7 +184,12 @@ TfrmPrevenda::TfrmPrevenda(const QString& codcaixa, const QString& nomeCaixa, QW
     Timer1->setInterval(8000);
     connect(Timer1, &QTimer::timeout, this, &TfrmPrevenda::Timer1Timer);
 
-    abrirFechamento = [this](const EntradaFechamento& e) { Tfrmprevenda_fechamento(e, this).exec(); };
+    abrirFechamento = [this](const EntradaFechamento& e) {
+        if (e.loja)
+            Tfrmprevenda_fechamento_loja(e, this).exec();
+        else
+            Tfrmprevenda_fechamento(e, this).exec();
+    };
     resize(1000, 600);
 }
 
@@ -372,8 +377,20 @@ void TfrmPrevenda::BitBtn1Click() {
         mostrarErro(ex);
         return;
     }
-    // the store-mode closing is not part of this version
-    if (m.config.vpdv_loj == QLatin1String("1"))
+    e.loja = m.config.vpdv_loj == QLatin1String("1");
+    bool semImpressao = true;
+    if (e.loja) {
+        try {
+            semImpressao = ecfDaLoja(m.Conexao) == QLatin1String("N");
+            m.Conexao.confirmar();
+        } catch (const std::exception& ex) {
+            m.Conexao.desfazer();
+            mostrarErro(ex);
+            return;
+        }
+    }
+    // the store's print window (invoices at the closing) is not part of this version
+    if (!semImpressao)
         core::funcaoIndisponivel();
     else if (abrirFechamento)
         abrirFechamento(e);

@@ -48,8 +48,8 @@ QString percentual(double p) {
 
 Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrada, QWidget* pai)
     : QDialog(pai), e_(entrada), mascara_(vendas::apoio::mascaraValor()) {
-    setObjectName(QStringLiteral("frmprevenda_fechamento"));
-    setWindowTitle(QStringLiteral("PRÉ-VENDA | Fechamento"));
+    setObjectName(e_.loja ? QStringLiteral("frmprevenda_fechamento_loja") : QStringLiteral("frmprevenda_fechamento"));
+    setWindowTitle(e_.loja ? QStringLiteral("PRÉ-VENDA LOJA| Fechamento") : QStringLiteral("PRÉ-VENDA | Fechamento"));
     // the colour 11075583 of the focused field
     setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 168); }"));
     const Prevenda& p = e_.prevenda;
@@ -63,7 +63,8 @@ Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrad
     v_.rcartaocred = p.MEIO_CARTAOCRED;
     v_.rcartaodeb = p.MEIO_CARTAODEB;
     v_.rcrediario = p.MEIO_CREDIARIO;
-    v_.rconvenio = p.MEIO_CONVENIO;
+    // the store has no convênio: a point-of-sale amount there is the cashier's to move
+    v_.rconvenio = e_.loja ? Moeda() : p.MEIO_CONVENIO;
 
     rsubtotal = numero(true);
     rdesconto1 = numero();
@@ -109,6 +110,10 @@ Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrad
     };
     int r = 0;
     for (const auto& [rotulo, campo] : linhas) {
+        if (e_.loja && (campo == rconvenio || campo == rfinanceira)) {
+            campo->hide();
+            continue;
+        }
         gm->addWidget(new QLabel(QString::fromUtf8(rotulo)), r, 0);
         gm->addWidget(campo, r, 1);
         ++r;
@@ -148,14 +153,17 @@ Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrad
         e->installEventFilter(this);
     }
 
-    // the sale code is drawn when the closing shows, and stays spent if it is cancelled
-    try {
-        codigo_ = vendas::sortearCodigoVenda(core::frmmodulo().econexao2);
-    } catch (const std::exception& ex) {
-        mostrarErro(ex);
-        bgravar->setEnabled(false);
+    // the sale code is drawn when the closing shows, and stays spent if it is
+    // cancelled; the store's closing draws it at each confirm instead
+    if (!e_.loja) {
+        try {
+            codigo_ = vendas::sortearCodigoVenda(core::frmmodulo().econexao2);
+        } catch (const std::exception& ex) {
+            mostrarErro(ex);
+            bgravar->setEnabled(false);
+        }
+        lcodigo->setText(QStringLiteral("Venda Nº ") + codigo_);
     }
-    lcodigo->setText(QStringLiteral("Venda Nº ") + codigo_);
     mostrar();
     somar();
     rdesconto1->setFocus();
@@ -170,7 +178,7 @@ bool Tfrmprevenda_fechamento::eventFilter(QObject* alvo, QEvent* e) {
                 sair(campo);
             if (alvo == racrescimo2)
                 rdinheiro->setFocus();
-            else if (alvo == rfinanceira)
+            else if (alvo == rfinanceira || (e_.loja && alvo == rcrediario))
                 bgravar->setFocus();
             else
                 focusNextChild();
@@ -335,8 +343,15 @@ bool Tfrmprevenda_fechamento::abrirPlano() {
     pedido.crediario = v_.rcrediario;
     pedido.convenio = v_.rconvenio;
     pedido.pdvLoj = m.config.vpdv_loj;
-    pedido.parcelas = e_.prevenda.OBS.trimmed().toInt();
+    // the point of sale keeps the payment condition in OBS; the store's
+    // closing offers it by name, the other one as a number of instalments
+    if (!e_.loja)
+        pedido.parcelas = e_.prevenda.OBS.trimmed().toInt();
     Tfrmprevenda_contasreceber plano(m.Conexao, m.econexao2, pedido, this);
+    if (e_.loja && !e_.prevenda.OBS.trimmed().isEmpty()) {
+        plano.combocondpgto->setCurrentText(e_.prevenda.OBS.trimmed());
+        plano.combocondpgtoExit();
+    }
     plano.exec();
     return plano.confirmado;
 }
@@ -376,6 +391,16 @@ void Tfrmprevenda_fechamento::bgravarClick() {
     }
     mostrar();
     somar();
+    if (e_.loja) {
+        // each confirm past the payment check spends a code, as the plan may still be left
+        try {
+            codigo_ = vendas::sortearCodigoVenda(m.econexao2);
+        } catch (const std::exception& ex) {
+            mostrarErro(ex);
+            return;
+        }
+        lcodigo->setText(QStringLiteral("Venda Nº ") + codigo_);
+    }
 
     QList<caixa::Cheque> cheques;
     if ((!v_.rchequeav.ehZero() || !v_.rchequeap.ehZero()) && config.cadastroCheque) {
@@ -415,6 +440,7 @@ void Tfrmprevenda_fechamento::bgravarClick() {
     f.itens = e_.itens;
     f.planoVendaAv = config.planoVendaAv;
     f.planoVendaAp = config.planoVendaAp;
+    f.loja = e_.loja;
     try {
         if (!v_.rcrediario.ehZero() || !v_.rconvenio.ehZero())
             f.plano = financeiro::lerPlano(m.econexao2, e_.terminal);
@@ -422,6 +448,11 @@ void Tfrmprevenda_fechamento::bgravarClick() {
         mostrarErro(ex);
         return;
     }
+
+    // the store's question comes before the posting, so that no window waits inside it
+    const bool imprimirLoja = e_.loja && !v_.rcrediario.ehZero() &&
+                              core::dialogos().pergunta(QStringLiteral("Aviso"),
+                                                        QStringLiteral("Deseja imprimir as duplicatas?"));
 
     bgravar->setEnabled(false);
     try {
@@ -441,7 +472,9 @@ void Tfrmprevenda_fechamento::bgravarClick() {
         return;
     }
     postada_ = true;
-    if (config.imprimeDuplicata && !v_.rcrediario.ehZero() &&
+    if (imprimirLoja)
+        duplicatas(f.plano);
+    else if (!e_.loja && config.imprimeDuplicata && !v_.rcrediario.ehZero() &&
         core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir as duplicatas?")))
         duplicatas(f.plano);
     accept();
@@ -469,6 +502,26 @@ void Tfrmprevenda_fechamento::duplicatas(const std::vector<financeiro::LinhaPlan
             d.cliente.cpf = c->cpf;
         }
         m.Conexao.confirmar();
+    } catch (const std::exception& ex) {
+        m.Conexao.desfazer();
+        mostrarErro(ex);
+        return;
+    }
+    if (e_.loja) {
+        // the store prints the forms only; a printer that fails is offered again, the sale stays posted
+        d.total = v_.rcrediario;
+        for (;;) {
+            try {
+                vendas::imprimirDuplicatas(m.vporta_impressora, plano, d, QString());
+                return;
+            } catch (const std::exception& ex) {
+                mostrarErro(ex);
+            }
+            if (!core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir as duplicatas?")))
+                return;
+        }
+    }
+    try {
         // the closing's coupon number is empty: the forms read "/01", "/02", …
         vendas::imprimirDuplicatasVenda(m.Conexao, m.vporta_impressora, plano, d, QString(), [&] {
             duplicatasEmPagina(this, m.Conexao, plano, codigo_, v_.rtotal, e_.prevenda.CODCLIENTE, e_.dataCaixa);
@@ -478,5 +531,8 @@ void Tfrmprevenda_fechamento::duplicatas(const std::vector<financeiro::LinhaPlan
         mostrarErro(ex);
     }
 }
+
+Tfrmprevenda_fechamento_loja::Tfrmprevenda_fechamento_loja(EntradaFechamento entrada, QWidget* pai)
+    : Tfrmprevenda_fechamento((entrada.loja = true, entrada), pai) {}
 
 }  // namespace prevenda

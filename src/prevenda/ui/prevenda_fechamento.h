@@ -22,6 +22,7 @@ struct EntradaFechamento {
     QDate dataCaixa;
     QString terminal;
     vendas::ClienteFechamento cliente;  // situations and the available limit of the checkout
+    bool loja = false;                  // the store mode: see Tfrmprevenda_fechamento_loja
 };
 
 class Tfrmprevenda_fechamento : public QDialog {
@@ -62,6 +63,18 @@ private:
     void sairConvenio();
     bool abrirPlano();
     void duplicatas(const std::vector<financeiro::LinhaPlano>& plano);
+};
+
+// Tfrmprevenda_fechamento_loja, "PRÉ-VENDA LOJA| Fechamento": the closing of
+// a store that runs its own coupons. Six means (no convênio, no finance
+// company), the sale code drawn at each confirm that passes the payment check,
+// the pre-sale's OBS offered to the plan as its payment condition, the
+// duplicates question asked before anything is written and the dot-matrix
+// forms printed after the commit.
+class Tfrmprevenda_fechamento_loja : public Tfrmprevenda_fechamento {
+    Q_OBJECT
+public:
+    Tfrmprevenda_fechamento_loja(EntradaFechamento entrada, QWidget* pai = nullptr);
 };
 
 }  // namespace prevenda
