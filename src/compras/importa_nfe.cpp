@@ -2,6 +2,7 @@
 #include "compras/importa_nfe.h"
 
 #include "compras/nota_entrada.h"
+#include "cadastros/fornecedor.h"
 #include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/documentos.h"
@@ -196,6 +197,43 @@ NotaImportada lerNotaFornecedor(const QByteArray& conteudo) {
         indPag = n.pag.Items(0).indPag;
     r.tipoVenda = indPag != nfe::ipVista ? QStringLiteral("P") : QStringLiteral("V");
     return r;
+}
+
+std::optional<QString> fornecedorDaNota(db::Conexao& conexao, const NotaImportada& nota) {
+    if (auto f = cadastros::fornecedorPorDocumento(conexao, nota.cnpjEmitente))
+        return f->CODIGO;
+    return std::nullopt;
+}
+
+void recusarNotaJaImportada(db::Conexao& conexao, const NotaImportada& nota, const QString& codfornecedor) {
+    // The key names one note whatever supplier code it was saved under; the number is checked per supplier, as
+    // notes typed by hand carry no key.
+    db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000087 where (NUMERO = :N and CODFORNECEDOR = :F) "
+                                           "or (CHAVE = :K and CHAVE <> '')"));
+    q.param(QStringLiteral("N"), nota.numero.left(10))
+        .param(QStringLiteral("F"), codfornecedor)
+        .param(QStringLiteral("K"), nota.chave.left(50));
+    if (q.proxima())
+        throw Recusa(QStringLiteral("Nota Fiscal Já Importada! Verifique!"), {}, QStringLiteral("Atenção"));
+}
+
+bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa) {
+    const QString empresa = core::caracteresCnpj(cnpjEmpresa);
+    const QString destino = core::caracteresCnpj(nota.nfe.Dest.CNPJCPF);
+    if (!empresa.isEmpty() && destino != empresa &&
+        !d.pergunta(QStringLiteral("Atenção"),
+                    QStringLiteral("Esta nota foi emitida para %1 (CNPJ/CPF %2), que não é a empresa. Deseja "
+                                   "importá-la assim mesmo?")
+                        .arg(nota.destinatario, nota.cnpjDestinatario),
+                    false, core::IconePergunta::Aviso))
+        return false;
+    if (!nota.temProtocolo &&
+        !d.pergunta(QStringLiteral("Atenção"),
+                    QStringLiteral("Esta nota não traz o protocolo de autorização da SEFAZ. Deseja importá-la assim "
+                                   "mesmo?"),
+                    false, core::IconePergunta::Aviso))
+        return false;
+    return true;
 }
 
 ProdutoCasado casarProduto(db::Conexao& conexao, const QString& codfornecedor, const nfe::TProd& prod,

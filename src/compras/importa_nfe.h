@@ -2,6 +2,7 @@
 // import screen shows; anything that is not a supplier's note is refused with a text saying what the file holds.
 #pragma once
 
+#include "core/dialogos.h"
 #include "db/conexao.h"
 #include "moeda/moeda.h"
 #include "nfe/modelo.h"
@@ -9,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace compras {
 
@@ -32,6 +35,17 @@ NotaImportada lerNotaFornecedor(const QByteArray& conteudo);
 
 // The CNPJ (or CPF) as the supplier registration stores it: "99.999.999/9999-99".
 QString cnpjMascarado(const QString& cnpjcpf);
+
+// The code of the supplier registered with the issuer's CNPJ (as cnpjMascarado gives it), the first by code.
+std::optional<QString> fornecedorDaNota(db::Conexao& conexao, const NotaImportada& nota);
+
+// Raises Recusa "Nota Fiscal Já Importada! Verifique!" when the supplier already has a purchase with this
+// number, or any purchase carries this access key.
+void recusarNotaJaImportada(db::Conexao& conexao, const NotaImportada& nota, const QString& codfornecedor);
+
+// Asks before importing a note addressed to another CNPJ than the company's (`cnpjEmpresa`, in any form) or one
+// without an authorisation protocol; false when the user answers No to either.
+bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa);
 
 // The own product found for an imported item and the item's barcode.
 struct ProdutoCasado {

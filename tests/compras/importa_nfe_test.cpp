@@ -3,6 +3,7 @@
 #include "core/formatos.h"
 #include "nfe/conversao_impostos.h"
 #include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -310,6 +311,72 @@ TEST_F(CasamentoProdutos, ProdutoPelaReferenciaPeloGtinOuPeloCodigoDoFornecedor)
         EXPECT_EQ(r.codbarra, c.codbarra);
         EXPECT_EQ(r.precoVenda, Moeda::deDouble(c.preco));
         EXPECT_DOUBLE_EQ(r.fracao, c.fracao);
+    }
+}
+
+TEST_F(CasamentoProdutos, FornecedorPeloCnpjENotaJaImportadaPeloNumeroOuPelaChave) {
+    const NotaImportada nota = lerNotaFornecedor(fixture());
+    EXPECT_EQ(fornecedorDaNota(conexao, nota), QStringLiteral("000001"));
+    QByteArray outroEmitente = fixture();
+    outroEmitente.replace("<CNPJ>12345678000195</CNPJ>", "<CNPJ>34028316000103</CNPJ>");
+    EXPECT_EQ(fornecedorDaNota(conexao, lerNotaFornecedor(outroEmitente)), std::nullopt);
+
+    const auto importada = [&] {
+        try {
+            recusarNotaJaImportada(conexao, nota, QStringLiteral("000001"));
+        } catch (const Recusa& r) {
+            EXPECT_EQ(r.texto(), QStringLiteral("Nota Fiscal Já Importada! Verifique!"));
+            return true;
+        }
+        return false;
+    };
+    const struct {
+        const char* caso;
+        const char* linha;
+        bool recusa;
+    } casos[] = {
+        {"mesmo número de outro fornecedor", "('000010', '000123', '000002', '')", false},
+        {"outro número do fornecedor", "('000011', '000124', '000001', null)", false},
+        {"mesma chave com outro número", "('000012', '000999', '000003', '35261212345678000195550010000001231123456781')",
+         true},
+        {"mesmo número do fornecedor", "('000013', '000123', '000001', null)", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db::Consulta(conexao, QStringLiteral("delete from c000087")).executar();
+        db::Consulta(conexao, QStringLiteral("insert into c000087 (CODIGO, NUMERO, CODFORNECEDOR, CHAVE) values ") +
+                                  QString::fromUtf8(c.linha))
+            .executar();
+        EXPECT_EQ(importada(), c.recusa);
+    }
+}
+
+TEST(ImportaNfe, PerguntaAntesDeImportarNotaDeOutroDestinoOuSemProtocolo) {
+    const NotaImportada autorizada = lerNotaFornecedor(fixture());
+    const NotaImportada naoAutorizada = lerNotaFornecedor(semProtocolo(fixture()));
+    const struct {
+        const char* caso;
+        const NotaImportada& nota;
+        QString empresa;
+        std::deque<bool> respostas;
+        int perguntas;
+        bool segue;
+    } casos[] = {
+        {"a empresa, autorizada", autorizada, u"11.222.333/0001-81"_qs, {}, 0, true},
+        {"outro destino, Não", autorizada, u"34028316000103"_qs, {false}, 1, false},
+        {"outro destino, Sim", autorizada, u"34028316000103"_qs, {true}, 1, true},
+        {"sem protocolo, Não", naoAutorizada, u"11222333000181"_qs, {false}, 1, false},
+        {"outro destino e sem protocolo, Sim e Sim", naoAutorizada, u"34028316000103"_qs, {true, true}, 2, true},
+        {"outro destino e sem protocolo, Sim e Não", naoAutorizada, u"34028316000103"_qs, {true, false}, 2, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        teste::DialogosRoteiro d;
+        d.respostas = c.respostas;
+        EXPECT_EQ(confirmarDestinoEAutorizacao(d, c.nota, c.empresa), c.segue);
+        ASSERT_EQ(static_cast<int>(d.chamadas.size()), c.perguntas);
+        for (const auto& p : d.chamadas)
+            EXPECT_FALSE(p.padraoSim);  // going on needs a deliberate Yes
     }
 }
 
