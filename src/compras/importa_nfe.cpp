@@ -100,7 +100,8 @@ QString CodBarrasValido(const QString& cod) { return nfe::GTINValido(cod) ? cod 
 
 // One product read by one column; statements kept prepared on the connection, since a note of hundreds of items
 // looks each one up. The supplier's texts run up to 60 characters against narrower columns: the parameter is
-// widened so a long one simply matches nothing instead of failing as a truncation.
+// widened so a long one simply matches nothing instead of failing as a truncation. The first row by code is
+// taken, ordered by an expression: ordering by the key itself makes the engine walk the whole key index.
 constexpr int kLarguraTexto = 60;
 
 bool lerProduto(db::Conexao& conexao, const char* coluna, const QString& valor, ProdutoCasado& r) {
@@ -108,7 +109,7 @@ bool lerProduto(db::Conexao& conexao, const char* coluna, const QString& valor, 
         return false;
     db::Consulta& q = conexao.preparada(QStringLiteral("select first 1 CODIGO, PRODUTO, CODBARRA, PRECOVENDA, "
                                                        "QTDE_EMBALAGEM from c000025 where %1 = cast(:V as varchar(60)) "
-                                                       "order by CODIGO")
+                                                       "order by CODIGO || ''")
                                             .arg(QLatin1String(coluna)));
     q.param(QStringLiteral("V"), valor);
     const bool achou = q.proxima();
@@ -130,7 +131,7 @@ std::optional<QString> produtoDaReferencia(db::Conexao& conexao, const QString& 
         return std::nullopt;
     db::Consulta& q = conexao.preparada(QStringLiteral(
         "select first 1 CODPRODUTO from FORNECEDOR_CODIGO where CODFORNECEDOR = :F and "
-        "CODIGO = cast(:C as varchar(60)) order by CODPRODUTO"));
+        "CODIGO = cast(:C as varchar(60)) order by CODPRODUTO || ''"));
     q.param(QStringLiteral("F"), codfornecedor).param(QStringLiteral("C"), referencia);
     std::optional<QString> r;
     if (q.proxima())
