@@ -1,0 +1,275 @@
+// Reading a supplier's NF-e file for the purchase import.
+#include "compras/importa_nfe.h"
+
+#include "compras/nota_entrada.h"
+#include "cadastros/fornecedor.h"
+#include "core/cadastro.h"
+#include "core/codigos.h"
+#include "core/documentos.h"
+#include "nfe/documentos.h"
+#include "nfe_servicos/componente.h"
+#include "produtos/produto.h"
+
+#include <QFile>
+#include <algorithm>
+#include <QXmlStreamReader>
+
+namespace compras {
+
+namespace {
+
+const QString kInvalido = QStringLiteral("XML inválido! Verifique. ");
+
+[[noreturn]] void recusar(const QString& motivo) { throw Recusa(kInvalido + motivo, {}, QStringLiteral("Erro")); }
+
+// What a well-formed file holds when its root is not a note: the documents a supplier's folder or the
+// distribution service commonly hands over instead.
+QString oQueHa(const QString& raiz) {
+    static const QStringList eventos{QStringLiteral("procEventoNFe"), QStringLiteral("evento"),
+                                     QStringLiteral("envEvento"), QStringLiteral("retEnvEvento"),
+                                     QStringLiteral("retEvento")};
+    static const QStringList resumos{QStringLiteral("resNFe"), QStringLiteral("resEvento"),
+                                     QStringLiteral("retDistDFeInt")};
+    if (eventos.contains(raiz))
+        return QStringLiteral("um evento de NF-e");
+    if (resumos.contains(raiz))
+        return QStringLiteral("um resumo da distribuição de documentos");
+    if (raiz == QLatin1String("cteProc") || raiz == QLatin1String("CTe"))
+        return QStringLiteral("um CT-e");
+    if (raiz.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("uma página HTML");
+    return QStringLiteral("o elemento <%1>").arg(raiz);
+}
+
+// Checks the first document of the file is whole, well-formed XML whose root is a note, and answers its text:
+// only the first note of a file is imported, so what follows it is never read. A DTD is refused outright: a
+// note never has one, and entities declared there must not be expanded from a supplier's file.
+QString primeiroDocumento(const QString& texto) {
+    const QString inicio = texto.trimmed().left(15).toLower();
+    if (inicio.isEmpty())
+        recusar(QStringLiteral("O arquivo está vazio."));
+    if (inicio.startsWith(QLatin1String("<!doctype html")) || inicio.startsWith(QLatin1String("<html")))
+        recusar(QStringLiteral("O arquivo não contém uma NF-e: contém uma página HTML."));
+    QXmlStreamReader xml(texto);
+    QString raiz;
+    qint64 fim = -1;
+    int abertos = 0;
+    while (fim < 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            recusar(QStringLiteral("O arquivo declara um DTD, que uma NF-e não tem."));
+        case QXmlStreamReader::StartElement:
+            if (raiz.isEmpty())
+                raiz = xml.name().toString();
+            ++abertos;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--abertos == 0)
+                fim = xml.characterOffset();
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError()) {
+        if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            recusar(QStringLiteral("O arquivo está incompleto (termina na linha %1).").arg(xml.lineNumber()));
+        recusar(QStringLiteral("Linha %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+    }
+    if (raiz.isEmpty())
+        recusar(QStringLiteral("O arquivo não contém nenhum elemento XML."));
+    if (raiz != QLatin1String("nfeProc") && raiz != QLatin1String("NFe") && raiz != QLatin1String("procNFe"))
+        recusar(QStringLiteral("O arquivo não contém uma NF-e: contém %1.").arg(oQueHa(raiz)));
+    return texto.left(fim);
+}
+
+QString dataTexto(const nfe::DataHora& d) {
+    if (d.dataZero())
+        return QStringLiteral("  /  /    ");
+    return d.data().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString numero(int n) { return QString::number(n); }
+
+bool temDigito(const QString& t) {
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The code itself when it is a GTIN with a right check digit, else empty.
+QString CodBarrasValido(const QString& cod) { return nfe::GTINValido(cod) ? cod : QString(); }
+
+// One product read by one column; statements kept prepared on the connection, since a note of hundreds of items
+// looks each one up. The supplier's texts run up to 60 characters against narrower columns: the parameter is
+// widened so a long one simply matches nothing instead of failing as a truncation. The first row by code is
+// taken, ordered by an expression: ordering by the key itself makes the engine walk the whole key index.
+constexpr int kLarguraTexto = 60;
+
+bool lerProduto(db::Conexao& conexao, const char* coluna, const QString& valor, ProdutoCasado& r) {
+    if (valor.size() > kLarguraTexto)
+        return false;
+    db::Consulta& q = conexao.preparada(QStringLiteral("select first 1 CODIGO, PRODUTO, CODBARRA, PRECOVENDA, "
+                                                       "QTDE_EMBALAGEM from c000025 where %1 = cast(:V as varchar(60)) "
+                                                       "order by CODIGO || ''")
+                                            .arg(QLatin1String(coluna)));
+    q.param(QStringLiteral("V"), valor);
+    const bool achou = q.proxima();
+    if (achou) {
+        r.codigo = q.texto(QStringLiteral("CODIGO"));
+        r.nome = q.texto(QStringLiteral("PRODUTO"));
+        r.codbarra = q.texto(QStringLiteral("CODBARRA"));
+        r.precoVenda = q.moeda(QStringLiteral("PRECOVENDA"));
+        const double embalagem = q.real(QStringLiteral("QTDE_EMBALAGEM"));
+        r.fracao = embalagem > 0 ? embalagem : 1;
+    }
+    q.fechar();
+    return achou;
+}
+
+std::optional<QString> produtoDaReferencia(db::Conexao& conexao, const QString& codfornecedor,
+                                           const QString& referencia) {
+    if (referencia.size() > kLarguraTexto)
+        return std::nullopt;
+    db::Consulta& q = conexao.preparada(QStringLiteral(
+        "select first 1 CODPRODUTO from FORNECEDOR_CODIGO where CODFORNECEDOR = :F and "
+        "CODIGO = cast(:C as varchar(60)) order by CODPRODUTO || ''"));
+    q.param(QStringLiteral("F"), codfornecedor).param(QStringLiteral("C"), referencia);
+    std::optional<QString> r;
+    if (q.proxima())
+        r = q.texto(QStringLiteral("CODPRODUTO"));
+    q.fechar();
+    return r;
+}
+
+}  // namespace
+
+QString cnpjMascarado(const QString& cnpjcpf) {
+    const QString doc = cnpjcpf.trimmed();
+    // A CPF issuer gets the CPF form the supplier registration stores, so a supplier typed by hand is found;
+    // the CNPJ mask would leave it with blanks in the middle.
+    if (doc.size() == 11)
+        return core::formatarMascara(doc, QStringLiteral("999.999.999-99"));
+    return core::formatarMascara(core::caracteresCnpj(doc), QStringLiteral("99.999.999/9999-99"));
+}
+
+NotaImportada lerNotaFornecedor(const QByteArray& conteudo) {
+    const QString texto = nfe::TNotasFiscais::DecodificarXML(conteudo);
+    const QString documento = primeiroDocumento(texto);
+
+    nfe::TDUVoNFe componente;
+    auto& notas = componente.NotasFiscais();
+    try {
+        if (!notas.LoadFromString(documento))
+            recusar(QStringLiteral("O arquivo não contém uma NF-e."));
+    } catch (const Recusa&) {
+        throw;
+    } catch (const std::exception& e) {
+        recusar(QString::fromUtf8(e.what()));
+    }
+
+    // Only the first note of a file is imported.
+    auto& lida = notas[0];
+    NotaImportada r;
+    r.nfe = lida.NFe();
+    r.avisos = lida.NFeR().Avisos;
+    const nfe::TNFe& n = r.nfe;
+    r.temProtocolo = !n.procNFe.nProt.trimmed().isEmpty();
+    r.chave = n.infNFe.ID.mid(3);
+    r.natureza = n.Ide.natOp;
+    r.numero = core::zerarcodigo(numero(n.Ide.nNF), 6);
+    r.serie = numero(n.Ide.serie);
+    r.modelo = numero(n.Ide.modelo);
+    r.uf = numero(n.Ide.cUF);
+    r.codMunicipio = numero(n.Ide.cMunFG);
+    r.dv = numero(n.Ide.cDV);
+    r.dataEmissao = dataTexto(n.Ide.dEmi);
+    r.dataSaida = n.Ide.dSaiEnt.dataZero() ? r.dataEmissao : dataTexto(n.Ide.dSaiEnt);
+    r.emitente = n.Emit.xNome;
+    r.cnpjEmitente = cnpjMascarado(n.Emit.CNPJCPF);
+    r.ufEmitente = n.Emit.EnderEmit.UF;
+    r.municipioEmitente = numero(n.Emit.EnderEmit.cMun);
+    r.destinatario = n.Dest.xNome;
+    r.cnpjDestinatario = cnpjMascarado(n.Dest.CNPJCPF);
+    r.ufDestinatario = n.Dest.EnderDest.UF;
+    r.municipioDestinatario = numero(n.Dest.EnderDest.cMun);
+    r.tipoNota = n.Ide.tpNF == nfe::tnSaida ? QStringLiteral("S") : QStringLiteral("E");
+    // Layout 4.00 moved the payment indicator from ide to each payment: the first one says it there.
+    auto indPag = n.Ide.indPag;
+    if (n.infNFe.VersaoCentesimos() >= 400 && n.pag.Count() > 0)
+        indPag = n.pag.Items(0).indPag;
+    r.tipoVenda = indPag != nfe::ipVista ? QStringLiteral("P") : QStringLiteral("V");
+    return r;
+}
+
+std::optional<QString> fornecedorDaNota(db::Conexao& conexao, const NotaImportada& nota) {
+    if (auto f = cadastros::fornecedorPorDocumento(conexao, nota.cnpjEmitente))
+        return f->CODIGO;
+    return std::nullopt;
+}
+
+void recusarNotaJaImportada(db::Conexao& conexao, const NotaImportada& nota, const QString& codfornecedor) {
+    // The key names one note whatever supplier code it was saved under; the number is checked per supplier, as
+    // notes typed by hand carry no key.
+    db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000087 where (NUMERO = :N and CODFORNECEDOR = :F) "
+                                           "or (CHAVE = :K and CHAVE <> '')"));
+    q.param(QStringLiteral("N"), nota.numero.left(10))
+        .param(QStringLiteral("F"), codfornecedor)
+        .param(QStringLiteral("K"), nota.chave.left(50));
+    if (q.proxima())
+        throw Recusa(QStringLiteral("Nota Fiscal Já Importada! Verifique!"), {}, QStringLiteral("Atenção"));
+}
+
+bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa) {
+    const QString empresa = core::caracteresCnpj(cnpjEmpresa);
+    const QString destino = core::caracteresCnpj(nota.nfe.Dest.CNPJCPF);
+    if (!empresa.isEmpty() && destino != empresa &&
+        !d.pergunta(QStringLiteral("Atenção"),
+                    QStringLiteral("Esta nota foi emitida para %1 (CNPJ/CPF %2), que não é a empresa. Deseja "
+                                   "importá-la assim mesmo?")
+                        .arg(nota.destinatario, nota.cnpjDestinatario),
+                    false, core::IconePergunta::Aviso))
+        return false;
+    if (!nota.temProtocolo &&
+        !d.pergunta(QStringLiteral("Atenção"),
+                    QStringLiteral("Esta nota não traz o protocolo de autorização da SEFAZ. Deseja importá-la assim "
+                                   "mesmo?"),
+                    false, core::IconePergunta::Aviso))
+        return false;
+    return true;
+}
+
+ProdutoCasado casarProduto(db::Conexao& conexao, const QString& codfornecedor, const nfe::TProd& prod,
+                           const QString& codigoItem) {
+    ProdutoCasado r;
+    QString feita;  // the barcode made for an item found nowhere
+    if (auto codigo = produtoDaReferencia(conexao, codfornecedor, prod.cProd)) {
+        // A reference whose product is gone leaves only the code it names.
+        if (!lerProduto(conexao, "CODIGO", *codigo, r))
+            r.codigo = *codigo;
+    } else if (temDigito(prod.cEAN)) {
+        lerProduto(conexao, "CODBARRA", prod.cEAN, r);
+    } else if (!lerProduto(conexao, "CODBARRA", prod.cProd, r)) {
+        feita = produtos::codigoBarrasGerado(conexao, codigoItem);
+    }
+
+    const QString barraDoProduto = r.codbarra;
+    r.codbarra = CodBarrasValido(r.codigo);
+    if (r.codbarra.isEmpty())
+        r.codbarra = !barraDoProduto.isEmpty() ? barraDoProduto : feita;
+    if (r.codbarra.isEmpty())
+        r.codbarra = CodBarrasValido(prod.cProd);
+    // The item's own GTIN when nothing else gave one; "SEM GTIN" (the layout's word for none) is no barcode.
+    if (barraDoProduto.isEmpty() && feita.isEmpty() && temDigito(prod.cEAN))
+        r.codbarra = prod.cEAN;
+    if (r.nome.isEmpty())
+        r.nome = prod.xProd;
+    return r;
+}
+
+NotaImportada lerNotaFornecedor(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        recusar(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(arquivo, f.errorString()));
+    return lerNotaFornecedor(f.readAll());
+}
+
+}  // namespace compras
