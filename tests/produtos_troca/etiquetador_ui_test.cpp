@@ -7,7 +7,9 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -104,6 +106,36 @@ TEST_F(Etiquetador, AbreComFilaVaziaFormato2EPortaDaVenda) {
     EXPECT_FALSE(t.eAvanco->isEnabled());
     t.cbModelo->setCurrentIndex(1);
     EXPECT_TRUE(t.eAvanco->isEnabled());
+}
+
+TEST_F(Etiquetador, NomeDigitadoAbreListaDeProdutosEEscolhaPreencheALinha) {
+    sql("insert into c000025 (CODIGO, PRODUTO, PRECOVENDA, CODBARRA, USA_GRADE) values "
+        "('000013', 'CANETA PRETA', 3, '7890000000031', 0)");
+    Tfrmetiquetador t;
+    ASSERT_TRUE(t.FormShow());
+    t.show();
+    t.wwDBGrid1->setCurrentCell(0, 2);
+    t.wwDBGrid1->editItem(t.wwDBGrid1->item(0, 2));
+    auto* editor = t.wwDBGrid1->findChild<QLineEdit*>(QStringLiteral("COMBOPRODUTO"));
+    ASSERT_NE(editor, nullptr);
+    // lower case still lists, in name order; a text no name begins with lists nothing
+    QTest::keyClicks(editor, QStringLiteral("xyz"));
+    EXPECT_FALSE(editor->completer()->popup()->isVisible());
+    editor->clear();
+    QTest::keyClicks(editor, QStringLiteral("can"));
+    QAbstractItemView* lista = editor->completer()->popup();
+    ASSERT_TRUE(lista->isVisible());
+    ASSERT_EQ(lista->model()->rowCount(), 2);
+    EXPECT_EQ(lista->model()->index(1, 1).data().toString(), QStringLiteral("CANETA PRETA"));
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QTRY_COMPARE(t.fila().size(), 1);
+    EXPECT_EQ(t.fila()[0].PRODUTO, QStringLiteral("CANETA PRETA"));
+    EXPECT_EQ(t.fila()[0].CODPRODUTO, QStringLiteral("000013"));
+    EXPECT_EQ(t.fila()[0].CODBARRA, QStringLiteral("7890000000031"));
+    EXPECT_EQ(t.fila()[0].VALOR, core::Moeda::deDouble(3));
+    EXPECT_EQ(t.wwDBGrid1->item(0, 2)->text(), QStringLiteral("CANETA PRETA"));
 }
 
 TEST_F(Etiquetador, BaseDeRelatorioForaDeAlcanceAvisaAoAbrir) {

@@ -8,10 +8,14 @@
 #include "core/relatorios.h"
 #include "db/erro.h"
 #include "platform/impressora_bruta.h"
+#include "db/modelo_tabela.h"
+#include "produtos/localizar_produto.h"
 #include "produtos/ui/xloc_produto.h"
 #include "produtos_troca/ui/etiqueta_grade.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -21,8 +25,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -51,6 +57,40 @@ bool comMensagem(F&& f) {
     return false;
 }
 
+// The name cell drops down the products whose name begins with what is typed;
+// choosing one (arrows and Enter, or a click) leaves its name in the cell.
+class NomeProdutoDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* editor = new QLineEdit(pai);
+        editor->setObjectName(QStringLiteral("COMBOPRODUTO"));
+        auto* produtos = new db::ModeloTabela(editor);
+        auto* lista = new QCompleter(produtos, editor);
+        lista->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        lista->setCompletionColumn(1);
+        editor->setCompleter(lista);
+        connect(editor, &QLineEdit::textEdited, editor, [editor, produtos, lista](const QString& texto) {
+            produtos::pesquisarProdutosPorNome(core::frmmodulo().Conexao, core::Referencia::Inicio, texto, *produtos);
+            if (produtos->rowCount() > 0)
+                lista->complete();
+            else
+                lista->popup()->hide();
+        });
+        auto* self = const_cast<NomeProdutoDelegate*>(this);
+        connect(lista, qOverload<const QString&>(&QCompleter::activated), editor,
+                [self, e = QPointer<QLineEdit>(editor)](const QString& nome) {
+                    if (!e)
+                        return;
+                    e->setText(nome);
+                    emit self->commitData(e);
+                    emit self->closeEditor(e, QAbstractItemDelegate::NoHint);
+                },
+                Qt::QueuedConnection);
+        return editor;
+    }
+};
+
 bool linhaVazia(const LinhaEtiqueta& l) { return l.CODPRODUTO.isEmpty() && l.PRODUTO.isEmpty(); }
 
 }  // namespace
@@ -74,6 +114,7 @@ Tfrmetiquetador::Tfrmetiquetador(QWidget* parent) : QDialog(parent) {
     wwDBGrid1->verticalHeader()->hide();
     wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     wwDBGrid1->installEventFilter(this);
+    wwDBGrid1->setItemDelegateForColumn(cProduto, new NomeProdutoDelegate(wwDBGrid1));
     connect(wwDBGrid1, &QTableWidget::cellChanged, this, [this](int l, int c) { celulaAlterada(l, c); });
 
     auto* bgerar = new QPushButton(QStringLiteral("Gerar..."), this);
