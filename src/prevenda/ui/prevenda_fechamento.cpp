@@ -12,6 +12,7 @@
 #include "vendas/duplicata_venda.h"
 #include "vendas/inicio.h"
 #include "vendas/ui/apoio_telas_venda.h"
+#include "vendas/ui/campos_fechamento.h"
 #include "vendas/ui/venda_financeira.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@ namespace prevenda {
 using core::Moeda;
 using vendas::apoio::liberar;
 using vendas::apoio::mostrarErro;
+using vendas::apoio::percentual;
 
 namespace {
 
@@ -37,11 +39,6 @@ QLineEdit* numero(bool leitura = false) {
     QLineEdit* e = vendas::apoio::numero(leitura);
     e->setMinimumWidth(130);
     return e;
-}
-
-// percentages show three decimals under the money mask's separators
-QString percentual(double p) {
-    return core::textoMascara(Moeda::deDouble(p).arredondar(3), QStringLiteral("###,###,##0.000")) + QLatin1Char('%');
 }
 
 }  // namespace
@@ -66,69 +63,13 @@ Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrad
     // the store has no convênio: a point-of-sale amount there is the cashier's to move
     v_.rconvenio = e_.loja ? Moeda() : p.MEIO_CONVENIO;
 
-    rsubtotal = numero(true);
-    rdesconto1 = numero();
-    rdesconto2 = numero();
-    racrescimo1 = numero();
-    racrescimo2 = numero();
-    rtotal = numero(true);
-    QFont grande = rtotal->font();
-    grande.setPointSize(grande.pointSize() + 4);
-    grande.setBold(true);
-    rtotal->setFont(grande);
+    QGridLayout* gc = vendas::apoio::montarTotais(*this, numero);
     lcodigo = new QLabel(this);
-
-    auto* cabecalho = new QGroupBox(QStringLiteral("Totais"), this);
-    auto* gc = new QGridLayout(cabecalho);
-    gc->addWidget(new QLabel(QStringLiteral("Subtotal:")), 0, 0);
-    gc->addWidget(rsubtotal, 0, 2);
-    gc->addWidget(new QLabel(QStringLiteral("Desconto:")), 1, 0);
-    gc->addWidget(rdesconto1, 1, 1);
-    gc->addWidget(rdesconto2, 1, 2);
-    gc->addWidget(new QLabel(QStringLiteral("Acréscimo:")), 2, 0);
-    gc->addWidget(racrescimo1, 2, 1);
-    gc->addWidget(racrescimo2, 2, 2);
-    gc->addWidget(new QLabel(QStringLiteral("Total:")), 3, 0);
-    gc->addWidget(rtotal, 3, 2);
     gc->addWidget(lcodigo, 0, 3, Qt::AlignRight);
-    gc->setColumnStretch(3, 1);
 
-    rdinheiro = numero();
-    rchequeav = numero();
-    rchequeap = numero();
-    rcartaocred = numero();
-    rcartaodeb = numero();
-    rcrediario = numero();
-    rconvenio = numero();
-    rfinanceira = numero();
-    auto* meios = new QGroupBox(QStringLiteral("Formas de Pagamento"), this);
-    auto* gm = new QGridLayout(meios);
-    const std::pair<const char*, QLineEdit*> linhas[] = {
-        {"Dinheiro/Outros:", rdinheiro},     {"Cheque à Vista:", rchequeav},     {"Cheque à Prazo:", rchequeap},
-        {"Cartão de Crédito:", rcartaocred}, {"Cartão de Débito:", rcartaodeb}, {"Crediário:", rcrediario},
-        {"Convênio:", rconvenio},            {"Financeira:", rfinanceira},
-    };
-    int r = 0;
-    for (const auto& [rotulo, campo] : linhas) {
-        if (e_.loja && (campo == rconvenio || campo == rfinanceira)) {
-            campo->hide();
-            continue;
-        }
-        gm->addWidget(new QLabel(QString::fromUtf8(rotulo)), r, 0);
-        gm->addWidget(campo, r, 1);
-        ++r;
-    }
-    gm->setColumnStretch(2, 1);
+    QGridLayout* gm = vendas::apoio::montarMeios(*this, numero, e_.loja);
 
-    rsoma = numero(true);
-    rdiferenca = numero(true);
-    auto* rodape = new QHBoxLayout;
-    rodape->addWidget(new QLabel(QStringLiteral("SOMATÓRIO:")));
-    rodape->addWidget(rsoma);
-    rodape->addSpacing(20);
-    rodape->addWidget(new QLabel(QStringLiteral("DIFERENÇA:")));
-    rodape->addWidget(rdiferenca);
-    rodape->addStretch();
+    QHBoxLayout* rodape = vendas::apoio::montarRodape(*this, numero);
 
     bgravar = new QPushButton(QStringLiteral("Confirmar"));
     bcancelar = new QPushButton(QStringLiteral("ESC | Cancelar"));
@@ -140,8 +81,8 @@ Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrad
     botoes->addWidget(bcancelar);
 
     auto* l = new QVBoxLayout(this);
-    l->addWidget(cabecalho);
-    l->addWidget(meios);
+    l->addWidget(gc->parentWidget());
+    l->addWidget(gm->parentWidget());
     l->addLayout(rodape);
     l->addLayout(botoes);
     connect(bgravar, &QPushButton::clicked, this, &Tfrmprevenda_fechamento::bgravarClick);
@@ -189,19 +130,7 @@ bool Tfrmprevenda_fechamento::eventFilter(QObject* alvo, QEvent* e) {
 }
 
 void Tfrmprevenda_fechamento::mostrar() {
-    auto m = [this](QLineEdit* e, Moeda v) { e->setText(core::textoMascara(v, mascara_)); };
-    m(rsubtotal, v_.rsubtotal);
-    m(rdesconto2, v_.rdesconto2);
-    m(racrescimo2, v_.racrescimo2);
-    m(rtotal, v_.rtotal);
-    m(rdinheiro, v_.rdinheiro);
-    m(rchequeav, v_.rchequeav);
-    m(rchequeap, v_.rchequeap);
-    m(rcartaocred, v_.rcartaocred);
-    m(rcartaodeb, v_.rcartaodeb);
-    m(rcrediario, v_.rcrediario);
-    m(rconvenio, v_.rconvenio);
-    m(rfinanceira, v_.rfinanceira);
+    vendas::apoio::mostrarValores(*this, v_, mascara_, [](QLineEdit*) { return true; });
     rdesconto1->setText(percentual(desconto1_));
     racrescimo1->setText(percentual(acrescimo1_));
     for (QLineEdit* e : {rdesconto1, rdesconto2, racrescimo1, racrescimo2, rdinheiro, rchequeav, rchequeap,
@@ -209,57 +138,19 @@ void Tfrmprevenda_fechamento::mostrar() {
         tratado_[e] = e->text();
 }
 
-void Tfrmprevenda_fechamento::somar() {
-    rsoma->setText(core::textoMascara(v_.soma(), mascara_));
-    rdiferenca->setText(core::textoMascara(v_.rtotal - v_.soma(), mascara_));
-}
+void Tfrmprevenda_fechamento::somar() { vendas::apoio::somar(*this, v_, mascara_); }
 
 void Tfrmprevenda_fechamento::totalizar() { v_.rtotal = v_.rsubtotal - v_.rdesconto2 + v_.racrescimo2; }
 
 bool Tfrmprevenda_fechamento::lerMoeda(QLineEdit* campo, Moeda& destino) {
-    const QString t = campo->text().trimmed();
-    if (t.isEmpty()) {
-        destino = Moeda();
-        return true;
-    }
-    if (const std::optional<Moeda> v = Moeda::deDigitado(t)) {
-        destino = *v;
-        return true;
-    }
-    core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("'%1' não é um valor válido!").arg(t));
-    campo->setText(core::textoMascara(destino, mascara_));
-    return false;
+    return vendas::apoio::lerMoeda(campo, destino, mascara_);
 }
 
 bool Tfrmprevenda_fechamento::lerPercentual(QLineEdit* campo, double& destino) {
-    QString t = campo->text().trimmed();
-    t.remove(QLatin1Char('%'));
-    if (t.isEmpty()) {
-        destino = 0;
-        return true;
-    }
-    if (const std::optional<Moeda> v = Moeda::deDigitado(t)) {
-        destino = v->toDouble();
-        return true;
-    }
-    core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("'%1' não é um valor válido!").arg(t));
-    campo->setText(percentual(destino));
-    return false;
+    return vendas::apoio::lerPercentual(campo, destino);
 }
 
-bool Tfrmprevenda_fechamento::lerTudo() {
-    bool ok = true;
-    const std::pair<QLineEdit*, Moeda*> campos[] = {
-        {rdesconto2, &v_.rdesconto2}, {racrescimo2, &v_.racrescimo2}, {rdinheiro, &v_.rdinheiro},
-        {rchequeav, &v_.rchequeav},   {rchequeap, &v_.rchequeap},     {rcartaocred, &v_.rcartaocred},
-        {rcartaodeb, &v_.rcartaodeb}, {rcrediario, &v_.rcrediario},   {rconvenio, &v_.rconvenio},
-        {rfinanceira, &v_.rfinanceira},
-    };
-    for (const auto& [campo, destino] : campos)
-        ok = lerMoeda(campo, *destino) && ok;
-    totalizar();
-    return ok;
-}
+bool Tfrmprevenda_fechamento::lerTudo() { return vendas::apoio::lerValores(*this, v_, mascara_); }
 
 // Each field's leaving runs once per change of its text: Enter and the focus
 // leaving afterwards do not open the convênio's plan twice.

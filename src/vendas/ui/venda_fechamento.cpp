@@ -14,6 +14,7 @@
 #include "prevenda/ui/duplicata_impressao.h"
 #include "vendas/duplicata_venda.h"
 #include "vendas/ui/apoio_telas_venda.h"
+#include "vendas/ui/campos_fechamento.h"
 #include "vendas/ui/venda_financeira.h"
 #include "vendas/ui/venda_impressao.h"
 
@@ -39,6 +40,7 @@ namespace {
 using apoio::liberar;
 using apoio::mascaraValor;
 using apoio::mostrarErro;
+using apoio::percentual;
 
 QLineEdit* numero(bool leitura = false) {
     auto* e = new QLineEdit;
@@ -49,11 +51,6 @@ QLineEdit* numero(bool leitura = false) {
         e->setFocusPolicy(Qt::NoFocus);
     }
     return e;
-}
-
-// percentages show three decimals under the money mask's separators
-QString percentual(double p) {
-    return core::textoMascara(Moeda::deDouble(p).arredondar(3), QStringLiteral("###,###,##0.000")) + QLatin1Char('%');
 }
 
 }  // namespace
@@ -93,43 +90,13 @@ Tfrmvenda_fechamento::Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<
     setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 168); }"));
     v_.rsubtotal = v_.rtotal = subtotal;
 
-    rsubtotal = numero(true);
-    rdesconto1 = numero();
-    rdesconto2 = numero();
-    racrescimo1 = numero();
-    racrescimo2 = numero();
-    rtotal = numero(true);
-    QFont grande = rtotal->font();
-    grande.setPointSize(grande.pointSize() + 4);
-    grande.setBold(true);
-    rtotal->setFont(grande);
-
-    auto* cabecalho = new QGroupBox(QStringLiteral("Totais"), this);
-    auto* gc = new QGridLayout(cabecalho);
-    gc->addWidget(new QLabel(QStringLiteral("Subtotal:")), 0, 0);
-    gc->addWidget(rsubtotal, 0, 2);
-    gc->addWidget(new QLabel(QStringLiteral("Desconto:")), 1, 0);
-    gc->addWidget(rdesconto1, 1, 1);
-    gc->addWidget(rdesconto2, 1, 2);
-    gc->addWidget(new QLabel(QStringLiteral("Acréscimo:")), 2, 0);
-    gc->addWidget(racrescimo1, 2, 1);
-    gc->addWidget(racrescimo2, 2, 2);
-    gc->addWidget(new QLabel(QStringLiteral("Total:")), 3, 0);
-    gc->addWidget(rtotal, 3, 2);
+    QGridLayout* gc = apoio::montarTotais(*this, numero);
     for (QLineEdit* e : {rdesconto1, racrescimo1})
         e->setMaximumWidth(130);
     for (QLineEdit* e : {rsubtotal, rdesconto2, racrescimo2, rtotal})
         e->setMaximumWidth(180);
-    gc->setColumnStretch(3, 1);
 
-    rdinheiro = numero();
-    rchequeav = numero();
-    rchequeap = numero();
-    rcartaocred = numero();
-    rcartaodeb = numero();
-    rcrediario = numero();
-    rconvenio = numero();
-    rfinanceira = numero();
+    QGridLayout* gm = apoio::montarMeios(*this, numero);
     cb_credito = new QComboBox;
     cb_debito = new QComboBox;
     spin_credito = new QSpinBox;
@@ -143,19 +110,6 @@ Tfrmvenda_fechamento::Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<
     lconvenio = new QLabel;
     lconvenio->setVisible(false);
 
-    auto* meios = new QGroupBox(QStringLiteral("Formas de Pagamento"), this);
-    auto* gm = new QGridLayout(meios);
-    const std::pair<const char*, QLineEdit*> linhas[] = {
-        {"Dinheiro/Outros:", rdinheiro},   {"Cheque à Vista:", rchequeav}, {"Cheque à Prazo:", rchequeap},
-        {"Cartão de Crédito:", rcartaocred}, {"Cartão de Débito:", rcartaodeb}, {"Crediário:", rcrediario},
-        {"Convênio:", rconvenio},          {"Financeira:", rfinanceira},
-    };
-    int r = 0;
-    for (const auto& [rotulo, campo] : linhas) {
-        gm->addWidget(new QLabel(QString::fromUtf8(rotulo)), r, 0);
-        gm->addWidget(campo, r, 1);
-        ++r;
-    }
     gm->addWidget(cb_credito, 3, 2);
     gm->addWidget(lcredito, 3, 3);
     gm->addWidget(spin_credito, 3, 4);
@@ -163,17 +117,8 @@ Tfrmvenda_fechamento::Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<
     gm->addWidget(ldebito, 4, 3);
     gm->addWidget(spin_debito, 4, 4);
     gm->addWidget(lconvenio, 6, 2, 1, 3);
-    gm->setColumnStretch(2, 1);
 
-    rsoma = numero(true);
-    rdiferenca = numero(true);
-    auto* rodape = new QHBoxLayout;
-    rodape->addWidget(new QLabel(QStringLiteral("SOMATÓRIO:")));
-    rodape->addWidget(rsoma);
-    rodape->addSpacing(20);
-    rodape->addWidget(new QLabel(QStringLiteral("DIFERENÇA:")));
-    rodape->addWidget(rdiferenca);
-    rodape->addStretch();
+    QHBoxLayout* rodape = apoio::montarRodape(*this, numero);
 
     bgravar = new QPushButton(QStringLiteral("F5 | Confirmar"));
     bobs = new QPushButton(QStringLiteral("F8 | Obs."));
@@ -187,8 +132,8 @@ Tfrmvenda_fechamento::Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<
     botoes->addWidget(bcancelar);
 
     auto* l = new QVBoxLayout(this);
-    l->addWidget(cabecalho);
-    l->addWidget(meios);
+    l->addWidget(gc->parentWidget());
+    l->addWidget(gm->parentWidget());
     l->addLayout(rodape);
     l->addLayout(botoes);
 
@@ -283,77 +228,24 @@ void Tfrmvenda_fechamento::sair(QLineEdit* campo) {
 }
 
 void Tfrmvenda_fechamento::mostrar() {
-    auto m = [this](QLineEdit* e, Moeda v) {
-        if (!e->hasFocus() || e->isReadOnly())
-            e->setText(core::textoMascara(v, mascara_));
-    };
-    m(rsubtotal, v_.rsubtotal);
-    m(rdesconto2, v_.rdesconto2);
-    m(racrescimo2, v_.racrescimo2);
-    m(rtotal, v_.rtotal);
-    m(rdinheiro, v_.rdinheiro);
-    m(rchequeav, v_.rchequeav);
-    m(rchequeap, v_.rchequeap);
-    m(rcartaocred, v_.rcartaocred);
-    m(rcartaodeb, v_.rcartaodeb);
-    m(rcrediario, v_.rcrediario);
-    m(rconvenio, v_.rconvenio);
-    m(rfinanceira, v_.rfinanceira);
+    apoio::mostrarValores(*this, v_, mascara_, [](QLineEdit* e) { return !e->hasFocus() || e->isReadOnly(); });
     if (!rdesconto1->hasFocus())
         rdesconto1->setText(percentual(desconto1_));
     if (!racrescimo1->hasFocus())
         racrescimo1->setText(percentual(acrescimo1_));
 }
 
-void Tfrmvenda_fechamento::somar() {
-    rsoma->setText(core::textoMascara(v_.soma(), mascara_));
-    rdiferenca->setText(core::textoMascara(v_.rtotal - v_.soma(), mascara_));
-}
+void Tfrmvenda_fechamento::somar() { apoio::somar(*this, v_, mascara_); }
 
 bool Tfrmvenda_fechamento::lerMoeda(QLineEdit* campo, Moeda& destino) {
-    const QString t = campo->text().trimmed();
-    if (t.isEmpty()) {
-        destino = Moeda();
-        return true;
-    }
-    if (const std::optional<Moeda> v = Moeda::deDigitado(t)) {
-        destino = *v;
-        return true;
-    }
-    core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("'%1' não é um valor válido!").arg(t));
-    campo->setText(core::textoMascara(destino, mascara_));
-    return false;
+    return apoio::lerMoeda(campo, destino, mascara_);
 }
 
 bool Tfrmvenda_fechamento::lerPercentual(QLineEdit* campo, double& destino) {
-    QString t = campo->text().trimmed();
-    t.remove(QLatin1Char('%'));
-    if (t.isEmpty()) {
-        destino = 0;
-        return true;
-    }
-    if (const std::optional<Moeda> v = Moeda::deDigitado(t)) {
-        destino = v->toDouble();
-        return true;
-    }
-    core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("'%1' não é um valor válido!").arg(t));
-    campo->setText(percentual(destino));
-    return false;
+    return apoio::lerPercentual(campo, destino);
 }
 
-bool Tfrmvenda_fechamento::lerTudo() {
-    bool ok = true;
-    const std::pair<QLineEdit*, Moeda*> campos[] = {
-        {rdesconto2, &v_.rdesconto2}, {racrescimo2, &v_.racrescimo2}, {rdinheiro, &v_.rdinheiro},
-        {rchequeav, &v_.rchequeav},   {rchequeap, &v_.rchequeap},     {rcartaocred, &v_.rcartaocred},
-        {rcartaodeb, &v_.rcartaodeb}, {rcrediario, &v_.rcrediario},   {rconvenio, &v_.rconvenio},
-        {rfinanceira, &v_.rfinanceira},
-    };
-    for (const auto& [campo, destino] : campos)
-        ok = lerMoeda(campo, *destino) && ok;
-    v_.rtotal = v_.rsubtotal - v_.rdesconto2 + v_.racrescimo2;
-    return ok;
-}
+bool Tfrmvenda_fechamento::lerTudo() { return apoio::lerValores(*this, v_, mascara_); }
 
 void Tfrmvenda_fechamento::sairDesconto1() { sairPercentual(rdesconto1, desconto1_, rdesconto2, v_.rdesconto2); }
 

@@ -1,0 +1,178 @@
+// The reading and showing of the amount fields both closing screens share
+// (the sale's and the pre-sale's): the same field names over ValoresVenda.
+#pragma once
+
+#include "core/dialogos.h"
+#include "core/numeros.h"
+#include "moeda/moeda.h"
+#include "vendas/fechamento_venda.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <optional>
+#include <utility>
+
+namespace vendas::apoio {
+
+// percentages show three decimals under the money mask's separators
+inline QString percentual(double p) {
+    return core::textoMascara(core::Moeda::deDouble(p).arredondar(3), QStringLiteral("###,###,##0.000")) +
+           QLatin1Char('%');
+}
+
+// An empty field is zero; bad text is told and the field shows the last good amount.
+inline bool lerMoeda(QLineEdit* campo, core::Moeda& destino, const QString& mascara) {
+    const QString t = campo->text().trimmed();
+    if (t.isEmpty()) {
+        destino = core::Moeda();
+        return true;
+    }
+    if (const std::optional<core::Moeda> v = core::Moeda::deDigitado(t)) {
+        destino = *v;
+        return true;
+    }
+    core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("'%1' não é um valor válido!").arg(t));
+    campo->setText(core::textoMascara(destino, mascara));
+    return false;
+}
+
+inline bool lerPercentual(QLineEdit* campo, double& destino) {
+    QString t = campo->text().trimmed();
+    t.remove(QLatin1Char('%'));
+    if (t.isEmpty()) {
+        destino = 0;
+        return true;
+    }
+    if (const std::optional<core::Moeda> v = core::Moeda::deDigitado(t)) {
+        destino = v->toDouble();
+        return true;
+    }
+    core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("'%1' não é um valor válido!").arg(t));
+    campo->setText(percentual(destino));
+    return false;
+}
+
+// Every amount field of a closing screen into `v`, then the total; all fields
+// are read even past a bad one, so each bad text is told.
+template <class Tela>
+bool lerValores(Tela& t, ValoresVenda& v, const QString& mascara) {
+    bool ok = true;
+    const std::pair<QLineEdit*, core::Moeda*> campos[] = {
+        {t.rdesconto2, &v.rdesconto2}, {t.racrescimo2, &v.racrescimo2}, {t.rdinheiro, &v.rdinheiro},
+        {t.rchequeav, &v.rchequeav},   {t.rchequeap, &v.rchequeap},     {t.rcartaocred, &v.rcartaocred},
+        {t.rcartaodeb, &v.rcartaodeb}, {t.rcrediario, &v.rcrediario},   {t.rconvenio, &v.rconvenio},
+        {t.rfinanceira, &v.rfinanceira},
+    };
+    for (const auto& [campo, destino] : campos)
+        ok = lerMoeda(campo, *destino, mascara) && ok;
+    v.rtotal = v.rsubtotal - v.rdesconto2 + v.racrescimo2;
+    return ok;
+}
+
+// The amounts of `v` into the fields; `mostra` says which fields take them.
+template <class Tela, class Mostra>
+void mostrarValores(Tela& t, const ValoresVenda& v, const QString& mascara, Mostra mostra) {
+    const std::pair<QLineEdit*, core::Moeda> campos[] = {
+        {t.rsubtotal, v.rsubtotal},     {t.rdesconto2, v.rdesconto2},   {t.racrescimo2, v.racrescimo2},
+        {t.rtotal, v.rtotal},           {t.rdinheiro, v.rdinheiro},     {t.rchequeav, v.rchequeav},
+        {t.rchequeap, v.rchequeap},     {t.rcartaocred, v.rcartaocred}, {t.rcartaodeb, v.rcartaodeb},
+        {t.rcrediario, v.rcrediario},   {t.rconvenio, v.rconvenio},     {t.rfinanceira, v.rfinanceira},
+    };
+    for (const auto& [campo, valor] : campos)
+        if (mostra(campo))
+            campo->setText(core::textoMascara(valor, mascara));
+}
+
+template <class Tela>
+void somar(Tela& t, const ValoresVenda& v, const QString& mascara) {
+    t.rsoma->setText(core::textoMascara(v.soma(), mascara));
+    t.rdiferenca->setText(core::textoMascara(v.rtotal - v.soma(), mascara));
+}
+
+// The "Totais" box: subtotal, discount and surcharge (percentage and amount)
+// and the total in large type; `numero` makes each field. The grid is handed
+// back for what each screen adds beside it.
+template <class Tela, class Numero>
+QGridLayout* montarTotais(Tela& t, Numero numero) {
+    t.rsubtotal = numero(true);
+    t.rdesconto1 = numero(false);
+    t.rdesconto2 = numero(false);
+    t.racrescimo1 = numero(false);
+    t.racrescimo2 = numero(false);
+    t.rtotal = numero(true);
+    QFont grande = t.rtotal->font();
+    grande.setPointSize(grande.pointSize() + 4);
+    grande.setBold(true);
+    t.rtotal->setFont(grande);
+
+    auto* cabecalho = new QGroupBox(QStringLiteral("Totais"), &t);
+    auto* gc = new QGridLayout(cabecalho);
+    gc->addWidget(new QLabel(QStringLiteral("Subtotal:")), 0, 0);
+    gc->addWidget(t.rsubtotal, 0, 2);
+    gc->addWidget(new QLabel(QStringLiteral("Desconto:")), 1, 0);
+    gc->addWidget(t.rdesconto1, 1, 1);
+    gc->addWidget(t.rdesconto2, 1, 2);
+    gc->addWidget(new QLabel(QStringLiteral("Acréscimo:")), 2, 0);
+    gc->addWidget(t.racrescimo1, 2, 1);
+    gc->addWidget(t.racrescimo2, 2, 2);
+    gc->addWidget(new QLabel(QStringLiteral("Total:")), 3, 0);
+    gc->addWidget(t.rtotal, 3, 2);
+    gc->setColumnStretch(3, 1);
+    return gc;
+}
+
+// The "Formas de Pagamento" box, a row a means; `semConvenio` leaves out
+// (hidden) the convênio and the finance company.
+template <class Tela, class Numero>
+QGridLayout* montarMeios(Tela& t, Numero numero, bool semConvenio = false) {
+    t.rdinheiro = numero(false);
+    t.rchequeav = numero(false);
+    t.rchequeap = numero(false);
+    t.rcartaocred = numero(false);
+    t.rcartaodeb = numero(false);
+    t.rcrediario = numero(false);
+    t.rconvenio = numero(false);
+    t.rfinanceira = numero(false);
+    auto* meios = new QGroupBox(QStringLiteral("Formas de Pagamento"), &t);
+    auto* gm = new QGridLayout(meios);
+    const std::pair<const char*, QLineEdit*> linhas[] = {
+        {"Dinheiro/Outros:", t.rdinheiro},       {"Cheque à Vista:", t.rchequeav},
+        {"Cheque à Prazo:", t.rchequeap},        {"Cartão de Crédito:", t.rcartaocred},
+        {"Cartão de Débito:", t.rcartaodeb},     {"Crediário:", t.rcrediario},
+        {"Convênio:", t.rconvenio},              {"Financeira:", t.rfinanceira},
+    };
+    int r = 0;
+    for (const auto& [rotulo, campo] : linhas) {
+        if (semConvenio && (campo == t.rconvenio || campo == t.rfinanceira)) {
+            campo->hide();
+            continue;
+        }
+        gm->addWidget(new QLabel(QString::fromUtf8(rotulo)), r, 0);
+        gm->addWidget(campo, r, 1);
+        ++r;
+    }
+    gm->setColumnStretch(2, 1);
+    return gm;
+}
+
+// The footer: the sum of the means and what is left to the total.
+template <class Tela, class Numero>
+QHBoxLayout* montarRodape(Tela& t, Numero numero) {
+    t.rsoma = numero(true);
+    t.rdiferenca = numero(true);
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(new QLabel(QStringLiteral("SOMATÓRIO:")));
+    rodape->addWidget(t.rsoma);
+    rodape->addSpacing(20);
+    rodape->addWidget(new QLabel(QStringLiteral("DIFERENÇA:")));
+    rodape->addWidget(t.rdiferenca);
+    rodape->addStretch();
+    return rodape;
+}
+
+}  // namespace vendas::apoio
