@@ -127,7 +127,7 @@ public:
     QList<ProdutoOS> produtosExcluidos;
 };
 
-// "F3 | Alterar" on a closed order: Recusa with the Part's text.
+// "F3 | Alterar" on a closed order: Recusa with the closed-order message.
 void conferirAlteracao(const OrdemServico& o);
 
 // The client's name (empty when there is none).

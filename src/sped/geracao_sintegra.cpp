@@ -37,7 +37,7 @@ struct Reparo {
     const char* sql;
 };
 
-// Run steps 3 to 11 (6 is the question asked before): each the Part's fix of
+// Run steps 3 to 11 (6 is the question asked before): each the repair of
 // one known defect. Steps 7 and 8 look at every date.
 const Reparo kReparos[] = {
     {"Verificando Cupons Inválidos...",

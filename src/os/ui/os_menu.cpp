@@ -25,7 +25,7 @@ namespace {
 
 const QString kErroGeral = QStringLiteral("A operação gerou erros! O processamento foi interrompido.");
 
-// The list's columns in the Part's order, each with its heading and the sort it
+// The list's columns in their screen order, each with its heading and the sort it
 // asks for (the state column sorts nothing).
 struct ColunaLista {
     const char* campo;
