@@ -28,6 +28,8 @@ CodigosParcela codigosParcela(OrigemParcela origem, const QString& documento, in
         return {doc + QStringLiteral("s00"), doc + QLatin1Char('s')};
     case OrigemParcela::NotaFiscal:
         return {doc + QLatin1Char('/') + doisDigitos(numero), QStringLiteral("NF") + codigoNota.trimmed()};
+    case OrigemParcela::EntradaNotaFiscal:
+        return {codigoNota.trimmed() + QStringLiteral("/00"), codigoNota.trimmed()};
     case OrigemParcela::Manual:
         return {doc + QStringLiteral("/INC"), codvendaManual};
     case OrigemParcela::Restante:
@@ -59,6 +61,7 @@ LinhaParcela montarParcela(const NovaParcela& n) {
     switch (n.origem) {
     case OrigemParcela::EntradaVenda:
     case OrigemParcela::EntradaOrdemServico:
+    case OrigemParcela::EntradaNotaFiscal:
         l.DOCUMENTO = QStringLiteral("ENTRADA");
         l.SITUACAO = 2;
         l.VALOR_PAGO = l.VALOR_ORIGINAL;

@@ -18,6 +18,7 @@ enum class OrigemParcela {
     OrdemServico,      // service order: "000045s01"
     EntradaOrdemServico,  // its down payment: "000045s00", born paid
     NotaFiscal,        // output invoice: invoice number + "/01", CODVENDA "NF" + invoice code
+    EntradaNotaFiscal,  // its down payment received at once: invoice code + "/00", CODVENDA the code, born paid
     Manual,            // manual entry: a code of the counter 000049 + "/INC"
     Restante,          // remainder of a partial payment: a code of the counter 000049 + "/RE"
     Renegociacao,      // renegotiation: a new code of the sales counter 000048 + "/01"

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace fiscal {
@@ -34,6 +35,21 @@ struct ItemNota {
     core::Moeda isento;
     double pesoBruto = 0;  // per unit
     double pesoLiquido = 0;
+
+    // The rest of the item's row as the item entry filled it; the save writes
+    // them as they stand.
+    int item = 0;  // ITEM; 0: its place in the list
+    QString codBarra, unidade, cfop, cst, classificacao, cest, ncm, produto, complemento;
+    QString codGrade, grade;  // the grid row (c000021) the item takes its stock from
+    QString serial;           // the serial number sold (c000022), first 25 characters
+    int origem = 0;
+    double icmsReduzido = 0, margemAgregada = 0, aliquotaIpi = 0;
+    core::Moeda outras;
+    int ipiCst = 0;
+    QString ipiCenq;
+    double ipiDevQtd = 0;
+    double pisAliquota = 0, cofinsAliquota = 0;
+    core::Moeda pisBase, pisValor, cofinsBase, cofinsValor;
 };
 
 struct Duplicata {
@@ -42,6 +58,7 @@ struct Duplicata {
     QString documento;  // invoice number "/" instalment without zero-fill: 000123/2
     core::Moeda valor;
     QString tipo = QStringLiteral("DUPLICATA");
+    QString codigo = {};  // c000117.CODIGO, drawn on "000062" at the first save
 };
 
 struct LinhaServico {
@@ -90,6 +107,31 @@ struct NotaSaida {
     core::Moeda servicosIss;    // OS_TOTAL_ISS
     std::vector<ItemNota> itens;
     std::vector<Duplicata> duplicatas;
+
+    // The header as the invoice screen left it; the save writes these as they
+    // stand (c000061).
+    QString cfop, natureza, codcliente, codfilial = QStringLiteral("000001"), codvendedor;
+    QString movimento = QStringLiteral("S");  // "S" exit, "E" entry
+    QString modelo, serie;                      // MODELO_NF (the model's SINTEGRA code), SERIE_NF
+    QDate dataSaida;
+    QString hora;  // "hh:nn"
+    int tipoFinalidade = 0, indpres = 0, integracao = 0;
+    QString operacao = QStringLiteral("V");  // "V" cash, "P" term, "B" bonus
+    bool baixarEstoque = true;                // "Baixar Produto do Estoque"
+    QString baixaEstoque;                     // BAIXA_ESTOQUE as read back; the save sets it
+    QString custoVenda = QStringLiteral("V");
+    QString codtransportador;
+    int freteConta = 9;
+    QString placa, placaUf;
+    double volQtde = 0;
+    QString volEspecie, volMarca, volNumero;
+    QString fatFormaPgto;
+    bool gerarReceber = false;   // "Lançar prestações no contas a receber"
+    bool gerarDuplicata = false; // "Gerar duplicata mercantil"
+    std::array<QString, 5> obs;
+    std::array<QString, 5> inf;  // INF1 to INF5
+    core::Moeda pis, cofins;     // kept by the item entry
+    std::optional<int> nfeSituacao;
 };
 
 // The total shown while freight, insurance, other expenses or the discount are

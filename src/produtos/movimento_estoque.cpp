@@ -217,6 +217,48 @@ void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, std::vector<
     inserir(conexao, linhas);
 }
 
+std::vector<Movimento> atualizarMovimentos(db::Conexao& conexao, const std::vector<Movimento>& linhas) {
+    std::vector<Movimento> faltam;
+    for (const Movimento& m : linhas) {
+        QStringList sets{QStringLiteral("CODNOTA = :CODNOTA"),       QStringLiteral("CODPRODUTO = :CODPRODUTO"),
+                         QStringLiteral("UNITARIO = :UNITARIO"),     QStringLiteral("TOTAL = :TOTAL"),
+                         QStringLiteral("DATA = :DATA"),             QStringLiteral("NUMERONOTA = :NUMERONOTA"),
+                         QStringLiteral("CODCLIENTE = :CODCLIENTE"), QStringLiteral("MOVIMENTO = :MOVIMENTO"),
+                         QStringLiteral("CODVENDEDOR = :CODVENDEDOR"), QStringLiteral("UNIDADE = :UNIDADE"),
+                         QStringLiteral("QTDE = :QTDE"),             QStringLiteral("MOVIMENTO_ESTOQUE = :ME"),
+                         QStringLiteral("ALIQUOTA = :ALIQUOTA"),     QStringLiteral("CUPOM_MODELO = :CUPOM_MODELO")};
+        for (const auto& [coluna, valor] : m.outros) {
+            if (!kColunas.contains(coluna) || ehFixa(coluna))
+                throw core::Erro(QStringLiteral("Coluna desconhecida no movimento de estoque: ") + coluna);
+            sets << coluna + QStringLiteral(" = :") + coluna;
+        }
+        db::Consulta& q = conexao.preparada(
+            QStringLiteral("update c000032 set %1 where CODIGO = :CODIGO").arg(sets.join(QStringLiteral(", "))));
+        q.param(QStringLiteral("CODNOTA"), m.codnota)
+            .param(QStringLiteral("CODPRODUTO"), m.codproduto)
+            .param(QStringLiteral("UNITARIO"), QVariant::fromValue(m.unitario))
+            .param(QStringLiteral("TOTAL"), QVariant::fromValue(m.total))
+            .param(QStringLiteral("DATA"), m.data.isValid() ? QVariant(m.data) : QVariant())
+            .param(QStringLiteral("NUMERONOTA"), m.numeronota)
+            .param(QStringLiteral("CODCLIENTE"), m.codcliente)
+            .param(QStringLiteral("MOVIMENTO"), m.movimento ? QVariant(*m.movimento) : QVariant())
+            .param(QStringLiteral("CODVENDEDOR"), m.codvendedor)
+            .param(QStringLiteral("UNIDADE"), m.unidade)
+            .param(QStringLiteral("QTDE"), m.qtde)
+            .param(QStringLiteral("ME"), m.movimentoEstoqueExplicito
+                                             ? *m.movimentoEstoqueExplicito
+                                             : movimentoEstoque(m.movimento.value_or(0), m.qtde, m.movimentoEstoque))
+            .param(QStringLiteral("ALIQUOTA"), m.aliquota)
+            .param(QStringLiteral("CUPOM_MODELO"), m.cupomModelo)
+            .param(QStringLiteral("CODIGO"), m.codigo);
+        for (const auto& [coluna, valor] : m.outros)
+            q.param(coluna, valor);
+        if (q.executar() == 0)
+            faltam.push_back(m);
+    }
+    return faltam;
+}
+
 QString gravarMovimentoManual(db::Conexao& conexao, db::Conexao& econexao2, const MovimentoManual& mm) {
     // a NaN or infinite quantity would make the product's balance NaN for good
     if (mm.qtde == 0 || !std::isfinite(mm.qtde))

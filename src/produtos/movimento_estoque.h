@@ -88,6 +88,15 @@ QString gravarMovimento(db::Conexao& conexao, db::Conexao& econexao2, Movimento 
 // as one block, and rows with the same columns go through one prepared statement.
 void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, std::vector<Movimento> linhas);
 
+// Rewrites the rows that already exist, each found by its CODIGO, in the
+// caller's transaction: CODNOTA, CODPRODUTO, UNITARIO, TOTAL, DATA, NUMERONOTA,
+// CODCLIENTE, MOVIMENTO, CODVENDEDOR, UNIDADE, QTDE, MOVIMENTO_ESTOQUE (by the
+// signing rule), ALIQUOTA, CUPOM_MODELO and the columns of `outros`; SERIAL,
+// CODGRADE, CST, CUPOM_NUMERO, CUPOM_ITEM, the printer's columns and the batch
+// stay as they are. The stock balance follows the change (the database does it).
+// Returns the rows whose code names no movement, for the caller to insert.
+std::vector<Movimento> atualizarMovimentos(db::Conexao& conexao, const std::vector<Movimento>& linhas);
+
 // The manual movement screen's posting.
 struct MovimentoManual {
     QString codproduto;

@@ -213,20 +213,7 @@ void inserirVenda(db::Conexao& conexao, const FechamentoVenda& f, const QString&
 }
 
 void inserirEntregas(db::Conexao& conexao, const FechamentoVenda& f) {
-    if (f.entregas.empty())
-        return;
-    db::Consulta q(conexao, QStringLiteral("insert into c000115 (CODVENDA, CODPRODUTO, QTDE_ENTREGUE, qtde_vendida, "
-                                           "CODCLIENTE, DATA_VENDA, DATA_ENTREGA) values (:V, :P, :E, :Q, :C, :D, :DE)"));
-    for (const EntregaVenda& e : f.entregas) {
-        q.param(QStringLiteral("V"), f.codigo)
-            .param(QStringLiteral("P"), e.codproduto)
-            .param(QStringLiteral("E"), e.qtdeEntregue)
-            .param(QStringLiteral("Q"), e.qtdeVendida)
-            .param(QStringLiteral("C"), f.codcliente)
-            .param(QStringLiteral("D"), f.data.date())
-            .param(QStringLiteral("DE"), e.dataEntrega.isValid() ? e.dataEntrega : meiaNoite(f.data.date()))
-            .executar();
-    }
+    produtos::gravarEntregas(conexao, f.codigo, f.codcliente, f.data.date(), f.entregas);
 }
 
 RecusaVenda recusa(const QString& titulo, const QString& texto) { return RecusaVenda(titulo, texto); }

@@ -9,6 +9,7 @@
 #include "moeda/moeda.h"
 #include "db/conexao.h"
 #include "financeiro/plano.h"
+#include "produtos/entregas.h"
 #include "vendas/itens_venda.h"
 
 #include <QDate>
@@ -37,11 +38,7 @@ struct CartaoVenda {
 };
 
 // One c000115 row the delivery control hands the posting.
-struct EntregaVenda {
-    QString codproduto;
-    double qtdeVendida = 0, qtdeEntregue = 0;
-    QDateTime dataEntrega;
-};
+using EntregaVenda = produtos::Entrega;
 
 struct FechamentoVenda {
     QString codigo;  // the sale code drawn at the sale start

@@ -1,0 +1,377 @@
+#include "fiscal/gravacao_nota.h"
+#include "core/erro.h"
+#include "db/conexao.h"
+#include "db/erro.h"
+#include "support/banco_teste.h"
+#include "support/servidor_firebird.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using core::Moeda;
+using fiscal::GravacaoNota;
+using fiscal::NotaSaida;
+
+Moeda m(const char* t) { return *Moeda::deTexto(QString::fromLatin1(t)); }
+
+// Client, carrier, model 55, a plain product, a grid product with two sizes
+// and a serial product with one serial in stock; the store's counter at 41.
+void prepararBanco(db::Conexao& c) {
+    for (const char* s : {
+             "update c000004 set NOTAFISCAL = '41', OPTANTE_SIMPLES = 'N', SUBSTITUTO_TRIBUTARIO = 'N' "
+             "where CODIGO = '000001'",
+             "insert into c000007 (CODIGO, NOME, CODREGIAO, SITUACAO) values ('000005', 'MARIA COMPRADORA', "
+             "'000003', 1)",
+             "insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('000001', 'NOTA FISCAL ELETRONICA', "
+             "'NFE', '55')",
+             "insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA) values ('000123', 'ARROZ', 'UN', 0, "
+             "10)",
+             "insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, USA_GRADE) values ('000200', "
+             "'CAMISA', 'UN', 0, 50, 1)",
+             "insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, USA_SERIAL) values ('000300', "
+             "'CELULAR', 'UN', 0, 900, 1)",
+             "insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, ESTOQUE) values ('000001', '000200', 'P', 10)",
+             "insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO, ESTOQUE) values ('000001', '000300', "
+             "'SN-001', 1, 1)",
+         })
+        try {
+            db::Consulta(c, QString::fromUtf8(s)).executar();
+        } catch (const db::Erro& x) {
+            ADD_FAILURE() << x.detalhe().toStdString();
+        }
+    c.confirmar();
+}
+
+fiscal::ItemNota item(const char* produto, double qtde, const char* unitario) {
+    fiscal::ItemNota i;
+    i.codProduto = QString::fromLatin1(produto);
+    i.qtde = qtde;
+    i.unitario = m(unitario);
+    i.subtotal = (i.unitario * qtde).arredondar(2);
+    i.total = i.subtotal;
+    i.unidade = QStringLiteral("UN");
+    i.cfop = QStringLiteral("5102");
+    i.cst = QStringLiteral("000");
+    return i;
+}
+
+// A new invoice of the three products (20 + 2 × 50 + 900 = 1020) in three
+// duplicates, sold part on credit (720) and part in cash (300).
+NotaSaida notaExemplo(db::Conexao& c, db::Conexao& e) {
+    NotaSaida n = fiscal::iniciarNotaSaida(c, e, QStringLiteral("000001"), QDate(2026, 3, 10));
+    n.codcliente = QStringLiteral("000005");
+    n.codvendedor = QStringLiteral("000001");
+    n.cfop = QStringLiteral("5102");
+    n.natureza = QStringLiteral("venda");
+    n.modelo = QStringLiteral("55");
+    n.serie = QStringLiteral("1");
+    n.operacao = QStringLiteral("P");
+    n.gerarReceber = true;
+    n.itens.push_back(item("000123", 2, "10"));
+    n.itens.push_back(item("000200", 2, "50"));
+    n.itens.back().codGrade = QStringLiteral("000001");
+    n.itens.push_back(item("000300", 1, "900"));
+    n.itens.back().serial = QStringLiteral("SN-001");
+    n.totalNota = m("1020");
+    fiscal::duplicatasIguais(n, 3);
+    return n;
+}
+
+GravacaoNota gravacaoExemplo() {
+    GravacaoNota g;
+    g.numeroMostrado = 41;
+    fiscal::PagamentoGravado p;
+    p.valores.total = m("1020");
+    p.valores.dinheiro = m("300");
+    p.valores.crediario = m("720");
+    p.somaGravada = m("1020");
+    g.pagamento = p;
+    return g;
+}
+
+class GravacaoNotaTeste : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    db::Conexao c{db::Modo::Explicito};
+    db::Conexao e{db::Modo::AutoCommit};
+
+    void SetUp() override {
+        c.abrir(banco.parametros());
+        e.abrir(banco.parametros());
+        prepararBanco(c);
+    }
+    QString linhas(const QString& sql) { return teste::linhasConsulta(c, sql); }
+    int contar(const QString& sql) { return linhas(QStringLiteral("select count(*) from ") + sql).toInt(); }
+
+    // What one saved invoice leaves, in one text: a second save must leave the same.
+    QString estado(const QString& codigo) {
+        const QString nf = QStringLiteral("'") + codigo + QStringLiteral("NF'");
+        return linhas(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")) + QLatin1Char('#') +
+               linhas(QStringLiteral("select NUMERO, ITENS, VALOR_PRODUTOS, TOTAL_NOTA, NFE_SITUACAO, BAIXA_ESTOQUE, "
+                                     "FATURAMENTO_NUMERO1, FATURAMENTO_VALOR1, FATURAMENTO_NUMERO3, "
+                                     "FATURAMENTO_VALOR3, FATURAMENTO_NUMERO4, NATUREZA from c000061")) +
+               QLatin1Char('#') +
+               linhas(QStringLiteral("select CODIGO, CODVENDA, CODCAIXA, CODREGIAO, VALOR_ORIGINAL, VALOR_ATUAL, "
+                                     "coalesce(VALOR_PAGO, -1), SITUACAO, DOCUMENTO, TIPO from c000049 order by "
+                                     "CODIGO")) +
+               QLatin1Char('#') +
+               linhas(QStringLiteral("select CODPRODUTO, QTDE, MOVIMENTO, MOVIMENTO_ESTOQUE, NUMERONOTA, CUPOM_MODELO "
+                                     "from c000032 where CODNOTA = %1 order by CODPRODUTO")
+                          .arg(nf)) +
+               QLatin1Char('#') +
+               linhas(QStringLiteral("select CODPRODUTO, ESTOQUE_ATUAL from c000100 order by CODPRODUTO")) +
+               QLatin1Char('#') + linhas(QStringLiteral("select ESTOQUE from c000021")) + QLatin1Char('#') +
+               linhas(QStringLiteral("select SITUACAO, CLIENTE, CODVENDA, PRECOVENDA from c000022")) +
+               QLatin1Char('#') + linhas(QStringLiteral("select count(*) from c000062")) + QLatin1Char('#') +
+               linhas(QStringLiteral("select NUMERO, DOCUMENTO, VALOR from c000117 order by NUMERO")) +
+               QLatin1Char('#') + linhas(QStringLiteral("select FORMA_DINHEIRO, FORMA_CREDIARIO, TOTAL from c000061_1"));
+    }
+};
+
+// A new invoice writes every row once, in cents; saving it again (as after a
+// payment step gone through twice) rewrites the same rows: one movement per
+// item, one receivable per duplicate, one "/00", one breakdown, stock once.
+TEST_F(GravacaoNotaTeste, NovaGravadaUmaVezMesmoGravandoDeNovo) {
+    NotaSaida n = notaExemplo(c, e);
+    ASSERT_FALSE(n.codigo.isEmpty());
+    EXPECT_EQ(n.numero, QStringLiteral("000041"));
+    GravacaoNota g = gravacaoExemplo();
+    const auto r = fiscal::gravarNotaSaida(c, e, n, g);
+    EXPECT_EQ(r.numero, QStringLiteral("000041"));
+    EXPECT_FALSE(r.numeroDiferente);
+    EXPECT_FALSE(r.receberMantido);
+    const QString primeiro = estado(n.codigo);
+    const QString esperado =
+        QStringLiteral("42#000041|3|1020|1020|3|S|000041/1|340|000041/3|340||venda#") +
+        QStringLiteral("%1/00|%1||000003|300|0|300|2|ENTRADA|NFE;"
+                       "000041/01|NF%1|000099|000000|340|340|0|1|000041/1|DUPLICATA;"
+                       "000041/02|NF%1|000099|000000|340|340|0|1|000041/2|DUPLICATA;"
+                       "000041/03|NF%1|000099|000000|340|340|0|1|000041/3|DUPLICATA#")
+            .arg(n.codigo) +
+        QStringLiteral("000123|2|2|-2|000041|55;000200|2|2|-2|000041|55;000300|1|2|-1|000041|55#"
+                       "000123|-2;000200|-2;000300|-1#8#2|MARIA COMPRADORA|%1|900#3#"
+                       "01|000041/1|340;02|000041/2|340;03|000041/3|340#300|720|1020")
+            .arg(n.codigo);
+    EXPECT_EQ(primeiro, esperado);
+
+    g.nova = false;
+    fiscal::gravarNotaSaida(c, e, n, g);
+    EXPECT_EQ(estado(n.codigo), primeiro);
+
+    // An item taken out gives back its grid stock and movement; the serial
+    // goes back to stock when its item goes.
+    n.itens.erase(n.itens.begin() + 1, n.itens.end());
+    n.totalNota = m("20");
+    n.duplicatas.clear();
+    g.pagamento->valores = {};
+    g.pagamento->valores.total = m("20");
+    g.pagamento->valores.dinheiro = m("20");
+    g.pagamento->somaGravada = m("20");
+    fiscal::gravarNotaSaida(c, e, n, g);
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000032")), QStringLiteral("1"));
+    EXPECT_EQ(linhas(QStringLiteral("select ESTOQUE from c000021")), QStringLiteral("10"));
+    EXPECT_EQ(linhas(QStringLiteral("select SITUACAO, coalesce(CLIENTE, '-'), coalesce(CODVENDA, '-') from c000022")),
+              QStringLiteral("1|-|-"));
+    EXPECT_EQ(linhas(QStringLiteral("select CODPRODUTO, ESTOQUE_ATUAL from c000100 order by CODPRODUTO")),
+              QStringLiteral("000123|-2;000200|0;000300|0"));
+    // no down payment any more: its "/00" is gone with the old receivables
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000049")), QStringLiteral("0"));
+    EXPECT_EQ(linhas(QStringLiteral("select ITENS, TOTAL_NOTA from c000061")), QStringLiteral("1|20"));
+}
+
+// Five duplicates: five receivables, the first four in the header and the
+// fifth's columns untouched; a paid receivable keeps them all and the save
+// goes on. An item naming an existing movement takes it over; "XXXXXX" has none.
+TEST_F(GravacaoNotaTeste, ReceberFaturamentoEMovimentosDaVenda) {
+    NotaSaida n = notaExemplo(c, e);
+    n.itens.resize(2);
+    n.itens[0].codLancamento = QStringLiteral("VENDA1");
+    n.itens[1].codLancamento = QStringLiteral("XXXXXX");
+    n.itens[1].codGrade.clear();
+    n.totalNota = m("120");
+    fiscal::duplicatasIguais(n, 5);
+    db::Consulta(c, QStringLiteral("insert into c000032 (CODIGO, CODNOTA, CODPRODUTO, QTDE, MOVIMENTO, "
+                                   "MOVIMENTO_ESTOQUE, SERIAL, CUPOM_NUMERO) values ('VENDA1', '000777', '000123', 2, "
+                                   "2, -2, 'S1', '123')"))
+        .executar();
+    c.confirmar();
+    GravacaoNota g = gravacaoExemplo();
+    g.pagamento.reset();
+    fiscal::gravarNotaSaida(c, e, n, g);
+    EXPECT_EQ(linhas(QStringLiteral("select CODIGO, CODNOTA, NUMERONOTA, SERIAL, CUPOM_NUMERO, MOVIMENTO_ESTOQUE from "
+                                    "c000032")),
+              QStringLiteral("VENDA1|%1NF|000041|S1|123|-2").arg(n.codigo));
+    EXPECT_EQ(linhas(QStringLiteral("select CODPRODUTO, ESTOQUE_ATUAL from c000100 where CODPRODUTO = '000123'")),
+              QStringLiteral("000123|-2"));
+    EXPECT_EQ(linhas(QStringLiteral("select CODIGO, VALOR_ORIGINAL from c000049 order by CODIGO")),
+              QStringLiteral("000041/01|24;000041/02|24;000041/03|24;000041/04|24;000041/05|24"));
+    db::Consulta(c, QStringLiteral("update c000061 set FATURAMENTO_VALOR5 = 7")).executar();
+    db::Consulta(c, QStringLiteral("update c000049 set VALOR_PAGO = 10 where CODIGO = '000041/02'")).executar();
+    c.confirmar();
+    g.nova = false;
+    fiscal::duplicatasIguais(n, 2);
+    const auto r = fiscal::gravarNotaSaida(c, e, n, g);
+    EXPECT_TRUE(r.receberMantido);
+    EXPECT_EQ(contar(QStringLiteral("c000049")), 5);
+    EXPECT_EQ(linhas(QStringLiteral("select FATURAMENTO_VALOR1, FATURAMENTO_VALOR2, coalesce(FATURAMENTO_VALOR3, 0), "
+                                    "FATURAMENTO_VALOR5 from c000061")),
+              QStringLiteral("60|60|0|7"));
+}
+
+TEST(GravacaoNotaCabecalho, PrimeiroCampoQueFalta) {
+    NotaSaida completa;
+    completa.codcliente = QStringLiteral("000005");
+    completa.cfop = QStringLiteral("5102");
+    completa.numero = QStringLiteral("000041");
+    completa.modelo = QStringLiteral("55");
+    completa.data = QDate(2026, 3, 10);
+    struct Caso {
+        std::function<void(NotaSaida&)> mudar;
+        const char* texto;
+    };
+    const std::vector<Caso> casos = {
+        {[](NotaSaida& n) { n.codcliente.clear(), n.cfop.clear(); }, "Favor informar o cliente!"},
+        {[](NotaSaida& n) { n.codcliente = QStringLiteral("000000"); }, "Favor informar o cliente!"},
+        {[](NotaSaida& n) { n.cfop.clear(), n.numero.clear(); }, "Favor informar o CFOP!"},
+        {[](NotaSaida& n) { n.numero = QStringLiteral("000000"); }, "Favor informar o numero!"},
+        {[](NotaSaida& n) { n.modelo.clear(), n.data = {}; }, "Favor informar o modelo!"},
+        {[](NotaSaida& n) { n.data = {}; }, "Favor informar a data de Emissão!"},
+        {[](NotaSaida& n) { n.codfilial = QStringLiteral("000000"); }, "Favor informar a filial!"},
+    };
+    EXPECT_FALSE(fiscal::conferirCabecalhoNota(completa));
+    for (const Caso& k : casos) {
+        NotaSaida n = completa;
+        k.mudar(n);
+        const auto r = fiscal::conferirCabecalhoNota(n);
+        ASSERT_TRUE(r) << k.texto;
+        EXPECT_EQ(r->texto(), QString::fromUtf8(k.texto));
+    }
+}
+
+// A failure at each write in turn, and a typed number already used, leave
+// nothing: no header, item, movement, receivable, duplicate, breakdown,
+// cheque or delivery, the counter, grid stock and serial as they were, and
+// the invoice in memory with the number it had.
+TEST_F(GravacaoNotaTeste, FalhaEmCadaGravacaoNaoDeixaNada) {
+    db::Consulta(c, QStringLiteral("create exception FALHA_TESTE 'falha injetada'")).executar();
+    c.confirmar();
+    const char* alvos[][2] = {{"c000004", "update"}, {"c000061", "insert"}, {"c000049", "insert"},
+                              {"c000021", "update"}, {"c000022", "update"}, {"c000062", "insert"},
+                              {"c000032", "insert"}, {"c000117", "insert"}, {"c000061_1", "insert"},
+                              {"c000040", "insert"}, {"c000115", "insert"}};
+    const QString vazio = QStringLiteral("41|10|1|0|0|0|0|0|0|0|0|0");
+    const auto situacao = [&] {
+        return linhas(QStringLiteral(
+            "select (select NOTAFISCAL from c000004 where CODIGO = '000001'), (select ESTOQUE from c000021), "
+            "(select SITUACAO from c000022), (select count(*) from c000061), (select count(*) from c000062), "
+            "(select count(*) from c000032), (select count(*) from c000049), (select count(*) from c000117), "
+            "(select count(*) from c000061_1), (select count(*) from c000040), (select count(*) from c000115), "
+            "(select count(*) from c000100 where ESTOQUE_ATUAL <> 0) from rdb$database"));
+    };
+    NotaSaida n = notaExemplo(c, e);
+    GravacaoNota g = gravacaoExemplo();
+    caixa::Cheque ch;
+    ch.codigo = QStringLiteral("CH0001");
+    ch.codcliente = n.codcliente;
+    ch.codvenda = n.codigo;
+    ch.emissao = ch.vencimento = QDate(2026, 3, 10);
+    ch.valor = m("100");
+    g.cheques << ch;
+    g.entregas.push_back({QStringLiteral("000123"), 2, 2, {}});
+    for (const auto& [tabela, evento] : alvos) {
+        SCOPED_TRACE(tabela);
+        db::Consulta(c, QStringLiteral("create trigger T_FALHA for %1 before %2 as begin exception FALHA_TESTE; end")
+                            .arg(QLatin1String(tabela), QLatin1String(evento)))
+            .executar();
+        c.confirmar();
+        const NotaSaida antes = n;
+        EXPECT_THROW(fiscal::gravarNotaSaida(c, e, n, g), std::exception);
+        db::Consulta(c, QStringLiteral("drop trigger T_FALHA")).executar();
+        c.confirmar();
+        EXPECT_EQ(situacao(), vazio);
+        EXPECT_EQ(n.numero, antes.numero);
+        EXPECT_EQ(n.totalNota, antes.totalNota);
+    }
+    g.numeroDigitado = QStringLiteral("000007");
+    db::Consulta(c, QStringLiteral("insert into c000061 (CODIGO, NUMERO, MODELO_NF, SERIE_NF) values ('OUTRA', "
+                                   "'000007', '55', '1')"))
+        .executar();
+    c.confirmar();
+    try {
+        fiscal::gravarNotaSaida(c, e, n, g);
+        ADD_FAILURE();
+    } catch (const core::Erro& x) {
+        EXPECT_EQ(x.texto(), QStringLiteral("A nota fiscal 000007 já foi emitida! Informe outro número."));
+    }
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000061")), QStringLiteral("1"));
+    EXPECT_EQ(contar(QStringLiteral("c000062")), 0);
+    // and with every fault gone it saves whole
+    g.numeroDigitado.reset();
+    fiscal::gravarNotaSaida(c, e, n, g);
+    EXPECT_EQ(contar(QStringLiteral("c000062")), 3);
+    EXPECT_EQ(contar(QStringLiteral("c000040")), 1);
+    EXPECT_EQ(contar(QStringLiteral("c000115")), 1);
+}
+
+// Two workstations through the server, each saving a new invoice of the same
+// store at once: two numbers. Both selling one serial: one saves, the other is
+// told which serial and writes nothing.
+TEST(GravacaoNotaServidor, DuasEstacoes) {
+    if (!teste::garantirServidorFirebird())
+        GTEST_SKIP() << "no Firebird server here";
+    teste::BancoTeste banco(QDir::tempPath());
+    db::Parametros p = banco.parametros();
+    p.host = QStringLiteral("127.0.0.1");
+    p.senha = teste::senhaServidor();
+    {
+        db::Conexao c{db::Modo::Explicito};
+        c.abrir(p);
+        prepararBanco(c);
+    }
+    auto rodar = [&](bool comSerial) {
+        QString resultado[2];
+        std::atomic<int> prontos{0};
+        auto estacao = [&](int v) {
+            db::Conexao c{db::Modo::Explicito};
+            db::Conexao e{db::Modo::AutoCommit};
+            c.abrir(p);
+            e.abrir(p);
+            NotaSaida n = notaExemplo(c, e);
+            if (!comSerial)
+                n.itens.pop_back();
+            n.itens[1].codGrade.clear();
+            GravacaoNota g = gravacaoExemplo();
+            g.pagamento.reset();
+            ++prontos;
+            while (prontos < 2) {
+            }
+            try {
+                resultado[v] = fiscal::gravarNotaSaida(c, e, n, g).numero;
+            } catch (const core::Erro& x) {
+                resultado[v] = x.texto();
+            }
+        };
+        std::thread a(estacao, 0), b(estacao, 1);
+        a.join();
+        b.join();
+        QStringList r{resultado[0], resultado[1]};
+        r.sort();
+        return r;
+    };
+    EXPECT_EQ(rodar(false), (QStringList{QStringLiteral("000041"), QStringLiteral("000042")}));
+    EXPECT_EQ(rodar(true), (QStringList{QStringLiteral("000043"),
+                                        QStringLiteral("O número de série SN-001 não está mais disponível em estoque! "
+                                                       "Nada foi gravado.")}));
+    db::Conexao c{db::Modo::Explicito};
+    c.abrir(p);
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select count(*) from c000061")), QStringLiteral("3"));
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")),
+              QStringLiteral("44"));
+}
+
+}  // namespace
