@@ -494,11 +494,14 @@ std::optional<ParNotas> prepararParNotas(db::Conexao& conexao, db::Conexao& econ
 
 void gravarParNotas(db::Conexao& conexao, const ParNotas& par) {
     for (const NotaPapel* n : {&par.entrada, &par.saida}) {
-        // the counter's row lock first: another workstation's pair waits here,
-        // so a number it took meanwhile is seen by the check below
-        fiscal::avancarNumeroNota(conexao);
-        if (const auto recusa = fiscal::conferirNumeroNota(conexao, n->numero, kModeloPapel, QString()))
-            throw core::Erro(*recusa);
+        // The number typed is checked under the counter's row lock, so one
+        // another workstation's pair took meanwhile is refused; the counter
+        // moves by one from its own value whatever number was typed.
+        fiscal::PedidoNumeroNota pedido;
+        pedido.digitado = n->numero;
+        pedido.avanco = fiscal::AvancoContador::UmAMais;
+        pedido.modelo = kModeloPapel;
+        fiscal::tomarNumeroNota(conexao, pedido);
         gravarNotaPapel(conexao, *n);
     }
     db::Consulta q(conexao, QStringLiteral("update c000048 set NUMERO_CUPOM_FISCAL = :numero where CODIGO = :codigo"));

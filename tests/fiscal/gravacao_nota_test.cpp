@@ -1,3 +1,4 @@
+#include "fiscal/consultas_nota.h"
 #include "fiscal/gravacao_nota.h"
 #include "core/erro.h"
 #include "db/conexao.h"
@@ -221,6 +222,61 @@ TEST_F(GravacaoNotaTeste, ReceberFaturamentoEMovimentosDaVenda) {
     EXPECT_EQ(linhas(QStringLiteral("select FATURAMENTO_VALOR1, FATURAMENTO_VALOR2, coalesce(FATURAMENTO_VALOR3, 0), "
                                     "FATURAMENTO_VALOR5 from c000061")),
               QStringLiteral("60|60|0|7"));
+}
+
+// The rules that read the database: credit (open receivables only),
+// agreement, the condition's duplicates and a service line, with their refusals.
+TEST_F(GravacaoNotaTeste, ConsultasDoCadastro) {
+    for (const char* sql : {
+             "update c000007 set SITUACAO = 2, LIMITE = 500, OBS1 = 'ATRASA' where CODIGO = '000005'",
+             "insert into c000007 (CODIGO, NOME, CODCONVENIO) values ('000006', 'JOSE', '000009')",
+             "insert into c000007 (CODIGO, NOME, CODCONVENIO) values ('000007', 'ANA', '000001')",
+             "insert into c000071 (CODIGO, NOME) values ('000001', 'SINDICATO')",
+             "insert into c000049 (CODIGO, CODCLIENTE, VALOR_ATUAL, SITUACAO) values ('A/01', '000005', 120, 1)",
+             "insert into c000049 (CODIGO, CODCLIENTE, VALOR_ATUAL, SITUACAO) values ('A/02', '000005', 30.5, 1)",
+             "insert into c000049 (CODIGO, CODCLIENTE, VALOR_ATUAL, SITUACAO) values ('A/03', '000005', 99, 2)",
+             "insert into c000015 (CODIGO, CONDPGTO) values ('000001', '30/60')",
+             "insert into c000015 (CODIGO, CONDPGTO) values ('000002', 'SEM PLANO')",
+             "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL) values ('000001', '000001', 30, 40)",
+             "insert into c000016 (CODIGO, CODCONDPGTO, DIAS, PERCENTUAL) values ('000002', '000001', 60, 60)",
+             "insert into c000011 (CODIGO, SERVICO, VALOR) values ('000001', 'INSTALACAO', 80)",
+         })
+        db::Consulta(c, QString::fromLatin1(sql)).executar();
+    c.confirmar();
+    const fiscal::ClienteCredito cr = fiscal::lerCreditoCliente(c, QStringLiteral("000005"));
+    EXPECT_EQ(cr.situacao, 2);
+    EXPECT_EQ(cr.limite, m("500"));
+    EXPECT_EQ(cr.emAberto, Moeda::de(150.5));
+    EXPECT_EQ(cr.observacoes[0], QStringLiteral("ATRASA"));
+
+    EXPECT_EQ(fiscal::conferirConvenioCliente(c, QStringLiteral("000005")),
+              QStringLiteral("Este cliente não pertence a nenhum convênio!"));
+    EXPECT_EQ(fiscal::conferirConvenioCliente(c, QStringLiteral("000006")), QStringLiteral("Convênio não encontrado!"));
+    EXPECT_EQ(fiscal::conferirConvenioCliente(c, QStringLiteral("000007")), std::nullopt);
+
+    NotaSaida n;
+    n.numero = QStringLiteral("000123");
+    n.data = QDate(2025, 1, 10);
+    n.totalNota = m("100");
+    fiscal::duplicatasIguais(n, 3);
+    EXPECT_EQ(fiscal::duplicatasDaCondicao(c, n, QStringLiteral("NADA")),
+              QStringLiteral("Condição de Pagamento não encontrada!"));
+    EXPECT_EQ(fiscal::duplicatasDaCondicao(c, n, QStringLiteral("sem plano")),
+              QStringLiteral("Esta Condição de Pagamento não possue parcelas! Seu cadastro não foi feito corretamente!"));
+    EXPECT_EQ(n.duplicatas.size(), 3u);
+    EXPECT_EQ(fiscal::duplicatasDaCondicao(c, n, QStringLiteral("30/60")), std::nullopt);
+    ASSERT_EQ(n.duplicatas.size(), 2u);
+    EXPECT_EQ(n.duplicatas[1].documento, QStringLiteral("000123/2"));
+    EXPECT_EQ(n.duplicatas[1].valor, m("60"));
+    EXPECT_EQ(n.fatFormaPgto, QStringLiteral("30/60"));
+
+    n.totalNota = m("100");
+    EXPECT_EQ(fiscal::servicoDaLinha(c, n, 0, QStringLiteral("2")), QStringLiteral("Serviço não encontrado!"));
+    EXPECT_TRUE(n.servicos[0].codigo.isEmpty());
+    EXPECT_EQ(fiscal::servicoDaLinha(c, n, 0, QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(n.servicos[0].codigo, QStringLiteral("000001"));
+    EXPECT_EQ(n.servicos[0].servico, QStringLiteral("INSTALACAO"));
+    EXPECT_EQ(n.servicosTotal, m("80"));
 }
 
 TEST(GravacaoNotaCabecalho, PrimeiroCampoQueFalta) {
