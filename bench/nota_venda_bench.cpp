@@ -9,6 +9,7 @@
 //
 //   bench_nota_venda [pairs=30]
 #include "db/motor.h"
+#include "comando_direto.h"
 #include "motor_direto.h"
 #include "support/banco_teste.h"
 #include "vendas/nota_venda.h"
@@ -26,6 +27,12 @@
 namespace {
 
 using namespace Firebird;
+using bench::Comando;
+using bench::Linha;
+using bench::lerLinhas;
+using bench::marcas;
+using bench::mediana;
+using bench::Motor;
 using Relogio = std::chrono::steady_clock;
 
 constexpr int kItens = 100;
@@ -65,91 +72,6 @@ void criarVendas(db::Conexao& c, int primeira, int vendas) {
     c.confirmar();
 }
 
-// The engine's interface, its errors thrown as text.
-struct Motor {
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st{master->getStatus()};
-    IProvider* provedor = master->getDispatcher();
-    ~Motor() {
-        provedor->release();
-        st.dispose();
-    }
-    ITransaction* iniciar(IAttachment* a) {
-        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                     isc_tpb_nowait};
-        return a->startTransaction(&st, sizeof tpb, tpb);
-    }
-};
-
-// A statement prepared once with its input message, filled from the values
-// the conversion wrote (read back as QVariants), by the parameter's own type.
-struct Comando {
-    Motor& m;
-    IStatement* s = nullptr;
-    IMessageMetadata* meta = nullptr;
-    std::vector<unsigned char> buf;
-
-    Comando(Motor& motor, IAttachment* a, ITransaction* t, const std::string& sql) : m(motor) {
-        s = a->prepare(&m.st, t, 0, sql.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
-        meta = s->getInputMetadata(&m.st);
-        buf.resize(meta->getMessageLength(&m.st));
-    }
-    ~Comando() {
-        meta->release();
-        try {
-            s->free(&m.st);
-        } catch (const FbException&) {
-        }
-    }
-    void valor(unsigned i, const QVariant& v) {
-        short nulo = v.isNull() ? -1 : 0;
-        std::memcpy(buf.data() + meta->getNullOffset(&m.st, i), &nulo, sizeof nulo);
-        if (nulo)
-            return;
-        unsigned char* p = buf.data() + meta->getOffset(&m.st, i);
-        switch (meta->getType(&m.st, i)) {
-        case SQL_VARYING: {
-            const QByteArray t = v.toString().toUtf8();
-            const std::uint16_t n = std::uint16_t(t.size());
-            std::memcpy(p, &n, 2);
-            std::memcpy(p + 2, t.constData(), size_t(t.size()));
-            break;
-        }
-        case SQL_DOUBLE: { const double d = v.toDouble(); std::memcpy(p, &d, sizeof d); break; }
-        case SQL_LONG: { const ISC_LONG x = ISC_LONG(v.toLongLong()); std::memcpy(p, &x, sizeof x); break; }
-        case SQL_SHORT: { const short x = short(v.toInt()); std::memcpy(p, &x, sizeof x); break; }
-        case SQL_TIMESTAMP: {
-            const QDateTime dt = v.toDateTime();
-            const ISC_TIMESTAMP ts{m.master->getUtilInterface()->encodeDate(unsigned(dt.date().year()),
-                                                                           unsigned(dt.date().month()),
-                                                                           unsigned(dt.date().day())),
-                                   m.master->getUtilInterface()->encodeTime(unsigned(dt.time().hour()),
-                                                                           unsigned(dt.time().minute()),
-                                                                           unsigned(dt.time().second()), 0)};
-            std::memcpy(p, &ts, sizeof ts);
-            break;
-        }
-        default: { const ISC_INT64 x = v.toLongLong(); std::memcpy(p, &x, sizeof x); break; }
-        }
-    }
-    void executar(ITransaction* t) { s->execute(&m.st, t, meta, buf.data(), nullptr, nullptr); }
-};
-
-using Linha = std::vector<QVariant>;
-
-std::vector<Linha> lerLinhas(db::Conexao& c, const QString& sql, const QString& nota) {
-    db::Consulta q(c, sql);
-    q.param(QStringLiteral("nota"), nota);
-    std::vector<Linha> r;
-    while (q.proxima()) {
-        Linha l;
-        for (int i = 0; i < q.colunas(); ++i)
-            l.push_back(q.valor(i));
-        r.push_back(l);
-    }
-    return r;
-}
-
 const char* const kColunasCabecalho =
     "CODIGO, CODFILIAL, NUMERO, DATA, DATA_SAIDA, HORA, CODCLIENTE, SITUACAO, NFE_SITUACAO, SITUACAO_A, MODELO_NF, "
     "SERIE_NF, NATUREZA, TIPO_FINALIDADE, ORIGEM, MOVIMENTO, BAIXA_ESTOQUE, OPERACAO, CFOP, FAT_FORMA_PGTO, "
@@ -162,14 +84,6 @@ const char* const kColunasItem =
     "ICMS_SUB, IPI, VALOR_IPI, PESO_LIQUIDO, PESO_BRUTO, PIS_BASE, PIS_VALOR, PIS_ALIQUOTA, COFINS_BASE, "
     "COFINS_VALOR, COFINS_ALIQUOTA, ISENTO, OUTRAS";
 const char* const kColunasDuplicata = "CODIGO, COD_NOTA, VENCIMENTO, DOCUMENTO, VALOR, NUMERO, TIPO";
-
-std::string marcas(const char* colunas) {
-    const long n = std::count(colunas, colunas + std::strlen(colunas), ',') + 1;
-    std::string r;
-    for (long i = 0; i < n; ++i)
-        r += i ? ", ?" : "?";
-    return r;
-}
 
 // The raw side: the rows of the invoice captured once, written again with new codes.
 struct Referencia {
@@ -270,11 +184,6 @@ struct Referencia {
         t->commit(&m.st);
     }
 };
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 }  // namespace
 
