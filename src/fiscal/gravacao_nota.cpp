@@ -93,6 +93,13 @@ void tirarCodigos(db::Conexao& econexao2, NotaSaida& nota) {
     for (Duplicata& d : nota.duplicatas)
         if (d.codigo.isEmpty())
             d.codigo = c62.takeFirst();
+    int referenciadas = 0;
+    for (const NotaReferenciada& r : nota.referenciadas)
+        referenciadas += r.codigo.isEmpty();
+    QStringList cr = core::codificaBloco(econexao2, QStringLiteral("NFEREF"), referenciadas);
+    for (NotaReferenciada& r : nota.referenciadas)
+        if (r.codigo.isEmpty())
+            r.codigo = cr.takeFirst();
 }
 
 // The header's amounts and texts as the save stores them.
@@ -398,6 +405,23 @@ void gravarDuplicatas(db::Conexao& conexao, const NotaSaida& n) {
             .executar();
 }
 
+void gravarReferenciadas(db::Conexao& conexao, const NotaSaida& n) {
+    db::Consulta(conexao, QStringLiteral("delete from NFE_COMPLEMENTAR where CODNOTA = :N"))
+        .param(QStringLiteral("N"), n.codigo)
+        .executar();
+    if (n.referenciadas.empty())
+        return;
+    db::Consulta& q = conexao.preparada(QStringLiteral(
+        "insert into NFE_COMPLEMENTAR (CODIGO, CODNOTA, NUMNOTA, NUMNOTAREF, CHAVE) values (:C, :N, :NUM, :REF, :K)"));
+    for (const NotaReferenciada& r : n.referenciadas)
+        q.param(0, r.codigo)
+            .param(1, n.codigo)
+            .param(2, n.numero)
+            .param(3, textoOuNulo(r.numero.trimmed()))
+            .param(4, textoOuNulo(r.chave.trimmed()))
+            .executar();
+}
+
 void gravarPagamentoNota(db::Conexao& conexao, const NotaSaida& n, const PagamentoGravado& p, const Contexto& c) {
     // "/00" goes first whatever the payment is now, so a confirm made twice
     // never leaves two, and one that no longer has a down payment leaves none.
@@ -452,6 +476,25 @@ NotaSaida iniciarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, const Q
     return n;
 }
 
+std::vector<NotaReferenciada> lerReferenciadas(db::Conexao& conexao, const QString& codNota) {
+    db::Consulta q(conexao, QStringLiteral("select CODIGO, NUMNOTAREF, CHAVE from NFE_COMPLEMENTAR where CODNOTA = :N "
+                                           "order by CODIGO"));
+    q.param(QStringLiteral("N"), codNota);
+    std::vector<NotaReferenciada> r;
+    while (q.proxima())
+        r.push_back({q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("NUMNOTAREF")),
+                     q.texto(QStringLiteral("CHAVE"))});
+    return r;
+}
+
+std::optional<QString> conferirReferenciada(const NotaReferenciada& r) {
+    if (r.numero.trimmed().size() > 6)
+        return QStringLiteral("O número da nota referenciada \"%1\" tem mais de 6 caracteres.").arg(r.numero.trimmed());
+    if (r.chave.trimmed().size() > 50)
+        return QStringLiteral("A chave da nota referenciada \"%1\" tem mais de 50 caracteres.").arg(r.chave.trimmed());
+    return std::nullopt;
+}
+
 std::optional<RecusaNota> conferirCabecalhoNota(const NotaSaida& nota) {
     const auto vazio = [](const QString& t) { return t.trimmed().isEmpty() || t.trimmed() == QLatin1String("000000"); };
     if (vazio(nota.codcliente))
@@ -472,6 +515,9 @@ std::optional<RecusaNota> conferirCabecalhoNota(const NotaSaida& nota) {
 NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSaida& nota, const GravacaoNota& g) {
     if (auto recusa = conferirCabecalhoNota(nota))
         throw *recusa;
+    for (const NotaReferenciada& r : nota.referenciadas)
+        if (auto recusa = conferirReferenciada(r))
+            throw core::Erro(*recusa);
     const Contexto contexto = lerContexto(conexao, nota);
     tirarCodigos(econexao2, nota);
     NotaSaida n = nota;
@@ -500,6 +546,7 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
         gravarItens(conexao, escrita, guardados);
         gravarMovimentosNota(conexao, econexao2, escrita, g.cupomNumero);
         gravarDuplicatas(conexao, escrita);
+        gravarReferenciadas(conexao, escrita);
         if (g.pagamento && !escrita.itens.empty())
             gravarPagamentoNota(conexao, escrita, *g.pagamento, contexto);
         caixa::inserirCheques(conexao, g.cheques);

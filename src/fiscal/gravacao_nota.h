@@ -24,6 +24,14 @@ namespace fiscal {
 // counter as its number, the emission and exit dates `hoje`.
 NotaSaida iniciarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, const QString& loja, const QDate& hoje);
 
+// The referenced invoices stored for an invoice, by its code (another invoice
+// with the same number never shows them).
+std::vector<NotaReferenciada> lerReferenciadas(db::Conexao& conexao, const QString& codNota);
+
+// A referenced invoice's number or key that does not fit its column: the
+// refusal naming it.
+std::optional<QString> conferirReferenciada(const NotaReferenciada& r);
+
 enum class CampoNota { Cliente, Cfop, Numero, Modelo, Data, Filial };
 
 class RecusaNota : public core::Erro {
@@ -73,6 +81,7 @@ inline constexpr const char* kReceberPago =
 // their grid stock and serial marks by difference from what is stored (removed
 // items give theirs back), one movement per item (the one its CODLANCAMENTO
 // names updated, else inserted; none for "XXXXXX"), the duplicates, the
+// referenced invoices (replaced, each keyed by a drawn code), the
 // payment's "/00" down payment (deleted, then written when there is one), the
 // breakdown row, cheques and deliveries. Saving again rewrites the same rows.
 // Any failure leaves nothing written and `nota` as it was but for the codes

@@ -77,6 +77,13 @@ struct ParcelaPlano {
     double juros = 0;
 };
 
+// An invoice this NF-e refers to (NFE_COMPLEMENTAR), kept by the invoice's code.
+struct NotaReferenciada {
+    QString codigo;  // drawn on "NFEREF" at the save
+    QString numero;  // NUMNOTAREF, the referenced invoice's number
+    QString chave;   // its access key
+};
+
 enum class ClasseSimples { Comum, SemCredito, ComCredito };
 
 struct NotaSaida {
@@ -132,6 +139,7 @@ struct NotaSaida {
     std::array<QString, 5> inf;  // INF1 to INF5
     core::Moeda pis, cofins;     // kept by the item entry
     std::optional<int> nfeSituacao;
+    std::vector<NotaReferenciada> referenciadas;
 };
 
 // The total shown while freight, insurance, other expenses or the discount are

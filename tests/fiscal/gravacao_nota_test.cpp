@@ -1,9 +1,11 @@
 #include "fiscal/consultas_nota.h"
+#include "fiscal/costuras_nota.h"
 #include "fiscal/gravacao_nota.h"
 #include "core/erro.h"
 #include "db/conexao.h"
 #include "db/erro.h"
 #include "support/banco_teste.h"
+#include "support/dialogos_roteiro.h"
 #include "support/servidor_firebird.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +281,79 @@ TEST_F(GravacaoNotaTeste, ConsultasDoCadastro) {
     EXPECT_EQ(n.servicosTotal, m("80"));
 }
 
+// Referenced invoices belong to the invoice by its code: each row gets a
+// drawn key, saving again rewrites the same rows, and a number or key too long
+// for its column is refused by name before anything is written.
+TEST_F(GravacaoNotaTeste, NotasReferenciadas) {
+    NotaSaida n = notaExemplo(c, e);
+    n.itens.resize(1);
+    n.totalNota = m("20");
+    n.duplicatas.clear();
+    n.referenciadas.push_back({{}, QStringLiteral("000010"), QStringLiteral("3526031122233300018155001000000010")});
+    n.referenciadas.push_back({{}, QStringLiteral("000011"), QString()});
+    GravacaoNota g = gravacaoExemplo();
+    g.pagamento.reset();
+    fiscal::gravarNotaSaida(c, e, n, g);
+    g.nova = false;
+    n.referenciadas.pop_back();
+    fiscal::gravarNotaSaida(c, e, n, g);
+    const auto lidas = fiscal::lerReferenciadas(c, n.codigo);
+    ASSERT_EQ(lidas.size(), 1u);
+    EXPECT_FALSE(lidas[0].codigo.isEmpty());
+    EXPECT_EQ(lidas[0].codigo, n.referenciadas[0].codigo);
+    EXPECT_EQ(lidas[0].numero, QStringLiteral("000010"));
+    EXPECT_TRUE(fiscal::lerReferenciadas(c, QStringLiteral("OUTRA")).empty());
+    EXPECT_EQ(linhas(QStringLiteral("select NUMNOTA from NFE_COMPLEMENTAR")), QStringLiteral("000041"));
+
+    n.referenciadas.push_back({{}, QStringLiteral("1234567"), QString()});
+    try {
+        fiscal::gravarNotaSaida(c, e, n, g);
+        ADD_FAILURE();
+    } catch (const core::Erro& x) {
+        EXPECT_EQ(x.texto(), QStringLiteral("O número da nota referenciada \"1234567\" tem mais de 6 caracteres."));
+    }
+    EXPECT_EQ(contar(QStringLiteral("NFE_COMPLEMENTAR")), 1);
+}
+
+// The delivery control's list from the items, and both seams answering "not
+// available" until the main window installs them.
+TEST(CosturasNota, EntregaECancelamentoDeVenda) {
+    NotaSaida n;
+    n.itens.push_back(item("000200", 2, "50"));
+    n.itens.back().grade = QStringLiteral("P");
+    n.itens.back().produto = QStringLiteral("CAMISA");
+    n.itens.push_back(item("000123", 0, "10"));
+    n.itens.push_back(item("000300", 1, "900"));
+    const auto lista = fiscal::linhasEntrega(n);
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(lista[0].unidade, QStringLiteral("P"));
+    EXPECT_EQ(lista[0].qtdeEntregue, 2);
+    EXPECT_EQ(lista[0].qtdeSaldo, 0);
+    EXPECT_EQ(lista[1].codigo, QStringLiteral("000300"));
+    EXPECT_EQ(lista[1].unidade, QStringLiteral("UN"));
+    EXPECT_EQ(lista[1].item, 3);
+
+    teste::RoteiroInstalado roteiro;
+    EXPECT_TRUE(fiscal::controlarEntrega(n).empty());
+    EXPECT_FALSE(fiscal::cancelarVenda(QStringLiteral("000010")));
+    ASSERT_EQ(roteiro->chamadas.size(), 2u);
+    EXPECT_EQ(roteiro->chamadas[1].texto, QStringLiteral("Função não disponível nesta versão."));
+
+    QString cancelada;
+    fiscal::definirCancelamentoVenda([&](const QString& v) { return cancelada = v, true; });
+    fiscal::definirControleEntrega([](const std::vector<fiscal::LinhaEntrega>& l) {
+        return std::vector<produtos::Entrega>{{l[0].codigo, l[0].qtdeVendida, 1, {}}};
+    });
+    EXPECT_TRUE(fiscal::cancelarVenda(QStringLiteral("000010")));
+    EXPECT_EQ(cancelada, QStringLiteral("000010"));
+    const auto entregas = fiscal::controlarEntrega(n);
+    ASSERT_EQ(entregas.size(), 1u);
+    EXPECT_EQ(entregas[0].qtdeEntregue, 1);
+    fiscal::definirCancelamentoVenda({});
+    fiscal::definirControleEntrega({});
+    EXPECT_EQ(roteiro->chamadas.size(), 2u);
+}
+
 TEST(GravacaoNotaCabecalho, PrimeiroCampoQueFalta) {
     NotaSaida completa;
     completa.codcliente = QStringLiteral("000005");
@@ -319,15 +394,16 @@ TEST_F(GravacaoNotaTeste, FalhaEmCadaGravacaoNaoDeixaNada) {
     const char* alvos[][2] = {{"c000004", "update"}, {"c000061", "insert"}, {"c000049", "insert"},
                               {"c000021", "update"}, {"c000022", "update"}, {"c000062", "insert"},
                               {"c000032", "insert"}, {"c000117", "insert"}, {"c000061_1", "insert"},
-                              {"c000040", "insert"}, {"c000115", "insert"}};
-    const QString vazio = QStringLiteral("41|10|1|0|0|0|0|0|0|0|0|0");
+                              {"c000040", "insert"}, {"c000115", "insert"}, {"NFE_COMPLEMENTAR", "insert"}};
+    const QString vazio = QStringLiteral("41|10|1|0|0|0|0|0|0|0|0|0|0");
     const auto situacao = [&] {
         return linhas(QStringLiteral(
             "select (select NOTAFISCAL from c000004 where CODIGO = '000001'), (select ESTOQUE from c000021), "
             "(select SITUACAO from c000022), (select count(*) from c000061), (select count(*) from c000062), "
             "(select count(*) from c000032), (select count(*) from c000049), (select count(*) from c000117), "
             "(select count(*) from c000061_1), (select count(*) from c000040), (select count(*) from c000115), "
-            "(select count(*) from c000100 where ESTOQUE_ATUAL <> 0) from rdb$database"));
+            "(select count(*) from c000100 where ESTOQUE_ATUAL <> 0), (select count(*) from NFE_COMPLEMENTAR) "
+            "from rdb$database"));
     };
     NotaSaida n = notaExemplo(c, e);
     GravacaoNota g = gravacaoExemplo();
@@ -339,6 +415,7 @@ TEST_F(GravacaoNotaTeste, FalhaEmCadaGravacaoNaoDeixaNada) {
     ch.valor = m("100");
     g.cheques << ch;
     g.entregas.push_back({QStringLiteral("000123"), 2, 2, {}});
+    n.referenciadas.push_back({{}, QStringLiteral("000010"), QStringLiteral("35260311222333000181550010000000101000000109")});
     for (const auto& [tabela, evento] : alvos) {
         SCOPED_TRACE(tabela);
         db::Consulta(c, QStringLiteral("create trigger T_FALHA for %1 before %2 as begin exception FALHA_TESTE; end")
@@ -372,6 +449,7 @@ TEST_F(GravacaoNotaTeste, FalhaEmCadaGravacaoNaoDeixaNada) {
     EXPECT_EQ(contar(QStringLiteral("c000062")), 3);
     EXPECT_EQ(contar(QStringLiteral("c000040")), 1);
     EXPECT_EQ(contar(QStringLiteral("c000115")), 1);
+    EXPECT_EQ(contar(QStringLiteral("NFE_COMPLEMENTAR")), 1);
 }
 
 // Two workstations through the server, each saving a new invoice of the same
