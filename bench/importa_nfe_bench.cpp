@@ -7,6 +7,7 @@
 //   bench_importa_nfe [pairs=15] [items=500]
 #include "compras/importa_nfe.h"
 #include "core/documentos.h"
+#include "core/estrutura.h"
 #include "db/motor.h"
 #include "motor_direto.h"
 #include "support/banco_teste.h"
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
         teste::BancoTeste banco;
         db::Conexao conexao{db::Modo::Explicito};
         conexao.abrir(banco.parametros());
+        // the indexes a live database gets at start, so a template made from an older schema measures the same
+        core::GarantirIndices(conexao);
         conexao.executar(QStringLiteral(
             "execute block as declare i integer = 0; begin while (i < %1) do begin "
             "insert into c000025 (CODIGO, PRODUTO, CODBARRA, UNIDADE, PRECOVENDA, QTDE_EMBALAGEM) values "

@@ -76,7 +76,8 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
                        "LOTE_FABRICACAO = :LOTE, VENCIMENTO = :VENCIMENTO, CUPOM_MODELO = :CUPOM_MODELO, "
                        "CODCLIENTE = :CODCLIENTE, CODVENDEDOR = :CODVENDEDOR, MOVIMENTO = 1, DATA = :DATA, "
                        "MOVIMENTO_ESTOQUE = :ME where CODNOTA = :CODNOTA and ") +
-        (importado ? QStringLiteral("SERIAL = :CHAVE") : QStringLiteral("CODIGO = :CHAVE")));
+        // the import's save points an imported item's movement at the item's code, older ones at its entry key
+        (importado ? QStringLiteral("(SERIAL = :CHAVE or SERIAL = :ITEM)") : QStringLiteral("CODIGO = :CHAVE")));
     q.param(QStringLiteral("NUMERONOTA"), m.numeronota)
         .param(QStringLiteral("CODPRODUTO"), m.codproduto)
         .param(QStringLiteral("QTDE"), m.qtde)
@@ -98,6 +99,8 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
         .param(QStringLiteral("ME"), produtos::movimentoEstoque(1, m.qtde))
         .param(QStringLiteral("CODNOTA"), m.codnota)
         .param(QStringLiteral("CHAVE"), importado ? m.serial : m.codigo);
+    if (importado)
+        q.param(QStringLiteral("ITEM"), m.codigo);
     return q.executar() > 0;
 }
 

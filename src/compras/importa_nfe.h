@@ -2,6 +2,8 @@
 // import screen shows; anything that is not a supplier's note is refused with a text saying what the file holds.
 #pragma once
 
+#include "caixa/contas_pagar.h"
+#include "compras/nota_entrada.h"
 #include "core/dialogos.h"
 #include "db/conexao.h"
 #include "moeda/moeda.h"
@@ -11,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace compras {
@@ -62,5 +65,83 @@ struct ProdutoCasado {
 // carries over from one item to the next.
 ProdutoCasado casarProduto(db::Conexao& conexao, const QString& codfornecedor, const nfe::TProd& prod,
                            const QString& codigoItem);
+
+// --- the item rows ---
+
+// The document's ICMS CST as the purchases keep it ("0" + the two digits); empty for the kinds they do not use
+// and for an item of a Simples Nacional issuer (a CSOSN, no CST).
+QString cstDaNota(const nfe::TICMS& icms);
+// The supplier's output CFOP turned into the matching entry CFOP; one without a counterpart stays as it is.
+QString cfopEntradaDaNota(const QString& cfop);
+
+// Where the file came from: chosen on this computer, or fetched from the authority (its unit value carries the
+// substitution share).
+enum class OrigemArquivo { Computador, Baixado };
+
+// The purchase item (c000088) of one document item, with the match `casado`: tax codes, values, and the cost,
+// sale price and margin the user reviews. The cost is per stock unit, substitution share included; with no
+// matched price the price is the cost (margin 0). A zero quantity or a zero cost is refused with Recusa naming
+// the item. `log` gets the medicine batch lines.
+ItemEntrada itemDaNota(const nfe::TDetCollectionItem& det, const ProdutoCasado& casado, const QString& codigo,
+                       const QString& codnota, const QString& numeroNota, const QString& codfornecedor,
+                       const QDate& hoje, OrigemArquivo origem, QStringList* log = nullptr);
+
+// The cost per stock unit: (total + freight + insurance + other + IPI + substitution) / quantity / fraction.
+Moeda custoImportado(const ItemEntrada& i);
+
+// The grid's edits. The margin typed: price = cost + margin %. The price (or cost) typed: the margin it gives (0
+// for a zero cost). The fraction typed (0 or less counts 1): the cost again and the price with the margin taken
+// on the sale price (the price itself when there is no margin or it is 100 % or more).
+void editarMargem(ItemEntrada& i);
+void editarPreco(ItemEntrada& i);
+void editarFracao(ItemEntrada& i);
+// "Margem Lucro": every item priced at its cost plus `margem` %.
+void aplicarMargem(QList<ItemEntrada>& itens, double margem);
+
+// --- the import as a whole ---
+
+// A note read, matched and reviewed on the screen; nothing of it is written until gravarImportacao.
+struct Importacao {
+    NotaImportada nota;
+    QString codfornecedor;        // drawn for a supplier registered by this import
+    bool fornecedorNovo = false;  // the issuer is written as a supplier by the save
+    NotaEntrada cabecalho;        // the purchase header (code drawn, state posted)
+    QList<ItemEntrada> itens;
+    QList<caixa::Prestacao> duplicatas;  // the bills, or what "Gerar..." made
+    QString contaDuplicatas;             // CODCONTA of the payables (settings' PLANO_PAGTO_FORN)
+    QStringList log;
+    OrigemArquivo origem = OrigemArquivo::Computador;
+    bool criarModelo55 = false;  // the save's question answered Yes
+};
+
+// Reads and prepares the import of a file's note: the supplier (registered by the save when unknown), the
+// duplicate refusal, the header, one item per document item with its match, the carrier and the payables from
+// the bills. `continuar` is asked after each item (the screen's cancel); false stops with Recusa
+// "Importação Cancalada pelo usuário!". Codes are drawn on `econexao2`; nothing else is written.
+using AvancoImportacao = std::function<bool(int feitos, int total, const nfe::TProd& prod)>;
+Importacao importarNota(db::Conexao& conexao, db::Conexao& econexao2, const NotaImportada& nota, const QDate& hoje,
+                        OrigemArquivo origem = OrigemArquivo::Computador, const AvancoImportacao& continuar = {});
+
+// "Gerar...": `quantidade` instalments of the note's total from its emission date (in cents, the remainder on
+// the last). Checked before the current ones are replaced: a note without value is refused.
+void gerarDuplicatasImportacao(Importacao& imp, int quantidade);
+
+// The tax situation and CSOSN of a product registered from an item's CST.
+struct SituacaoDoCst {
+    QString situacao, csosn;
+};
+SituacaoDoCst situacaoDoCst(const QString& cst);
+
+// The save's checks, before anything is written (Recusa with the text to show; `campo` names what to focus):
+// the account of the payables, model 55 (asks to register it; No stops with an empty Recusa), an item without
+// barcode, an item without sale price.
+void conferirImportacao(db::Conexao& conexao, core::Dialogos& d, Importacao& imp);
+
+// The save, in one posting with the codes drawn first: the supplier when new, the products missing (registered
+// from the item, with its reviewed price), the items, one stock movement per item, the header, the products'
+// cost, stock, price and packaging, the supplier's references and their last price, the price build-up rows
+// (their codes kept) and the payables. An error leaves nothing of it. The model 55 the check agreed to is
+// written here too.
+void gravarImportacao(db::Conexao& conexao, db::Conexao& econexao2, Importacao& imp, const QDate& hoje);
 
 }  // namespace compras

@@ -118,6 +118,7 @@ const std::pair<const char*, QString ItemEntrada::*> kItemTextos[] = {
     {"CLASSIFICACAO_FISCAL", &ItemEntrada::classificacao_fiscal},
     {"CODFORNECEDOR", &ItemEntrada::codfornecedor},
     {"LOTE_FABRICACAO", &ItemEntrada::lote_fabricacao},
+    {"CODBARRA", &ItemEntrada::codbarra},
 };
 const std::pair<const char*, double ItemEntrada::*> kItemReais[] = {
     {"FRACAO", &ItemEntrada::fracao},
@@ -127,6 +128,7 @@ const std::pair<const char*, double ItemEntrada::*> kItemReais[] = {
     {"ICMS_REDUCAO", &ItemEntrada::icms_reducao},
     {"SUB_MARGEM", &ItemEntrada::sub_margem},
     {"IPI_ALIQUOTA", &ItemEntrada::ipi_aliquota},
+    {"PMARGEM", &ItemEntrada::pmargem},
 };
 const std::pair<const char*, Moeda ItemEntrada::*> kItemValores[] = {
     {"UNITARIO", &ItemEntrada::unitario},
@@ -151,6 +153,10 @@ const std::pair<const char*, Moeda ItemEntrada::*> kItemValores[] = {
     {"CREDITO_ICMS", &ItemEntrada::credito_icms},
     {"PIS", &ItemEntrada::pis},
     {"COFINS", &ItemEntrada::cofins},
+    {"PIS_BASE", &ItemEntrada::pis_base},
+    {"COFINS_BASE", &ItemEntrada::cofins_base},
+    {"PRECOCUSTO", &ItemEntrada::precocusto},
+    {"PRECOVENDA", &ItemEntrada::precovenda},
 };
 const std::pair<const char*, QDate ItemEntrada::*> kItemDatas[] = {
     {"DATA", &ItemEntrada::data},
@@ -374,9 +380,12 @@ void removerRentabilidade(db::Conexao& conexao, const Alvo& n, const QString& co
 void removerItem(db::Conexao& conexao, const Alvo& n, const ItemEntrada& i) {
     if (i.codlancamento != kSemMovimento) {
         const QString codnota = n.codigo + QStringLiteral("NE");
+        // the import's save points the movement at the item's own code; an altered note's posting wrote the
+        // entry key there
         if (i.importado())
-            preparada(conexao, "delete from c000032 where CODNOTA = :N and SERIAL = :S")
+            preparada(conexao, "delete from c000032 where CODNOTA = :N and (SERIAL = :I or SERIAL = :S)")
                 .param(QStringLiteral("N"), codnota)
+                .param(QStringLiteral("I"), i.codigo)
                 .param(QStringLiteral("S"), i.codlancamento)
                 .executar();
         else

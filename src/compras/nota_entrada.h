@@ -71,11 +71,12 @@ struct NotaEntrada {
 
 struct ItemEntrada {
     QString codigo, item, codnota, codproduto, codlancamento, un_compra, un_fracao, cst, cfop, icms_retido, ipi_tipo,
-        notafiscal, classificacao_fiscal, codfornecedor, lote_fabricacao;
-    double fracao = 0, qtde = 0, desconto_p = 0, icms_aliquota = 0, icms_reducao = 0, sub_margem = 0, ipi_aliquota = 0;
+        notafiscal, classificacao_fiscal, codfornecedor, lote_fabricacao, codbarra;
+    double fracao = 0, qtde = 0, desconto_p = 0, icms_aliquota = 0, icms_reducao = 0, sub_margem = 0, ipi_aliquota = 0,
+           pmargem = 0;
     Moeda unitario, subtotal, desconto, total, icms_base, icms_valor, icms_valorretido, icms_isento, icms_naotributado,
         icms_outras, sub_base, sub_valor, sub_produtos, ipi_base, ipi_valor, frete, outras, seguro, item_especial_valor,
-        credito_icms, pis, cofins;
+        credito_icms, pis, cofins, pis_base, cofins_base, precocusto, precovenda;
     QDate data, lote_validade;
     QString produto;  // c000025.PRODUTO, read with the item
 

@@ -168,12 +168,12 @@ std::optional<QString> nomeProduto(db::Conexao& conexao, const QString& codigo) 
     return q.texto(QStringLiteral("PRODUTO"));
 }
 
-void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o) {
-    const QString codigo = core::zerarcodigo(p.value(QStringLiteral("CODIGO")).toString().trimmed(), 6);
-    if (codigo.isEmpty())
-        return;
+namespace {
+
+// The checks and the record's own rules, then the statement that writes the row.
+QString prepararProduto(Produto& p, const OpcoesGravacao& o, QStringList& colunas) {
     conferirProduto(p, o.exigeCfop);
-    p[QStringLiteral("CODIGO")] = codigo;
+    p[QStringLiteral("CODIGO")] = core::zerarcodigo(p.value(QStringLiteral("CODIGO")).toString().trimmed(), 6);
     if (const QVariant estoque = p.value(QStringLiteral("ESTOQUE")); o.novo ? (!estoque.isValid() || estoque.isNull())
                                                                            : (estoque.isValid() && estoque.isNull()))
         p[QStringLiteral("ESTOQUE")] = 0.0;
@@ -185,7 +185,8 @@ void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o
         if (o.supermercado)
             p[QStringLiteral("PRECOVENDA_NOVO")] = preco;
     }
-    QStringList colunas, params, pares;
+    QStringList params, pares;
+    colunas.clear();
     for (auto it = p.cbegin(); it != p.cend(); ++it) {
         conferirColuna(it.key());
         colunas << it.key();
@@ -193,24 +194,44 @@ void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o
         if (it.key() != QLatin1String("CODIGO"))
             pares << it.key() + QStringLiteral(" = :") + it.key();
     }
-    const QString sql = o.novo ? QStringLiteral("insert into c000025 (%1) values (%2)")
-                                     .arg(colunas.join(','), params.join(','))
-                               : QStringLiteral("update c000025 set %1 where CODIGO = :CODIGO").arg(pares.join(','));
-    core::postar(c.Conexao, [&] {
-        if (!o.novo && o.lido)
-            core::conferirLinhaLida(c.Conexao, QStringLiteral("c000025"), colunas, *o.lido);
-        db::Consulta q(c.Conexao, sql);
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            q.param(it.key(), it.value());
-        if (q.executar() == 0)
-            throw core::Erro(QStringLiteral("Este produto foi excluído em outro terminal."));
-        for (const EscritaProduto& escrever : o.junto)
-            escrever(c.Conexao, codigo);
-    });
+    return o.novo ? QStringLiteral("insert into c000025 (%1) values (%2)").arg(colunas.join(','), params.join(','))
+                  : QStringLiteral("update c000025 set %1 where CODIGO = :CODIGO").arg(pares.join(','));
+}
+
+void escreverLinha(db::Conexao& conexao, const Produto& p, const OpcoesGravacao& o, const QString& sql,
+                   const QStringList& colunas) {
+    if (!o.novo && o.lido)
+        core::conferirLinhaLida(conexao, QStringLiteral("c000025"), colunas, *o.lido);
+    db::Consulta q(conexao, sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.param(it.key(), it.value());
+    if (q.executar() == 0)
+        throw core::Erro(QStringLiteral("Este produto foi excluído em outro terminal."));
+    const QString codigo = p.value(QStringLiteral("CODIGO")).toString();
+    for (const EscritaProduto& escrever : o.junto)
+        escrever(conexao, codigo);
+}
+
+}  // namespace
+
+void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o) {
+    if (core::zerarcodigo(p.value(QStringLiteral("CODIGO")).toString().trimmed(), 6).isEmpty())
+        return;
+    QStringList colunas;
+    const QString sql = prepararProduto(p, o, colunas);
+    core::postar(c.Conexao, [&] { escreverLinha(c.Conexao, p, o, sql, colunas); });
     const QString nome = p.value(QStringLiteral("PRODUTO")).toString();
     core::logUC(c.conn, c.idUC,
                 (o.novo ? QStringLiteral("Incluiu Produto - ") : QStringLiteral("Alterou Produto - ")) + nome,
                 o.novo ? 1 : 2);
+}
+
+void escreverProduto(db::Conexao& conexao, Produto& p, const OpcoesGravacao& o) {
+    if (core::zerarcodigo(p.value(QStringLiteral("CODIGO")).toString().trimmed(), 6).isEmpty())
+        throw core::Erro(QStringLiteral("Produto sem código."));
+    QStringList colunas;
+    const QString sql = prepararProduto(p, o, colunas);
+    escreverLinha(conexao, p, o, sql, colunas);
 }
 
 void conferirExclusaoProduto(db::Conexao& conexao, const QString& codigo) {

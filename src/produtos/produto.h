@@ -91,6 +91,9 @@ struct OpcoesGravacao {
     const core::LinhaLida* lido = nullptr;
 };
 void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o);
+// The same checks and row write inside the caller's posting (core::postar), which commits it with the rest; no
+// log line.
+void escreverProduto(db::Conexao& conexao, Produto& p, const OpcoesGravacao& o);
 
 // The delete's own check, alone: core::Erro when the product may not go.
 void conferirExclusaoProduto(db::Conexao& conexao, const QString& codigo);
