@@ -8,6 +8,7 @@
 #include "produtos/importa_preco.h"
 #include "produtos/validade.h"
 #include "support/banco_teste.h"
+#include "support/tabelas_origem.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,48 +20,8 @@ namespace {
 
 using core::Moeda;
 
-struct CampoTeste {
-    const char* nome;
-    char tipo;
-    int tamanho, decimais;
-};
-
-// A dBASE III table as the price-table service ships it.
-void escreverDbf(const QString& arquivo, const QList<CampoTeste>& campos, const QList<QList<QByteArray>>& linhas,
-                 const QList<bool>& excluidas = {}) {
-    int tamanho = 1;
-    for (const auto& c : campos)
-        tamanho += c.tamanho;
-    QByteArray h(32, '\0');
-    h[0] = 0x03;
-    qToLittleEndian<quint32>(static_cast<quint32>(linhas.size()), h.data() + 4);
-    qToLittleEndian<quint16>(static_cast<quint16>(32 + 32 * campos.size() + 1), h.data() + 8);
-    qToLittleEndian<quint16>(static_cast<quint16>(tamanho), h.data() + 10);
-    for (const auto& c : campos) {
-        QByteArray d(32, '\0');
-        d.replace(0, static_cast<int>(qstrlen(c.nome)), c.nome);
-        d[11] = c.tipo;
-        d[16] = static_cast<char>(c.tamanho);
-        d[17] = static_cast<char>(c.decimais);
-        h += d;
-    }
-    h += '\x0D';
-    for (int i = 0; i < linhas.size(); ++i) {
-        h += excluidas.value(i) ? '*' : ' ';
-        for (int j = 0; j < campos.size(); ++j) {
-            QByteArray v = linhas[i].value(j).left(campos[j].tamanho);
-            if (campos[j].tipo == 'N')
-                v = v.rightJustified(campos[j].tamanho, ' ');
-            else
-                v = v.leftJustified(campos[j].tamanho, ' ');
-            h += v;
-        }
-    }
-    h += '\x1A';
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(h);
-}
+using teste::CampoTeste;
+using teste::escreverDbf;
 
 const QList<CampoTeste> kCamposTabela = {{"MED_BARRA", 'C', 13, 0}, {"MED_PCO1", 'N', 12, 2}, {"MED_PLA1", 'N', 12, 2},
                                          {"MED_PRINCI", 'C', 80, 0}, {"MED_DES", 'C', 40, 0}};
