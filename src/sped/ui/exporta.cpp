@@ -62,6 +62,9 @@ Tfrmexporta::Tfrmexporta(QWidget* pai)
     DateEdit2 = new QLineEdit(this);
     core::campoData(DateEdit1);
     core::campoData(DateEdit2);
+    for (QLineEdit* d : {DateEdit1, DateEdit2})
+        d->setMaximumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    BitBtn3->setMaximumWidth(BitBtn3->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     topo->addWidget(new QLabel(QStringLiteral("Empresa:"), this), 0, 0);
     topo->addWidget(COMBO_EMPRESA, 0, 1, 1, 4);
     topo->addWidget(new QLabel(QStringLiteral("CNPJ:"), this), 1, 0);
