@@ -46,6 +46,7 @@
 #include "core/configuracoes.h"
 #include "core/ficha_empresa.h"
 #include "compras/ui/compra_menu.h"
+#include "sped/ui/exporta.h"
 #include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
 #include "os/ui/os_menu.h"
@@ -446,6 +447,13 @@ void TfrmPrincipal::criarAcoes() {
             [this] { abrir(QStringLiteral("Tfrmempresa")); }, this)
             .exec();
     });
+    telas.insert(QStringLiteral("Tfrmexporta"), [this] {
+        if (!autentica(QStringLiteral("Configurações"), 4)) {
+            core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        sped::Tfrmexporta(this).exec();
+    });
     telas.insert(QStringLiteral("Tfrmcfop"), [this] { fiscal::Tfrmcfop(this).exec(); });
     telas.insert(QStringLiteral("Tfrmxloc_csosn"), [this] { fiscal::localizarCsosn(this); });
     telas.insert(QStringLiteral("Tfrmcst"), [this] { fiscal::Tfrmcst(this).exec(); });
@@ -599,7 +607,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action83", "agenda"}, {"Action50", "ordem_servico"}, {"Action42", "notas_vendas"}, {"Action6", "entrega"},
         {"Action44", "memorando"}, {"Action43", "nfe"}, {"Action85", "nfse"}, {"actManifesto", "manifesto"},
         {"Action72", "modelos_fiscais"}, {"Action73", "ecf"}, {"Action71", "cst"}, {"Action3", "cfop"},
-        {"Action74", "ncm"}, {"Action75", "csosn"}, {"dxBarButton68", "modelos_fiscais"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
+        {"Action74", "ncm"}, {"Action75", "csosn"}, {"dxBarButton68", "modelos_fiscais"}, {"ExportaodeDados1", "extrair_xml"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
         {"Action53", "rel_fornecedores"}, {"Action55", "etiquetas"}, {"Action65", "dre"}, {"Action56", "vendas"},
         {"Action60", "caixa"}, {"Action58", "pagar"}, {"Action59", "receber"}, {"Action61", "rel_fluxo"},
         {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"}, {"btnConsultaLote", "consulta_serial"}, {"btnAgendamentos", "agenda"},
@@ -730,6 +738,9 @@ void TfrmPrincipal::criarFaixa() {
     pagina->novoGrupo(QStringLiteral("Sintegra"));
     pagina->grande(botaoSemAcao("dxBarButton68", QStringLiteral("Sintegra - Registro Fiscal"),
                                 [this] { abrir(QStringLiteral("Tfrmsintegra_gerar")); }));
+    // the accounting export has no menu entry of its own: it sits beside the other fiscal file
+    pagina->grande(botaoSemAcao("ExportaodeDados1", QStringLiteral("Exportação de Dados"),
+                                [this] { abrir(QStringLiteral("Tfrmexporta")); }));
 
     novaPagina(QStringLiteral("Relatórios"));
     pagina->novoGrupo(QStringLiteral("Gerenciais"));

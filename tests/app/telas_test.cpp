@@ -4,6 +4,7 @@
 // goes to telas/ in the build folder for a look.
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
+#include "sped/ui/exporta.h"
 #include "sped/ui/sintegra_gerar.h"
 #include "compras/ui/compra_item.h"
 #include "compras/ui/produto_gradef.h"
@@ -431,6 +432,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<sped::Tfrmsintegra_gerar>(std::function<void()>{}, nullptr,
                                                    pasta.filePath(QStringLiteral("terminal.ini")));
          }},
+        {"Tfrmexporta", [] { return tela<sped::Tfrmexporta>(); }},
         {"Tfrmcfop", [] { return tela<fiscal::Tfrmcfop>(); }},
         {"Tfrmcst", [] { return tela<fiscal::Tfrmcst>(); }},
         {"Tfrmmodelo_fiscal", [] { return tela<fiscal::Tfrmmodelo_fiscal>(); }},

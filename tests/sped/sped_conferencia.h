@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QMap>
 #include <QStringList>
 
 namespace teste {
@@ -21,5 +22,23 @@ QString conferirArquivoSintegra(const QStringList& linhas, const QDate& inicio, 
 // The lines of a file that ends every line with CR LF; an error text in the
 // list's only item when the bytes break that.
 QStringList lerArquivoSintegra(const QString& caminho);
+
+}  // namespace teste
+
+namespace teste {
+
+// The accounting export's files, read back by the positions of the
+// receiving program's import layout, written here apart from the writers.
+enum class ArquivoContabil { Terceiros, NotaEntrada, NotaSaida, Faturas, ReducaoZ };
+
+struct RegistroContabil {
+    QString erro;                    // empty when the record has its length and every fixed part
+    QMap<QString, QString> campos;   // the named fields, as written
+    QString operator[](const QString& nome) const { return campos.value(nome, QStringLiteral("<no field>")); }
+};
+
+// Checks the record's length and every blank, zero amount and constant of
+// the layout; gives the other fields by name.
+RegistroContabil lerRegistroContabil(ArquivoContabil arquivo, const QString& linha);
 
 }  // namespace teste
