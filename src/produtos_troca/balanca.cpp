@@ -5,6 +5,7 @@
 
 #include "core/codigo_pagina.h"
 #include "core/erro.h"
+#include "core/processos.h"
 #include "db/conexao.h"
 #include "platform/dbf.h"
 
@@ -383,6 +384,29 @@ ResultadoBalanca exportarBalanca(db::Conexao& conexao, const QString& pasta, con
     }
     }
     return r;
+}
+
+ConfiguracaoBalanca lerConfiguracaoBalanca(db::Conexao& conexao) {
+    ConfiguracaoBalanca c;
+    db::Consulta q(conexao,
+                   QStringLiteral("select first 1 BALANCA_MODELO, BALANCA_CAMINHO, BALANCA_PROGRAMA from c000001"));
+    if (q.proxima()) {
+        c.BALANCA_MODELO = q.texto(QStringLiteral("BALANCA_MODELO")).trimmed();
+        c.BALANCA_CAMINHO = q.texto(QStringLiteral("BALANCA_CAMINHO")).trimmed();
+        c.BALANCA_PROGRAMA = q.texto(QStringLiteral("BALANCA_PROGRAMA")).trimmed();
+    }
+    return c;
+}
+
+void iniciarProgramaBalanca(const QString& programa) {
+    // the path comes from the shared settings row: it is started as a program
+    // file of its own, never handed to a shell or to the desktop's opener
+    const QFileInfo f(programa);
+    if (programa.trimmed().isEmpty() || !f.isFile() || !f.isExecutable())
+        throw core::Erro(QStringLiteral("O programa da balança não foi encontrado: ") + programa +
+                         QStringLiteral("\nVerifique o caminho nas configurações."));
+    if (!core::ExecutePrograma(f.absoluteFilePath()))
+        throw core::Erro(QStringLiteral("Não foi possível iniciar o programa da balança: ") + programa);
 }
 
 }  // namespace produtos_troca

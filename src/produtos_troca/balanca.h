@@ -90,4 +90,14 @@ struct ResultadoBalanca {
 ResultadoBalanca exportarBalanca(db::Conexao& conexao, const QString& pasta, const OpcoesBalanca& opcoes,
                                  const std::function<void(int, int)>& progresso = {});
 
+// The scale columns of the settings row c000001.
+struct ConfiguracaoBalanca {
+    QString BALANCA_MODELO, BALANCA_CAMINHO, BALANCA_PROGRAMA;
+};
+ConfiguracaoBalanca lerConfiguracaoBalanca(db::Conexao& conexao);
+
+// Starts the scale maker's program with no arguments and no shell; only an
+// existing executable file is started. Throws core::Erro with the reason.
+void iniciarProgramaBalanca(const QString& programa);
+
 }  // namespace produtos_troca
