@@ -75,7 +75,9 @@
 
 #include "orcamentos/ui/orcamento.h"
 #include "produtos/ui/composicao.h"
+#include "produtos_troca/ui/balanca.h"
 #include "produtos_troca/ui/etiquetador.h"
+#include "produtos_troca/ui/produto_pdv.h"
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
@@ -428,6 +430,21 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmgrupo"), [this] { produtos::Tfrmgrupo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmbalanca"), [this] {
+        produtos_troca::Tfrmbalanca tela(this);
+        tela.FormShow();
+        tela.exec();
+    });
+    // the load files to the checkout terminals, from the "Estoque" tab
+    telas.insert(QStringLiteral("Tfrmproduto_pdv2"), [this] {
+        if (!autentica(QStringLiteral("Exportação"), 3)) {
+            core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
+            return;
+        }
+        produtos_troca::Tfrmproduto_pdv2 tela(this);
+        tela.FormShow();
+        tela.exec();
+    });
     telas.insert(QStringLiteral("Tfrmetiquetador"), [this] {
         produtos_troca::Tfrmetiquetador tela(this);
         if (tela.FormShow())
@@ -600,7 +617,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action22", "tamanho"}, {"Action19", "cidades"}, {"Action21", "cores"}, {"Action20", "cnae"},
         {"Action4", "produtos"}, {"Action25", "grupos"}, {"Action28", "consulta_serial"}, {"Action27", "consulta_preco"},
         {"Action32", "industrializacao"}, {"Action30", "baixa_estoque"}, {"Action84", "composicao"},
-        {"Action33", "balanca"}, {"Action31", "pedido_compra"}, {"Action26", "nota_entrada"},
+        {"Action33", "balanca"}, {"AdvGlowButton3", "atualizacao"}, {"Action31", "pedido_compra"}, {"Action26", "nota_entrada"},
         {"Action29", "vendas_faltas"}, {"Action5", "caixa"}, {"Action38", "clientes"}, {"Action36", "cheques"},
         {"Action35", "financeiras"}, {"Action37", "contas_correntes"}, {"Action41", "convenios"}, {"Action40", "cartao"}, {"Action39", "receber"},
         {"Action34", "pagar"}, {"Action23", "receber"}, {"Action45", "vendas"}, {"Action46", "notas_vendas"}, {"Action47", "entrega"}, {"Action48", "vendas"}, {"Action49", "orcamentos"},
@@ -706,6 +723,8 @@ void TfrmPrincipal::criarFaixa() {
     grandes({"Action32"});
     pagina->pequenos({botao(QStringLiteral("Action30")), botao(QStringLiteral("Action84")),
                       botao(QStringLiteral("Action33"), QStringLiteral("Exportar para Balança"))});
+    pagina->pequenos({botaoSemAcao("AdvGlowButton3", QStringLiteral("Atualização de PDV"),
+                                   [this] { abrir(QStringLiteral("Tfrmproduto_pdv2")); })});
     pagina->novoGrupo(QStringLiteral("Compras"));
     grandes({"Action31", "Action26"});
     pequenos({"Action29"});

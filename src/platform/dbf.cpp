@@ -4,6 +4,7 @@
 #include "platform/dbf.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -107,6 +108,92 @@ QVariant TabelaDbf::valor(int i, const QString& nome) const {
     default:
         return QString::fromLatin1(bytes(i, nome));
     }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+QByteArray campoGravado(const CampoDbf& c, const QVariant& v) {
+    QByteArray b;
+    if (!v.isNull()) {
+        switch (c.tipo) {
+        case 'N':
+        case 'F': {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (!ok)
+                throw ErroDbf(QStringLiteral("Valor não numérico no campo ") + c.nome);
+            b = QByteArray::number(d, 'f', c.decimais);
+            if (b.size() > c.tamanho)
+                throw ErroDbf(QStringLiteral("O valor %1 não cabe no campo %2").arg(QString::fromLatin1(b), c.nome));
+            // numbers are right-aligned in their field
+            b = QByteArray(c.tamanho - b.size(), ' ') + b;
+            break;
+        }
+        case 'D':
+            b = v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            break;
+        case 'L':
+            b = v.toBool() ? "T" : "F";
+            break;
+        default:
+            b = v.toByteArray().left(c.tamanho);
+        }
+    }
+    return b.leftJustified(c.tamanho, ' ', true);
+}
+
+}  // namespace
+
+void gravarDbf(const QString& arquivo, const QList<CampoDbf>& campos, const QList<QVariantList>& registros,
+               const QDate& data) {
+    int tamanhoRegistro = 1;
+    for (const CampoDbf& c : campos) {
+        const QByteArray nome = c.nome.toLatin1();
+        const bool tamanhoValido = c.tamanho >= 1 && c.tamanho <= (c.tipo == 'D' ? 8 : c.tipo == 'L' ? 1 : 254);
+        if (nome.isEmpty() || nome.size() > 10 || !tamanhoValido || QByteArrayLiteral("CNDL").indexOf(c.tipo) < 0)
+            throw ErroDbf(QStringLiteral("Campo inválido para dBASE III: ") + c.nome);
+        tamanhoRegistro += c.tamanho;
+    }
+    const int tamanhoCabecalho = kCabecalho + kDescritor * static_cast<int>(campos.size()) + 1;
+    if (campos.isEmpty() || tamanhoRegistro > 0xFFFF || tamanhoCabecalho > 0xFFFF)
+        throw ErroDbf(QStringLiteral("Estrutura inválida para dBASE III: ") + arquivo);
+
+    QByteArray saida(kCabecalho, '\0');
+    saida[0] = 0x03;
+    saida[1] = static_cast<char>(data.year() - 1900);
+    saida[2] = static_cast<char>(data.month());
+    saida[3] = static_cast<char>(data.day());
+    auto* d = reinterpret_cast<uchar*>(saida.data());
+    qToLittleEndian<quint32>(static_cast<quint32>(registros.size()), d + 4);
+    qToLittleEndian<quint16>(static_cast<quint16>(tamanhoCabecalho), d + 8);
+    qToLittleEndian<quint16>(static_cast<quint16>(tamanhoRegistro), d + 10);
+    for (const CampoDbf& c : campos) {
+        QByteArray descritor(kDescritor, '\0');
+        const QByteArray nome = c.nome.toLatin1();
+        std::copy(nome.begin(), nome.end(), descritor.begin());
+        descritor[11] = c.tipo;
+        descritor[16] = static_cast<char>(c.tamanho);
+        descritor[17] = static_cast<char>(c.tipo == 'N' ? c.decimais : 0);
+        saida += descritor;
+    }
+    saida += '\x0D';
+    saida.reserve(saida.size() + static_cast<qsizetype>(registros.size()) * tamanhoRegistro + 1);
+    for (const QVariantList& r : registros) {
+        if (r.size() != campos.size())
+            throw ErroDbf(QStringLiteral("Registro com número de campos diferente da estrutura: ") + arquivo);
+        saida += ' ';
+        for (int i = 0; i < campos.size(); ++i)
+            saida += campoGravado(campos[i], r[i]);
+    }
+    saida += '\x1A';
+
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(saida) != saida.size() || !f.commit())
+        throw ErroDbf(QStringLiteral("Não foi possível gravar ") + arquivo + QStringLiteral(": ") + f.errorString());
 }
 
 }  // namespace platform

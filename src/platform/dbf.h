@@ -1,7 +1,7 @@
 // A reader of dBASE tables (versions III to 5 and FoxPro's plain tables):
 // the header, the field descriptors and the fixed-width records, read whole
-// into memory. Character fields come back as their bytes; the caller decodes
-// them with the code page the file was written in.
+// into memory, and a writer of dBASE III tables. Character fields travel as
+// their bytes both ways; the caller converts them with the file's code page.
 #pragma once
 
 #include <QByteArray>
@@ -60,5 +60,14 @@ private:
     int inicio_ = 0;
     int tamanhoRegistro_ = 0;
 };
+
+// Writes a dBASE III table whole (version byte 0x03, no memo): every value of
+// a record in the order of `campos`, C fields as bytes (cut to the width), N as
+// numbers with the field's decimals, D as QDate, L as bool; a null
+// value leaves the field blank. The file is built beside the target and
+// replaces it only when complete. A number wider than its field, or a field
+// list the format cannot hold, is ErroDbf and leaves the old file as it was.
+void gravarDbf(const QString& arquivo, const QList<CampoDbf>& campos, const QList<QVariantList>& registros,
+               const QDate& data = QDate::currentDate());
 
 }  // namespace platform

@@ -42,7 +42,9 @@
 #include "prevenda/ui/prevenda_contasreceber.h"
 #include "prevenda/ui/prevenda_fechamento.h"
 #include "produtos/ui/composicao.h"
+#include "produtos_troca/ui/balanca.h"
 #include "produtos_troca/ui/etiquetador.h"
+#include "produtos_troca/ui/produto_pdv.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/industrializacao.h"
@@ -421,6 +423,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmlista_servicos2", [] { return tela<cadastros::Tfrmlista_servicos2>(); }},
         {"Tfrmlista_servicos_periodicos", [] { return tela<cadastros::Tfrmlista_servicos_periodicos>(); }},
         {"Tfrmproduto", [] { return tela<produtos::Tfrmproduto>(); }},
+        {"Tfrmbalanca", [] { return tela<produtos_troca::Tfrmbalanca>(); }},
+        {"Tfrmproduto_pdv", [] { return tela<produtos_troca::Tfrmproduto_pdv>(); }},
+        {"Tfrmproduto_pdv2", [] { return tela<produtos_troca::Tfrmproduto_pdv2>(); }},
         {"Tfrmetiquetador", [] {
              auto t = std::make_unique<produtos_troca::Tfrmetiquetador>();
              t->pimprimir->show();  // the print panel, its largest state

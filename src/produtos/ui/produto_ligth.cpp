@@ -30,6 +30,7 @@
 #include "produtos/ui/produto_movimentar.h"
 #include "produtos/ui/receita.h"
 #include "produtos/ui/telas_comuns.h"
+#include "produtos_troca/ui/produto_pdv.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QCheckBox>
@@ -428,7 +429,11 @@ void Tfrmproduto_ligth::montarMenu() {
             epesquisa->setFocus();
         };
     };
-    entrada(QStringLiteral("Atualizar Check-Out (PDV)"), indisponivel);
+    entrada(QStringLiteral("Atualizar Check-Out (PDV)"), [this] {
+        produtos_troca::Tfrmproduto_pdv t(this);
+        t.FormShow();
+        t.exec();
+    });
     entrada(QStringLiteral("Industrialização"), [this] { Tfrmindustrializacao(this).exec(); });
     entrada(QStringLiteral("Movimentar Estoque"), [this] {
         if (codigoAtual().isEmpty() || editando() || !liberarSupervisor(QStringLiteral("Movimentar Estoque"), 4))
