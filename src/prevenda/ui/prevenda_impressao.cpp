@@ -157,12 +157,14 @@ Tfrmdados_cliente::Tfrmdados_cliente(ClienteOrcamento& registro, const Prevenda&
     ecodigo = campo(registro_.CODIGO, 6, false);
     ecodigo->setReadOnly(true);
     ecodigo->setFocusPolicy(Qt::NoFocus);
+    ecodigo->setMaximumWidth(90);
     enome = campo(registro_.NOME, 80, true);
     eendereco = campo(registro_.ENDERECO, 80, true);
     ecomplemento = campo(registro_.COMPLEMENTO, 40, true);
     ebairro = campo(registro_.BAIRRO, 30, true);
     ecidade = campo(registro_.CIDADE, 40, true);
     euf = campo(registro_.UF, 2, true);
+    euf->setMaximumWidth(50);
     ecpf = campo(registro_.CPF, 18, false);
     erg = campo(registro_.RG, 25, false);
     etelefone = campo(registro_.TELEFONE1, 20, false);
