@@ -148,6 +148,17 @@ protected:
         core::frmmodulo().config.vpdv_loj = QStringLiteral("1");
     }
 
+    // A store that prints its invoices: counter 120, a form of 20 items.
+    void modoLojaComNotas() {
+        modoLoja();
+        for (const char* s : {
+                 "update c000004 set ECF = 'S', NOTAFISCAL = '120' where CODIGO = '000001'",
+                 "update c000001 set NF_ITENS_PAGINA = 20, NF_SALTO_PAGINA = 36, NF_LINHA_TRANSPORTE = 25, "
+                 "NF_LINHA_SUBTOTAL = 22, VENDA_QTDE_VIAS_NOTA = 3",
+             })
+            b.executar(QString::fromLatin1(s));
+    }
+
     static void ativar(QWidget& w) {
         w.show();
         QApplication::setActiveWindow(&w);
@@ -319,13 +330,7 @@ TEST_F(TelaPrevenda, LojaSemImpressaoPlanoPelaCondicao) {
 // a typed 45 and the duplicates: one posting with the invoice 000045, the
 // counter one higher, and the forms numbered after the invoice.
 TEST_F(TelaPrevenda, LojaComNotaFiscal) {
-    modoLoja();
-    for (const char* s : {
-             "update c000004 set ECF = 'S', NOTAFISCAL = '120' where CODIGO = '000001'",
-             "update c000001 set NF_ITENS_PAGINA = 20, NF_SALTO_PAGINA = 36, NF_LINHA_TRANSPORTE = 25, "
-             "NF_LINHA_SUBTOTAL = 22, VENDA_QTDE_VIAS_NOTA = 3",
-         })
-        b.executar(QString::fromLatin1(s));
+    modoLojaComNotas();
     gravar("000015", 40, 60, "30 60");
     prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
     ativar(lista);
@@ -395,6 +400,41 @@ TEST_F(TelaPrevenda, LojaComNotaFiscal) {
     const QByteArray formas = f.readAll();
     EXPECT_TRUE(formas.contains("000045/01"));
     EXPECT_TRUE(formas.contains("000045/02"));
+}
+
+// The invoice's printer cannot be opened after the commit: its text, the
+// offer to print again, and the sale and its invoice stay.
+TEST_F(TelaPrevenda, LojaNotaComImpressoraQueFalha) {
+    modoLojaComNotas();
+    core::frmmodulo().vporta_impressora = pasta.filePath(QStringLiteral("sem/pasta/nota.txt"));
+    gravar("000015", 100, 0);
+    prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
+    ativar(lista);
+    dialogos->respostas.push_back(false);  // "Deseja imprimir a nota fiscal novamente?"
+    {
+        Conducao c([&](QWidget* w) {
+            if (auto* f = qobject_cast<prevenda::Tfrmprevenda_fechamento_loja*>(w))
+                f->bgravar->click();
+            else if (auto* j = qobject_cast<prevenda::Tfrmprevenda_impressao_loja*>(w))
+                j->bgravar->click();
+            else if (auto* n = qobject_cast<prevenda::Tfrmprevenda_nf_loja*>(w))
+                QTest::keyClick(n->enf, Qt::Key_Return);
+            else {
+                ADD_FAILURE() << w->metaObject()->className();
+                w->close();
+            }
+        });
+        lista.BitBtn1Click();
+    }
+    QStringList chamadas;
+    for (const teste::ChamadaDialogo& d : dialogos->chamadas)
+        chamadas << d.tipo + QLatin1Char(':') + d.texto.left(20);
+    ASSERT_EQ(chamadas.size(), 2);
+    EXPECT_TRUE(chamadas[0].startsWith(QStringLiteral("erro:")));
+    EXPECT_EQ(chamadas[1], QStringLiteral("pergunta:Deseja imprimir a no"));
+    EXPECT_EQ(linhas("select NUMERO_CUPOM_FISCAL from c000048"), QStringList{QStringLiteral("000120")});
+    EXPECT_EQ(linhas("select NUMERO from c000061"), QStringList{QStringLiteral("000120")});
+    EXPECT_EQ(lista.grade->rowCount(), 0);
 }
 
 // The forms' printer cannot be opened after the commit: its text, the
