@@ -514,6 +514,8 @@ PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, con
                 for (const ItemPrevenda& i : f.itens)
                     produto.param(0, meiaNoite(f.data)).param(1, i.CODPRODUTO).executar();
             }
+            // last: the store counter's row stays locked only to the commit
+            vendas::gravarNotasPapel(conexao, f.codigo, f.notas);
         });
     } catch (const vendas::RecusaVenda&) {
         throw;

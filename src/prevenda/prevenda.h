@@ -13,6 +13,7 @@
 #include "moeda/moeda.h"
 #include "vendas/fechamento_venda.h"
 #include "vendas/inicio.h"
+#include "vendas/nota_papel.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -115,6 +116,9 @@ struct FechamentoPrevenda {
     // with its commission shares, on the sale and the open instalments; the
     // grid stock is lowered and the products' last sale date is left alone.
     bool loja = false;
+    // The store's paper invoices, numbered and coded before the posting
+    // (prepararNotasLoja); the sale's NUMERO_CUPOM_FISCAL takes the last one's number.
+    std::vector<vendas::NotaPapel> notas;
 };
 
 // The commission shares of a sale: the percentage of the subtotal sold in
@@ -137,7 +141,9 @@ struct PrevendaPostada {
 // each product's last sale date. The items stay in c000075. In the store
 // mode, an item whose grid code has its c000021 row lowers that row's stock
 // (no floor) and its movement carries the code; one without a row changes no
-// stock and leaves the movement's CODGRADE empty. Any other failure
+// stock and leaves the movement's CODGRADE empty. The store's invoices are
+// written last, with a counter step each (a number another desk took
+// meanwhile is a vendas::RecusaVenda and nothing is written). Any other failure
 // rolls everything back and raises core::Erro with vendas::kErroPostagemVenda.
 PrevendaPostada postarPrevenda(db::Conexao& conexao, db::Conexao& econexao2, const FechamentoPrevenda& f);
 

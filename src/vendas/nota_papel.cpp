@@ -9,6 +9,7 @@
 #include "fiscal/numeracao_nota.h"
 #include "platform/impressora_bruta.h"
 #include "platform/mascara.h"
+#include "vendas/itens_venda.h"
 
 #include <QVariantMap>
 
@@ -408,12 +409,17 @@ void gravarNotaPapel(db::Conexao& conexao, const NotaPapel& n) {
 }
 
 namespace {
-
 const QString kModeloPapel = QStringLiteral("01");
+}  // namespace
 
-// Asks until the number is fit or the prompt is cancelled.
-std::optional<QString> pedirNumeroValido(db::Conexao& conexao, const PedirNumeroNota& pedirNumero, QString proposto,
-                                         const QString& jaEscolhido) {
+QString textoSimplesNota(const QString& vfil_simples, const QString& vfil_ssimples) {
+    return vfil_ssimples == QLatin1String("S")  ? QStringLiteral("OPTANTE PELO SUPER SIMPLES")
+           : vfil_simples == QLatin1String("S") ? QStringLiteral("OPTANTE PELO SIMPLES NACIONAL")
+                                                 : QString();
+}
+
+std::optional<QString> pedirNumeroNotaPapel(db::Conexao& conexao, const PedirNumeroNota& pedirNumero,
+                                            QString proposto, const QString& jaEscolhido) {
     for (;;) {
         const std::optional<QString> digitado = pedirNumero(proposto);
         if (!digitado)
@@ -429,26 +435,22 @@ std::optional<QString> pedirNumeroValido(db::Conexao& conexao, const PedirNumero
     }
 }
 
-}  // namespace
-
 std::optional<ParNotas> prepararParNotas(db::Conexao& conexao, db::Conexao& econexao2, const VendaTroca& venda,
                                          const PedirNumeroNota& pedirNumero, const QTime& agora) {
     const qint64 contador = fiscal::numeroNotaAtual(conexao);
     const std::optional<QString> numEntrada =
-        pedirNumeroValido(conexao, pedirNumero, core::zerarcodigo(QString::number(contador), 6), QString());
+        pedirNumeroNotaPapel(conexao, pedirNumero, core::zerarcodigo(QString::number(contador), 6), QString());
     if (!numEntrada)
         return std::nullopt;
     // the entry invoice will have raised the counter by one
     const std::optional<QString> numSaida =
-        pedirNumeroValido(conexao, pedirNumero, core::zerarcodigo(QString::number(contador + 1), 6), *numEntrada);
+        pedirNumeroNotaPapel(conexao, pedirNumero, core::zerarcodigo(QString::number(contador + 1), 6), *numEntrada);
     if (!numSaida)
         return std::nullopt;
 
     ParNotas par;
     par.codigoVenda = venda.codigo;
-    const QString inf2 = venda.vfil_ssimples == QLatin1String("S")  ? QStringLiteral("OPTANTE PELO SUPER SIMPLES")
-                         : venda.vfil_simples == QLatin1String("S") ? QStringLiteral("OPTANTE PELO SIMPLES NACIONAL")
-                                                                     : QString();
+    const QString inf2 = textoSimplesNota(venda.vfil_simples, venda.vfil_ssimples);
     int itensEntrada = 0, itensSaida = 0;
     for (const ItemTroca& i : venda.itens) {
         itensEntrada += i.QTDE < 0;
@@ -492,34 +494,41 @@ std::optional<ParNotas> prepararParNotas(db::Conexao& conexao, db::Conexao& econ
     return par;
 }
 
-void gravarParNotas(db::Conexao& conexao, const ParNotas& par) {
-    for (const NotaPapel* n : {&par.entrada, &par.saida}) {
+void gravarNotasPapel(db::Conexao& conexao, const QString& codigoVenda, const std::vector<NotaPapel>& notas) {
+    for (const NotaPapel& n : notas) {
         // The number typed is checked under the counter's row lock, so one
-        // another workstation's pair took meanwhile is refused; the counter
-        // moves by one from its own value whatever number was typed.
+        // another workstation took meanwhile is refused; the counter moves
+        // by one from its own value whatever number was typed.
         fiscal::PedidoNumeroNota pedido;
-        pedido.digitado = n->numero;
+        pedido.digitado = n.numero;
         pedido.avanco = fiscal::AvancoContador::UmAMais;
         pedido.modelo = kModeloPapel;
         fiscal::tomarNumeroNota(conexao, pedido);
-        gravarNotaPapel(conexao, *n);
+        gravarNotaPapel(conexao, n);
     }
+    if (notas.empty())
+        return;
     db::Consulta q(conexao, QStringLiteral("update c000048 set NUMERO_CUPOM_FISCAL = :numero where CODIGO = :codigo"));
-    q.param(QStringLiteral("numero"), par.saida.numero).param(QStringLiteral("codigo"), par.codigoVenda);
+    q.param(QStringLiteral("numero"), notas.back().numero).param(QStringLiteral("codigo"), codigoVenda);
     q.executar();
 }
 
-bool imprimirParNotas(db::Conexao& conexao, db::Conexao& conexaoLocal, const ParNotas& par,
-                      const ImpressaoParNotas& imp) {
-    for (const NotaPapel* n : {&par.entrada, &par.saida}) {
-        if (n == &par.saida && imp.avisoEntreNotas)
+void gravarParNotas(db::Conexao& conexao, const ParNotas& par) {
+    gravarNotasPapel(conexao, par.codigoVenda, {par.entrada, par.saida});
+}
+
+bool imprimirNotasPapel(db::Conexao& conexao, db::Conexao& conexaoLocal, const std::vector<NotaPapel>& notas,
+                        const ImpressaoParNotas& imp) {
+    for (size_t k = 0; k < notas.size(); ++k) {
+        const NotaPapel& n = notas[k];
+        if (k > 0 && imp.avisoEntreNotas)
             imp.avisoEntreNotas();
         for (;;) {
             QString falha;
             try {
-                imprimirNotaPapel(conexao, conexaoLocal, n->codigo, imp.config,
-                                  n == &par.entrada ? kColunaMarcaEntrada : kColunaMarcaSaida, imp.superSimples,
-                                  imp.porta, imp.hora);
+                imprimirNotaPapel(conexao, conexaoLocal, n.codigo, imp.config,
+                                  n.movimento == QLatin1String("E") ? kColunaMarcaEntrada : kColunaMarcaSaida,
+                                  imp.superSimples, imp.porta, imp.hora);
                 break;
             } catch (const platform::ErroImpressora& e) {
                 falha = e.texto();
@@ -533,6 +542,11 @@ bool imprimirParNotas(db::Conexao& conexao, db::Conexao& conexaoLocal, const Par
         }
     }
     return true;
+}
+
+bool imprimirParNotas(db::Conexao& conexao, db::Conexao& conexaoLocal, const ParNotas& par,
+                      const ImpressaoParNotas& imp) {
+    return imprimirNotasPapel(conexao, conexaoLocal, {par.entrada, par.saida}, imp);
 }
 
 std::optional<ParNotas> emitirParNotas(db::Conexao& conexao, db::Conexao& econexao2, db::Conexao& conexaoLocal,

@@ -105,6 +105,17 @@ struct NotaPapel {
 // TOTAL / QTDE; CODLANCAMENTO "XXXXXX": no stock movement behind them).
 void gravarNotaPapel(db::Conexao& conexao, const NotaPapel& nota);
 
+// INF2 by the store's two flags: "OPTANTE PELO SUPER SIMPLES", "OPTANTE PELO
+// SIMPLES NACIONAL" or empty.
+QString textoSimplesNota(const QString& vfil_simples, const QString& vfil_ssimples);
+
+// Inside the caller's posting, in order: one counter step each (from the
+// counter's own value, under its row lock), the number checked again and the
+// invoice written; then the sale's NUMERO_CUPOM_FISCAL takes the last number.
+// A number another workstation took meanwhile is a RecusaVenda with the
+// check's text.
+void gravarNotasPapel(db::Conexao& conexao, const QString& codigoVenda, const std::vector<NotaPapel>& notas);
+
 // ---- the exchange pair ----
 
 struct ItemTroca {
@@ -135,6 +146,11 @@ struct ParNotas {
 // (core::dialogos) and asked again. Then draws the codes and builds both
 // invoices. Nothing is written; nullopt when a prompt is cancelled.
 using PedirNumeroNota = std::function<std::optional<QString>(const QString& proposto)>;
+// One number: asked until it is fit for model "01" and differs from
+// `jaEscolhido` (the prompt then shows what was typed), zero-filled to 6;
+// nullopt when the prompt is cancelled.
+std::optional<QString> pedirNumeroNotaPapel(db::Conexao& conexao, const PedirNumeroNota& pedirNumero,
+                                            QString proposto, const QString& jaEscolhido = QString());
 std::optional<ParNotas> prepararParNotas(db::Conexao& conexao, db::Conexao& econexao2, const VendaTroca& venda,
                                          const PedirNumeroNota& pedirNumero, const QTime& agora);
 
@@ -154,9 +170,12 @@ struct ImpressaoParNotas {
     std::function<bool(const QString& erro)> tentarDeNovo;
 };
 
-// After the caller's commit: the entry invoice, the box, the exit invoice. A
-// failed print is offered again and never writes anything; false when the
-// user gave up on one.
+// After the caller's commit, in order, the box before each but the first (an
+// entry invoice marks its own column). A failed print is offered again and
+// never writes anything; false when the user gave up on one.
+bool imprimirNotasPapel(db::Conexao& conexao, db::Conexao& conexaoLocal, const std::vector<NotaPapel>& notas,
+                        const ImpressaoParNotas& impressao);
+// The pair: the entry invoice, the box, the exit invoice.
 bool imprimirParNotas(db::Conexao& conexao, db::Conexao& conexaoLocal, const ParNotas& par,
                       const ImpressaoParNotas& impressao);
 

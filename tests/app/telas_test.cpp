@@ -41,6 +41,8 @@
 #include "prevenda/ui/prevenda.h"
 #include "prevenda/ui/prevenda_contasreceber.h"
 #include "prevenda/ui/prevenda_fechamento.h"
+#include "prevenda/ui/prevenda_impressao.h"
+#include "prevenda/ui/prevenda_impressao_loja.h"
 #include "produtos/ui/composicao.h"
 #include "produtos_troca/ui/balanca.h"
 #include "produtos_troca/ui/etiquetador.h"
@@ -683,6 +685,22 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              prevenda::EntradaFechamento e;
              e.prevenda.SUBTOTAL = e.prevenda.TOTAL = e.prevenda.MEIO_DINHEIRO = core::Moeda::deCentavos(2500);
              return tela<prevenda::Tfrmprevenda_fechamento>(e);
+         }},
+        {"Tfrmprevenda_fechamento_loja", [] {
+             prevenda::EntradaFechamento e;
+             e.prevenda.SUBTOTAL = e.prevenda.TOTAL = e.prevenda.MEIO_DINHEIRO = core::Moeda::deCentavos(2500);
+             return tela<prevenda::Tfrmprevenda_fechamento_loja>(e);
+         }},
+        {"Tfrmprevenda_impressao_loja", [] { return tela<prevenda::Tfrmprevenda_impressao_loja>(prevenda::VendaNotaLoja{}); }},
+        {"Tfrmprevenda_nf_loja", [] { return tela<prevenda::Tfrmprevenda_nf_loja>(); }},
+        {"Tfrmdados_cliente", [] {
+             static prevenda::ClienteOrcamento registro;
+             registro.CODIGO = QStringLiteral("000001");
+             registro.NOME = QStringLiteral("JOAO CLIENTE");
+             return tela<prevenda::Tfrmdados_cliente>(registro, prevenda::Prevenda{});
+         }},
+        {"Tfrmprevenda_impressao", [] {
+             return tela<prevenda::Tfrmprevenda_impressao>(prevenda::Prevenda{}, prevenda::ClienteOrcamento{});
          }},
         {"Tfrmprevenda_contasreceber", [&] {
              return tela<prevenda::Tfrmprevenda_contasreceber>(m.Conexao, m.econexao2, prevenda::PedidoPlano{});

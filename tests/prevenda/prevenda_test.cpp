@@ -1,6 +1,7 @@
 #include "core/codigos.h"
 #include "core/erro.h"
 #include "core/formatos.h"
+#include "prevenda/nota_loja.h"
 #include "prevenda/prevenda.h"
 #include "support/dialogos_roteiro.h"
 #include "support/pdv_prevenda.h"
@@ -397,21 +398,30 @@ TEST_F(PrevendaTeste, LojaComissoesGradeEParcelas) {
 // and the header included.
 TEST_F(PrevendaTeste, LojaFalhaEmCadaGravacaoNaoDeixaNada) {
     b.executar(QStringLiteral("create exception FALHA_TESTE 'falha injetada'"));
-    gravar(prevendaPdv());
+    b.executar(QStringLiteral("update c000004 set NOTAFISCAL = '120' where CODIGO = '000001'"));
+    teste::PrevendaPdv troca = prevendaPdv();
+    troca.itens.push_back({QStringLiteral("000123"), -1, 10});
+    gravar(troca);
     b.executar(QStringLiteral("update c000075 set CODGRADE = '000001' where CODPRODUTO = '000200'"));
     const prevenda::Prevenda p = unica();
     const std::vector<std::pair<const char*, const char*>> alvos = {
-        {"c000074", "delete"}, {"c000048", "insert"}, {"c000044", "insert"},
-        {"c000049", "update"}, {"c000021", "update"}, {"c000032", "insert"},
+        {"c000074", "delete"}, {"c000048", "insert"}, {"c000044", "insert"}, {"c000049", "update"},
+        {"c000021", "update"}, {"c000032", "insert"}, {"c000004", "update"}, {"c000061", "insert"},
+        {"c000062", "insert"}, {"c000048", "update"},
     };
     for (const auto& [tabela, evento] : alvos) {
         b.executar(QStringLiteral("create trigger T_FALHA for %1 before %2 as begin exception FALHA_TESTE; end")
                        .arg(QString::fromLatin1(tabela), QString::fromLatin1(evento)));
         FechamentoPrevenda f = fechamento(p);
         f.loja = true;
-        f.valores.rdinheiro = reais(40);
+        f.valores.rdinheiro = reais(30);
         f.valores.rcrediario = reais(60);
         f.plano = {prestacao(1, {2025, 2, 5}, 60)};
+        prevenda::VendaNotaLoja v;
+        v.codigo = f.codigo;
+        v.itens = f.itens;
+        f.notas = *prevenda::prepararNotasLoja(b.conexao, b.econexao2, prevenda::ModeloNotaLoja::Troca, v,
+                                               [](const QString& proposto) { return proposto; }, QTime(9, 0));
         try {
             prevenda::postarPrevenda(b.conexao, b.econexao2, f);
             ADD_FAILURE() << tabela;
@@ -419,11 +429,121 @@ TEST_F(PrevendaTeste, LojaFalhaEmCadaGravacaoNaoDeixaNada) {
             EXPECT_EQ(e.texto(), QString::fromUtf8(vendas::kErroPostagemVenda)) << tabela;
         }
         b.executar(QStringLiteral("drop trigger T_FALHA"));
-        for (const char* t : {"c000048", "c000044", "c000049", "c000032"})
+        for (const char* t : {"c000048", "c000044", "c000049", "c000032", "c000061", "c000062"})
             EXPECT_EQ(contar(QString::fromLatin1(t)), 0) << tabela << " " << t;
         EXPECT_EQ(b.real(QStringLiteral("select ESTOQUE from c000021 where CODIGO = '000001'")), 3) << tabela;
+        EXPECT_EQ(b.texto(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")),
+                  QStringLiteral("120"))
+            << tabela;
         EXPECT_EQ(prevenda::listarPrevendas(b.conexao).size(), 1u) << tabela;
     }
+}
+
+// The store's invoices ride in the closing's posting. The single invoice
+// carries every item with its sign (a quantity-0 item at unit price 0), the
+// sale's products value, total and discount, and the ICMS of the items with a
+// rate; a typed 45 is 000045 and the counter still moves one from its own
+// value. The pair on a sale without returned goods writes an empty entry
+// invoice. A number another desk took meanwhile writes nothing.
+TEST_F(PrevendaTeste, LojaNotasNaPostagem) {
+    b.executar(QStringLiteral("update c000004 set NOTAFISCAL = '120' where CODIGO = '000001'"));
+    b.executar(QStringLiteral("update c000025 set ALIQUOTA = 18 where CODIGO = '000200'"));
+    b.executar(QStringLiteral("update c000025 set ALIQUOTA = 0 where CODIGO = '000123'"));
+    teste::PrevendaPdv pdvLoja = prevendaPdv();
+    pdvLoja.desconto = 5;
+    pdvLoja.itens = {{QStringLiteral("000200"), 1, 100}, {QStringLiteral("000123"), -2, 15},
+                     {QStringLiteral("000123"), 0, 10}};
+    gravar(pdvLoja);
+    const prevenda::Prevenda p = unica();
+    FechamentoPrevenda f = fechamento(p);
+    f.loja = true;
+    f.valores.rdesconto2 = p.DESCONTO;
+    f.valores.rdinheiro = p.TOTAL;
+    EXPECT_EQ(prevenda::modeloNotaInicial(f.itens), prevenda::ModeloNotaLoja::Troca);
+    EXPECT_EQ(prevenda::modeloNotaInicial({f.itens[0], f.itens[2]}), prevenda::ModeloNotaLoja::NotaFiscal);
+
+    prevenda::VendaNotaLoja v;
+    v.codigo = f.codigo;
+    v.data = f.data;
+    v.codcliente = f.codcliente;
+    v.subtotal = p.SUBTOTAL;
+    v.desconto = p.DESCONTO;
+    v.total = p.TOTAL;
+    v.itens = f.itens;
+    v.vfil_ssimples = QStringLiteral("S");
+    QStringList propostos;
+    f.notas = *prevenda::prepararNotasLoja(
+        b.conexao, b.econexao2, prevenda::ModeloNotaLoja::NotaFiscal, v,
+        [&](const QString& proposto) {
+            propostos << proposto;
+            return std::optional<QString>(QStringLiteral("45"));
+        },
+        QTime(9, 30));
+    EXPECT_EQ(propostos, QStringList{QStringLiteral("000120")});
+    EXPECT_EQ(contar(QStringLiteral("c000061")), 0);  // asked, not written
+    prevenda::postarPrevenda(b.conexao, b.econexao2, f);
+
+    EXPECT_EQ(b.texto(QStringLiteral(
+                  "select NUMERO || '|' || CFOP || '|' || MOVIMENTO || '|' || MODELO_NF || '|' || HORA || '|' || "
+                  "VALOR_PRODUTOS || '|' || TOTAL_NOTA || '|' || DESCONTO || '|' || BASE_CALCULO || '|' || "
+                  "VALOR_ICMS || '|' || INF2 from c000061")),
+              QStringLiteral("000045|5102|S|01|09:30|70.00000000000000|65.00000000000000|5.000000000000000|"
+                             "100.0000000000000|18.00000000000000|OPTANTE PELO SUPER SIMPLES"));
+    EXPECT_EQ(b.texto(QStringLiteral("select list(QTDE || ':' || TOTAL || ':' || UNITARIO || ':' || CFOP || ':' || "
+                                     "ICMS || ':' || CODLANCAMENTO, ' ; ') from (select * from c000062 order by CODIGO)")),
+              QStringLiteral("1.000000000000000:100.0000000000000:100.0000000000000:5102:18.00000000000000:XXXXXX ; "
+                             "-2.000000000000000:-30.00000000000000:15.00000000000000:5102:0.000000000000000:XXXXXX ; "
+                             "0.000000000000000:0.000000000000000:0.000000000000000:5102:0.000000000000000:XXXXXX"));
+    EXPECT_EQ(b.texto(QStringLiteral("select NUMERO_CUPOM_FISCAL || '|' || CUPOM_FISCAL from c000048")),
+              QStringLiteral("000045|1"));
+    EXPECT_EQ(b.texto(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")),
+              QStringLiteral("121"));
+
+    // the pair without returned goods: an empty entry invoice, two counter steps
+    teste::PrevendaPdv semTroca = prevendaPdv("000016");
+    gravar(semTroca);
+    const prevenda::Prevenda q = unica();
+    FechamentoPrevenda g = fechamento(q);
+    g.codigo = QStringLiteral("000322");
+    g.loja = true;
+    g.valores.rdinheiro = q.TOTAL;
+    v.codigo = g.codigo;
+    v.itens = g.itens;
+    g.notas = *prevenda::prepararNotasLoja(b.conexao, b.econexao2, prevenda::ModeloNotaLoja::Troca, v,
+                                           [](const QString& proposto) { return proposto; }, QTime(9, 31));
+    prevenda::postarPrevenda(b.conexao, b.econexao2, g);
+    EXPECT_EQ(b.texto(QStringLiteral("select list(NUMERO || ':' || MOVIMENTO || ':' || TOTAL_NOTA || ':' || "
+                                     "(select count(*) from c000062 i where i.CODNOTA = n.CODIGO), ' ; ') from "
+                                     "(select * from c000061 where NUMERO <> '000045' order by NUMERO) n")),
+              QStringLiteral("000121:E:0.000000000000000:0 ; 000122:S:100.0000000000000:2"));
+    EXPECT_EQ(b.texto(QStringLiteral("select NUMERO_CUPOM_FISCAL from c000048 where CODIGO = '000322'")),
+              QStringLiteral("000122"));
+    EXPECT_EQ(b.texto(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")),
+              QStringLiteral("123"));
+
+    // another desk took the number between the prompt and the posting
+    gravar(prevendaPdv("000017"));
+    FechamentoPrevenda h = fechamento(unica());
+    h.codigo = QStringLiteral("000323");
+    h.loja = true;
+    h.valores.rdinheiro = reais(100);
+    v.codigo = h.codigo;
+    v.itens = h.itens;
+    h.notas = *prevenda::prepararNotasLoja(b.conexao, b.econexao2, prevenda::ModeloNotaLoja::NotaFiscal, v,
+                                           [](const QString& proposto) { return proposto; }, QTime(9, 32));
+    ASSERT_EQ(h.notas.front().numero, QStringLiteral("000123"));
+    b.executar(QStringLiteral("update c000061 set NUMERO = '000123' where NUMERO = '000045'"));
+    try {
+        prevenda::postarPrevenda(b.conexao, b.econexao2, h);
+        ADD_FAILURE() << "a number used twice";
+    } catch (const vendas::RecusaVenda& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("A nota fiscal 000123 já foi emitida! Informe outro número."));
+    }
+    EXPECT_EQ(contar(QStringLiteral("c000048")), 2);
+    EXPECT_EQ(contar(QStringLiteral("c000061")), 3);
+    EXPECT_EQ(b.texto(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")),
+              QStringLiteral("123"));
+    EXPECT_EQ(prevenda::listarPrevendas(b.conexao).size(), 1u);
 }
 
 // Deletion takes the items the screen shows (number and date), not rows of

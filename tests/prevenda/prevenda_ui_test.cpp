@@ -12,6 +12,8 @@
 #include "prevenda/ui/prevenda.h"
 #include "prevenda/ui/prevenda_contasreceber.h"
 #include "prevenda/ui/prevenda_fechamento.h"
+#include "prevenda/ui/prevenda_impressao.h"
+#include "prevenda/ui/prevenda_impressao_loja.h"
 #include "support/dialogos_roteiro.h"
 #include "support/pdv_prevenda.h"
 #include "vendas/banco_venda.h"
@@ -26,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +97,7 @@ protected:
         auto m = std::make_unique<core::Tfrmmodulo>();
         m->Conexao.abrir(b.banco.parametros());
         m->econexao2.abrir(b.banco.parametros());
+        m->ConexaoLocal.abrir(b.banco.parametros());
         m->vterminal = QStringLiteral("001");
         m->vmascara_valor = QStringLiteral("###,###,##0.00");
         impressora = pasta.filePath(QStringLiteral("duplicatas.txt"));
@@ -142,6 +146,17 @@ protected:
              })
             b.executar(QString::fromLatin1(s));
         core::frmmodulo().config.vpdv_loj = QStringLiteral("1");
+    }
+
+    // A store that prints its invoices: counter 120, a form of 20 items.
+    void modoLojaComNotas() {
+        modoLoja();
+        for (const char* s : {
+                 "update c000004 set ECF = 'S', NOTAFISCAL = '120' where CODIGO = '000001'",
+                 "update c000001 set NF_ITENS_PAGINA = 20, NF_SALTO_PAGINA = 36, NF_LINHA_TRANSPORTE = 25, "
+                 "NF_LINHA_SUBTOTAL = 22, VENDA_QTDE_VIAS_NOTA = 3",
+             })
+            b.executar(QString::fromLatin1(s));
     }
 
     static void ativar(QWidget& w) {
@@ -257,8 +272,7 @@ TEST_F(TelaPrevenda, FechaEmDinheiroEEmCrediarioESaiDaLista) {
 // code until a confirm passes the payment check, the pre-sale's OBS as the
 // plan's condition; a plan left unconfirmed writes nothing and the next
 // confirm draws a new code; the duplicates question comes before the posting
-// and the forms print after it. With ECF other than "N" the store's print
-// window is not there and nothing is closed.
+// and the forms print after it.
 TEST_F(TelaPrevenda, LojaSemImpressaoPlanoPelaCondicao) {
     modoLoja();
     gravar("000015", 40, 60, "30 60");
@@ -308,20 +322,119 @@ TEST_F(TelaPrevenda, LojaSemImpressaoPlanoPelaCondicao) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\x1B\x33"), 2);
 
-    b.executar(QStringLiteral("update c000004 set ECF = 'S' where CODIGO = '000001'"));
-    gravar("000016", 100, 0);
-    lista.Timer1Timer();
-    dialogos->chamadas.clear();
-    {
-        Conducao c([&](QWidget* w) {
+}
+
+// A store that prints its invoices (ECF "S"): the print window comes before
+// anything is written. Alt+F4 only warns; "Cancelar" ends the closing with
+// nothing written and the pre-sale still listed. Then "01 - Nota Fiscal" with
+// a typed 45 and the duplicates: one posting with the invoice 000045, the
+// counter one higher, and the forms numbered after the invoice.
+TEST_F(TelaPrevenda, LojaComNotaFiscal) {
+    modoLojaComNotas();
+    gravar("000015", 40, 60, "30 60");
+    prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
+    ativar(lista);
+
+    QStringList janelas;
+    bool cancelar = true;
+    auto conduzir = [&](QWidget* w) {
+        janelas << w->metaObject()->className();
+        if (auto* f = qobject_cast<prevenda::Tfrmprevenda_fechamento_loja*>(w)) {
+            f->bgravar->click();
+            if (f->isVisible())
+                f->close();
+        } else if (auto* p = qobject_cast<prevenda::Tfrmprevenda_contasreceber*>(w)) {
+            p->bgravar->click();
+        } else if (auto* j = qobject_cast<prevenda::Tfrmprevenda_impressao_loja*>(w)) {
+            EXPECT_EQ(j->windowTitle(), QStringLiteral("Aviso de Impressão"));
+            EXPECT_EQ(j->combo_modelo->currentText(), QStringLiteral("01 - Nota Fiscal"));
+            EXPECT_EQ(j->evias->value(), 3);
+            if (cancelar) {
+                j->close();  // Alt+F4
+                EXPECT_TRUE(j->isVisible());
+                QTest::keyClick(j, Qt::Key_Escape);
+                EXPECT_TRUE(j->isVisible());
+                j->bcancelar->click();
+            } else {
+                j->bgravar->click();
+            }
+        } else if (auto* n = qobject_cast<prevenda::Tfrmprevenda_nf_loja*>(w)) {
+            EXPECT_EQ(n->windowTitle(), QStringLiteral("VENDA | Impressão da Nota Fiscal"));
+            EXPECT_EQ(n->enf->text(), QStringLiteral("000120"));
+            n->enf->setText(QStringLiteral("45"));
+            QTest::keyClick(n->enf, Qt::Key_Return);
+        } else {
             ADD_FAILURE() << w->metaObject()->className();
             w->close();
+        }
+    };
+    {
+        Conducao c(conduzir);
+        lista.BitBtn1Click();
+    }
+    EXPECT_EQ(janelas, (QStringList{QStringLiteral("prevenda::Tfrmprevenda_fechamento_loja"),
+                                    QStringLiteral("prevenda::Tfrmprevenda_contasreceber"),
+                                    QStringLiteral("prevenda::Tfrmprevenda_impressao_loja")}));
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Favor escolher o meio de impressao e clicar em \"OK\"!"));
+    EXPECT_EQ(linhas("select count(*) from c000048"), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(linhas("select count(*) from c000061"), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(lista.grade->rowCount(), 1);
+
+    cancelar = false;
+    dialogos->chamadas.clear();
+    dialogos->respostas.push_back(true);  // "Deseja imprimir as duplicatas?"
+    {
+        Conducao c(conduzir);
+        lista.BitBtn1Click();
+    }
+    EXPECT_EQ(lista.grade->rowCount(), 0);
+    const QStringList venda = linhas("select CODIGO, NUMERO_CUPOM_FISCAL from c000048");
+    ASSERT_EQ(venda.size(), 1);
+    EXPECT_TRUE(venda[0].endsWith(QStringLiteral("|000045")));
+    EXPECT_EQ(linhas("select NUMERO, TOTAL_NOTA, (select count(*) from c000062) from c000061"),
+              QStringList{QStringLiteral("000045|100|2")});
+    EXPECT_EQ(linhas("select NOTAFISCAL from c000004 where CODIGO = '000001'"), QStringList{QStringLiteral("121")});
+    QFile f(impressora);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray formas = f.readAll();
+    EXPECT_TRUE(formas.contains("000045/01"));
+    EXPECT_TRUE(formas.contains("000045/02"));
+}
+
+// The invoice's printer cannot be opened after the commit: its text, the
+// offer to print again, and the sale and its invoice stay.
+TEST_F(TelaPrevenda, LojaNotaComImpressoraQueFalha) {
+    modoLojaComNotas();
+    core::frmmodulo().vporta_impressora = pasta.filePath(QStringLiteral("sem/pasta/nota.txt"));
+    gravar("000015", 100, 0);
+    prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
+    ativar(lista);
+    dialogos->respostas.push_back(false);  // "Deseja imprimir a nota fiscal novamente?"
+    {
+        Conducao c([&](QWidget* w) {
+            if (auto* f = qobject_cast<prevenda::Tfrmprevenda_fechamento_loja*>(w))
+                f->bgravar->click();
+            else if (auto* j = qobject_cast<prevenda::Tfrmprevenda_impressao_loja*>(w))
+                j->bgravar->click();
+            else if (auto* n = qobject_cast<prevenda::Tfrmprevenda_nf_loja*>(w))
+                QTest::keyClick(n->enf, Qt::Key_Return);
+            else {
+                ADD_FAILURE() << w->metaObject()->className();
+                w->close();
+            }
         });
         lista.BitBtn1Click();
     }
-    ASSERT_EQ(dialogos->chamadas.size(), 1u);
-    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
-    EXPECT_EQ(linhas("select count(*) from c000048"), QStringList{QStringLiteral("1")});
+    QStringList chamadas;
+    for (const teste::ChamadaDialogo& d : dialogos->chamadas)
+        chamadas << d.tipo + QLatin1Char(':') + d.texto.left(20);
+    ASSERT_EQ(chamadas.size(), 2);
+    EXPECT_TRUE(chamadas[0].startsWith(QStringLiteral("erro:")));
+    EXPECT_EQ(chamadas[1], QStringLiteral("pergunta:Deseja imprimir a no"));
+    EXPECT_EQ(linhas("select NUMERO_CUPOM_FISCAL from c000048"), QStringList{QStringLiteral("000120")});
+    EXPECT_EQ(linhas("select NUMERO from c000061"), QStringList{QStringLiteral("000120")});
+    EXPECT_EQ(lista.grade->rowCount(), 0);
 }
 
 // The forms' printer cannot be opened after the commit: its text, the
@@ -501,3 +614,76 @@ TEST_F(TelaPrevenda, DuplicatasEmPaginaPelaOrdem) {
 }
 
 }  // namespace
+
+// F10 by keyboard: the client's data open on the name, what is typed goes in
+// upper case and prints on the "Razão" form instead of the registration's
+// name; the record stays for the next F10 on that pre-sale. Esc leaves both
+// dialogs.
+TEST_F(TelaPrevenda, DadosDoClienteEImpressaoRazao) {
+    b.executar(QStringLiteral("update c000001 set ORCAMENTO_TIPONOTA = 1, ORCAMENTO_QTDE_VIAS_NOTA = 2"));
+    gravar("000015", 100, 0);
+    prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
+    ativar(lista);
+    QStringList vistos;
+    {
+        Conducao c([&](QWidget* w) {
+            vistos << w->metaObject()->className();
+            if (auto* d = qobject_cast<prevenda::Tfrmdados_cliente*>(w)) {
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Dados Cadastrais dos Clientes"));
+                EXPECT_EQ(QApplication::focusWidget(), d->enome);
+                d->enome->selectAll();
+                QTest::keyClicks(d->enome, QStringLiteral("maria digitada"));
+                QTest::keyClick(d->enome, Qt::Key_Return);
+                EXPECT_EQ(QApplication::focusWidget(), d->eendereco);
+                QTest::keyClick(d, Qt::Key_F10);
+                QTest::keyClick(d, Qt::Key_Escape);
+            } else if (auto* i = qobject_cast<prevenda::Tfrmprevenda_impressao*>(w)) {
+                EXPECT_EQ(i->combo_modelo->currentText(), QStringLiteral("02 - Formulário Contínuo - Razão"));
+                EXPECT_EQ(i->evias->value(), 2);
+                QTest::keyClick(i->combo_modelo, Qt::Key_Return);
+                EXPECT_EQ(QApplication::focusWidget(), i->bgravar);
+                i->bgravar->click();
+            } else {
+                ADD_FAILURE() << w->metaObject()->className();
+                w->close();
+            }
+        });
+        QTest::keyClick(&lista, Qt::Key_F10);
+    }
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("prevenda::Tfrmdados_cliente"),
+                                   QStringLiteral("prevenda::Tfrmprevenda_impressao")}));
+    ASSERT_TRUE(lista.clienteOrcamento);
+    EXPECT_EQ(lista.clienteOrcamento->NOME, QStringLiteral("MARIA DIGITADA"));
+    QFile f(impressora);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray forma = f.readAll();
+    EXPECT_EQ(forma.count("MARIA DIGITADA"), 2);  // one page, two copies
+    EXPECT_FALSE(forma.contains("JOAO CLIENTE"));
+
+    // "01 - Papel A4": the template laid out and handed to the preview, here a PDF
+    const QString antes = platform::sDiretorioAplicacao();
+    platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+    const QString pdf = pasta.filePath(QStringLiteral("prevenda.pdf"));
+    platform::definirSaida([&](const platform::Documento& doc, const platform::OpcoesSaida&) {
+        EXPECT_EQ(doc.paginas.size(), 1u);
+        platform::gravarPdf(doc, pdf);
+    });
+    {
+        Conducao c([&](QWidget* w) {
+            if (auto* i = qobject_cast<prevenda::Tfrmprevenda_impressao*>(w)) {
+                i->combo_modelo->setCurrentIndex(0);
+                i->bgravar->click();
+            } else if (auto* d = qobject_cast<prevenda::Tfrmdados_cliente*>(w)) {
+                d->bimprimir->click();
+                d->bcancelar->click();
+            }
+        });
+        lista.bimprimirClick();
+    }
+    platform::definirSaida({});
+    platform::definirDiretorioAplicacao(antes);
+    QFile doc(pdf);
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(doc.readAll().startsWith("%PDF"));
+    EXPECT_EQ(linhas("select LINHA8 from L000003"), QStringList{QStringLiteral("1")});
+}

@@ -3,10 +3,10 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "prevenda/ui/prevenda_fechamento.h"
+#include "prevenda/ui/prevenda_impressao.h"
 #include "vendas/inicio.h"
 #include "vendas/ui/apoio_telas_venda.h"
 
@@ -389,11 +389,10 @@ void TfrmPrevenda::BitBtn1Click() {
             return;
         }
     }
-    // the store's print window (invoices at the closing) is not part of this version
-    if (!semImpressao)
-        core::funcaoIndisponivel();
-    else if (abrirFechamento)
+    e.notasLoja = !semImpressao;
+    if (abrirFechamento)
         abrirFechamento(e);
+    clienteOrcamento.reset();
     reler();
     mostrarLista(posicaoAposReler(lista_, e.prevenda.CODIGO, std::max(atual(), 0)));
     PageView2->setCurrentIndex(0);
@@ -448,12 +447,27 @@ void TfrmPrevenda::btroca_clienteClick() {
 }
 
 void TfrmPrevenda::bimprimirClick() {
-    if (!corrente()) {
+    PausaTimer pausa(Timer1);
+    const Prevenda* p = corrente();
+    // a record typed for one client never prints on another client's pre-sale
+    if (p && (!clienteOrcamento || clienteOrcamento->CODIGO != p->CODCLIENTE)) {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        try {
+            clienteOrcamento = lerClienteOrcamento(m.Conexao, p->CODCLIENTE);
+            m.Conexao.confirmar();
+        } catch (const std::exception& ex) {
+            m.Conexao.desfazer();
+            mostrarErro(ex);
+            return;
+        }
+    }
+    if (!p || !clienteOrcamento) {
         core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Não Há Informação Para Imprimir!"));
         return;
     }
-    // the client's data sheet is not part of this version
-    core::funcaoIndisponivel();
+    const Prevenda alvo = *p;
+    Tfrmdados_cliente(*clienteOrcamento, alvo, this).exec();
+    grade->setFocus();
 }
 
 }  // namespace prevenda

@@ -3,6 +3,7 @@
 // items, the client change, the deletion and the checkout.
 #pragma once
 
+#include "prevenda/impressao_prevenda.h"
 #include "prevenda/prevenda.h"
 
 #include <QDialog>
@@ -35,7 +36,7 @@ public:
     void BitBtn1Click();        // F2: checkout
     void BitBtn2Click();        // Del: delete
     void btroca_clienteClick(); // F4: change the client
-    void bimprimirClick();      // F10: the client's data
+    void bimprimirClick();      // F10: the client's data, then the print
     void Edit1KeyPress();       // Enter in "Localizar Número"
     void mostrarItens();        // F3
 
@@ -44,6 +45,10 @@ public:
 
     // The closing the checkout opens; by default the standard one, modal.
     std::function<void(const EntradaFechamento&)> abrirFechamento;
+
+    // The client's data F10 completes for the print; kept until a checkout
+    // ends, and read again for a pre-sale of another client.
+    std::optional<ClienteOrcamento> clienteOrcamento;
 
 protected:
     void showEvent(QShowEvent* e) override;

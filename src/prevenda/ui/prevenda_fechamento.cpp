@@ -3,12 +3,14 @@
 #include "caixa/ui/cheque_avulso.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
+#include "core/lojas.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "financeiro/convenio.h"
 #include "financeiro/ui/venda_troco.h"
 #include "prevenda/ui/duplicata_impressao.h"
 #include "prevenda/ui/prevenda_contasreceber.h"
+#include "prevenda/ui/prevenda_impressao_loja.h"
 #include "vendas/duplicata_venda.h"
 #include "vendas/inicio.h"
 #include "vendas/ui/apoio_telas_venda.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace prevenda {
@@ -340,7 +343,11 @@ void Tfrmprevenda_fechamento::bgravarClick() {
         return;
     }
 
-    // the store's question comes before the posting, so that no window waits inside it
+    // the store's invoices and question come before the posting, so that no window waits inside it
+    if (e_.loja && e_.notasLoja && !escolherNotas(f.notas)) {
+        reject();  // the print window's way out: the closing ends with nothing written
+        return;
+    }
     const bool imprimirLoja = e_.loja && !v_.rcrediario.ehZero() &&
                               core::dialogos().pergunta(QStringLiteral("Aviso"),
                                                         QStringLiteral("Deseja imprimir as duplicatas?"));
@@ -363,6 +370,10 @@ void Tfrmprevenda_fechamento::bgravarClick() {
         return;
     }
     postada_ = true;
+    if (!f.notas.empty()) {
+        numeroNota_ = f.notas.back().numero;
+        imprimirNotas(f.notas);
+    }
     if (imprimirLoja)
         duplicatas(f.plano);
     else if (!e_.loja && config.imprimeDuplicata && !v_.rcrediario.ehZero() &&
@@ -399,11 +410,12 @@ void Tfrmprevenda_fechamento::duplicatas(const std::vector<financeiro::LinhaPlan
         return;
     }
     if (e_.loja) {
-        // the store prints the forms only; a printer that fails is offered again, the sale stays posted
+        // the store prints the forms only, for the crediário amount and with
+        // the last invoice's number; a printer that fails is offered again, the sale stays posted
         d.total = v_.rcrediario;
         for (;;) {
             try {
-                vendas::imprimirDuplicatas(m.vporta_impressora, plano, d, QString());
+                vendas::imprimirDuplicatas(m.vporta_impressora, plano, d, numeroNota_);
                 return;
             } catch (const std::exception& ex) {
                 mostrarErro(ex);
@@ -417,6 +429,65 @@ void Tfrmprevenda_fechamento::duplicatas(const std::vector<financeiro::LinhaPlan
         vendas::imprimirDuplicatasVenda(m.Conexao, m.vporta_impressora, plano, d, QString(), [&] {
             duplicatasEmPagina(this, m.Conexao, plano, codigo_, v_.rtotal, e_.prevenda.CODCLIENTE, e_.dataCaixa);
         });
+    } catch (const std::exception& ex) {
+        m.Conexao.desfazer();
+        mostrarErro(ex);
+    }
+}
+
+// The print window before the posting: false when it was left with "Cancelar".
+bool Tfrmprevenda_fechamento::escolherNotas(std::vector<vendas::NotaPapel>& notas) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    VendaNotaLoja venda;
+    venda.codigo = codigo_;
+    venda.data = e_.dataCaixa;
+    venda.codcliente = e_.prevenda.CODCLIENTE;
+    venda.subtotal = v_.rsubtotal;
+    venda.desconto = v_.rdesconto2;
+    venda.total = v_.rtotal;
+    venda.itens = e_.itens;
+    try {
+        // the store whose counter numbers the invoices
+        for (const core::Loja& l : core::lerLojas(m.Conexao))
+            if (l.codigo == QLatin1String("000001")) {
+                vfil_simples_ = venda.vfil_simples = l.optanteSimples;
+                vfil_ssimples_ = venda.vfil_ssimples = l.optanteSuperSimples;
+            }
+        m.Conexao.confirmar();
+    } catch (const std::exception& ex) {
+        m.Conexao.desfazer();
+        mostrarErro(ex);
+        return false;
+    }
+    Tfrmprevenda_impressao_loja janela(venda, this);
+    if (janela.exec() != QDialog::Accepted)
+        return false;
+    notas = janela.notas();
+    return true;
+}
+
+// After the commit: each invoice on the sale printer, the box before the
+// exit invoice of a pair; a print that fails is told and offered again, the
+// sale and its invoices stay.
+void Tfrmprevenda_fechamento::imprimirNotas(const std::vector<vendas::NotaPapel>& notas) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    vendas::ImpressaoParNotas imp;
+    imp.porta = m.vporta_impressora;
+    imp.superSimples = vfil_ssimples_ == QLatin1String("S");
+    imp.hora = QTime::currentTime();
+    imp.avisoEntreNotas = [] {
+        core::dialogos().informacao(QStringLiteral("Aviso"),
+                                    QStringLiteral("Pressione [ENTER] para Imprimir a Nota Fiscal de Saída."));
+    };
+    imp.tentarDeNovo = [](const QString& erro) {
+        core::dialogos().erro(QStringLiteral("Erro"), erro);
+        return core::dialogos().pergunta(QStringLiteral("Aviso"),
+                                         QStringLiteral("Deseja imprimir a nota fiscal novamente?"));
+    };
+    try {
+        imp.config = vendas::lerConfigNotaPapel(m.Conexao);
+        vendas::imprimirNotasPapel(m.Conexao, m.ConexaoLocal, notas, imp);
+        m.Conexao.confirmar();
     } catch (const std::exception& ex) {
         m.Conexao.desfazer();
         mostrarErro(ex);

@@ -23,6 +23,7 @@ struct EntradaFechamento {
     QString terminal;
     vendas::ClienteFechamento cliente;  // situations and the available limit of the checkout
     bool loja = false;                  // the store mode: see Tfrmprevenda_fechamento_loja
+    bool notasLoja = false;             // the store prints its paper invoices (its ECF is not "N")
 };
 
 class Tfrmprevenda_fechamento : public QDialog {
@@ -63,14 +64,20 @@ private:
     void sairConvenio();
     bool abrirPlano();
     void duplicatas(const std::vector<financeiro::LinhaPlano>& plano);
+    bool escolherNotas(std::vector<vendas::NotaPapel>& notas);
+    void imprimirNotas(const std::vector<vendas::NotaPapel>& notas);
+    QString numeroNota_;  // the last invoice's number, on the duplicate slips
+    QString vfil_simples_, vfil_ssimples_;
 };
 
 // Tfrmprevenda_fechamento_loja, "PRÉ-VENDA LOJA| Fechamento": the closing of
 // a store that runs its own coupons. Six means (no convênio, no finance
 // company), the sale code drawn at each confirm that passes the payment check,
-// the pre-sale's OBS offered to the plan as its payment condition, the
-// duplicates question asked before anything is written and the dot-matrix
-// forms printed after the commit.
+// the pre-sale's OBS offered to the plan as its payment condition; a store that
+// prints its invoices chooses and numbers them in Tfrmprevenda_impressao_loja
+// ("Cancelar" there ends the closing with nothing written); the duplicates
+// question asked before anything is written; invoices and dot-matrix forms
+// printed after the commit.
 class Tfrmprevenda_fechamento_loja : public Tfrmprevenda_fechamento {
     Q_OBJECT
 public:
