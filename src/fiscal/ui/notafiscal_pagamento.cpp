@@ -62,6 +62,8 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
     gm->addWidget(routros, 8, 1);
     cb_credito = new QComboBox;
     cb_debito = new QComboBox;
+    for (QComboBox* cb : {cb_credito, cb_debito})
+        cb->setMinimumWidth(180);  // "001 - " and the company's name
     spin_credito = new QSpinBox;
     spin_debito = new QSpinBox;
     for (QSpinBox* s : {spin_credito, spin_debito}) {
