@@ -14,6 +14,7 @@
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/listas_fiscais.h"
+#include "fiscal/ui/notafiscal_pagamento.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "cadastros/ui/fornecedor.h"
@@ -174,15 +175,18 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -446,6 +450,17 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmAliquota", [] { return tela<fiscal::TfrmAliquota>(); }},
         {"Tfrmloc_aliquota", [] { return tela<fiscal::Tfrmloc_aliquota>(); }},
         {"TfrmNcm", [] { return tela<fiscal::TfrmNcm>(); }},
+        {"Tfrmnotafiscal_pagamento", [] {
+             fiscal::NotaSaida n;
+             n.codigo = QStringLiteral("000001");
+             n.valorProdutos = n.totalNota = core::Moeda::deCentavos(25000);
+             auto t = std::make_unique<fiscal::Tfrmnotafiscal_pagamento>(n, QStringLiteral("000001"));
+             // the card lists, its largest state
+             for (QWidget* w : std::initializer_list<QWidget*>{t->cb_credito, t->cb_debito, t->spin_credito,
+                                                               t->spin_debito, t->lcredito, t->ldebito})
+                 w->show();
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
         {"Tfrmcompra", [] {
              static std::unique_ptr<compras::Compra> compra;
              compra = std::make_unique<compras::Compra>(core::frmmodulo().Conexao, core::frmmodulo().econexao2);

@@ -127,9 +127,10 @@ QGridLayout* montarTotais(Tela& t, Numero numero) {
 }
 
 // The "Formas de Pagamento" box, a row a means; `semConvenio` leaves out
-// (hidden) the convênio and the finance company.
+// (hidden) the convênio and the finance company, `semFinanceira` the finance
+// company alone.
 template <class Tela, class Numero>
-QGridLayout* montarMeios(Tela& t, Numero numero, bool semConvenio = false) {
+QGridLayout* montarMeios(Tela& t, Numero numero, bool semConvenio = false, bool semFinanceira = false) {
     t.rdinheiro = numero(false);
     t.rchequeav = numero(false);
     t.rchequeap = numero(false);
@@ -148,7 +149,7 @@ QGridLayout* montarMeios(Tela& t, Numero numero, bool semConvenio = false) {
     };
     int r = 0;
     for (const auto& [rotulo, campo] : linhas) {
-        if (semConvenio && (campo == t.rconvenio || campo == t.rfinanceira)) {
+        if ((semConvenio && campo == t.rconvenio) || ((semConvenio || semFinanceira) && campo == t.rfinanceira)) {
             campo->hide();
             continue;
         }
