@@ -33,15 +33,15 @@ const char* const kPreencher =
     "execute block as declare i integer = 0; begin "
     "while (i < 100000) do begin "
     "insert into c000051 (CODIGO, DATA, CODCLIENTE, SITUACAO, ST, TOTAL, SERIAL, NUMERO_CUPOM_FISCAL) values ("
-    "lpad(i + 1, 6, '0'), dateadd(mod(i, 3000) day to date '2018-01-01'), "
-    "iif(mod(i, 5) = 0, '000001', lpad(mod(i, 499) + 2, 6, '0')), "
-    "iif(mod(i, 4) = 0, 'ABERTA - Aguardando Confirmação', 'FECHADA'), iif(mod(i, 4) = 0, 2, 4), "
-    "mod(i, 977) + 0.5, 'SN' || i, 0); "
+    "lpad(:i + 1, 6, '0'), dateadd(mod(:i, 3000) day to date '2018-01-01'), "
+    "iif(mod(:i, 5) = 0, '000001', lpad(mod(:i, 499) + 2, 6, '0')), "
+    "iif(mod(:i, 4) = 0, 'ABERTA - Aguardando Confirmação', 'FECHADA'), iif(mod(:i, 4) = 0, 2, 4), "
+    "mod(:i, 977) + 0.5, 'SN' || :i, 0); "
     "i = i + 1; end end";
 
 const char* const kClientes =
     "execute block as declare i integer = 1; begin "
-    "while (i <= 500) do begin insert into c000007 (CODIGO, NOME) values (lpad(i, 6, '0'), 'CLIENTE ' || i); "
+    "while (i <= 500) do begin insert into c000007 (CODIGO, NOME) values (lpad(:i, 6, '0'), 'CLIENTE ' || :i); "
     "i = i + 1; end end";
 
 const char* const kConsultaCrua =
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     ThrowStatusWrapper st(master->getStatus());
     IProvider* provedor = master->getDispatcher();
     IAttachment* a = bench::anexarDireto(master, provedor, st, banco.parametros());
-    {
+    try {
         ITransaction* t = a->startTransaction(&st, 0, nullptr);
         a->execute(&st, t, 0, kClientes, SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
         a->execute(&st, t, 0, kPreencher, SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
@@ -82,6 +82,11 @@ int main(int argc, char** argv) {
             } catch (const FbException&) {
             }
         t2->commit(&st);
+    } catch (const FbException& e) {
+        char texto[512];
+        master->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
+        std::fprintf(stderr, "preparo: %s\n", texto);
+        return 1;
     }
 
     db::Conexao conexao{db::Modo::Explicito};

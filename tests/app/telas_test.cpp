@@ -573,7 +573,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmsangriacaixa", [&] { return tela<caixa::Tfrmsangriacaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"TfrmOs_menu", [&] {
              return tela<os::TfrmOs_menu>(os::AmbienteOS{m.Conexao, m.econexao2, m.conn, 0, 1, QStringLiteral("000099"),
-                                                         {}, {}});
+                                                         {}, {}, {}});
          }},
         {"Tfrmos", [&] {
              os::Ordem o;

@@ -329,3 +329,4 @@ TEST_F(TelasOS, FechadaAbreSomenteLeituraEOferecePeriodico) {
 }
 
 }  // namespace
+

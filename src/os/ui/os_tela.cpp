@@ -228,11 +228,16 @@ TelaOrdem::TelaOrdem(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitur
     gd->addWidget(new QLabel(QStringLiteral("Defeitos Detectados")), 3, 0, 1, 5);
     gd->addWidget(edetectado, 4, 0, 1, 5);
     gd->setColumnStretch(4, 1);
+    gd->setRowStretch(4, 1);
     gl->addWidget(gdet, 1, 0, 1, 4);
+    gl->setRowStretch(1, 1);
     auto* ginter = new QVBoxLayout;
     ginter->addWidget(new QLabel(QStringLiteral("Intervenções")));
     eintervencoes = memo();
-    ginter->addWidget(eintervencoes);
+    ginter->addWidget(eintervencoes, 1);
+    // the report's texts take the page's height; the header's stay low
+    for (QPlainTextEdit* m : {edetectado, eintervencoes})
+        m->setMaximumHeight(QWIDGETSIZE_MAX);
     gconclusao = new QGroupBox(QStringLiteral("Conclusão"));
     auto* gc = new QGridLayout(gconclusao);
     econclusao = new QLineEdit;
@@ -262,6 +267,7 @@ TelaOrdem::TelaOrdem(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitur
                                           QStringLiteral("Cd.Técnico"), QStringLiteral("Nome do Técnico")});
     gservicos->horizontalHeader()->setSectionResizeMode(SvDescricao, QHeaderView::Stretch);
     gservicos->horizontalHeader()->setSectionResizeMode(SvComplemento, QHeaderView::Stretch);
+    gservicos->horizontalHeader()->setSectionResizeMode(SvNomeTecnico, QHeaderView::Stretch);
     gservicos->setSelectionBehavior(QAbstractItemView::SelectItems);
     gservicos->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                                QAbstractItemView::EditKeyPressed);
@@ -891,6 +897,7 @@ Tfrmos::Tfrmos(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitura, QWi
     emarca->addItem(QString());
     emarca->addItems(nomesMarcas(a_.conexao));
     emarca->lineEdit()->setMaxLength(30);
+    emarca->setMinimumWidth(180);
     emodelo = new QLineEdit;
     emodelo->setMaxLength(30);
     eserial = new QLineEdit;
@@ -1193,6 +1200,7 @@ TfrmOS_Auto::TfrmOS_Auto(const AmbienteOS& ambiente, Ordem ordem, bool somenteLe
         }
         lnivel->setText(QStringLiteral("%1%").arg(q));
     });
+    lnivel->setText(QStringLiteral("0%"));
     auto* gcomb = new QGroupBox(QStringLiteral("Combustível"));
     auto* gcl = new QGridLayout(gcomb);
     gcl->addWidget(ccombustivel, 0, 0);
