@@ -328,5 +328,68 @@ TEST_F(TelasOS, FechadaAbreSomenteLeituraEOferecePeriodico) {
     }
 }
 
+TEST_F(TelasOS, ProdutosIncluidosBaixamGradeESerialNaGravacao) {
+    sql("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, USA_GRADE, SITUACAO) values "
+        "('000100', 'CABO', 'UN', 12.5, 1, 0)");
+    sql("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, USA_SERIAL, SITUACAO) values "
+        "('000101', 'MODEM', 'UN', 300, 1, 0)");
+    sql("insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, ESTOQUE) values ('000001', '000100', 'M', 5)");
+    sql("insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO) values ('000001', '000101', 'SN1', 1)");
+    sql("insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO) values ('000002', '000101', 'SN2', 1)");
+    os::TfrmOs_menu m(ambiente());
+    QString codigo;
+    aoAbrir(m, [&](os::TelaOrdem& t) {
+        auto* os = static_cast<os::Tfrmos*>(&t);
+        codigo = t.enumero->text();
+        int grades = 0;
+        os->escolherGrade = [&](const QList<produtos::LinhaGradeVenda>& l, QWidget*) {
+            ++grades;
+            return l.value(0);
+        };
+        os->escolherSerial = [](const QList<produtos::SerialVenda>& l, QWidget*) { return l.value(1); };
+        digitar(t.eatendente, QStringLiteral("1"));
+        digitar(t.ecliente, QStringLiteral("1"));
+        QTest::keyClick(&t, Qt::Key_F4);
+        os->eproduto_qtde->setText(QStringLiteral("2"));
+        digitar(os->eproduto, QStringLiteral("100"));
+        EXPECT_EQ(grades, 1);
+        digitar(os->eproduto, QStringLiteral("101"));
+        digitar(os->eproduto, QStringLiteral("999"));
+        EXPECT_EQ(ultimo(), QStringLiteral("Produto não encontrado!"));
+        ASSERT_EQ(os->gprodutos->rowCount(), 2);
+        EXPECT_EQ(os->gprodutos->item(1, 2)->text(), QStringLiteral("SN2"));
+        EXPECT_EQ(os->eproduto_total->text(), QStringLiteral("325,00"));
+        celula(t.gservicos, 0, 0, QStringLiteral("1"));
+        roteiro->respostas = {true};
+        QTest::keyClick(&t, Qt::Key_F10);
+        EXPECT_EQ(t.salvo, 1);
+    });
+    m.bincluir->click();
+    EXPECT_EQ(valor("select ESTOQUE from c000021 where CODIGO = '000001'").toDouble(), 3);
+    EXPECT_EQ(valor("select SITUACAO || CODCLIENTE || CODVENDA from c000022 where CODIGO = '000002'").toString(),
+              QStringLiteral("2000001") + codigo);
+    EXPECT_EQ(valor("select SITUACAO from c000022 where CODIGO = '000001'").toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from c000032 where MOVIMENTO = 9 and CODNOTA = '%1' and "
+                                   "CODCLIENTE = '000001'").arg(codigo)).toInt(), 2);
+    EXPECT_DOUBLE_EQ(valor("select PRODUTO_TOTAL from c000051").toDouble(), 325);
+
+    // deleted again on "Produtos": the grid stock and the serial come back at the save
+    aoAbrir(m, [&](os::TelaOrdem& t) {
+        auto* os = static_cast<os::Tfrmos*>(&t);
+        QTest::keyClick(&t, Qt::Key_F4);
+        for (int i = 0; i < 2; ++i) {
+            os->gprodutos->setCurrentCell(0, 0);
+            roteiro->respostas = {true};
+            os->excluirProduto();
+        }
+        roteiro->respostas = {true};
+        QTest::keyClick(&t, Qt::Key_F10);
+    });
+    m.balterar->click();
+    EXPECT_EQ(valor("select ESTOQUE from c000021 where CODIGO = '000001'").toDouble(), 5);
+    EXPECT_EQ(valor("select SITUACAO from c000022 where CODIGO = '000002'").toInt(), 1);
+    EXPECT_EQ(contar("c000032"), 0);
+}
+
 }  // namespace
 

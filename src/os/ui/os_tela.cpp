@@ -13,6 +13,7 @@
 #include "core/indisponivel.h"
 #include "core/ui/campos.h"
 #include "os/apoio_tela.h"
+#include "produtos/ui/seletores_item.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -750,7 +751,7 @@ void TelaOrdem::gravar() {
     if (!core::dialogos().pergunta(kAtencao, QStringLiteral("Confirma o encerramento desta O.S.?")))
         return;
     try {
-        o_.gravar(a_.conexao, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        o_.gravar(a_.conexao, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), &a_.econexao2);
     } catch (const Recusa& r) {
         if (r.erro())
             core::dialogos().erro(r.titulo(), r.texto());
@@ -935,6 +936,17 @@ Tfrmos::Tfrmos(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitura, QWi
                                QStringLiteral("ALIQ"), QStringLiteral("UN"), QStringLiteral("UNITARIO"),
                                QStringLiteral("QTDE"), QStringLiteral("TOTAL"), QStringLiteral("DESC"),
                                QStringLiteral("ACRES"), QStringLiteral("CST")});
+    auto* pb = new QHBoxLayout;
+    eproduto = new QLineEdit;
+    eproduto->setPlaceholderText(QStringLiteral("código, código de barras, série ou nome"));
+    eproduto_qtde = new QLineEdit(QStringLiteral("1"));
+    eproduto_qtde->setAlignment(Qt::AlignRight);
+    core::larguraPara(eproduto_qtde, QStringLiteral("00000,000"));
+    pb->addWidget(new QLabel(QStringLiteral("Produto:")));
+    pb->addWidget(eproduto, 1);
+    pb->addWidget(new QLabel(QStringLiteral("Qtde.:")));
+    pb->addWidget(eproduto_qtde);
+    pl->addLayout(pb);
     pl->addWidget(gprodutos, 1);
     auto* pt = new QHBoxLayout;
     bincluir_produto = new QPushButton(QStringLiteral("F9 | Incluir"));
@@ -1032,6 +1044,17 @@ Tfrmos::Tfrmos(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitura, QWi
     for (QLineEdit* e : {eproduto_desconto, edesloc_hospedagem})
         connect(e, &QLineEdit::returnPressed, bgravar, qOverload<>(&QWidget::setFocus));
     connect(bincluir_produto, &QPushButton::clicked, this, &Tfrmos::incluirProduto);
+    connect(eproduto, &QLineEdit::returnPressed, this, &Tfrmos::produtoDigitado);
+    escolherGrade = [](const QList<produtos::LinhaGradeVenda>& linhas, QWidget* pai) {
+        produtos::Tfrmvenda_grade g(linhas, pai);
+        g.exec();
+        return g.escolhido();
+    };
+    escolherSerial = [](const QList<produtos::SerialVenda>& linhas, QWidget* pai) {
+        produtos::Tfrmvenda_serial g(linhas, pai);
+        g.exec();
+        return g.escolhido();
+    };
     connect(bexcluir_produto, &QPushButton::clicked, this, &Tfrmos::excluirProduto);
     connect(eserial, &QLineEdit::editingFinished, this, [this] {
         if (!somenteLeitura_)
@@ -1118,8 +1141,80 @@ void Tfrmos::aoMudarPagina(int pagina) {
 void Tfrmos::incluirProduto() {
     if (!bincluir_produto->isEnabled())
         return;
-    // the rows as they stand recomputed; no row is added here
     totalizar();
+    eproduto->setFocus();
+}
+
+void Tfrmos::produtoDigitado() {
+    if (somenteLeitura_ || dentro_ || eproduto->text().trimmed().isEmpty())
+        return;
+    if (o_.ordem.CODCLIENTE.isEmpty()) {
+        core::dialogos().aviso(kAtencao, QStringLiteral("Não foi informado o cliente!"));
+        return;
+    }
+    const auto texto = eproduto_qtde->text().trimmed();
+    bool ok = false;
+    const double qtde = kBrasil.toDouble(texto, &ok);
+    if (!ok || qtde <= 0) {
+        core::dialogos().aviso(kAtencao, QStringLiteral("Quantidade inválida!"));
+        eproduto_qtde->setFocus();
+        return;
+    }
+    const produtos::BuscaProduto b = produtos::buscarProduto(a_.conexao, eproduto->text().trimmed(), false);
+    if (b.resultado != produtos::BuscaProduto::Resultado::Produto || !b.produto) {
+        core::dialogos().aviso(kAtencao, b.resultado == produtos::BuscaProduto::Resultado::VariosNomes
+                                             ? QStringLiteral("Há mais de um produto com este nome! Informe o código.")
+                                             : QStringLiteral("Produto não encontrado!"));
+        eproduto->selectAll();
+        return;
+    }
+    const produtos::ProdutoVenda& pv = *b.produto;
+    ProdutoOS p;
+    p.CODPRODUTO = pv.codigo;
+    p.UNIDADE = pv.unidade;
+    p.CST = pv.cst;
+    p.ALIQUOTA = pv.aliquota;
+    p.UNITARIO = pv.precovenda;
+    p.QTDE = qtde;
+    dentro_ = true;
+    if (pv.usa_grade) {
+        std::optional<produtos::LinhaGradeVenda> g =
+            b.gradePreset.isEmpty() ? std::nullopt : produtos::gradePorCodigo(a_.conexao, b.gradePreset);
+        if (!g && escolherGrade)
+            g = escolherGrade(produtos::gradesDoProduto(a_.conexao, pv.codigo, false), this);
+        if (!g) {
+            dentro_ = false;
+            return;
+        }
+        p.CODGRADE = g->codigo;
+    }
+    if (pv.usa_serial) {
+        std::optional<produtos::SerialVenda> sv =
+            b.serialPreset.isEmpty() ? std::nullopt : produtos::serialEmEstoque(a_.conexao, b.serialPreset);
+        if (!sv && escolherSerial)
+            sv = escolherSerial(produtos::seriaisDoProduto(a_.conexao, pv.codigo), this);
+        if (!sv) {
+            dentro_ = false;
+            return;
+        }
+        for (const ProdutoOS& outro : o_.produtos)
+            if (outro.codigoSerial == sv->codigo && !sv->codigo.isEmpty()) {
+                dentro_ = false;
+                core::dialogos().aviso(kAtencao, QStringLiteral("Este número de série já está nesta O.S.!"));
+                return;
+            }
+        p.SERIAL = sv->serial;
+        p.codigoSerial = sv->codigo;
+        p.QTDE = 1;  // a serial is one piece
+    }
+    dentro_ = false;
+    p.TOTAL = p.UNITARIO * p.QTDE;
+    o_.adicionarProduto(p);
+    mostrarProdutos();
+    totalizar();
+    eproduto->clear();
+    eproduto_qtde->setText(QStringLiteral("1"));
+    eproduto->setFocus();
 }
 
 void Tfrmos::excluirProduto() {

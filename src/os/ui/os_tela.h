@@ -7,6 +7,7 @@
 #include "os/apoio_tela.h"
 #include "os/ordem_servico.h"
 #include "os/ui/os_menu.h"
+#include "produtos/produto_venda.h"
 
 #include <QDialog>
 #include <functional>
@@ -103,6 +104,7 @@ protected:
     bool novo_;
     QWidget* equipamento_;  // the screen's equipment block, under the header
     QGridLayout* gradeEquipamento_;
+    bool dentro_ = false;  // a lookup or message of a field is open
 
 private:
     void lerCampos();
@@ -111,7 +113,6 @@ private:
     void servicoEditado(int linha, int coluna);
     void mostrarServicos();
     std::optional<Nomeado> procurarNome(Busca busca, const QString& codigo);
-    bool dentro_ = false;  // a lookup or message of a field is open
 };
 
 class Tfrmos : public TelaOrdem {
@@ -126,6 +127,11 @@ public:
     QTableWidget* gprodutos;
     QLineEdit *eproduto_subtotal, *eproduto_desconto, *eproduto_total;
     QPushButton *bincluir_produto, *bexcluir_produto;
+    QLineEdit *eproduto, *eproduto_qtde;
+    // The size and serial pickers over the rows offered; the tests answer them.
+    std::function<std::optional<produtos::LinhaGradeVenda>(const QList<produtos::LinhaGradeVenda>&, QWidget*)>
+        escolherGrade;
+    std::function<std::optional<produtos::SerialVenda>(const QList<produtos::SerialVenda>&, QWidget*)> escolherSerial;
     // "Deslocamento"
     QLineEdit *eveiculo, *ekm_inicial, *ekm_final, *edesloc_combustivel, *edesloc_refeicao, *edesloc_hospedagem,
         *edesloc_total;
@@ -139,6 +145,8 @@ public:
 
     void incluirProduto();
     void excluirProduto();
+    // Enter in "Produto:": the product found, its size or serial picked, the row added.
+    void produtoDigitado();
 
 protected:
     void lerProprios() override;
