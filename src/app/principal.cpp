@@ -548,7 +548,8 @@ void TfrmPrincipal::criarAcoes() {
         os::AmbienteOS a{m.Conexao, m.econexao2, m.conn, sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0,
                          m.vramo_atividade, caixaAtual,
                          [this](const QString& operacao, int nivel) { return autentica(operacao, nivel); },
-                         [this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); }};
+                         [this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); },
+                         m.vterminal};
         os::TfrmOs_menu(a, this).exec();
     });
     telas.insert(QStringLiteral("TfrmFinanceira"), [this] {

@@ -6,6 +6,7 @@
 #include "core/logs.h"
 #include "core/postagem.h"
 #include "financeiro/parcelas.h"
+#include "produtos/movimento_estoque.h"
 
 #include <cmath>
 #include <vector>
@@ -253,8 +254,15 @@ void Ordem::removerServico(int indice) {
     totalizar();
 }
 
+void Ordem::adicionarProduto(const ProdutoOS& p) {
+    produtos << p;
+    totalizar();
+}
+
 void Ordem::removerProduto(int indice) {
-    produtosExcluidos << produtos.takeAt(indice);
+    const ProdutoOS p = produtos.takeAt(indice);
+    if (!p.novo())
+        produtosExcluidos << p;
     totalizar();
 }
 
@@ -271,7 +279,7 @@ void Ordem::conferir() const {
         throw Recusa(QStringLiteral("O nível de combustível deve ser 0, 25, 50, 75 ou 100!"), QStringLiteral("Atenção"));
 }
 
-void Ordem::gravar(db::Conexao& conexao, const QString& hora) {
+void Ordem::gravar(db::Conexao& conexao, const QString& hora, db::Conexao* econexao2) {
     conferir();
     if (lida && lida->fechada())
         throw Recusa(kMsgFechada, QStringLiteral("Atenção"));
@@ -286,6 +294,18 @@ void Ordem::gravar(db::Conexao& conexao, const QString& hora) {
         o.TOTAL = o.SUBTOTAL;
     else
         o.COR = QStringLiteral("NAO");
+
+    QList<int> novos;
+    for (int i = 0; i < copia.produtos.size(); ++i)
+        if (copia.produtos[i].novo())
+            novos << i;
+    QStringList codigosNovos;
+    if (!novos.isEmpty()) {
+        if (!econexao2)
+            throw core::Erro(QStringLiteral("Sem conexão para numerar os produtos da O.S."));
+        codigosNovos = core::codificaBloco(*econexao2, QStringLiteral("000032"), int(novos.size()));
+    }
+    const QString cliente = novos.isEmpty() ? QString() : nomeCliente(conexao, o.CODCLIENTE);
 
     core::postar(conexao, [&] {
         const QStringList colunas = nomesColunas();
@@ -330,9 +350,60 @@ void Ordem::gravar(db::Conexao& conexao, const QString& hora) {
         }
         for (const ProdutoOS& p : produtosExcluidos)
             devolverProduto(conexao, p);
+
+        std::vector<produtos::Movimento> movimentos;
+        for (int k = 0; k < novos.size(); ++k) {
+            const ProdutoOS& p = copia.produtos[novos[k]];
+            produtos::Movimento m;
+            m.codigo = codigosNovos[k];
+            m.codnota = o.CODIGO;
+            m.codproduto = p.CODPRODUTO;
+            m.unitario = p.UNITARIO;
+            m.total = p.TOTAL;
+            m.data = o.DATA;
+            m.codcliente = o.CODCLIENTE;
+            m.movimento = 9;
+            m.codgrade = p.CODGRADE;
+            m.serial = p.SERIAL;
+            m.unidade = p.UNIDADE;
+            m.qtde = p.QTDE;
+            m.cst = p.CST;
+            m.aliquota = p.ALIQUOTA;
+            movimentos.push_back(m);
+            if (!p.CODGRADE.isEmpty()) {
+                db::Consulta g(conexao, QStringLiteral("update c000021 set ESTOQUE = coalesce(ESTOQUE, 0) - :q "
+                                                       "where CODIGO = :g"));
+                g.param(QStringLiteral("q"), p.QTDE).param(QStringLiteral("g"), p.CODGRADE);
+                g.executar();
+            }
+            if (!p.codigoSerial.isEmpty()) {
+                // only a serial still in stock is sold; another desk may have sold it meanwhile
+                db::Consulta v(conexao, QStringLiteral("update c000022 set SITUACAO = 2, CLIENTE = :cliente, "
+                                                       "CODCLIENTE = :codcliente, DATAVENDA = :data, CODVENDA = :os, "
+                                                       "PRECOVENDA = :preco where CODIGO = :c and CODPRODUTO = :p "
+                                                       "and SITUACAO = 1"));
+                v.param(QStringLiteral("cliente"), nulo(cliente.left(80)))
+                    .param(QStringLiteral("codcliente"), o.CODCLIENTE)
+                    .param(QStringLiteral("data"), o.DATA.isValid() ? QVariant(o.DATA) : QVariant())
+                    .param(QStringLiteral("os"), o.CODIGO)
+                    .param(QStringLiteral("preco"), QVariant::fromValue(p.UNITARIO))
+                    .param(QStringLiteral("c"), p.codigoSerial)
+                    .param(QStringLiteral("p"), p.CODPRODUTO);
+                if (v.executar() == 0)
+                    throw Recusa(QStringLiteral("O número de série %1 não está mais em estoque! Nada foi gravado.")
+                                     .arg(p.SERIAL),
+                                 QStringLiteral("Atenção"), true);
+            }
+        }
+        if (!movimentos.empty())
+            produtos::gravarMovimentos(conexao, *econexao2, std::move(movimentos));
     });
     ordem = o;
     lida = o;
+    for (int k = 0; k < novos.size(); ++k) {
+        produtos[novos[k]].CODIGO = codigosNovos[k];
+        produtos[novos[k]].codigoSerial.clear();
+    }
     produtosExcluidos.clear();
 }
 

@@ -82,6 +82,8 @@ struct ProdutoOS {
     QString CODIGO, CODPRODUTO, CODGRADE, SERIAL, UNIDADE, CST;
     double QTDE = 0, ALIQUOTA = 0;
     Moeda UNITARIO, DESCONTO, ACRESCIMO, TOTAL;
+    QString codigoSerial;  // c000022.CODIGO of a serial chosen on "Produtos" (a row not yet saved)
+    bool novo() const { return CODIGO.isEmpty(); }
 };
 
 // An order being edited: the row as read (`lida`, empty for a new order), the
@@ -111,9 +113,12 @@ public:
     void adicionarServico(const ServicoOS& s);
     void alterarServico(int indice, const ServicoOS& s);
     void removerServico(int indice);
+    // A product found on "Produtos": written at the save as a kind-9 movement,
+    // its grid row's stock lowered and its serial sold to the order's client.
+    void adicionarProduto(const ProdutoOS& p);
     // A product row deleted on "Produtos": gone from the list now, and at the save
     // its movement is deleted with its grid stock and serial given back, as the
-    // order's delete does.
+    // order's delete does (a row not yet saved is simply dropped).
     void removerProduto(int indice);
 
     // The save's checks, in the screen's order; Recusa on the first that fails.
@@ -122,7 +127,9 @@ public:
     // stored services replaced). `hora` is the opening time written on the first
     // save. An order deleted or closed on another workstation since it was read is
     // refused and nothing is written.
-    void gravar(db::Conexao& conexao, const QString& hora);
+    // Products added draw their movement codes on `econexao2` first; a serial
+    // sold elsewhere meanwhile is refused and nothing is written.
+    void gravar(db::Conexao& conexao, const QString& hora, db::Conexao* econexao2 = nullptr);
 
     QList<ProdutoOS> produtosExcluidos;
 };

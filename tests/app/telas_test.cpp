@@ -162,6 +162,7 @@
 #include "financeiro/ui/xloc_financeira.h"
 #include "financeiro/ui/contasreceber.h"
 #include "os/ui/os_menu.h"
+#include "os/ui/os_tela.h"
 #include "financeiro/ui/recebimento.h"
 #include "financeiro/ui/recebimento_recibo.h"
 #include "financeiro/ui/convenio.h"
@@ -596,7 +597,26 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmsangriacaixa", [&] { return tela<caixa::Tfrmsangriacaixa>(m.Conexao, m.econexao2, caixa::Caixa{}); }},
         {"TfrmOs_menu", [&] {
              return tela<os::TfrmOs_menu>(os::AmbienteOS{m.Conexao, m.econexao2, m.conn, 0, 1, QStringLiteral("000099"),
-                                                         {}, {}});
+                                                         {}, {}, {}});
+         }},
+        {"Tfrmos", [&] {
+             os::Ordem o;
+             o.ordem.CODIGO = QStringLiteral("000001");
+             o.ordem.DATA = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+             o.ordem.SITUACAO = os::kAguardando;
+             return tela<os::Tfrmos>(os::AmbienteOS{m.Conexao, m.econexao2, m.conn, 0, 1, QStringLiteral("000099"),
+                                                    {}, {}, QStringLiteral("001")},
+                                     o, false);
+         }},
+        {"TfrmOS_Auto", [&] {
+             os::Ordem o;
+             o.veiculo = true;
+             o.ordem.CODIGO = QStringLiteral("000001");
+             o.ordem.DATA = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+             o.ordem.SITUACAO = os::kAguardando;
+             return tela<os::TfrmOS_Auto>(os::AmbienteOS{m.Conexao, m.econexao2, m.conn, 0, 3,
+                                                         QStringLiteral("000099"), {}, {}, QStringLiteral("001")},
+                                          o, false);
          }},
         {"Tfrmcontasreceber", [&] {
              return tela<financeiro::Tfrmcontasreceber>(financeiro::AmbienteReceber{

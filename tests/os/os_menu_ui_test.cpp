@@ -1,9 +1,5 @@
-#include "os/ui/os_menu.h"
-
-#include "core/formatos.h"
+#include "ambiente_os_ui.h"
 #include "db/modelo_tabela.h"
-#include "support/banco_teste.h"
-#include "support/dialogos_roteiro.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,20 +9,10 @@
 
 namespace {
 
-class ManagerOS : public ::testing::Test {
+class ManagerOS : public teste::AmbienteOSUi {
 protected:
-    teste::BancoTeste banco;
-    db::Conexao conexao{db::Modo::Explicito};
-    db::Conexao econexao2{db::Modo::AutoCommit};
-    db::Conexao conn{db::Modo::Espera};
-    teste::RoteiroInstalado roteiro;
-    bool liberar = true;
-
     void SetUp() override {
-        core::adotarFormatosBrasileiros();
-        conexao.abrir(banco.parametros());
-        econexao2.abrir(banco.parametros());
-        conn.abrir(banco.parametros());
+        AmbienteOSUi::SetUp();
         sql("insert into c000007 (CODIGO, NOME) values ('000001', 'ANA')");
         sql("update c000045 set SITUACAO = 1, DATA = '2026-03-10' where CODIGO = '000099'");
         sql("insert into c000051 (CODIGO, DATA, CODCLIENTE, SITUACAO, ST, TOTAL) values "
@@ -36,20 +22,6 @@ protected:
             "'2026-03-10', 'CAIXA_SIM')");
         sql("insert into c000053 (CODOS, CODSERVICO, SERVICO, VALOR) values ('000002', '000001', 'REVISAO', 30)");
     }
-    void sql(const char* t) { db::Consulta(econexao2, QString::fromUtf8(t)).executar(); }
-    qint64 contar(const char* t) {
-        db::Conexao outra{db::Modo::Explicito};
-        outra.abrir(banco.parametros());
-        db::Consulta q(outra, QStringLiteral("select count(*) from %1").arg(QLatin1String(t)));
-        q.proxima();
-        return q.valor(0).toLongLong();
-    }
-    os::AmbienteOS ambiente(int ramo = 1) {
-        return os::AmbienteOS{conexao, econexao2, conn, 1, ramo, QStringLiteral("000099"),
-                              [this](const QString&, int) { return liberar; },
-                              [](const QString&, int) { return std::optional<QString>(); }};
-    }
-    QString ultimo() { return roteiro->chamadas.empty() ? QString() : roteiro->chamadas.back().texto; }
 };
 
 TEST_F(ManagerOS, ListaFiltraEExcluiComEstornos) {

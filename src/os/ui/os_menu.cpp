@@ -5,6 +5,8 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
+#include "core/logs.h"
+#include "os/ui/os_tela.h"
 #include "db/modelo_tabela.h"
 
 #include <QComboBox>
@@ -135,10 +137,12 @@ TfrmOs_menu::TfrmOs_menu(AmbienteOS ambiente, QWidget* pai) : QDialog(pai), a_(s
     bincluir = new QPushButton(QStringLiteral("F2 | Incluir"));
     balterar = new QPushButton(QStringLiteral("F3 | Alterar"));
     bexcluir = new QPushButton(QStringLiteral("F4 | Excluir"));
+    brelatorios = new QPushButton(QStringLiteral("F7 | Relatórios"));
+    bperiodico = new QPushButton(QStringLiteral("Lançar como Serviço Periódico"));
     bsuprimento = new QPushButton(QStringLiteral("Suprimento"));
     bsangria = new QPushButton(QStringLiteral("Sangria"));
     bsair = new QPushButton(QStringLiteral("ESC | Sair"));
-    for (QPushButton* b : {bincluir, balterar, bexcluir, bsuprimento, bsangria, bsair}) {
+    for (QPushButton* b : {bincluir, balterar, bexcluir, brelatorios, bperiodico, bsuprimento, bsangria, bsair}) {
         b->setAutoDefault(false);
         botoes->addWidget(b);
     }
@@ -148,6 +152,10 @@ TfrmOs_menu::TfrmOs_menu(AmbienteOS ambiente, QWidget* pai) : QDialog(pai), a_(s
     connect(bincluir, &QPushButton::clicked, this, &TfrmOs_menu::incluir);
     connect(balterar, &QPushButton::clicked, this, &TfrmOs_menu::alterar);
     connect(bexcluir, &QPushButton::clicked, this, &TfrmOs_menu::excluir);
+    connect(brelatorios, &QPushButton::clicked, this, &TfrmOs_menu::relatorios);
+    connect(bperiodico, &QPushButton::clicked, this, &TfrmOs_menu::lancarPeriodico);
+    connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmOs_menu::linhaMudou);
+    connect(modelo, &QAbstractItemModel::modelReset, this, &TfrmOs_menu::linhaMudou);
     connect(bsuprimento, &QPushButton::clicked, this, [this] { suprimento(false); });
     connect(bsangria, &QPushButton::clicked, this, [this] { suprimento(true); });
     connect(bsair, &QPushButton::clicked, this, &QDialog::reject);
@@ -171,6 +179,7 @@ TfrmOs_menu::TfrmOs_menu(AmbienteOS ambiente, QWidget* pai) : QDialog(pai), a_(s
         const QVariantMap& r = *x.escolhido();
         return r.value(QStringLiteral("CODIGO")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("NOME")).toString();
     };
+    mostrarTela = [](TelaOrdem& t) { t.exec(); };
     resize(900, 560);
     filtrar();
 }
@@ -244,14 +253,51 @@ QString TfrmOs_menu::codigoAtual() const {
 }
 
 void TfrmOs_menu::incluir() {
+    bool veiculo = false;
     try {
-        ramoDeVeiculo(a_.ramo);
+        veiculo = ramoDeVeiculo(a_.ramo);
     } catch (const Recusa& r) {
         core::dialogos().aviso(r.titulo(), r.texto());
         return;
     }
-    // the order screens come with their own work; no code is drawn before one can save it
-    core::funcaoIndisponivel();
+    abrirTela(Ordem::incluir(a_.econexao2, QDateTime::currentDateTime(), veiculo), false);
+}
+
+// The order, read again as it stands now, in its business line's screen.
+static std::optional<Ordem> lerParaTela(const AmbienteOS& a, const QString& codigo) {
+    bool veiculo = false;
+    try {
+        veiculo = ramoDeVeiculo(a.ramo);
+    } catch (const Recusa& r) {
+        core::dialogos().aviso(r.titulo(), r.texto());
+        return std::nullopt;
+    }
+    auto o = Ordem::abrir(a.conexao, codigo, veiculo);
+    if (!o)
+        core::dialogos().erro(QStringLiteral("Atenção"),
+                              QStringLiteral("Esta Ordem de Serviço foi excluída em outro terminal! Nada foi gravado."));
+    return o;
+}
+
+void TfrmOs_menu::abrirTela(Ordem ordem, bool somenteLeitura) {
+    const QString codigo = ordem.ordem.CODIGO;
+    std::unique_ptr<TelaOrdem> t;
+    if (ordem.veiculo)
+        t = std::make_unique<TfrmOS_Auto>(a_, std::move(ordem), somenteLeitura, this);
+    else
+        t = std::make_unique<Tfrmos>(a_, std::move(ordem), somenteLeitura, this);
+    if (mostrarTela)
+        mostrarTela(*t);
+    const bool salvo = t->salvo == 1;
+    t.reset();
+    if (!salvo)
+        return;
+    filtrar();
+    for (int i = 0; i < modelo->rowCount(); ++i)
+        if (modelo->valor(i, QStringLiteral("CODIGO")).toString() == codigo) {
+            grade->selectRow(i);
+            break;
+        }
 }
 
 void TfrmOs_menu::alterar() {
@@ -267,11 +313,38 @@ void TfrmOs_menu::alterar() {
         grade->setFocus();
         return;
     }
-    core::funcaoIndisponivel();
+    const QString codigo = codigoAtual();
+    auto ordem = lerParaTela(a_, codigo);
+    if (!ordem)
+        return;
+    const QString cliente = nomeCliente(a_.conexao, ordem->ordem.CODCLIENTE);
+    abrirTela(std::move(*ordem), false);
+    core::logUC(a_.conn, a_.idUC, QStringLiteral("Alterou OS Nr: ") + codigo + QStringLiteral(" Cliente: ") + cliente,
+                2);
 }
 
 void TfrmOs_menu::abrirAtual() {
-    if (grade->currentIndex().isValid())
+    const QString codigo = codigoAtual();
+    if (codigo.isEmpty())
+        return;
+    auto ordem = lerParaTela(a_, codigo);
+    if (!ordem)
+        return;
+    const bool fechada = ordem->ordem.fechada();
+    abrirTela(std::move(*ordem), fechada);
+}
+
+bool TfrmOs_menu::atualFechada() const {
+    const QModelIndex i = grade->currentIndex();
+    return i.isValid() && modelo->valor(i.row(), QStringLiteral("ST")).toInt() == kStFechada;
+}
+
+void TfrmOs_menu::linhaMudou() { bperiodico->setVisible(atualFechada()); }
+
+void TfrmOs_menu::relatorios() { core::funcaoIndisponivel(); }
+
+void TfrmOs_menu::lancarPeriodico() {
+    if (atualFechada())
         core::funcaoIndisponivel();
 }
 
@@ -318,6 +391,7 @@ void TfrmOs_menu::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F3: alterar(); return;
     case Qt::Key_F4: excluir(); return;
     case Qt::Key_F6: enumero->setFocus(); return;
+    case Qt::Key_F7: relatorios(); return;
     case Qt::Key_F8: edatai->setFocus(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -21,6 +21,8 @@ class ModeloTabela;
 
 namespace os {
 
+class TelaOrdem;
+
 // What the program hands the manager.
 struct AmbienteOS {
     db::Conexao& conexao;
@@ -32,6 +34,7 @@ struct AmbienteOS {
     std::function<bool(const QString& operacao, int nivel)> autentica;  // supervisor release
     // The cash-operator login (autentica_caixa): the accepted desk's code, or nullopt.
     std::function<std::optional<QString>(const QString& funcao, int nivel)> autenticaCaixa;
+    QString terminal;  // this workstation's number; the order screens need one
 };
 
 class TfrmOs_menu : public QDialog {
@@ -46,21 +49,28 @@ public:
     void abrirAtual();
     void excluir();
     void suprimento(bool sangria);
+    void relatorios();
+    void lancarPeriodico();
     // The current row's code ("" without one).
     QString codigoAtual() const;
 
     QLineEdit *ecliente, *enumero, *eserial;
     QComboBox* cbsituacao;
     QDateEdit *edatai, *edataf;
-    QPushButton *bfiltrar, *bincluir, *balterar, *bexcluir, *bsuprimento, *bsangria, *bsair;
+    QPushButton *bfiltrar, *bincluir, *balterar, *bexcluir, *brelatorios, *bperiodico, *bsuprimento, *bsangria, *bsair;
     QTableView* grade;
     db::ModeloTabela* modelo;
     std::function<std::optional<QString>(QWidget*)> escolherCliente;  // "code name" from the client lookup
+    // Shows an order screen modally; the tests drive the screen instead.
+    std::function<void(TelaOrdem&)> mostrarTela;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void abrirTela(Ordem ordem, bool somenteLeitura);
+    void linhaMudou();
+    bool atualFechada() const;
     void procurar(OrdemLista coluna, const QString& texto);
     void clienteDigitado();
     AmbienteOS a_;
