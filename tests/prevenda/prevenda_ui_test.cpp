@@ -402,6 +402,48 @@ TEST_F(TelaPrevenda, LojaComNotaFiscal) {
     EXPECT_TRUE(formas.contains("000045/02"));
 }
 
+// A pre-sale with a returned item opens the window on the pair: two numbers
+// asked before anything is written (the second proposal one above the
+// counter), one posting with both invoices and two counter steps, and the
+// box before the exit invoice's print.
+TEST_F(TelaPrevenda, LojaTrocaComDuasNotas) {
+    modoLojaComNotas();
+    teste::PrevendaPdv p;
+    p.codigo = QStringLiteral("000015");
+    p.data = QDateTime(QDate(2025, 1, 5), QTime(10, 12, 30));
+    p.itens = {{QStringLiteral("000123"), -1, 10}, {QStringLiteral("000200"), 1, 40}};
+    p.dinheiro = 30;
+    teste::gravarPrevendaPdv(pdv, p, proximoItem);
+    prevenda::TfrmPrevenda lista(QStringLiteral("000099"), QStringLiteral("CAIXA GERAL"));
+    ativar(lista);
+    QStringList propostos;
+    {
+        Conducao c([&](QWidget* w) {
+            if (auto* f = qobject_cast<prevenda::Tfrmprevenda_fechamento_loja*>(w)) {
+                f->bgravar->click();
+            } else if (auto* j = qobject_cast<prevenda::Tfrmprevenda_impressao_loja*>(w)) {
+                EXPECT_EQ(j->combo_modelo->currentText(), QStringLiteral("02 - NF + NF (Troca)"));
+                j->bgravar->click();
+            } else if (auto* n = qobject_cast<prevenda::Tfrmprevenda_nf_loja*>(w)) {
+                propostos << n->enf->text();
+                EXPECT_EQ(linhas("select count(*) from c000061"), QStringList{QStringLiteral("0")});
+                QTest::keyClick(n->enf, Qt::Key_Return);
+            } else {
+                ADD_FAILURE() << w->metaObject()->className();
+                w->close();
+            }
+        });
+        lista.BitBtn1Click();
+    }
+    EXPECT_EQ(propostos, (QStringList{QStringLiteral("000120"), QStringLiteral("000121")}));
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Pressione [ENTER] para Imprimir a Nota Fiscal de Saída."));
+    EXPECT_EQ(linhas("select NUMERO, CFOP, TOTAL_NOTA from c000061 order by NUMERO"),
+              (QStringList{QStringLiteral("000120|1202|10"), QStringLiteral("000121|5102|40")}));
+    EXPECT_EQ(linhas("select NUMERO_CUPOM_FISCAL from c000048"), QStringList{QStringLiteral("000121")});
+    EXPECT_EQ(linhas("select NOTAFISCAL from c000004 where CODIGO = '000001'"), QStringList{QStringLiteral("122")});
+}
+
 // The invoice's printer cannot be opened after the commit: its text, the
 // offer to print again, and the sale and its invoice stay.
 TEST_F(TelaPrevenda, LojaNotaComImpressoraQueFalha) {

@@ -435,7 +435,8 @@ void Tfrmprevenda_fechamento::duplicatas(const std::vector<financeiro::LinhaPlan
     }
 }
 
-// The print window before the posting: false when it was left with "Cancelar".
+// The print window before the posting: false, with nothing written, when it
+// was left with "Cancelar" or the store could not be read.
 bool Tfrmprevenda_fechamento::escolherNotas(std::vector<vendas::NotaPapel>& notas) {
     core::Tfrmmodulo& m = core::frmmodulo();
     VendaNotaLoja venda;
