@@ -54,6 +54,8 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
 
     QGridLayout* gc = vendas::apoio::montarTotais(*this, numero);
     QGridLayout* gm = vendas::apoio::montarMeios(*this, numero, false, true);
+    rfinanceira->setParent(this);  // left out of the box: owned, never shown
+    rfinanceira->hide();
     rboleto = numero();
     routros = numero();
     gm->addWidget(new QLabel(QStringLiteral("Boleto")), 7, 0);
