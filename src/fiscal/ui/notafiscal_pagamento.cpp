@@ -181,11 +181,8 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
     resize(760, 560);
 }
 
-// The fields outlive this object's members (QWidget deletes its children
-// later): a focus leaving a field while it is deleted must reach nothing here.
 Tfrmnotafiscal_pagamento::~Tfrmnotafiscal_pagamento() {
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->disconnect(this);
+    vendas::apoio::desligarCampos(*this);
 }
 
 bool Tfrmnotafiscal_pagamento::eventFilter(QObject* alvo, QEvent* e) {

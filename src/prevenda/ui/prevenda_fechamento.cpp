@@ -498,4 +498,8 @@ void Tfrmprevenda_fechamento::imprimirNotas(const std::vector<vendas::NotaPapel>
 Tfrmprevenda_fechamento_loja::Tfrmprevenda_fechamento_loja(EntradaFechamento entrada, QWidget* pai)
     : Tfrmprevenda_fechamento((entrada.loja = true, entrada), pai) {}
 
+Tfrmprevenda_fechamento::~Tfrmprevenda_fechamento() {
+    vendas::apoio::desligarCampos(*this);
+}
+
 }  // namespace prevenda

@@ -30,6 +30,7 @@ class Tfrmprevenda_fechamento : public QDialog {
     Q_OBJECT
 public:
     Tfrmprevenda_fechamento(const EntradaFechamento& entrada, QWidget* pai = nullptr);
+    ~Tfrmprevenda_fechamento() override;
 
     QLineEdit *rsubtotal, *rdesconto1, *rdesconto2, *racrescimo1, *racrescimo2, *rtotal;
     QLineEdit *rdinheiro, *rchequeav, *rchequeap, *rcartaocred, *rcartaodeb, *rcrediario, *rconvenio, *rfinanceira;

@@ -20,6 +20,15 @@
 namespace vendas::apoio {
 
 // percentages show three decimals under the money mask's separators
+// The fields outlive the screen's own members (QWidget deletes its children
+// after the screen's destructor has run): a focus leaving a field while it is
+// deleted must reach nothing of the screen. Closing screens call this from
+// their destructors.
+inline void desligarCampos(QWidget& tela) {
+    for (QLineEdit* e : tela.findChildren<QLineEdit*>())
+        e->disconnect(&tela);
+}
+
 inline QString percentual(double p) {
     return core::textoMascara(core::Moeda::deDouble(p).arredondar(3), QStringLiteral("###,###,##0.000")) +
            QLatin1Char('%');

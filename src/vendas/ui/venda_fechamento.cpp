@@ -580,4 +580,8 @@ DadosCupom Tfrmvenda_fechamento::dadosCupom(const std::vector<financeiro::LinhaP
     return d;
 }
 
+Tfrmvenda_fechamento::~Tfrmvenda_fechamento() {
+    apoio::desligarCampos(*this);
+}
+
 }  // namespace vendas

@@ -46,6 +46,7 @@ public:
     // `subtotal` is the sale screen's total; `itens` its rows in ITEM order.
     Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<ItemVenda>& itens, core::Moeda subtotal,
                          QWidget* pai = nullptr);
+    ~Tfrmvenda_fechamento() override;
 
     QLineEdit *rsubtotal, *rdesconto1, *rdesconto2, *racrescimo1, *racrescimo2, *rtotal;
     QLineEdit *rdinheiro, *rchequeav, *rchequeap, *rcartaocred, *rcartaodeb, *rcrediario, *rconvenio, *rfinanceira;
