@@ -168,6 +168,10 @@ TEST_F(TelasOS, OrdemDeVeiculoNoVeiculoDoCliente) {
         EXPECT_EQ(a->erenavan->text(), QStringLiteral("9BW000"));
         a->eveiculo->setCurrentText(QStringLiteral("GOL 1.0"));
         a->ccombustivel->setCurrentText(QStringLiteral("GASOLINA"));
+        QFocusEvent entrou(QEvent::FocusIn);
+        QCoreApplication::sendEvent(t.econclusao, &entrou);
+        EXPECT_EQ(core::lerCampoData(t.econclusao).data, QDate::currentDate());
+        core::mostrarData(t.econclusao, QDate());
         a->snivel->setValue(60);  // the gauge stops at quarters
         EXPECT_EQ(a->snivel->value(), 50);
         celula(t.gservicos, 0, 0, QStringLiteral("2"));

@@ -245,6 +245,7 @@ TelaOrdem::TelaOrdem(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitur
     eentregue = new QLineEdit;
     core::campoData(econclusao);
     core::campoData(eentregue);
+    econclusao->installEventFilter(this);
     eretirado = new QLineEdit;
     eretirado->setMaxLength(30);
     core::campoMaiusculas(eretirado);
@@ -790,6 +791,10 @@ void TelaOrdem::cancelar() {
 void TelaOrdem::reject() { cancelar(); }
 
 bool TelaOrdem::eventFilter(QObject* alvo, QEvent* e) {
+    // the vehicle order's conclusion date offers today when it is entered empty
+    if (e->type() == QEvent::FocusIn && alvo == econclusao && o_.veiculo && !somenteLeitura_ &&
+        core::lerCampoData(econclusao).estado == core::DataDigitada::Vazia)
+        core::mostrarData(econclusao, QDate::currentDate());
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
