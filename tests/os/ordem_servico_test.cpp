@@ -401,6 +401,37 @@ TEST_F(OrdensServico, ProdutoExcluidoDevolveEstoqueAoGravar) {
               QStringLiteral("1-0"));
 }
 
+TEST_F(OrdensServico, SerialVendidoEmOutroTerminalNadaGrava) {
+    Ordem o = Ordem::incluir(econexao2, QDateTime(kDia, QTime(9, 0)), false);
+    o.ordem.CODATENDENTE = QStringLiteral("000003");
+    o.ordem.CODCLIENTE = QStringLiteral("000001");
+    o.adicionarServico({QStringLiteral("000001"), QStringLiteral("REVISAO"), {}, reais(100), {}});
+    os::ProdutoOS grade;
+    grade.CODPRODUTO = QStringLiteral("000100");
+    grade.CODGRADE = QStringLiteral("000001");
+    grade.QTDE = 2;
+    grade.TOTAL = reais(20);
+    os::ProdutoOS serial;
+    serial.CODPRODUTO = QStringLiteral("000101");
+    serial.SERIAL = QStringLiteral("SN1");
+    serial.codigoSerial = QStringLiteral("000001");  // picked while in stock, sold since
+    serial.QTDE = 1;
+    o.adicionarProduto(grade);
+    o.adicionarProduto(serial);
+    const QString antes = retrato();
+    EXPECT_EQ(textoRecusa([&] { o.gravar(conexao, {}, &econexao2); }),
+              QStringLiteral("O número de série SN1 não está mais em estoque! Nada foi gravado."));
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(contar("c000051"), 0);
+
+    o.removerProduto(1);  // never saved: simply dropped
+    EXPECT_TRUE(o.produtosExcluidos.isEmpty());
+    o.gravar(conexao, {}, &econexao2);
+    EXPECT_EQ(valor("select ESTOQUE from c000021 where CODIGO = '000001'").toDouble(), 3.0);
+    EXPECT_EQ(valor("select count(*) from c000032 where MOVIMENTO = 9").toInt(), 1);
+    EXPECT_FALSE(o.produtos[0].novo());
+}
+
 TEST_F(OrdensServico, ListaFiltraEOrdenaComParametros) {
     sql("insert into c000007 (CODIGO, NOME) values ('000002', 'ANA')");
     struct Linha {

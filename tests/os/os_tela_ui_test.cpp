@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QString kIndisponivel = QStringLiteral("Função não disponível nesta versão.");
@@ -168,9 +170,23 @@ TEST_F(TelasOS, OrdemDeVeiculoNoVeiculoDoCliente) {
         EXPECT_EQ(a->erenavan->text(), QStringLiteral("9BW000"));
         a->eveiculo->setCurrentText(QStringLiteral("GOL 1.0"));
         a->ccombustivel->setCurrentText(QStringLiteral("GASOLINA"));
+        QFocusEvent entrou(QEvent::FocusIn);
+        QCoreApplication::sendEvent(t.econclusao, &entrou);
+        EXPECT_EQ(core::lerCampoData(t.econclusao).data, QDate::currentDate());
+        core::mostrarData(t.econclusao, QDate());
         a->snivel->setValue(60);  // the gauge stops at quarters
         EXPECT_EQ(a->snivel->value(), 50);
-        celula(t.gservicos, 0, 0, QStringLiteral("2"));
+        // the description's drop-down: description, code and value; the choice fills the row
+        QAbstractItemDelegate* d = t.gservicos->itemDelegateForColumn(1);
+        const QModelIndex i = t.gservicos->model()->index(0, 1);
+        std::unique_ptr<QWidget> editor(d->createEditor(t.gservicos->viewport(), {}, i));
+        auto* lista = qobject_cast<QComboBox*>(editor.get());
+        ASSERT_NE(lista, nullptr);
+        ASSERT_EQ(lista->count(), 2);
+        EXPECT_EQ(lista->itemText(1), QStringLiteral("LIMPEZA  |  000002  |  35,50"));
+        lista->setCurrentIndex(1);
+        d->setModelData(lista, t.gservicos->model(), i);
+        EXPECT_EQ(t.gservicos->item(0, 0)->text(), QStringLiteral("000002"));
         roteiro->respostas = {true};
         t.bgravar->click();
     });

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -135,6 +136,32 @@ QDateTime diaDoCampo(const QLineEdit* e, const QString& rotulo) {
 }
 
 enum ColunaServico { SvCodigo, SvDescricao, SvComplemento, SvValor, SvTecnico, SvNomeTecnico, SvColunas };
+
+// "Descrição do Serviço": a drop-down over the catalogue by description, each
+// entry showing its code and value too; typing still works and is looked up.
+class DelegadoServico : public QStyledItemDelegate {
+public:
+    DelegadoServico(db::Conexao& conexao, QObject* pai) : QStyledItemDelegate(pai), conexao_(conexao) {}
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* c = new QComboBox(pai);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        for (const ServicoCatalogo& s : servicosPorDescricao(conexao_))
+            c->addItem(QStringLiteral("%1  |  %2  |  %3").arg(s.servico, s.codigo, dinheiro(s.valor)), s.servico);
+        return c;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& i) const override {
+        static_cast<QComboBox*>(editor)->setEditText(i.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& i) const override {
+        auto* c = static_cast<QComboBox*>(editor);
+        const int escolhido = c->findText(c->currentText());
+        modelo->setData(i, escolhido >= 0 ? c->itemData(escolhido).toString() : c->currentText());
+    }
+
+private:
+    db::Conexao& conexao_;
+};
 
 }  // namespace
 
@@ -245,6 +272,7 @@ TelaOrdem::TelaOrdem(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitur
     eentregue = new QLineEdit;
     core::campoData(econclusao);
     core::campoData(eentregue);
+    econclusao->installEventFilter(this);
     eretirado = new QLineEdit;
     eretirado->setMaxLength(30);
     core::campoMaiusculas(eretirado);
@@ -273,6 +301,7 @@ TelaOrdem::TelaOrdem(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitur
     gservicos->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                                QAbstractItemView::EditKeyPressed);
     gservicos->installEventFilter(this);
+    gservicos->setItemDelegateForColumn(SvDescricao, new DelegadoServico(a_.conexao, gservicos));
     sl->addWidget(gservicos, 1);
     auto* st = new QHBoxLayout;
     eservico_subtotal = campoMoedaSomenteLeitura();
@@ -790,6 +819,10 @@ void TelaOrdem::cancelar() {
 void TelaOrdem::reject() { cancelar(); }
 
 bool TelaOrdem::eventFilter(QObject* alvo, QEvent* e) {
+    // the vehicle order's conclusion date offers today when it is entered empty
+    if (e->type() == QEvent::FocusIn && alvo == econclusao && o_.veiculo && !somenteLeitura_ &&
+        core::lerCampoData(econclusao).estado == core::DataDigitada::Vazia)
+        core::mostrarData(econclusao, QDate::currentDate());
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
