@@ -525,7 +525,11 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
     NotaGravada r = core::postarComResultado(conexao, [&] {
         NotaGravada feito;
         NotaSaida escrita = n;
-        if (g.nova) {
+        // A header already stored is an edit whatever the caller says, so a
+        // second save of a new invoice never takes a second number.
+        db::Consulta existe(conexao, QStringLiteral("select 1 from c000061 where CODIGO = :C"));
+        existe.param(QStringLiteral("C"), escrita.codigo);
+        if (g.nova && !existe.proxima()) {
             PedidoNumeroNota pedido;
             pedido.loja = escrita.codfilial;
             pedido.digitado = g.numeroDigitado;

@@ -54,7 +54,7 @@ struct PagamentoGravado {
 };
 
 struct GravacaoNota {
-    bool nova = true;                        // not stored yet: its number is taken and the counter moves
+    bool nova = true;  // not stored yet: its number is taken and the counter moves (a stored header is an edit)
     std::optional<QString> numeroDigitado;   // a new invoice's number as typed; none: the proposal left as shown
     qint64 numeroMostrado = 0;               // the proposal shown
     std::optional<PagamentoGravado> pagamento;  // none: the breakdown is left as it is (an invoice without items)

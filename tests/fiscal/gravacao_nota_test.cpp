@@ -162,9 +162,11 @@ TEST_F(GravacaoNotaTeste, NovaGravadaUmaVezMesmoGravandoDeNovo) {
             .arg(n.codigo);
     EXPECT_EQ(primeiro, esperado);
 
-    g.nova = false;
+    // saved again as the screen would after a payment step gone through twice,
+    // still flagged new: the stored header makes it an edit
     fiscal::gravarNotaSaida(c, e, n, g);
     EXPECT_EQ(estado(n.codigo), primeiro);
+    g.nova = false;
 
     // An item taken out gives back its grid stock and movement; the serial
     // goes back to stock when its item goes.
@@ -224,6 +226,21 @@ TEST_F(GravacaoNotaTeste, ReceberFaturamentoEMovimentosDaVenda) {
     EXPECT_EQ(linhas(QStringLiteral("select FATURAMENTO_VALOR1, FATURAMENTO_VALOR2, coalesce(FATURAMENTO_VALOR3, 0), "
                                     "FATURAMENTO_VALOR5 from c000061")),
               QStringLiteral("60|60|0|7"));
+}
+
+// Another workstation took the number shown meanwhile: the invoice takes the
+// counter's, the user is to be told, and the duplicates' documents follow it.
+TEST_F(GravacaoNotaTeste, NumeroTomadoPorOutraEstacao) {
+    NotaSaida n = notaExemplo(c, e);
+    db::Consulta(c, QStringLiteral("update c000004 set NOTAFISCAL = '45' where CODIGO = '000001'")).executar();
+    c.confirmar();
+    const auto r = fiscal::gravarNotaSaida(c, e, n, gravacaoExemplo());
+    EXPECT_EQ(r.numero, QStringLiteral("000045"));
+    EXPECT_TRUE(r.numeroDiferente);
+    EXPECT_EQ(linhas(QStringLiteral("select DOCUMENTO from c000117 order by NUMERO")),
+              QStringLiteral("000045/1;000045/2;000045/3"));
+    EXPECT_EQ(linhas(QStringLiteral("select min(CODIGO) from c000049 where CODVENDA starting with 'NF'")),
+              QStringLiteral("000045/01"));
 }
 
 // The rules that read the database: credit (open receivables only),
