@@ -194,15 +194,15 @@ TEST_F(PagamentoNotaTela, ConfirmarPelasRegrasDoPagamento) {
         EXPECT_EQ(pedidos, k.pedeLiberacao ? QStringList{QStringLiteral("Liberar venda/3")} : QStringList{});
         if (!k.finalizado)
             continue;
-        const fiscal::PagamentoConfirmado& r = t.confirmado();
-        EXPECT_EQ(r.semPagamento, k.semPagamento);
+        const fiscal::PagamentoGravado& r = t.confirmado();
+        EXPECT_EQ(r.desfecho == fiscal::DesfechoPagamento::SemPagamento, k.semPagamento);
         if (k.semPagamento)
             continue;
-        EXPECT_EQ(r.pagamento.dinheiro, Moeda::deDouble(k.dinheiro));
+        EXPECT_EQ(r.valores.dinheiro, Moeda::deDouble(k.dinheiro));
         EXPECT_EQ(r.somaGravada, Moeda::deDouble(k.soma));
-        EXPECT_EQ(r.entrada, k.entrada);
-        EXPECT_TRUE(r.cheques.isEmpty());
-        core::postar(c, [&] { fiscal::gravarPagamento(c, kNota, r.pagamento, r.somaGravada); });
+        EXPECT_EQ(fiscal::temEntrada(r.valores), k.entrada);
+        EXPECT_TRUE(t.cheques().isEmpty());
+        core::postar(c, [&] { fiscal::gravarPagamento(c, kNota, r.valores, r.somaGravada); });
         db::Consulta q(c, QStringLiteral("select FORMA_DINHEIRO, TOTAL, TROCO from c000061_1 where CODNOTA = :n"));
         q.param(QStringLiteral("n"), kNota);
         ASSERT_TRUE(q.proxima());
@@ -298,15 +298,15 @@ TEST_F(PagamentoNotaTela, CartoesChequesESemPagamento) {
         QTest::keyClick(t.focusWidget(), Qt::Key_F5);
         EXPECT_TRUE(abriu);
         EXPECT_TRUE(t.bFinalizado);
-        EXPECT_EQ(t.confirmado().pagamento.chequeVista, Moeda::deDouble(100));
-        EXPECT_FALSE(t.confirmado().entrada);
+        EXPECT_EQ(t.confirmado().valores.chequeVista, Moeda::deDouble(100));
+        EXPECT_FALSE(fiscal::temEntrada(t.confirmado().valores));
     }
     Tfrmnotafiscal_pagamento t(nota(100), kCliente);
     ativar(t);
     digitar(t.rdinheiro, QStringLiteral("100"));
     QTest::keyClick(t.focusWidget(), Qt::Key_F6);
     EXPECT_TRUE(t.bFinalizado);
-    EXPECT_TRUE(t.confirmado().semPagamento);
+    EXPECT_EQ(t.confirmado().desfecho, fiscal::DesfechoPagamento::SemPagamento);
     EXPECT_TRUE(mensagens().isEmpty());
 }
 

@@ -402,28 +402,29 @@ void Tfrmnotafiscal_pagamento::bconfirmarClick() {
     rdiferenca->setText(core::textoMascara(Moeda(), kMascara));
 
     bconfirmar->setEnabled(false);
-    confirmado_ = PagamentoConfirmado();
+    confirmado_ = PagamentoGravado();
+    cheques_.clear();
     if ((v_.chequeVista > Moeda() || v_.chequePrazo > Moeda()) && cadastroCheque_) {
         caixa::Tfrmcheque_avulso cheques(codCliente_, nota_.codigo, c.somaGravada, Moeda(), this);
         cheques.exec();
-        confirmado_.cheques = cheques.cheques();
+        cheques_ = cheques.cheques();
     }
     // the delivery control hands its rows to the posting once it exists
     if (controlaEntrega_)
         core::funcaoIndisponivel();
-    confirmado_.pagamento = v_;
+    confirmado_.valores = v_;
     confirmado_.somaGravada = c.somaGravada;
-    confirmado_.entrada = temEntrada(v_);
     bFinalizado = true;
     bconfirmar->setEnabled(true);
     accept();
 }
 
 void Tfrmnotafiscal_pagamento::bsem_pagamentoClick() {
-    confirmado_ = PagamentoConfirmado();
-    confirmado_.semPagamento = true;
-    confirmado_.pagamento.subtotal = v_.subtotal;
-    confirmado_.pagamento.total = v_.total;
+    confirmado_ = PagamentoGravado();
+    cheques_.clear();
+    confirmado_.desfecho = DesfechoPagamento::SemPagamento;
+    confirmado_.valores.subtotal = v_.subtotal;
+    confirmado_.valores.total = v_.total;
     bFinalizado = true;
     accept();
 }

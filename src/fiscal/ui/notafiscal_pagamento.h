@@ -1,10 +1,12 @@
 // Tfrmnotafiscal_pagamento, "NFE | Pagamento": the split of an output
 // invoice's total over the means of payment, opened by the invoice's save
 // before its posting. It writes nothing: a confirm (or "Sem pagamento") hands
-// the posting what it is to write (PagamentoConfirmado) and sets bFinalizado.
+// the save what it is to write (PagamentoGravado and the cheques collected)
+// and sets bFinalizado.
 #pragma once
 
-#include "fiscal/pagamento_confirmado.h"
+#include "caixa/cheques.h"
+#include "fiscal/gravacao_nota.h"
 
 #include <QDialog>
 #include <QHash>
@@ -27,7 +29,8 @@ public:
     ~Tfrmnotafiscal_pagamento() override;
 
     bool bFinalizado = false;
-    const PagamentoConfirmado& confirmado() const { return confirmado_; }
+    const PagamentoGravado& confirmado() const { return confirmado_; }
+    const QList<caixa::Cheque>& cheques() const { return cheques_; }
 
     QLineEdit *rsubtotal, *rdesconto1, *rdesconto2, *racrescimo1, *racrescimo2, *rtotal;
     QLineEdit *rdinheiro, *rchequeav, *rchequeap, *rcartaocred, *rcartaodeb, *rcrediario, *rconvenio, *routros,
@@ -51,7 +54,8 @@ private:
     PagamentoNota v_;
     double desconto1_ = 0, acrescimo1_ = 0;
     bool cadastroCartao_ = false, cadastroCheque_ = false, limiteCliente_ = false, controlaEntrega_ = false;
-    PagamentoConfirmado confirmado_;
+    PagamentoGravado confirmado_;
+    QList<caixa::Cheque> cheques_;
     QHash<QLineEdit*, QString> tratado_;
 
     bool sair(QLineEdit* campo);
