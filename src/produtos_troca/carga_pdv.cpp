@@ -226,6 +226,8 @@ ResultadoCarga processarArquivos(db::Conexao& principal, const OpcoesCarga& opco
         pastas << a.terminal.CAMINHO;
     r.carimbo = carimboLivre(opcoes.momento, pastas);
     for (const Alvo& a : lista) {
+        if (opcoes.aoAtualizar)
+            opcoes.aoAtualizar(a.terminal.HOSTNAME);
         QList<qint64> lidas;
         QString texto;
         {
@@ -270,6 +272,8 @@ ResultadoCarga processarDireto(db::Conexao& principal, const AcessoTerminal& ace
     if (r.semTerminais)
         return r;
     for (const Alvo& a : lista) {
+        if (opcoes.aoAtualizar)
+            opcoes.aoAtualizar(a.terminal.HOSTNAME);
         db::Conexao terminal{db::Modo::Explicito};
         db::Parametros p;
         p.host = a.terminal.HOSTNAME.trimmed();
@@ -430,6 +434,8 @@ ResultadoCarga cargaGeral(db::Conexao& principal, const OpcoesCarga& opcoes, con
         }
     }
     for (const Alvo& a : lista) {
+        if (opcoes.aoAtualizar)
+            opcoes.aoAtualizar(a.terminal.HOSTNAME);
         const QString falha = entregar(a.terminal, r.carimbo, bytes);
         if (!falha.isEmpty()) {
             r.falhas << a.terminal.HOSTNAME + QStringLiteral(": ") + falha;

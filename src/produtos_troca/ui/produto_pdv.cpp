@@ -346,6 +346,15 @@ void Tfrmproduto_pdv2::FormShow() {
 
 namespace {
 
+// The status line as each terminal starts.
+std::function<void(const QString&)> avisoAtualizando(QLabel* PSTATUS) {
+    return [PSTATUS](const QString& host) {
+        PSTATUS->setText(QStringLiteral("Atualizando ") + host + QStringLiteral("..."));
+        PSTATUS->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
 // The end of a run: the success text only when nothing failed.
 void concluir(const ResultadoCarga& r, const QString& sucesso) {
     if (r.semTerminais) {
@@ -366,8 +375,7 @@ void concluir(const ResultadoCarga& r, const QString& sucesso) {
 void Tfrmproduto_pdv2::bgravarClick() {
     OpcoesCarga o;
     o.apagarMovimentacao = rapaga_movimentacao->isChecked();
-    PSTATUS->setText(QStringLiteral("Atualizando..."));
-    PSTATUS->show();
+    o.aoAtualizar = avisoAtualizando(PSTATUS);
     const Progresso progresso = [this](int feitos, int total) {
         bar->setMaximum(total);
         bar->setValue(feitos);
@@ -400,6 +408,7 @@ void Tfrmproduto_pdv2::bgravar_geralClick() {
     OpcoesCarga o;
     o.apagarMovimentacao = rapaga_movimentacao->isChecked();
     o.pastaPrograma = platform::sDiretorioAplicacao();
+    o.aoAtualizar = avisoAtualizando(PSTATUS);
     PSTATUS->setText(QStringLiteral("Armazenando a Tabela de Produtos..."));
     PSTATUS->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
