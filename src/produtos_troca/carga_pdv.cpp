@@ -23,10 +23,17 @@ namespace produtos_troca {
 
 namespace {
 
-QString e(const QString& t, int n, const char* fill = " ") {
-    return core::texto_justifica(t, n, QString::fromLatin1(fill), QStringLiteral("E"));
+// texto_justifica's fitting ("E" fills on the left, "D" on the right, a
+// longer text keeps its first characters); its accent conversion, one letter
+// for one, runs once over the whole record (registro()).
+QString e(const QString& t, int n, char fill = ' ') { return t.rightJustified(n, QLatin1Char(fill), true); }
+QString d(const QString& t, int n) { return t.leftJustified(n, u' ', true); }
+QString registro(const QString& campos) {
+    for (QChar c : campos)
+        if (c.unicode() >= 0x80)
+            return core::tiraacento(campos);
+    return campos;  // plain ASCII has nothing to convert
 }
-QString d(const QString& t, int n) { return core::texto_justifica(t, n, QStringLiteral(" "), QStringLiteral("D")); }
 QString valor(const core::Moeda& m) { return m.texto(4, u','); }
 QString data(const QDate& dt) { return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy")) : QString(10, u' '); }
 
@@ -35,8 +42,8 @@ const QString kProduto = QStringLiteral(
     "FIM_PROMOCAO from c000025");
 const QString kCliente = QStringLiteral(
     "select c.CODIGO, c.NOME, c.SITUACAO, c.LIMITE, c.CPF, c.RG, c.ENDERECO, c.BAIRRO, c.CIDADE, c.UF, "
-    "c.CODCONVENIO, (select sum(r.VALOR_ATUAL) from c000049 r where r.CODCLIENTE = c.CODIGO and r.SITUACAO = 1) "
-    "as EMABERTO from c000007 c");
+    "c.CODCONVENIO, r.EMABERTO from c000007 c left join (select CODCLIENTE, sum(VALOR_ATUAL) as EMABERTO "
+    "from c000049 where SITUACAO = 1 group by CODCLIENTE) r on r.CODCLIENTE = c.CODIGO");
 
 ProdutoCarga produtoDe(const db::Consulta& q) {
     ProdutoCarga p;
@@ -169,25 +176,25 @@ QString entregar(const Terminal& t, const QString& carimbo, const QByteArray& by
 }  // namespace
 
 QString registroProduto(int movimento, const ProdutoCarga& p, const core::Moeda& preco) {
-    return QStringLiteral("PRODUTOS  ") + e(QString::number(movimento), 1, "0") + e(p.CODIGO, 6, "0") +
-           d(p.PRODUTO, 60) + d(p.UNIDADE, 5) + e(valor(preco), 12) + e(p.CST, 3, "0") +
-           e(QString::number(p.ALIQUOTA, 'f', 2).replace(u'.', u','), 5, "0") + d(p.CODBARRA, 13) +
-           e(valor(p.PRECO_PROMOCAO), 12) + e(data(p.DATA_PROMOCAO), 10) + e(data(p.FIM_PROMOCAO), 10);
+    return registro(QStringLiteral("PRODUTOS  ") + e(QString::number(movimento), 1, '0') + e(p.CODIGO, 6, '0') +
+           d(p.PRODUTO, 60) + d(p.UNIDADE, 5) + e(valor(preco), 12) + e(p.CST, 3, '0') +
+           e(QString::number(p.ALIQUOTA, 'f', 2).replace(u'.', u','), 5, '0') + d(p.CODBARRA, 13) +
+           e(valor(p.PRECO_PROMOCAO), 12) + e(data(p.DATA_PROMOCAO), 10) + e(data(p.FIM_PROMOCAO), 10));
 }
 
 QString registroExclusaoProduto(int movimento, const QString& codigo) {
-    return QStringLiteral("PRODUTOS  ") + e(QString::number(movimento), 1, "0") + e(codigo, 6, "0");
+    return registro(QStringLiteral("PRODUTOS  ") + e(QString::number(movimento), 1, '0') + e(codigo, 6, '0'));
 }
 
 QString registroCliente(int movimento, const ClienteCarga& c) {
-    return QStringLiteral("CLIENTES  ") + e(QString::number(movimento), 1, "0") + e(c.CODIGO, 6, "0") + d(c.NOME, 60) +
+    return registro(QStringLiteral("CLIENTES  ") + e(QString::number(movimento), 1, '0') + e(c.CODIGO, 6, '0') + d(c.NOME, 60) +
            d(c.SITUACAO, 1) + e(valor(c.LIMITE - c.emAberto), 12) + d(c.CPF, 20) + d(c.RG, 25) + d(c.ENDERECO, 60) +
-           d(c.BAIRRO, 30) + d(c.CIDADE, 30) + d(c.UF, 2) + e(c.CODCONVENIO, 6, "0") + e(valor(c.LIMITE), 12);
+           d(c.BAIRRO, 30) + d(c.CIDADE, 30) + d(c.UF, 2) + e(c.CODCONVENIO, 6, '0') + e(valor(c.LIMITE), 12));
 }
 
 QString registroOperador(const OperadorCarga& o) {
-    return QStringLiteral("OPERADOR  ") + e(o.CODIGO, 6, "0") + d(o.USUARIO, 15) + d(o.SENHA, 20) + e(o.NIVEL, 1) +
-           e(core::somenteNumero(o.CODVENDEDOR), 6);
+    return registro(QStringLiteral("OPERADOR  ") + e(o.CODIGO, 6, '0') + d(o.USUARIO, 15) + d(o.SENHA, 20) +
+                    e(o.NIVEL, 1) + e(core::somenteNumero(o.CODVENDEDOR), 6));
 }
 
 QString carimboCarga(const QDateTime& m) {
@@ -219,6 +226,8 @@ ResultadoCarga processarArquivos(db::Conexao& principal, const OpcoesCarga& opco
         pastas << a.terminal.CAMINHO;
     r.carimbo = carimboLivre(opcoes.momento, pastas);
     for (const Alvo& a : lista) {
+        if (opcoes.aoAtualizar)
+            opcoes.aoAtualizar(a.terminal.HOSTNAME);
         QList<qint64> lidas;
         QString texto;
         {
@@ -263,6 +272,8 @@ ResultadoCarga processarDireto(db::Conexao& principal, const AcessoTerminal& ace
     if (r.semTerminais)
         return r;
     for (const Alvo& a : lista) {
+        if (opcoes.aoAtualizar)
+            opcoes.aoAtualizar(a.terminal.HOSTNAME);
         db::Conexao terminal{db::Modo::Explicito};
         db::Parametros p;
         p.host = a.terminal.HOSTNAME.trimmed();
@@ -387,29 +398,29 @@ ResultadoCarga cargaGeral(db::Conexao& principal, const OpcoesCarga& opcoes, con
             ultimaLinha = q.valor(0).toLongLong();
         }
         const QDate hoje = opcoes.momento.date();
-        QString texto;
-        int feitos = 0;
+        const auto anexar = [&](const QString& linha) {
+            core::anexarWindows1252(bytes, linha);
+            bytes += "\r\n";
+            ++r.registros;
+        };
         {
             db::Consulta q(t, kProduto + QStringLiteral(" order by CODIGO"));
             while (q.proxima()) {
                 const ProdutoCarga p = produtoDe(q);
-                texto += registroProduto(2, p, precoEmVigor(p.PRECOVENDA, p.PRECO_PROMOCAO, p.DATA_PROMOCAO,
-                                                            p.FIM_PROMOCAO, hoje));
-                texto += QStringLiteral("\r\n");
-                if (progresso && ++feitos % 1000 == 0)
-                    progresso(feitos, 0);
+                anexar(registroProduto(2, p, precoEmVigor(p.PRECOVENDA, p.PRECO_PROMOCAO, p.DATA_PROMOCAO,
+                                                          p.FIM_PROMOCAO, hoje)));
+                if (progresso && r.registros % 1000 == 0)
+                    progresso(r.registros, 0);
             }
         }
         {
             db::Consulta q(t, kCliente + QStringLiteral(" order by c.CODIGO"));
-            while (q.proxima()) {
-                texto += registroCliente(2, clienteDe(q));
-                texto += QStringLiteral("\r\n");
-            }
+            while (q.proxima())
+                anexar(registroCliente(2, clienteDe(q)));
         }
-        texto += operadores(t);
-        r.registros = static_cast<int>(texto.count(u'\n'));
-        bytes = core::paraWindows1252(texto);
+        const QString ops = operadores(t);
+        r.registros += static_cast<int>(ops.count(u'\n'));
+        core::anexarWindows1252(bytes, ops);
     }
     // built once in the program's folder, then copied to each terminal
     const QString local = QDir(opcoes.pastaPrograma).filePath(r.carimbo + QStringLiteral(".001"));
@@ -423,6 +434,8 @@ ResultadoCarga cargaGeral(db::Conexao& principal, const OpcoesCarga& opcoes, con
         }
     }
     for (const Alvo& a : lista) {
+        if (opcoes.aoAtualizar)
+            opcoes.aoAtualizar(a.terminal.HOSTNAME);
         const QString falha = entregar(a.terminal, r.carimbo, bytes);
         if (!falha.isEmpty()) {
             r.falhas << a.terminal.HOSTNAME + QStringLiteral(": ") + falha;

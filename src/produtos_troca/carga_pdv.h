@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Conexao;
@@ -52,6 +53,7 @@ struct OpcoesCarga {
     QDateTime momento = QDateTime::currentDateTime();  // the run's stamp, moved on while a name is taken
     bool apagarMovimentacao = false;  // "Após Processar Apagar Movimentação"
     QString pastaPrograma;            // where "Carga Geral" builds its file
+    std::function<void(const QString& host)> aoAtualizar;  // told as each terminal starts
 };
 
 struct ResultadoCarga {

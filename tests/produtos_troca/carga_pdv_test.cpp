@@ -208,7 +208,8 @@ TEST_F(CargaPdv, DiretoContaEListaOQueFalhou) {
     {
         db::Conexao t{db::Modo::Explicito};
         t.abrir(p);
-        t.executar(QStringLiteral("alter table c000007 drop CODCONVENIO"));  // an older terminal program
+        // the terminal program refuses this client
+        t.executar(QStringLiteral("alter table c000007 add constraint CK_NOME check (NOME <> 'MARIA')"));
         t.confirmar();
     }
     sql("update c000059 set ATUALIZAR = 'NAO' where CX <> '7'");

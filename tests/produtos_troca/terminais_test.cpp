@@ -21,6 +21,7 @@ TEST(FilaCaixas, GatilhosEscrevemUmaLinhaPorMudanca) {
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
     sql("insert into c000025 (CODIGO, PRODUTO) values ('000001', 'ARROZ')");
     sql("update c000025 set PRODUTO = 'ARROZ 5KG' where CODIGO = '000001'");
+    sql("update c000025 set DATA_ULTIMAVENDA = current_timestamp where CODIGO = '000001'");  // nothing for a terminal
     sql("insert into c000055 (CODIGO, CODPRODUTO, CODBARRA) values ('000009', '000001', '789')");
     sql("delete from c000055 where CODIGO = '000009'");
     sql("insert into c000007 (CODIGO, NOME) values ('000004', 'MARIA')");

@@ -28,6 +28,8 @@ namespace {
 
 const char* const kColunas[] = {"CON.", "CX", "COMPUTADOR", "CAMINHO", "ATUALIZAR?", "DESCRIÇÃO"};
 
+const QString kAjudaGrade = QStringLiteral("Ins: incluir computador  |  Del: excluir  |  Espaço: marcar ATUALIZAR?");
+
 QPushButton* botao(const QString& texto, QWidget* pai) {
     auto* b = new QPushButton(texto, pai);
     b->setAutoDefault(false);
@@ -58,7 +60,6 @@ GradeTerminais::GradeTerminais(bool comSituacao, QWidget* parent)
     setHorizontalHeaderLabels(titulos);
     horizontalHeader()->setSectionResizeMode(coluna("CAMINHO"), QHeaderView::Stretch);
     verticalHeader()->hide();
-    setToolTip(QStringLiteral("Ins: novo computador | Del: excluir | Espaço: marcar ATUALIZAR?"));
     connect(this, &QTableWidget::itemChanged, this, [this] {
         if (!carregando_)
             gravar();
@@ -197,6 +198,7 @@ Tfrmproduto_pdv::Tfrmproduto_pdv(QWidget* parent) : QDialog(parent) {
     botoes->addWidget(BitBtn2);
     auto* l = new QVBoxLayout(this);
     l->addWidget(wwDBGrid1, 2);
+    l->addWidget(new QLabel(kAjudaGrade, this));
     l->addWidget(periodo);
     l->addLayout(logs, 2);
     l->addWidget(bar);
@@ -318,6 +320,7 @@ Tfrmproduto_pdv2::Tfrmproduto_pdv2(QWidget* parent) : QDialog(parent) {
     botoes->addWidget(bcancelar);
     auto* l = new QVBoxLayout(this);
     l->addWidget(wwDBGrid1, 1);
+    l->addWidget(new QLabel(kAjudaGrade, this));
     l->addWidget(tipo);
     l->addWidget(rapaga_movimentacao);
     l->addWidget(PSTATUS);
@@ -343,6 +346,15 @@ void Tfrmproduto_pdv2::FormShow() {
 
 namespace {
 
+// The status line as each terminal starts.
+std::function<void(const QString&)> avisoAtualizando(QLabel* PSTATUS) {
+    return [PSTATUS](const QString& host) {
+        PSTATUS->setText(QStringLiteral("Atualizando ") + host + QStringLiteral("..."));
+        PSTATUS->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
 // The end of a run: the success text only when nothing failed.
 void concluir(const ResultadoCarga& r, const QString& sucesso) {
     if (r.semTerminais) {
@@ -363,8 +375,7 @@ void concluir(const ResultadoCarga& r, const QString& sucesso) {
 void Tfrmproduto_pdv2::bgravarClick() {
     OpcoesCarga o;
     o.apagarMovimentacao = rapaga_movimentacao->isChecked();
-    PSTATUS->setText(QStringLiteral("Atualizando..."));
-    PSTATUS->show();
+    o.aoAtualizar = avisoAtualizando(PSTATUS);
     const Progresso progresso = [this](int feitos, int total) {
         bar->setMaximum(total);
         bar->setValue(feitos);
@@ -397,6 +408,7 @@ void Tfrmproduto_pdv2::bgravar_geralClick() {
     OpcoesCarga o;
     o.apagarMovimentacao = rapaga_movimentacao->isChecked();
     o.pastaPrograma = platform::sDiretorioAplicacao();
+    o.aoAtualizar = avisoAtualizando(PSTATUS);
     PSTATUS->setText(QStringLiteral("Armazenando a Tabela de Produtos..."));
     PSTATUS->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
