@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,13 @@ TEST_F(TelaTransferencia, FerramentasDeCampoNoDestino) {
     EXPECT_EQ(textos(), (QStringList{QStringLiteral("A tabela \"c000019; drop table c000019\" não existe."),
                                      QStringLiteral("Pronto!")}));
     EXPECT_EQ(tela.memo->toPlainText(), QStringLiteral("UMA"));
+    if (!qEnvironmentVariableIsEmpty("OMBRISA_CAPTURAS")) {
+        tela.show();
+        for (int i = 0; i < tela.paginas->count(); ++i) {
+            tela.paginas->setCurrentIndex(i);
+            tela.grab().save(qEnvironmentVariable("OMBRISA_CAPTURAS") + QStringLiteral("/transf_dados_%1.png").arg(i));
+        }
+    }
     dialogos->respostas = {true};
     tela.bfechar->click();
     EXPECT_EQ(linhas(alvo, QStringLiteral("select nome from c000019")), QStringLiteral("UMA"));
