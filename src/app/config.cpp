@@ -1,5 +1,6 @@
 // The settings screen.
 #include "app/config.h"
+#include "app/frmtransf_dados.h"
 #include "core/ui/estilo.h"
 
 #include <QScrollArea>
@@ -23,7 +24,6 @@
 #include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
-#include "core/indisponivel.h"
 #include "fiscal/importa_tabelas.h"
 #include "fiscal/ui/xloc_fiscal.h"
 #include "core/modulo.h"
@@ -61,13 +61,6 @@ namespace {
 // An edit being entered is painted light yellow (10550008 = red 248, green 250, blue 160).
 const QColor kCorFoco(248, 250, 160);
 
-QString textoErro(const std::exception& e) {
-    if (const auto* c = dynamic_cast<const Erro*>(&e))
-        return c->texto();
-    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
-        return d->texto();
-    return QString::fromUtf8(e.what());
-}
 
 QGroupBox* caixaGrupo(const QString& titulo, QLayout* conteudo) {
     auto* g = new QGroupBox(titulo);
@@ -118,6 +111,14 @@ bool localizar(QWidget* pai) {
 }
 
 }  // namespace
+
+QString textoErro(const std::exception& e) {
+    if (const auto* c = dynamic_cast<const Erro*>(&e))
+        return c->texto();
+    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
+        return d->texto();
+    return QString::fromUtf8(e.what());
+}
 
 Tfrmconfig::Tfrmconfig(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("frmconfig"));
@@ -283,12 +284,13 @@ QWidget* Tfrmconfig::criarGeral() {
         tela.exec();
     });
     auto* transferencia = new QPushButton(QStringLiteral("Transferência de Dados"));
-    connect(transferencia, &QPushButton::clicked, this, [] {
+    transferencia->setObjectName(QStringLiteral("btransferencia"));
+    connect(transferencia, &QPushButton::clicked, this, [this] {
         if (dialogos().pergunta(QStringLiteral("Atenção"),
                                 QStringLiteral("Esta operação limpa o Banco de Dados e Transfere dados de outros sistemas! "
                                                "Deseja continuar?"),
                                 false, IconePergunta::Aviso))
-            funcaoIndisponivel();
+            Tfrmtransf_dados(this).exec();
     });
     botoes->addWidget(cobranca);
     botoes->addWidget(transferencia);

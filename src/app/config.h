@@ -26,6 +26,9 @@ class TDUVoNFe;
 
 namespace core {
 
+// The text of a failure as the settings and maintenance screens show it.
+QString textoErro(const std::exception& e);
+
 class Tfrmconfig : public QDialog {
     Q_OBJECT
 public:

@@ -205,11 +205,7 @@ namespace {
 
 void fazerBackup() {
     const QString programa = QStringLiteral("Ombrisa");
-    core::OrigemBackup origem;
-    origem.pastaPrograma = platform::sDiretorioAplicacao();
-    origem.programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    origem.pastaBackup = platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Backup\\"));
-    origem.acesso = core::frmmodulo().Conexao.parametros();
+    const core::OrigemBackup origem = core::origemBackupDoPrograma(core::frmmodulo().Conexao.parametros());
     QString arquivo;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -596,7 +592,7 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Backup"), [] { fazerBackup(); });
     telas.insert(QStringLiteral("Trelvado"), [] {
         // a missing tool shows nothing, as the shell's failure never did
-        core::ExecutePrograma(platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Server\\Trelvado.exe")));
+        core::ExecutePrograma(core::programaExtrairXml());
     });
     telas.insert(QStringLiteral("Tfrmconfig"), [this] {
         try {

@@ -1,9 +1,13 @@
 #include "core/backup.h"
 
+#include "core/caminho_configurado.h"
 #include "core/erro.h"
 #include "db/banco.h"
 #include "db/erro.h"
+#include "platform/caminhos.h"
 #include "platform/descompactar.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +71,21 @@ QString realizarBackup(const OrigemBackup& origem, const QDateTime& quando) {
     }
     QFile::remove(final + QStringLiteral(".anterior"));
     return final;
+}
+
+QString pastaBackupConfigurada() { return caminhoConfigurado(QStringLiteral("Backup"), QStringLiteral("C:\\Ombrisa\\Backup\\")); }
+
+QString programaExtrairXml() {
+    return caminhoConfigurado(QStringLiteral("ExtrairXML"), QStringLiteral("C:\\Ombrisa\\Server\\Trelvado.exe"));
+}
+
+OrigemBackup origemBackupDoPrograma(const db::Parametros& acesso) {
+    OrigemBackup origem;
+    origem.pastaPrograma = platform::sDiretorioAplicacao();
+    origem.programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    origem.pastaBackup = pastaBackupConfigurada();
+    origem.acesso = acesso;
+    return origem;
 }
 
 }  // namespace core

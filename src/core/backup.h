@@ -27,4 +27,14 @@ QString nomeArquivoBackup(const QString& pastaBackup, const QString& programa, c
 // when everything succeeded. Returns the archive's name; throws core::Erro.
 QString realizarBackup(const OrigemBackup& origem, const QDateTime& quando);
 
+// Settings of the program INI, section Caminhos, mapped: "Backup", the backup
+// folder (by default C:\Ombrisa\Backup\), and "ExtrairXML", the XML
+// extraction tool (by default C:\Ombrisa\Server\Trelvado.exe).
+QString pastaBackupConfigurada();
+QString programaExtrairXml();
+
+// This program's backup: its folder and name, the configured backup folder
+// and the access of the main connection.
+OrigemBackup origemBackupDoPrograma(const db::Parametros& acesso);
+
 }  // namespace core

@@ -1,4 +1,5 @@
 #include "core/configuracao_local.h"
+#include "core/caminho_configurado.h"
 
 #include "core/codigo_pagina.h"
 #include "core/segredo.h"
@@ -234,6 +235,11 @@ ConfigExe lerConfigExe(const QString& arquivo) {
 
 QString LeInistr(const QString& arquivo, const QString& sessao, const QString& chave, const QString& padrao) {
     return ValoresIni(arquivo).texto(sessao, chave, padrao);
+}
+
+QString caminhoConfigurado(const QString& chave, const QString& padrao) {
+    const QString valor = LeInistr(arquivoIniPrograma(), QStringLiteral("Caminhos"), chave, {}).trimmed();
+    return platform::mapearCaminho(valor.isEmpty() ? padrao : valor);
 }
 
 }  // namespace core

@@ -3,10 +3,9 @@
 #include "core/codigo_pagina.h"
 #include "core/codigos.h"
 #include "core/comparador_estrutura.h"
-#include "core/configuracao_local.h"
+#include "core/caminho_configurado.h"
 #include "core/erro.h"
 #include "core/postagem.h"
-#include "platform/caminhos.h"
 #include "platform/dbf.h"
 #include "platform/paradox.h"
 
@@ -270,15 +269,11 @@ int transferir(db::Conexao& destino, const QString& pastaOrigem, const MapaTrans
 }
 
 QString pastaOrigemTransferencia() {
-    const QString pasta =
-        LeInistr(arquivoIniPrograma(), QStringLiteral("Caminhos"), QStringLiteral("TransferenciaOrigem"), {}).trimmed();
-    return platform::mapearCaminho(pasta.isEmpty() ? QStringLiteral("C:\\nubravia") : pasta);
+    return caminhoConfigurado(QStringLiteral("TransferenciaOrigem"), QStringLiteral("C:\\nubravia"));
 }
 
 QString bancoDestinoTransferencia() {
-    const QString arquivo =
-        LeInistr(arquivoIniPrograma(), QStringLiteral("Caminhos"), QStringLiteral("TransferenciaDestino"), {}).trimmed();
-    return platform::mapearCaminho(arquivo.isEmpty() ? QStringLiteral("C:\\Lorvane\\server\\bd\\BASe.FDB") : arquivo);
+    return caminhoConfigurado(QStringLiteral("TransferenciaDestino"), QStringLiteral("C:\\Lorvane\\server\\bd\\BASe.FDB"));
 }
 
 void limparMovimentoTemporario(db::Conexao& conexao, const QDate& ate, bool caixa, bool recebidas, bool vendas) {

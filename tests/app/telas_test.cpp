@@ -17,6 +17,7 @@
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "app/faixa.h"
 #include "app/principal.h"
+#include "app/frmtransf_dados.h"
 #include "cadastros/ui/fornecedor.h"
 #include "cadastros/ui/fornecedor_compras.h"
 #include "cadastros/ui/funcionario.h"
@@ -669,6 +670,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
          [&] { return tela<financeiro::Tfrmcontasreceber_juros>(m.Conexao, financeiro::ConfiguracaoJuros{}); }},
         {"Tfrmcalc", [] { return tela<core::Tfrmcalc>(); }},
         {"Tfrmconfig", [] { return tela<core::Tfrmconfig>(); }},
+        {"Tfrmtransf_dados", [] { return tela<core::Tfrmtransf_dados>(); }},
         {"TfrmDialog", [] { return tela<core::TfrmDialog>(); }},
         {"TfrmAtualizaBanco", [] {
              auto t = std::make_unique<core::TfrmAtualizaBanco>();

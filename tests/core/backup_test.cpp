@@ -1,6 +1,8 @@
 #include "core/backup.h"
+#include "core/configuracao_local.h"
 #include "core/erro.h"
 #include "db/banco.h"
+#include "platform/caminhos.h"
 #include "platform/descompactar.h"
 #include "support/banco_teste.h"
 
@@ -98,6 +100,29 @@ TEST_F(Backup, FalhasDizemOMotivo) {
     o = origem();
     o.pastaPrograma = raiz.filePath(QStringLiteral("vazio"));
     EXPECT_THROW(core::realizarBackup(o, quando), core::Erro);
+}
+
+}  // namespace
+
+namespace {
+
+// The backup folder and the extraction tool: the program INI's paths when it
+// names them, else the installation's Windows paths mapped.
+TEST(CaminhosConfigurados, IniOuPadraoMapeado) {
+    QTemporaryDir pasta;
+    const QString aplicacao = platform::sDiretorioAplicacao(), raiz = platform::raizC();
+    platform::definirDiretorioAplicacao(pasta.path());
+    platform::definirRaizC(pasta.filePath(QStringLiteral("C")));
+    EXPECT_EQ(core::pastaBackupConfigurada(), platform::mapearCaminho(QStringLiteral("C:\\Ombrisa\\Backup\\")));
+    EXPECT_EQ(core::programaExtrairXml(), pasta.filePath(QStringLiteral("C/Ombrisa/Server/Trelvado.exe")));
+    QFile ini(core::arquivoIniPrograma());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Caminhos]\r\nBackup=/srv/copias\r\nExtrairXML=C:\\Ferramentas\\xml.sh\r\n");
+    ini.close();
+    EXPECT_EQ(core::pastaBackupConfigurada(), QStringLiteral("/srv/copias"));
+    EXPECT_EQ(core::programaExtrairXml(), pasta.filePath(QStringLiteral("C/Ferramentas/xml.sh")));
+    platform::definirDiretorioAplicacao(aplicacao);
+    platform::definirRaizC(raiz);
 }
 
 }  // namespace
