@@ -1,8 +1,11 @@
 #include "ambiente_os_ui.h"
 
+#include "core/modulo.h"
 #include "core/ui/campos.h"
+#include "core/ui/localizar.h"
 #include "os/ui/os_tela.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +14,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -142,6 +146,73 @@ TEST_F(TelasOS, OrdemGeralComDoisServicosGravadaReabertaEExcluida) {
     m.bexcluir->click();
     EXPECT_EQ(contar("c000051"), 0);
     EXPECT_EQ(contar("c000053"), 0);
+}
+
+// "Localizar Técnico" in the services grid: Enter on an empty "Cd.Técnico" opens
+// the employee lookup over the active technicians; the chosen one fills the
+// row, even the entry row before its service, and is saved with it.
+TEST_F(TelasOS, TecnicoDoServicoPelaLocalizacao) {
+    sql("insert into c000008 (CODIGO, NOME, SITUACAO, F_TECNICO) values ('000003', 'DARIO', 0, 1)");
+    // the real lookup reads through the data module, present only while it is open
+    struct SemModulo {
+        ~SemModulo() { core::definirModulo(nullptr); }
+    } semModulo;
+    os::TfrmOs_menu m(ambiente());
+    QString codigo;
+    m.mostrarTela = [&](os::TelaOrdem& t) {
+        t.show();
+        codigo = t.enumero->text();
+        digitar(t.eatendente, QStringLiteral("1"));
+        digitar(t.ecliente, QStringLiteral("1"));
+        QTest::keyClick(&t, Qt::Key_F3);
+
+        // the program's own lookup: its title, only CARLA listed, Enter takes her
+        QString titulo;
+        int linhas = -1;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<core::ListaLocalizar*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            titulo = d->windowTitle();
+            linhas = d->modelo->rowCount();
+            QTest::keyClick(d->grade, Qt::Key_Return);
+        });
+        auto modulo = std::make_unique<core::Tfrmmodulo>();
+        modulo->Conexao.abrir(banco.parametros());
+        core::definirModulo(std::move(modulo));
+        t.gservicos->setCurrentCell(0, 4);
+        QTest::keyClick(t.gservicos, Qt::Key_Return);
+        core::definirModulo(nullptr);
+        EXPECT_EQ(titulo, QStringLiteral("Localizar Técnico"));
+        EXPECT_EQ(linhas, 1);
+        EXPECT_EQ(t.gservicos->item(0, 4)->text(), QStringLiteral("000002"));
+        EXPECT_EQ(t.gservicos->item(0, 5)->text(), QStringLiteral("CARLA"));
+        EXPECT_TRUE(t.ordem().servicos.isEmpty());  // no service yet
+        celula(t.gservicos, 0, 0, QStringLiteral("1"));
+        ASSERT_EQ(t.ordem().servicos.size(), 1);
+        EXPECT_EQ(t.ordem().servicos[0].CODTECNICO, QStringLiteral("000002"));
+
+        // a filled code walks on with Enter; a double click on the name opens the lookup
+        QList<os::Busca> pedidas;
+        t.escolher = [&](os::Busca b, QWidget*) {
+            pedidas << b;
+            return std::optional<QString>();
+        };
+        t.gservicos->setCurrentCell(0, 4);
+        QTest::keyClick(t.gservicos, Qt::Key_Return);
+        EXPECT_TRUE(pedidas.isEmpty());
+        const QRect nome = t.gservicos->visualRect(t.gservicos->model()->index(0, 5));
+        QTest::mouseClick(t.gservicos->viewport(), Qt::LeftButton, {}, nome.center());
+        QTest::mouseDClick(t.gservicos->viewport(), Qt::LeftButton, {}, nome.center());
+        EXPECT_EQ(pedidas, QList<os::Busca>{os::Busca::TecnicoDoServico});
+        EXPECT_EQ(t.ordem().servicos[0].CODTECNICO, QStringLiteral("000002"));  // nothing chosen: it stays
+
+        roteiro->respostas = {true};
+        t.bgravar->click();
+        EXPECT_EQ(t.salvo, 1) << ultimo().toStdString();
+    };
+    m.bincluir->click();
+    EXPECT_EQ(valor(QStringLiteral("select CODTECNICO from c000053 where CODOS = '%1'").arg(codigo)).toString(),
+              QStringLiteral("000002"));
 }
 
 TEST_F(TelasOS, OrdemDeVeiculoNoVeiculoDoCliente) {

@@ -84,6 +84,12 @@ std::optional<QString> abrirBusca(Busca busca, QWidget* pai) {
         x.exec();
         return codigoDe(x.escolhido());
     }
+    case Busca::TecnicoDoServico: {
+        cadastros::Tfrmloc_funci x(listaTecnicos(), pai);
+        x.setWindowTitle(QStringLiteral("Localizar Técnico"));
+        x.exec();
+        return codigoDe(x.escolhido());
+    }
     case Busca::Cliente: {
         cadastros::Tfrmxloc_cliente x(pai);
         x.exec();
@@ -344,6 +350,10 @@ TelaOrdem::TelaOrdem(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitur
     });
     connect(csituacao, &QComboBox::activated, this, &TelaOrdem::situacaoMudou);
     connect(gservicos, &QTableWidget::cellChanged, this, &TelaOrdem::servicoEditado);
+    connect(gservicos, &QTableWidget::cellDoubleClicked, this, [this](int, int coluna) {
+        if (coluna == SvNomeTecnico)
+            localizarTecnico();
+    });
     ligarCodigo(eatendente, batendente, latendente, Busca::Atendente, &OrdemServico::CODATENDENTE);
     ligarCodigo(ecliente, bcliente, lcliente, Busca::Cliente, &OrdemServico::CODCLIENTE);
     ligarCodigo(etecnico, btecnico, ltecnico, Busca::Tecnico, &OrdemServico::DETECTADO_CODTECNICO);
@@ -424,7 +434,8 @@ std::optional<Nomeado> TelaOrdem::procurarNome(Busca busca, const QString& codig
     switch (busca) {
     case Busca::Atendente: return atendente(c, codigo);
     case Busca::Cliente: return cliente(c, codigo);
-    case Busca::Tecnico: return tecnico(c, codigo);
+    case Busca::Tecnico:
+    case Busca::TecnicoDoServico: return tecnico(c, codigo);
     case Busca::Setor: return setor(c, codigo);
     case Busca::Veiculo: return veiculoProprio(c, codigo);
     case Busca::Terceiro: return terceiro(c, codigo);
@@ -622,6 +633,10 @@ void TelaOrdem::servicoEditado(int linha, int coluna) {
     const int n = int(o_.servicos.size());
     const bool nova = linha >= n;
     ServicoOS s = nova ? ServicoOS{} : o_.servicos[linha];
+    if (nova) {  // the entry row keeps what was given before its service
+        s.COMPLEMENTO = gservicos->item(linha, SvComplemento)->text().trimmed().left(50);
+        s.CODTECNICO = gservicos->item(linha, SvTecnico)->text();
+    }
     const QString texto = gservicos->item(linha, coluna)->text().trimmed();
     // a message shown while the grid commits its editor would close it twice
     auto recusar = [this](const QString& msg) {
@@ -694,8 +709,11 @@ void TelaOrdem::servicoEditado(int linha, int coluna) {
                 gservicos->item(linha, SvCodigo)->setText(s.CODSERVICO);
             if (coluna == SvDescricao)
                 gservicos->item(linha, SvDescricao)->setText(s.SERVICO);
-            if (coluna == SvTecnico)
+            if (coluna == SvTecnico) {
                 gservicos->item(linha, SvTecnico)->setText(s.CODTECNICO);
+                const auto t = s.CODTECNICO.isEmpty() ? std::nullopt : tecnico(a_.conexao, s.CODTECNICO);
+                gservicos->item(linha, SvNomeTecnico)->setText(t ? t->nome : QString());
+            }
             return;
         }
     } else if (completa) {
@@ -706,6 +724,19 @@ void TelaOrdem::servicoEditado(int linha, int coluna) {
     mostrarServicos();
     totalizar();
     gservicos->setCurrentCell(linha, coluna);
+}
+
+void TelaOrdem::localizarTecnico() {
+    const int linha = gservicos->currentRow();
+    if (somenteLeitura_ || dentro_ || linha < 0 || !escolher)
+        return;
+    dentro_ = true;
+    const std::optional<QString> c = escolher(Busca::TecnicoDoServico, this);
+    dentro_ = false;
+    if (c)
+        gservicos->item(linha, SvTecnico)->setText(*c);
+    gservicos->setCurrentCell(linha, SvTecnico);
+    gservicos->setFocus();
 }
 
 void TelaOrdem::excluirServico() {
@@ -831,8 +862,13 @@ bool TelaOrdem::eventFilter(QObject* alvo, QEvent* e) {
             return true;
         }
         if (enter && alvo == gservicos) {  // an open editor has the focus itself
-            // Enter walks the grid as Tab does
             const int c = gservicos->currentColumn(), r = gservicos->currentRow();
+            // on an empty technician, as in the code fields, Enter opens the lookup
+            if (c == SvTecnico && r >= 0 && gservicos->item(r, SvTecnico)->text().isEmpty()) {
+                localizarTecnico();
+                return true;
+            }
+            // Enter walks the grid as Tab does
             if (c + 1 < SvNomeTecnico)
                 gservicos->setCurrentCell(r, c + 1);
             else if (r + 1 < gservicos->rowCount())

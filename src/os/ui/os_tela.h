@@ -26,8 +26,8 @@ class QTableWidget;
 
 namespace os {
 
-// The code fields with a lookup.
-enum class Busca { Atendente, Cliente, Tecnico, Setor, Veiculo, Terceiro };
+// The code fields with a lookup; `TecnicoDoServico` is the services grid's "Cd.Técnico".
+enum class Busca { Atendente, Cliente, Tecnico, Setor, Veiculo, Terceiro, TecnicoDoServico };
 
 class TelaOrdem : public QDialog {
     Q_OBJECT
@@ -44,6 +44,9 @@ public:
     void cancelar();
     void mostrarPagina(int pagina);
     void excluirServico();
+    // "Localizar Técnico" for the services grid's current row: the chosen code
+    // goes through the same check as a typed one.
+    void localizarTecnico();
 
     QLineEdit *enumero, *edata, *eatendente, *ecliente, *esolicitante;
     QLabel *latendente, *lcliente;
