@@ -31,6 +31,11 @@ QString texto_justifica(const QString& Texto, int qtde_caracteres, const QString
         --n;
     if (caracter.isEmpty() && t.size() < n)
         throw std::invalid_argument("texto_justifica: empty padding character");
+    if (caracter.size() == 1 && !centro && t.size() < n) {
+        // one fill character: the same text as the loop below, in one step
+        const QString fill(n - t.size(), caracter.front());
+        return esquerda ? fill + t : t + fill;
+    }
     while (t.size() < n) {
         if (esquerda)
             t.prepend(caracter);
