@@ -209,7 +209,10 @@ void montar(QString& linha, Registro& r, const Layout& layout) {
         case Fonte::Valor: bruto = valorProsoft(r, c); break;
         case Fonte::Funcao: bruto = c.funcao(r); break;
         }
-        const QString campo = c.fonte == Fonte::Fixo ? c.pronto : core::texto_justifica(bruto, c.largura, c.preenche, c.tipo);
+        // an amount already has its field's width, in digits and a point
+        const QString campo = c.fonte == Fonte::Fixo    ? c.pronto
+                              : c.fonte == Fonte::Valor ? bruto
+                                                        : core::texto_justifica(bruto, c.largura, c.preenche, c.tipo);
         if (c.numero && bruto.size() > c.largura)
             r.aviso(QStringLiteral("%1 = %2 cortado para %3").arg(c.arg, bruto, campo));
         linha += campo;
@@ -238,22 +241,17 @@ QStringList escrever(db::Conexao& conexao, const Consulta& sql, const QDate& ini
         q.param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)));
         q.param(QStringLiteral("DEPOIS"), QDateTime(fim.addDays(1), QTime(0, 0)));
     };
-    int total = 0;
-    {
-        db::Consulta n(conexao, QStringLiteral("select count(*) as N from ") + sql.de + QStringLiteral(" where ") + sql.onde);
-        periodo(n);
-        n.proxima();
-        total = static_cast<int>(n.inteiro(QStringLiteral("N")));
-    }
-    QStringList linhas;
-    if (total == 0)
-        return linhas;
-    linhas.reserve(total);
-    db::Consulta q(conexao, QStringLiteral("select ") + sql.colunas + QStringLiteral(" from ") + sql.de +
-                                QStringLiteral(" where ") + sql.onde + QStringLiteral(" order by ") + sql.ordem);
+    // the bar's maximum comes with the rows, counted while the engine sorts them
+    db::Consulta q(conexao, QStringLiteral("select ") + sql.colunas + QStringLiteral(", count(*) over () as TOTAL_LINHAS from ") +
+                                sql.de + QStringLiteral(" where ") + sql.onde + QStringLiteral(" order by ") + sql.ordem);
     periodo(q);
-    int feitos = 0;
+    QStringList linhas;
+    int feitos = 0, total = 0;
     while (q.proxima()) {
+        if (total == 0) {
+            total = static_cast<int>(q.inteiro(QStringLiteral("TOTAL_LINHAS")));
+            linhas.reserve(total);
+        }
         Registro r{q, log, {}, {}, {}, {}};
         identificar(r);
         QString linha;
