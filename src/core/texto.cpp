@@ -2,11 +2,15 @@
 
 #include "core/codigo_pagina.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace core {
 
 QString tiraacento(const QString& Str) {
+    // plain ASCII has nothing to replace: the text is shared, not copied
+    if (std::all_of(Str.cbegin(), Str.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return Str;
     QString r = Str;
     for (QChar& c : r) {
         const int b = byteImpressora(c.unicode());
