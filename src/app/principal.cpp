@@ -460,13 +460,7 @@ void TfrmPrincipal::criarAcoes() {
             [this] { abrir(QStringLiteral("Tfrmempresa")); }, this)
             .exec();
     });
-    telas.insert(QStringLiteral("Tfrmexporta"), [this] {
-        if (!autentica(QStringLiteral("Configurações"), 4)) {
-            core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
-            return;
-        }
-        sped::Tfrmexporta(this).exec();
-    });
+    telas.insert(QStringLiteral("Tfrmexporta"), [this] { sped::Tfrmexporta(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcfop"), [this] { fiscal::Tfrmcfop(this).exec(); });
     telas.insert(QStringLiteral("Tfrmxloc_csosn"), [this] { fiscal::localizarCsosn(this); });
     telas.insert(QStringLiteral("Tfrmcst"), [this] { fiscal::Tfrmcst(this).exec(); });
@@ -756,7 +750,7 @@ void TfrmPrincipal::criarFaixa() {
                                 [this] { abrir(QStringLiteral("Tfrmsintegra_gerar")); }));
     // the accounting export has no menu entry of its own: it sits beside the other fiscal file
     pagina->grande(botaoSemAcao("ExportaodeDados1", QStringLiteral("Exportação de Dados"),
-                                [this] { abrir(QStringLiteral("Tfrmexporta")); }));
+                                [this] { ExportaodeDados1Click(); }));
 
     novaPagina(QStringLiteral("Relatórios"));
     pagina->novoGrupo(QStringLiteral("Gerenciais"));
@@ -1319,6 +1313,14 @@ void TfrmPrincipal::configuracoes() {
         return;
     }
     abrir(QStringLiteral("Tfrmconfig"));
+}
+
+void TfrmPrincipal::ExportaodeDados1Click() {
+    if (!autentica(QStringLiteral("Configurações"), 4)) {
+        core::dialogos().erro(QStringLiteral("Erro!"), QStringLiteral("Acesso não permitido!"));
+        return;
+    }
+    abrir(QStringLiteral("Tfrmexporta"));
 }
 
 void TfrmPrincipal::atualizacao() {

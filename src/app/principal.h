@@ -94,6 +94,7 @@ public:
     void caixa();
     void configuracoes();
     void atualizacao();
+    void ExportaodeDados1Click();
     void alterarDadosEmpresa();
     void preencherEmpresa();
 

@@ -100,12 +100,24 @@ QString FloatToStr(double valor) {
     return r + digitos.left(expoente + 1) + separador + digitos.mid(expoente + 1);
 }
 
-QString FormataValorProsoft(double fValor, int fQtde) {
-    const long long centavos = std::llround(std::fabs(Arredondar(fValor, 2)) * 100);
+namespace {
+
+QString prosoftDeCentavos(long long centavos, int fQtde, double valor) {
     const QString digitos = QString::number(centavos).rightJustified(fQtde - 1, QLatin1Char('0'));
     if (fQtde < 3 || digitos.size() > fQtde - 1)
-        throw ErroConversao(QStringLiteral("O valor %1 não cabe em %2 posições.").arg(fValor, 0, 'f', 2).arg(fQtde));
+        throw ErroConversao(QStringLiteral("O valor %1 não cabe em %2 posições.").arg(valor, 0, 'f', 2).arg(fQtde));
     return digitos.left(fQtde - 3) + QLatin1Char('.') + digitos.right(2);
+}
+
+}  // namespace
+
+QString FormataValorProsoft(double fValor, int fQtde) {
+    return prosoftDeCentavos(std::llround(std::fabs(Arredondar(fValor, 2)) * 100), fQtde, fValor);
+}
+
+QString FormataValorProsoft(const Moeda& fValor, int fQtde) {
+    const std::int64_t dm = fValor.arredondar(2).dm;
+    return prosoftDeCentavos((dm < 0 ? -dm : dm) / 100, fQtde, fValor.toDouble());
 }
 
 QString textoMascara(const Moeda& valor, const QString& mascara) {

@@ -43,5 +43,7 @@ QString PreencherNumero(long long numero, int largura);
 // decimals, sign dropped, zero-filled, with "." before the cents (12.5 in 10
 // gives "0000012.50"). A value too large for the field raises ErroConversao.
 QString FormataValorProsoft(double fValor, int fQtde);
+// The same from money, which is rounded to cents as Arredondar rounds (exactly, with no text in between).
+QString FormataValorProsoft(const Moeda& fValor, int fQtde);
 
 }  // namespace core

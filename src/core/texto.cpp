@@ -2,11 +2,15 @@
 
 #include "core/codigo_pagina.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace core {
 
 QString tiraacento(const QString& Str) {
+    // plain ASCII has nothing to replace: the text is shared, not copied
+    if (std::all_of(Str.cbegin(), Str.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return Str;
     QString r = Str;
     for (QChar& c : r) {
         const int b = byteImpressora(c.unicode());
@@ -31,6 +35,11 @@ QString texto_justifica(const QString& Texto, int qtde_caracteres, const QString
         --n;
     if (caracter.isEmpty() && t.size() < n)
         throw std::invalid_argument("texto_justifica: empty padding character");
+    if (caracter.size() == 1 && !centro && t.size() < n) {
+        // one fill character: the same text as the loop below, in one step
+        const QString fill(n - t.size(), caracter.front());
+        return esquerda ? fill + t : t + fill;
+    }
     while (t.size() < n) {
         if (esquerda)
             t.prepend(caracter);

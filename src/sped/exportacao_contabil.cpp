@@ -97,7 +97,9 @@ Campo brancos(int inicio, int largura, Verificacao v = {}) {
     return c;
 }
 // The amount 0 of width w, `vezes` times.
-Campo zeros(int inicio, int largura, int vezes = 1) { return fixo(inicio, core::FormataValorProsoft(0, largura).repeated(vezes)); }
+Campo zeros(int inicio, int largura, int vezes = 1) {
+    return fixo(inicio, core::FormataValorProsoft(core::Moeda{}, largura).repeated(vezes));
+}
 Campo texto(int inicio, int largura, const char* coluna, Verificacao v = {}) {
     Campo c;
     c.inicio = inicio;
@@ -168,15 +170,17 @@ Layout preparar(std::initializer_list<std::vector<Campo>> partes, int tamanho) {
 }
 
 QString valorProsoft(Registro& r, const Campo& c) {
-    const double v = r.q.moeda(c.arg).toDouble();
+    const core::Moeda v = r.q.moeda(c.arg);
     try {
         const QString t = core::FormataValorProsoft(v, c.largura);
-        if (v < 0 && !c.sinalConferido)
-            r.aviso(QStringLiteral("%1 = %2 negativo, gravado sem o sinal").arg(c.arg, textoValor(v)));
+        if (v < core::Moeda{} && !c.sinalConferido)
+            r.aviso(QStringLiteral("%1 = %2 negativo, gravado sem o sinal").arg(c.arg, textoValor(v.toDouble())));
         return t;
     } catch (const core::ErroConversao&) {
-        r.aviso(QStringLiteral("%1 = %2 não cabe em %3 posições, gravado zerado").arg(c.arg, textoValor(v)).arg(c.largura));
-        return core::FormataValorProsoft(0, c.largura);
+        r.aviso(QStringLiteral("%1 = %2 não cabe em %3 posições, gravado zerado")
+                    .arg(c.arg, textoValor(v.toDouble()))
+                    .arg(c.largura));
+        return core::FormataValorProsoft(core::Moeda{}, c.largura);
     }
 }
 
@@ -205,7 +209,10 @@ void montar(QString& linha, Registro& r, const Layout& layout) {
         case Fonte::Valor: bruto = valorProsoft(r, c); break;
         case Fonte::Funcao: bruto = c.funcao(r); break;
         }
-        const QString campo = c.fonte == Fonte::Fixo ? c.pronto : core::texto_justifica(bruto, c.largura, c.preenche, c.tipo);
+        // an amount already has its field's width, in digits and a point
+        const QString campo = c.fonte == Fonte::Fixo    ? c.pronto
+                              : c.fonte == Fonte::Valor ? bruto
+                                                        : core::texto_justifica(bruto, c.largura, c.preenche, c.tipo);
         if (c.numero && bruto.size() > c.largura)
             r.aviso(QStringLiteral("%1 = %2 cortado para %3").arg(c.arg, bruto, campo));
         linha += campo;
@@ -234,22 +241,17 @@ QStringList escrever(db::Conexao& conexao, const Consulta& sql, const QDate& ini
         q.param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)));
         q.param(QStringLiteral("DEPOIS"), QDateTime(fim.addDays(1), QTime(0, 0)));
     };
-    int total = 0;
-    {
-        db::Consulta n(conexao, QStringLiteral("select count(*) as N from ") + sql.de + QStringLiteral(" where ") + sql.onde);
-        periodo(n);
-        n.proxima();
-        total = static_cast<int>(n.inteiro(QStringLiteral("N")));
-    }
-    QStringList linhas;
-    if (total == 0)
-        return linhas;
-    linhas.reserve(total);
-    db::Consulta q(conexao, QStringLiteral("select ") + sql.colunas + QStringLiteral(" from ") + sql.de +
-                                QStringLiteral(" where ") + sql.onde + QStringLiteral(" order by ") + sql.ordem);
+    // the bar's maximum comes with the rows, counted while the engine sorts them
+    db::Consulta q(conexao, QStringLiteral("select ") + sql.colunas + QStringLiteral(", count(*) over () as TOTAL_LINHAS from ") +
+                                sql.de + QStringLiteral(" where ") + sql.onde + QStringLiteral(" order by ") + sql.ordem);
     periodo(q);
-    int feitos = 0;
+    QStringList linhas;
+    int feitos = 0, total = 0;
     while (q.proxima()) {
+        if (total == 0) {
+            total = static_cast<int>(q.inteiro(QStringLiteral("TOTAL_LINHAS")));
+            linhas.reserve(total);
+        }
         Registro r{q, log, {}, {}, {}, {}};
         identificar(r);
         QString linha;
@@ -510,15 +512,15 @@ QString cnpjFatura(Registro& r) {
 }
 // The gross value only when above zero; its sign is this field's own check.
 QString valorBruto(Registro& r) {
-    const double v = r.q.moeda(QStringLiteral("VALOR")).toDouble();
-    r.estado = v > 0 ? Registro::Estado::Valido : Registro::Estado::Invalido;
-    if (v <= 0)
-        return core::FormataValorProsoft(0, 14);
+    const core::Moeda v = r.q.moeda(QStringLiteral("VALOR"));
+    r.estado = v > core::Moeda{} ? Registro::Estado::Valido : Registro::Estado::Invalido;
+    if (r.estado == Registro::Estado::Invalido)
+        return core::FormataValorProsoft(core::Moeda{}, 14);
     try {
         return core::FormataValorProsoft(v, 14);
     } catch (const core::ErroConversao&) {
-        r.aviso(QStringLiteral("VALOR = %1 não cabe em 14 posições, gravado zerado").arg(textoValor(v)));
-        return core::FormataValorProsoft(0, 14);
+        r.aviso(QStringLiteral("VALOR = %1 não cabe em 14 posições, gravado zerado").arg(textoValor(v.toDouble())));
+        return core::FormataValorProsoft(core::Moeda{}, 14);
     }
 }
 
@@ -593,14 +595,14 @@ QStringList registrosTerceiros(db::Conexao& conexao, const QDate& inicio, const 
     QStringList r = escrever(
         conexao,
         {QStringLiteral("CODIGO, NOME, APELIDO, TIPO, CPF, ENDERECO, COMPLEMENTO, CEP, BAIRRO, CIDADE, UF, NASCIMENTO, "
-                        "TELEFONE1, EMAIL, RG, RG_ORGAO, RG_ESTADO, RG_EMISSAO, SEXO, CNAE, IBGE, COD_MUNICIPIO_IBGE"),
+                        "TELEFONE1, EMAIL, RG, RG_ORGAO, RG_ESTADO, cast(RG_EMISSAO as date) as RG_EMISSAO, SEXO, CNAE, IBGE, COD_MUNICIPIO_IBGE"),
          QStringLiteral("c000007"), filtroPeriodo("DATA_CADASTRO"), QStringLiteral("NOME, CODIGO")},
         inicio, fim, log, layoutCliente(), [](Registro& reg) { identificarTerceiro(reg, "CLIENTES"); });
     if (log.progresso)
         log.progresso(0, 0);
     log.linha(QStringLiteral("Exportando Cadastro de Fornecedores..."), CorLog::Verde);
     r += escrever(conexao,
-                  {QStringLiteral("CODIGO, NOME, FANTASIA, TIPO, CNPJ, ENDERECO, COMPLEMENTO, CEP, BAIRRO, CIDADE, UF, DATA, "
+                  {QStringLiteral("CODIGO, NOME, FANTASIA, TIPO, CNPJ, ENDERECO, COMPLEMENTO, CEP, BAIRRO, CIDADE, UF, cast(DATA as date) as DATA, "
                                   "TELEFONE1, FAX, EMAIL, HOMEPAGE, IE, IBGE, COD_MUNICIPIO_IBGE"),
                    QStringLiteral("c000009"), filtroPeriodo("DATA"), QStringLiteral("NOME, CODIGO")},
                   inicio, fim, log, layoutFornecedor(), [](Registro& reg) { identificarTerceiro(reg, "FORNECEDOR"); });
@@ -611,7 +613,8 @@ QStringList registrosNotasEntrada(db::Conexao& conexao, const QDate& inicio, con
     log.linha(QStringLiteral("Exportando Cadastro de Nota Fiscal de Entrada..."), CorLog::Verde);
     return escrever(
         conexao,
-        {QStringLiteral("n.NUMERO, n.CODFORNECEDOR, n.ESPECIE, n.SERIE, n.CFOP, n.DATA_EMISSAO, n.DATA_LANCAMENTO, "
+        {QStringLiteral("n.NUMERO, n.CODFORNECEDOR, n.ESPECIE, n.SERIE, n.CFOP, cast(n.DATA_EMISSAO as date) as DATA_EMISSAO, "
+                        "cast(n.DATA_LANCAMENTO as date) as DATA_LANCAMENTO, "
                         "n.TOTAL_PRODUTOS, n.BASE_ICMS, n.VALOR_ICMS, n.ICMS_ISENTO, n.ICMS_OUTRAS, n.IPI, n.TOTAL_NOTA, "
                         "n.FRETE, n.SEGURO, n.OUTRAS, n.INTEGRACAO, f.NOME, f.CNPJ, f.IE, f.UF, f.COD_MUNICIPIO_IBGE"),
          QStringLiteral("c000087 n join c000009 f on f.CODIGO = n.CODFORNECEDOR"), filtroPeriodo("n.DATA_LANCAMENTO"),
@@ -624,7 +627,7 @@ QStringList registrosNotasSaida(db::Conexao& conexao, const QDate& inicio, const
     log.linha(QStringLiteral("Exportando Cadastro de Nota Fiscal de Saida..."), CorLog::Verde);
     return escrever(
         conexao,
-        {QStringLiteral("n.NUMERO, n.SERIE_NF, n.CODCLIENTE, n.CFOP, n.DATA_SAIDA, n.TOTAL_NOTA, n.VALOR_PRODUTOS, "
+        {QStringLiteral("n.NUMERO, n.SERIE_NF, n.CODCLIENTE, n.CFOP, cast(n.DATA_SAIDA as date) as DATA_SAIDA, n.TOTAL_NOTA, n.VALOR_PRODUTOS, "
                         "n.BASE_CALCULO, n.VALOR_ICMS, n.VALOR_ISENTO_ICMS, n.OUTRAS_DESPESAS, n.VALOR_TOTAL_IPI, "
                         "n.ALIQUOTA_ICMS, n.OS_TOTAL_GERAL, n.FRETE, n.SEGURO, n.OPERACAO, n.SITUACAO_A, n.INTEGRACAO, "
                         "c.NOME, c.CPF, c.UF, c.COD_MUNICIPIO_IBGE"),
@@ -638,17 +641,17 @@ QStringList registrosFaturas(db::Conexao& conexao, const QDate& inicio, const QD
     log.linha(QStringLiteral("Exportando Cadastro de Faturas..."), CorLog::Verde);
     // The bill belongs to the purchase with its number and supplier entered on
     // its issue day; a second such purchase must not repeat the bill.
-    const QString nota = QStringLiteral(
-        "from c000087 n where n.NUMERO = p.NOTAFISCAL and n.CODFORNECEDOR = p.CODFORNECEDOR "
-        "and n.DATA_LANCAMENTO = p.DATA_EMISSAO");
     return escrever(
         conexao,
-        {QStringLiteral("p.NOTAFISCAL, p.DATA_EMISSAO, p.DATA_VENCIMENTO, p.DOCUMENTO, p.VALOR, p.VALORPAGO, "
-                        "(select first 1 n.SERIE ") + nota + QStringLiteral(" order by n.CODIGO) as SERIE, "
+        {QStringLiteral("p.NOTAFISCAL, cast(p.DATA_EMISSAO as date) as DATA_EMISSAO, "
+                        "cast(p.DATA_VENCIMENTO as date) as DATA_VENCIMENTO, p.DOCUMENTO, p.VALOR, p.VALORPAGO, n.SERIE, "
                         "f.NOME, f.CNPJ, f.IE, f.UF"),
-         QStringLiteral("c000046 p join c000009 f on f.CODIGO = p.CODFORNECEDOR"),
-         filtroPeriodo("p.DATA_EMISSAO") + QStringLiteral(" and exists (select 1 ") + nota + QLatin1Char(')'),
-         QStringLiteral("p.DATA_EMISSAO, p.CODIGO")},
+         QStringLiteral("c000046 p join (select NUMERO, CODFORNECEDOR, DATA_LANCAMENTO, min(SERIE) as SERIE "
+                        "from c000087 where") + filtroPeriodo("DATA_LANCAMENTO") +
+             QStringLiteral("group by NUMERO, CODFORNECEDOR, DATA_LANCAMENTO) n on n.NUMERO = p.NOTAFISCAL and "
+                            "n.CODFORNECEDOR = p.CODFORNECEDOR and n.DATA_LANCAMENTO = p.DATA_EMISSAO "
+                            "join c000009 f on f.CODIGO = p.CODFORNECEDOR"),
+         filtroPeriodo("p.DATA_EMISSAO"), QStringLiteral("p.DATA_EMISSAO, p.CODIGO")},
         inicio, fim, log, layoutFaturas(), [](Registro& r) {
             r.tabela = QStringLiteral("FATURAS");
             r.codigo = r.texto(QStringLiteral("NOTAFISCAL"));
@@ -660,7 +663,7 @@ QStringList registrosFaturas(db::Conexao& conexao, const QDate& inicio, const QD
 QStringList registrosReducaoZ(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log) {
     log.linha(QStringLiteral("Exportando Redução Z..."), CorLog::Verde);
     QString colunas = QStringLiteral(
-        "DATA_EMISSAO, NRO_ORDEM_EQP, NRO_SERIE_EQP, NRO_CONTADOR_INICIO, NRO_CONTADOR_FIM, NRO_CONTADOR_Z, "
+        "cast(DATA_EMISSAO as date) as DATA_EMISSAO, NRO_ORDEM_EQP, NRO_SERIE_EQP, NRO_CONTADOR_INICIO, NRO_CONTADOR_FIM, NRO_CONTADOR_Z, "
         "CONTADOR_REINICIO, TOTAL_INICIO_DIA, TOTAL_FINAL_DIA, TOTAL_DIA, CANCELAMENTO, DESCONTO, "
         "SUBSTITUICAO_TRIBUTARIA, ISENTO, NAO_INCIDENCIA");
     for (int i = 1; i <= 5; ++i)
@@ -691,18 +694,17 @@ void gravarArquivoExportacao(const QString& arquivo, const QStringList& registro
     if (!info.absoluteDir().exists())
         throw core::Erro(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo) +
                          QStringLiteral(": a pasta não existe."));
-    QByteArray bytes;
-    qsizetype tamanho = 0;
-    for (const QString& l : registros)
-        tamanho += l.size() + 2;
-    bytes.reserve(tamanho);
-    for (const QString& l : registros) {
-        core::anexarWindows1252(bytes, l);
-        bytes += "\r\n";
-    }
     QSaveFile f(arquivo);
     f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    bool ok = f.open(QIODevice::WriteOnly);
+    QByteArray linha;
+    for (qsizetype i = 0; ok && i < registros.size(); ++i) {
+        linha.clear();
+        core::anexarWindows1252(linha, registros[i]);
+        linha += "\r\n";
+        ok = f.write(linha) == linha.size();
+    }
+    if (!ok || !f.commit())
         throw core::Erro(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo) +
                          QStringLiteral(": ") + f.errorString());
 }

@@ -673,7 +673,7 @@ TEST_F(Principal, F5TomaOCaminhoDoCaixaDaVenda) {
 TEST_F(Principal, AutorizacoesDosComandos) {
     auto w = janelaLogada();
     registrarTelas(*w, {QStringLiteral("TfrmFormaPgto"), QStringLiteral("Tfrmconfig"), QStringLiteral("TFrmUpdater"),
-                        QStringLiteral("Tfrmcaixa")});
+                        QStringLiteral("Tfrmcaixa"), QStringLiteral("Tfrmexporta")});
     const QString codigo = w->sessao()->usuario()->codigo;
     struct Caso {
         const char* acesso;
@@ -695,8 +695,9 @@ TEST_F(Principal, AutorizacoesDosComandos) {
         }
     }
 
-    // A refused supervisor release: "Configurações" and "Atualização".
-    for (const QString& botao : {QStringLiteral("btAction24"), QStringLiteral("dxBarLargeButton31")}) {
+    // A refused supervisor release: "Configurações", "Atualização" and the accounting export.
+    for (const QString& botao :
+         {QStringLiteral("btAction24"), QStringLiteral("dxBarLargeButton31"), QStringLiteral("ExportaodeDados1")}) {
         SCOPED_TRACE(botao.toStdString());
         abertas.clear();
         dialogos->chamadas.clear();
@@ -708,10 +709,13 @@ TEST_F(Principal, AutorizacoesDosComandos) {
         EXPECT_EQ(dialogos->chamadas.back().titulo, QStringLiteral("Erro!"));
         EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Acesso não permitido!"));
     }
-    // a level-4 supervisor opens the settings
+    // a level-4 supervisor opens the settings and the accounting export
     logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
     w->acao(QStringLiteral("Action24"))->trigger();
     EXPECT_EQ(abertas, QStringList{QStringLiteral("Tfrmconfig")});
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->findChild<QToolButton*>(QStringLiteral("ExportaodeDados1"))->click();
+    EXPECT_EQ(abertas, QStringList({QStringLiteral("Tfrmconfig"), QStringLiteral("Tfrmexporta")}));
 
     // "Atendimento Pré-Venda": the sale's right, then the desk login (cancelled here).
     registrarTelas(*w, {QStringLiteral("TfrmPrevenda")});

@@ -135,15 +135,26 @@ TEST(PreencherNumero, ZerosOuAsteriscos) {
     EXPECT_EQ(core::PreencherNumero(123456, 5), QStringLiteral("*****"));
 }
 
+// The double and the money forms give the same text: cents rounded a half away from zero, no sign.
 TEST(FormataValorProsoft, CentavosComPontoESemSinal) {
-    EXPECT_EQ(core::FormataValorProsoft(12.5, 10), QStringLiteral("0000012.50"));
-    EXPECT_EQ(core::FormataValorProsoft(123.45, 14), QStringLiteral("00000000123.45"));
-    EXPECT_EQ(core::FormataValorProsoft(0, 5), QStringLiteral("00.00"));
-    EXPECT_EQ(core::FormataValorProsoft(-10, 14), QStringLiteral("00000000010.00"));
-    EXPECT_EQ(core::FormataValorProsoft(18, 7), QStringLiteral("0018.00"));
-    EXPECT_EQ(core::FormataValorProsoft(2.675, 7), QStringLiteral("0002.68"));
-    EXPECT_EQ(core::FormataValorProsoft(9999.99, 7), QStringLiteral("9999.99"));
-    EXPECT_THROW(core::FormataValorProsoft(10000, 7), core::ErroConversao);  // would lose a digit
+    const struct {
+        double valor;
+        int largura;
+        const char* esperado;
+    } casos[] = {{12.5, 10, "0000012.50"}, {123.45, 14, "00000000123.45"}, {0, 5, "00.00"},
+                 {-10, 14, "00000000010.00"}, {18, 7, "0018.00"}, {2.675, 7, "0002.68"}, {-2.675, 7, "0002.68"},
+                 {0.005, 5, "00.01"}, {9999.99, 7, "9999.99"}, {10000, 7, nullptr}};  // null: would lose a digit
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        const core::Moeda m = core::Moeda::deDouble(c.valor);
+        if (!c.esperado) {
+            EXPECT_THROW(core::FormataValorProsoft(c.valor, c.largura), core::ErroConversao);
+            EXPECT_THROW(core::FormataValorProsoft(m, c.largura), core::ErroConversao);
+            continue;
+        }
+        EXPECT_EQ(core::FormataValorProsoft(c.valor, c.largura), QString::fromLatin1(c.esperado));
+        EXPECT_EQ(core::FormataValorProsoft(m, c.largura), QString::fromLatin1(c.esperado));
+    }
 }
 
 TEST(UltimoDiaMes, UltimoDiaComAMesmaHora) {

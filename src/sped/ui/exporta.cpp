@@ -1,4 +1,5 @@
 #include "sped/ui/exporta.h"
+#include "sped/ui/log_tela.h"
 
 #include "core/datas.h"
 #include "core/dialogos.h"
@@ -22,25 +23,6 @@
 
 namespace sped {
 
-namespace {
-
-QPushButton* botao(const QString& texto, QWidget* pai) {
-    auto* b = new QPushButton(texto, pai);
-    b->setAutoDefault(false);
-    return b;
-}
-
-const char* corHtml(CorLog cor) {
-    switch (cor) {
-    case CorLog::Azul: return "#0000ff";
-    case CorLog::Verde: return "#008000";
-    case CorLog::Vermelho: return "#ff0000";
-    case CorLog::Preto: break;
-    }
-    return "#000000";
-}
-
-}  // namespace
 
 Tfrmexporta::Tfrmexporta(QWidget* pai)
     : QDialog(pai), log_([this](const QString& t, CorLog c) { Add_Log(t, c); }) {
@@ -56,7 +38,7 @@ Tfrmexporta::Tfrmexporta(QWidget* pai)
         e->setFocusPolicy(Qt::NoFocus);
     }
     ecaminho = new QLineEdit(kPrefixoExportacao, this);
-    BitBtn3 = botao(QStringLiteral("..."), this);
+    BitBtn3 = botaoComando(QStringLiteral("..."), this);
     BitBtn3->setToolTip(QStringLiteral("Localizar arquivo..."));
     DateEdit1 = new QLineEdit(this);
     DateEdit2 = new QLineEdit(this);
@@ -98,9 +80,9 @@ Tfrmexporta::Tfrmexporta(QWidget* pai)
     raiz->addWidget(ProgressBar1);
 
     auto* botoes = new QHBoxLayout;
-    btransfere = botao(QStringLiteral("F2 | Transferência de Dados"), this);
-    bcancela = botao(QStringLiteral("F3 | Cancela Operação"), this);
-    bretorna = botao(QStringLiteral("ESC | Retornar"), this);
+    btransfere = botaoComando(QStringLiteral("F2 | Transferência de Dados"), this);
+    bcancela = botaoComando(QStringLiteral("F3 | Cancela Operação"), this);
+    bretorna = botaoComando(QStringLiteral("ESC | Retornar"), this);
     botoes->addWidget(btransfere);
     botoes->addWidget(bcancela);
     botoes->addStretch();
@@ -192,8 +174,7 @@ void Tfrmexporta::btransfereClick() {
 }
 
 void Tfrmexporta::Add_Log(const QString& texto, CorLog cor) {
-    RichEdit1->append(QStringLiteral("<span style=\"color:%1; font-size:8pt\">%2</span>")
-                          .arg(QLatin1String(corHtml(cor)), texto.toHtmlEscaped()));
+    anexarLinhaLog(RichEdit1, texto, cor);
     QCoreApplication::processEvents();
 }
 

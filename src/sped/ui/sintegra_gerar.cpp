@@ -1,4 +1,5 @@
 #include "sped/ui/sintegra_gerar.h"
+#include "sped/ui/log_tela.h"
 
 #include "core/datas.h"
 #include "core/dialogos.h"
@@ -30,27 +31,11 @@ namespace sped {
 
 namespace {
 
-QPushButton* botao(const QString& texto, QWidget* pai) {
-    auto* b = new QPushButton(texto, pai);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QCheckBox* caixa(const QString& texto, bool marcada, bool mutavel, QWidget* pai) {
     auto* c = new QCheckBox(texto, pai);
     c->setChecked(marcada);
     c->setEnabled(mutavel);
     return c;
-}
-
-const char* corHtml(CorLog cor) {
-    switch (cor) {
-    case CorLog::Azul: return "#0000ff";
-    case CorLog::Verde: return "#008000";
-    case CorLog::Vermelho: return "#ff0000";
-    case CorLog::Preto: break;
-    }
-    return "#000000";
 }
 
 }  // namespace
@@ -155,10 +140,10 @@ Tfrmsintegra_gerar::Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidg
     log->setFocusPolicy(Qt::NoFocus);
     g->addWidget(log, 1);
     auto* botoes = new QHBoxLayout;
-    btgerar = botao(QStringLiteral("F2 | Gerar"), geracao);
-    btabrir = botao(QStringLiteral("F3 | Abrir"), geracao);
-    btvalidar = botao(QStringLiteral("F5 | Validar"), geracao);
-    btsair = botao(QStringLiteral("ESC | Sair"), geracao);
+    btgerar = botaoComando(QStringLiteral("F2 | Gerar"), geracao);
+    btabrir = botaoComando(QStringLiteral("F3 | Abrir"), geracao);
+    btvalidar = botaoComando(QStringLiteral("F5 | Validar"), geracao);
+    btsair = botaoComando(QStringLiteral("ESC | Sair"), geracao);
     botoes->addWidget(btgerar);
     botoes->addWidget(btabrir);
     botoes->addWidget(btvalidar);
@@ -172,9 +157,9 @@ Tfrmsintegra_gerar::Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidg
     auto* c = new QGridLayout(config);
     edit1 = new QLineEdit(QStringLiteral("c:\\sintegra.txt"), config);
     ed_validador = new QLineEdit(config);
-    btcaminho = botao(QStringLiteral("..."), config);
-    btvalidador_busca = botao(QStringLiteral("..."), config);
-    btsair2 = botao(QStringLiteral("ESC | Sair"), config);
+    btcaminho = botaoComando(QStringLiteral("..."), config);
+    btvalidador_busca = botaoComando(QStringLiteral("..."), config);
+    btsair2 = botaoComando(QStringLiteral("ESC | Sair"), config);
     c->addWidget(new QLabel(QStringLiteral("Caminho do Arquivo TXT:"), config), 0, 0);
     c->addWidget(edit1, 0, 1);
     c->addWidget(btcaminho, 0, 2);
@@ -319,9 +304,7 @@ void Tfrmsintegra_gerar::btabrirClick() {
 }
 
 void Tfrmsintegra_gerar::Add_Log(const QString& texto, CorLog cor) {
-    QString html = texto.toHtmlEscaped();
-    html.replace(QLatin1Char('\r'), QStringLiteral("<br>"));
-    log->append(QStringLiteral("<span style=\"color:%1; font-size:8pt\">%2</span>").arg(QLatin1String(corHtml(cor)), html));
+    anexarLinhaLog(log, texto, cor);
     QCoreApplication::processEvents();
 }
 
