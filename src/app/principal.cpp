@@ -46,6 +46,7 @@
 #include "core/configuracoes.h"
 #include "core/ficha_empresa.h"
 #include "compras/ui/compra_menu.h"
+#include "compras/ui/importa_nfe.h"
 #include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
 #include "os/ui/os_menu.h"
@@ -433,6 +434,7 @@ void TfrmPrincipal::criarAcoes() {
             tela.exec();
     });
     telas.insert(QStringLiteral("Tfrmcompra_menu"), [this] { compras::Tfrmcompra_menu(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmimporta_nfe"), [this] { compras::Tfrmimporta_nfe(this).exec(); });
     telas.insert(QStringLiteral("TfrmOrcamento"), [this] {
         orcamentos::FuncoesOrcamento f;
         f.clientes = [this] { abrir(QStringLiteral("Tfrmcliente")); };
