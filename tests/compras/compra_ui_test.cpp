@@ -7,6 +7,8 @@
 #include "core/ui/campos.h"
 #include "compras/ui/compra_menu.h"
 #include "compras/ui/importa_nfe.h"
+#include "platform/caminhos.h"
+#include "platform/relatorio.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "fiscal/ui/xloc_fiscal.h"
@@ -541,6 +543,21 @@ TEST_F(ComprasTela, ImportacaoDeXmlPelaListaDeCompras) {
         EXPECT_EQ(t->grade->item(1, 3)->text(), QStringLiteral("000900"));
         EXPECT_TRUE(t->grade->item(0, 3)->text().isEmpty());  // registered by the save
         EXPECT_EQ(t->gradePagar->rowCount(), 2);
+        // F7 prints the note on screen with the items as reviewed
+        const QString pasta = platform::sDiretorioAplicacao();
+        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+        QStringList impresso;
+        platform::definirSaida([&](const platform::Documento& d, const platform::OpcoesSaida&) {
+            for (const auto& pagina : d.paginas)
+                for (const platform::Operacao& o : pagina)
+                    impresso << o.texto;
+        });
+        QTest::keyClick(t, Qt::Key_F7);
+        platform::definirSaida({});
+        platform::definirDiretorioAplicacao(pasta);
+        EXPECT_TRUE(impresso.contains(QStringLiteral("Açúcar cristal 5 kg"))) << impresso.join(u'|').toStdString();
+        EXPECT_TRUE(impresso.contains(QStringLiteral("1.308,55"))) << impresso.join(u'|').toStdString();
+        EXPECT_TRUE(impresso.contains(QStringLiteral("121,20"))) << impresso.join(u'|').toStdString();
         // a key in the grid enables the save; F2 saves
         t->grade->setFocus();
         QTest::keyClick(t->grade, Qt::Key_Down);

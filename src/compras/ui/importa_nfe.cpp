@@ -55,6 +55,9 @@ QLineEdit* campo(const char* nome, bool leitura = true) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(nome));
     e->setReadOnly(leitura);
+    // the document's own values are read, not typed: Tab goes between what the user works on
+    if (leitura)
+        e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
 
@@ -89,7 +92,8 @@ TFMargemLucro::TFMargemLucro(QWidget* pai) : QDialog(pai) {
 Tfrmimporta_nfe::Tfrmimporta_nfe(QWidget* pai, const QString& arquivo) : QDialog(pai), arquivo_(arquivo) {
     setObjectName(QStringLiteral("frmimporta_nfe"));
     setWindowTitle(QStringLiteral(" Importação de Nota Fiscal Eletrônica"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // the field being typed in stands out, as in the other entry screens of the program
+    setStyleSheet(QStringLiteral("QLineEdit:focus { background-color: rgb(248, 250, 160); }"));
     auto* raiz = new QVBoxLayout(this);
 
     auto* cab = new QGridLayout;
@@ -326,6 +330,7 @@ Tfrmimporta_nfe::Tfrmimporta_nfe(QWidget* pai, const QString& arquivo) : QDialog
             e->setText(valor(v));
         });
     ecod_destinatario->setText(QStringLiteral("000001"));
+    bimporta->setFocus();
 }
 
 void Tfrmimporta_nfe::showEvent(QShowEvent* e) {
@@ -502,6 +507,7 @@ void Tfrmimporta_nfe::mostrarNota() {
     grade->horizontalHeader()->setSectionResizeMode(cNome, QHeaderView::Stretch);
     if (grade->rowCount() > 0)
         grade->setCurrentCell(0, cPreco);
+    grade->setFocus();
     mostrarDuplicatas();
 }
 
