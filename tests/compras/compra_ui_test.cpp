@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -543,6 +544,10 @@ TEST_F(ComprasTela, ImportacaoDeXmlPelaListaDeCompras) {
         EXPECT_EQ(t->grade->item(1, 3)->text(), QStringLiteral("000900"));
         EXPECT_TRUE(t->grade->item(0, 3)->text().isEmpty());  // registered by the save
         EXPECT_EQ(t->gradePagar->rowCount(), 2);
+        // a key in the grid enables the save
+        t->grade->setFocus();
+        QTest::keyClick(t->grade, Qt::Key_Down);
+        EXPECT_TRUE(t->bgravar->isEnabled());
         // F7 prints the note on screen with the items as reviewed
         const QString pasta = platform::sDiretorioAplicacao();
         platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
@@ -558,10 +563,27 @@ TEST_F(ComprasTela, ImportacaoDeXmlPelaListaDeCompras) {
         EXPECT_TRUE(impresso.contains(QStringLiteral("Açúcar cristal 5 kg"))) << impresso.join(u'|').toStdString();
         EXPECT_TRUE(impresso.contains(QStringLiteral("1.308,55"))) << impresso.join(u'|').toStdString();
         EXPECT_TRUE(impresso.contains(QStringLiteral("121,20"))) << impresso.join(u'|').toStdString();
-        // a key in the grid enables the save; F2 saves
+        // Esc in the margin dialog changes nothing; Enter applies the margin to every item
+        const QString preco = t->grade->item(0, 13)->text();
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+        t->bmargem->click();
+        EXPECT_EQ(t->grade->item(0, 13)->text(), preco);
+        QTimer::singleShot(0, [] {
+            auto* m = qobject_cast<compras::TFMargemLucro*>(QApplication::activeModalWidget());
+            ASSERT_NE(m, nullptr);
+            m->eMargem->setValue(25);
+            QTest::keyClick(m->eMargem, Qt::Key_Return);
+        });
+        t->bmargem->click();
+        EXPECT_EQ(t->grade->item(0, 12)->text(), QStringLiteral("25,00"));
+        EXPECT_EQ(t->grade->item(0, 13)->text(), QStringLiteral("151,50"));  // 121,20 + 25 %
+        // Del asks first; No keeps the item
         t->grade->setFocus();
-        QTest::keyClick(t->grade, Qt::Key_Down);
-        EXPECT_TRUE(t->bgravar->isEnabled());
+        t->grade->setCurrentCell(1, 4);
+        dialogos->respostas = {false};
+        QTest::keyClick(t->grade, Qt::Key_Delete);
+        EXPECT_EQ(t->grade->rowCount(), 2);
+        EXPECT_EQ(dialogos->chamadas.back().tipo, QStringLiteral("pergunta"));
         QTest::keyClick(t, Qt::Key_F2);
         viu = true;
     });

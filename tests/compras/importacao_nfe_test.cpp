@@ -315,6 +315,24 @@ TEST_F(ImportacaoNfe, NotaGravadaInteiraNumaSoTransacao) {
     }
 }
 
+TEST_F(ImportacaoNfe, CanceladaDepoisDoItemCorrenteSemEscreverNada) {
+    int vistos = 0;
+    try {
+        importarNota(conexao, econexao2, lerNotaFornecedor(fixture()), kHoje, OrigemArquivo::Computador,
+                     [&](int feitos, int total, const nfe::TProd&) {
+                         EXPECT_EQ(total, 2);
+                         vistos = feitos;
+                         return false;
+                     });
+        ADD_FAILURE();
+    } catch (const Recusa& r) {
+        EXPECT_EQ(r.texto(), QStringLiteral("Importação Cancalada pelo usuário!"));
+    }
+    EXPECT_EQ(vistos, 1);
+    for (const char* tabela : {"c000009", "c000087", "c000088", "c000032", "c000046"})
+        EXPECT_EQ(contar(tabela), 0) << tabela;
+}
+
 TEST_F(ImportacaoNfe, ErroNoMeioDaGravacaoNaoDeixaNada) {
     Importacao imp = importar(fixture());
     teste::DialogosRoteiro d;

@@ -83,10 +83,17 @@ TFMargemLucro::TFMargemLucro(QWidget* pai) : QDialog(pai) {
     l->addWidget(titulo);
     l->addWidget(eMargem);
     l->addWidget(new QLabel(QStringLiteral("Enter aplica a margem; Esc volta sem alterar.")));
-    connect(eMargem, &QAbstractSpinBox::editingFinished, this, [this] {
-        if (eMargem->hasFocus())
-            accept();
-    });
+    eMargem->setFocus();
+}
+
+void TFMargemLucro::keyPressEvent(QKeyEvent* e) {
+    // Enter in the box (which passes it on) applies the margin
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        eMargem->interpretText();
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 Tfrmimporta_nfe::Tfrmimporta_nfe(QWidget* pai, const QString& arquivo) : QDialog(pai), arquivo_(arquivo) {
@@ -353,12 +360,6 @@ void Tfrmimporta_nfe::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F7:
         imprimir();
         return;
-    case Qt::Key_Delete:
-        if (grade->hasFocus()) {
-            excluirItem();
-            return;
-        }
-        break;
     default:
         break;
     }
@@ -368,6 +369,10 @@ void Tfrmimporta_nfe::keyPressEvent(QKeyEvent* e) {
 bool Tfrmimporta_nfe::eventFilter(QObject* o, QEvent* e) {
     if (o == grade && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Delete) {
+            excluirItem();
+            return true;
+        }
         bgravar->setEnabled(imp_.has_value());
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             grade->setCurrentCell(std::min(grade->currentRow() + 1, grade->rowCount() - 1), grade->currentColumn());
@@ -645,7 +650,9 @@ void Tfrmimporta_nfe::aplicarMargemLucro() {
 void Tfrmimporta_nfe::gerar() {
     if (!imp_)
         return;
-    imp_->cabecalho.obs5 = core::zerarcodigo(econta->text().trimmed(), 6).left(6);
+    const QString conta = econta->text().trimmed();
+    imp_->cabecalho.obs5 = conta.isEmpty() ? QString() : core::zerarcodigo(conta, 6).left(6);
+    econta->setText(imp_->cabecalho.obs5);
     imp_->cabecalho.obs6 = ehistorico->text();
     imp_->cabecalho.obs8 = QString::number(ecount->value());
     try {

@@ -25,6 +25,9 @@ class TFMargemLucro : public QDialog {
 public:
     explicit TFMargemLucro(QWidget* pai = nullptr);
     QDoubleSpinBox* eMargem;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 class Tfrmimporta_nfe : public QDialog {
