@@ -387,6 +387,9 @@ TEST_F(ImportacaoNfe, ConferenciaAntesDeGravarRecusaSemEscrever) {
     EXPECT_EQ(recusa(semBarras, {true}), QStringLiteral("Atenção!\nExiste Produto que precisa ser localizado para "
                                                         "referenciamento ao cadastro, VERIFIQUE."));
     EXPECT_EQ(recusa(semPreco, {true}), QStringLiteral("Atenção!\nProduto Sem Preço de Venda, VERIFIQUE."));
+    Importacao caixa14 = base;
+    caixa14.itens[1].codbarra = QStringLiteral("17891000100100");
+    EXPECT_TRUE(recusa(caixa14, {true}).contains(QStringLiteral("17891000100100 do item 002")));
     EXPECT_EQ(recusa(base, {false}), QString());  // model 55 not registered: stops without a message
 
     Importacao semConta = base;
