@@ -47,6 +47,7 @@
 #include "core/ficha_empresa.h"
 #include "compras/ui/compra_menu.h"
 #include "sped/ui/exporta.h"
+#include "compras/ui/importa_nfe.h"
 #include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
 #include "os/ui/os_menu.h"
@@ -447,6 +448,7 @@ void TfrmPrincipal::criarAcoes() {
             tela.exec();
     });
     telas.insert(QStringLiteral("Tfrmcompra_menu"), [this] { compras::Tfrmcompra_menu(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmimporta_nfe"), [this] { compras::Tfrmimporta_nfe(this).exec(); });
     telas.insert(QStringLiteral("TfrmOrcamento"), [this] {
         orcamentos::FuncoesOrcamento f;
         f.clientes = [this] { abrir(QStringLiteral("Tfrmcliente")); };

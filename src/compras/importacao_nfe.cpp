@@ -328,6 +328,12 @@ void conferirImportacao(db::Conexao& conexao, core::Dialogos& d, Importacao& imp
             throw Recusa(QStringLiteral("Atenção!\nExiste Produto que precisa ser localizado para referenciamento "
                                         "ao cadastro, VERIFIQUE."),
                          {}, QStringLiteral("Importação de XML"));
+        // a GTIN-14 (a box's) is wider than the product's barcode column
+        if (i.codbarra.trimmed().size() > 13)
+            throw Recusa(QStringLiteral("O código de barras %1 do item %2 tem mais de 13 dígitos: escolha o produto "
+                                        "do item (duplo clique no código) ou corrija o código de barras.")
+                             .arg(i.codbarra.trimmed(), i.item),
+                         {}, QStringLiteral("Importação de XML"));
         if (i.precovenda <= Moeda())
             throw Recusa(QStringLiteral("Atenção!\nProduto Sem Preço de Venda, VERIFIQUE."), {},
                          QStringLiteral("Importação de XML"));

@@ -5,6 +5,7 @@
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
 #include "sped/ui/exporta.h"
+#include "compras/ui/importa_nfe.h"
 #include "sped/ui/sintegra_gerar.h"
 #include "compras/ui/compra_item.h"
 #include "compras/ui/produto_gradef.h"
@@ -440,6 +441,16 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return std::unique_ptr<QWidget>(std::move(t));
          }},
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
+        {"Tfrmimporta_nfe", [] {
+             // a supplier's note on screen, the state the user reviews
+             db::Conexao& c = core::frmmodulo().Conexao;
+             c.executar(QStringLiteral("update c000004 set CNPJ = '11.222.333/0001-81' where CODIGO = '000001'"));
+             c.confirmar();
+             auto t = std::make_unique<compras::Tfrmimporta_nfe>(
+                 nullptr, qEnvironmentVariable("OMBRISA_FONTES") + QStringLiteral("/tests/compras/xml/nota_fornecedor.xml"));
+             t->importar();
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
         {"Tfrmsintegra_gerar",
          [this] {
              return tela<sped::Tfrmsintegra_gerar>(std::function<void()>{}, nullptr,

@@ -6,6 +6,9 @@
 #include "compras/ui/produto_serial.h"
 #include "core/ui/campos.h"
 #include "compras/ui/compra_menu.h"
+#include "compras/ui/importa_nfe.h"
+#include "platform/caminhos.h"
+#include "platform/relatorio.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "fiscal/ui/xloc_fiscal.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -515,3 +519,88 @@ TEST_F(ComprasTela, RentabilidadeESeriais) {
 }
 
 }  // namespace
+
+// The supplier's file imported from the purchase list: a two-item note whose first item is a new product,
+// reviewed by keyboard and saved, then listed with its payables.
+TEST_F(ComprasTela, ImportacaoDeXmlPelaListaDeCompras) {
+    executar(QStringLiteral("update c000004 set CNPJ = '11.222.333/0001-81' where CODIGO = '000001'"));
+    executar(QStringLiteral("insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('01', 'NFE', 'NFE', '55')"));
+    executar(QStringLiteral("update c000001 set PLANO_PAGTO_FORN = '000030'"));
+    executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, CODBARRA, PRECOVENDA, QTDE_EMBALAGEM) values "
+                            "('000900', 'REFRIGERANTE COLA 2 L', '7891000100103', 5.5, 12)"));
+    dialogos->textos = {qEnvironmentVariable("OMBRISA_FONTES") + QStringLiteral("/tests/compras/xml/nota_fornecedor.xml")};
+
+    compras::Tfrmcompra_menu lista;
+    ativar(lista);
+    bool viu = false;
+    QTimer::singleShot(0, [&] {
+        auto* t = qobject_cast<compras::Tfrmimporta_nfe*>(QApplication::activeModalWidget());
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->bgravar->isEnabled());
+        t->bimporta->click();
+        EXPECT_EQ(t->enota->text(), QStringLiteral("000123"));
+        EXPECT_EQ(t->ecnpj_emitente->text(), QStringLiteral("12.345.678/0001-95"));
+        ASSERT_EQ(t->grade->rowCount(), 2);
+        EXPECT_EQ(t->grade->item(1, 3)->text(), QStringLiteral("000900"));
+        EXPECT_TRUE(t->grade->item(0, 3)->text().isEmpty());  // registered by the save
+        EXPECT_EQ(t->gradePagar->rowCount(), 2);
+        // a key in the grid enables the save
+        t->grade->setFocus();
+        QTest::keyClick(t->grade, Qt::Key_Down);
+        EXPECT_TRUE(t->bgravar->isEnabled());
+        // F7 prints the note on screen with the items as reviewed
+        const QString pasta = platform::sDiretorioAplicacao();
+        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+        QStringList impresso;
+        platform::definirSaida([&](const platform::Documento& d, const platform::OpcoesSaida&) {
+            for (const auto& pagina : d.paginas)
+                for (const platform::Operacao& o : pagina)
+                    impresso << o.texto;
+        });
+        QTest::keyClick(t, Qt::Key_F7);
+        platform::definirSaida({});
+        platform::definirDiretorioAplicacao(pasta);
+        EXPECT_TRUE(impresso.contains(QStringLiteral("Açúcar cristal 5 kg"))) << impresso.join(u'|').toStdString();
+        EXPECT_TRUE(impresso.contains(QStringLiteral("1.308,55"))) << impresso.join(u'|').toStdString();
+        EXPECT_TRUE(impresso.contains(QStringLiteral("121,20"))) << impresso.join(u'|').toStdString();
+        // Esc in the margin dialog changes nothing; Enter applies the margin to every item
+        const QString preco = t->grade->item(0, 13)->text();
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+        t->bmargem->click();
+        EXPECT_EQ(t->grade->item(0, 13)->text(), preco);
+        QTimer::singleShot(0, [] {
+            auto* m = qobject_cast<compras::TFMargemLucro*>(QApplication::activeModalWidget());
+            ASSERT_NE(m, nullptr);
+            m->eMargem->setValue(25);
+            QTest::keyClick(m->eMargem, Qt::Key_Return);
+        });
+        t->bmargem->click();
+        EXPECT_EQ(t->grade->item(0, 12)->text(), QStringLiteral("25,00"));
+        EXPECT_EQ(t->grade->item(0, 13)->text(), QStringLiteral("151,50"));  // 121,20 + 25 %
+        // Del asks first; No keeps the item
+        t->grade->setFocus();
+        t->grade->setCurrentCell(1, 4);
+        dialogos->respostas = {false};
+        QTest::keyClick(t->grade, Qt::Key_Delete);
+        EXPECT_EQ(t->grade->rowCount(), 2);
+        EXPECT_EQ(dialogos->chamadas.back().tipo, QStringLiteral("pergunta"));
+        QTest::keyClick(t, Qt::Key_F2);
+        viu = true;
+    });
+    lista.bimportar->click();
+    ASSERT_TRUE(viu);
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Importação Concluida Com Sucesso!"));
+
+    // the list re-read after the import shows the purchase
+    ASSERT_EQ(lista.grade->rowCount(), 1);
+    EXPECT_EQ(lista.grade->item(0, 1)->text(), QStringLiteral("000123"));
+    db::Consulta q(core::frmmodulo().Conexao,
+                   QStringLiteral("select count(*), sum(VALOR) from c000046 where CODNOTA = (select CODIGO from c000087)"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.valor(0).toInt(), 2);
+    EXPECT_DOUBLE_EQ(q.valor(1).toDouble(), 1308.55);
+    db::Consulta p(core::frmmodulo().Conexao, QStringLiteral("select count(*) from c000025"));
+    ASSERT_TRUE(p.proxima());
+    EXPECT_EQ(p.valor(0).toInt(), 2);
+}

@@ -315,6 +315,24 @@ TEST_F(ImportacaoNfe, NotaGravadaInteiraNumaSoTransacao) {
     }
 }
 
+TEST_F(ImportacaoNfe, CanceladaDepoisDoItemCorrenteSemEscreverNada) {
+    int vistos = 0;
+    try {
+        importarNota(conexao, econexao2, lerNotaFornecedor(fixture()), kHoje, OrigemArquivo::Computador,
+                     [&](int feitos, int total, const nfe::TProd&) {
+                         EXPECT_EQ(total, 2);
+                         vistos = feitos;
+                         return false;
+                     });
+        ADD_FAILURE();
+    } catch (const Recusa& r) {
+        EXPECT_EQ(r.texto(), QStringLiteral("Importação Cancalada pelo usuário!"));
+    }
+    EXPECT_EQ(vistos, 1);
+    for (const char* tabela : {"c000009", "c000087", "c000088", "c000032", "c000046"})
+        EXPECT_EQ(contar(tabela), 0) << tabela;
+}
+
 TEST_F(ImportacaoNfe, ErroNoMeioDaGravacaoNaoDeixaNada) {
     Importacao imp = importar(fixture());
     teste::DialogosRoteiro d;
@@ -369,6 +387,9 @@ TEST_F(ImportacaoNfe, ConferenciaAntesDeGravarRecusaSemEscrever) {
     EXPECT_EQ(recusa(semBarras, {true}), QStringLiteral("Atenção!\nExiste Produto que precisa ser localizado para "
                                                         "referenciamento ao cadastro, VERIFIQUE."));
     EXPECT_EQ(recusa(semPreco, {true}), QStringLiteral("Atenção!\nProduto Sem Preço de Venda, VERIFIQUE."));
+    Importacao caixa14 = base;
+    caixa14.itens[1].codbarra = QStringLiteral("17891000100100");
+    EXPECT_TRUE(recusa(caixa14, {true}).contains(QStringLiteral("17891000100100 do item 002")));
     EXPECT_EQ(recusa(base, {false}), QString());  // model 55 not registered: stops without a message
 
     Importacao semConta = base;

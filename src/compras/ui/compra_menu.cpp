@@ -3,6 +3,7 @@
 #include "cadastros/ui/xloc_fornecedor.h"
 #include "compras/compra.h"
 #include "compras/ui/compra.h"
+#include "compras/ui/importa_nfe.h"
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
 #include "core/codigos.h"
@@ -125,9 +126,13 @@ Tfrmcompra_menu::Tfrmcompra_menu(QWidget* pai) : QDialog(pai) {
     connect(bincluir, &QPushButton::clicked, this, &Tfrmcompra_menu::Incluir);
     connect(balterar, &QPushButton::clicked, this, &Tfrmcompra_menu::Alterar);
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmcompra_menu::Excluir);
-    // the reports and the XML import are not in this version yet
+    // the reports are not in this version yet
     connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
-    connect(bimportar, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(bimportar, &QPushButton::clicked, this, [this] {
+        Tfrmimporta_nfe d(this);
+        d.exec();
+        Filtrar();
+    });
     connect(bsair, &QPushButton::clicked, this, &QDialog::reject);
     connect(bfornecedor, &QPushButton::clicked, this, [this] {
         core::Tfrmmodulo& m = core::frmmodulo();

@@ -69,6 +69,13 @@ QString nomeDe(db::Conexao& c, const QString& sql, const QString& codigo) {
 
 void definirAbrirTelaProduto(AbrirTelaProduto abrir) { abridor() = std::move(abrir); }
 
+void abrirTelaProduto(QWidget* pai) {
+    if (abridor())
+        abridor()(pai);
+    else
+        core::funcaoIndisponivel();
+}
+
 namespace {
 AbrirTela& abridorTela() {
     static AbrirTela a;

@@ -24,6 +24,8 @@ namespace produtos {
 // set: the function is not available.
 using AbrirTelaProduto = std::function<void(QWidget* pai)>;
 void definirAbrirTelaProduto(AbrirTelaProduto abrir);
+// The product registration screen the program installed (by the settings' kind of product screen).
+void abrirTelaProduto(QWidget* pai);
 using AbrirTela = std::function<void(const QString& classe)>;
 void definirAbrirTela(AbrirTela abrir);
 void abrirTela(const QString& classe);
