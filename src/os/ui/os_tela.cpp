@@ -72,44 +72,28 @@ std::optional<QString> codigoDe(const std::optional<QVariantMap>& linha) {
     return c.isEmpty() ? std::nullopt : std::optional<QString>(c);
 }
 
+// A lookup opened modally: the code of the row chosen in it.
+template <class Janela>
+std::optional<QString> codigoEscolhido(Janela&& x) {
+    x.exec();
+    return codigoDe(x.escolhido());
+}
+
 std::optional<QString> abrirBusca(Busca busca, QWidget* pai) {
     switch (busca) {
-    case Busca::Atendente: {
-        cadastros::Tfrmloc_funci x(listaFuncionariosAtivos(), pai);
-        x.exec();
-        return codigoDe(x.escolhido());
-    }
-    case Busca::Tecnico: {
-        cadastros::Tfrmloc_funci x(listaTecnicos(), pai);
-        x.exec();
-        return codigoDe(x.escolhido());
-    }
+    case Busca::Atendente: return codigoEscolhido(cadastros::Tfrmloc_funci(listaFuncionariosAtivos(), pai));
+    case Busca::Tecnico: return codigoEscolhido(cadastros::Tfrmloc_funci(listaTecnicos(), pai));
     case Busca::TecnicoDoServico: {
         cadastros::Tfrmloc_funci x(listaTecnicos(), pai);
         x.setWindowTitle(QStringLiteral("Localizar Técnico"));
-        x.exec();
-        return codigoDe(x.escolhido());
+        return codigoEscolhido(x);
     }
-    case Busca::Cliente: {
-        cadastros::Tfrmxloc_cliente x(pai);
-        x.exec();
-        return codigoDe(x.escolhido());
-    }
-    case Busca::Setor: {
-        cadastros::Tfrmloc_setor x(pai);
-        x.exec();
-        return codigoDe(x.escolhido());
-    }
-    case Busca::Veiculo: {
-        cadastros::Tfrmloc_veiculo x(pai);
-        x.exec();
-        return codigoDe(x.escolhido());
-    }
-    case Busca::Terceiro: {
-        core::ListaLocalizar x(listaFornecedoresPorNome(), QStringLiteral("Localizar Empresa (Tercerizada)"), pai);
-        x.exec();
-        return codigoDe(x.escolhido());
-    }
+    case Busca::Cliente: return codigoEscolhido(cadastros::Tfrmxloc_cliente(pai));
+    case Busca::Setor: return codigoEscolhido(cadastros::Tfrmloc_setor(pai));
+    case Busca::Veiculo: return codigoEscolhido(cadastros::Tfrmloc_veiculo(pai));
+    case Busca::Terceiro:
+        return codigoEscolhido(
+            core::ListaLocalizar(listaFornecedoresPorNome(), QStringLiteral("Localizar Empresa (Tercerizada)"), pai));
     }
     return std::nullopt;
 }
@@ -132,6 +116,48 @@ QLineEdit* campoCodigo() {
     e->setMaxLength(6);
     core::larguraPara(e, QStringLiteral("0000000"));
     return e;
+}
+
+// A code field's row in a grid: its caption, the code, the lookup button and the name beside it.
+void linhaCodigo(QGridLayout* g, int linha, int coluna, const QString& rotulo, QLineEdit* codigo, QPushButton* botao,
+                 QLabel* nome, int larguraNome = 1) {
+    g->addWidget(new QLabel(rotulo), linha, coluna);
+    g->addWidget(codigo, linha, coluna + 1);
+    g->addWidget(botao, linha, coluna + 2);
+    g->addWidget(nome, linha, coluna + 3, 1, larguraNome);
+}
+
+// A page led by a code field with its lookup, then captioned fields one a row,
+// each spanning `largura` columns.
+void paginaDeCodigo(QGridLayout* g, const QString& rotulo, QLineEdit* codigo, QPushButton* botao, QLabel* nome,
+                    std::initializer_list<std::pair<const char*, QWidget*>> campos, int largura) {
+    linhaCodigo(g, 0, 0, rotulo, codigo, botao, nome);
+    int r = 1;
+    for (const auto& [legenda, campo] : campos) {
+        g->addWidget(new QLabel(QString::fromUtf8(legenda)), r, 0);
+        g->addWidget(campo, r++, 1, 1, largura);
+    }
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(r, 1);
+}
+
+// A page's foot: its buttons on the left, its subtotal, discount and total on the right.
+QHBoxLayout* linhaTotais(std::initializer_list<QPushButton*> botoes, QLineEdit* subtotal, QLineEdit* desconto,
+                         QLineEdit* total) {
+    auto* l = new QHBoxLayout;
+    for (QPushButton* b : botoes) {
+        b->setAutoDefault(false);
+        l->addWidget(b);
+    }
+    l->addStretch();
+    const std::pair<QString, QLineEdit*> campos[] = {{QStringLiteral("Subtotal:"), subtotal},
+                                                     {QStringLiteral("Desconto:"), desconto},
+                                                     {QStringLiteral("Total:"), total}};
+    for (const auto& [rotulo, campo] : campos) {
+        l->addWidget(new QLabel(rotulo));
+        l->addWidget(campo);
+    }
+    return l;
 }
 
 QDateTime diaDoCampo(const QLineEdit* e, const QString& rotulo) {
@@ -201,16 +227,10 @@ TelaOrdem::TelaOrdem(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitur
     cab->addWidget(enumero, 0, 1);
     cab->addWidget(new QLabel(QStringLiteral("Data:")), 0, 2);
     cab->addWidget(edata, 0, 3);
-    cab->addWidget(new QLabel(QStringLiteral("Atend.:")), 0, 4);
-    cab->addWidget(eatendente, 0, 5);
-    cab->addWidget(batendente, 0, 6);
-    cab->addWidget(latendente, 0, 7);
+    linhaCodigo(cab, 0, 4, QStringLiteral("Atend.:"), eatendente, batendente, latendente);
     cab->addWidget(new QLabel(QStringLiteral("Tipo:")), 0, 8);
     cab->addWidget(ctipo, 0, 9);
-    cab->addWidget(new QLabel(QStringLiteral("Cliente:")), 1, 0);
-    cab->addWidget(ecliente, 1, 1);
-    cab->addWidget(bcliente, 1, 2);
-    cab->addWidget(lcliente, 1, 3, 1, 5);
+    linhaCodigo(cab, 1, 0, QStringLiteral("Cliente:"), ecliente, bcliente, lcliente, 5);
     cab->addWidget(new QLabel(QStringLiteral("Solicitante:")), 1, 8);
     cab->addWidget(esolicitante, 1, 9);
     cab->setColumnStretch(7, 1);
@@ -251,14 +271,8 @@ TelaOrdem::TelaOrdem(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitur
     gd->addWidget(edetectado_data, 0, 1);
     gd->addWidget(new QLabel(QStringLiteral("Hora:")), 0, 2);
     gd->addWidget(edetectado_hora, 0, 3);
-    gd->addWidget(new QLabel(QStringLiteral("Técnico:")), 1, 0);
-    gd->addWidget(etecnico, 1, 1);
-    gd->addWidget(btecnico, 1, 2);
-    gd->addWidget(ltecnico, 1, 3, 1, 2);
-    gd->addWidget(new QLabel(QStringLiteral("Setor/Lab:")), 2, 0);
-    gd->addWidget(esetor, 2, 1);
-    gd->addWidget(bsetor, 2, 2);
-    gd->addWidget(lsetor, 2, 3, 1, 2);
+    linhaCodigo(gd, 1, 0, QStringLiteral("Técnico:"), etecnico, btecnico, ltecnico, 2);
+    linhaCodigo(gd, 2, 0, QStringLiteral("Setor/Lab:"), esetor, bsetor, lsetor, 2);
     gd->addWidget(new QLabel(QStringLiteral("Defeitos Detectados")), 3, 0, 1, 5);
     gd->addWidget(edetectado, 4, 0, 1, 5);
     gd->setColumnStretch(4, 1);
@@ -309,21 +323,11 @@ TelaOrdem::TelaOrdem(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitur
     gservicos->installEventFilter(this);
     gservicos->setItemDelegateForColumn(SvDescricao, new DelegadoServico(a_.conexao, gservicos));
     sl->addWidget(gservicos, 1);
-    auto* st = new QHBoxLayout;
     eservico_subtotal = campoMoedaSomenteLeitura();
     eservico_desconto = campoMoedaEditavel();
     eservico_total = campoMoedaSomenteLeitura();
     bexcluir_servico = new QPushButton(QStringLiteral("F11 | Excluir "));
-    bexcluir_servico->setAutoDefault(false);
-    st->addWidget(bexcluir_servico);
-    st->addStretch();
-    st->addWidget(new QLabel(QStringLiteral("Subtotal:")));
-    st->addWidget(eservico_subtotal);
-    st->addWidget(new QLabel(QStringLiteral("Desconto:")));
-    st->addWidget(eservico_desconto);
-    st->addWidget(new QLabel(QStringLiteral("Total:")));
-    st->addWidget(eservico_total);
-    sl->addLayout(st);
+    sl->addLayout(linhaTotais({bexcluir_servico}, eservico_subtotal, eservico_desconto, eservico_total));
     paginas->addTab(serv, QStringLiteral("F3 | Serviços"));
     raiz->addWidget(paginas, 1);
 
@@ -645,27 +649,15 @@ void TelaOrdem::servicoEditado(int linha, int coluna) {
         dentro_ = false;
     };
     switch (coluna) {
-    case SvCodigo: {
-        if (texto.isEmpty())
-            return;
-        const auto sv = servicoPorCodigo(a_.conexao, core::zerarcodigo(texto, 6));
-        if (!sv) {
-            recusar(QStringLiteral("Serviço não encontrado!"));
-            s.CODSERVICO.clear();
-            break;
-        }
-        s.CODSERVICO = sv->codigo;
-        s.SERVICO = sv->servico;
-        s.VALOR = sv->valor;
-        break;
-    }
+    case SvCodigo:
     case SvDescricao: {
         if (texto.isEmpty())
             return;
-        const auto sv = servicoPorDescricao(a_.conexao, texto);
+        const auto sv = coluna == SvCodigo ? servicoPorCodigo(a_.conexao, core::zerarcodigo(texto, 6))
+                                           : servicoPorDescricao(a_.conexao, texto);
         if (!sv) {
             recusar(QStringLiteral("Serviço não encontrado!"));
-            s.SERVICO.clear();
+            (coluna == SvCodigo ? s.CODSERVICO : s.SERVICO).clear();
             break;
         }
         s.CODSERVICO = sv->codigo;
@@ -1017,24 +1009,13 @@ Tfrmos::Tfrmos(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitura, QWi
     pb->addWidget(eproduto_qtde);
     pl->addLayout(pb);
     pl->addWidget(gprodutos, 1);
-    auto* pt = new QHBoxLayout;
     bincluir_produto = new QPushButton(QStringLiteral("F9 | Incluir"));
     bexcluir_produto = new QPushButton(QStringLiteral("F11 | Excluir"));
     eproduto_subtotal = campoMoedaSomenteLeitura();
     eproduto_desconto = campoMoedaEditavel();
     eproduto_total = campoMoedaSomenteLeitura();
-    for (QPushButton* b : {bincluir_produto, bexcluir_produto}) {
-        b->setAutoDefault(false);
-        pt->addWidget(b);
-    }
-    pt->addStretch();
-    pt->addWidget(new QLabel(QStringLiteral("Subtotal:")));
-    pt->addWidget(eproduto_subtotal);
-    pt->addWidget(new QLabel(QStringLiteral("Desconto:")));
-    pt->addWidget(eproduto_desconto);
-    pt->addWidget(new QLabel(QStringLiteral("Total:")));
-    pt->addWidget(eproduto_total);
-    pl->addLayout(pt);
+    pl->addLayout(
+        linhaTotais({bincluir_produto, bexcluir_produto}, eproduto_subtotal, eproduto_desconto, eproduto_total));
     paginas->addTab(prod, QStringLiteral("F4 | Produtos"));
 
     // "Deslocamento"
@@ -1054,21 +1035,14 @@ Tfrmos::Tfrmos(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitura, QWi
     edesloc_refeicao = campoMoedaEditavel();
     edesloc_hospedagem = campoMoedaEditavel();
     edesloc_total = campoMoedaSomenteLeitura();
-    dl->addWidget(new QLabel(QStringLiteral("Veículo:")), 0, 0);
-    dl->addWidget(eveiculo, 0, 1);
-    dl->addWidget(bveiculo, 0, 2);
-    dl->addWidget(lveiculo, 0, 3);
-    const std::pair<const char*, QLineEdit*> linhasDesl[] = {
-        {"KM Inicial:", ekm_inicial},           {"KM Final:", ekm_final},
-        {"Combustível - R$:", edesloc_combustivel}, {"Refeições - R$:", edesloc_refeicao},
-        {"Hospedagem - R$:", edesloc_hospedagem}, {"Total - R$:", edesloc_total}};
-    int r = 1;
-    for (const auto& [rotulo, campo] : linhasDesl) {
-        dl->addWidget(new QLabel(QString::fromUtf8(rotulo)), r, 0);
-        dl->addWidget(campo, r++, 1, 1, 2);
-    }
-    dl->setColumnStretch(3, 1);
-    dl->setRowStretch(r, 1);
+    paginaDeCodigo(dl, QStringLiteral("Veículo:"), eveiculo, bveiculo, lveiculo,
+                   {{"KM Inicial:", ekm_inicial},
+                    {"KM Final:", ekm_final},
+                    {"Combustível - R$:", edesloc_combustivel},
+                    {"Refeições - R$:", edesloc_refeicao},
+                    {"Hospedagem - R$:", edesloc_hospedagem},
+                    {"Total - R$:", edesloc_total}},
+                   2);
     paginas->addTab(desl, QStringLiteral("F5 | Deslocamento"));
 
     // "Terceiros"
@@ -1084,22 +1058,13 @@ Tfrmos::Tfrmos(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitura, QWi
     eterceiro_comissao = campoMoedaEditavel();
     eterceiro_total = campoMoedaSomenteLeitura();
     eterceiro_obs = memo();
-    tl->addWidget(new QLabel(QStringLiteral("Empresa:")), 0, 0);
-    tl->addWidget(eterceiro, 0, 1);
-    tl->addWidget(bterceiro, 0, 2);
-    tl->addWidget(lterceiro, 0, 3);
-    const std::pair<const char*, QWidget*> linhasTerc[] = {{"Contato:", eterceiro_contato},
-                                                           {"Valor - R$:", eterceiro_valor},
-                                                           {"Comissão - R$:", eterceiro_comissao},
-                                                           {"Líquido - R$:", eterceiro_total},
-                                                           {"Observações:", eterceiro_obs}};
-    r = 1;
-    for (const auto& [rotulo, campo] : linhasTerc) {
-        tl->addWidget(new QLabel(QString::fromUtf8(rotulo)), r, 0);
-        tl->addWidget(campo, r++, 1, 1, 3);
-    }
-    tl->setColumnStretch(3, 1);
-    tl->setRowStretch(r, 1);
+    paginaDeCodigo(tl, QStringLiteral("Empresa:"), eterceiro, bterceiro, lterceiro,
+                   {{"Contato:", eterceiro_contato},
+                    {"Valor - R$:", eterceiro_valor},
+                    {"Comissão - R$:", eterceiro_comissao},
+                    {"Líquido - R$:", eterceiro_total},
+                    {"Observações:", eterceiro_obs}},
+                   3);
     paginas->addTab(terc, QStringLiteral("F6 | Terceiros"));
 
     ligarCodigo(eveiculo, bveiculo, lveiculo, Busca::Veiculo, &OrdemServico::CODVEICULO, bveiculo);
@@ -1399,18 +1364,10 @@ TfrmOS_Auto::TfrmOS_Auto(const AmbienteOS& ambiente, Ordem ordem, bool somenteLe
                                QStringLiteral("CST"), QStringLiteral("Nº. de Série"), QStringLiteral("Qtde."),
                                QStringLiteral("Preço"), QStringLiteral("Total"), QStringLiteral("ICMS")});
     pl->addWidget(gprodutos, 1);
-    auto* pt = new QHBoxLayout;
     eproduto_subtotal = campoMoedaSomenteLeitura();
     eproduto_desconto = campoMoedaSomenteLeitura();
     eproduto_total = campoMoedaSomenteLeitura();
-    pt->addStretch();
-    pt->addWidget(new QLabel(QStringLiteral("Subtotal:")));
-    pt->addWidget(eproduto_subtotal);
-    pt->addWidget(new QLabel(QStringLiteral("Desconto:")));
-    pt->addWidget(eproduto_desconto);
-    pt->addWidget(new QLabel(QStringLiteral("Total:")));
-    pt->addWidget(eproduto_total);
-    pl->addLayout(pt);
+    pl->addLayout(linhaTotais({}, eproduto_subtotal, eproduto_desconto, eproduto_total));
     paginas->addTab(prod, QStringLiteral("F4 | Produtos"));
     gservicos->horizontalHeaderItem(SvComplemento)->setText(QStringLiteral("Complento do Serviço"));
 
