@@ -266,9 +266,10 @@ void exigirCodigo(db::Conexao& conexao, const char* tabela, const QString& codig
 namespace {
 
 // Codes asked of the product table in one statement, each with the same
-// comparison as a lookup of its own; a short last group repeats its first
-// code, so one prepared statement serves every group.
-constexpr int kProdutosPorConsulta = 50;
+// comparison as a lookup of its own. A group holds a power of two of codes, up
+// to 64, a short one repeating its first code: a few statements prepared once
+// for the connection serve every sale, and a short sale pays no long group.
+constexpr int kProdutosPorConsulta = 64;
 
 QSet<QString> produtosExistentes(db::Conexao& conexao, const QList<ItemVenda>& itens) {
     QStringList codigos;
@@ -283,15 +284,17 @@ QSet<QString> produtosExistentes(db::Conexao& conexao, const QList<ItemVenda>& i
     QSet<QString> existentes;
     if (codigos.isEmpty())
         return existentes;
-    QStringList perguntas;
-    for (int k = 0; k < kProdutosPorConsulta; ++k)
-        perguntas << QStringLiteral("iif(exists(select 1 from c000025 where CODIGO = :P%1), 1, 0)").arg(k);
-    // one statement for every sale of the connection
-    db::Consulta& q = conexao.preparada(QStringLiteral("select %1 from rdb$database")
-                                            .arg(perguntas.join(QStringLiteral(", "))));
     for (qsizetype inicio = 0; inicio < codigos.size(); inicio += kProdutosPorConsulta) {
         const qsizetype n = std::min<qsizetype>(kProdutosPorConsulta, codigos.size() - inicio);
-        for (int k = 0; k < kProdutosPorConsulta; ++k)
+        int grupo = 1;
+        while (grupo < n)
+            grupo *= 2;
+        QStringList perguntas;
+        for (int k = 0; k < grupo; ++k)
+            perguntas << QStringLiteral("iif(exists(select 1 from c000025 where CODIGO = :P%1), 1, 0)").arg(k);
+        db::Consulta& q = conexao.preparada(QStringLiteral("select %1 from rdb$database")
+                                                .arg(perguntas.join(QStringLiteral(", "))));
+        for (int k = 0; k < grupo; ++k)
             q.param(k, codigos[inicio + (k < n ? k : 0)]);
         if (q.proxima())
             for (int k = 0; k < n; ++k)

@@ -429,7 +429,7 @@ TEST_F(FechamentoVendaTeste, ProdutoAusenteNumaVendaLonga) {
         f.valores.rsubtotal = f.valores.rtotal = f.valores.rdinheiro = reais("120");
         return f;
     };
-    for (const int ausente : {49, 50, 119}) {
+    for (const int ausente : {0, 63, 64, 119}) {
         try {
             postar(longa(ausente));
             ADD_FAILURE() << ausente;
