@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -262,10 +263,53 @@ void exigirCodigo(db::Conexao& conexao, const char* tabela, const QString& codig
                      codigo, nome);
 }
 
+namespace {
+
+// Codes asked of the product table in one statement, each with the same
+// comparison as a lookup of its own. A group holds a power of two of codes, up
+// to 64, a short one repeating its first code: a few statements prepared once
+// for the connection serve every sale, and a short sale pays no long group.
+constexpr int kProdutosPorConsulta = 64;
+
+QSet<QString> produtosExistentes(db::Conexao& conexao, const QList<ItemVenda>& itens) {
+    QStringList codigos;
+    {
+        QSet<QString> vistos;
+        for (const ItemVenda& i : itens)
+            if (!vistos.contains(i.CODPRODUTO)) {
+                vistos.insert(i.CODPRODUTO);
+                codigos << i.CODPRODUTO;
+            }
+    }
+    QSet<QString> existentes;
+    if (codigos.isEmpty())
+        return existentes;
+    for (qsizetype inicio = 0; inicio < codigos.size(); inicio += kProdutosPorConsulta) {
+        const qsizetype n = std::min<qsizetype>(kProdutosPorConsulta, codigos.size() - inicio);
+        int grupo = 1;
+        while (grupo < n)
+            grupo *= 2;
+        QStringList perguntas;
+        for (int k = 0; k < grupo; ++k)
+            perguntas << QStringLiteral("iif(exists(select 1 from c000025 where CODIGO = :P%1), 1, 0)").arg(k);
+        db::Consulta& q = conexao.preparada(QStringLiteral("select %1 from rdb$database")
+                                                .arg(perguntas.join(QStringLiteral(", "))));
+        for (int k = 0; k < grupo; ++k)
+            q.param(k, codigos[inicio + (k < n ? k : 0)]);
+        if (q.proxima())
+            for (int k = 0; k < n; ++k)
+                if (q.valor(k).toInt() == 1)
+                    existentes.insert(codigos[inicio + k]);
+        q.fechar();
+    }
+    return existentes;
+}
+
+}  // namespace
+
 void conferirItensDaPostagem(db::Conexao& conexao, const QList<ItemVenda>& itens) {
-    // one statement for every sale of the connection, each product looked up once
-    db::Consulta& produto = conexao.preparada(QStringLiteral("select 1 from c000025 where CODIGO = :C"));
-    QSet<QString> conferidos;
+    // the products looked up together, a few statements however long the sale
+    const QSet<QString> existentes = produtosExistentes(conexao, itens);
     for (const ItemVenda& i : itens) {
         if (!cabeNaColuna(i.QTDE))
             throw RecusaVenda(QStringLiteral("Atenção"),
@@ -276,10 +320,8 @@ void conferirItensDaPostagem(db::Conexao& conexao, const QList<ItemVenda>& itens
                 throw RecusaVenda(QStringLiteral("Atenção"),
                                   QStringLiteral("Os valores do item %1 (produto %2) estão fora do limite aceito!")
                                       .arg(i.ITEM, i.CODPRODUTO));
-        if (!conferidos.contains(i.CODPRODUTO)) {
-            exigirNaConsulta(produto, i.CODPRODUTO, "Produto");
-            conferidos.insert(i.CODPRODUTO);
-        }
+        if (!existentes.contains(i.CODPRODUTO))
+            throw RecusaVenda(QStringLiteral("Atenção"), QStringLiteral("Produto %1 não encontrado!").arg(i.CODPRODUTO));
     }
 }
 

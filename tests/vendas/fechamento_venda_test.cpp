@@ -408,6 +408,42 @@ TEST_F(FechamentoVendaTeste, RecusasAntesDeGravar) {
     }
 }
 
+// A long sale has its products looked up in groups: a missing code past the
+// first groups is still refused, and a sale of existing ones passes.
+TEST_F(FechamentoVendaTeste, ProdutoAusenteNumaVendaLonga) {
+    b.conexao.executar(QStringLiteral("execute block as declare i integer = 0; begin while (i < 120) do begin "
+                                      "insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, SITUACAO, "
+                                      "ESTOQUE) values (lpad(:i + 5000, 6, '0'), 'LONGO ' || :i, 'UN', 1, 0, 1000); "
+                                      "i = i + 1; end end"));
+    b.conexao.confirmar();
+    auto longa = [&](int ausente) {
+        FechamentoVenda f = venda();
+        f.itens.clear();
+        for (int k = 0; k < 120; ++k) {
+            ItemVenda i = item("001", "000123", 1, "1");
+            i.ITEM = QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0'));
+            i.CODPRODUTO = k == ausente ? QStringLiteral("004999")
+                                        : QStringLiteral("%1").arg(k + 5000, 6, 10, QLatin1Char('0'));
+            f.itens << i;
+        }
+        f.valores.rsubtotal = f.valores.rtotal = f.valores.rdinheiro = reais("120");
+        return f;
+    };
+    for (const int ausente : {0, 63, 64, 119}) {
+        try {
+            postar(longa(ausente));
+            ADD_FAILURE() << ausente;
+        } catch (const vendas::RecusaVenda& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("Produto 004999 não encontrado!")) << ausente;
+        }
+        b.conexao.confirmar();
+        EXPECT_EQ(contar("c000048") + contar("c000032"), 0) << ausente;
+    }
+    postar(longa(-1));
+    b.conexao.confirmar();
+    EXPECT_EQ(contar("c000032"), 120);
+}
+
 // The cash amount goes below 0 only as the change of an overpayment made with
 // other means, as the split leaves it.
 TEST_F(FechamentoVendaTeste, DinheiroNegativoComoTrocoPassa) {
