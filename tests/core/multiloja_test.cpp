@@ -113,7 +113,9 @@ TEST_F(Multiloja, AlteracaoPerguntaPelaLojaQueNaoTemECopiaPorNomeDeColuna) {
         .executar();
     m().Conexao.confirmar();
     gravarNaLoja(2, QStringLiteral("insert into c000025 (CODIGO, PRODUTO) values ('000051', 'ANTIGO')"));
-    // the third store lacks a column the current one has, and keeps its own order of columns
+    // the third store lacks a column the current one has, and keeps its own order of columns (an
+    // older database, without the checkout terminals' change queue that reads the column)
+    gravarNaLoja(2, QStringLiteral("drop trigger C000025_FILA_PDV"));
     gravarNaLoja(2, QStringLiteral("alter table c000025 drop UNIDADE"));
     gravarNaLoja(2, QStringLiteral("alter table c000025 add UNIDADE varchar(2)"));
     gravarNaLoja(2, QStringLiteral("alter table c000025 drop LOCALICAZAO"));
