@@ -62,24 +62,9 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
     gm->addWidget(rboleto, 7, 1);
     gm->addWidget(new QLabel(QStringLiteral("Outros")), 8, 0);
     gm->addWidget(routros, 8, 1);
-    cb_credito = new QComboBox;
-    cb_debito = new QComboBox;
+    vendas::apoio::montarCartoes(*this, gm);
     for (QComboBox* cb : {cb_credito, cb_debito})
         cb->setMinimumWidth(180);  // "001 - " and the company's name
-    spin_credito = new QSpinBox;
-    spin_debito = new QSpinBox;
-    for (QSpinBox* s : {spin_credito, spin_debito}) {
-        s->setRange(1, 100);
-        s->setValue(1);
-    }
-    lcredito = new QLabel(QStringLiteral("parc:"));
-    ldebito = new QLabel(QStringLiteral("parc:"));
-    gm->addWidget(cb_credito, 3, 2);
-    gm->addWidget(lcredito, 3, 3);
-    gm->addWidget(spin_credito, 3, 4);
-    gm->addWidget(cb_debito, 4, 2);
-    gm->addWidget(ldebito, 4, 3);
-    gm->addWidget(spin_debito, 4, 4);
     gm->setColumnStretch(2, 0);
     gm->setColumnStretch(5, 1);
     QHBoxLayout* rodape = vendas::apoio::montarRodape(*this, numero);
@@ -87,34 +72,16 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
     bconfirmar = new QPushButton(QStringLiteral("F5 | Confirmar"));
     bsem_pagamento = new QPushButton(QStringLiteral("F6 | Sem pagamento"));
     bcancelar = new QPushButton(QStringLiteral("ESC | Cancelar"));
-    for (QPushButton* b : {bconfirmar, bsem_pagamento, bcancelar})
-        b->setAutoDefault(false);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bconfirmar);
-    botoes->addWidget(bsem_pagamento);
-    botoes->addWidget(bcancelar);
-
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(gc->parentWidget());
-    l->addWidget(gm->parentWidget());
-    l->addLayout(rodape);
-    l->addLayout(botoes);
+    vendas::apoio::montarTela(*this, gc, gm, rodape, {bconfirmar, bsem_pagamento, bcancelar});
 
     // the form's pop-up menu: its shortcuts work anywhere on the screen; the
     // payment conditions and the remarks have nothing behind them here
-    auto acao = [this](const QString& texto, const QKeySequence& tecla, void (Tfrmnotafiscal_pagamento::*f)()) {
-        auto* a = new QAction(texto, this);
-        a->setShortcut(tecla);
-        a->setShortcutContext(Qt::WindowShortcut);
-        if (f)
-            connect(a, &QAction::triggered, this, f);
-        addAction(a);
-    };
-    acao(QStringLiteral("Confirmar"), Qt::Key_F5, &Tfrmnotafiscal_pagamento::bconfirmarClick);
-    acao(QStringLiteral("Sem Pagamento"), Qt::Key_F6, &Tfrmnotafiscal_pagamento::bsem_pagamentoClick);
-    acao(QStringLiteral("Condições de Pgto"), Qt::Key_F2, nullptr);
-    acao(QStringLiteral("Observações"), Qt::Key_F8, nullptr);
+    vendas::apoio::acaoDoMenu(*this, QStringLiteral("Confirmar"), Qt::Key_F5,
+                              &Tfrmnotafiscal_pagamento::bconfirmarClick);
+    vendas::apoio::acaoDoMenu(*this, QStringLiteral("Sem Pagamento"), Qt::Key_F6,
+                              &Tfrmnotafiscal_pagamento::bsem_pagamentoClick);
+    vendas::apoio::acaoDoMenu(*this, QStringLiteral("Condições de Pgto"), Qt::Key_F2);
+    vendas::apoio::acaoDoMenu(*this, QStringLiteral("Observações"), Qt::Key_F8);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(bconfirmar, &QPushButton::clicked, this, &Tfrmnotafiscal_pagamento::bconfirmarClick);
     connect(bsem_pagamento, &QPushButton::clicked, this, &Tfrmnotafiscal_pagamento::bsem_pagamentoClick);

@@ -76,18 +76,7 @@ Tfrmprevenda_fechamento::Tfrmprevenda_fechamento(const EntradaFechamento& entrad
 
     bgravar = new QPushButton(QStringLiteral("Confirmar"));
     bcancelar = new QPushButton(QStringLiteral("ESC | Cancelar"));
-    for (QPushButton* b : {bgravar, bcancelar})
-        b->setAutoDefault(false);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bgravar);
-    botoes->addWidget(bcancelar);
-
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(gc->parentWidget());
-    l->addWidget(gm->parentWidget());
-    l->addLayout(rodape);
-    l->addLayout(botoes);
+    vendas::apoio::montarTela(*this, gc, gm, rodape, {bgravar, bcancelar});
     connect(bgravar, &QPushButton::clicked, this, &Tfrmprevenda_fechamento::bgravarClick);
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -10,11 +10,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -36,34 +34,18 @@ Tfrmprevenda_impressao::Tfrmprevenda_impressao(const Prevenda& p, const ClienteO
     : QDialog(pai), p_(p), registro_(registro) {
     setObjectName(QStringLiteral("frmprevenda_impressao"));
     setWindowTitle(QStringLiteral("Aviso de Impressão"));
-    auto* titulo = new QLabel(QStringLiteral("Pré-venda"), this);
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    titulo->setFont(f);
-    titulo->setAlignment(Qt::AlignCenter);
-    combo_modelo = new QComboBox(this);
-    combo_modelo->setObjectName(QStringLiteral("combo_modelo"));
-    combo_modelo->addItems({QStringLiteral("01 - Papel A4"), QStringLiteral("02 - Formulário Contínuo - Razão"),
-                            QStringLiteral("03 - Formulário Contínuo - Carta"), QString()});
-    evias = new QSpinBox(this);
-    evias->setObjectName(QStringLiteral("evias"));
-    evias->setRange(0, 100);
-    bgravar = new QPushButton(QStringLiteral("Imprimir"), this);
-    bcancelar = new QPushButton(QStringLiteral("ESC | Sair"), this);
+    const vendas::apoio::AvisoImpressao a = vendas::apoio::montarAvisoImpressao(
+        this, QStringLiteral("Pré-venda"),
+        {QStringLiteral("01 - Papel A4"), QStringLiteral("02 - Formulário Contínuo - Razão"),
+         QStringLiteral("03 - Formulário Contínuo - Carta"), QString()},
+        QStringLiteral("ESC | Sair"));
+    a.titulo->setAlignment(Qt::AlignCenter);
+    combo_modelo = a.modelo;
+    evias = a.vias;
+    bgravar = a.imprimir;
+    bcancelar = a.sair;
     for (QPushButton* b : {bgravar, bcancelar})
         b->setAutoDefault(false);
-    auto* campos = new QFormLayout;
-    campos->addRow(QStringLiteral("Modelo:"), combo_modelo);
-    campos->addRow(QStringLiteral("Vias:"), evias);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bgravar);
-    botoes->addWidget(bcancelar);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(titulo);
-    l->addLayout(campos);
-    l->addLayout(botoes);
     connect(bgravar, &QPushButton::clicked, this, &Tfrmprevenda_impressao::bgravarClick);
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
     auto* fechar = new QAction(QStringLiteral("Fechar"), this);
@@ -71,8 +53,6 @@ Tfrmprevenda_impressao::Tfrmprevenda_impressao(const Prevenda& p, const ClienteO
     connect(fechar, &QAction::triggered, this, &QDialog::reject);
     addAction(fechar);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (QWidget* w : {static_cast<QWidget*>(combo_modelo), static_cast<QWidget*>(evias)})
-        w->installEventFilter(this);
 
     // each opening prepares its values afresh
     core::Tfrmmodulo& m = core::frmmodulo();
@@ -90,17 +70,6 @@ Tfrmprevenda_impressao::Tfrmprevenda_impressao(const Prevenda& p, const ClienteO
     }
     combo_modelo->setFocus();
     setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
-}
-
-bool Tfrmprevenda_impressao::eventFilter(QObject* alvo, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            bgravar->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(alvo, e);
 }
 
 void Tfrmprevenda_impressao::bgravarClick() {

@@ -26,9 +26,6 @@ public:
     // Prints with the chosen model and closes; an error is shown and the dialog stays.
     void bgravarClick();
 
-protected:
-    bool eventFilter(QObject* alvo, QEvent* e) override;
-
 private:
     Prevenda p_;
     ClienteOrcamento registro_;

@@ -9,15 +9,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTime>
-#include <QVBoxLayout>
 
 namespace prevenda {
 
@@ -50,43 +47,25 @@ Tfrmprevenda_impressao_loja::Tfrmprevenda_impressao_loja(const VendaNotaLoja& ve
     setObjectName(QStringLiteral("frmprevenda_impressao_loja"));
     setWindowTitle(QStringLiteral("Aviso de Impressão"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Label1 = new QLabel(QStringLiteral("Pré-venda"), this);
-    QFont f = Label1->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    Label1->setFont(f);
+    // "Cancelar" is the way out the printer's window never had: the closing
+    // ends with nothing written
+    const vendas::apoio::AvisoImpressao a = vendas::apoio::montarAvisoImpressao(
+        this, QStringLiteral("Pré-venda"), {QStringLiteral("01 - Nota Fiscal"), QStringLiteral("02 - NF + NF (Troca)")},
+        QStringLiteral("Cancelar"));
+    Label1 = a.titulo;
     Label1->setAlignment(Qt::AlignCenter);
-    combo_modelo = new QComboBox(this);
-    combo_modelo->setObjectName(QStringLiteral("combo_modelo"));
-    combo_modelo->addItems({QStringLiteral("01 - Nota Fiscal"), QStringLiteral("02 - NF + NF (Troca)")});
+    combo_modelo = a.modelo;
     combo_modelo->setCurrentIndex(int(modeloNotaInicial(venda_.itens)));
-    evias = new QSpinBox(this);
-    evias->setObjectName(QStringLiteral("evias"));
-    evias->setRange(0, 100);
-    bgravar = new QPushButton(QStringLiteral("Imprimir"), this);
-    // the way out the printer's window never had: the closing ends with nothing written
-    bcancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    evias = a.vias;
+    bgravar = a.imprimir;
+    bcancelar = a.sair;
     for (QPushButton* b : {bgravar, bcancelar})
         b->setAutoDefault(false);
-
-    auto* campos = new QFormLayout;
-    campos->addRow(QStringLiteral("Modelo:"), combo_modelo);
-    campos->addRow(QStringLiteral("Vias:"), evias);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bgravar);
-    botoes->addWidget(bcancelar);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(Label1);
-    l->addLayout(campos);
-    l->addLayout(botoes);
     connect(bgravar, &QPushButton::clicked, this, &Tfrmprevenda_impressao_loja::bgravarClick);
     connect(bcancelar, &QPushButton::clicked, this, [this] {
         saindo_ = true;
         reject();
     });
-    for (QWidget* w : {static_cast<QWidget*>(combo_modelo), static_cast<QWidget*>(evias)})
-        w->installEventFilter(this);
     pedirNumero = [this](const QString& proposto) { return pedirNumeroNotaLoja(this, proposto); };
 
     core::Tfrmmodulo& m = core::frmmodulo();
@@ -99,17 +78,6 @@ Tfrmprevenda_impressao_loja::Tfrmprevenda_impressao_loja(const VendaNotaLoja& ve
     }
     combo_modelo->setFocus();
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
-}
-
-bool Tfrmprevenda_impressao_loja::eventFilter(QObject* alvo, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            bgravar->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(alvo, e);
 }
 
 void Tfrmprevenda_impressao_loja::keyPressEvent(QKeyEvent* e) {

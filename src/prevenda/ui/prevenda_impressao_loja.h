@@ -50,7 +50,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
     VendaNotaLoja venda_;

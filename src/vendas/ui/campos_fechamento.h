@@ -7,14 +7,21 @@
 #include "moeda/moeda.h"
 #include "vendas/fechamento_venda.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 
+#include <initializer_list>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace vendas::apoio {
@@ -183,6 +190,58 @@ QHBoxLayout* montarRodape(Tela& t, Numero numero) {
     rodape->addWidget(t.rdiferenca);
     rodape->addStretch();
     return rodape;
+}
+
+// Beside the two card rows of the means: the card company and, after "parc:",
+// the instalments (1 to 100).
+template <class Tela>
+void montarCartoes(Tela& t, QGridLayout* gm) {
+    t.cb_credito = new QComboBox;
+    t.cb_debito = new QComboBox;
+    t.spin_credito = new QSpinBox;
+    t.spin_debito = new QSpinBox;
+    for (QSpinBox* s : {t.spin_credito, t.spin_debito}) {
+        s->setRange(1, 100);
+        s->setValue(1);
+    }
+    t.lcredito = new QLabel(QStringLiteral("parc:"));
+    t.ldebito = new QLabel(QStringLiteral("parc:"));
+    gm->addWidget(t.cb_credito, 3, 2);
+    gm->addWidget(t.lcredito, 3, 3);
+    gm->addWidget(t.spin_credito, 3, 4);
+    gm->addWidget(t.cb_debito, 4, 2);
+    gm->addWidget(t.ldebito, 4, 3);
+    gm->addWidget(t.spin_debito, 4, 4);
+}
+
+// The totals over the means, the footer, and the buttons at the right; Enter
+// on a button is the keyboard's, never the dialog's default.
+inline void montarTela(QWidget& t, QGridLayout* gc, QGridLayout* gm, QHBoxLayout* rodape,
+                       std::initializer_list<QPushButton*> botoes) {
+    auto* linha = new QHBoxLayout;
+    linha->addStretch();
+    for (QPushButton* b : botoes) {
+        b->setAutoDefault(false);
+        linha->addWidget(b);
+    }
+    auto* l = new QVBoxLayout(&t);
+    l->addWidget(gc->parentWidget());
+    l->addWidget(gm->parentWidget());
+    l->addLayout(rodape);
+    l->addLayout(linha);
+}
+
+// An entry of the form's pop-up menu whose key works anywhere on the screen;
+// without `f` it only shows.
+template <class Tela>
+void acaoDoMenu(Tela& t, const QString& texto, const QKeySequence& tecla,
+                std::type_identity_t<void (Tela::*)()> f = nullptr) {
+    auto* a = new QAction(texto, &t);
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WindowShortcut);
+    if (f)
+        QObject::connect(a, &QAction::triggered, &t, f);
+    t.addAction(a);
 }
 
 }  // namespace vendas::apoio

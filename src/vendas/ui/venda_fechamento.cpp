@@ -97,25 +97,9 @@ Tfrmvenda_fechamento::Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<
         e->setMaximumWidth(180);
 
     QGridLayout* gm = apoio::montarMeios(*this, numero);
-    cb_credito = new QComboBox;
-    cb_debito = new QComboBox;
-    spin_credito = new QSpinBox;
-    spin_debito = new QSpinBox;
-    for (QSpinBox* s : {spin_credito, spin_debito}) {
-        s->setRange(1, 100);
-        s->setValue(1);
-    }
-    lcredito = new QLabel(QStringLiteral("parc:"));
-    ldebito = new QLabel(QStringLiteral("parc:"));
+    apoio::montarCartoes(*this, gm);
     lconvenio = new QLabel;
     lconvenio->setVisible(false);
-
-    gm->addWidget(cb_credito, 3, 2);
-    gm->addWidget(lcredito, 3, 3);
-    gm->addWidget(spin_credito, 3, 4);
-    gm->addWidget(cb_debito, 4, 2);
-    gm->addWidget(ldebito, 4, 3);
-    gm->addWidget(spin_debito, 4, 4);
     gm->addWidget(lconvenio, 6, 2, 1, 3);
 
     QHBoxLayout* rodape = apoio::montarRodape(*this, numero);
@@ -123,31 +107,12 @@ Tfrmvenda_fechamento::Tfrmvenda_fechamento(ContextoVenda& contexto, const QList<
     bgravar = new QPushButton(QStringLiteral("F5 | Confirmar"));
     bobs = new QPushButton(QStringLiteral("F8 | Obs."));
     bcancelar = new QPushButton(QStringLiteral("ESC | Cancelar"));
-    for (QPushButton* b : {bgravar, bobs, bcancelar})
-        b->setAutoDefault(false);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bgravar);
-    botoes->addWidget(bobs);
-    botoes->addWidget(bcancelar);
-
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(gc->parentWidget());
-    l->addWidget(gm->parentWidget());
-    l->addLayout(rodape);
-    l->addLayout(botoes);
+    apoio::montarTela(*this, gc, gm, rodape, {bgravar, bobs, bcancelar});
 
     // the form's pop-up menu: its shortcuts work anywhere on the screen
-    auto acao = [this](const QString& texto, const QKeySequence& tecla, void (Tfrmvenda_fechamento::*f)()) {
-        auto* a = new QAction(texto, this);
-        a->setShortcut(tecla);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, f);
-        addAction(a);
-    };
-    acao(QStringLiteral("Gravar"), Qt::Key_F5, &Tfrmvenda_fechamento::bgravarClick);
-    acao(QStringLiteral("Observações"), Qt::Key_F8, &Tfrmvenda_fechamento::bobsClick);
-    acao(QStringLiteral("Condições de Pgto"), Qt::Key_F2, &Tfrmvenda_fechamento::condicoesClick);
+    apoio::acaoDoMenu(*this, QStringLiteral("Gravar"), Qt::Key_F5, &Tfrmvenda_fechamento::bgravarClick);
+    apoio::acaoDoMenu(*this, QStringLiteral("Observações"), Qt::Key_F8, &Tfrmvenda_fechamento::bobsClick);
+    apoio::acaoDoMenu(*this, QStringLiteral("Condições de Pgto"), Qt::Key_F2, &Tfrmvenda_fechamento::condicoesClick);
     connect(bgravar, &QPushButton::clicked, this, &Tfrmvenda_fechamento::bgravarClick);
     connect(bobs, &QPushButton::clicked, this, &Tfrmvenda_fechamento::bobsClick);
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);

@@ -7,17 +7,12 @@
 #include "db/erro.h"
 #include "platform/impressora_bruta.h"
 #include "vendas/formulario_venda.h"
+#include "vendas/ui/apoio_telas_venda.h"
 #include "vendas/venda_gravada.h"
 
 #include <QComboBox>
-#include <QFont>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace vendas {
 
@@ -25,37 +20,17 @@ DialogoImpressaoVenda::DialogoImpressaoVenda(db::Conexao& conexao, DadosCupom da
                                              const QStringList& modelos, QWidget* pai)
     : QDialog(pai), conexao_(conexao), dados_(std::move(dados)) {
     setWindowTitle(QStringLiteral("Aviso de Impressão"));
-    ltitulo = new QLabel(titulo, this);
-    QFont f = ltitulo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    ltitulo->setFont(f);
-    combo_modelo = new QComboBox(this);
-    combo_modelo->setObjectName(QStringLiteral("combo_modelo"));
-    combo_modelo->addItems(modelos);
-    evias = new QSpinBox(this);
-    evias->setObjectName(QStringLiteral("evias"));
-    evias->setRange(0, 100);
+    const apoio::AvisoImpressao a = apoio::montarAvisoImpressao(this, titulo, modelos, QStringLiteral("ESC | Sair"));
+    ltitulo = a.titulo;
+    combo_modelo = a.modelo;
+    evias = a.vias;
     evias->setMaximumWidth(80);
-    auto* campos = new QFormLayout;
-    campos->addRow(QStringLiteral("Modelo:"), combo_modelo);
-    campos->addRow(QStringLiteral("Vias:"), evias);
-    bgravar = new QPushButton(QStringLiteral("Imprimir"), this);
+    bgravar = a.imprimir;
     bgravar->setObjectName(QStringLiteral("bgravar"));
-    bcancelar = new QPushButton(QStringLiteral("ESC | Sair"), this);
+    bcancelar = a.sair;
     bcancelar->setObjectName(QStringLiteral("bcancelar"));
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bgravar);
-    botoes->addWidget(bcancelar);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(ltitulo);
-    l->addLayout(campos);
-    l->addLayout(botoes);
     connect(bgravar, &QPushButton::clicked, this, &DialogoImpressaoVenda::imprimir);
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
-    combo_modelo->installEventFilter(this);
-    evias->installEventFilter(this);
     if (core::temModulo())
         porta = core::frmmodulo().vporta_impressora;
     resize(420, 150);
@@ -72,17 +47,6 @@ void DialogoImpressaoVenda::showEvent(QShowEvent* e) {
         core::dialogos().erro(QStringLiteral("Erro"), erro.texto());
     }
     combo_modelo->setFocus();
-}
-
-bool DialogoImpressaoVenda::eventFilter(QObject* alvo, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            bgravar->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(alvo, e);
 }
 
 FormatoCupom DialogoImpressaoVenda::formato() const {

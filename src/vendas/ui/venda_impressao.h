@@ -39,7 +39,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* alvo, QEvent* e) override;
     virtual void aoMostrar() {}
     virtual void imprimirModelo(int indice) = 0;
 
