@@ -503,7 +503,12 @@ void gravarNotasPapel(db::Conexao& conexao, const QString& codigoVenda, const st
         pedido.digitado = n.numero;
         pedido.avanco = fiscal::AvancoContador::UmAMais;
         pedido.modelo = kModeloPapel;
-        fiscal::tomarNumeroNota(conexao, pedido);
+        try {
+            fiscal::tomarNumeroNota(conexao, pedido);
+        } catch (const core::Erro& e) {
+            // a refusal the user answers with another number, not a failed posting
+            throw RecusaVenda(QStringLiteral("Atenção"), e.texto());
+        }
         gravarNotaPapel(conexao, n);
     }
     if (notas.empty())
