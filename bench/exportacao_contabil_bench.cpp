@@ -135,16 +135,17 @@ int main(int argc, char** argv) {
     auto programa = [&] {
         sped::LogExportacao log;
         const QDate inicio(2024, 2, 1), fim(2024, 2, 29);
-        using Escritor = QStringList (*)(db::Conexao&, const QDate&, const QDate&, sped::LogExportacao&);
+        using Escritor = QStringList (*)(db::Conexao&, const QDate&, const QDate&, sped::LogExportacao&,
+                                         const sped::SaidaRegistro&);
         const std::pair<const QString*, Escritor> arquivos[] = {
             {&sped::kArquivoTerceiros, sped::registrosTerceiros}, {&sped::kArquivoNotaEntrada, sped::registrosNotasEntrada},
             {&sped::kArquivoNotaSaida, sped::registrosNotasSaida}, {&sped::kArquivoFaturas, sped::registrosFaturas},
             {&sped::kArquivoReducaoZ, sped::registrosReducaoZ}};
         linhasPrograma = 0;
         for (const auto& [nome, escritor] : arquivos) {
-            const QStringList r = escritor(conexao, inicio, fim, log);
-            linhasPrograma += r.size();
-            sped::gravarArquivoExportacao(sped::caminhoExportacao(prefixo, *nome), r);
+            linhasPrograma += sped::gravarArquivoExportacao(
+                sped::caminhoExportacao(prefixo, *nome),
+                [&](const sped::SaidaRegistro& saida) { escritor(conexao, inicio, fim, log, saida); });
         }
         conexao.confirmar();
     };

@@ -236,7 +236,8 @@ struct Consulta {
 
 // Runs the writer's frame: the count for the bar, then one record per row.
 QStringList escrever(db::Conexao& conexao, const Consulta& sql, const QDate& inicio, const QDate& fim,
-                     LogExportacao& log, const Layout& layout, void (*identificar)(Registro&)) {
+                     LogExportacao& log, const Layout& layout, void (*identificar)(Registro&),
+                     const SaidaRegistro& saida) {
     const auto periodo = [&](db::Consulta& q) {
         q.param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)));
         q.param(QStringLiteral("DEPOIS"), QDateTime(fim.addDays(1), QTime(0, 0)));
@@ -250,14 +251,18 @@ QStringList escrever(db::Conexao& conexao, const Consulta& sql, const QDate& ini
     while (q.proxima()) {
         if (total == 0) {
             total = static_cast<int>(q.inteiro(QStringLiteral("TOTAL_LINHAS")));
-            linhas.reserve(total);
+            if (!saida)
+                linhas.reserve(total);
         }
         Registro r{q, log, {}, {}, {}, {}};
         identificar(r);
         QString linha;
         linha.reserve(layout.empty() ? 0 : layout.back().inicio + layout.back().largura);
         montar(linha, r, layout);
-        linhas.append(linha);
+        if (saida)
+            saida(linha);
+        else
+            linhas.append(linha);
         if (log.progresso)
             log.progresso(++feitos, std::max(total, feitos));
     }
@@ -590,14 +595,15 @@ const Layout& layoutReducaoZ() {
 
 }  // namespace
 
-QStringList registrosTerceiros(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log) {
+QStringList registrosTerceiros(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                               const SaidaRegistro& saida) {
     log.linha(QStringLiteral("Exportando Cadastro de Clientes..."), CorLog::Verde);
     QStringList r = escrever(
         conexao,
         {QStringLiteral("CODIGO, NOME, APELIDO, TIPO, CPF, ENDERECO, COMPLEMENTO, CEP, BAIRRO, CIDADE, UF, NASCIMENTO, "
                         "TELEFONE1, EMAIL, RG, RG_ORGAO, RG_ESTADO, cast(RG_EMISSAO as date) as RG_EMISSAO, SEXO, CNAE, IBGE, COD_MUNICIPIO_IBGE"),
          QStringLiteral("c000007"), filtroPeriodo("DATA_CADASTRO"), QStringLiteral("NOME, CODIGO")},
-        inicio, fim, log, layoutCliente(), [](Registro& reg) { identificarTerceiro(reg, "CLIENTES"); });
+        inicio, fim, log, layoutCliente(), [](Registro& reg) { identificarTerceiro(reg, "CLIENTES"); }, saida);
     if (log.progresso)
         log.progresso(0, 0);
     log.linha(QStringLiteral("Exportando Cadastro de Fornecedores..."), CorLog::Verde);
@@ -605,11 +611,12 @@ QStringList registrosTerceiros(db::Conexao& conexao, const QDate& inicio, const 
                   {QStringLiteral("CODIGO, NOME, FANTASIA, TIPO, CNPJ, ENDERECO, COMPLEMENTO, CEP, BAIRRO, CIDADE, UF, cast(DATA as date) as DATA, "
                                   "TELEFONE1, FAX, EMAIL, HOMEPAGE, IE, IBGE, COD_MUNICIPIO_IBGE"),
                    QStringLiteral("c000009"), filtroPeriodo("DATA"), QStringLiteral("NOME, CODIGO")},
-                  inicio, fim, log, layoutFornecedor(), [](Registro& reg) { identificarTerceiro(reg, "FORNECEDOR"); });
+                  inicio, fim, log, layoutFornecedor(), [](Registro& reg) { identificarTerceiro(reg, "FORNECEDOR"); }, saida);
     return r;
 }
 
-QStringList registrosNotasEntrada(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log) {
+QStringList registrosNotasEntrada(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                                  const SaidaRegistro& saida) {
     log.linha(QStringLiteral("Exportando Cadastro de Nota Fiscal de Entrada..."), CorLog::Verde);
     return escrever(
         conexao,
@@ -620,10 +627,11 @@ QStringList registrosNotasEntrada(db::Conexao& conexao, const QDate& inicio, con
          QStringLiteral("c000087 n join c000009 f on f.CODIGO = n.CODFORNECEDOR"), filtroPeriodo("n.DATA_LANCAMENTO"),
          QStringLiteral("n.DATA_LANCAMENTO, n.CODIGO")},
         inicio, fim, log, layoutNotaEntrada(),
-        [](Registro& r) { identificarNota(r, QStringLiteral("NOTA DE ENTRADA"), "CODFORNECEDOR"); });
+        [](Registro& r) { identificarNota(r, QStringLiteral("NOTA DE ENTRADA"), "CODFORNECEDOR"); }, saida);
 }
 
-QStringList registrosNotasSaida(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log) {
+QStringList registrosNotasSaida(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                                const SaidaRegistro& saida) {
     log.linha(QStringLiteral("Exportando Cadastro de Nota Fiscal de Saida..."), CorLog::Verde);
     return escrever(
         conexao,
@@ -634,10 +642,11 @@ QStringList registrosNotasSaida(db::Conexao& conexao, const QDate& inicio, const
          QStringLiteral("c000061 n join c000007 c on c.CODIGO = n.CODCLIENTE"), filtroPeriodo("n.DATA"),
          QStringLiteral("n.NUMERO, n.CODIGO")},
         inicio, fim, log, layoutNotaSaida(),
-        [](Registro& r) { identificarNota(r, QStringLiteral("NOTA DE SAIDA"), "CODCLIENTE"); });
+        [](Registro& r) { identificarNota(r, QStringLiteral("NOTA DE SAIDA"), "CODCLIENTE"); }, saida);
 }
 
-QStringList registrosFaturas(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log) {
+QStringList registrosFaturas(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                             const SaidaRegistro& saida) {
     log.linha(QStringLiteral("Exportando Cadastro de Faturas..."), CorLog::Verde);
     // The bill belongs to the purchase with its number and supplier entered on
     // its issue day; a second such purchase must not repeat the bill.
@@ -657,10 +666,12 @@ QStringList registrosFaturas(db::Conexao& conexao, const QDate& inicio, const QD
             r.codigo = r.texto(QStringLiteral("NOTAFISCAL"));
             r.nome = r.texto(QStringLiteral("NOME"));
             r.prefixoTela = QStringLiteral(" => ") + r.codigo + QLatin1Char('-') + r.nome;
-        });
+        },
+        saida);
 }
 
-QStringList registrosReducaoZ(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log) {
+QStringList registrosReducaoZ(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                              const SaidaRegistro& saida) {
     log.linha(QStringLiteral("Exportando Redução Z..."), CorLog::Verde);
     QString colunas = QStringLiteral(
         "cast(DATA_EMISSAO as date) as DATA_EMISSAO, NRO_ORDEM_EQP, NRO_SERIE_EQP, NRO_CONTADOR_INICIO, NRO_CONTADOR_FIM, NRO_CONTADOR_Z, "
@@ -677,7 +688,8 @@ QStringList registrosReducaoZ(db::Conexao& conexao, const QDate& inicio, const Q
                         r.nome = r.texto(QStringLiteral("NRO_SERIE_EQP")) + QLatin1Char(' ') +
                                  r.q.data(QStringLiteral("DATA_EMISSAO")).toString(QStringLiteral("dd/MM/yyyy"));
                         r.prefixoTela = QStringLiteral(" => Redução Z : ") + r.nome;
-                    });
+                    },
+                    saida);
 }
 
 std::pair<QDate, QDate> mesAnterior(const QDate& hoje) {
@@ -689,7 +701,7 @@ QString caminhoExportacao(const QString& prefixo, const QString& arquivo) {
     return platform::mapearCaminho(prefixo.trimmed() + arquivo);
 }
 
-void gravarArquivoExportacao(const QString& arquivo, const QStringList& registros) {
+qsizetype gravarArquivoExportacao(const QString& arquivo, const std::function<void(const SaidaRegistro&)>& produzir) {
     const QFileInfo info(arquivo);
     if (!info.absoluteDir().exists())
         throw core::Erro(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo) +
@@ -698,15 +710,27 @@ void gravarArquivoExportacao(const QString& arquivo, const QStringList& registro
     f.setDirectWriteFallback(false);
     bool ok = f.open(QIODevice::WriteOnly);
     QByteArray linha;
-    for (qsizetype i = 0; ok && i < registros.size(); ++i) {
+    qsizetype gravados = 0;
+    produzir([&](const QString& registro) {
+        if (!ok)
+            return;
         linha.clear();
-        core::anexarWindows1252(linha, registros[i]);
+        core::anexarWindows1252(linha, registro);
         linha += "\r\n";
         ok = f.write(linha) == linha.size();
-    }
+        ++gravados;
+    });
     if (!ok || !f.commit())
         throw core::Erro(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo) +
                          QStringLiteral(": ") + f.errorString());
+    return gravados;
+}
+
+void gravarArquivoExportacao(const QString& arquivo, const QStringList& registros) {
+    gravarArquivoExportacao(arquivo, [&](const SaidaRegistro& saida) {
+        for (const QString& r : registros)
+            saida(r);
+    });
 }
 
 platform::Modelo layoutInconsistencias() {
@@ -761,7 +785,7 @@ FimExportacao exportarContabil(db::Conexao& conexao, const OpcoesExportacao& opc
     // a failed run shows no report: the next run starts from an empty log, so nothing is ever shown twice
     log.limpar();
     log.linha(QStringLiteral("Exportação de Dados iniciada em ") + agora(), CorLog::Azul);
-    using Escritor = QStringList (*)(db::Conexao&, const QDate&, const QDate&, LogExportacao&);
+    using Escritor = QStringList (*)(db::Conexao&, const QDate&, const QDate&, LogExportacao&, const SaidaRegistro&);
     const std::pair<const QString*, Escritor> arquivos[] = {
         {&kArquivoTerceiros, registrosTerceiros}, {&kArquivoNotaEntrada, registrosNotasEntrada},
         {&kArquivoNotaSaida, registrosNotasSaida}, {&kArquivoFaturas, registrosFaturas},
@@ -770,12 +794,13 @@ FimExportacao exportarContabil(db::Conexao& conexao, const OpcoesExportacao& opc
         for (const auto& [nome, escritor] : arquivos) {
             if (log.progresso)
                 log.progresso(0, 0);
-            const QStringList registros = escritor(conexao, inicio.data, fim.data, log);
+            gravarArquivoExportacao(caminhoExportacao(opcoes.prefixo, *nome), [&](const SaidaRegistro& saida) {
+                escritor(conexao, inicio.data, fim.data, log, saida);
+            });
             if (log.limparTela)
                 log.limparTela();
             if (log.progresso)
                 log.progresso(0, 0);
-            gravarArquivoExportacao(caminhoExportacao(opcoes.prefixo, *nome), registros);
         }
     } catch (const core::Erro& e) {
         log.limpar();

@@ -58,18 +58,29 @@ private:
 
 // Each writer: the records of its file for the days inicio to fim (both
 // included), in the file's order, as Windows-1252 characters without the line
-// end. Inconsistencies go to the log as they are found.
-QStringList registrosTerceiros(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log);
-QStringList registrosNotasEntrada(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log);
-QStringList registrosNotasSaida(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log);
-QStringList registrosFaturas(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log);
-QStringList registrosReducaoZ(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log);
+// end. Inconsistencies go to the log as they are found. Given `saida`, each
+// record goes to it as soon as it is made and the list comes back empty: a
+// month's records kept whole take more memory than writing them costs.
+using SaidaRegistro = std::function<void(const QString& registro)>;
+QStringList registrosTerceiros(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                               const SaidaRegistro& saida = {});
+QStringList registrosNotasEntrada(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                                  const SaidaRegistro& saida = {});
+QStringList registrosNotasSaida(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                                const SaidaRegistro& saida = {});
+QStringList registrosFaturas(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                             const SaidaRegistro& saida = {});
+QStringList registrosReducaoZ(db::Conexao& conexao, const QDate& inicio, const QDate& fim, LogExportacao& log,
+                              const SaidaRegistro& saida = {});
 
 // The records, each followed by CR LF, in Windows-1252, written to a
 // temporary file beside `arquivo` that takes its place once complete. Throws
 // core::Erro naming the file when it cannot be written; the previous file
-// then stays as it was.
+// then stays as it was (also when `produzir` throws).
 void gravarArquivoExportacao(const QString& arquivo, const QStringList& registros);
+// The same, for records handed one by one to the output `produzir` receives;
+// returns how many were written.
+qsizetype gravarArquivoExportacao(const QString& arquivo, const std::function<void(const SaidaRegistro&)>& produzir);
 
 // The full name of one file: the trimmed prefix followed by the file name,
 // nothing between them, with the Windows drive mapped.
