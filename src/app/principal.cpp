@@ -46,6 +46,7 @@
 #include "core/configuracoes.h"
 #include "core/ficha_empresa.h"
 #include "compras/ui/compra_menu.h"
+#include "compras/ui/nota_fiscal_servico.h"
 #include "sped/ui/exporta.h"
 #include "compras/ui/importa_nfe.h"
 #include "sped/ui/sintegra_gerar.h"
@@ -447,6 +448,7 @@ void TfrmPrincipal::criarAcoes() {
         if (tela.FormShow())
             tela.exec();
     });
+    telas.insert(QStringLiteral("TfrmNotaFiscalServico"), [this] { compras::TfrmNotaFiscalServico(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcompra_menu"), [this] { compras::Tfrmcompra_menu(this).exec(); });
     telas.insert(QStringLiteral("Tfrmimporta_nfe"), [this] { compras::Tfrmimporta_nfe(this).exec(); });
     telas.insert(QStringLiteral("TfrmOrcamento"), [this] {

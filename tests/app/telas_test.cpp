@@ -4,6 +4,8 @@
 // goes to telas/ in the build folder for a look.
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
+#include "compras/ui/lista_notacompra.h"
+#include "compras/ui/nota_fiscal_servico.h"
 #include "sped/ui/exporta.h"
 #include "compras/ui/importa_nfe.h"
 #include "sped/ui/sintegra_gerar.h"
@@ -506,6 +508,12 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmproduto_preco", [] {
              compras::PrecoCompra p;
              return tela<compras::Tfrmproduto_preco>(p, core::Moeda{}, core::Moeda{}, QString());
+         }},
+        {"Tfrmlista_notacompra", [] { return tela<compras::Tfrmlista_notacompra>(); }},
+        {"TfrmNotaFiscalServico", [] {
+             auto t = std::make_unique<compras::TfrmNotaFiscalServico>();
+             t->abrirEndereco = [](const QUrl&) { return true; };  // no browser in a test
+             return std::unique_ptr<QWidget>(std::move(t));
          }},
         {"Tfrmproduto_ligth", [] { return tela<produtos::Tfrmproduto_ligth>(); }},
         {"Tfrmproduto_auto", [] { return tela<produtos::Tfrmproduto_auto>(); }},

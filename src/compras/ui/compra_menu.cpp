@@ -4,8 +4,8 @@
 #include "compras/compra.h"
 #include "compras/ui/compra.h"
 #include "compras/ui/importa_nfe.h"
+#include "compras/ui/lista_notacompra.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/codigos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
@@ -126,8 +126,7 @@ Tfrmcompra_menu::Tfrmcompra_menu(QWidget* pai) : QDialog(pai) {
     connect(bincluir, &QPushButton::clicked, this, &Tfrmcompra_menu::Incluir);
     connect(balterar, &QPushButton::clicked, this, &Tfrmcompra_menu::Alterar);
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmcompra_menu::Excluir);
-    // the reports are not in this version yet
-    connect(brelatorios, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(brelatorios, &QPushButton::clicked, this, &Tfrmcompra_menu::Relatorios);
     connect(bimportar, &QPushButton::clicked, this, [this] {
         Tfrmimporta_nfe d(this);
         d.exec();
@@ -301,13 +300,18 @@ bool Tfrmcompra_menu::eventFilter(QObject* alvo, QEvent* e) {
     return QDialog::eventFilter(alvo, e);
 }
 
+void Tfrmcompra_menu::Relatorios() {
+    Tfrmlista_notacompra d(this);
+    d.exec();
+}
+
 void Tfrmcompra_menu::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_F2: Incluir(); return;
     case Qt::Key_F3: Alterar(); return;
     case Qt::Key_Delete: Excluir(); return;
     case Qt::Key_F6: return;  // "Localizar / Filtro" does nothing
-    case Qt::Key_F7: core::funcaoIndisponivel(); return;
+    case Qt::Key_F7: Relatorios(); return;
     default: break;
     }
     QDialog::keyPressEvent(e);

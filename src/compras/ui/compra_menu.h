@@ -30,6 +30,7 @@ public:
     void Incluir();
     void Alterar();
     void Excluir();
+    void Relatorios();
     void Ordenar(int coluna);
     const QList<NotaListada>& notas() const { return notas_; }
 
