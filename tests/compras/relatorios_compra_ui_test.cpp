@@ -59,6 +59,7 @@ TEST_F(TelasCompraRelatorio, F7DaListaAbreOsRelatorios) {
         viu = true;
         EXPECT_EQ(t->windowTitle(), QStringLiteral("NOTA DE ENTRADA | Relatórios"));
         EXPECT_EQ(t->size(), QSize(531, 219));
+        EXPECT_LE((t->frameGeometry().center() - lista.frameGeometry().center()).manhattanLength(), 2);
         EXPECT_EQ(t->cbrelatorio->currentText(), QStringLiteral("RELAÇÃO DE NOTAS FISCAIS"));
         EXPECT_EQ(t->cbrelatorio->count(), 4);
         EXPECT_EQ(t->cbordem->currentText(), QStringLiteral("DATA"));
@@ -94,7 +95,7 @@ TEST_F(TelasCompraRelatorio, TecladoEVisualizar) {
     };
     ativar(t);
     t.cbrelatorio->setFocus();
-    const QList<QWidget*> ordem = {t.cbordem, t.edatai, t.edataf, t.ecfop};
+    const QList<QWidget*> ordem = {t.cbordem, t.edatai, t.edataf, t.ecfop, t.bvisualizar};
     for (QWidget* proximo : ordem) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), proximo) << proximo->objectName().toStdString();

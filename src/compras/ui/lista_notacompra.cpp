@@ -77,7 +77,7 @@ Tfrmlista_notacompra::Tfrmlista_notacompra(QWidget* pai) : QDialog(pai) {
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     for (QWidget* w : {static_cast<QWidget*>(cbrelatorio), static_cast<QWidget*>(cbordem),
-                       static_cast<QWidget*>(edatai), static_cast<QWidget*>(edataf)})
+                       static_cast<QWidget*>(edatai), static_cast<QWidget*>(edataf), static_cast<QWidget*>(ecfop)})
         w->installEventFilter(this);
     connect(bvisualizar, &QPushButton::clicked, this, [this] { visualizar(); });
     connect(beditar, &QPushButton::clicked, this, [this] { editar(); });
@@ -88,14 +88,19 @@ Tfrmlista_notacompra::Tfrmlista_notacompra(QWidget* pai) : QDialog(pai) {
 
 void Tfrmlista_notacompra::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QWidget* p = parentWidget()) {
-        QRect r = geometry();
-        r.moveCenter(p->window()->geometry().center());
+    // centred on the main window, the top of the chain of owners
+    QWidget* principal = parentWidget();
+    while (principal && principal->parentWidget())
+        principal = principal->parentWidget();
+    if (principal) {
+        QRect r = frameGeometry();
+        r.moveCenter(principal->window()->frameGeometry().center());
         move(r.topLeft());
     }
 }
 
-// Enter in the two lists and the two dates moves to the next field.
+// Enter in the two lists and the two dates moves to the next field, and from
+// the CFOP to "Visualizar".
 bool Tfrmlista_notacompra::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
@@ -108,6 +113,8 @@ bool Tfrmlista_notacompra::eventFilter(QObject* o, QEvent* e) {
                 edataf->setFocus();
             else if (o == edataf)
                 ecfop->setFocus();
+            else if (o == ecfop)
+                bvisualizar->setFocus();
             else
                 return QDialog::eventFilter(o, e);
             return true;
