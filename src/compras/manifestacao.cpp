@@ -119,10 +119,13 @@ QString cnpjEmpresaManifestacao(db::Conexao& conexao) {
 
 const DadosManifestacao& dadosManifestacao(TipoManifestacao tipo) {
     static const DadosManifestacao dados[] = {
-        {QStringLiteral("Ciência da Operação"), nfe::teManifDestCiencia, kCienciaOperacao, false},
-        {QStringLiteral("Confirmar Operação"), nfe::teManifDestConfirmacao, kOperacaoConfirmada, false},
-        {QStringLiteral("Operação Não Realizada"), nfe::teManifDestOperNaoRealizada, kOperacaoNaoRealizada, true},
-        {QStringLiteral("Operação Desconhecida"), nfe::teManifDestDesconhecimento, kOperacaoDesconhecida, true},
+        {QStringLiteral("Ciência da Operação"), nfe::teManifDestCiencia, kCienciaOperacao, false, false},
+        {QStringLiteral("Confirmar Operação"), nfe::teManifDestConfirmacao, kOperacaoConfirmada, false, false},
+        // the event's layout requires the recipient's reason for an operation not carried out
+        {QStringLiteral("Operação Não Realizada"), nfe::teManifDestOperNaoRealizada, kOperacaoNaoRealizada, true,
+         true},
+        {QStringLiteral("Operação Desconhecida"), nfe::teManifDestDesconhecimento, kOperacaoDesconhecida, true,
+         false},
     };
     return dados[static_cast<int>(tipo)];
 }
@@ -131,6 +134,11 @@ QString perguntaManifestacao(TipoManifestacao tipo) {
     return QStringLiteral("Enviar a manifestação \"%1\" para esta nota? O evento fica registrado na Receita e não "
                           "pode ser desfeito.")
         .arg(dadosManifestacao(tipo).nome);
+}
+
+QString justificativaManifestacao(const QString& texto) {
+    const QString t = texto.simplified();
+    return t.size() >= 15 && t.size() <= 255 ? t : QString();
 }
 
 void gravarSituacaoManifestacao(db::Conexao& conexao, int cod, const QString& situacao) {
@@ -143,7 +151,8 @@ void gravarSituacaoManifestacao(db::Conexao& conexao, int cod, const QString& si
 }
 
 ResultadoEvento enviarManifestacao(db::Conexao& conexao, nfe::TDUVoNFe& componente, const NotaManifestacao& nota,
-                                   const QString& cnpj, TipoManifestacao tipo, const QDateTime& agora) {
+                                   const QString& cnpj, TipoManifestacao tipo, const QDateTime& agora,
+                                   const QString& justificativa) {
     const DadosManifestacao& d = dadosManifestacao(tipo);
     // The note is someone else's: a note of ours loaded in the shared component must not stand in for it.
     componente.NotasFiscais().Clear();
@@ -155,6 +164,8 @@ ResultadoEvento enviarManifestacao(db::Conexao& conexao, nfe::TDUVoNFe& componen
     ev.dhEvento = nfe::DataHora::de(agora);
     ev.setcOrgao(kOrgaoAmbienteNacional);
     ev.tpEvento = d.evento;
+    if (d.justificada)
+        ev.detEvento.xJust = justificativaManifestacao(justificativa);
 
     auto& retorno = componente.WebServices().EnvEvento();
     try {
@@ -323,7 +334,7 @@ ResultadoSincronizacao ExecutarSincronizacao(core::Tfrmmodulo& modulo, nfe::TDUV
         }
     } catch (const std::exception& e) {
         res.erro = true;
-        aviso(QStringLiteral("Erro na Sincronização... ") + textoErro(e).trimmed(), true);
+        aviso(QStringLiteral("Erro na Sincronização... ") + textoErro(e).simplified(), true);
         return res;
     }
     aviso(QStringLiteral("Sincronização Finalizada! (%1) Consultas Realizadas e ( %2 ) Notas Encontradas")

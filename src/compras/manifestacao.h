@@ -53,6 +53,7 @@ struct DadosManifestacao {
     nfe::TpcnTpEvento evento;
     QString situacao;     // SIT_CONF once the authority registered it
     bool irrevogavel;     // asks before sending
+    bool justificada;     // the event carries the recipient's reason (15 to 255 characters)
 };
 const DadosManifestacao& dadosManifestacao(TipoManifestacao tipo);
 
@@ -64,12 +65,18 @@ struct ResultadoEvento {
     QString status;           // the status line's text
 };
 
-// Sends the one manifestation event of the row's key (national environment, the company's CNPJ). 135 commits the
+// Sends the one manifestation event of the row's key (national environment, the company's CNPJ), with the reason
+// when the kind carries one. 135 commits the
 // row's new state at once, in a transaction of its own: the event is already registered at the authority. Another
 // result leaves the row as it was, with "ERRO : <cStat> - <xMotivo>". A failure of the service or of the transport
 // (its text says whether the request may have reached the authority) raises nfe::Erro; nothing changes then.
 ResultadoEvento enviarManifestacao(db::Conexao& conexao, nfe::TDUVoNFe& componente, const NotaManifestacao& nota,
-                                   const QString& cnpj, TipoManifestacao tipo, const QDateTime& agora);
+                                   const QString& cnpj, TipoManifestacao tipo, const QDateTime& agora,
+                                   const QString& justificativa = {});
+
+// The reason of "Operação Não Realizada" as the event's layout takes it: 15 to 255 characters, trimmed; an empty
+// text when it does not fit.
+QString justificativaManifestacao(const QString& texto);
 
 // Writes a row's manifestation state in a transaction of its own.
 void gravarSituacaoManifestacao(db::Conexao& conexao, int cod, const QString& situacao);
