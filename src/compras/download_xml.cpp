@@ -17,21 +17,44 @@ namespace compras {
 
 namespace {
 
+// A serial number as the settings normalise it: hexadecimal digits in upper case.
+QString serie(const QString& s) {
+    QString r;
+    for (QChar c : s.toUpper())
+        if (c.isDigit() || (c >= u'A' && c <= u'F'))
+            r += c;
+    return r;
+}
+
+// The serial of the certificate the component signs and connects with: the one its settings name, else the one
+// of its certificate file. Empty when it has none that opens.
+QString serieEmUso(nfe::TDUVoNFe& componente) {
+    const QString configurada = componente.Configuracoes().Certificados.NumeroSerie();
+    if (!configurada.isEmpty())
+        return serie(configurada);
+    try {
+        return serie(componente.SSL.CertNumeroSerie());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 // The component's proxy and certificate while this layer queries; its own come back afterwards.
 class Emprestimo {
 public:
-    Emprestimo(nfe::TConfiguracoesNFe& c, bool proxy, const QString& host, int porta, const QString& user,
+    Emprestimo(nfe::TDUVoNFe& componente, bool proxy, const QString& host, int porta, const QString& user,
                const QString& pass, const QString& certificado)
-        : c_(c), host_(c.WebServices.ProxyHost()), porta_(c.WebServices.ProxyPort()), user_(c.WebServices.ProxyUser()),
-          pass_(c.WebServices.ProxyPass()), certificado_(c.Certificados.NumeroSerie()) {
+        : c_(componente.Configuracoes()), host_(c_.WebServices.ProxyHost()), porta_(c_.WebServices.ProxyPort()),
+          user_(c_.WebServices.ProxyUser()), pass_(c_.WebServices.ProxyPass()),
+          certificado_(c_.Certificados.NumeroSerie()) {
         if (proxy) {
-            c.WebServices.setProxyHost(host);
-            c.WebServices.setProxyPort(QString::number(porta));
-            c.WebServices.setProxyUser(user);
-            c.WebServices.setProxyPass(pass);
+            c_.WebServices.setProxyHost(host);
+            c_.WebServices.setProxyPort(QString::number(porta));
+            c_.WebServices.setProxyUser(user);
+            c_.WebServices.setProxyPass(pass);
         }
-        if (!certificado.isEmpty() && certificado != certificado_)
-            c.Certificados.setNumeroSerie(certificado);
+        if (!certificado.isEmpty() && serie(certificado) != serieEmUso(componente))
+            c_.Certificados.setNumeroSerie(certificado);
     }
     ~Emprestimo() {
         c_.WebServices.setProxyHost(host_);
@@ -94,7 +117,7 @@ bool TDownloadXMLNFeDLL::BaixarXMLNFeComCert(const QString& Chave, const QString
     }
     auto& c = componente_.Configuracoes();
     try {
-        Emprestimo e(c, proxy_, host_, porta_, user_, pass_, certificado_);
+        Emprestimo e(componente_, proxy_, host_, porta_, user_, pass_, certificado_);
         componente_.DistribuicaoDFePorChaveNFe(c.WebServices.UFCodigo, cnpj_, chave);
         auto& r = componente_.WebServices().DistribuicaoDFe().retDistDFeInt();
         if (r.cStat != 138) {
@@ -141,7 +164,7 @@ int TDownloadXMLNFeDLL::Proxy(const QString& Host, int Port, const QString& User
     return 0;
 }
 
-QString TDownloadXMLNFeDLL::GetCertificadoDigital() { return componente_.Configuracoes().Certificados.NumeroSerie(); }
+QString TDownloadXMLNFeDLL::GetCertificadoDigital() { return serieEmUso(componente_); }
 
 void TDownloadXMLNFeDLL::SetCertificadoDigital(const QString& CertSerialNumber) {
     certificado_ = CertSerialNumber.trimmed();

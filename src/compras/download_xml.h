@@ -48,7 +48,7 @@ public:
     // No captcha is needed: true, with no image.
     bool Captcha(const QString& SalvarEm);
     int Proxy(const QString& Host, int Port, const QString& User, const QString& Pass);
-    // The certificate of the component's settings.
+    // The serial of the certificate the component uses (its settings' one, else its certificate file's).
     QString GetCertificadoDigital();
     void SetCertificadoDigital(const QString& CertSerialNumber);
     QString Msg() const { return msg_; }

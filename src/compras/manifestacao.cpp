@@ -8,6 +8,8 @@
 #include "nfe/erro.h"
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/evento_servico.h"
+#include "nfe_servicos/inicia_nfe.h"
+#include "nfe_servicos/modulo_nfe.h"
 #include "nfe_servicos/webservices.h"
 #include "nfe_servicos/webservices_distribuicao.h"
 
@@ -87,6 +89,19 @@ struct Chaves {
 };
 
 }  // namespace
+
+bool configurarComponenteManifestacao(core::Tfrmmodulo& modulo) {
+    if (modulo.EMSincronizacaoMani)
+        return true;
+    try {
+        nfe::Inicia_NFe(nfe::DUVoNFe1(modulo));
+    } catch (const std::exception& e) {
+        core::Logtxt(QStringLiteral("Configuração do componente NF-e: ") + textoErro(e));
+        modulo.Conexao.desfazer();
+        return false;
+    }
+    return true;
+}
 
 std::vector<NotaManifestacao> listarNotasManifestacao(db::Conexao& conexao, const QDate& inicio, const QDate& fim) {
     db::Consulta q(conexao, QStringLiteral("select ") + kColunas +

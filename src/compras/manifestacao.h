@@ -39,6 +39,10 @@ struct NotaManifestacao {
     QString SIT_CONF;
 };
 
+// The data module's NF-e component configured from the program's INI file (nfe::Inicia_NFe), except while a sync
+// is using it. False when that fails; the main connection is rolled back then.
+bool configurarComponenteManifestacao(core::Tfrmmodulo& modulo);
+
 // The rows issued within the period (DATA_ENTRADA), in key order.
 std::vector<NotaManifestacao> listarNotasManifestacao(db::Conexao& conexao, const QDate& inicio, const QDate& fim);
 
