@@ -49,6 +49,7 @@
 #include "compras/ui/nota_fiscal_servico.h"
 #include "sped/ui/exporta.h"
 #include "compras/ui/importa_nfe.h"
+#include "compras/ui/manifestacao.h"
 #include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
 #include "os/ui/os_menu.h"
@@ -451,6 +452,7 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("TfrmNotaFiscalServico"), [this] { compras::TfrmNotaFiscalServico(this).exec(); });
     telas.insert(QStringLiteral("Tfrmcompra_menu"), [this] { compras::Tfrmcompra_menu(this).exec(); });
     telas.insert(QStringLiteral("Tfrmimporta_nfe"), [this] { compras::Tfrmimporta_nfe(this).exec(); });
+    telas.insert(QStringLiteral("TfrmManifestacao"), [this] { compras::TfrmManifestacao(this).exec(); });
     telas.insert(QStringLiteral("TfrmOrcamento"), [this] {
         orcamentos::FuncoesOrcamento f;
         f.clientes = [this] { abrir(QStringLiteral("Tfrmcliente")); };

@@ -8,6 +8,8 @@
 #include "compras/ui/nota_fiscal_servico.h"
 #include "sped/ui/exporta.h"
 #include "compras/ui/importa_nfe.h"
+#include "compras/ui/download_xml.h"
+#include "compras/ui/manifestacao.h"
 #include "sped/ui/sintegra_gerar.h"
 #include "compras/ui/compra_item.h"
 #include "compras/ui/produto_gradef.h"
@@ -453,6 +455,16 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              t->importar();
              return std::unique_ptr<QWidget>(std::move(t));
          }},
+        {"TfrmManifestacao", [] {
+             // a listed note, as after a sync
+             db::Conexao& c = core::frmmodulo().Conexao;
+             c.executar(QStringLiteral("insert into NOTAS_MANIFESTACAO (CHAVE_NOTA, DATA_ENTRADA, EMITENTE, VALOR_NF, "
+                                       "SIT_NF, SIT_CONF) values ('35261212345678000195550010000001231123456781', "
+                                       "CURRENT_DATE, 'DISTRIBUIDORA SAO JORGE & FILHOS LTDA', 1308.55, '0', '4')"));
+             c.confirmar();
+             return tela<compras::TfrmManifestacao>();
+         }},
+        {"TfrmDownloadXMLNFe", [] { return tela<compras::TfrmDownloadXMLNFe>(); }},
         {"Tfrmsintegra_gerar",
          [this] {
              return tela<sped::Tfrmsintegra_gerar>(std::function<void()>{}, nullptr,

@@ -1,5 +1,7 @@
 #include "compras/ui/importa_nfe.h"
 
+#include "compras/ui/download_xml.h"
+
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -208,6 +211,11 @@ Tfrmimporta_nfe::Tfrmimporta_nfe(QWidget* pai, const QString& arquivo) : QDialog
     status = new QLabel(QStringLiteral("..."));
     status->setObjectName(QStringLiteral("status"));
     linhaImporta->addWidget(bimporta);
+    bimporta_online = new QPushButton(QStringLiteral("Importar XML On-Line"));
+    bimporta_online->setObjectName(QStringLiteral("bimporta_online"));
+    bimporta_online->setAutoDefault(false);
+    connect(bimporta_online, &QPushButton::clicked, this, &Tfrmimporta_nfe::importarOnline);
+    linhaImporta->addWidget(bimporta_online);
     linhaImporta->addWidget(progresso, 1);
     linhaImporta->addWidget(status, 2);
     raiz->addLayout(linhaImporta);
@@ -394,11 +402,35 @@ void Tfrmimporta_nfe::importar() {
         // a file chosen once is read again by later imports in this opening
         arquivo_ = *escolhido;
     }
+    lerArquivo(arquivo_, OrigemArquivo::Computador);
+}
+
+void Tfrmimporta_nfe::importarOnline() {
+    if (!eid->text().isEmpty() || rodando_)
+        return;
+    TfrmDownloadXMLNFe download(this);
+    download.exec();
+    if (!download.baixou() || download.chaveXML().trimmed().isEmpty())
+        return;
+    importaXML(download.arquivoBaixado());
+}
+
+void Tfrmimporta_nfe::importaXML(const QString& arquivo) {
+    if (!QFileInfo::exists(arquivo)) {
+        core::dialogos().Mensagem(QStringLiteral("Ombrisa"), QStringLiteral("O arquivo XML para importação esta ausente."),
+                                  {core::TMyButtons::mbOkmm}, core::TMyIconeMensagemMemo::icErromm);
+        return;
+    }
+    lerArquivo(arquivo, OrigemArquivo::Baixado);
+}
+
+void Tfrmimporta_nfe::lerArquivo(const QString& arquivo, OrigemArquivo origem) {
+    core::Dialogos& d = core::dialogos();
     paginas->setCurrentIndex(0);
     core::Tfrmmodulo& m = core::frmmodulo();
     rodando_ = true;
     try {
-        const NotaImportada nota = lerNotaFornecedor(arquivo_);
+        const NotaImportada nota = lerNotaFornecedor(arquivo);
         if (!confirmarDestinoEAutorizacao(d, nota, cnpjEmpresa(m.Conexao))) {
             rodando_ = false;
             limpar();
@@ -406,7 +438,7 @@ void Tfrmimporta_nfe::importar() {
         }
         progresso->setRange(0, nota.nfe.Det.Count());
         progresso->setValue(0);
-        Importacao imp = importarNota(m.Conexao, m.econexao2, nota, QDate::currentDate(), OrigemArquivo::Computador,
+        Importacao imp = importarNota(m.Conexao, m.econexao2, nota, QDate::currentDate(), origem,
                                       [this](int feitos, int, const nfe::TProd& p) {
                                           progresso->setValue(feitos);
                                           status->setText(QStringLiteral("[ %1 ] %2 | %3")

@@ -53,10 +53,14 @@ public:
     QSpinBox* ecount;
     QLineEdit *transp_nome, *transp_frete, *transp_placa, *transp_cnpj, *transp_ie, *transp_endereco, *transp_cidade,
         *transp_uf, *transp_qtde, *transp_especie, *transp_marca, *transp_peso;
-    QPushButton *bimporta, *bgravar, *bcancelar, *bexcluir, *bimprime, *bprodutos, *bsair, *bmargem, *bgerar,
+    QPushButton *bimporta, *bimporta_online, *bgravar, *bcancelar, *bexcluir, *bimprime, *bprodutos, *bsair, *bmargem, *bgerar,
         *bexcluir_documento;
 
     void importar();
+    // "Importar XML On-Line": the download screen, then the file it wrote.
+    void importarOnline();
+    // The import of a downloaded file; a missing one is said so.
+    void importaXML(const QString& arquivo);
     void gravar();
     void cancelar();
     void limpar();
@@ -76,6 +80,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void lerArquivo(const QString& arquivo, OrigemArquivo origem);
     void mostrarNota();
     void mostrarItem(int linha);
     void mostrarDuplicatas();
