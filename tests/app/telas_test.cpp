@@ -478,8 +478,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
          }},
         {"PainelConfiguracaoNFe", [&] {
              auto t = std::make_unique<fiscal::PainelConfiguracaoNFe>(componentesNFe.DUVoNFe1);
-             // its largest state
+             // its largest state, as wide as the list's tab
              t->ckHabIntegracao->setChecked(true);
+             t->resize(1340, t->sizeHint().height());
              return std::unique_ptr<QWidget>(std::move(t));
          }},
         {"Tfrmcompra", [] {

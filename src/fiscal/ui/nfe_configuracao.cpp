@@ -64,8 +64,7 @@ QGroupBox* radios(const QString& titulo, const QStringList& opcoes, QButtonGroup
         grupo->addButton(r, i);
         l->addWidget(r);
     }
-    if (emLinha)
-        l->addStretch(1);
+    l->addStretch(1);
     return g;
 }
 
@@ -99,6 +98,7 @@ PainelConfiguracaoNFe::PainelConfiguracaoNFe(nfe::TDUVoNFe& DUVoNFe1, const QStr
     // Certificado
     auto* gbCertificado = new QGroupBox(QStringLiteral("Certificado"));
     auto* fc = new QFormLayout(gbCertificado);
+    fc->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     edtCaminho = new QLineEdit;
     sbtnCaminhoCert = botaoEscolha(QStringLiteral("sbtnCaminhoCert"), QStringLiteral("Selecione o Certificado"));
     fc->addRow(QStringLiteral("Caminho"), comBotao(edtCaminho, sbtnCaminhoCert));
@@ -120,6 +120,7 @@ PainelConfiguracaoNFe::PainelConfiguracaoNFe(nfe::TDUVoNFe& DUVoNFe1, const QStr
                          rgFormaEmissao, this),
                   0, 1);
     auto* fg = new QFormLayout;
+    fg->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     edtLogoMarca = new QLineEdit;
     sbtnLogoMarca = botaoEscolha(QStringLiteral("sbtnLogoMarca"), QStringLiteral("Selecione o Logo"));
     fg->addRow(QStringLiteral("Logo Marca"), comBotao(edtLogoMarca, sbtnLogoMarca));
@@ -170,6 +171,7 @@ PainelConfiguracaoNFe::PainelConfiguracaoNFe(nfe::TDUVoNFe& DUVoNFe1, const QStr
     li->addWidget(rgTipoIntegracao);
     gbIntegracao = new QGroupBox(QStringLiteral("Banco de Dados"));
     auto* fi = new QFormLayout(gbIntegracao);
+    fi->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     edtDbName = new QLineEdit;
     edtHostName = new QLineEdit;
     edtPort = new QLineEdit;
@@ -186,6 +188,7 @@ PainelConfiguracaoNFe::PainelConfiguracaoNFe(nfe::TDUVoNFe& DUVoNFe1, const QStr
     // Email
     auto* gbEmail = new QGroupBox(QStringLiteral("Email"));
     auto* fe = new QFormLayout(gbEmail);
+    fe->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     edtSmtpHost = new QLineEdit;
     edtSmtpPort = new QLineEdit;
     edtSmtpUser = new QLineEdit;
@@ -238,6 +241,7 @@ PainelConfiguracaoNFe::PainelConfiguracaoNFe(nfe::TDUVoNFe& DUVoNFe1, const QStr
     connect(ckHabIntegracao, &QCheckBox::toggled, this, &PainelConfiguracaoNFe::mostrarIntegracao);
     connect(bsalvar, &QPushButton::clicked, this, &PainelConfiguracaoNFe::bsalvarClick);
 
+    marcar(rgTipoIntegracaoBotoes, 0);  // the only kind
     mostrar(ConfiguracaoNFe{});
 }
 
