@@ -4,6 +4,7 @@
 #include "core/configuracao_local.h"
 #include "core/dialogos.h"
 #include "core/relatorios.h"
+#include "core/segredo.h"
 #include "core/ui/campos.h"
 #include "nfe/erro.h"
 #include "nfe/ui/certificados.h"
@@ -81,6 +82,8 @@ void mostrarErro(const std::exception& e) {
         texto = c->texto();
     else if (const auto* n = dynamic_cast<const nfe::Erro*>(&e))
         texto = n->mensagem();
+    else if (const auto* s = dynamic_cast<const core::ErroSegredo*>(&e))
+        texto = s->texto();
     else
         texto = QString::fromLocal8Bit(e.what());
     core::dialogos().erro(QStringLiteral("Erro"), texto);
