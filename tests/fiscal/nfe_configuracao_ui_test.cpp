@@ -129,4 +129,33 @@ TEST_F(PainelNFe, ChaveInvalidaENomeadaEORestoMostrado) {
     EXPECT_EQ(k.DUVoNFe1.Configuracoes().WebServices.ProxyHost(), QString());
 }
 
+TEST_F(PainelNFe, BotoesDeArquivoPoemOEscolhidoNoCampo) {
+    PainelConfiguracaoNFe p(k.DUVoNFe1, ini);
+    struct Caso {
+        QPushButton* botao;
+        QLineEdit* campo;
+        QString titulo, filtro;
+    };
+    const Caso casos[] = {
+        {p.sbtnCaminhoCert, p.edtCaminho, QStringLiteral("Selecione o Certificado"),
+         QStringLiteral("Arquivos PFX (*.pfx);;Todos os Arquivos (*.*)")},
+        {p.sbtnLogoMarca, p.edtLogoMarca, QStringLiteral("Selecione o Logo"),
+         QStringLiteral("Arquivos BMP (*.bmp);;Todos os Arquivos (*.*)")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo.toStdString());
+        c.campo->setText(QStringLiteral("anterior"));
+        dialogos->chamadas.clear();
+        dialogos->textos.push_back(std::nullopt);  // cancelled: the field keeps its text
+        c.botao->click();
+        EXPECT_EQ(c.campo->text(), QStringLiteral("anterior"));
+        dialogos->textos.push_back(QStringLiteral("/loja/escolhido"));
+        c.botao->click();
+        EXPECT_EQ(c.campo->text(), QStringLiteral("/loja/escolhido"));
+        ASSERT_EQ(dialogos->chamadas.size(), 2u);
+        EXPECT_EQ(dialogos->chamadas.at(0).titulo, c.titulo);
+        EXPECT_EQ(dialogos->chamadas.at(0).texto, c.filtro);
+    }
+}
+
 }  // namespace
