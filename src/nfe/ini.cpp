@@ -1,12 +1,11 @@
 // INI text of our own for the component's settings file and the service address table.
 #include "nfe/ini.h"
 
-#include "core/codigo_pagina.h"
 #include "nfe/erro.h"
+#include "nfe/formato_ini.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace nfe {
 
@@ -47,11 +46,7 @@ void ArquivoIni::CarregarArquivo(const QString& arquivo) {
     }
     // A file the Windows program left is in Windows-1252: read as UTF-8 and written back, its accented letters
     // would become replacement characters in every section.
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8.decode(bytes);
-    if (utf8.hasError())
-        texto = core::deWindows1252(bytes);
+    QString texto = DecodificarArquivoIni(f.readAll());
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
     CarregarTexto(texto);
