@@ -2,6 +2,7 @@
 #include "nfe/ini.h"
 
 #include "nfe/erro.h"
+#include "nfe/formato_ini.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -43,7 +44,12 @@ void ArquivoIni::CarregarArquivo(const QString& arquivo) {
         sessoes_.clear();
         return;
     }
-    CarregarTexto(QString::fromUtf8(f.readAll()));
+    // A file the Windows program left is in Windows-1252: read as UTF-8 and written back, its accented letters
+    // would become replacement characters in every section.
+    QString texto = DecodificarArquivoIni(f.readAll());
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    CarregarTexto(texto);
 }
 
 QString ArquivoIni::Texto() const {

@@ -15,7 +15,7 @@ public:
     explicit ArquivoIni(const QString& texto) { CarregarTexto(texto); }
 
     void CarregarTexto(const QString& texto);
-    // A missing file leaves the object empty.
+    // Read as UTF-8 when the bytes are valid UTF-8, else as Windows-1252; a missing file leaves the object empty.
     void CarregarArquivo(const QString& arquivo);
     QString Texto() const;
     // Written to a temporary name and renamed over the target; raises nfe::Erro naming the file.

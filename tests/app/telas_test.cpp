@@ -20,6 +20,7 @@
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/listas_fiscais.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
+#include "fiscal/ui/nfe_configuracao.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "app/frmtransf_dados.h"
@@ -373,6 +374,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
     financeiro::AmbienteFinanceira financeira{m.Conexao, m.econexao2, m.conn, m.ConexaoLocal, 0, {}};
     financeiro::AmbienteConvenio convenio = financeiro::ambienteConvenioDoPrograma(0);
     const financeiro::Conexoes conexoesReceber{m.Conexao, m.econexao2, m.conn};
+    fiscal::ComponentesNFe componentesNFe;
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> telas = {
         {"TfrmCidade", [] { return tela<cadastros::TfrmCidade>(); }},
         {"Tfrmcliente", [] { return tela<cadastros::Tfrmcliente>(); }},
@@ -486,6 +488,13 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              for (QWidget* w : std::initializer_list<QWidget*>{t->cb_credito, t->cb_debito, t->spin_credito,
                                                                t->spin_debito, t->lcredito, t->ldebito})
                  w->show();
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
+        {"PainelConfiguracaoNFe", [&] {
+             auto t = std::make_unique<fiscal::PainelConfiguracaoNFe>(componentesNFe.DUVoNFe1);
+             // its largest state, as wide as the list's tab
+             t->ckHabIntegracao->setChecked(true);
+             t->resize(1340, t->sizeHint().height());
              return std::unique_ptr<QWidget>(std::move(t));
          }},
         {"Tfrmcompra", [] {
