@@ -1,0 +1,333 @@
+#include "fiscal/gravacao_nota.h"
+#include "fiscal/nfe_impostos.h"
+#include "fiscal/nfe_montagem.h"
+#include "db/conexao.h"
+#include "db/erro.h"
+#include "nfe/chave.h"
+#include "nfe/modelo.h"
+#include "nfe/notas.h"
+#include "nfe_servicos/componente.h"
+#include "support/banco_teste.h"
+#include "support/servidor_sefaz.h"
+
+#include <gtest/gtest.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+using core::Moeda;
+using fiscal::ItemNota;
+using fiscal::NotaSaida;
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+Moeda m(const char* t) { return *Moeda::deTexto(QString::fromLatin1(t)); }
+
+const QDateTime kAgora(QDate(2026, 3, 10), QTime(10, 30, 0));
+
+const teste::CertificadosSefaz& certificados() {
+    static teste::CertificadosSefaz c;
+    return c;
+}
+
+// The store (CRT 3, São Paulo, the test certificate's CNPJ), a consumer in the
+// same state and one in Rio, a carrier, model 55 and the products the
+// fixtures sell; the rate tables hold the NCM 84713012 and the state RJ.
+void prepararBanco(db::Conexao& c) {
+    for (const char* s : {
+             "update c000004 set NOTAFISCAL = '100', OPTANTE_SIMPLES = 'N', SUBSTITUTO_TRIBUTARIO = 'N', "
+             "FILIAL = 'LOJA TESTE LTDA', CNPJ = '12.345.678/0001-95', IE = '110042490114', CRT = '3', "
+             "ENDERECO = 'RUA DAS FLORES', NUMERO = '5', BAIRRO = 'CENTRO', CIDADE = 'SAO PAULO', UF = 'SP', "
+             "CEP = '01001-000', COD_MUNICIPIO_IBGE = '3550308', TELEFONE = '(11) 3333-4444', "
+             "CONTRIBUINTE_IPI = 'N' where CODIGO = '000001'",
+             "insert into c000007 (CODIGO, NOME, TIPO, SITUACAO, CPF, CEP, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, "
+             "COD_MUNICIPIO_IBGE, TELEFONE1, EMAIL, CODREGIAO) values ('000005', 'MARIA COMPRADORA', 1, 1, "
+             "'123.456.789-09', '01310-100', 'AV PAULISTA', '1000', 'BELA VISTA', 'SAO PAULO', 'SP', '3550308', "
+             "'(11) 99999-0000', 'maria@exemplo.com.br', '000001')",
+             "insert into c000007 (CODIGO, NOME, TIPO, SITUACAO, CPF, CEP, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, "
+             "COD_MUNICIPIO_IBGE, CODREGIAO) values ('000006', 'JOAO DO RIO', 1, 1, '111.444.777-35', "
+             "'20000-000', 'AV BRASIL', '10', 'CENTRO', 'RIO DE JANEIRO', 'RJ', '3304557', '000001')",
+             "insert into c000010 (CODIGO, NOME, CPF, RG, ENDERECO, NUMERO, CIDADE, UF) values ('000001', "
+             "' TRANSPORTES RAPIDOS ', '11444777000161', '110042490114', ' RUA B ', ' 7 ', ' SAO PAULO ', 'SP')",
+             "insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('000001', 'NOTA FISCAL ELETRONICA', "
+             "'NFE', '55')",
+             "insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, CODBARRA, CLASSIFICACAO_FISCAL, CEST) "
+             "values ('000001', 'NOTEBOOK', 'UN', 0, '7891000315507', '8471.30.12', '2104400')",
+             "insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, CODBARRA, CLASSIFICACAO_FISCAL) values "
+             "('000002', 'MOUSE', 'UN', 0, '789100031550', '84716053')",
+             "insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, CLASSIFICACAO_FISCAL, TIPO, COMB_COD_ANP, "
+             "COMB_DESC_ANP) values ('000003', 'GASOLINA COMUM', 'LT', 0, '27101259', '09 - COMBUSTIVEL', "
+             "'320102001', 'GASOLINA C COMUM')",
+             "insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, CLASSIFICACAO_FISCAL, CODRECEITA, "
+             "VEIC_ESPECIE, VEIC_TIPO, VEIC_COD_MARCA, VEIC_ANO_FABRICACAO, VEIC_ANO_MODELO, VEIC_COR, "
+             "VEIC_TIPO_COMBUSTIVEL, VEIC_SERIE, VEIC_RENAVAM, VEIC_CHASSI, VEIC_NUMERO_MOTOR) values ('000004', "
+             "'GOL 1.0', 'UN', 0, '87032100', 'SIM', 'PASSAGEIRO', 'AUTOMOVEL', 'VW', 2025, 2026, 'PRATA', "
+             "'FLEX', 'ABC1D23', '12345678901', '9BWZZZ377VT004251', 'PARTICULAR')",
+             "insert into IBPT_ALIQUOTAS (NCM, EX, TABELA, DESCRICAO, ALIQNAC, ALIQIMP, ALIQESTADUAL, "
+             "ALIQMUNICIPAL) values ('84713012', '', 0, 'NOTEBOOK', 13.45, 15.45, 18, 0)",
+             "insert into ICM_PARTILHA (UF, ALIQ, ALIQST, ALIQIMPORTADO, FCP) values ('RJ', 12, 20, 4, 2)",
+         })
+        try {
+            db::Consulta(c, QString::fromUtf8(s)).executar();
+        } catch (const db::Erro& x) {
+            ADD_FAILURE() << x.detalhe().toStdString();
+        }
+    c.confirmar();
+}
+
+ItemNota item(const char* produto, double qtde, const char* unitario, const char* cst = "000", double aliquota = 18) {
+    ItemNota i;
+    i.codProduto = QString::fromLatin1(produto);
+    i.qtde = qtde;
+    i.unitario = m(unitario);
+    i.subtotal = (i.unitario * qtde).arredondar(2);
+    i.total = i.subtotal;
+    i.unidade = u("UN");
+    i.cfop = u("5102");
+    i.cst = QString::fromLatin1(cst);
+    i.aliquotaIcms = aliquota;
+    i.baseCalculo = i.total;
+    i.valorIcms = (i.total * aliquota / 100.0).arredondar(2);
+    i.classificacao = u("84713012");
+    i.ipiCst = -1;
+    return i;
+}
+
+// Every tag's text at the XPath (prefix n: for the NF-e namespace), in order.
+QStringList xpath(const QString& arquivo, const QString& expr) {
+    QStringList r;
+    xmlDocPtr doc = xmlReadFile(arquivo.toLocal8Bit().constData(), nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return {u("(não lido)")};
+    xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
+    xmlXPathRegisterNs(ctx, BAD_CAST "n", BAD_CAST "http://www.portalfiscal.inf.br/nfe");
+    xmlXPathObjectPtr obj = xmlXPathEvalExpression(BAD_CAST expr.toUtf8().constData(), ctx);
+    if (obj && obj->nodesetval)
+        for (int i = 0; i < obj->nodesetval->nodeNr; ++i) {
+            xmlChar* t = xmlNodeGetContent(obj->nodesetval->nodeTab[i]);
+            r << QString::fromUtf8(reinterpret_cast<const char*>(t));
+            xmlFree(t);
+        }
+    xmlXPathFreeObject(obj);
+    xmlXPathFreeContext(ctx);
+    xmlFreeDoc(doc);
+    return r;
+}
+
+QString um(const QString& arquivo, const QString& expr) { return xpath(arquivo, expr).join(u'|'); }
+
+Moeda soma(const QStringList& valores) {
+    Moeda s;
+    for (const QString& v : valores)
+        s += *Moeda::deTexto(v);
+    return s;
+}
+
+class MontagemNFeTeste : public ::testing::Test {
+protected:
+    teste::BancoTeste banco;
+    db::Conexao c{db::Modo::Explicito};
+    db::Conexao e{db::Modo::AutoCommit};
+    QTemporaryDir dir;
+    nfe::TDUVoNFe componente;
+
+    void SetUp() override {
+        c.abrir(banco.parametros());
+        e.abrir(banco.parametros());
+        prepararBanco(c);
+        auto& cf = componente.Configuracoes();
+        cf.Arquivos.PathSchemas = QDir(qEnvironmentVariable("OMBRISA_FONTES")).filePath(u("schemas"));
+        cf.Arquivos.PathSalvarConfig = dir.filePath(u("salvar"));
+        cf.Arquivos.PathNFe = dir.filePath(u("nfe"));
+        cf.Arquivos.setSepararPorMes(true);
+        cf.WebServices.setUF(u("SP"));
+        cf.WebServices.Ambiente = nfe::taProducao;
+        cf.Geral.Salvar = false;
+        cf.Certificados.setArquivoPFX(certificados().pfxCliente());
+        cf.Certificados.setSenha(teste::kSenhaPfxSefaz);
+    }
+
+    void sql(const QString& s) {
+        db::Consulta(c, s).executar();
+        c.confirmar();
+    }
+
+    NotaSaida nova(const char* cliente = "000005") {
+        NotaSaida n = fiscal::iniciarNotaSaida(c, e, u("000001"), kAgora.date());
+        n.codcliente = QString::fromLatin1(cliente);
+        n.codvendedor = u("000001");
+        n.cfop = u("5102");
+        n.natureza = u("VENDA");
+        n.modelo = u("55");
+        n.serie = u("1");
+        n.dataSaida = kAgora.date();
+        return n;
+    }
+
+    // Saved as the invoice screen saves it; the payment in cash unless told.
+    QString gravar(NotaSaida n, std::function<void(fiscal::PagamentoNota&)> pagar = {}) {
+        NotaSaida totais = n;
+        fiscal::fecharTotais(totais, false);
+        fiscal::GravacaoNota g;
+        g.numeroMostrado = n.numero.toLongLong();
+        fiscal::PagamentoGravado p;
+        p.valores.total = totais.totalNota;
+        if (pagar)
+            pagar(p.valores);
+        else
+            p.valores.dinheiro = totais.totalNota;
+        p.somaGravada = p.valores.soma();
+        if (p.somaGravada.ehZero())
+            p.desfecho = fiscal::DesfechoPagamento::SemPagamento;
+        g.pagamento = p;
+        fiscal::gravarNotaSaida(c, e, n, g);
+        return n.codigo;
+    }
+
+    QString montar(const QString& codigo, const QDateTime& agora = kAgora) {
+        return fiscal::MontarNFe(c, componente, codigo, agora);
+    }
+
+    // What a failed build says; "" when it built.
+    QString recusa(const QString& codigo) {
+        try {
+            montar(codigo);
+        } catch (const core::Erro& x) {
+            return x.texto();
+        } catch (const nfe::Erro& x) {
+            return x.mensagem();
+        }
+        return {};
+    }
+
+    QStringList arquivos() {
+        QStringList r;
+        for (QDirIterator it(dir.filePath(u("nfe")), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            r << it.next();
+        return r;
+    }
+
+    // The note as the builder fills it, without signing or saving.
+    nfe::TNFe preenchida(const QString& codigo, const QDateTime& agora = kAgora) {
+        nfe::TNFe n;
+        fiscal::preencherNFe(fiscal::lerFontesNFe(c, codigo), n, agora);
+        return n;
+    }
+};
+
+// xmlsec1 checks the signature apart from our own code.
+void verificarAssinatura(const QString& arquivo) {
+    QProcess xmlsec;
+    xmlsec.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), certificados().caPem(), u("--id-attr:Id"),
+                                u("http://www.portalfiscal.inf.br/nfe:infNFe"), arquivo});
+    ASSERT_TRUE(xmlsec.waitForFinished(60000));
+    EXPECT_EQ(xmlsec.exitCode(), 0) << xmlsec.readAllStandardError().toStdString();
+}
+
+// Every ICMSTot field the items carry is the sum of the items' fields as
+// written, and vNF follows the authority's formula.
+void conferirTotais(const QString& a) {
+    const QString t = u("//n:total/n:ICMSTot/n:");
+    const std::pair<const char*, const char*> pares[] = {
+        {"vBC", "//n:det/n:imposto/n:ICMS/*/n:vBC"},        {"vICMS", "//n:det/n:imposto/n:ICMS/*/n:vICMS"},
+        {"vBCST", "//n:det/n:imposto/n:ICMS/*/n:vBCST"},    {"vST", "//n:det/n:imposto/n:ICMS/*/n:vICMSST"},
+        {"vProd", "//n:det/n:prod/n:vProd"},                {"vFrete", "//n:det/n:prod/n:vFrete"},
+        {"vSeg", "//n:det/n:prod/n:vSeg"},                  {"vDesc", "//n:det/n:prod/n:vDesc"},
+        {"vOutro", "//n:det/n:prod/n:vOutro"},              {"vIPI", "//n:det/n:imposto/n:IPI/n:IPITrib/n:vIPI"},
+        {"vIPIDevol", "//n:det/n:impostoDevol/n:IPI/n:vIPIDevol"},
+        {"vFCPUFDest", "//n:det/n:imposto/n:ICMSUFDest/n:vFCPUFDest"},
+        {"vICMSUFDest", "//n:det/n:imposto/n:ICMSUFDest/n:vICMSUFDest"},
+        {"vICMSUFRemet", "//n:det/n:imposto/n:ICMSUFDest/n:vICMSUFRemet"}};
+    for (const auto& [total, itens] : pares)
+        EXPECT_EQ(soma(xpath(a, t + u(total))), soma(xpath(a, u(itens)))) << total;
+    const auto v = [&](const char* campo) { return soma(xpath(a, t + u(campo))); };
+    EXPECT_EQ(v("vNF"), v("vProd") - v("vDesc") + v("vST") + v("vFrete") + v("vSeg") + v("vOutro") + v("vII") +
+                            v("vIPI") + v("vIPIDevol"));
+    // vICMS = vBC × pICMS / 100 on every item, to the cent.
+    const QStringList bases = xpath(a, u("//n:det/n:imposto/n:ICMS/*[n:pICMS]/n:vBC"));
+    const QStringList aliquotas = xpath(a, u("//n:det/n:imposto/n:ICMS/*[n:pICMS]/n:pICMS"));
+    const QStringList valores = xpath(a, u("//n:det/n:imposto/n:ICMS/*[n:pICMS]/n:vICMS"));
+    ASSERT_EQ(bases.size(), valores.size());
+    for (int i = 0; i < bases.size(); ++i)
+        EXPECT_EQ(fiscal::percentualAbnt(*Moeda::deTexto(bases[i]), aliquotas[i].toDouble()),
+                  *Moeda::deTexto(valores[i]));
+}
+
+}  // namespace
+
+// A normal-regime sale with the six CSTs, freight, insurance, other expenses,
+// a carrier and eight duplicates: the file lies in the month's folder under
+// its key, passes the business rules and the schema, and its signature holds.
+TEST_F(MontagemNFeTeste, RegimeNormalComDespesasAssinadaEValidada) {
+    NotaSaida n = nova();
+    n.itens.push_back(item("000001", 2, "100"));
+    n.itens.push_back(item("000002", 1, "50", "010"));
+    n.itens.back().baseSub = m("70"), n.itens.back().icmsSub = m("3.60"), n.itens.back().margemAgregada = 40;
+    n.itens.push_back(item("000001", 1, "200", "020", 12));
+    n.itens.back().baseCalculo = m("120");
+    n.itens.push_back(item("000002", 3, "10", "040", 0));
+    n.itens.push_back(item("000002", 1, "33.33", "060", 0));
+    n.itens.push_back(item("000001", 1, "300", "070", 12));
+    n.itens.back().baseCalculo = m("200"), n.itens.back().baseSub = m("400"), n.itens.back().icmsSub = m("24");
+    n.frete = m("10"), n.seguro = m("5.55"), n.outrasDespesas = m("10");
+    n.codtransportador = u("000001"), n.freteConta = 0, n.placa = u("ABC1234"), n.placaUf = u("SP");
+    n.volQtde = 2, n.volEspecie = u("CAIXA"), n.pesoBruto = 12.3456, n.pesoLiquido = 10;
+    n.operacao = u("P");
+    for (int k = 1; k <= 8; ++k) {
+        fiscal::Duplicata d;
+        d.numero = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+        d.vencimento = kAgora.date().addMonths(k);
+        d.documento = n.numero + u'/' + QString::number(k);
+        d.valor = k < 8 ? m("100") : m("166.48");
+        n.duplicatas.push_back(d);
+    }
+    const QString codigo = gravar(n, [](fiscal::PagamentoNota& p) { p.crediario = p.total; });
+    const QString a = montar(codigo);
+
+    const QString chave = um(a, u("//n:infNFe/@Id")).mid(3);
+    EXPECT_EQ(QFileInfo(a).fileName(), chave + u("-nfe.xml"));
+    EXPECT_TRUE(QFileInfo(a).absolutePath().startsWith(QFileInfo(dir.filePath(u("nfe"))).absoluteFilePath()));
+    EXPECT_TRUE(a.contains(u("202603"))) << a.toStdString();
+    EXPECT_EQ(arquivos(), QStringList{a});
+    verificarAssinatura(a);
+    conferirTotais(a);
+
+    EXPECT_EQ(um(a, u("//n:ICMSTot/n:vNF")), u("866.48"));
+    EXPECT_EQ(um(a, u("//n:emit/n:IE")), u("110042490114"));
+    EXPECT_EQ(um(a, u("//n:emit/n:CRT")), u("3"));
+    EXPECT_EQ(um(a, u("//n:ide/n:cNF")), chave.mid(35, 8));
+    // Freight and insurance by the item's value, other expenses evenly; each residue on the last item.
+    EXPECT_EQ(xpath(a, u("//n:det/n:prod/n:vFrete")),
+              (QStringList{u("2.46"), u("0.61"), u("2.46"), u("0.37"), u("0.41"), u("3.69")}));
+    EXPECT_EQ(xpath(a, u("//n:det/n:prod/n:vOutro")),
+              (QStringList{u("1.67"), u("1.67"), u("1.67"), u("1.67"), u("1.67"), u("1.65")}));
+    // CST 20 and 70 carry the reduction their own base shows: 120 of 200 is 40 %, 200 of 300 is 33.3333 %.
+    EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:ICMS/*/n:pRedBC")), (QStringList{u("40.0000"), u("33.3333")}));
+    EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:ICMS/*[n:pRedBC]/n:vBC")), (QStringList{u("123.29"), u("204.93")}));
+    EXPECT_EQ(um(a, u("//n:det[1]/n:imposto/n:ICMS/*/n:vBC")), u("205.49"));
+    EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:ICMS/*/n:CST")),
+              (QStringList{u("00"), u("10"), u("20"), u("40"), u("60"), u("70")}));
+    EXPECT_EQ(xpath(a, u("//n:det[4]/n:imposto/n:ICMS/*/n:vBC")), QStringList{});
+    EXPECT_EQ(um(a, u("//n:det[1]/n:prod/n:cEAN")), u("7891000315507"));
+    EXPECT_EQ(um(a, u("//n:det[2]/n:prod/n:cEAN")), u("SEM GTIN"));
+    EXPECT_EQ(um(a, u("//n:det[1]/n:prod/n:NCM")), u("84713012"));
+    EXPECT_EQ(um(a, u("//n:det[1]/n:prod/n:CEST")), u("2104400"));
+    // Approximate taxes where the NCM has a row: 13.45 % of 200.
+    EXPECT_EQ(um(a, u("//n:det[1]/n:imposto/n:vTotTrib")), u("26.90"));
+    EXPECT_EQ(xpath(a, u("//n:cobr/n:dup/n:nDup")),
+              (QStringList{u("001"), u("002"), u("003"), u("004"), u("005"), u("006"), u("007"), u("008")}));
+    EXPECT_EQ(um(a, u("//n:cobr/n:dup[8]/n:vDup")), u("166.48"));
+    EXPECT_EQ(um(a, u("//n:cobr/n:dup[3]/n:dVenc")), u("2026-06-10"));
+    EXPECT_EQ(um(a, u("//n:pag/n:detPag/n:tPag")), u("05"));
+    EXPECT_EQ(um(a, u("//n:transp/n:transporta/n:xEnder")), u("RUA B, 7"));
+    EXPECT_EQ(um(a, u("//n:transp/n:vol/n:pesoB")), u("12.346"));
+    EXPECT_EQ(um(a, u("//n:infAdic/n:infCpl")).left(5), u(";;;;;"));
+}
