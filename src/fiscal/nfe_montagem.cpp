@@ -272,11 +272,16 @@ void preencherDestinatario(const ClienteNFe& c, TDest& d) {
     d.Email = c.email.trimmed();
 }
 
+void semPagamento(TNFe& n) {
+    auto& p = n.pag.New();
+    p.tPag = fpSemPagamento;
+    p.tpIntegra = tiPagNaoIntegrado;
+}
+
 void preencherPagamento(const FontesNFe& f, TNFe& n) {
-    if (!f.formas) {
-        auto& p = n.pag.New();
-        p.tPag = fpSemPagamento;
-        p.tpIntegra = tiPagNaoIntegrado;
+    // A return is refused with any means but "no payment" (rejection 871), whatever the breakdown says.
+    if (!f.formas || n.Ide.finNFe == fnDevolucao) {
+        semPagamento(n);
         return;
     }
     const FormasNFe& fm = *f.formas;
@@ -291,6 +296,9 @@ void preencherPagamento(const FontesNFe& f, TNFe& n) {
             p.vPag = valor.arredondarPar(2);
             p.tpIntegra = tiPagNaoIntegrado;
         }
+    // The layout needs one payment at least: a breakdown of zeros is no payment.
+    if (n.pag.Count() == 0)
+        semPagamento(n);
     if (fm.troco > Moeda())
         n.pag.vTroco = fm.troco.arredondarPar(2);
 }

@@ -132,7 +132,7 @@ Moeda soma(const QStringList& valores) {
 }
 
 class MontagemNFeTeste : public ::testing::Test {
-protected:
+public:
     teste::BancoTeste banco;
     db::Conexao c{db::Modo::Explicito};
     db::Conexao e{db::Modo::AutoCommit};
@@ -330,4 +330,194 @@ TEST_F(MontagemNFeTeste, RegimeNormalComDespesasAssinadaEValidada) {
     EXPECT_EQ(um(a, u("//n:transp/n:transporta/n:xEnder")), u("RUA B, 7"));
     EXPECT_EQ(um(a, u("//n:transp/n:vol/n:pesoB")), u("12.346"));
     EXPECT_EQ(um(a, u("//n:infAdic/n:infCpl")).left(5), u(";;;;;"));
+}
+
+namespace {
+
+struct CasoNota {
+    const char* nome;
+    std::function<void(MontagemNFeTeste&)> preparar;  // settings and store rows for the case
+    std::function<NotaSaida(MontagemNFeTeste&)> nota;
+    std::function<void(fiscal::PagamentoNota&)> pagar;
+    std::function<void(const QString& arquivo)> conferir;
+};
+
+const QString kChaveReferenciada = QStringLiteral("35190311222333000181550010000001231876543212");
+
+}  // namespace
+
+// The fixture set: each note passes the business rules and, signed, the schema;
+// xmlsec1 accepts its signature; its totals are the items' sums.
+TEST_F(MontagemNFeTeste, ConjuntoDeNotasPassaRegrasEsquemaEAssinatura) {
+    const auto simples = [](MontagemNFeTeste& t) { t.sql(u("update c000004 set CRT = '1' where CODIGO = '000001'")); };
+    const std::vector<CasoNota> casos = {
+        {"Simples Nacional 101, 102, 500 e 900", simples,
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova();
+             for (const char* csosn : {"101", "102", "500", "900"}) {
+                 n.itens.push_back(item("000002", 2, "25.50", "", 2.5));
+                 n.itens.back().csosn = QString::fromLatin1(csosn);
+             }
+             n.itens.back().baseCalculo = m("40.80"), n.itens.back().aliquotaIcms = 18;
+             n.itens[2].baseSub = m("60"), n.itens[2].icmsSub = Moeda();
+             return n;
+         },
+         {},
+         [](const QString& a) {
+             EXPECT_EQ(um(a, u("//n:emit/n:CRT")), u("1"));
+             EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:ICMS/*/n:CSOSN")),
+                       (QStringList{u("101"), u("102"), u("500"), u("900")}));
+             EXPECT_EQ(um(a, u("//n:det[1]/n:imposto/n:ICMS/*/n:pCredSN")), u("2.5000"));
+             // 40.80 of 51.00 is a 20 % reduction.
+             EXPECT_EQ(um(a, u("//n:det[4]/n:imposto/n:ICMS/*/n:pRedBC")), u("20.0000"));
+             EXPECT_EQ(um(a, u("//n:det[4]/n:imposto/n:ICMS/*/n:vBC")), u("40.80"));
+             EXPECT_EQ(um(a, u("//n:det[4]/n:imposto/n:ICMS/*/n:vICMS")), u("7.34"));
+         }},
+        {"desconto da nota espalhado pelos itens", {},
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova();
+             n.itens.push_back(item("000001", 1, "100"));
+             n.itens.push_back(item("000002", 1, "100"));
+             n.itens.push_back(item("000002", 1, "100"));
+             n.desconto = m("10");
+             return n;
+         },
+         {},
+         [](const QString& a) {
+             EXPECT_EQ(xpath(a, u("//n:det/n:prod/n:vDesc")), (QStringList{u("3.33"), u("3.33"), u("3.34")}));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vDesc")), u("10.00"));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vNF")), u("290.00"));
+         }},
+        {"DIFAL de uma loja de SP a um consumidor do RJ", {},
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova("000006");
+             n.cfop = u("6108");
+             n.itens.push_back(item("000001", 1, "1000", "000", 12));
+             n.itens.push_back(item("000002", 1, "100", "000", 4));
+             n.itens.back().origem = 1;
+             for (ItemNota& i : n.itens)
+                 i.cfop = u("6108");
+             return n;
+         },
+         {},
+         [](const QString& a) {
+             EXPECT_EQ(um(a, u("//n:ide/n:idDest")), u("2"));
+             EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:ICMSUFDest/n:pICMSInter")),
+                       (QStringList{u("12.00"), u("4.00")}));
+             // (20 − 12) % of 1000 and (20 − 4) % of 100, all to the destination; FCP 2 %.
+             EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:ICMSUFDest/n:vICMSUFDest")),
+                       (QStringList{u("80.00"), u("16.00")}));
+             EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:ICMSUFDest/n:vICMSUFRemet")),
+                       (QStringList{u("0.00"), u("0.00")}));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vICMSUFDest")), u("96.00"));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vFCPUFDest")), u("22.00"));
+             EXPECT_EQ(soma(xpath(a, u("//n:ICMSTot/n:vICMSUFRemet"))), Moeda());
+             EXPECT_EQ(um(a, u("//n:infAdic/n:infCpl")),
+                       u(";;;;;;** EC 87/2015 DIFAL valor GNRE UF destinatario 100,00% R$ 96,00, valor GNRE UF "
+                         "remetente 0,00% R$ 0,00, valor FCP R$ 22,00 **"));
+         }},
+        {"devolução com pDevol", simples,
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova();
+             n.cfop = u("5202");
+             n.natureza = u("DEVOLUCAO");
+             n.tipoFinalidade = 3;
+             n.itens.push_back(item("000002", 2, "30", "", 0));
+             n.itens.back().csosn = u("900");
+             n.itens.back().cfop = u("5202");
+             n.itens.back().ipiDevQtd = 4;
+             n.itens.back().ipiDevolvido = m("1.50");
+             n.referenciadas.push_back({{}, u("000050"), kChaveReferenciada});
+             return n;
+         },
+         {},
+         [](const QString& a) {
+             EXPECT_EQ(um(a, u("//n:ide/n:finNFe")), u("4"));
+             EXPECT_EQ(um(a, u("//n:ide/n:NFref/n:refNFe")), kChaveReferenciada);
+             EXPECT_EQ(um(a, u("//n:det/n:impostoDevol/n:pDevol")), u("50.00"));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vIPIDevol")), u("1.50"));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vNF")), u("61.50"));
+             // A return goes without payment whatever its breakdown holds.
+             EXPECT_EQ(um(a, u("//n:pag/n:detPag/n:tPag")), u("90"));
+         }},
+        {"nota de veículo",
+         [](MontagemNFeTeste& t) { t.sql(u("update c000001 set CADASTRO_PRODUTO = 'PECAS'")); },
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova();
+             n.itens.push_back(item("000004", 1, "75000", "000", 12));
+             n.itens.back().classificacao = u("8703.21.00");
+             return n;
+         },
+         {},
+         [](const QString& a) {
+             EXPECT_EQ(um(a, u("//n:det/n:prod/n:xProd")), u("PAS/AUTOMOVEL"));
+             EXPECT_EQ(um(a, u("//n:det/n:prod/n:NCM")), u("87032100"));
+             EXPECT_EQ(um(a, u("//n:det/n:infAdProd")),
+                       u("VW/GOL 1.0;Ano: 2025 Mod: 2026;Cor: PRATA;Combustivel: FLEX;Placa: ABC1D23;Renavam: "
+                         "12345678901;Chassi: 9BWZZZ377VT004251;Categoria: PARTICULAR"));
+             EXPECT_EQ(um(a, u("//n:det/n:imposto/n:IPI/n:cEnq")), u("999"));
+         }},
+        {"item de combustível", {},
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova();
+             n.itens.push_back(item("000003", 40, "5.899", "060", 0));
+             n.itens.back().cfop = u("5656");
+             n.itens.back().classificacao = u("27101259");
+             return n;
+         },
+         {},
+         [](const QString& a) {
+             EXPECT_EQ(um(a, u("//n:det/n:prod/n:comb/n:cProdANP")), u("320102001"));
+             EXPECT_EQ(um(a, u("//n:det/n:prod/n:comb/n:descANP")), u("GASOLINA C COMUM"));
+             EXPECT_EQ(um(a, u("//n:det/n:prod/n:comb/n:UFCons")), u("SP"));
+             EXPECT_EQ(um(a, u("//n:det/n:prod/n:uCom")), u("LT"));
+         }},
+        {"todas as formas de pagamento", {},
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova();
+             n.itens.push_back(item("000001", 1, "800"));
+             return n;
+         },
+         [](fiscal::PagamentoNota& p) {
+             p.dinheiro = p.chequeVista = p.cartaoCredito = p.cartaoDebito = p.crediario = p.convenio = p.outros =
+                 p.boleto = m("100");
+         },
+         [](const QString& a) {
+             EXPECT_EQ(xpath(a, u("//n:pag/n:detPag/n:tPag")),
+                       (QStringList{u("01"), u("02"), u("03"), u("04"), u("05"), u("99"), u("99"), u("15")}));
+             EXPECT_EQ(xpath(a, u("//n:pag/n:detPag/n:card/n:tpIntegra")), (QStringList{u("2"), u("2")}));
+         }},
+        {"sem pagamento", {},
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova();
+             n.itens.push_back(item("000002", 1, "10"));
+             return n;
+         },
+         [](fiscal::PagamentoNota&) {},
+         [](const QString& a) {
+             EXPECT_EQ(um(a, u("//n:pag/n:detPag/n:tPag")), u("90"));
+             EXPECT_EQ(um(a, u("//n:pag/n:detPag/n:vPag")), u("0.00"));
+         }},
+    };
+    for (const CasoNota& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        sql(u("update c000004 set CRT = '3' where CODIGO = '000001'"));
+        sql(u("update c000001 set CADASTRO_PRODUTO = null"));
+        if (caso.preparar)
+            caso.preparar(*this);
+        const QString codigo = gravar(caso.nota(*this), caso.pagar);
+        QString arquivo;
+        try {
+            arquivo = montar(codigo);
+        } catch (const core::Erro& x) {
+            ADD_FAILURE() << x.texto().toStdString();
+            continue;
+        } catch (const nfe::Erro& x) {
+            ADD_FAILURE() << x.mensagem().toStdString();
+            continue;
+        }
+        verificarAssinatura(arquivo);
+        conferirTotais(arquivo);
+        caso.conferir(arquivo);
+    }
 }
