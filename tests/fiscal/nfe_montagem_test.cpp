@@ -521,3 +521,208 @@ TEST_F(MontagemNFeTeste, ConjuntoDeNotasPassaRegrasEsquemaEAssinatura) {
         caso.conferir(arquivo);
     }
 }
+
+namespace {
+
+struct FonteFixa {
+    explicit FonteFixa(QList<quint32> valores) {
+        nfe::DefinirFonteCodigoDFe(
+            [valores, i = 0](quint32) mutable { return valores.at(std::min<int>(i++, valores.size() - 1)); });
+    }
+    ~FonteFixa() { nfe::DefinirFonteCodigoDFe({}); }
+};
+
+}  // namespace
+
+// cNF comes from the system's cryptographic source, never from the invoice
+// number (number 100 would give the same code to anyone); once "Enviar" stored
+// the key, a rebuild keeps the code and the emission time, so the key stays,
+// even when the stored file is gone.
+TEST_F(MontagemNFeTeste, CodigoSorteadoEChaveMantidaNaReconstrucao) {
+    NotaSaida n = nova();
+    n.itens.push_back(item("000001", 1, "100"));
+    const QString codigo = gravar(n);
+    FonteFixa fonte({24681357, 11223344, 55667788});
+
+    const QString a1 = montar(codigo);
+    const QString chave = um(a1, u("//n:infNFe/@Id")).mid(3);
+    EXPECT_EQ(um(a1, u("//n:ide/n:cNF")), u("24681357"));
+    const QString emissao = um(a1, u("//n:ide/n:dhEmi"));
+
+    sql(QStringLiteral("update c000061 set CHAVE = '%1', NFE_XML = '%2' where CODIGO = '%3'").arg(chave, a1, codigo));
+    const QString a2 = montar(codigo, kAgora.addSecs(3600));
+    EXPECT_EQ(a2, a1);
+    EXPECT_EQ(um(a2, u("//n:infNFe/@Id")).mid(3), chave);
+    EXPECT_EQ(um(a2, u("//n:ide/n:dhEmi")), emissao);
+    EXPECT_NE(um(a2, u("//n:ide/n:dhSaiEnt")), emissao);
+
+    ASSERT_TRUE(QFile::remove(a1));
+    const QString a3 = montar(codigo, kAgora.addSecs(7200));
+    EXPECT_EQ(um(a3, u("//n:infNFe/@Id")).mid(3), chave);
+
+    sql(QStringLiteral("update c000061 set CHAVE = null, NFE_XML = null where CODIGO = '%1'").arg(codigo));
+    EXPECT_EQ(um(montar(codigo), u("//n:ide/n:cNF")), u("11223344"));
+}
+
+// Bad stored values stop the build with a message naming the field and the
+// value; a note the rules or the schema refuse after signing leaves no file
+// either.
+TEST_F(MontagemNFeTeste, EntradaRuimRecusadaSemDeixarArquivo) {
+    NotaSaida n = nova();
+    n.itens.push_back(item("000001", 1, "100"));
+    n.itens.push_back(item("000002", 1, "100"));
+    n.frete = m("10");
+    const QString codigo = gravar(n);
+    const QString nota = QStringLiteral(" where CODIGO = '%1'").arg(codigo);
+    const QString loja = u(" where CODIGO = '000001'");
+    const struct {
+        QString alteracao, esperado;
+    } casos[] = {
+        {u("update c000061 set NUMERO = '12A'") + nota, u("O número da nota (NUMERO) \"12A\" não é um número inteiro.")},
+        {u("update c000061 set SERIE_NF = 'X'") + nota, u("A série da nota (SERIE_NF) \"X\" não é um número inteiro.")},
+        {u("update c000004 set CEP = ''") + loja, u("O CEP da loja (CEP) \"\" não é um número inteiro.")},
+        {u("update c000004 set COD_MUNICIPIO_IBGE = '35503O8'") + loja,
+         u("O código de município da loja (COD_MUNICIPIO_IBGE) \"35503O8\" não é um número inteiro.")},
+        {u("update c000007 set CEP = 'SEM CEP' where CODIGO = '000005'"),
+         u("O CEP do cliente (CEP) \"SEM CEP\" não é um número inteiro.")},
+        {u("update c000007 set COD_MUNICIPIO_IBGE = 'SP' where CODIGO = '000005'"),
+         u("O código de município do cliente (COD_MUNICIPIO_IBGE) \"SP\" não é um número inteiro.")},
+        {u("update c000004 set CNPJ = '12.ABC.345/01DE-35'") + loja,
+         u("O CNPJ da loja (CNPJ) \"12.ABC.345/01DE-35\" tem letras, e o leiaute da NF-e só aceita CNPJ numérico.")},
+        {u("update c000004 set CRT = '5'") + loja,
+         u("O regime tributário da loja (CRT) \"5\" é desconhecido: use 1, 2 ou 3.")},
+        {QStringLiteral("update c000062 set CODPRODUTO = '999999' where ITEM = 2 and CODNOTA = '%1'").arg(codigo),
+         u("O item 2 da nota tem o produto \"999999\", que não está cadastrado.")},
+        {QStringLiteral("update c000062 set CST = '0XY' where ITEM = 1 and CODNOTA = '%1'").arg(codigo),
+         u("O item 1 tem o CST \"0XY\": depois da origem não há um número.")},
+        // Services ride in the invoice's total, never in the note.
+        {u("update c000061 set TOTAL_NOTA = 260") + nota,
+         u("O valor da NF-e pelos itens (vNF R$ 210,00) difere do total gravado na nota (TOTAL_NOTA R$ 260,00); a "
+           "NF-e não leva os serviços da nota.")},
+        // A zero total spreads nothing, and the freight then misses from the note.
+        {u("update c000061 set TOTAL_NOTA = 0") + nota,
+         u("O valor da NF-e pelos itens (vNF R$ 200,00) difere do total gravado na nota (TOTAL_NOTA R$ 0,00); a "
+           "NF-e não leva os serviços da nota.")},
+        // Refused after signing: by the schema (the field named), by the business rules.
+        {u("update c000061 set NATUREZA = ''") + nota, u("natOp")},
+        {u("update c000007 set CPF = '111.111.111-12' where CODIGO = '000005'"), u("237-Rejeição")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.alteracao.toStdString());
+        db::Consulta(c, caso.alteracao).executar();
+        const QString texto = recusa(codigo);
+        c.desfazer();
+        EXPECT_TRUE(texto.contains(caso.esperado)) << texto.toStdString();
+        EXPECT_EQ(arquivos(), QStringList{});
+    }
+    EXPECT_EQ(recusa(codigo), QString());
+    EXPECT_EQ(arquivos().size(), 1);
+}
+
+// Freight by the item's value (the Part's share of TOTAL_NOTA left the
+// freight in the total short), other expenses evenly, residues on the last
+// item, in cents.
+TEST_F(MontagemNFeTeste, DespesasEspalhadasEmCentavos) {
+    NotaSaida n = nova();
+    n.itens.push_back(item("000001", 1, "100"));
+    n.itens.push_back(item("000002", 1, "300"));
+    n.frete = m("10");
+    nfe::TNFe a = preenchida(gravar(n));
+    EXPECT_EQ(a.Det[0].Prod.vFrete, m("2.50"));
+    EXPECT_EQ(a.Det[1].Prod.vFrete, m("7.50"));
+    EXPECT_EQ(a.Total.ICMSTot.vNF, m("410"));
+
+    NotaSaida o = nova();
+    for (int k = 0; k < 3; ++k)
+        o.itens.push_back(item("000002", 1, "10"));
+    o.outrasDespesas = m("10");
+    o.seguro = m("1");
+    nfe::TNFe b = preenchida(gravar(o));
+    EXPECT_EQ(b.Det[0].Prod.vOutro, m("3.33"));
+    EXPECT_EQ(b.Det[1].Prod.vOutro, m("3.33"));
+    EXPECT_EQ(b.Det[2].Prod.vOutro, m("3.34"));
+    EXPECT_EQ(b.Det[0].Prod.vSeg + b.Det[1].Prod.vSeg + b.Det[2].Prod.vSeg, m("1"));
+    EXPECT_EQ(b.Det[2].Prod.vSeg, m("0.34"));
+}
+
+// The destination's share by the year of the build (not the invoice's date);
+// an "SP" store writes the origin's amount as 0 while the additional text
+// shows the sum computed.
+TEST_F(MontagemNFeTeste, PartilhaPorAnoComRemetenteZeradoEmSP) {
+    NotaSaida n = nova("000006");
+    n.cfop = u("6108");
+    n.itens.push_back(item("000001", 1, "1000", "000", 12));
+    const QString codigo = gravar(n);
+    const struct {
+        int ano;
+        const char* parte;
+        const char* destino;
+        const char* texto;
+    } casos[] = {
+        {2017, "60", "48", "destinatário 60,00% R$ 48,00, valor GNRE UF remetente 40,00% R$ 32,00, valor FCP R$ 20,00"},
+        {2018, "80", "64", "destinatário 80,00% R$ 64,00, valor GNRE UF remetente 20,00% R$ 16,00, valor FCP R$ 20,00"},
+        {2026, "100", "80", "destinatário 100,00% R$ 80,00, valor GNRE UF remetente 0,00% R$ 0,00, valor FCP R$ 20,00"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ano);
+        const nfe::TNFe a = preenchida(codigo, QDateTime(QDate(caso.ano, 6, 1), QTime(9, 0)));
+        const auto& d = a.Det[0].Imposto.ICMSUFDest;
+        EXPECT_EQ(d.pICMSInterPart, m(caso.parte));
+        EXPECT_EQ(d.vICMSUFDest, m(caso.destino));
+        EXPECT_EQ(d.vICMSUFRemet, Moeda());
+        EXPECT_EQ(a.Total.ICMSTot.vICMSUFRemet, Moeda());
+        EXPECT_TRUE(a.InfAdic.infCpl.contains(u(caso.texto))) << a.InfAdic.infCpl.toStdString();
+    }
+}
+
+// The parties' registrations and the carrier as the layout wants them.
+TEST_F(MontagemNFeTeste, InscricoesETransportador) {
+    NotaSaida n = nova();
+    n.itens.push_back(item("000001", 1, "100"));
+    n.codtransportador = u("000001");
+    n.freteConta = 9;
+    n.placa = u("ABC1234");
+    n.placaUf = u("SP");
+    const QString codigo = gravar(n);
+    const struct {
+        const char* ieLoja;
+        int tipo;
+        const char* rg;
+        QString ieEmitente;
+        nfe::TpcnindIEDest indicador;
+        QString ieDestino;
+        nfe::TpcnConsumidorFinal consumidor;
+    } casos[] = {
+        {"ISENTO", 2, "ISENTO", u("ISENTO"), nfe::inIsento, {}, nfe::cfConsumidorFinal},
+        {"110.042.490", 2, "", u("110042490"), nfe::inNaoContribuinte, {}, nfe::cfConsumidorFinal},
+        {"110042490114", 2, "110.042.490.114", u("110042490114"), nfe::inContribuinte, u("110042490114"),
+         nfe::cfNao},
+        {"110042490114", 1, "12.345.678-9", u("110042490114"), nfe::inNaoContribuinte, {}, nfe::cfConsumidorFinal},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.rg);
+        db::Consulta(c, u("update c000004 set IE = :I where CODIGO = '000001'"))
+            .param(u("I"), QString::fromLatin1(caso.ieLoja))
+            .executar();
+        db::Consulta(c, u("update c000007 set TIPO = :T, RG = :R where CODIGO = '000005'"))
+            .param(u("T"), caso.tipo)
+            .param(u("R"), QString::fromLatin1(caso.rg))
+            .executar();
+        const nfe::TNFe a = preenchida(codigo);
+        c.desfazer();
+        EXPECT_EQ(a.Emit.IE, caso.ieEmitente);
+        EXPECT_EQ(a.Dest.indIEDest, caso.indicador);
+        EXPECT_EQ(a.Dest.IE, caso.ieDestino);
+        EXPECT_EQ(a.Ide.indFinal, caso.consumidor);
+    }
+    const nfe::TNFe a = preenchida(codigo);
+    EXPECT_EQ(a.Transp.modFrete, nfe::mfSemFrete);
+    EXPECT_EQ(a.Transp.Transporta.xNome, u("TRANSPORTES RAPIDOS"));
+    EXPECT_EQ(a.Transp.Transporta.CNPJCPF, u("11444777000161"));
+    EXPECT_EQ(a.Transp.Transporta.xEnder, QString());
+    EXPECT_EQ(a.Transp.veicTransp.placa, QString());
+    EXPECT_EQ(a.Transp.veicTransp.UF, QString());
+    db::Consulta(c, u("update c000004 set CRT = '1' where CODIGO = '000001'")).executar();
+    db::Consulta(c, u("update c000062 set CSOSN = '102' where CODNOTA = :N")).param(u("N"), codigo).executar();
+    EXPECT_EQ(preenchida(codigo).InfAdic.infCpl, u(";;;;;"));
+}
