@@ -440,6 +440,27 @@ TEST_F(MontagemNFeTeste, ConjuntoDeNotasPassaRegrasEsquemaEAssinatura) {
              // A return goes without payment whatever its breakdown holds.
              EXPECT_EQ(um(a, u("//n:pag/n:detPag/n:tPag")), u("90"));
          }},
+        {"IPI tributado, não tributado e sem grupo", {},
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova();
+             const std::pair<int, const char*> ipis[] = {{0, "5.00"}, {3, "0"}, {6, "2.50"}, {-1, "0"}};
+             for (const auto& [cst, valor] : ipis) {
+                 n.itens.push_back(item("000001", 1, "50"));
+                 n.itens.back().ipiCst = cst;
+                 n.itens.back().aliquotaIpi = cst == 0 ? 10 : cst == 6 ? 5 : 0;
+                 n.itens.back().valorIpi = m(valor);
+             }
+             n.itens[0].ipiCenq = u("101");
+             return n;
+         },
+         {},
+         [](const QString& a) {
+             EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:IPI/*/n:CST")), (QStringList{u("50"), u("53"), u("99")}));
+             EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:IPI/n:cEnq")), (QStringList{u("101"), u("999"), u("999")}));
+             EXPECT_EQ(xpath(a, u("//n:det[4]/n:imposto/n:IPI")), QStringList{});
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vIPI")), u("7.50"));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vNF")), u("207.50"));
+         }},
         {"nota de veículo",
          [](MontagemNFeTeste& t) { t.sql(u("update c000001 set CADASTRO_PRODUTO = 'PECAS'")); },
          [](MontagemNFeTeste& t) {
