@@ -333,9 +333,11 @@ void preencherTransporte(const FontesNFe& f, TTransp& t) {
     const bool semFrete = nota.freteConta == 9;
     if (f.transportador.achado) {
         const TransportadorNFe& tr = f.transportador;
-        t.Transporta.CNPJCPF = tr.cpf;
+        // The layout takes the carrier's documents as digits ("ISENTO" aside), as it takes the parties'.
+        t.Transporta.CNPJCPF = digitosDoCnpj(tr.cpf, QStringLiteral("O CPF/CNPJ do transportador (CPF)"));
         t.Transporta.xNome = tr.nome.trimmed();
-        t.Transporta.IE = tr.rg;
+        const QString ie = tr.rg.trimmed().toUpper();
+        t.Transporta.IE = ie == QLatin1String("ISENTO") ? ie : core::somenteNumero(ie);
         if (!semFrete)
             t.Transporta.xEnder = tr.endereco.trimmed() + QStringLiteral(", ") + tr.numero.trimmed();
         t.Transporta.xMun = tr.cidade.trimmed();

@@ -56,7 +56,7 @@ void prepararBanco(db::Conexao& c) {
              "COD_MUNICIPIO_IBGE, CODREGIAO) values ('000006', 'JOAO DO RIO', 1, 1, '111.444.777-35', "
              "'20000-000', 'AV BRASIL', '10', 'CENTRO', 'RIO DE JANEIRO', 'RJ', '3304557', '000001')",
              "insert into c000010 (CODIGO, NOME, CPF, RG, ENDERECO, NUMERO, CIDADE, UF) values ('000001', "
-             "' TRANSPORTES RAPIDOS ', '11444777000161', '110042490114', ' RUA B ', ' 7 ', ' SAO PAULO ', 'SP')",
+             "' TRANSPORTES RAPIDOS ', '11.444.777/0001-61', '110.042.490.114', ' RUA B ', ' 7 ', ' SAO PAULO ', 'SP')",
              "insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('000001', 'NOTA FISCAL ELETRONICA', "
              "'NFE', '55')",
              "insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, CODBARRA, CLASSIFICACAO_FISCAL, CEST) "
@@ -740,6 +740,7 @@ TEST_F(MontagemNFeTeste, InscricoesETransportador) {
     EXPECT_EQ(a.Transp.modFrete, nfe::mfSemFrete);
     EXPECT_EQ(a.Transp.Transporta.xNome, u("TRANSPORTES RAPIDOS"));
     EXPECT_EQ(a.Transp.Transporta.CNPJCPF, u("11444777000161"));
+    EXPECT_EQ(a.Transp.Transporta.IE, u("110042490114"));
     EXPECT_EQ(a.Transp.Transporta.xEnder, QString());
     EXPECT_EQ(a.Transp.veicTransp.placa, QString());
     EXPECT_EQ(a.Transp.veicTransp.UF, QString());
