@@ -640,9 +640,9 @@ TEST_F(MontagemNFeTeste, EntradaRuimRecusadaSemDeixarArquivo) {
     EXPECT_EQ(arquivos().size(), 1);
 }
 
-// Freight by the item's value (the Part's share of TOTAL_NOTA left the
-// freight in the total short), other expenses evenly, residues on the last
-// item, in cents.
+// Freight by the item's value (a share of TOTAL_NOTA, which already holds the
+// freight, would leave part of it out), other expenses evenly, residues on the
+// last item, in cents.
 TEST_F(MontagemNFeTeste, DespesasEspalhadasEmCentavos) {
     NotaSaida n = nova();
     n.itens.push_back(item("000001", 1, "100"));
