@@ -373,6 +373,21 @@ TEST_F(MontagemNFeTeste, ConjuntoDeNotasPassaRegrasEsquemaEAssinatura) {
              EXPECT_EQ(um(a, u("//n:det[4]/n:imposto/n:ICMS/*/n:vBC")), u("40.80"));
              EXPECT_EQ(um(a, u("//n:det[4]/n:imposto/n:ICMS/*/n:vICMS")), u("7.34"));
          }},
+        {"regime 2: CST sem os valores de ST",
+         [](MontagemNFeTeste& t) { t.sql(u("update c000004 set CRT = '2' where CODIGO = '000001'")); },
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova();
+             n.itens.push_back(item("000002", 1, "50", "010"));
+             n.itens.back().baseSub = m("70");
+             return n;
+         },
+         {},
+         [](const QString& a) {
+             EXPECT_EQ(um(a, u("//n:emit/n:CRT")), u("2"));
+             EXPECT_EQ(um(a, u("//n:det/n:imposto/n:ICMS/*/n:CST")), u("10"));
+             EXPECT_EQ(soma(xpath(a, u("//n:det/n:imposto/n:ICMS/*/n:vBCST"))), Moeda());
+             EXPECT_EQ(um(a, u("//n:det/n:imposto/n:ICMS/*/n:vICMS")), u("9.00"));
+         }},
         {"desconto da nota espalhado pelos itens", {},
          [](MontagemNFeTeste& t) {
              NotaSaida n = t.nova();
