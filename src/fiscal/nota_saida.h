@@ -139,6 +139,10 @@ struct NotaSaida {
     std::array<QString, 5> inf;  // INF1 to INF5
     core::Moeda pis, cofins;     // kept by the item entry
     std::optional<int> nfeSituacao;
+    // Read back from a stored invoice only (the save never writes them): the
+    // NF-e file's path, the access key "Enviar" stored, FAT_TIPO.
+    QString nfeXml, chave;
+    std::optional<int> fatTipo;
     std::vector<NotaReferenciada> referenciadas;
 };
 
