@@ -85,6 +85,7 @@ std::optional<Orcamento> Orcamento::abrir(db::Conexao& conexao, const QString& c
         it.TERMINAL = i.texto(QStringLiteral("TERMINAL"));
         it.CODSUBGRUPO = i.texto(QStringLiteral("CODSUBGRUPO"));
         it.PISCOFINS = i.texto(QStringLiteral("PISCOFINS"));
+        it.LOTE = i.texto(QStringLiteral("LOTE"));
         o.itens.append(it);
     }
 
@@ -211,15 +212,16 @@ void Orcamento::gravar(db::Conexao& conexao) {
         db::Consulta i(conexao, QStringLiteral(
                                     "insert into c000057 (CODORCAMENTO, ITEM, CODPRODUTO, CODBARRA, PRODUTO, "
                                     "UNIDADE, NUMERACAO, QTDE, UNITARIO, DESCONTO, ACRESCIMO, TOTAL, CST, ALIQUOTA, "
-                                    "SERIAL, CODGRADE, TIPO, TERMINAL, CODSUBGRUPO, PISCOFINS) values (:a0, :a1, "
-                                    ":a2, :a3, :a4, :a5, :a6, :a7, :a8, :a9, :a10, :a11, :a12, :a13, :a14, :a15, "
-                                    ":a16, :a17, :a18, :a19)"));
+                                    "SERIAL, CODGRADE, TIPO, TERMINAL, CODSUBGRUPO, PISCOFINS, LOTE) values (:a0, "
+                                    ":a1, :a2, :a3, :a4, :a5, :a6, :a7, :a8, :a9, :a10, :a11, :a12, :a13, :a14, "
+                                    ":a15, :a16, :a17, :a18, :a19, :a20)"));
         for (const ItemOrcamento& it : o.itens) {
             const QVariant v[] = {c.CODIGO,      it.ITEM,      it.CODPRODUTO, it.CODBARRA,    it.PRODUTO,
                                   it.UNIDADE,    it.NUMERACAO, it.QTDE,       it.UNITARIO,    it.DESCONTO,
                                   it.ACRESCIMO,  it.TOTAL,     it.CST,        it.ALIQUOTA,    it.SERIAL,
-                                  it.CODGRADE,   it.TIPO,      it.TERMINAL,   it.CODSUBGRUPO, it.PISCOFINS};
-            for (int n = 0; n < 20; ++n)
+                                  it.CODGRADE,   it.TIPO,      it.TERMINAL,   it.CODSUBGRUPO, it.PISCOFINS,
+                                  it.LOTE.isEmpty() ? QVariant() : QVariant(it.LOTE)};
+            for (int n = 0; n < 21; ++n)
                 i.param(n, v[n]);
             i.executar();
         }

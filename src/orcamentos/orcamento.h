@@ -65,6 +65,7 @@ struct ItemOrcamento {
     QString SERIAL, CODGRADE;
     int TIPO = kItemVenda;
     QString TERMINAL, CODSUBGRUPO, PISCOFINS;
+    QString LOTE;  // the manufacturing batch the item leaves from, kept through a save
 };
 
 struct Parcela {
