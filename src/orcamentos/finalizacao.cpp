@@ -1,7 +1,6 @@
 #include "orcamentos/finalizacao.h"
 
 #include "core/codigos.h"
-#include "core/configuracoes.h"
 #include "core/postagem.h"
 #include "financeiro/receber.h"
 #include "fiscal/numeracao_nota.h"
@@ -52,41 +51,49 @@ struct ProdutoItem {
     double pisEntrada = 0, cofinsEntrada = 0;
 };
 
-std::optional<ProdutoItem> lerProduto(db::Conexao& conexao, const QString& codigo) {
-    const QString c = codigo.trimmed();
-    if (c.isEmpty() || c.size() > 6)  // the product key is 6 wide: a longer code names none
+// A stored quote for a posting, each item with its product (none for a code
+// that names no product: a service, or a product deleted since), in one
+// reading of the items.
+struct OrcamentoLido {
+    Orcamento o;
+    std::vector<std::optional<ProdutoItem>> produtos;
+};
+
+std::optional<OrcamentoLido> lerOrcamento(db::Conexao& conexao, const QString& codigo) {
+    std::optional<Orcamento> o = Orcamento::abrir(conexao, codigo, false);
+    if (!o)
         return std::nullopt;
+    OrcamentoLido r{std::move(*o), {}};
     db::Consulta& q = conexao.preparada(QStringLiteral(
-        "select p.UNIDADE, p.ALIQUOTA, p.CST, p.CODSUBGRUPO, p.CODBARRA, p.PISCOFINS, p.USA_LOTE, "
-        "p.CLASSIFICACAO_FISCAL, p.CSOSN, p.IND_CFOP, "
+        "select i.*, p.CODIGO as P_CODIGO, p.UNIDADE as P_UNIDADE, p.ALIQUOTA as P_ALIQUOTA, p.CST as P_CST, "
+        "p.CODSUBGRUPO as P_CODSUBGRUPO, p.CODBARRA as P_CODBARRA, p.PISCOFINS as P_PISCOFINS, p.USA_LOTE, "
+        "p.CLASSIFICACAO_FISCAL, p.CSOSN as P_CSOSN, p.IND_CFOP, "
         "(select first 1 x.PIS_ENTRADA_P from c000026 x where x.CODPRODUTO = p.CODIGO order by x.CODIGO) as PIS_E, "
         "(select first 1 x.COFINS_ENTRADA_P from c000026 x where x.CODPRODUTO = p.CODIGO order by x.CODIGO) as COFINS_E "
-        "from c000025 p where p.CODIGO = :c"));
-    q.param(QStringLiteral("c"), c);
-    if (!q.proxima())
-        return std::nullopt;
-    ProdutoItem p;
-    p.UNIDADE = q.texto(QStringLiteral("UNIDADE"));
-    p.ALIQUOTA = q.real(QStringLiteral("ALIQUOTA"));
-    p.CST = q.texto(QStringLiteral("CST"));
-    p.CODSUBGRUPO = q.texto(QStringLiteral("CODSUBGRUPO"));
-    p.CODBARRA = q.texto(QStringLiteral("CODBARRA"));
-    p.PISCOFINS = q.texto(QStringLiteral("PISCOFINS"));
-    p.usaLote = q.inteiro(QStringLiteral("USA_LOTE")) == 1;
-    p.CLASSIFICACAO_FISCAL = q.texto(QStringLiteral("CLASSIFICACAO_FISCAL"));
-    p.CSOSN = q.texto(QStringLiteral("CSOSN"));
-    p.IND_CFOP = q.texto(QStringLiteral("IND_CFOP"));
-    p.pisEntrada = q.real(QStringLiteral("PIS_E"));
-    p.cofinsEntrada = q.real(QStringLiteral("COFINS_E"));
+        "from c000057 i left join c000025 p on p.CODIGO = trim(i.CODPRODUTO) where i.CODORCAMENTO = :o "
+        "order by i.ITEM"));
+    q.param(QStringLiteral("o"), codigo);
+    while (q.proxima()) {
+        r.o.itens.append(itemLido(q));
+        std::optional<ProdutoItem>& pr = r.produtos.emplace_back();
+        if (q.ehNulo(QStringLiteral("P_CODIGO")))
+            continue;
+        ProdutoItem p;
+        p.UNIDADE = q.texto(QStringLiteral("P_UNIDADE"));
+        p.ALIQUOTA = q.real(QStringLiteral("P_ALIQUOTA"));
+        p.CST = q.texto(QStringLiteral("P_CST"));
+        p.CODSUBGRUPO = q.texto(QStringLiteral("P_CODSUBGRUPO"));
+        p.CODBARRA = q.texto(QStringLiteral("P_CODBARRA"));
+        p.PISCOFINS = q.texto(QStringLiteral("P_PISCOFINS"));
+        p.usaLote = q.inteiro(QStringLiteral("USA_LOTE")) == 1;
+        p.CLASSIFICACAO_FISCAL = q.texto(QStringLiteral("CLASSIFICACAO_FISCAL"));
+        p.CSOSN = q.texto(QStringLiteral("P_CSOSN"));
+        p.IND_CFOP = q.texto(QStringLiteral("IND_CFOP"));
+        p.pisEntrada = q.real(QStringLiteral("PIS_E"));
+        p.cofinsEntrada = q.real(QStringLiteral("COFINS_E"));
+        pr = p;
+    }
     q.fechar();
-    return p;
-}
-
-std::vector<std::optional<ProdutoItem>> lerProdutos(db::Conexao& conexao, const Orcamento& o) {
-    std::vector<std::optional<ProdutoItem>> r;
-    r.reserve(size_t(o.itens.size()));
-    for (const ItemOrcamento& i : o.itens)
-        r.push_back(lerProduto(conexao, i.CODPRODUTO));
     return r;
 }
 
@@ -101,14 +108,36 @@ struct ClienteLido {
     QString nome, uf;
 };
 ClienteLido lerCliente(db::Conexao& conexao, const QString& codigo) {
-    db::Consulta q(conexao, QStringLiteral("select NOME, UF from c000007 where CODIGO = :c"));
+    db::Consulta& q = conexao.preparada(QStringLiteral("select NOME, UF from c000007 where CODIGO = :c"));
     q.param(QStringLiteral("c"), codigo);
     ClienteLido c;
     if (q.proxima()) {
         c.nome = q.texto(QStringLiteral("NOME"));
         c.uf = q.texto(QStringLiteral("UF"));
     }
+    q.fechar();
     return c;
+}
+
+// The settings a posting reads: the two accounts and the four CFOPs.
+struct Ajustes {
+    QString planoAv, planoAp, vendaDentro, vendaFora, devolucaoDentro, devolucaoFora;
+};
+Ajustes lerAjustes(db::Conexao& conexao) {
+    db::Consulta& q = conexao.preparada(QStringLiteral(
+        "select first 1 PLANO_VENDA_AV, PLANO_VENDA_AP, IND_CFOP_VENDA_DENTRO, IND_CFOP_VENDA_FORA, "
+        "IND_CFOP_DEVOLUCAO_DENTRO, IND_CFOP_DEVOLUCAO_FORA from c000001"));
+    Ajustes a;
+    if (q.proxima()) {
+        a.planoAv = q.texto(QStringLiteral("PLANO_VENDA_AV"));
+        a.planoAp = q.texto(QStringLiteral("PLANO_VENDA_AP"));
+        a.vendaDentro = q.texto(QStringLiteral("IND_CFOP_VENDA_DENTRO"));
+        a.vendaFora = q.texto(QStringLiteral("IND_CFOP_VENDA_FORA"));
+        a.devolucaoDentro = q.texto(QStringLiteral("IND_CFOP_DEVOLUCAO_DENTRO"));
+        a.devolucaoFora = q.texto(QStringLiteral("IND_CFOP_DEVOLUCAO_FORA"));
+    }
+    q.fechar();
+    return a;
 }
 
 struct LojaLida {
@@ -400,35 +429,31 @@ std::optional<QString> conferirNumeroDigitado(db::Conexao& conexao, const QStrin
     return fiscal::conferirNumeroNota(conexao, numero, kModeloNota, lerLoja(conexao).serie);
 }
 
-std::array<QString, 3> observacoesDevolucao(db::Conexao& conexao, const Orcamento& o) {
-    if (!algumProduto(lerProdutos(conexao, o)))
+std::array<QString, 3> observacoesDevolucao(db::Conexao& conexao, const QString& codigo) {
+    const std::optional<OrcamentoLido> lido = lerOrcamento(conexao, codigo);
+    if (!lido || !algumProduto(lido->produtos))
         return {};
     return {QStringLiteral("DOCUMENTO EMITIDO POR ME OU EPP"), QStringLiteral("OPTANTE PELO SIMPLES NACIOMAL"),
             QStringLiteral("NAO GERA DIREITO A CREDITO FISCAL DE ICMS , DE ISS E DE IPI")};
 }
 
 Finalizacao postarFinalizacao(db::Conexao& conexao, db::Conexao& econexao2, const PedidoFinalizacao& p) {
-    const std::optional<Orcamento> lido = Orcamento::abrir(conexao, p.codigo);
+    const std::optional<OrcamentoLido> lido = lerOrcamento(conexao, p.codigo);
     if (!lido)
         throw Recusa(QStringLiteral("Orçamento não encontrado! Foi excluído em outro terminal."), kAtencao);
-    const Orcamento& o = *lido;
+    const Orcamento& o = lido->o;
+    const auto& produtos = lido->produtos;
     const CabecalhoOrcamento& c = o.cabecalho;
     conferirFinalizacao(o, p.rota);
 
     const bool devolucao = p.rota == Rota::Devolucao;
     const bool comNota = p.rota != Rota::Venda;
-    const auto produtos = lerProdutos(conexao, o);
     const ClienteLido cliente = lerCliente(conexao, c.CODCLIENTE);
     const LojaLida loja = comNota ? lerLoja(conexao) : LojaLida{};
-    const QString planoAv = devolucao ? QString() : core::configTexto(conexao, QStringLiteral("PLANO_VENDA_AV"));
-    const QString planoAp = devolucao ? QString() : core::configTexto(conexao, QStringLiteral("PLANO_VENDA_AP"));
-    QString cfopDentro, cfopFora;
-    if (comNota) {
-        cfopDentro = core::configTexto(conexao, devolucao ? QStringLiteral("IND_CFOP_DEVOLUCAO_DENTRO")
-                                                          : QStringLiteral("IND_CFOP_VENDA_DENTRO"));
-        cfopFora = core::configTexto(conexao, devolucao ? QStringLiteral("IND_CFOP_DEVOLUCAO_FORA")
-                                                        : QStringLiteral("IND_CFOP_VENDA_FORA"));
-    }
+    const Ajustes ajustes = lerAjustes(conexao);
+    const QString planoAv = ajustes.planoAv, planoAp = ajustes.planoAp;
+    const QString cfopDentro = devolucao ? ajustes.devolucaoDentro : ajustes.vendaDentro;
+    const QString cfopFora = devolucao ? ajustes.devolucaoFora : ajustes.vendaFora;
 
     Finalizacao r;
     r.codcliente = c.CODCLIENTE;

@@ -63,7 +63,7 @@ std::optional<QString> conferirNumeroDigitado(db::Conexao& conexao, const QStrin
 
 // The observation lines the return invoice's dialog proposes: the three
 // Simples lines once an item's product exists, else three empty lines.
-std::array<QString, 3> observacoesDevolucao(db::Conexao& conexao, const Orcamento& o);
+std::array<QString, 3> observacoesDevolucao(db::Conexao& conexao, const QString& codigo);
 
 struct PedidoFinalizacao {
     QString codigo;  // the quote

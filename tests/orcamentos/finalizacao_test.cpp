@@ -356,7 +356,7 @@ TEST_F(Finalizacoes, CfopENumeroDaNota) {
 TEST_F(Finalizacoes, NotaDeDevolucao) {
     orcamento(c, "000054", "000001", {{"000123", 1, 150}, {"S00001", 1, 30}, {"000300", 1, 20, "OUTRO"}},
               {{"DINHEIRO", 100, {2026, 3, 10}}, {"CARTEIRA", 100, {2026, 4, 10}}}, 20);
-    const auto obs = orcamentos::observacoesDevolucao(c, *orcamentos::Orcamento::abrir(c, QStringLiteral("000054")));
+    const auto obs = orcamentos::observacoesDevolucao(c, QStringLiteral("000054"));
     EXPECT_EQ(obs[0], QStringLiteral("DOCUMENTO EMITIDO POR ME OU EPP"));
     EXPECT_EQ(obs[1], QStringLiteral("OPTANTE PELO SIMPLES NACIOMAL"));
     EXPECT_EQ(obs[2], QStringLiteral("NAO GERA DIREITO A CREDITO FISCAL DE ICMS , DE ISS E DE IPI"));
@@ -380,7 +380,7 @@ TEST_F(Finalizacoes, NotaDeDevolucao) {
     EXPECT_EQ(linhas("select CODVENDA, CODNF from c000056"), r.codvenda + QStringLiteral("|000041"));
 
     orcamento(c, "000055", "000001", {{"S00001", 1, 30}}, {{"DINHEIRO", 30, {2026, 3, 10}}});
-    const auto vazias = orcamentos::observacoesDevolucao(c, *orcamentos::Orcamento::abrir(c, QStringLiteral("000055")));
+    const auto vazias = orcamentos::observacoesDevolucao(c, QStringLiteral("000055"));
     EXPECT_EQ(vazias, (std::array<QString, 3>{}));
 }
 
