@@ -591,3 +591,28 @@ TEST(FinalizacaoServidor, DuasEstacoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another workstation holding the quote's row past the retry: the conflict
+// reaches the caller, nothing is written and the quote stays open; once the
+// row is free the same quote posts.
+TEST_F(Finalizacoes, ConflitoDeBloqueioNaoGravaNada) {
+    orcamento(c, "000110", "000001", {{"000123", 1, 10}}, {{"DINHEIRO", 10, {2026, 3, 10}}});
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    executar(outra, QStringLiteral("update c000056 set OBS1 = 'EM EDICAO' where CODIGO = '000110'"));
+    try {
+        finalizar(pedido("000110", Rota::Venda));
+        ADD_FAILURE() << "posted";
+    } catch (const db::Erro& x) {
+        EXPECT_TRUE(x.ehConflitoDeBloqueio()) << x.texto().toStdString();
+    }
+    outra.desfazer();
+    EXPECT_EQ(linhas("select (select count(*) from c000048), (select count(*) from c000044), (select count(*) from "
+                     "c000049), (select coalesce(CODVENDA, '') from c000056) from rdb$database"),
+              QStringLiteral("0|0|0|"));
+    EXPECT_FALSE(finalizar(pedido("000110", Rota::Venda)).codvenda.isEmpty());
+}
+
+}  // namespace
