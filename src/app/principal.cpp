@@ -459,6 +459,7 @@ void TfrmPrincipal::criarAcoes() {
         f.fornecedores = [this] { abrir(QStringLiteral("Tfrmfornecedor")); };
         f.produtos = [this] { produtos(); };
         f.configuracao = [this] { abrir(QStringLiteral("Tfrmconfig")); };
+        f.autenticaCaixa = [this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); };
         orcamentos::TfrmOrcamento(std::move(f), this).exec();
     });
     telas.insert(QStringLiteral("Tfrmsintegra_gerar"), [this] {

@@ -194,6 +194,9 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
     // a quote item copies the product's name, 120 wide; once 60
     if (GarantirLargura(conexao, QStringLiteral("C000057"), QStringLiteral("PRODUTO"), 120))
         adicionados << QStringLiteral("C000057.PRODUTO");
+    // a movement names the batch it left from, 30 wide as the batch stock's codes; once 10
+    if (GarantirLargura(conexao, QStringLiteral("C000032"), QStringLiteral("LOTE_FABRICACAO"), 30))
+        adicionados << QStringLiteral("C000032.LOTE_FABRICACAO");
     // compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
     if (versao.compare(QLatin1String("7.3.9.5")) > 0)
         return adicionados;

@@ -36,6 +36,12 @@ CodigosParcela codigosParcela(OrigemParcela origem, const QString& documento, in
         return {doc + QStringLiteral("/RE"), QStringLiteral("RESTAN")};
     case OrigemParcela::Renegociacao:
         return {doc + QLatin1Char('/') + doisDigitos(numero), doc};
+    case OrigemParcela::EntradaOrcamento:
+        return {doc, doc};
+    case OrigemParcela::CarteiraOrcamento:
+        return {QStringLiteral("CR") + doc + QLatin1Char('/') + doisDigitos(numero), doc};
+    case OrigemParcela::BoletoOrcamento:
+        return {QStringLiteral("BL") + doc + QLatin1Char('/') + doisDigitos(numero), doc};
     }
     return {};
 }
@@ -62,6 +68,7 @@ LinhaParcela montarParcela(const NovaParcela& n) {
     case OrigemParcela::EntradaVenda:
     case OrigemParcela::EntradaOrdemServico:
     case OrigemParcela::EntradaNotaFiscal:
+    case OrigemParcela::EntradaOrcamento:
         l.DOCUMENTO = QStringLiteral("ENTRADA");
         l.SITUACAO = 2;
         l.VALOR_PAGO = l.VALOR_ORIGINAL;
@@ -77,6 +84,10 @@ LinhaParcela montarParcela(const NovaParcela& n) {
     case OrigemParcela::Renegociacao:
         l.DOCUMENTO = QStringLiteral("RENEGO/") + doisDigitos(n.numero);
         l.TIPO = QStringLiteral("CARTEIRA");
+        break;
+    case OrigemParcela::CarteiraOrcamento:
+    case OrigemParcela::BoletoOrcamento:
+        l.DOCUMENTO = l.CODIGO;
         break;
     default:
         break;

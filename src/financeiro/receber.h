@@ -22,6 +22,10 @@ enum class OrigemParcela {
     Manual,            // manual entry: a code of the counter 000049 + "/INC"
     Restante,          // remainder of a partial payment: a code of the counter 000049 + "/RE"
     Renegociacao,      // renegotiation: a new code of the sales counter 000048 + "/01"
+    // A quote turned into a sale codes its rows apart from the sale closing:
+    EntradaOrcamento,  // the down payment under the bare sale code "000123", born paid
+    CarteiraOrcamento,  // "CR000123/01", DOCUMENTO the same, CODVENDA the sale
+    BoletoOrcamento,    // "BL000123/01", DOCUMENTO the same, CODVENDA the sale
 };
 
 struct CodigosParcela {

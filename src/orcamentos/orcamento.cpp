@@ -39,11 +39,39 @@ Orcamento Orcamento::incluir(db::Conexao& econexao2, const QDateTime& agora) {
     return o;
 }
 
-std::optional<Orcamento> Orcamento::abrir(db::Conexao& conexao, const QString& codigo) {
-    db::Consulta q(conexao, QStringLiteral("select * from c000056 where CODIGO = :c"));
+ItemOrcamento itemLido(const db::Consulta& i) {
+    ItemOrcamento it;
+    it.ITEM = i.texto(QStringLiteral("ITEM"));
+    it.CODPRODUTO = i.texto(QStringLiteral("CODPRODUTO"));
+    it.CODBARRA = i.texto(QStringLiteral("CODBARRA"));
+    it.PRODUTO = i.texto(QStringLiteral("PRODUTO"));
+    it.UNIDADE = i.texto(QStringLiteral("UNIDADE"));
+    it.NUMERACAO = i.texto(QStringLiteral("NUMERACAO"));
+    it.QTDE = i.real(QStringLiteral("QTDE"));
+    it.UNITARIO = i.moeda(QStringLiteral("UNITARIO"));
+    it.DESCONTO = i.moeda(QStringLiteral("DESCONTO"));
+    it.ACRESCIMO = i.moeda(QStringLiteral("ACRESCIMO"));
+    it.TOTAL = i.moeda(QStringLiteral("TOTAL"));
+    it.CST = i.texto(QStringLiteral("CST"));
+    it.ALIQUOTA = i.real(QStringLiteral("ALIQUOTA"));
+    it.SERIAL = i.texto(QStringLiteral("SERIAL"));
+    it.CODGRADE = i.texto(QStringLiteral("CODGRADE"));
+    it.TIPO = int(i.inteiro(QStringLiteral("TIPO")));
+    it.TERMINAL = i.texto(QStringLiteral("TERMINAL"));
+    it.CODSUBGRUPO = i.texto(QStringLiteral("CODSUBGRUPO"));
+    it.PISCOFINS = i.texto(QStringLiteral("PISCOFINS"));
+    it.LOTE = i.texto(QStringLiteral("LOTE"));
+    return it;
+}
+
+std::optional<Orcamento> Orcamento::abrir(db::Conexao& conexao, const QString& codigo, bool comItens) {
+    // prepared once per connection: a posting reads the quote again each time
+    db::Consulta& q = conexao.preparada(QStringLiteral("select * from c000056 where CODIGO = :c"));
     q.param(QStringLiteral("c"), codigo);
-    if (!q.proxima())
+    if (!q.proxima()) {
+        q.fechar();
         return std::nullopt;
+    }
     Orcamento o;
     o.novo = false;
     CabecalhoOrcamento& c = o.cabecalho;
@@ -61,34 +89,17 @@ std::optional<Orcamento> Orcamento::abrir(db::Conexao& conexao, const QString& c
     c.CODVENDA = q.texto(QStringLiteral("CODVENDA"));
     c.GERA_NF = int(q.inteiro(QStringLiteral("GERA_NF")));
     c.CONDPAGTOCLIENTE = q.texto(QStringLiteral("CONDPAGTOCLIENTE"));
+    q.fechar();
 
-    db::Consulta i(conexao, QStringLiteral("select * from c000057 where CODORCAMENTO = :c order by ITEM"));
-    i.param(QStringLiteral("c"), codigo);
-    while (i.proxima()) {
-        ItemOrcamento it;
-        it.ITEM = i.texto(QStringLiteral("ITEM"));
-        it.CODPRODUTO = i.texto(QStringLiteral("CODPRODUTO"));
-        it.CODBARRA = i.texto(QStringLiteral("CODBARRA"));
-        it.PRODUTO = i.texto(QStringLiteral("PRODUTO"));
-        it.UNIDADE = i.texto(QStringLiteral("UNIDADE"));
-        it.NUMERACAO = i.texto(QStringLiteral("NUMERACAO"));
-        it.QTDE = i.real(QStringLiteral("QTDE"));
-        it.UNITARIO = i.moeda(QStringLiteral("UNITARIO"));
-        it.DESCONTO = i.moeda(QStringLiteral("DESCONTO"));
-        it.ACRESCIMO = i.moeda(QStringLiteral("ACRESCIMO"));
-        it.TOTAL = i.moeda(QStringLiteral("TOTAL"));
-        it.CST = i.texto(QStringLiteral("CST"));
-        it.ALIQUOTA = i.real(QStringLiteral("ALIQUOTA"));
-        it.SERIAL = i.texto(QStringLiteral("SERIAL"));
-        it.CODGRADE = i.texto(QStringLiteral("CODGRADE"));
-        it.TIPO = int(i.inteiro(QStringLiteral("TIPO")));
-        it.TERMINAL = i.texto(QStringLiteral("TERMINAL"));
-        it.CODSUBGRUPO = i.texto(QStringLiteral("CODSUBGRUPO"));
-        it.PISCOFINS = i.texto(QStringLiteral("PISCOFINS"));
-        o.itens.append(it);
+    if (comItens) {
+        db::Consulta i(conexao, QStringLiteral("select * from c000057 where CODORCAMENTO = :c order by ITEM"));
+        i.param(QStringLiteral("c"), codigo);
+        while (i.proxima())
+            o.itens.append(itemLido(i));
     }
 
-    db::Consulta p(conexao, QStringLiteral("select * from c000060 where CODORCAMENTO = :c order by PRESTACAO"));
+    db::Consulta& p =
+        conexao.preparada(QStringLiteral("select * from c000060 where CODORCAMENTO = :c order by PRESTACAO"));
     p.param(QStringLiteral("c"), codigo);
     while (p.proxima()) {
         Parcela pa;
@@ -211,15 +222,16 @@ void Orcamento::gravar(db::Conexao& conexao) {
         db::Consulta i(conexao, QStringLiteral(
                                     "insert into c000057 (CODORCAMENTO, ITEM, CODPRODUTO, CODBARRA, PRODUTO, "
                                     "UNIDADE, NUMERACAO, QTDE, UNITARIO, DESCONTO, ACRESCIMO, TOTAL, CST, ALIQUOTA, "
-                                    "SERIAL, CODGRADE, TIPO, TERMINAL, CODSUBGRUPO, PISCOFINS) values (:a0, :a1, "
-                                    ":a2, :a3, :a4, :a5, :a6, :a7, :a8, :a9, :a10, :a11, :a12, :a13, :a14, :a15, "
-                                    ":a16, :a17, :a18, :a19)"));
+                                    "SERIAL, CODGRADE, TIPO, TERMINAL, CODSUBGRUPO, PISCOFINS, LOTE) values (:a0, "
+                                    ":a1, :a2, :a3, :a4, :a5, :a6, :a7, :a8, :a9, :a10, :a11, :a12, :a13, :a14, "
+                                    ":a15, :a16, :a17, :a18, :a19, :a20)"));
         for (const ItemOrcamento& it : o.itens) {
             const QVariant v[] = {c.CODIGO,      it.ITEM,      it.CODPRODUTO, it.CODBARRA,    it.PRODUTO,
                                   it.UNIDADE,    it.NUMERACAO, it.QTDE,       it.UNITARIO,    it.DESCONTO,
                                   it.ACRESCIMO,  it.TOTAL,     it.CST,        it.ALIQUOTA,    it.SERIAL,
-                                  it.CODGRADE,   it.TIPO,      it.TERMINAL,   it.CODSUBGRUPO, it.PISCOFINS};
-            for (int n = 0; n < 20; ++n)
+                                  it.CODGRADE,   it.TIPO,      it.TERMINAL,   it.CODSUBGRUPO, it.PISCOFINS,
+                                  it.LOTE.isEmpty() ? QVariant() : QVariant(it.LOTE)};
+            for (int n = 0; n < 21; ++n)
                 i.param(n, v[n]);
             i.executar();
         }

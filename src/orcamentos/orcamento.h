@@ -65,6 +65,7 @@ struct ItemOrcamento {
     QString SERIAL, CODGRADE;
     int TIPO = kItemVenda;
     QString TERMINAL, CODSUBGRUPO, PISCOFINS;
+    QString LOTE;  // the manufacturing batch the item leaves from, kept through a save
 };
 
 struct Parcela {
@@ -85,7 +86,8 @@ public:
     // (spent even if the quote is never saved), today's date, GERA_NF 0.
     static Orcamento incluir(db::Conexao& econexao2, const QDateTime& agora);
     // A stored quote with its items and plan; nullopt when there is none.
-    static std::optional<Orcamento> abrir(db::Conexao& conexao, const QString& codigo);
+    // Without items, a caller reads them its own way (itemLido for each row).
+    static std::optional<Orcamento> abrir(db::Conexao& conexao, const QString& codigo, bool comItens = true);
 
     // SUBTOTAL = the items' totals, TOTAL = SUBTOTAL + ACRESCIMO − DESCONTO.
     void totalizar();
@@ -111,6 +113,9 @@ public:
 private:
     void numerar();
 };
+
+// A c000057 row of a query that selects its columns by name.
+ItemOrcamento itemLido(const db::Consulta& q);
 
 // The stored quotes' codes in code order: the list the quote screen walks.
 QStringList codigosDosOrcamentos(db::Conexao& conexao);

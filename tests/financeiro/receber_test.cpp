@@ -54,6 +54,9 @@ TEST_F(ParcelasReceber, CadaOrigemGravaSeusCodigosETextosEmCentavos) {
         parcela(OrigemParcela::Manual, "000077", 1, "15"),
         parcela(OrigemParcela::Restante, "000078", 1, "7.5"),
         parcela(OrigemParcela::Renegociacao, "000200", 3, "50"),
+        parcela(OrigemParcela::EntradaOrcamento, "000300", 0, "12.345"),
+        parcela(OrigemParcela::CarteiraOrcamento, "000300", 2, "40"),
+        parcela(OrigemParcela::BoletoOrcamento, "000300", 1, "60"),
     };
     novas[4].codigoNota = QStringLiteral("000009");
     novas[5].codvendaManual = QStringLiteral("PEDIDO 9");
@@ -79,6 +82,9 @@ TEST_F(ParcelasReceber, CadaOrigemGravaSeusCodigosETextosEmCentavos) {
         {"000077/INC", "PEDIDO 9", 1, "15", "15", "0", "DOC", "BOLETO BANCARIO", "000003", "000002"},
         {"000078/RE", "RESTAN", 1, "7.5", "7.5", "0", "RESTANTE DEBITO", "CARTEIRA", "000099", "000002"},
         {"000200/03", "000200", 1, "50", "50", "0", "RENEGO/03", "CARTEIRA", "000003", "000002"},
+        {"000300", "000300", 2, "12.35", "0", "12.35", "ENTRADA", "BOLETO BANCARIO", "000003", "000002"},
+        {"CR000300/02", "000300", 1, "40", "40", "0", "CR000300/02", "BOLETO BANCARIO", "000003", "000002"},
+        {"BL000300/01", "000300", 1, "60", "60", "0", "BL000300/01", "BOLETO BANCARIO", "000003", "000002"},
     };
     for (const auto& e : esperado) {
         SCOPED_TRACE(e.codigo);

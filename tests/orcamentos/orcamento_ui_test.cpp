@@ -7,6 +7,7 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 #include "vendas/contexto.h"
+#include "vendas/ui/venda_nota_fiscal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -462,6 +463,99 @@ TEST_F(TelaOrcamento, TeclasDaEdicao) {
     t.eobs[3]->setFocus();
     QTest::keyClick(t.eobs[3], Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), t.bgravar);
+}
+
+}  // namespace
+
+namespace {
+
+// "Finalizar" (F5): the variant and the desk are asked before anything is
+// written; a stored quote becomes a sale, and a quote to invoice asks the
+// number again until it is fit.
+TEST_F(TelaOrcamento, Finalizar) {
+    auto sql = [](const char* s) {
+        db::Conexao& c = core::frmmodulo().Conexao;
+        db::Consulta(c, QString::fromUtf8(s)).executar();
+        c.confirmar();
+    };
+    for (const char* s : {
+             "update c000001 set PLANO_VENDA_AV = '000010', PLANO_VENDA_AP = '000011', CADASTRO_PRODUTO = 'LIGHT'",
+             "update c000004 set NOTAFISCAL = '41', UF = 'SC', CONHECIMENTO = 1 where CODIGO = '000001'",
+             "update c000045 set DATA = '2026-03-09', SITUACAO = 2 where CODIGO = '000099'",
+             "insert into c000061 (CODIGO, NUMERO, MODELO_NF, SERIE_NF) values ('OUTRA', '000007', '01', '1')",
+             "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+             "GERA_NF) values ('000001', '2026-03-02', '000001', '000001', 10, 0, 0, 10, 0)",
+             "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+             "GERA_NF) values ('000002', '2026-03-02', '000001', '000001', 10, 0, 0, 10, 1)",
+             "insert into c000057 (CODORCAMENTO, ITEM, CODPRODUTO, QTDE, UNITARIO, DESCONTO, ACRESCIMO, TOTAL) "
+             "values ('000001', '001', '000123', 1, 10, 0, 0, 10)",
+             "insert into c000057 (CODORCAMENTO, ITEM, CODPRODUTO, QTDE, UNITARIO, DESCONTO, ACRESCIMO, TOTAL) "
+             "values ('000002', '001', '000123', 1, 10, 0, 0, 10)",
+             "insert into c000060 (CODORCAMENTO, PRESTACAO, VALOR, TIPO, VENCIMENTO) values ('000001', 1, 10, "
+             "'DINHEIRO', '2026-03-02')",
+             "insert into c000060 (CODORCAMENTO, PRESTACAO, VALOR, TIPO, VENCIMENTO) values ('000002', 1, 10, "
+             "'CARTEIRA', '2026-04-02')",
+         })
+        sql(s);
+    int logins = 0;
+    std::optional<QString> desk;
+    orcamentos::FuncoesOrcamento f;
+    f.autenticaCaixa = [&](const QString& funcao, int nivel) {
+        ++logins;
+        EXPECT_EQ(funcao, QStringLiteral("Pedido de Venda"));
+        EXPECT_EQ(nivel, 0);
+        return desk;
+    };
+    TfrmOrcamento t(f);
+    ativar(t);
+    t.irPara(0);
+    ASSERT_EQ(t.ecodigo->text(), QStringLiteral("000001"));
+    const auto f5 = [&] {
+        dialogos->chamadas.clear();
+        QTest::keyClick(&t, Qt::Key_F5);
+        return textos();
+    };
+
+    // a variant the route does not take is told before the desk login
+    const QStringList variante = f5();
+    ASSERT_EQ(variante.size(), 1);
+    EXPECT_TRUE(variante[0].contains(QStringLiteral("\"LIGHT\"")));
+    EXPECT_EQ(logins, 0);
+    sql("update c000001 set CADASTRO_PRODUTO = 'NORMAL'");
+    EXPECT_EQ(f5(), QStringList{QStringLiteral("Não autorizado!")});
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Aviso"));
+    desk = QStringLiteral("000099");
+    EXPECT_EQ(f5(), QStringList{QStringLiteral("Este caixa está fechado! Favor verificar...")});
+    EXPECT_EQ(contar("select count(*) from c000048"), 0);
+
+    sql("update c000045 set SITUACAO = 1 where CODIGO = '000099'");
+    EXPECT_EQ(f5(), QStringList{});
+    EXPECT_EQ(contar("select count(*) from c000048"), 1);
+    EXPECT_FALSE(t.ecodvenda->text().isEmpty());
+    EXPECT_EQ(contar("select count(*) from c000056 where CODVENDA is not null"), 1);
+    EXPECT_EQ(f5(), QStringList{QStringLiteral("Já Foi Gerado Venda Para Esse Orçamento!")});
+
+    // the invoice route: 7 is taken, so the prompt comes back with it; 8 is fit
+    t.irPara(1);
+    ASSERT_EQ(t.ecodigo->text(), QStringLiteral("000002"));
+    QStringList propostas;
+    auto responder = [&](const char* numero) {
+        auto* nf = qobject_cast<vendas::Tfrmvenda_nf*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(nf);
+        propostas << nf->enf->text();
+        nf->enf->setText(QString::fromLatin1(numero));
+        QTest::keyClick(nf->enf, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] { responder("8"); });
+        responder("7");
+    });
+    EXPECT_EQ(f5(), QStringList{QStringLiteral("A nota fiscal 000007 já foi emitida! Informe outro número.")});
+    EXPECT_EQ(propostas, (QStringList{QStringLiteral("000041"), QStringLiteral("000007")}));
+    EXPECT_EQ(t.ecodnf->text(), QStringLiteral("000008"));
+    EXPECT_EQ(contar("select count(*) from c000048"), 2);
+    EXPECT_EQ(contar("select cast(NOTAFISCAL as integer) from c000004 where CODIGO = '000001'"), 42);
+    fotografar(t, "TfrmOrcamento_finalizado");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "orcamentos/ui/orcamento.h"
 
+#include "caixa/ui/cheque_avulso.h"
 #include "cadastros/cliente.h"
 #include "cadastros/localizar.h"
 #include "cadastros/ui/loc_funci.h"
 #include "cadastros/ui/xloc_cliente.h"
+#include "core/codigos.h"
 #include "core/configuracoes.h"
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
@@ -11,12 +13,15 @@
 #include "core/numeros.h"
 #include "core/ui/campos.h"
 #include "financeiro/plano.h"
+#include "financeiro/ui/cartao.h"
 #include "financeiro/ui/delegado_forma.h"
+#include "orcamentos/finalizacao.h"
 #include "orcamentos/ui/os_item.h"
 #include "produtos/produto_venda.h"
 #include "vendas/contexto.h"
 #include "vendas/inicio.h"
 #include "vendas/ui/apoio_telas_venda.h"
+#include "vendas/ui/venda_nota_fiscal.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -367,7 +372,7 @@ void TfrmOrcamento::montar() {
     };
     acao("Relatórios", Qt::Key_F7, [this] { bimprimir->click(); }, acoesNavegar_);
     acao("Orçamento PDV", Qt::Key_F8, [] { core::funcaoIndisponivel(); }, acoesNavegar_);
-    acao("Finalizar", Qt::Key_F5, [] { core::funcaoIndisponivel(); }, acoesNavegar_);
+    acao("Finalizar", Qt::Key_F5, [this] { finalizar(); }, acoesNavegar_);
     acao("Enviar Email", Qt::Key_F11, [] { core::funcaoIndisponivel(); }, acoesNavegar_);
     acao("Excluir Produto", Qt::Key_Delete, [this] { excluirItem(); }, acoesEditar_);
     acao("Condições Pagamento", Qt::Key_F4, [this] {
@@ -676,6 +681,117 @@ void TfrmOrcamento::excluir() {
         irPara(antes);
     modo();
     mostrar();
+}
+
+void TfrmOrcamento::finalizar() {
+    if (editando_ || !atual_ || ocupado_)
+        return;
+    core::Tfrmmodulo& m = core::frmmodulo();
+    const QString codigo = atual_->cabecalho.CODIGO;
+    PedidoFinalizacao p;
+    p.codigo = codigo;
+    // the quote as it stands now, the refusals and the variant before the desk login
+    try {
+        const std::optional<Orcamento> o = Orcamento::abrir(m.Conexao, codigo);
+        const QString cadastro = core::configTexto(m.Conexao, QStringLiteral("CADASTRO_PRODUTO"));
+        m.Conexao.confirmar();
+        if (!o)
+            throw Recusa(QStringLiteral("Orçamento não encontrado! Foi excluído em outro terminal."),
+                         QStringLiteral("Atenção!"));
+        p.rota = rotaDoOrcamento(o->cabecalho);
+        conferirFinalizacao(*o, p.rota);
+        conferirCadastroProduto(cadastro, p.rota);
+    } catch (const Recusa& r) {
+        mostrarRecusa(r);
+        return;
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+        return;
+    }
+    if (!funcoes_.autenticaCaixa) {
+        core::funcaoIndisponivel();
+        return;
+    }
+    const std::optional<QString> caixa = funcoes_.autenticaCaixa(QStringLiteral("Pedido de Venda"), 0);
+    if (!caixa) {
+        core::dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Não autorizado!"));
+        return;
+    }
+    try {
+        p.caixa = caixaDaFinalizacao(m.Conexao, *caixa);
+        if (p.rota == Rota::NotaFiscal) {
+            // the prompt again until the number is fit; nothing is written meanwhile
+            const QString proposto = numeroNotaProposto(m.Conexao);
+            m.Conexao.confirmar();
+            p.numeroMostrado = proposto.toLongLong();
+            p.usaNfe = m.config.vusa_nfe == QLatin1String("1");
+            QString texto = proposto;
+            for (;;) {
+                const QString digitado = vendas::pedirNumeroNotaFiscal(this, texto).trimmed();
+                if (core::zerarcodigo(digitado, 6) == proposto)
+                    break;
+                const std::optional<QString> recusa = conferirNumeroDigitado(m.Conexao, digitado);
+                m.Conexao.confirmar();
+                if (!recusa) {
+                    p.numeroDigitado = core::zerarcodigo(digitado, 6);
+                    break;
+                }
+                core::dialogos().aviso(QStringLiteral("Atenção"), *recusa);
+                texto = digitado;
+            }
+        }
+    } catch (const Recusa& r) {
+        mostrarRecusa(r);
+        return;
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+        return;
+    }
+    p.agora = QDateTime::currentDateTime();
+    Finalizacao r;
+    ocupado_ = true;
+    try {
+        r = postarFinalizacao(m.Conexao, m.econexao2, p);
+    } catch (const Recusa& x) {
+        ocupado_ = false;
+        mostrarRecusa(x);
+        irPara(indice_);
+        return;
+    } catch (const std::exception& e) {
+        ocupado_ = false;
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+        return;
+    }
+    ocupado_ = false;
+    irPara(indice_);
+    if (r.numeroDiferente)
+        core::dialogos().informacao(
+            QStringLiteral("Atenção"),
+            QStringLiteral("O número proposto foi usado por outro terminal. A nota fiscal recebeu o número %1.")
+                .arg(r.numeroNota));
+    // after the commit: the cheque entry once, then on the invoice route the cards
+    try {
+        if (!r.totais[kChequePredatado].ehZero() &&
+            core::configInteiro(m.Conexao, QStringLiteral("VENDA_CADASTRO_CHEQUE")) == 1) {
+            caixa::Tfrmcheque_avulso tela(r.codcliente, r.codvenda, r.totais[kChequePredatado], Moeda(), this);
+            tela.exec();
+            gravarChequesFinalizacao(m.Conexao, tela.cheques());
+        }
+        if (p.rota == Rota::NotaFiscal &&
+            core::configInteiro(m.Conexao, QStringLiteral("VENDA_CADASTRO_CARTAO")) == 1) {
+            QList<financeiro::Cartao> cartoes;
+            for (const TipoPagamento t : {kCartaoCredito, kCartaoDebito}) {
+                if (r.totais[t].ehZero())
+                    continue;
+                financeiro::Tfrmcartao_ficha tela(r.totais[t], r.codvenda, this);
+                tela.exec();
+                cartoes += tela.confirmados();
+            }
+            gravarCartoesFinalizacao(m.Conexao, m.econexao2, cartoes);
+        }
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+    }
 }
 
 void TfrmOrcamento::gravar() {

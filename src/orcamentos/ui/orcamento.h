@@ -30,6 +30,8 @@ struct FuncoesOrcamento {
     std::function<void()> clientes, fornecedores, produtos, configuracao;
     // the quote's print, from "F7 | Imprimir" and the question after a save
     std::function<void(const QString& codigo)> imprimir;
+    // the main window's desk login (autentica_caixa): the accepted desk's code, or nothing
+    std::function<std::optional<QString>(const QString& funcao, int nivel)> autenticaCaixa;
 };
 
 class TfrmOrcamento : public QDialog {
@@ -65,6 +67,9 @@ public:
     void incluirItem();
     void excluirItem();
     void finalizarEdicao();
+    // "Finalizar" (F5): the quote on screen posted as a sale, or with GERA_NF 1
+    // as an output invoice and its sale.
+    void finalizar();
     void clienteEnter();
     void localizarCliente();
     void localizarVendedor();
