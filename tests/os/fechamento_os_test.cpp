@@ -1,9 +1,12 @@
 #include "os/fechamento_os.h"
 
+#include "core/comparador_estrutura.h"
 #include "core/formatos.h"
+#include "db/banco.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -407,6 +410,52 @@ TEST_F(FechamentoOS_, OrdemNovaDaAgendaEntraComSeuServicoEOAgendamentoConcluido)
     outra.ordem.lida.reset();
     EXPECT_THROW(os::postarFechamento(conexao, econexao2, outra), Recusa);
     EXPECT_EQ(valor("select count(*) from c000051 where CODIGO = '000301'"), QStringLiteral("0"));
+}
+
+// A database made before the schedule's counter was widened gets the wider
+// column, the generator and its trigger from the structure update, and keeps
+// its rows and their identifiers.
+TEST(EstruturaServicosPeriodicos, BancoAntigoRecebeContadorLargoEGerador) {
+    teste::BancoTeste referencia;
+    QTemporaryDir pasta;
+    db::Parametros antigo = referencia.parametros();
+    antigo.arquivo = pasta.filePath(QStringLiteral("ANTIGO.FDB"));
+    db::criarBanco(antigo);
+    {
+        db::Conexao c(db::Modo::AutoCommit);
+        c.abrir(antigo);
+        db::executarScript(c, QStringLiteral(
+                                  "CREATE TABLE servicos_periodicos (ID INTEGER NOT NULL, CODCLIENTE VARCHAR(6), "
+                                  "CODSERVICO VARCHAR(6), CODTECNICO VARCHAR(6), MARCA VARCHAR(40), MODELO VARCHAR(40), "
+                                  "SERIE VARCHAR(40), PRIMEIRA_MANUTENCAO DATE, ULTIMA_MANUTENCAO DATE, PERIODO INTEGER, "
+                                  "STATUS VARCHAR(1), CONSTRAINT PK_SERVICOS_PERIODICOS PRIMARY KEY (ID));\n"
+                                  "INSERT INTO servicos_periodicos (ID, CODCLIENTE, SERIE, STATUS) VALUES (1, '000001', 'S', '8');\n"
+                                  "INSERT INTO servicos_periodicos (ID, CODCLIENTE, SERIE, STATUS) VALUES (2, '000001', 'S', '9');\n"));
+    }
+    db::Conexao vivo(db::Modo::AutoCommit), ref;
+    vivo.abrir(antigo);
+    ref.abrir(referencia.parametros());
+    QStringList aplicados;
+    for (const core::ComandoEstrutura& c : core::scriptDiferencas(core::lerEstrutura(ref), core::lerEstrutura(vivo))) {
+        if (!c.sql.contains(QStringLiteral("SERVICOS_PERIODICOS"), Qt::CaseInsensitive))
+            continue;
+        vivo.executar(c.sql);
+        aplicados << c.descricao;
+    }
+    for (const char* esperado : {"Gerador GEN_SERVICOS_PERIODICOS",
+                                 "Coluna SERVICOS_PERIODICOS.STATUS: VARCHAR(10) CHARACTER SET UTF8",
+                                 "Gatilho SERVICOS_PERIODICOS_BI"})
+        EXPECT_TRUE(aplicados.contains(QString::fromUtf8(esperado))) << aplicados.join(QLatin1Char('\n')).toStdString();
+
+    db::Conexao c(db::Modo::Explicito);
+    c.abrir(antigo);
+    EXPECT_EQ(os::proximoStatusPeriodico(c, QStringLiteral("000001"), QStringLiteral("S")), QStringLiteral("10"));
+    db::Consulta(c, QStringLiteral("insert into servicos_periodicos (CODCLIENTE, SERIE, STATUS) values ('000001', 'S', '10')"))
+        .executar();
+    c.confirmar();
+    db::Consulta q(c, QStringLiteral("select list(ID || ':' || STATUS, ' ') from servicos_periodicos"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.valor(0).toString(), QStringLiteral("1:8 2:9 3:10"));
 }
 
 }  // namespace
