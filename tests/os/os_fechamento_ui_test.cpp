@@ -112,6 +112,30 @@ TEST_F(TelasFechamentoOS, MetadeEmDinheiroMetadeNoCrediarioEmTresPelaTelaDaOrdem
     EXPECT_EQ(linhas("select count(*) from cl00002 where TERMINAL = '001'"), QStringList{"3"});
 }
 
+TEST_F(TelasFechamentoOS, EscolhaPeriodicaDaOrdemGravaOServicoPeriodicoNoFechamento) {
+    os::Tfrmos t(ambiente(), ordem, false);
+    t.show();
+    t.csituacao->setCurrentText(os::kFechada);
+    emit t.csituacao->activated(2);
+    caixaLiberado = QStringLiteral("000099");
+    int aberturas = 0;
+    t.mostrarFechamento = [&](Tfrmos_fechamento& f) {
+        ++aberturas;
+        digitar(f.edinheiro, QStringLiteral("100"));
+        f.bconfirmar->click();
+    };
+    t.cperiodica->setCurrentText(QStringLiteral("S"));
+    t.edias->setText(QString());
+    t.bgravar->click();
+    EXPECT_EQ(ultimo(), QStringLiteral("Quantidade de dias inválida! Informe um número inteiro de dias."));
+    EXPECT_EQ(aberturas, 0);
+    t.edias->setText(QStringLiteral("45"));
+    t.bgravar->click();
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(linhas("select CODSERVICO, CODTECNICO, PERIODO, STATUS, PRIMEIRA_MANUTENCAO from SERVICOS_PERIODICOS"),
+              QStringList{"000001|000001|45|1|2026-01-31"});
+}
+
 TEST_F(TelasFechamentoOS, ConferenciasAntesDeGravar) {
     Tfrmos_fechamento f(contexto(), ordem);
     f.show();
