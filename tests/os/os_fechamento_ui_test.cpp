@@ -91,10 +91,13 @@ TEST_F(TelasFechamentoOS, MetadeEmDinheiroMetadeNoCrediarioEmTresPelaTelaDaOrdem
             EXPECT_EQ(p.grade->item(2, 4)->text(), QStringLiteral("16,66"));
             EXPECT_EQ(p.rsoma->text(), QStringLiteral("50,00"));
             EXPECT_EQ(p.rdiferenca->text(), QStringLiteral("0,00"));
-            p.bgravar->click();
+            p.grade->setFocus();
+            QTest::keyClick(p.grade, Qt::Key_Return);  // Enter in the grid, then on "Confirmar"
+            EXPECT_EQ(p.focusWidget(), p.bgravar);
+            QTest::keyClick(p.bgravar, Qt::Key_Return);
             return p.confirmado;
         };
-        f.bconfirmar->click();
+        QTest::keyClick(f.bconfirmar, Qt::Key_Return);
     };
     t.bgravar->click();
     EXPECT_TRUE(planoVisto);

@@ -98,6 +98,7 @@ Tfrmos_contasreceber::Tfrmos_contasreceber(db::Conexao& econexao2, const QString
         e->setMaximumWidth(140);
     }
     bgravar = botao(QStringLiteral("Confirmar"), this);
+    bgravar->setAutoDefault(true);  // Enter on it confirms: Enter in the grid leads here
     bcancelar = botao(QStringLiteral("ESC | Cancelar"), this);
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(bgravar, &QPushButton::clicked, this, &Tfrmos_contasreceber::confirmar);
@@ -354,6 +355,7 @@ void Tfrmos_fechamento::montar() {
     clancar->setVisible(!veiculo_);
     connect(clancar, &QCheckBox::toggled, this, &Tfrmos_fechamento::lancarMudou);
     bconfirmar = botao(QStringLiteral("Confirmar"), this);
+    bconfirmar->setAutoDefault(true);  // Enter on it confirms: Enter in the crediário leads here
     bcancelar = botao(QStringLiteral("ESC | Cancelar"), this);
     connect(bconfirmar, &QPushButton::clicked, this, &Tfrmos_fechamento::confirmar);
     connect(bcancelar, &QPushButton::clicked, this, &QDialog::reject);
