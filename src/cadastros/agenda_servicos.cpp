@@ -190,6 +190,13 @@ void gravarAgendamento(const ConexoesCliente& conexoes, Agendamento& a, bool nov
     t.confirmar();
 }
 
+bool concluirAgendamento(db::Conexao& conexao, const QString& CODIGO, const QDateTime& quando) {
+    db::Consulta q(conexao, QStringLiteral("update AGENDA set DATA_CONCLUSAO = :QUANDO where CODIGO = :CODIGO and "
+                                           "DATA_CONCLUSAO is null"));
+    q.param(QStringLiteral("QUANDO"), quando).param(QStringLiteral("CODIGO"), CODIGO);
+    return q.executar() > 0;
+}
+
 void excluirAgendamento(db::Conexao& conexao, const QString& CODIGO) {
     db::Transacao t(conexao);
     db::Consulta q(t, QStringLiteral("delete from AGENDA where CODIGO = :CODIGO"));

@@ -77,6 +77,11 @@ void validarAgendamento(db::Conexao& conexao, const Agendamento& a, bool novo, c
 void gravarAgendamento(const ConexoesCliente& conexoes, Agendamento& a, bool novo, const QString& nomeFuncionario,
                        const Agendamento* lido = nullptr);
 
+// The finishing's mark, inside the caller's posting (the service-order closing):
+// DATA_CONCLUSAO := `quando` on a booking still open. False when it is done or
+// gone, so a booking is never finished twice.
+bool concluirAgendamento(db::Conexao& conexao, const QString& CODIGO, const QDateTime& quando);
+
 // "Del | Excluir" once released: deletes and commits.
 void excluirAgendamento(db::Conexao& conexao, const QString& CODIGO);
 

@@ -279,14 +279,17 @@ void Ordem::conferir() const {
         throw Recusa(QStringLiteral("O nível de combustível deve ser 0, 25, 50, 75 ou 100!"), QStringLiteral("Atenção"));
 }
 
-void Ordem::gravar(db::Conexao& conexao, const QString& hora, db::Conexao* econexao2) {
+Ordem::Gravacao Ordem::prepararGravacao(db::Conexao& conexao, const QString& hora, db::Conexao* econexao2) const {
     conferir();
     if (lida && lida->fechada())
         throw Recusa(kMsgFechada, QStringLiteral("Atenção"));
-    OrdemServico o = ordem;
+    Gravacao g;
     Ordem copia = *this;
     copia.totalizar();
-    o = copia.ordem;
+    g.o = copia.ordem;
+    g.servicos = copia.servicos;
+    g.produtos = copia.produtos;
+    OrdemServico& o = g.o;
     o.ST = o.SITUACAO == kExecutando ? kStExecutando : kStAguardando;
     if (!lida)
         o.HORA = hora;
@@ -295,116 +298,126 @@ void Ordem::gravar(db::Conexao& conexao, const QString& hora, db::Conexao* econe
     else
         o.COR = QStringLiteral("NAO");
 
-    QList<int> novos;
-    for (int i = 0; i < copia.produtos.size(); ++i)
-        if (copia.produtos[i].novo())
-            novos << i;
-    QStringList codigosNovos;
-    if (!novos.isEmpty()) {
+    for (int i = 0; i < g.produtos.size(); ++i)
+        if (g.produtos[i].novo())
+            g.novos << i;
+    if (!g.novos.isEmpty()) {
         if (!econexao2)
             throw core::Erro(QStringLiteral("Sem conexão para numerar os produtos da O.S."));
-        codigosNovos = core::codificaBloco(*econexao2, QStringLiteral("000032"), int(novos.size()));
+        g.codigosNovos = core::codificaBloco(*econexao2, QStringLiteral("000032"), int(g.novos.size()));
     }
-    const QString cliente = novos.isEmpty() ? QString() : nomeCliente(conexao, o.CODCLIENTE);
+    g.cliente = g.novos.isEmpty() ? QString() : nomeCliente(conexao, o.CODCLIENTE);
+    return g;
+}
 
-    core::postar(conexao, [&] {
-        const QStringList colunas = nomesColunas();
-        if (!lida) {
-            QStringList marcas;
-            for (const QString& c : colunas)
-                marcas << QLatin1Char(':') + c;
-            db::Consulta q(conexao, QStringLiteral("insert into c000051 (%1) values (%2)")
-                                        .arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
-            ligar(q, o);
-            q.executar();
-        } else {
-            QStringList sets;
-            for (const QString& c : colunas)
-                if (c != QLatin1String("CODIGO"))
-                    sets << c + QStringLiteral(" = :") + c;
-            // closed or deleted on another workstation since it was read: nothing is written
-            db::Consulta q(conexao, QStringLiteral("update c000051 set %1 where CODIGO = :CODIGO and coalesce(ST, 0) <> 4 "
-                                                   "and SITUACAO is distinct from 'FECHADA'")
-                                        .arg(sets.join(QStringLiteral(", "))));
-            ligar(q, o);
-            if (q.executar() == 0)
-                recusarAlteradaEmOutroTerminal(conexao, o.CODIGO);
-        }
-        db::Consulta d(conexao, QStringLiteral("delete from c000053 where CODOS = :c"));
-        d.param(QStringLiteral("c"), o.CODIGO);
-        d.executar();
-        db::Consulta& s = conexao.preparada(
-            QStringLiteral("insert into c000053 (CODOS, CODSERVICO, SERVICO, COMPLEMENTO, VALOR, CODTECNICO, DATA, "
-                           "CODCLIENTE) values (:CODOS, :CODSERVICO, :SERVICO, :COMPLEMENTO, :VALOR, :CODTECNICO, "
-                           ":DATA, :CODCLIENTE)"));
-        for (const ServicoOS& v : copia.servicos) {
-            s.param(QStringLiteral("CODOS"), o.CODIGO)
-                .param(QStringLiteral("CODSERVICO"), v.CODSERVICO)
-                .param(QStringLiteral("SERVICO"), v.SERVICO.left(50))
-                .param(QStringLiteral("COMPLEMENTO"), nulo(v.COMPLEMENTO.left(50)))
-                .param(QStringLiteral("VALOR"), QVariant::fromValue(v.VALOR))
-                .param(QStringLiteral("CODTECNICO"), nulo(v.CODTECNICO))
-                .param(QStringLiteral("DATA"), o.DATA.isValid() ? QVariant(o.DATA) : QVariant())
-                .param(QStringLiteral("CODCLIENTE"), nulo(o.CODCLIENTE))
-                .executar();
-        }
-        for (const ProdutoOS& p : produtosExcluidos)
-            devolverProduto(conexao, p);
+void Ordem::escreverGravacao(db::Conexao& conexao, db::Conexao* econexao2, const Gravacao& g) const {
+    const OrdemServico& o = g.o;
+    const QStringList colunas = nomesColunas();
+    if (!lida) {
+        QStringList marcas;
+        for (const QString& c : colunas)
+            marcas << QLatin1Char(':') + c;
+        db::Consulta q(conexao, QStringLiteral("insert into c000051 (%1) values (%2)")
+                                    .arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
+        ligar(q, o);
+        q.executar();
+    } else {
+        QStringList sets;
+        for (const QString& c : colunas)
+            if (c != QLatin1String("CODIGO"))
+                sets << c + QStringLiteral(" = :") + c;
+        // closed or deleted on another workstation since it was read: nothing is written
+        db::Consulta q(conexao, QStringLiteral("update c000051 set %1 where CODIGO = :CODIGO and coalesce(ST, 0) <> 4 "
+                                               "and SITUACAO is distinct from 'FECHADA'")
+                                    .arg(sets.join(QStringLiteral(", "))));
+        ligar(q, o);
+        if (q.executar() == 0)
+            recusarAlteradaEmOutroTerminal(conexao, o.CODIGO);
+    }
+    db::Consulta d(conexao, QStringLiteral("delete from c000053 where CODOS = :c"));
+    d.param(QStringLiteral("c"), o.CODIGO);
+    d.executar();
+    db::Consulta& s = conexao.preparada(
+        QStringLiteral("insert into c000053 (CODOS, CODSERVICO, SERVICO, COMPLEMENTO, VALOR, CODTECNICO, DATA, "
+                       "CODCLIENTE) values (:CODOS, :CODSERVICO, :SERVICO, :COMPLEMENTO, :VALOR, :CODTECNICO, "
+                       ":DATA, :CODCLIENTE)"));
+    for (const ServicoOS& v : g.servicos) {
+        s.param(QStringLiteral("CODOS"), o.CODIGO)
+            .param(QStringLiteral("CODSERVICO"), v.CODSERVICO)
+            .param(QStringLiteral("SERVICO"), v.SERVICO.left(50))
+            .param(QStringLiteral("COMPLEMENTO"), nulo(v.COMPLEMENTO.left(50)))
+            .param(QStringLiteral("VALOR"), QVariant::fromValue(v.VALOR))
+            .param(QStringLiteral("CODTECNICO"), nulo(v.CODTECNICO))
+            .param(QStringLiteral("DATA"), o.DATA.isValid() ? QVariant(o.DATA) : QVariant())
+            .param(QStringLiteral("CODCLIENTE"), nulo(o.CODCLIENTE))
+            .executar();
+    }
+    for (const ProdutoOS& p : produtosExcluidos)
+        devolverProduto(conexao, p);
 
-        std::vector<produtos::Movimento> movimentos;
-        for (int k = 0; k < novos.size(); ++k) {
-            const ProdutoOS& p = copia.produtos[novos[k]];
-            produtos::Movimento m;
-            m.codigo = codigosNovos[k];
-            m.codnota = o.CODIGO;
-            m.codproduto = p.CODPRODUTO;
-            m.unitario = p.UNITARIO;
-            m.total = p.TOTAL;
-            m.data = o.DATA;
-            m.codcliente = o.CODCLIENTE;
-            m.movimento = 9;
-            m.codgrade = p.CODGRADE;
-            m.serial = p.SERIAL;
-            m.unidade = p.UNIDADE;
-            m.qtde = p.QTDE;
-            m.cst = p.CST;
-            m.aliquota = p.ALIQUOTA;
-            movimentos.push_back(m);
-            if (!p.CODGRADE.isEmpty()) {
-                db::Consulta g(conexao, QStringLiteral("update c000021 set ESTOQUE = coalesce(ESTOQUE, 0) - :q "
-                                                       "where CODIGO = :g"));
-                g.param(QStringLiteral("q"), p.QTDE).param(QStringLiteral("g"), p.CODGRADE);
-                g.executar();
-            }
-            if (!p.codigoSerial.isEmpty()) {
-                // only a serial still in stock is sold; another desk may have sold it meanwhile
-                db::Consulta v(conexao, QStringLiteral("update c000022 set SITUACAO = 2, CLIENTE = :cliente, "
-                                                       "CODCLIENTE = :codcliente, DATAVENDA = :data, CODVENDA = :os, "
-                                                       "PRECOVENDA = :preco where CODIGO = :c and CODPRODUTO = :p "
-                                                       "and SITUACAO = 1"));
-                v.param(QStringLiteral("cliente"), nulo(cliente.left(80)))
-                    .param(QStringLiteral("codcliente"), o.CODCLIENTE)
-                    .param(QStringLiteral("data"), o.DATA.isValid() ? QVariant(o.DATA) : QVariant())
-                    .param(QStringLiteral("os"), o.CODIGO)
-                    .param(QStringLiteral("preco"), QVariant::fromValue(p.UNITARIO))
-                    .param(QStringLiteral("c"), p.codigoSerial)
-                    .param(QStringLiteral("p"), p.CODPRODUTO);
-                if (v.executar() == 0)
-                    throw Recusa(QStringLiteral("O número de série %1 não está mais em estoque! Nada foi gravado.")
-                                     .arg(p.SERIAL),
-                                 QStringLiteral("Atenção"), true);
-            }
+    std::vector<produtos::Movimento> movimentos;
+    for (int k = 0; k < g.novos.size(); ++k) {
+        const ProdutoOS& p = g.produtos[g.novos[k]];
+        produtos::Movimento m;
+        m.codigo = g.codigosNovos[k];
+        m.codnota = o.CODIGO;
+        m.codproduto = p.CODPRODUTO;
+        m.unitario = p.UNITARIO;
+        m.total = p.TOTAL;
+        m.data = o.DATA;
+        m.codcliente = o.CODCLIENTE;
+        m.movimento = 9;
+        m.codgrade = p.CODGRADE;
+        m.serial = p.SERIAL;
+        m.unidade = p.UNIDADE;
+        m.qtde = p.QTDE;
+        m.cst = p.CST;
+        m.aliquota = p.ALIQUOTA;
+        movimentos.push_back(m);
+        if (!p.CODGRADE.isEmpty()) {
+            db::Consulta gr(conexao, QStringLiteral("update c000021 set ESTOQUE = coalesce(ESTOQUE, 0) - :q "
+                                                    "where CODIGO = :g"));
+            gr.param(QStringLiteral("q"), p.QTDE).param(QStringLiteral("g"), p.CODGRADE);
+            gr.executar();
         }
-        if (!movimentos.empty())
-            produtos::gravarMovimentos(conexao, *econexao2, std::move(movimentos));
-    });
-    ordem = o;
-    lida = o;
-    for (int k = 0; k < novos.size(); ++k) {
-        produtos[novos[k]].CODIGO = codigosNovos[k];
-        produtos[novos[k]].codigoSerial.clear();
+        if (!p.codigoSerial.isEmpty()) {
+            // only a serial still in stock is sold; another desk may have sold it meanwhile
+            db::Consulta v(conexao, QStringLiteral("update c000022 set SITUACAO = 2, CLIENTE = :cliente, "
+                                                   "CODCLIENTE = :codcliente, DATAVENDA = :data, CODVENDA = :os, "
+                                                   "PRECOVENDA = :preco where CODIGO = :c and CODPRODUTO = :p "
+                                                   "and SITUACAO = 1"));
+            v.param(QStringLiteral("cliente"), nulo(g.cliente.left(80)))
+                .param(QStringLiteral("codcliente"), o.CODCLIENTE)
+                .param(QStringLiteral("data"), o.DATA.isValid() ? QVariant(o.DATA) : QVariant())
+                .param(QStringLiteral("os"), o.CODIGO)
+                .param(QStringLiteral("preco"), QVariant::fromValue(p.UNITARIO))
+                .param(QStringLiteral("c"), p.codigoSerial)
+                .param(QStringLiteral("p"), p.CODPRODUTO);
+            if (v.executar() == 0)
+                throw Recusa(QStringLiteral("O número de série %1 não está mais em estoque! Nada foi gravado.")
+                                 .arg(p.SERIAL),
+                             QStringLiteral("Atenção"), true);
+        }
+    }
+    if (!movimentos.empty())
+        produtos::gravarMovimentos(conexao, *econexao2, std::move(movimentos));
+}
+
+void Ordem::concluirGravacao(const Gravacao& g) {
+    ordem = g.o;
+    lida = g.o;
+    servicos = g.servicos;
+    for (int k = 0; k < g.novos.size(); ++k) {
+        produtos[g.novos[k]].CODIGO = g.codigosNovos[k];
+        produtos[g.novos[k]].codigoSerial.clear();
     }
     produtosExcluidos.clear();
+}
+
+void Ordem::gravar(db::Conexao& conexao, const QString& hora, db::Conexao* econexao2) {
+    const Gravacao g = prepararGravacao(conexao, hora, econexao2);
+    core::postar(conexao, [&] { escreverGravacao(conexao, econexao2, g); });
+    concluirGravacao(g);
 }
 
 void conferirAlteracao(const OrdemServico& o) {

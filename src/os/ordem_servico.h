@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -130,6 +131,22 @@ public:
     // Products added draw their movement codes on `econexao2` first; a serial
     // sold elsewhere meanwhile is refused and nothing is written.
     void gravar(db::Conexao& conexao, const QString& hora, db::Conexao* econexao2 = nullptr);
+
+    // The save in three steps, for a posting that writes more than the order (its
+    // closing): the checks, totals and code draws before the posting; the writes
+    // inside the caller's posting (they may run again under its retry); the
+    // written state taken after the commit.
+    struct Gravacao {
+        OrdemServico o;
+        QList<ServicoOS> servicos;
+        QList<ProdutoOS> produtos;
+        QList<int> novos;  // products not yet saved
+        QStringList codigosNovos;
+        QString cliente;
+    };
+    Gravacao prepararGravacao(db::Conexao& conexao, const QString& hora, db::Conexao* econexao2) const;
+    void escreverGravacao(db::Conexao& conexao, db::Conexao* econexao2, const Gravacao& g) const;
+    void concluirGravacao(const Gravacao& g);
 
     QList<ProdutoOS> produtosExcluidos;
 };

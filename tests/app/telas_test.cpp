@@ -659,6 +659,32 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
                                                          QStringLiteral("000099"), {}, {}, QStringLiteral("001")},
                                           o, false);
          }},
+        {"Tfrmos_fechamento", [&] {
+             static os::Ordem o;
+             o.ordem.CODIGO = QStringLiteral("000001");
+             o.ordem.DATA = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+             return tela<os::Tfrmos_fechamento>(
+                 os::ContextoFechamento{m.Conexao, m.econexao2, QStringLiteral("001"), {}, QStringLiteral("000099"),
+                                        false, 0, {}},
+                 o);
+         }},
+        {"Tfrmos_fechamento_auto", [&] {
+             static os::Ordem o;
+             o.veiculo = true;
+             o.ordem.CODIGO = QStringLiteral("000001");
+             return tela<os::Tfrmos_fechamento_auto>(
+                 os::ContextoFechamento{m.Conexao, m.econexao2, QStringLiteral("001"), {}, QStringLiteral("000099"),
+                                        false, 0, {}},
+                 o);
+         }},
+        {"Tfrmos_contasreceber", [&] {
+             return tela<os::Tfrmos_contasreceber>(m.econexao2, QStringLiteral("001"), QStringLiteral("000001"),
+                                                   QDate(2026, 3, 10), core::Moeda::deDouble(100));
+         }},
+        {"Tfrmos_contasreceber_auto", [&] {
+             return tela<os::Tfrmos_contasreceber_auto>(m.econexao2, QStringLiteral("001"), QStringLiteral("000001"),
+                                                        QDate(2026, 3, 10), core::Moeda::deDouble(100));
+         }},
         {"Tfrmcontasreceber", [&] {
              return tela<financeiro::Tfrmcontasreceber>(financeiro::AmbienteReceber{
                  {m.Conexao, m.econexao2, m.conn}, {}, QStringLiteral("001"), 0, 4, {}, {}, {}, nullptr, {}, {}});

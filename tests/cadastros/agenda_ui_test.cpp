@@ -4,6 +4,7 @@
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "os/ui/os_fechamento.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
@@ -158,6 +161,53 @@ TEST_F(TelasAgenda, FinalizarConfereOCaixaAntesDeGravarQualquerCoisa) {
     EXPECT_TRUE(f.bFinalizar->isHidden());
     EXPECT_TRUE(f.bAlterar->isHidden());
     EXPECT_FALSE(f.bExcluir->isHidden());
+}
+
+TEST_F(TelasAgenda, FinalizarFechaAOrdemDoAgendamentoNumaSoGravacao) {
+    sql(QStringLiteral("insert into c000045 (CODIGO, SITUACAO, DATA) values ('000002', 1, '2026-03-10')"));
+    sql(QStringLiteral("update c000045 set SITUACAO = 1, DATA = '2026-03-10' where CODIGO = '000099'"));
+    sql(QStringLiteral("update AGENDA set VALOR = 80 where CODIGO = 'R00001'"));
+    Tfrmagendav2_agendamento f(Tfrmagendav2_agendamento::Modo::Vendo, {},
+                               [](const QString&, int) { return std::optional<QString>(QStringLiteral("000002")); });
+    f.mostrar(*cadastros::lerAgendamento(core::frmmodulo().Conexao, QStringLiteral("R00001")));
+
+    // a closing left without confirming writes nothing and the booking stays open
+    QString titulo;
+    int topo = -1;
+    f.mostrarFechamento = [&](os::Tfrmos_fechamento& t) {
+        titulo = t.windowTitle();
+        topo = t.y() - t.screen()->availableGeometry().top();
+    };
+    roteiro->respostas = {true};
+    f.finalizar();
+    EXPECT_EQ(titulo, QStringLiteral("O.S. | Fechamento"));
+    EXPECT_EQ(topo, 100);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000051")), 0);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000053")), 0);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from AGENDA where DATA_CONCLUSAO is not null")), 0);
+
+    f.mostrarFechamento = [&](os::Tfrmos_fechamento& t) {
+        t.show();
+        EXPECT_EQ(t.etotal->text(), QStringLiteral("80,00"));
+        t.edinheiro->setFocus();
+        t.edinheiro->selectAll();
+        QTest::keyClicks(t.edinheiro, QStringLiteral("80"));
+        QTest::keyClick(t.edinheiro, Qt::Key_Return);
+        t.bconfirmar->click();
+        EXPECT_TRUE(t.fechado) << textos().join(QStringLiteral(" / ")).toStdString();
+    };
+    roteiro->respostas = {true};
+    f.finalizar();
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000051 where SITUACAO = 'FECHADA' and ST = 4 and TOTAL = 80 "
+                                    "and CODATENDENTE = '000001' and CODCLIENTE = '000010' and SOLICITANTE = 'O MESMO' "
+                                    "and DATA = '2026-03-10' and MEIO_DINHEIRO = 80 and CODCAIXA = '000002'")),
+              1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000053 where CODSERVICO = '000003' and SERVICO = 'CORTE' "
+                                    "and VALOR = 80 and CODTECNICO = '000001'")),
+              1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from c000044 where MOVIMENTO = 18 and VALOR = 80")), 1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from AGENDA where CODIGO = 'R00001' and DATA_CONCLUSAO is not null")),
+              1);
 }
 
 TEST_F(TelasAgenda, NovoSemAteTerminaMeiaHoraDepois) {

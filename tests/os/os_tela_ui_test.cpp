@@ -310,8 +310,11 @@ TEST_F(TelasOS, RecusasAoGravar) {
         t.bgravar->click();  // the desk login refused
         EXPECT_EQ(ultimo(), QStringLiteral("Não autorizado!"));
         caixaLiberado = QStringLiteral("000099");
-        t.bgravar->click();  // the closing is not part of this version
-        EXPECT_EQ(ultimo(), kIndisponivel);
+        QString fechamento;
+        t.mostrarFechamento = [&](os::Tfrmos_fechamento& f) { fechamento = f.windowTitle(); };
+        t.bgravar->click();  // the closing opens; left without confirming, nothing is written
+        EXPECT_EQ(fechamento, QStringLiteral("O.S. | Fechamento"));
+        EXPECT_TRUE(t.isVisible());
 
         auto* os = static_cast<os::Tfrmos*>(&t);
         os->eproduto_desconto->setText(QStringLiteral("1,2,3"));
@@ -391,8 +394,15 @@ TEST_F(TelasOS, FechadaAbreSomenteLeituraEOferecePeriodico) {
         m.grade->selectRow(0);
         ASSERT_EQ(m.codigoAtual(), QStringLiteral("000002"));
         EXPECT_TRUE(m.bperiodico->isVisibleTo(&m));
+        roteiro->textos = {QStringLiteral("abc")};
         m.bperiodico->click();
-        EXPECT_EQ(ultimo(), kIndisponivel);
+        EXPECT_EQ(ultimo(), QStringLiteral("Quantidade de dias inválida! Informe um número inteiro de dias."));
+        roteiro->textos = {std::nullopt};  // the box closed keeps the proposed 30
+        m.bperiodico->click();
+        EXPECT_EQ(roteiro->chamadas.end()[-2].texto, QStringLiteral("Quantidade de Dias:"));
+        EXPECT_EQ(ultimo(), QStringLiteral("Lançado com sucesso!"));
+        EXPECT_EQ(valor("select list(PERIODO) from SERVICOS_PERIODICOS").toString(),
+                  ramo == 1 ? QStringLiteral("30") : QStringLiteral("30,30"));
         roteiro->chamadas.clear();
         QTest::keyClick(&m, Qt::Key_F7);
         EXPECT_EQ(ultimo(), kIndisponivel);

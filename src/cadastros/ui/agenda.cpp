@@ -8,12 +8,13 @@
 #include "cadastros/ui/xloc_funcionario.h"
 #include "cadastros/ui/xloc_servico.h"
 #include "core/cadastro.h"
+#include "core/codigos.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/senha_caixa.h"
 #include "core/ui/campos.h"
+#include "os/ui/os_fechamento.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -390,8 +391,44 @@ void Tfrmagendav2_agendamento::finalizar() {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
         return;
     }
-    // the service order and its closing come with the service-order screens
-    core::funcaoIndisponivel();
+    // The order lives in memory until its closing posts it: a closing left
+    // without confirming writes nothing and the booking stays open.
+    core::Tfrmmodulo& m = core::frmmodulo();
+    os::Ordem ordem;
+    try {
+        ordem = os::Ordem::incluir(m.econexao2, QDateTime::currentDateTime(), false);
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+        return;
+    }
+    os::OrdemServico& o = ordem.ordem;
+    o.DATA = QDateTime(agendamento_.DATA_ABERTURA, QTime(0, 0));
+    o.CODATENDENTE = agendamento_.CODFUNC;
+    o.CODCLIENTE = agendamento_.CODCLI;
+    o.SOLICITANTE = QStringLiteral("O MESMO");
+    o.CONCLUSAO_DATA = QDateTime::currentDateTime();
+    ordem.servicos << os::ServicoOS{agendamento_.CODSERV, eServico->text(), {}, agendamento_.VALOR,
+                                    agendamento_.CODFUNC};
+    ordem.totalizar();
+    os::ContextoFechamento c{m.Conexao, m.econexao2, m.vterminal, core::autenticaInstalada(), *caixa, false, 0, {}};
+    c.codagenda = agendamento_.CODIGO;
+    os::Tfrmos_fechamento fechamento(c, ordem, this);
+    fechamento.adjustSize();
+    if (const QScreen* tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        fechamento.move(area.left() + (area.width() - fechamento.width()) / 2, area.top() + 100);
+    }
+    if (mostrarFechamento)
+        mostrarFechamento(fechamento);
+    else
+        fechamento.exec();
+    if (!fechamento.fechado) {
+        core::devolverCodigo(m.econexao2, QStringLiteral("000051"), o.CODIGO);
+        return;
+    }
+    if (recarregar_)
+        recarregar_();
+    accept();
 }
 
 void Tfrmagendav2_agendamento::keyPressEvent(QKeyEvent* e) {

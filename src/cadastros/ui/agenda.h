@@ -17,6 +17,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
 
+namespace os {
+class Tfrmos_fechamento;
+}
+
 namespace cadastros {
 
 class PlannerAgenda;
@@ -47,7 +51,12 @@ public:
     void concluir();
     void alterar();
     void excluir();
+    // "F2 | Finalizar": the desk login, then the service order of the booking in
+    // memory and its closing, which writes order, closing and the booking's
+    // conclusion in one posting.
     void finalizar();
+    // Shows the closing modally; the tests drive it instead.
+    std::function<void(os::Tfrmos_fechamento&)> mostrarFechamento;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

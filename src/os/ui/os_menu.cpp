@@ -6,6 +6,7 @@
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
 #include "core/logs.h"
+#include "os/fechamento_os.h"
 #include "os/ui/os_tela.h"
 #include "db/modelo_tabela.h"
 
@@ -344,8 +345,24 @@ void TfrmOs_menu::linhaMudou() { bperiodico->setVisible(atualFechada()); }
 void TfrmOs_menu::relatorios() { core::funcaoIndisponivel(); }
 
 void TfrmOs_menu::lancarPeriodico() {
-    if (atualFechada())
-        core::funcaoIndisponivel();
+    if (!atualFechada())
+        return;
+    // the box closed without an answer keeps the proposed interval
+    const QString resposta =
+        core::dialogos()
+            .pedirTexto(QStringLiteral("Serviços Periódicos"), QStringLiteral("Quantidade de Dias:"), QStringLiteral("30"))
+            .value_or(QStringLiteral("30"));
+    try {
+        if (!os::lancarPeriodico(a_.conexao, codigoAtual(), diasDigitados(resposta)))
+            return;
+    } catch (const Recusa& r) {
+        core::dialogos().aviso(r.titulo(), r.texto());
+        return;
+    } catch (const std::exception& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+        return;
+    }
+    core::dialogos().informacao(QStringLiteral("Informação"), QStringLiteral("Lançado com sucesso!"));
 }
 
 void TfrmOs_menu::excluir() {

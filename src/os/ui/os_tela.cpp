@@ -765,7 +765,28 @@ void TelaOrdem::mostrarPagina(int pagina) {
         primeiro[pagina]->setFocus();
 }
 
-void TelaOrdem::abrirFechamento() { core::funcaoIndisponivel(); }
+void TelaOrdem::abrirFechamento(const QString& caixa) {
+    ContextoFechamento c{a_.conexao, a_.econexao2, a_.terminal, a_.autentica, caixa, false, 0, {}};
+    if (!periodicoEscolhido(c))
+        return;
+    std::unique_ptr<Tfrmos_fechamento> f;
+    if (o_.veiculo)
+        f = std::make_unique<Tfrmos_fechamento_auto>(c, o_, this);
+    else
+        f = std::make_unique<Tfrmos_fechamento>(c, o_, this);
+    if (mostrarFechamento)
+        mostrarFechamento(*f);
+    else
+        f->exec();
+    if (!f->fechado && !f->falhou)
+        return;
+    // closed, or failed with nothing written: either way this screen's order is done with
+    salvo = 1;
+    if (f->fechado)
+        accept();
+    else
+        QDialog::reject();
+}
 
 void TelaOrdem::gravar() {
     if (somenteLeitura_ || !bgravar->isVisible())
@@ -797,7 +818,7 @@ void TelaOrdem::gravar() {
             core::dialogos().aviso(kAtencao, QStringLiteral("Este caixa está fechado! Favor verificar..."));
             return;
         }
-        abrirFechamento();
+        abrirFechamento(*codigo);
         return;
     }
     if (!core::dialogos().pergunta(kAtencao, QStringLiteral("Confirma o encerramento desta O.S.?")))
@@ -1157,6 +1178,20 @@ void Tfrmos::lerProprios() {
 
 void Tfrmos::clienteMudou() { conferirPeriodico(false); }
 
+bool Tfrmos::periodicoEscolhido(ContextoFechamento& c) {
+    c.periodico = cperiodica->currentText() == QLatin1String("S");
+    if (!c.periodico)
+        return true;
+    try {
+        c.diasPeriodico = diasDigitados(edias->text());
+    } catch (const Recusa& r) {
+        core::dialogos().aviso(r.titulo(), r.texto());
+        edias->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void Tfrmos::mostrarProdutos() {
     preencherProdutos(gprodutos, o_.produtos,
                       {PdCodigo, PdProduto, PdSerial, PdAliq, PdUn, PdUnitario, PdQtde, PdTotal, PdDesc, PdAcres, PdCst},
@@ -1445,6 +1480,5 @@ void TfrmOS_Auto::lerProprios() {
     o.COMBUSTIVEL_NIVEL = snivel->value();
 }
 
-void TfrmOS_Auto::abrirFechamento() { core::funcaoIndisponivel(); }
 
 }  // namespace os

@@ -6,6 +6,7 @@
 
 #include "os/apoio_tela.h"
 #include "os/ordem_servico.h"
+#include "os/ui/os_fechamento.h"
 #include "os/ui/os_menu.h"
 #include "produtos/produto_venda.h"
 
@@ -70,6 +71,9 @@ public:
     QPushButton *bgravar, *bcancelar;
     QLineEdit* esubtotal;
 
+    // Shows the closing modally; the tests drive it instead.
+    std::function<void(Tfrmos_fechamento&)> mostrarFechamento;
+
     // A lookup's choice (the chosen code); the tests answer it.
     std::function<std::optional<QString>(Busca, QWidget*)> escolher;
 
@@ -82,8 +86,12 @@ protected:
     // The screen's own pages and fields, read into and shown from the order.
     virtual void lerProprios() = 0;
     virtual void mostrarProprios() = 0;
-    // Situation "FECHADA" at the save: the closing of this screen's kind.
-    virtual void abrirFechamento();
+    // Situation "FECHADA" at the save: the closing of this screen's kind on the
+    // desk the login accepted.
+    void abrirFechamento(const QString& caixa);
+    // The order screen's periodic choice and days for the closing; false when
+    // the days typed are no whole number (the message was shown).
+    virtual bool periodicoEscolhido(ContextoFechamento&) { return true; }
     virtual void clienteMudou() {}
     virtual void aoMudarPagina(int) {}
 
@@ -157,6 +165,7 @@ protected:
     void clienteMudou() override;
     void aoMudarPagina(int pagina) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool periodicoEscolhido(ContextoFechamento& c) override;
 
 private:
     void mostrarProdutos();
@@ -183,7 +192,6 @@ public:
 protected:
     void lerProprios() override;
     void mostrarProprios() override;
-    void abrirFechamento() override;
     void clienteMudou() override;
 
 private:
