@@ -80,6 +80,7 @@
 #include "produtos/ui/composicao.h"
 #include "produtos_troca/ui/balanca.h"
 #include "produtos_troca/ui/etiquetador.h"
+#include "produtos_troca/ui/produto_falta.h"
 #include "produtos_troca/ui/produto_pdv.h"
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/cor_tamanho.h"
@@ -429,6 +430,7 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmgrupo"), [this] { produtos::Tfrmgrupo(this).exec(); });
     telas.insert(QStringLiteral("Tfrmmarca"), [this] { produtos::Tfrmmarca(this).exec(); });
     telas.insert(QStringLiteral("Tfrmproduto"), [this] { produtos::Tfrmproduto(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_falta"), [this] { produtos_troca::Tfrmproduto_falta(this).exec(); });
     telas.insert(QStringLiteral("Tfrmbalanca"), [this] {
         produtos_troca::Tfrmbalanca tela(this);
         tela.FormShow();

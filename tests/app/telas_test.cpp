@@ -54,6 +54,9 @@
 #include "produtos/ui/composicao.h"
 #include "produtos_troca/ui/balanca.h"
 #include "produtos_troca/ui/etiquetador.h"
+#include "produtos_troca/ui/produto_exportar.h"
+#include "produtos_troca/ui/produto_falta.h"
+#include "produtos_troca/ui/produto_importar.h"
 #include "produtos_troca/ui/produto_pdv.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
@@ -441,6 +444,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmbalanca", [] { return tela<produtos_troca::Tfrmbalanca>(); }},
         {"Tfrmproduto_pdv", [] { return tela<produtos_troca::Tfrmproduto_pdv>(); }},
         {"Tfrmproduto_pdv2", [] { return tela<produtos_troca::Tfrmproduto_pdv2>(); }},
+        {"Tfrmproduto_exportar", [] { return tela<produtos_troca::Tfrmproduto_exportar>(); }},
+        {"Tfrmproduto_importar", [] { return tela<produtos_troca::Tfrmproduto_importar>(); }},
+        {"Tfrmproduto_falta", [] { return tela<produtos_troca::Tfrmproduto_falta>(); }},
         {"Tfrmetiquetador", [] {
              auto t = std::make_unique<produtos_troca::Tfrmetiquetador>();
              t->pimprimir->show();  // the print panel, its largest state

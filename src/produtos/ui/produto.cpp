@@ -9,7 +9,8 @@
 #include "core/datas.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
-#include "core/indisponivel.h"
+#include "produtos_troca/ui/produto_exportar.h"
+#include "produtos_troca/ui/produto_importar.h"
 #include "core/modulo.h"
 #include "core/texto.h"
 #include "moeda/moeda.h"
@@ -760,7 +761,6 @@ void Tfrmproduto::montarMenu() {
         connect(a, &QAction::triggered, this, std::move(f));
         return a;
     };
-    const auto indisponivel = [] { core::funcaoIndisponivel(); };
     entrada(QStringLiteral("Industrialização"), [this] { Tfrmindustrializacao(this).exec(); });
     entrada(QStringLiteral("Inventário"), [this] { abrirTela(QStringLiteral("TfrmInventario")); });
     entrada(QStringLiteral("Promoção Relâmpago"), [this] { promocaoRelampago(); });
@@ -789,8 +789,13 @@ void Tfrmproduto::montarMenu() {
     entrada(QStringLiteral("Marca / Fabricante / Laboratório"), [this] { Tfrmmarca(this).exec(); });
     entrada(QStringLiteral("Receitas"), [this] { Tfrmreceita(this).exec(); });
     entrada(QStringLiteral("Natureza de Operação - CFOP"), [this] { fiscal::Tfrmcfop(this).exec(); });
-    entrada(QStringLiteral("Exportar para arquivo"), indisponivel);
-    entrada(QStringLiteral("Importar de Arquivo"), indisponivel);
+    entrada(QStringLiteral("Exportar para arquivo"), [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    entrada(QStringLiteral("Importar de Arquivo"), [this] {
+        if (editando() || !liberarSupervisor(QStringLiteral("Atualizar Produtos"), 4))
+            return;
+        produtos_troca::Tfrmproduto_importar(this).exec();
+        irPara(codigoAtual());
+    });
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });
     entrada(QStringLiteral("Balancear Estoque"), [this] {
         if (editando())

@@ -7,7 +7,8 @@
 #include "core/dialogos.h"
 #include "core/texto.h"
 #include "core/acesso.h"
-#include "core/indisponivel.h"
+#include "produtos_troca/ui/produto_exportar.h"
+#include "produtos_troca/ui/produto_importar.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "db/erro.h"
@@ -158,7 +159,6 @@ void Tfrmproduto_auto::montarMenu() {
     const auto entrada = [this](const QString& texto, std::function<void()> f) {
         connect(menuTabelas->addAction(texto), &QAction::triggered, this, std::move(f));
     };
-    const auto indisponivel = [] { core::funcaoIndisponivel(); };
     entrada(QStringLiteral("Inventário"), [] { abrirTela(QStringLiteral("TfrmInventario")); });
     entrada(QStringLiteral("Movimentar Estoque"), [this] { movimentarEstoque(); });
     entrada(QStringLiteral("Baixa no Estoque"), [this] {
@@ -170,8 +170,11 @@ void Tfrmproduto_auto::montarMenu() {
     entrada(QStringLiteral("Fornecedor"), [] { abrirTela(QStringLiteral("Tfrmfornecedor")); });
     entrada(QStringLiteral("Marca / Fabricante"), [this] { Tfrmmarca(this).exec(); });
     entrada(QStringLiteral("Natureza de Operação - CFOP"), [] { abrirTela(QStringLiteral("Tfrmcfop")); });
-    entrada(QStringLiteral("Exportar para arquivo"), indisponivel);
-    entrada(QStringLiteral("Importar de Arquivo"), indisponivel);
+    entrada(QStringLiteral("Exportar para arquivo"), [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    entrada(QStringLiteral("Importar de Arquivo"), [this] {
+        if (!editando() && liberarSupervisor(QStringLiteral("Atualizar Produtos"), 4))
+            produtos_troca::Tfrmproduto_importar(this).exec();
+    });
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });
     entrada(QStringLiteral("Atualização de Preços"), [this] { Tfrmproduto_atualizapreco(c_.Conexao, this).exec(); });
 }

@@ -1,7 +1,8 @@
 
 #include "core/datas.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
+#include "produtos_troca/ui/produto_exportar.h"
+#include "produtos_troca/ui/produto_importar.h"
 #include "core/modulo.h"
 #include "core/texto.h"
 #include "core/ui/direitos_controles.h"
@@ -202,7 +203,6 @@ void Tfrmproduto_farma::montarMenu() {
     const auto entrada = [this](const QString& texto, std::function<void()> f) {
         connect(menuTabelas->addAction(texto), &QAction::triggered, this, std::move(f));
     };
-    const auto indisponivel = [] { core::funcaoIndisponivel(); };
     entrada(QStringLiteral("Inventário"), [] { abrirTela(QStringLiteral("TfrmInventario")); });
     entrada(QStringLiteral("Controle de Validades"),
             [this] { Tfrmproduto_validade(c_.Conexao, core::frmmodulo().ConexaoLocal, this).exec(); });
@@ -216,8 +216,11 @@ void Tfrmproduto_farma::montarMenu() {
     entrada(QStringLiteral("Fornecedor"), [] { abrirTela(QStringLiteral("Tfrmfornecedor")); });
     entrada(QStringLiteral("Laboratórios"), [this] { Tfrmmarca(this).exec(); });
     entrada(QStringLiteral("Natureza de Operação - CFOP"), [] { abrirTela(QStringLiteral("Tfrmcfop")); });
-    entrada(QStringLiteral("Exportar para arquivo"), indisponivel);
-    entrada(QStringLiteral("Importar de Arquivo"), indisponivel);
+    entrada(QStringLiteral("Exportar para arquivo"), [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    entrada(QStringLiteral("Importar de Arquivo"), [this] {
+        if (!editando() && liberarSupervisor(QStringLiteral("Atualizar Produtos"), 4))
+            produtos_troca::Tfrmproduto_importar(this).exec();
+    });
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });
     entrada(QStringLiteral("Atualização de Preços"), [this] { Tfrmproduto_atualizapreco(c_.Conexao, this).exec(); });
     entrada(QStringLiteral("Importação de Preços"), [this] { Tfrmproduto_farma_preco(c_.Conexao, this).exec(); });

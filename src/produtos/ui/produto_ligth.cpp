@@ -8,7 +8,8 @@
 #include "core/codigos.h"
 #include "core/datas.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
+#include "produtos_troca/ui/produto_exportar.h"
+#include "produtos_troca/ui/produto_importar.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/texto.h"
@@ -421,7 +422,6 @@ void Tfrmproduto_ligth::montarMenu() {
     const auto entrada = [this](const QString& texto, std::function<void()> f) {
         connect(menuFuncoes->addAction(texto), &QAction::triggered, this, std::move(f));
     };
-    const auto indisponivel = [] { core::funcaoIndisponivel(); };
     // the registrations give the focus back to the search field
     const auto registro = [this](std::function<void()> abrir) {
         return [this, abrir = std::move(abrir)] {
@@ -447,8 +447,13 @@ void Tfrmproduto_ligth::montarMenu() {
         mover(posicao_);
     });
     entrada(QStringLiteral("Inventário"), [] { abrirTela(QStringLiteral("TfrmInventario")); });
-    entrada(QStringLiteral("Exportar Para Arquivo"), indisponivel);
-    entrada(QStringLiteral("Importar de Arquivo"), indisponivel);
+    entrada(QStringLiteral("Exportar Para Arquivo"), [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    entrada(QStringLiteral("Importar de Arquivo"), [this] {
+        if (editando() || !liberarSupervisor(QStringLiteral("Atualizar Produtos"), 4))
+            return;
+        produtos_troca::Tfrmproduto_importar(this).exec();
+        mover(posicao_);
+    });
     entrada(QStringLiteral("Grupo / Subgrupo"), registro([this] { Tfrmgrupo(this).exec(); }));
     entrada(QStringLiteral("Fornecedor"), registro([] { abrirTela(QStringLiteral("Tfrmfornecedor")); }));
     entrada(QStringLiteral("Marca / Fabricante / Laboratório"), registro([this] { Tfrmmarca(this).exec(); }));
