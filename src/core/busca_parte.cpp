@@ -105,6 +105,23 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
     try {
         if (!inteira("BUSCA_PEDACO"))
             return std::nullopt;
+        // A text of several words holds the start of a word of each name it
+        // is in, with what follows: common words in an order few names hold
+        // ("ANA SOUZA 99") are found by that start, fewer rows than any of
+        // their pieces. A database not yet holding the starts goes on
+        // without them.
+        QString palavra = inicioDePalavra(texto);
+        if (palavra.toUcs4().size() < 2)
+            palavra.clear();
+        auto contarPalavra = [&](int limite) {
+            try {
+                if (inteira("BUSCA_PALAVRA"))
+                    return contar("BUSCA_PALAVRA", QStringLiteral("PEDACO starting with :pedaco"), palavra, limite);
+            } catch (const db::Erro&) {
+            }
+            palavra.clear();
+            return limite;
+        };
         // Any piece of the text holds every row the text is in: which one is
         // taken decides only the cost, so a long text counts only its likely
         // rarest pieces (digits, letters names seldom hold).
@@ -112,42 +129,39 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
                          [](const QString& a, const QString& b) { return raridade(a) > raridade(b); });
         // First the rarest piece, each counted no further than the rarest so
         // far, so a common piece costs no more than the rows the search will
-        // check anyway.
+        // check anyway; the start of a word right after the likeliest rare
+        // piece, which bounds it.
         int menor = kLimitePedaco + 1;
+        bool palavraContada = false;
         for (const QString& p : pedacos.mid(0, 8)) {
             const int n = contar("BUSCA_PEDACO", teste, p, menor);
             if (n < menor) {
                 menor = n;
                 escolhido = p;
+                porPalavra = false;
             }
-            if (n == 0)
-                break;
-        }
-        // A text of several words holds the start of a word of each name it
-        // is in, with what follows: common words in an order few names hold
-        // ("ANA SOUZA 99") are found by that start, fewer rows than any of
-        // their pieces. A database not yet holding the starts goes on
-        // without them.
-        const QString palavra = menor > 0 ? inicioDePalavra(texto) : QString();
-        if (palavra.toUcs4().size() >= 2) {
-            try {
-                if (inteira("BUSCA_PALAVRA")) {
-                    const int limite = escolhido.isEmpty() ? kLimitePedacoComum + 1 : menor;
-                    if (contar("BUSCA_PALAVRA", QStringLiteral("PEDACO starting with :pedaco"), palavra, limite) <
-                        limite) {
-                        escolhido = palavra;
-                        porPalavra = true;
-                    }
+            if (menor > 0 && !palavraContada && !palavra.isEmpty()) {
+                palavraContada = true;
+                const int m = contarPalavra(menor);
+                if (m < menor) {
+                    menor = m;
+                    escolhido = palavra;
+                    porPalavra = true;
                 }
-            } catch (const db::Erro&) {
             }
+            if (menor == 0)
+                break;
         }
         // Every piece common: a text many names hold fills the first block of
         // the walk at once, but common pieces in an order few names hold
         // ("48213", words in an uncommon order) would have it walk every
-        // name: the likeliest rare piece, when a sort of some thousand rows
-        // can take it.
+        // name: the start of a word, or else the likeliest rare piece, when a
+        // sort of some thousand rows can take it.
         // (A text of one or two characters held by that many rows is common.)
+        if (escolhido.isEmpty() && !palavra.isEmpty() && contarPalavra(kLimitePedacoComum + 1) <= kLimitePedacoComum) {
+            escolhido = palavra;
+            porPalavra = true;
+        }
         if (escolhido.isEmpty() && !curto &&
             contar("BUSCA_PEDACO", teste, pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
             escolhido = pedacos.front();
