@@ -123,6 +123,12 @@ struct Banco {
             conexao.fechar();
             definirCache(parametros, 0);
             conexao.abrir(parametros);
+        } else {
+            // a database kept by an earlier version gets what the start adds
+            const auto a = std::chrono::steady_clock::now();
+            if (core::GarantirBuscaParte(conexao))
+                std::printf("pedaços completados em %.0f s\n",
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
         }
     }
 };
@@ -277,11 +283,14 @@ void Produto(benchmark::State& state, const char* texto) {
 
 constexpr int kVezes = 15;
 
-// a rare name, a number few names hold, common words in a rare order, a
-// common word, a text no name holds, short texts
+// a rare name, a number few names hold, common words in a rare order (with
+// and without the start of a word), a common word, a text no name holds,
+// short texts
 BENCHMARK_CAPTURE(Cliente, raro, "quezia")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, numero, "48213")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, palavras_comuns, "ANA SOUZA 99")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, palavras_comuns_2, "JOSÉ ALVES 12")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, meio_de_palavras, "NA SOUZA 99")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, comum, "SILVA")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, ausente, "XYZW")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, curto_raro, "QU")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace bench {
 
@@ -230,14 +231,23 @@ std::vector<Tabela> tabelasDaVenda(bool cartoes) {
 Tempos alternar(int pares, const std::function<void()>& preparar, const std::function<void()>& programa,
                 const std::function<void()>& referencia) {
     Tempos r;
-    auto medir = [](const std::function<void()>& lado) {
+    struct Medida {
+        double relogio = 0, cpu = 0;
+    };
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+    };
+    auto medir = [&](const std::function<void()>& lado) {
+        const double c0 = cpu();
         const auto t0 = Relogio::now();
         lado();
-        return ms(t0, Relogio::now());
+        return Medida{ms(t0, Relogio::now()), cpu() - c0};
     };
     for (int par = -2; par < pares; ++par) {
         preparar();
-        double a = 0, b = 0;
+        Medida a, b;
         if (par % 2 == 0) {
             a = medir(programa);
             b = medir(referencia);
@@ -246,8 +256,10 @@ Tempos alternar(int pares, const std::function<void()>& preparar, const std::fun
             a = medir(programa);
         }
         if (par >= 0) {
-            r.programa.push_back(a);
-            r.referencia.push_back(b);
+            r.programa.push_back(a.relogio);
+            r.referencia.push_back(b.relogio);
+            r.cpuPrograma.push_back(a.cpu);
+            r.cpuReferencia.push_back(b.cpu);
         }
     }
     return r;

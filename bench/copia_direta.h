@@ -84,9 +84,12 @@ std::vector<Tabela> tabelasDaVenda(bool cartoes);
 
 // Two pairs of warm-up, then `pares` pairs: `preparar` (not timed), then the
 // program's side and the reference's, the order swapped every pair; each
-// side's times in milliseconds.
+// side's times in milliseconds, on the clock and in the processor time of the
+// calling thread (the embedded engine works in it: on a loaded machine the
+// second leaves out the waits for a free core).
 struct Tempos {
     std::vector<double> programa, referencia;
+    std::vector<double> cpuPrograma, cpuReferencia;
 };
 Tempos alternar(int pares, const std::function<void()>& preparar, const std::function<void()>& programa,
                 const std::function<void()>& referencia);

@@ -6,7 +6,9 @@
 // (statements prepared once, the code draws each committed on a second
 // attachment as the posting's are, the rows in one transaction). Posting and
 // reference alternate pair by pair (the order swapped every pair); the medians
-// and their ratio are printed, with the database's forced writes off, then on.
+// and their ratio are printed, on the clock and in the processor time of the
+// thread (which a loaded machine's waits for a core leave out), with the
+// database's forced writes off, then on.
 //
 //   bench_fechamento_venda [pairs for 10 items=60] [for 100=40] [for 1,000=10]
 #include "db/motor.h"
@@ -127,8 +129,10 @@ void medir(bool forcada, int itens, int pares) {
         });
     cliente->free(&motor.st);
     const double mp = bench::mediana(tempos.programa), mr = bench::mediana(tempos.referencia);
-    std::printf("escrita forcada %-3s  %5d itens  %3d pares   postagem %9.3f ms   referencia %9.3f ms   razao %.2fx\n",
-                forcada ? "sim" : "nao", itens, pares, mp, mr, mr > 0 ? mp / mr : 0.0);
+    const double cp = bench::mediana(tempos.cpuPrograma), cr = bench::mediana(tempos.cpuReferencia);
+    std::printf("escrita forcada %-3s  %5d itens  %3d pares   postagem %9.3f ms   referencia %9.3f ms   razao %.2fx"
+                "   processador %8.3f / %8.3f ms   razao %.2fx\n",
+                forcada ? "sim" : "nao", itens, pares, mp, mr, mr > 0 ? mp / mr : 0.0, cp, cr, cr > 0 ? cp / cr : 0.0);
     std::fflush(stdout);
 }
 

@@ -60,6 +60,17 @@ int raridade(const QString& pedaco) {
 
 }  // namespace
 
+QString inicioDePalavra(const QString& texto) {
+    const qsizetype espaco = texto.indexOf(QLatin1Char(' '));
+    if (espaco < 0)
+        return {};
+    const QList<uint> pontos = texto.mid(espaco + 1).toUcs4();
+    if (pontos.isEmpty() || pontos.front() == ' ')
+        return {};
+    const qsizetype n = std::min<qsizetype>(pontos.size(), kTamanhoPalavra);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(pontos.constData()), n);
+}
+
 std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem, const QString& texto,
                                        const QString& codigo) {
     QStringList pedacos = pedacosDoTexto(texto);
@@ -72,23 +83,45 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
         return std::nullopt;
     const bool curto = pedacos.front().toUcs4().size() < 3;
     const QString teste = curto ? QStringLiteral("PEDACO starting with :pedaco") : QStringLiteral("PEDACO = :pedaco");
-    // the rows holding a piece, counted no further than `limite`
-    auto contar = [&](const QString& p, int limite) {
-        db::Consulta q(conexao, QStringLiteral("select count(*) as N from (select first %1 1 as X from BUSCA_PEDACO "
-                                               "where ORIGEM = :origem and %2)")
+    // the rows of `tabela` passing `condicao` for `p`, counted no further than `limite`
+    auto contar = [&](const char* tabela, const QString& condicao, const QString& p, int limite) {
+        db::Consulta q(conexao, QStringLiteral("select count(*) as N from (select first %1 1 as X from %2 "
+                                               "where ORIGEM = :origem and %3)")
                                     .arg(limite)
-                                    .arg(teste));
+                                    .arg(QLatin1String(tabela), condicao));
         q.param(QStringLiteral("origem"), static_cast<int>(origem)).param(QStringLiteral("pedaco"), p);
         q.proxima();
         return static_cast<int>(q.inteiro(QStringLiteral("N")));
     };
+    // pieces only half written (a structure update that failed midway)
+    // would hide rows: the walk serves until they are whole
+    auto inteira = [&](const char* tabela) {
+        db::Consulta feito(conexao,
+                           QStringLiteral("select first 1 1 from %1 where ORIGEM = 0").arg(QLatin1String(tabela)));
+        return feito.proxima();
+    };
     QString escolhido;
+    bool porPalavra = false;
     try {
-        // pieces only half written (a structure update that failed midway)
-        // would hide rows: the walk serves until they are whole
-        db::Consulta feito(conexao, QStringLiteral("select first 1 1 from BUSCA_PEDACO where ORIGEM = 0"));
-        if (!feito.proxima())
+        if (!inteira("BUSCA_PEDACO"))
             return std::nullopt;
+        // A text of several words holds the start of a word of each name it
+        // is in, with what follows: common words in an order few names hold
+        // ("ANA SOUZA 99") are found by that start, fewer rows than any of
+        // their pieces. A database not yet holding the starts goes on
+        // without them.
+        QString palavra = inicioDePalavra(texto);
+        if (palavra.toUcs4().size() < 2)
+            palavra.clear();
+        auto contarPalavra = [&](int limite) {
+            try {
+                if (inteira("BUSCA_PALAVRA"))
+                    return contar("BUSCA_PALAVRA", QStringLiteral("PEDACO starting with :pedaco"), palavra, limite);
+            } catch (const db::Erro&) {
+            }
+            palavra.clear();
+            return limite;
+        };
         // Any piece of the text holds every row the text is in: which one is
         // taken decides only the cost, so a long text counts only its likely
         // rarest pieces (digits, letters names seldom hold).
@@ -96,24 +129,41 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
                          [](const QString& a, const QString& b) { return raridade(a) > raridade(b); });
         // First the rarest piece, each counted no further than the rarest so
         // far, so a common piece costs no more than the rows the search will
-        // check anyway.
+        // check anyway; the start of a word right after the likeliest rare
+        // piece, which bounds it.
         int menor = kLimitePedaco + 1;
+        bool palavraContada = false;
         for (const QString& p : pedacos.mid(0, 8)) {
-            const int n = contar(p, menor);
+            const int n = contar("BUSCA_PEDACO", teste, p, menor);
             if (n < menor) {
                 menor = n;
                 escolhido = p;
+                porPalavra = false;
             }
-            if (n == 0)
+            if (menor > 0 && !palavraContada && !palavra.isEmpty()) {
+                palavraContada = true;
+                const int m = contarPalavra(menor);
+                if (m < menor) {
+                    menor = m;
+                    escolhido = palavra;
+                    porPalavra = true;
+                }
+            }
+            if (menor == 0)
                 break;
         }
         // Every piece common: a text many names hold fills the first block of
         // the walk at once, but common pieces in an order few names hold
         // ("48213", words in an uncommon order) would have it walk every
-        // name: the likeliest rare piece, when a sort of some thousand rows
-        // can take it.
+        // name: the start of a word, or else the likeliest rare piece, when a
+        // sort of some thousand rows can take it.
         // (A text of one or two characters held by that many rows is common.)
-        if (escolhido.isEmpty() && !curto && contar(pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
+        if (escolhido.isEmpty() && !palavra.isEmpty() && contarPalavra(kLimitePedacoComum + 1) <= kLimitePedacoComum) {
+            escolhido = palavra;
+            porPalavra = true;
+        }
+        if (escolhido.isEmpty() && !curto &&
+            contar("BUSCA_PEDACO", teste, pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
             escolhido = pedacos.front();
     } catch (const db::Erro&) {
         return std::nullopt;
@@ -121,64 +171,94 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
     if (escolhido.isEmpty())
         return std::nullopt;
     // A code with several pieces starting with a short text comes once.
-    return JuncaoParte{QStringLiteral(" join (select distinct CODIGO as CODIGO_PEDACO from BUSCA_PEDACO where "
-                                      "ORIGEM = :origem_pedaco and %1) BUSCA_PARTE on BUSCA_PARTE.CODIGO_PEDACO = %2")
-                           .arg(QString(teste).replace(QStringLiteral(":pedaco"), QStringLiteral(":pedaco_busca")),
-                                codigo),
+    const QString condicao = porPalavra ? QStringLiteral("PEDACO starting with :pedaco_busca")
+                                        : QString(teste).replace(QStringLiteral(":pedaco"), QStringLiteral(":pedaco_busca"));
+    return JuncaoParte{QStringLiteral(" join (select distinct CODIGO as CODIGO_PEDACO from %1 where "
+                                      "ORIGEM = :origem_pedaco and %2) BUSCA_PARTE on BUSCA_PARTE.CODIGO_PEDACO = %3")
+                           .arg(porPalavra ? QStringLiteral("BUSCA_PALAVRA") : QStringLiteral("BUSCA_PEDACO"),
+                                condicao, codigo),
                        {{QStringLiteral("origem_pedaco"), static_cast<int>(origem)},
                         {QStringLiteral("pedaco_busca"), escolhido}}};
 }
 
 namespace {
 
-bool buscaParteCompleta(db::Conexao& conexao) {
+// A kept table of pieces: its script, its triggers, and what to drop to make it again.
+struct TabelaPedacos {
+    const char* tabela;
+    const char* script;
+    const char* gatilhos[2];
+    const char* procedimentos[2];
+};
+
+constexpr TabelaPedacos kTabelas[] = {
+    {"BUSCA_PEDACO", ":/schema/principal/170_busca_parte.sql", {"C000007_BUSCA_PEDACO", "C000025_BUSCA_PEDACO"},
+     {"BUSCA_PEDACO_GRAVAR", "BUSCA_PEDACO_ACRESCENTAR"}},
+    {"BUSCA_PALAVRA", ":/schema/principal/227_busca_palavra.sql", {"C000007_BUSCA_PALAVRA", "C000025_BUSCA_PALAVRA"},
+     {"BUSCA_PALAVRA_GRAVAR", "BUSCA_PALAVRA_ACRESCENTAR"}},
+};
+
+bool completa(db::Conexao& conexao, const TabelaPedacos& t) {
     try {
         // its own transaction, ended before any drop the answer leads to
-        db::Transacao t(conexao);
-        db::Consulta q(t,
-                       QStringLiteral("select (select count(*) from rdb$triggers where rdb$trigger_name in "
-                                      "('C000007_BUSCA_PEDACO', 'C000025_BUSCA_PEDACO') and rdb$trigger_inactive = 0) "
-                                      "as GATILHOS, (select count(*) from (select first 1 1 as X from BUSCA_PEDACO "
-                                      "where ORIGEM = 0)) as FEITO from rdb$database"));
+        db::Transacao tr(conexao);
+        db::Consulta q(tr, QStringLiteral("select (select count(*) from rdb$triggers where rdb$trigger_name in "
+                                          "('%1', '%2') and rdb$trigger_inactive = 0) as GATILHOS, (select count(*) "
+                                          "from (select first 1 1 as X from %3 where ORIGEM = 0)) as FEITO from "
+                                          "rdb$database")
+                               .arg(QLatin1String(t.gatilhos[0]), QLatin1String(t.gatilhos[1]),
+                                    QLatin1String(t.tabela)));
         q.proxima();
-        const bool completa = q.inteiro(QStringLiteral("GATILHOS")) == 2 && q.inteiro(QStringLiteral("FEITO")) == 1;
+        const bool r = q.inteiro(QStringLiteral("GATILHOS")) == 2 && q.inteiro(QStringLiteral("FEITO")) == 1;
         q.fechar();
-        t.desfazer();
-        return completa;
+        tr.desfazer();
+        return r;
     } catch (const db::Erro&) {
         return false;  // no table yet
+    }
+}
+
+void descartar(db::Conexao& conexao, const TabelaPedacos& t) {
+    QStringList ddl;
+    for (const char* g : t.gatilhos)
+        ddl << QStringLiteral("DROP TRIGGER ") + QLatin1String(g);
+    for (const char* p : t.procedimentos)
+        ddl << QStringLiteral("DROP PROCEDURE ") + QLatin1String(p);
+    ddl << QStringLiteral("DROP TABLE ") + QLatin1String(t.tabela);
+    for (const QString& comando : ddl) {
+        try {
+            db::Transacao tr(conexao);
+            db::Consulta(tr, comando).executar();
+            tr.confirmar();
+        } catch (const db::Erro&) {
+        }
     }
 }
 
 }  // namespace
 
 void DescartarBuscaParte(db::Conexao& conexao) {
-    for (const char* ddl : {"DROP TRIGGER C000007_BUSCA_PEDACO", "DROP TRIGGER C000025_BUSCA_PEDACO",
-                            "DROP PROCEDURE BUSCA_PEDACO_GRAVAR", "DROP PROCEDURE BUSCA_PEDACO_ACRESCENTAR",
-                            "DROP TABLE BUSCA_PEDACO"}) {
-        try {
-            db::Transacao t(conexao);
-            db::Consulta(t, QString::fromLatin1(ddl)).executar();
-            t.confirmar();
-        } catch (const db::Erro&) {
-        }
-    }
+    for (const TabelaPedacos& t : kTabelas)
+        descartar(conexao, t);
 }
 
 bool GarantirBuscaParte(db::Conexao& conexao) {
-    if (buscaParteCompleta(conexao))
-        return false;
-    // whatever an earlier attempt or a structure copy left is made again whole
-    DescartarBuscaParte(conexao);
-    QFile f(QStringLiteral(":/schema/principal/170_busca_parte.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    try {
-        db::executarScript(conexao, QString::fromUtf8(f.readAll()));
-        return true;
-    } catch (const db::Erro&) {
-        return false;
+    bool fez = false;
+    for (const TabelaPedacos& t : kTabelas) {
+        if (completa(conexao, t))
+            continue;
+        // whatever an earlier attempt or a structure copy left is made again whole
+        descartar(conexao, t);
+        QFile f(QString::fromLatin1(t.script));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        try {
+            db::executarScript(conexao, QString::fromUtf8(f.readAll()));
+            fez = true;
+        } catch (const db::Erro&) {
+        }
     }
+    return fez;
 }
 
 }  // namespace core

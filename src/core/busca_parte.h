@@ -1,6 +1,7 @@
 // "PARTE" (contains) searches over large tables without walking every name:
 // the table BUSCA_PEDACO keeps every three characters of the names (kept by
-// triggers, schema/principal/170_busca_parte.sql), so a search reads only the
+// triggers, schema/principal/170_busca_parte.sql), and BUSCA_PALAVRA the
+// starts of their words (227_busca_palavra.sql), so a search reads only the
 // rows holding the rarest piece of the typed text and checks them with its
 // own comparison.
 #pragma once
@@ -27,8 +28,14 @@ std::optional<OrigemPedaco> origemPedaco(const QString& tabela, const QString& c
 // piece, looked up as the start of the kept ones.
 QStringList pedacosDoTexto(const QString& texto);
 
+// What a typed text holds of the start of a word of every name it is in: what
+// follows its first blank, up to kTamanhoPalavra characters; empty when
+// nothing but blanks follows it, or when it has no blank.
+QString inicioDePalavra(const QString& texto);
+
 // The rows worth checking for a text: a join of the searched statement to the
-// codes holding its rarest piece, with its parameters. `codigo` is the
+// codes holding its rarest piece (or the start of a word it holds, when fewer
+// names hold that), with its parameters. `codigo` is the
 // searched table's code column as the statement names it. Nothing when every
 // piece is held by more rows than a block can sort at once (then the text is
 // common, and walking the name's index fills the first block at once), and
@@ -46,14 +53,17 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
 // that rare, else the likeliest rare piece under the second bound. Counting a piece's rows costs as much as checking them, so
 // the bounds keep both within the first block's time.
 inline constexpr int kLimitePedaco = 1000;
+// The characters kept from each start of a word (BUSCA_PALAVRA.PEDACO).
+inline constexpr int kTamanhoPalavra = 16;
 inline constexpr int kLimitePedacoComum = 5000;
 
-// Brings a live database made before the pieces up to date: the table, its
-// triggers, and the pieces of the names already there (which, on a large
-// database, takes a while once). Anything half made is dropped and made again;
-// a failure is left for the next start. True when it made them.
+// Brings a live database made before the pieces (or before the starts of
+// words) up to date: each table, its triggers, and the pieces of the names
+// already there (which, on a large database, takes a while once). Anything
+// half made is dropped and made again; a failure is left for the next start.
+// True when it made any.
 bool GarantirBuscaParte(db::Conexao& conexao);
-// Drops the table, its procedures and triggers, whichever exist.
+// Drops the tables, their procedures and triggers, whichever exist.
 void DescartarBuscaParte(db::Conexao& conexao);
 
 }  // namespace core

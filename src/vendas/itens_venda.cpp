@@ -267,8 +267,9 @@ namespace {
 
 // Codes asked of the product table in one statement, each with the same
 // comparison as a lookup of its own. A group holds a power of two of codes, up
-// to 64, a short one repeating its first code: a few statements prepared once
-// for the connection serve every sale, and a short sale pays no long group.
+// to 64, and a sale is split into groups adding up to its count (100 codes ask
+// 64, 32 and 4): a few statements prepared once for the connection serve every
+// sale, and no code is asked twice.
 constexpr int kProdutosPorConsulta = 64;
 
 QSet<QString> produtosExistentes(db::Conexao& conexao, const QList<ItemVenda>& itens) {
@@ -284,23 +285,23 @@ QSet<QString> produtosExistentes(db::Conexao& conexao, const QList<ItemVenda>& i
     QSet<QString> existentes;
     if (codigos.isEmpty())
         return existentes;
-    for (qsizetype inicio = 0; inicio < codigos.size(); inicio += kProdutosPorConsulta) {
-        const qsizetype n = std::min<qsizetype>(kProdutosPorConsulta, codigos.size() - inicio);
-        int grupo = 1;
-        while (grupo < n)
-            grupo *= 2;
+    for (qsizetype inicio = 0; inicio < codigos.size();) {
+        int grupo = kProdutosPorConsulta;
+        while (grupo > codigos.size() - inicio)
+            grupo /= 2;
         QStringList perguntas;
         for (int k = 0; k < grupo; ++k)
             perguntas << QStringLiteral("iif(exists(select 1 from c000025 where CODIGO = :P%1), 1, 0)").arg(k);
         db::Consulta& q = conexao.preparada(QStringLiteral("select %1 from rdb$database")
                                                 .arg(perguntas.join(QStringLiteral(", "))));
         for (int k = 0; k < grupo; ++k)
-            q.param(k, codigos[inicio + (k < n ? k : 0)]);
+            q.param(k, codigos[inicio + k]);
         if (q.proxima())
-            for (int k = 0; k < n; ++k)
+            for (int k = 0; k < grupo; ++k)
                 if (q.valor(k).toInt() == 1)
                     existentes.insert(codigos[inicio + k]);
         q.fechar();
+        inicio += grupo;
     }
     return existentes;
 }

@@ -131,6 +131,12 @@ protected:
         return core::juncaoParte(conexao, origem, texto, QStringLiteral("CODIGO")).has_value();
     }
 
+    // Taken by the start of a word rather than by a three-character piece.
+    bool pelaPalavra(OrigemPedaco origem, const QString& texto) {
+        const auto j = core::juncaoParte(conexao, origem, texto, QStringLiteral("CODIGO"));
+        return j && j->juncao.contains(QStringLiteral("BUSCA_PALAVRA"));
+    }
+
     QStringList codigosDe(const core::DefinicaoBusca& def, const QString& coluna, const QString& texto) {
         db::ModeloTabela m;
         core::pesquisar(conexao, def, coluna, Referencia::Parte, texto, m);
@@ -141,12 +147,15 @@ protected:
         return r;
     }
 
-    int pedacos(int origem, const QString& codigo) {
-        db::Consulta q(conexao, QStringLiteral("select count(*) as N from BUSCA_PEDACO where ORIGEM = :o and CODIGO = :c"));
+    int contarEm(const char* tabela, int origem, const QString& codigo) {
+        db::Consulta q(conexao, QStringLiteral("select count(*) as N from %1 where ORIGEM = :o and CODIGO = :c")
+                                    .arg(QLatin1String(tabela)));
         q.param(QStringLiteral("o"), origem).param(QStringLiteral("c"), codigo);
         q.proxima();
         return static_cast<int>(q.inteiro(QStringLiteral("N")));
     }
+    int pedacos(int origem, const QString& codigo) { return contarEm("BUSCA_PEDACO", origem, codigo); }
+    int palavras(int origem, const QString& codigo) { return contarEm("BUSCA_PALAVRA", origem, codigo); }
 };
 
 TEST(PedacosDoTexto, TresCaracteresDeCadaVezUmaVezCadaEOTextoCurtoInteiro) {
@@ -160,6 +169,24 @@ TEST(PedacosDoTexto, TresCaracteresDeCadaVezUmaVezCadaEOTextoCurtoInteiro) {
     EXPECT_EQ(core::pedacosDoTexto(QString::fromUtf8("A\U0001F600B")).size(), 1);
 }
 
+TEST(InicioDePalavra, OQueSegueOPrimeiroBrancoAteDezesseisCaracteres) {
+    const struct {
+        const char* texto;
+        const char* inicio;
+    } casos[] = {
+        {"ANA SOUZA 99", "SOUZA 99"},
+        {" SOUZA", "SOUZA"},
+        {"ANA ", ""},
+        {"ANA  SOUZA", ""},  // a second blank: no word starts right after the first
+        {"SOUZA", ""},
+        {"", ""},
+        {"A CONCEIÇÃO DE JESUS", "CONCEIÇÃO DE JES"},
+        {"X 😀😀", "😀😀"},  // characters as the engine counts them
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(core::inicioDePalavra(QString::fromUtf8(c.texto)), QString::fromUtf8(c.inicio)) << c.texto;
+}
+
 TEST_F(BuscaParte, DaAsMesmasLinhasQueAVarreduraDeTodosOsNomes) {
     povoar();
     const core::DefinicaoBusca clientes = busca("c000007", "NOME");
@@ -167,7 +194,10 @@ TEST_F(BuscaParte, DaAsMesmasLinhasQueAVarreduraDeTodosOsNomes) {
     const char* textos[] = {"SILVA",  "silva",   "joao",  "JOÃO",  "ção",     "CAO",  "Z",     "ZU",    "QX",
                             "XYZW",   "A",       "DA S",  "ÚJO",   "0",       "12",   "123",   "%",     "_",
                             "O'B",    "D'A",     "QUÉZIA", "quezia", "ZULMIRA", "ÇA",  "U",     "Ü",     "ES F",
-                            "a ",     " ",       "LHO 9", "ÉLIA G", "Feijao",  "FEIJAO ZE", "CONCEICAO CONCEIÇÃO"};
+                            "a ",     " ",       "LHO 9", "ÉLIA G", "Feijao",  "FEIJAO ZE", "CONCEICAO CONCEIÇÃO",
+                            // words each common, rare together (some by the start of a word)
+                            "ANA SOUZA 1", "ana souza 1", "SILVA 12", "SÉ DA SILVA 3", "joao  da", "O ARAUJO",
+                            "ELA D'Á", "ES FILHO 5", "PEDRO 100% P", "A SILVA", "JOSÉ DA SILVA 777"};
     for (const char* t : textos) {
         const QString texto = QString::fromUtf8(t);
         conferir(clientes, QStringLiteral("NOME"), texto);
@@ -178,6 +208,8 @@ TEST_F(BuscaParte, DaAsMesmasLinhasQueAVarreduraDeTodosOsNomes) {
     // (the walk is compared where the pieces are not whole, below)
     for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU", "FEIJAO"})
         EXPECT_TRUE(pelosPedacos(OrigemPedaco::NomeProduto, QString::fromUtf8(t))) << t;
+    for (const char* t : {"ANA SOUZA 1", "SÉ DA SILVA 3"})
+        EXPECT_TRUE(pelaPalavra(OrigemPedaco::NomeCliente, QString::fromUtf8(t))) << t;
 }
 
 TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
@@ -190,6 +222,11 @@ TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
     conexao.confirmar();
     EXPECT_EQ(codigosDe(clientes, nome, QStringLiteral("ZELIA Q")), QStringList{QStringLiteral("000001")});
     EXPECT_EQ(codigosDe(produtos, produto, QStringLiteral("feijao")), QStringList{QStringLiteral("000001")});
+    // the starts of the words: two of the client's, three of the product's, one of the reference
+    EXPECT_EQ(palavras(1, QStringLiteral("000001")), 2);
+    EXPECT_EQ(palavras(2, QStringLiteral("000001")), 3);
+    EXPECT_EQ(palavras(3, QStringLiteral("000001")), 1);
+    EXPECT_EQ(codigosDe(produtos, produto, QStringLiteral("O CARIOCA 1")), QStringList{QStringLiteral("000001")});
     EXPECT_TRUE(pelosPedacos(OrigemPedaco::ReferenciaProduto, QStringLiteral("77X")));
     EXPECT_EQ(core::juncaoParte(conexao, OrigemPedaco::ReferenciaProduto, QStringLiteral("77X"), QStringLiteral("CODIGO"))
                   ->parametros.value(QStringLiteral("pedaco_busca")),
@@ -203,6 +240,9 @@ TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
     EXPECT_EQ(codigosDe(clientes, nome, QStringLiteral("ASD")), QStringList{QStringLiteral("000001")});
     EXPECT_TRUE(codigosDe(produtos, produto, QStringLiteral("FEIJ")).isEmpty());
     EXPECT_EQ(codigosDe(produtos, produto, QStringLiteral("RRO")), QStringList{QStringLiteral("000001")});
+    EXPECT_TRUE(codigosDe(produtos, produto, QStringLiteral("O CARIOCA 1")).isEmpty());
+    EXPECT_EQ(palavras(2, QStringLiteral("000001")), 1);
+    EXPECT_EQ(codigosDe(clientes, nome, QStringLiteral("A ASDF")), QStringList{QStringLiteral("000001")});
     // a change of another column leaves them
     conexao.executar(QStringLiteral("update c000007 set CIDADE = 'SANTOS' where CODIGO = '000001'"));
     conexao.confirmar();
@@ -218,22 +258,29 @@ TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
                   pedacos(3, QStringLiteral("000001")),
               0);
     EXPECT_GT(pedacos(3, QStringLiteral("000009")), 0);
+    EXPECT_EQ(palavras(1, QStringLiteral("000001")) + palavras(2, QStringLiteral("000001")) +
+                  palavras(3, QStringLiteral("000001")),
+              0);
+    EXPECT_EQ(palavras(1, QStringLiteral("000009")) + palavras(2, QStringLiteral("000009")) +
+                  palavras(3, QStringLiteral("000009")),
+              4);
 
     // a name emptied, then the rows deleted: nothing is left behind
     conexao.executar(QStringLiteral("update c000025 set REFERENCIA = null where CODIGO = '000009'"));
     conexao.confirmar();
-    EXPECT_EQ(pedacos(3, QStringLiteral("000009")), 0);
+    EXPECT_EQ(pedacos(3, QStringLiteral("000009")) + palavras(3, QStringLiteral("000009")), 0);
     conexao.executar(QStringLiteral("delete from c000007 where CODIGO = '000009'"));
     conexao.executar(QStringLiteral("delete from c000100 where CODPRODUTO = '000009'"));
     conexao.executar(QStringLiteral("delete from c000025 where CODIGO = '000009'"));
     conexao.confirmar();
     EXPECT_TRUE(codigosDe(clientes, nome, QStringLiteral("ASD")).isEmpty());
     EXPECT_EQ(pedacos(1, QStringLiteral("000009")) + pedacos(2, QStringLiteral("000009")), 0);
+    EXPECT_EQ(palavras(1, QStringLiteral("000009")) + palavras(2, QStringLiteral("000009")), 0);
 
     // a name undone with its transaction leaves no pieces
     inserirCliente(QStringLiteral("000002"), QStringLiteral("DESFEITO"));
     conexao.desfazer();
-    EXPECT_EQ(pedacos(1, QStringLiteral("000002")), 0);
+    EXPECT_EQ(pedacos(1, QStringLiteral("000002")) + palavras(1, QStringLiteral("000002")), 0);
 }
 
 // A database made before the pieces: the start makes them, with the pieces of
@@ -253,6 +300,8 @@ TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
     EXPECT_TRUE(pelosPedacos(OrigemPedaco::NomeProduto, QStringLiteral("CARIOCA")));
     EXPECT_TRUE(pelosPedacos(OrigemPedaco::ReferenciaProduto, QStringLiteral("77X")));
     EXPECT_EQ(codigosDe(clientes, QStringLiteral("NOME"), QStringLiteral("joao da")), QStringList{QStringLiteral("000001")});
+    EXPECT_EQ(palavras(1, QStringLiteral("000001")), 3);
+    EXPECT_EQ(palavras(2, QStringLiteral("000001")), 3);
     conexao.confirmar();
     EXPECT_FALSE(core::GarantirBuscaParte(conexao));
 
@@ -260,6 +309,18 @@ TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
     inserirCliente(QStringLiteral("000002"), QStringLiteral("MARIA SOUZA"));
     conexao.confirmar();
     EXPECT_EQ(pedacos(1, QStringLiteral("000002")), 11);
+    EXPECT_EQ(palavras(1, QStringLiteral("000002")), 2);
+
+    // the starts of words not marked whole: the three-character pieces serve alone
+    conexao.executar(QStringLiteral("delete from BUSCA_PALAVRA where ORIGEM = 0"));
+    conexao.confirmar();
+    EXPECT_TRUE(pelosPedacos(OrigemPedaco::NomeCliente, QStringLiteral("A SOUZA")));
+    EXPECT_FALSE(pelaPalavra(OrigemPedaco::NomeCliente, QStringLiteral("A SOUZA")));
+    EXPECT_EQ(codigosDe(clientes, QStringLiteral("NOME"), QStringLiteral("A SOUZA")), QStringList{QStringLiteral("000002")});
+    conexao.confirmar();
+    EXPECT_TRUE(core::GarantirBuscaParte(conexao));
+    EXPECT_EQ(palavras(1, QStringLiteral("000002")), 2);
+    conexao.confirmar();
 
     // not marked whole: the walk serves
     conexao.executar(QStringLiteral("delete from BUSCA_PEDACO where ORIGEM = 0"));
@@ -272,12 +333,15 @@ TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
 
     // half made (a trigger lost): made again whole, no piece twice
     conexao.executar(QStringLiteral("DROP TRIGGER C000025_BUSCA_PEDACO"));
+    conexao.executar(QStringLiteral("DROP TRIGGER C000025_BUSCA_PALAVRA"));
     conexao.confirmar();
     EXPECT_TRUE(core::GarantirBuscaParte(conexao));
     EXPECT_EQ(pedacos(1, QStringLiteral("000002")), 11);
+    EXPECT_EQ(palavras(1, QStringLiteral("000002")), 2);
     inserirProduto(QStringLiteral("000002"), QStringLiteral("ARROZ"));
     conexao.confirmar();
     EXPECT_EQ(pedacos(2, QStringLiteral("000002")), 5);
+    EXPECT_EQ(palavras(2, QStringLiteral("000002")), 1);
 }
 
 }  // namespace
