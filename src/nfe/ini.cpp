@@ -11,13 +11,22 @@ namespace nfe {
 
 void ArquivoIni::CarregarTexto(const QString& texto) {
     sessoes_.clear();
+    comentariosIniciais_.clear();
     Sessao* atual = nullptr;
     for (QString linha : texto.split(u'\n')) {
         if (linha.endsWith(u'\r'))
             linha.chop(1);
         const QString t = linha.trimmed();
-        if (t.isEmpty() || t.startsWith(u';'))
+        if (t.isEmpty())
             continue;
+        // A file others share may carry notes of theirs: a save keeps them.
+        if (t.startsWith(u';')) {
+            if (atual)
+                atual->pares.push_back({t, {}, true});
+            else
+                comentariosIniciais_ << t;
+            continue;
+        }
         if (t.startsWith(u'[') && t.endsWith(u']')) {
             atual = &obter(t.mid(1, t.size() - 2).trimmed());
             continue;
@@ -29,7 +38,7 @@ void ArquivoIni::CarregarTexto(const QString& texto) {
         const QString valor = linha.mid(igual + 1).trimmed();
         bool achou = false;
         for (auto& p : atual->pares)
-            if (p.chave.compare(chave, Qt::CaseInsensitive) == 0) {
+            if (!p.comentario && p.chave.compare(chave, Qt::CaseInsensitive) == 0) {
                 p.valor = valor;
                 achou = true;
             }
@@ -42,6 +51,7 @@ void ArquivoIni::CarregarArquivo(const QString& arquivo) {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
         sessoes_.clear();
+        comentariosIniciais_.clear();
         return;
     }
     // A file the Windows program left is in Windows-1252: read as UTF-8 and written back, its accented letters
@@ -54,10 +64,12 @@ void ArquivoIni::CarregarArquivo(const QString& arquivo) {
 
 QString ArquivoIni::Texto() const {
     QString t;
+    for (const QString& c : comentariosIniciais_)
+        t += c + QStringLiteral("\r\n");
     for (const auto& s : sessoes_) {
         t += u'[' + s.nome + QStringLiteral("]\r\n");
         for (const auto& p : s.pares)
-            t += p.chave + u'=' + p.valor + QStringLiteral("\r\n");
+            t += p.comentario ? p.chave + QStringLiteral("\r\n") : p.chave + u'=' + p.valor + QStringLiteral("\r\n");
         t += QStringLiteral("\r\n");
     }
     return t;
@@ -91,7 +103,7 @@ bool ArquivoIni::SectionExists(const QString& sessao) const { return achar(sessa
 bool ArquivoIni::ValueExists(const QString& sessao, const QString& chave) const {
     if (const Sessao* s = achar(sessao))
         for (const auto& p : s->pares)
-            if (p.chave.compare(chave, Qt::CaseInsensitive) == 0)
+            if (!p.comentario && p.chave.compare(chave, Qt::CaseInsensitive) == 0)
                 return true;
     return false;
 }
@@ -100,7 +112,8 @@ QStringList ArquivoIni::ReadSection(const QString& sessao) const {
     QStringList chaves;
     if (const Sessao* s = achar(sessao))
         for (const auto& p : s->pares)
-            chaves << p.chave;
+            if (!p.comentario)
+                chaves << p.chave;
     return chaves;
 }
 
@@ -114,7 +127,7 @@ QStringList ArquivoIni::Sections() const {
 QString ArquivoIni::ReadString(const QString& sessao, const QString& chave, const QString& padrao) const {
     if (const Sessao* s = achar(sessao))
         for (const auto& p : s->pares)
-            if (p.chave.compare(chave, Qt::CaseInsensitive) == 0)
+            if (!p.comentario && p.chave.compare(chave, Qt::CaseInsensitive) == 0)
                 return p.valor;
     return padrao;
 }
@@ -136,7 +149,7 @@ void ArquivoIni::WriteString(const QString& sessao, const QString& chave, const 
     v.remove(u'\r');
     v.replace(u'\n', u' ');
     for (auto& p : s.pares)
-        if (p.chave.compare(chave, Qt::CaseInsensitive) == 0) {
+        if (!p.comentario && p.chave.compare(chave, Qt::CaseInsensitive) == 0) {
             p.valor = v;
             return;
         }

@@ -1,5 +1,6 @@
 // INI text of our own for the component's settings file and the service address table: sections and keys
-// found without regard to case, ";" comment lines, lines ending in CR LF, keys kept in the order written.
+// found without regard to case, ";" comment lines (kept where they stand when the text is written again), lines
+// ending in CR LF, keys kept in the order written.
 #pragma once
 
 #include <QString>
@@ -36,14 +37,16 @@ public:
 
 private:
     struct Par {
-        QString chave;
+        QString chave;  // a comment's whole line
         QString valor;
+        bool comentario = false;
     };
     struct Sessao {
         QString nome;
         std::vector<Par> pares;
     };
     std::vector<Sessao> sessoes_;
+    QStringList comentariosIniciais_;  // before the first section
 
     const Sessao* achar(const QString& nome) const;
     Sessao& obter(const QString& nome);

@@ -98,15 +98,16 @@ QString semSenhas(const QByteArray& arquivo, const QStringList& senhasEsperadas)
     return texto.replace(senha, QStringLiteral("\\1=<protegida>\r"));
 }
 
-TEST_F(ArquivoConfiguracaoNFe, GravaAsChavesNaOrdemSemSenhaEmClaroEGuardaAsOutrasSessoes) {
-    gravar("[Caminhos]\r\nBackup=C:\\Backup\r\n[Certificado]\r\nModulosPKCS11=/usr/lib/p11.so\r\n");
+TEST_F(ArquivoConfiguracaoNFe, GravaAsChavesNaOrdemSemSenhaEmClaroEGuardaAsOutrasSessoesEComentarios) {
+    gravar("; feito na instalacao\r\n[Caminhos]\r\n; copias diarias\r\nBackup=C:\\Backup\r\n"
+           "[Certificado]\r\nModulosPKCS11=/usr/lib/p11.so\r\n");
     const ConfiguracaoNFe c = completa();
     fiscal::GravarConfiguracaoNFe(c, ini);
     const QByteArray arquivo = bytes();
     for (const char* clara : {"pfx-Secreta", "my-Secreta", "px-Secreta", "em-Secreta"})
         EXPECT_FALSE(arquivo.contains(clara)) << clara;
     EXPECT_EQ(semSenhas(arquivo, {c.senha, c.password, c.proxyPass, c.emailPass}),
-              QStringLiteral("[Caminhos]\r\nBackup=C:\\Backup\r\n\r\n"
+              QStringLiteral("; feito na instalacao\r\n[Caminhos]\r\n; copias diarias\r\nBackup=C:\\Backup\r\n\r\n"
                              "[Certificado]\r\nModulosPKCS11=/usr/lib/p11.so\r\n"
                              "Caminho=C:\\Ombrisa\\Server\\Certificados\\empresa.pfx\r\nSenha=<protegida>\r\n"
                              "NumSerie=ab 12 cd\r\n\r\n"
