@@ -616,3 +616,44 @@ TEST_F(Finalizacoes, ConflitoDeBloqueioNaoGravaNada) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the commit, what the cheque and card entries collected is written in
+// short postings of its own: the card instalments get their codes and become
+// card receivables of the sale.
+TEST_F(Finalizacoes, ChequesECartoesDepoisDaPostagem) {
+    QList<financeiro::Cartao> cartoes;
+    for (int k = 1; k <= 2; ++k) {
+        financeiro::Cartao c;
+        c.COD_VENDA = QStringLiteral("000321");
+        c.BANCO = QStringLiteral("001");
+        c.COD_CLIENTE = QStringLiteral("000001");
+        c.DATA_VENDA = QDate(2026, 3, 10);
+        c.DATA_RECEBIMENTO = QDate(2026, 3, 10).addMonths(k);
+        c.VALOR = c.LIQUIDO = Moeda::deCentavos(2500);
+        c.VALOR_TOTAL = Moeda::deCentavos(5000);
+        c.SITUACAO = financeiro::kCartaoAberto;
+        c.TIPO = QStringLiteral("CREDITO");
+        c.PARCELA = k;
+        cartoes << c;
+    }
+    orcamentos::gravarCartoesFinalizacao(c, e, cartoes);
+    caixa::Cheque ch;
+    ch.codigo = core::codifica(e, QStringLiteral("000040"));
+    ch.codcliente = QStringLiteral("000001");
+    ch.codvenda = QStringLiteral("000321");
+    ch.emissao = ch.vencimento = QDate(2026, 4, 10);
+    ch.valor = Moeda::deCentavos(1500);
+    orcamentos::gravarChequesFinalizacao(c, {ch});
+    // seen from another workstation: committed
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    EXPECT_EQ(teste::linhasConsulta(outra, QStringLiteral("select count(distinct CODIGO), sum(VALOR), min(COD_VENDA) "
+                                                          "from c000124")),
+              QStringLiteral("2|50|000321"));
+    EXPECT_EQ(teste::linhasConsulta(outra, QStringLiteral("select CODVENDA, VALOR, SITUACAO from c000040")),
+              QStringLiteral("000321|15|1"));
+}
+
+}  // namespace
