@@ -150,8 +150,8 @@ protected:
     Finalizacao finalizar(const PedidoFinalizacao& p) { return orcamentos::postarFinalizacao(c, e, p); }
 };
 
-// Notes items 1 and 2: every kind in the plan, in an order unlike the cash
-// book's; a row of another kind that counts nowhere; a long client name.
+// Every kind in the plan, in an order unlike the cash book's; a row of
+// another kind that counts nowhere; a long client name.
 TEST_F(Finalizacoes, VendaComTodasAsFormasDePagamento) {
     orcamento(c, "000050", "000001", {{"000123", 2, 100}},
               {{"CARTEIRA", 33.3333, {2026, 4, 10}},
@@ -220,8 +220,8 @@ TEST_F(Finalizacoes, SoDinheiro) {
               QStringLiteral("%1|ENTRADA|2|100|0|DINHEIRO").arg(v));
 }
 
-// Notes item 3 and 4, E-7 and E-19: one movement per item whose product
-// exists, numbered past a deleted one; PIS/COFINS from the price row; batches.
+// One movement per item whose product exists, numbered past a deleted one;
+// PIS/COFINS from the price row, never a value left in memory; batches.
 TEST_F(Finalizacoes, MovimentosELotes) {
     executar(c, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, SITUACAO) values ('000999', 'APAGADO', 0)"));
     c.confirmar();
@@ -454,7 +454,7 @@ TEST_F(Finalizacoes, Recusas) {
     }
 }
 
-// E-20: a typed number another invoice of the same model and series holds is
+// A typed number another invoice of the same model and series holds is
 // refused before the posting and by the posting itself; nothing is written.
 TEST_F(Finalizacoes, NumeroDigitadoJaUsado) {
     executar(c, QStringLiteral("insert into c000061 (CODIGO, NUMERO, MODELO_NF, SERIE_NF) values ('OUTRA', '000007', "
