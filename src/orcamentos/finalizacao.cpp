@@ -155,17 +155,25 @@ LojaLida lerLoja(db::Conexao& conexao) {
     return l;
 }
 
-void recusarEstado(db::Conexao& conexao, const QString& codigo, Rota rota) {
+// Already sold, already invoiced: each route says it in its own words.
+void conferirSituacao(const QString& codvenda, const QString& codnf, Rota rota) {
+    const bool venda = rota == Rota::Venda;
+    if (!codvenda.trimmed().isEmpty())
+        throw Recusa(venda ? QStringLiteral("Já Foi Gerado Venda Para Esse Orçamento!")
+                           : QStringLiteral("Já Foi Gerado Venda Para Esse Orçamento,Impossível gerar NF!"),
+                     kAtencao);
+    if (!codnf.trimmed().isEmpty())
+        throw Recusa(venda ? QStringLiteral("Já Foi Gerado Nota Fiscal Para Esse Orçamento!")
+                           : QStringLiteral("Já Foi Emitido Uma Nota Fiscal Para Esse Orçamento!"),
+                     kAtencao);
+}
+
+// The quote was taken meanwhile (or deleted): its refusal as it stands now.
+[[noreturn]] void recusarEstado(db::Conexao& conexao, const QString& codigo, Rota rota) {
     db::Consulta q(conexao, QStringLiteral("select CODNF, CODVENDA from c000056 where CODIGO = :c"));
     q.param(QStringLiteral("c"), codigo);
-    if (q.proxima()) {
-        Orcamento o;
-        o.cabecalho.CODNF = q.texto(QStringLiteral("CODNF"));
-        o.cabecalho.CODVENDA = q.texto(QStringLiteral("CODVENDA"));
-        o.plano.resize(1);
-        o.plano[0].TIPO = QStringLiteral("DINHEIRO");
-        conferirFinalizacao(o, rota);
-    }
+    if (q.proxima())
+        conferirSituacao(q.texto(QStringLiteral("CODVENDA")), q.texto(QStringLiteral("CODNF")), rota);
     throw Recusa(QStringLiteral("Orçamento não encontrado! Foi excluído em outro terminal."), kAtencao);
 }
 
@@ -379,15 +387,7 @@ TotaisPagamento totaisDoPlano(const std::vector<Parcela>& plano) {
 }
 
 void conferirFinalizacao(const Orcamento& o, Rota rota) {
-    const bool venda = rota == Rota::Venda;
-    if (!o.cabecalho.CODVENDA.trimmed().isEmpty())
-        throw Recusa(venda ? QStringLiteral("Já Foi Gerado Venda Para Esse Orçamento!")
-                           : QStringLiteral("Já Foi Gerado Venda Para Esse Orçamento,Impossível gerar NF!"),
-                     kAtencao);
-    if (!o.cabecalho.CODNF.trimmed().isEmpty())
-        throw Recusa(venda ? QStringLiteral("Já Foi Gerado Nota Fiscal Para Esse Orçamento!")
-                           : QStringLiteral("Já Foi Emitido Uma Nota Fiscal Para Esse Orçamento!"),
-                     kAtencao);
+    conferirSituacao(o.cabecalho.CODVENDA, o.cabecalho.CODNF, rota);
     if (o.plano.empty())
         throw Recusa(QStringLiteral(" Defina as Formas de Pagamento!"), kAtencao);
     int invalidas = 0;

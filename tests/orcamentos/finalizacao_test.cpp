@@ -150,8 +150,8 @@ protected:
     Finalizacao finalizar(const PedidoFinalizacao& p) { return orcamentos::postarFinalizacao(c, e, p); }
 };
 
-// Notes items 1 and 2: every kind in the plan, in an order unlike the cash
-// book's; a row of another kind that counts nowhere; a long client name.
+// Every kind in the plan, in an order unlike the cash book's; a row of
+// another kind that counts nowhere; a long client name.
 TEST_F(Finalizacoes, VendaComTodasAsFormasDePagamento) {
     orcamento(c, "000050", "000001", {{"000123", 2, 100}},
               {{"CARTEIRA", 33.3333, {2026, 4, 10}},
@@ -220,8 +220,8 @@ TEST_F(Finalizacoes, SoDinheiro) {
               QStringLiteral("%1|ENTRADA|2|100|0|DINHEIRO").arg(v));
 }
 
-// Notes item 3 and 4, E-7 and E-19: one movement per item whose product
-// exists, numbered past a deleted one; PIS/COFINS from the price row; batches.
+// One movement per item whose product exists, numbered past a deleted one;
+// PIS/COFINS from the price row, never a value left in memory; batches.
 TEST_F(Finalizacoes, MovimentosELotes) {
     executar(c, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, SITUACAO) values ('000999', 'APAGADO', 0)"));
     c.confirmar();
@@ -454,7 +454,7 @@ TEST_F(Finalizacoes, Recusas) {
     }
 }
 
-// E-20: a typed number another invoice of the same model and series holds is
+// A typed number another invoice of the same model and series holds is
 // refused before the posting and by the posting itself; nothing is written.
 TEST_F(Finalizacoes, NumeroDigitadoJaUsado) {
     executar(c, QStringLiteral("insert into c000061 (CODIGO, NUMERO, MODELO_NF, SERIE_NF) values ('OUTRA', '000007', "
@@ -613,6 +613,47 @@ TEST_F(Finalizacoes, ConflitoDeBloqueioNaoGravaNada) {
                      "c000049), (select coalesce(CODVENDA, '') from c000056) from rdb$database"),
               QStringLiteral("0|0|0|"));
     EXPECT_FALSE(finalizar(pedido("000110", Rota::Venda)).codvenda.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// After the commit, what the cheque and card entries collected is written in
+// short postings of its own: the card instalments get their codes and become
+// card receivables of the sale.
+TEST_F(Finalizacoes, ChequesECartoesDepoisDaPostagem) {
+    QList<financeiro::Cartao> cartoes;
+    for (int k = 1; k <= 2; ++k) {
+        financeiro::Cartao c;
+        c.COD_VENDA = QStringLiteral("000321");
+        c.BANCO = QStringLiteral("001");
+        c.COD_CLIENTE = QStringLiteral("000001");
+        c.DATA_VENDA = QDate(2026, 3, 10);
+        c.DATA_RECEBIMENTO = QDate(2026, 3, 10).addMonths(k);
+        c.VALOR = c.LIQUIDO = Moeda::deCentavos(2500);
+        c.VALOR_TOTAL = Moeda::deCentavos(5000);
+        c.SITUACAO = financeiro::kCartaoAberto;
+        c.TIPO = QStringLiteral("CREDITO");
+        c.PARCELA = k;
+        cartoes << c;
+    }
+    orcamentos::gravarCartoesFinalizacao(c, e, cartoes);
+    caixa::Cheque ch;
+    ch.codigo = core::codifica(e, QStringLiteral("000040"));
+    ch.codcliente = QStringLiteral("000001");
+    ch.codvenda = QStringLiteral("000321");
+    ch.emissao = ch.vencimento = QDate(2026, 4, 10);
+    ch.valor = Moeda::deCentavos(1500);
+    orcamentos::gravarChequesFinalizacao(c, {ch});
+    // seen from another workstation: committed
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    EXPECT_EQ(teste::linhasConsulta(outra, QStringLiteral("select count(distinct CODIGO), sum(VALOR), min(COD_VENDA) "
+                                                          "from c000124")),
+              QStringLiteral("2|50|000321"));
+    EXPECT_EQ(teste::linhasConsulta(outra, QStringLiteral("select CODVENDA, VALOR, SITUACAO from c000040")),
+              QStringLiteral("000321|15|1"));
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ TEST_F(Orcamentos, RemoverItemRenumeraEReabreIntacto) {
     o.adicionarItem(item("000001", 1, 10));
     o.adicionarItem(item("000002", 1, 20));
     o.adicionarItem(item("000003", 1.5, 30));
+    o.itens[2].LOTE = QStringLiteral("LOTE-2026-03-ABCDEFGHIJ-001");
     o.removerItem(1);
     ASSERT_EQ(o.itens.size(), 2);
     EXPECT_EQ(o.itens[1].ITEM, QStringLiteral("002"));
@@ -187,6 +188,8 @@ TEST_F(Orcamentos, RemoverItemRenumeraEReabreIntacto) {
     EXPECT_EQ(lido->cabecalho.CONDPAGTOCLIENTE, QStringLiteral("3X SEM JUROS"));
     EXPECT_EQ(lido->itens.size(), 2);
     EXPECT_EQ(lido->itens[1].QTDE, 1.5);
+    // the batch the item leaves from survives the save, for the posting to name it
+    EXPECT_EQ(lido->itens[1].LOTE, QStringLiteral("LOTE-2026-03-ABCDEFGHIJ-001"));
     ASSERT_EQ(lido->plano.size(), 3u);
     EXPECT_EQ(lido->plano[2].VALOR, o.plano[2].VALOR);
 
