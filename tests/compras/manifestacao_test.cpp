@@ -292,6 +292,17 @@ TEST_F(Manifestacao, EventosDeManifestacao) {
     EXPECT_THROW(compras::enviarManifestacao(modulo.Conexao, nfe, nt, kCnpj, TipoManifestacao::Confirmacao,
                                              QDateTime(QDate(2026, 12, 16), QTime(10, 30))),
                  nfe::Erro);
+
+    // an answer lost on the way: the user is told the event may have reached the authority
+    servidor.definirModo(teste::ServidorSefaz::Modo::FecharAposLer);
+    QString erro;
+    try {
+        compras::enviarManifestacao(modulo.Conexao, nfe, nt, kCnpj, TipoManifestacao::Confirmacao,
+                                    QDateTime(QDate(2026, 12, 16), QTime(10, 30)));
+    } catch (const nfe::Erro& e) {
+        erro = e.mensagem();
+    }
+    EXPECT_TRUE(erro.contains(u("pode ter chegado"))) << erro.toStdString();
     EXPECT_EQ(comprometido(u("select SIT_CONF from NOTAS_MANIFESTACAO where COD = %1").arg(nt.COD)), u("4"));
 }
 
