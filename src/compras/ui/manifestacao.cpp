@@ -2,10 +2,7 @@
 
 #include "compras/ui/importa_nfe.h"
 #include "core/dialogos.h"
-#include "core/erro.h"
 #include "core/modulo.h"
-#include "db/erro.h"
-#include "nfe/erro.h"
 #include "nfe_servicos/modulo_nfe.h"
 
 #include <QApplication>
@@ -44,16 +41,6 @@ QString situacaoTexto(const NotaManifestacao& n) {
     if (n.SIT_NF == QLatin1String("2"))
         return QStringLiteral("Nota Cancelada");
     return QStringLiteral("Sem Manifestação");
-}
-
-QString textoFalha(const std::exception& e) {
-    if (const auto* n = dynamic_cast<const nfe::Erro*>(&e))
-        return n->mensagem();
-    if (const auto* c = dynamic_cast<const core::Erro*>(&e))
-        return c->texto();
-    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
-        return d->texto();
-    return QString::fromLocal8Bit(e.what());
 }
 
 QPushButton* botao(const QString& texto, const char* nome) {
@@ -254,7 +241,7 @@ void TfrmManifestacao::enviarManifestacao() {
             carregar();
     } catch (const std::exception& e) {
         avisar(QString());
-        dlg.erro(QStringLiteral("Erro"), textoFalha(e));
+        dlg.erro(QStringLiteral("Erro"), textoFalhaManifestacao(e));
     }
 }
 
@@ -270,7 +257,7 @@ void TfrmManifestacao::downloadXml() {
         if (!r.status.isEmpty())
             avisar(r.status);
     } catch (const std::exception& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), textoFalha(e));
+        core::dialogos().erro(QStringLiteral("Erro"), textoFalhaManifestacao(e));
     }
 }
 
