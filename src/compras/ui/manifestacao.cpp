@@ -212,6 +212,8 @@ void TfrmManifestacao::enviarManifestacao() {
     const NotaManifestacao* n = atual();
     if (!n || n->CHAVE_NOTA.trimmed().isEmpty())
         return;
+    if (opMani->currentIndex() < 0)
+        return;
     const NotaManifestacao nota = *n;
     const auto tipo = static_cast<TipoManifestacao>(opMani->currentIndex());
     const DadosManifestacao& d = dadosManifestacao(tipo);
