@@ -193,10 +193,14 @@ void TfrmManifestacao::avisar(const QString& mensagem) {
 }
 
 void TfrmManifestacao::sincronizar() {
+    // one run queued at a time: a second press before it starts adds none
+    static bool agendada = false;
     core::Tfrmmodulo& m = core::frmmodulo();
-    if (m.EMSincronizacaoMani)
+    if (m.EMSincronizacaoMani || agendada)
         return;
+    agendada = true;
     QTimer::singleShot(0, qApp, [] {
+        agendada = false;
         core::Tfrmmodulo& mod = core::frmmodulo();
         ExecutarSincronizacao(mod, nfe::DUVoNFe1(mod), mod.sCNPJEmpresa, [](const QString& texto, bool ativos) {
             // the screen may be closed meanwhile: only the open one is told
