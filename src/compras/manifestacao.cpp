@@ -65,16 +65,6 @@ void gravarUltNSU(db::Transacao& t, const QString& cursor) {
     q.executar();
 }
 
-QString textoErro(const std::exception& e) {
-    if (const auto* n = dynamic_cast<const nfe::Erro*>(&e))
-        return n->mensagem();
-    if (const auto* c = dynamic_cast<const core::Erro*>(&e))
-        return c->texto();
-    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
-        return d->texto();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // The component's display and saving switches, as they were before a query.
 struct Chaves {
     nfe::TConfiguracoesNFe& c;
@@ -90,13 +80,23 @@ struct Chaves {
 
 }  // namespace
 
+QString textoFalhaManifestacao(const std::exception& e) {
+    if (const auto* n = dynamic_cast<const nfe::Erro*>(&e))
+        return n->mensagem();
+    if (const auto* c = dynamic_cast<const core::Erro*>(&e))
+        return c->texto();
+    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
+        return d->texto();
+    return QString::fromLocal8Bit(e.what());
+}
+
 bool configurarComponenteManifestacao(core::Tfrmmodulo& modulo) {
     if (modulo.EMSincronizacaoMani)
         return true;
     try {
         nfe::Inicia_NFe(nfe::DUVoNFe1(modulo));
     } catch (const std::exception& e) {
-        core::Logtxt(QStringLiteral("Configuração do componente NF-e: ") + textoErro(e));
+        core::Logtxt(QStringLiteral("Configuração do componente NF-e: ") + textoFalhaManifestacao(e));
         modulo.Conexao.desfazer();
         return false;
     }
@@ -349,7 +349,7 @@ ResultadoSincronizacao ExecutarSincronizacao(core::Tfrmmodulo& modulo, nfe::TDUV
         }
     } catch (const std::exception& e) {
         res.erro = true;
-        aviso(QStringLiteral("Erro na Sincronização... ") + textoErro(e).simplified(), true);
+        aviso(QStringLiteral("Erro na Sincronização... ") + textoFalhaManifestacao(e).simplified(), true);
         return res;
     }
     aviso(QStringLiteral("Sincronização Finalizada! (%1) Consultas Realizadas e ( %2 ) Notas Encontradas")

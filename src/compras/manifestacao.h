@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct NotaManifestacao {
     QString SIT_NF;
     QString SIT_CONF;
 };
+
+// The text of a failure of the component, the database or the program, as the user reads it.
+QString textoFalhaManifestacao(const std::exception& e);
 
 // The data module's NF-e component configured from the program's INI file (nfe::Inicia_NFe), except while a sync
 // is using it. False when that fails; the main connection is rolled back then.

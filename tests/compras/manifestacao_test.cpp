@@ -6,6 +6,8 @@
 #include "nfe/erro.h"
 #include "nfe/fuso_horario.h"
 #include "nfe_servicos/componente.h"
+#include "nfe_servicos/modulo_nfe.h"
+#include "core/configuracao_local.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/distribuicao_teste.h"
@@ -292,6 +294,17 @@ TEST_F(Manifestacao, EventosDeManifestacao) {
     EXPECT_THROW(compras::enviarManifestacao(modulo.Conexao, nfe, nt, kCnpj, TipoManifestacao::Confirmacao,
                                              QDateTime(QDate(2026, 12, 16), QTime(10, 30))),
                  nfe::Erro);
+
+    // an answer lost on the way: the user is told the event may have reached the authority
+    servidor.definirModo(teste::ServidorSefaz::Modo::FecharAposLer);
+    QString erro;
+    try {
+        compras::enviarManifestacao(modulo.Conexao, nfe, nt, kCnpj, TipoManifestacao::Confirmacao,
+                                    QDateTime(QDate(2026, 12, 16), QTime(10, 30)));
+    } catch (const nfe::Erro& e) {
+        erro = e.mensagem();
+    }
+    EXPECT_TRUE(erro.contains(u("pode ter chegado"))) << erro.toStdString();
     EXPECT_EQ(comprometido(u("select SIT_CONF from NOTAS_MANIFESTACAO where COD = %1").arg(nt.COD)), u("4"));
 }
 
@@ -425,6 +438,31 @@ TEST_F(Manifestacao, CamadaDeDownloadPorChave) {
         EXPECT_EQ(lido.pasta, c.esperado.pasta);
         EXPECT_EQ(compras::portaProxy(lido.proxyPort), c.porta);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The screens configure the data module's component from the program's INI file, except while a sync uses it; a
+// file that cannot be applied is reported and changes nothing.
+TEST_F(Manifestacao, ConfiguracaoDoComponenteDoModulo) {
+    auto& c = nfe::DUVoNFe1(modulo).Configuracoes();
+    auto gravar = [](const QByteArray& texto) {
+        QFile f(core::arquivoIniPrograma());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    gravar("[WebService]\r\nUF=PE\r\n");
+    modulo.EMSincronizacaoMani = true;
+    EXPECT_TRUE(compras::configurarComponenteManifestacao(modulo));
+    EXPECT_EQ(c.WebServices.UF(), u("SP"));
+    modulo.EMSincronizacaoMani = false;
+    EXPECT_TRUE(compras::configurarComponenteManifestacao(modulo));
+    EXPECT_EQ(c.WebServices.UF(), u("PE"));
+    gravar("[WebService]\r\nUF=XX\r\n");
+    EXPECT_FALSE(compras::configurarComponenteManifestacao(modulo));
+    EXPECT_EQ(c.WebServices.UF(), u("PE"));
 }
 
 }  // namespace

@@ -2,10 +2,7 @@
 
 #include "compras/ui/importa_nfe.h"
 #include "core/dialogos.h"
-#include "core/erro.h"
 #include "core/modulo.h"
-#include "db/erro.h"
-#include "nfe/erro.h"
 #include "nfe_servicos/modulo_nfe.h"
 
 #include <QApplication>
@@ -44,16 +41,6 @@ QString situacaoTexto(const NotaManifestacao& n) {
     if (n.SIT_NF == QLatin1String("2"))
         return QStringLiteral("Nota Cancelada");
     return QStringLiteral("Sem Manifestação");
-}
-
-QString textoFalha(const std::exception& e) {
-    if (const auto* n = dynamic_cast<const nfe::Erro*>(&e))
-        return n->mensagem();
-    if (const auto* c = dynamic_cast<const core::Erro*>(&e))
-        return c->texto();
-    if (const auto* d = dynamic_cast<const db::Erro*>(&e))
-        return d->texto();
-    return QString::fromLocal8Bit(e.what());
 }
 
 QPushButton* botao(const QString& texto, const char* nome) {
@@ -206,10 +193,14 @@ void TfrmManifestacao::avisar(const QString& mensagem) {
 }
 
 void TfrmManifestacao::sincronizar() {
+    // one run queued at a time: a second press before it starts adds none
+    static bool agendada = false;
     core::Tfrmmodulo& m = core::frmmodulo();
-    if (m.EMSincronizacaoMani)
+    if (m.EMSincronizacaoMani || agendada)
         return;
+    agendada = true;
     QTimer::singleShot(0, qApp, [] {
+        agendada = false;
         core::Tfrmmodulo& mod = core::frmmodulo();
         ExecutarSincronizacao(mod, nfe::DUVoNFe1(mod), mod.sCNPJEmpresa, [](const QString& texto, bool ativos) {
             // the screen may be closed meanwhile: only the open one is told
@@ -224,6 +215,8 @@ void TfrmManifestacao::sincronizar() {
 void TfrmManifestacao::enviarManifestacao() {
     const NotaManifestacao* n = atual();
     if (!n || n->CHAVE_NOTA.trimmed().isEmpty())
+        return;
+    if (opMani->currentIndex() < 0)
         return;
     const NotaManifestacao nota = *n;
     const auto tipo = static_cast<TipoManifestacao>(opMani->currentIndex());
@@ -254,7 +247,7 @@ void TfrmManifestacao::enviarManifestacao() {
             carregar();
     } catch (const std::exception& e) {
         avisar(QString());
-        dlg.erro(QStringLiteral("Erro"), textoFalha(e));
+        dlg.erro(QStringLiteral("Erro"), textoFalhaManifestacao(e));
     }
 }
 
@@ -270,7 +263,7 @@ void TfrmManifestacao::downloadXml() {
         if (!r.status.isEmpty())
             avisar(r.status);
     } catch (const std::exception& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), textoFalha(e));
+        core::dialogos().erro(QStringLiteral("Erro"), textoFalhaManifestacao(e));
     }
 }
 
