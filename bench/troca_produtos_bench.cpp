@@ -6,7 +6,7 @@
 //   beside the same updates and inserts made by statements prepared once
 //   through the engine's own interface in one transaction (budget 2x).
 //
-//   bench_troca_produtos [pairs=5]
+//   bench_troca_produtos [pairs=5] [exportacao|importacao]
 #include "comando_direto.h"
 #include "motor_direto.h"
 #include "produtos_troca/exportacao_produtos.h"
@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QString so = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
     bench::Motor m;
     using produtos_troca::ArquivoTroca;
     const produtos_troca::LayoutTroca& layout = produtos_troca::layoutTroca(ArquivoTroca::Produto);
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
     for (const auto& c : layout.campos)
         colunas << QString::fromLatin1(c.coluna);
 
-    {
+    if (so.isEmpty() || so == QLatin1String("exportacao")) {
         teste::BancoTeste banco;
         db::Conexao c{db::Modo::Explicito};
         c.abrir(banco.parametros());
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
                     n, mp, mr, mp / mr, mp <= 3000 ? "dentro" : "ACIMA");
     }
 
-    {
+    if (so.isEmpty() || so == QLatin1String("importacao")) {
         // the file: 50,000 products exported from a database that has them all;
         // the database imported into has the first half
         teste::BancoTeste origem, banco;

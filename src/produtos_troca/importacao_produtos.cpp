@@ -186,15 +186,24 @@ QStringList colunas(const LayoutTroca& l, const QStringList& sem = {}) {
     return r;
 }
 
-std::vector<QVariant> valores(const QString& linha, const LayoutTroca& l, const QStringList& cols) {
-    std::vector<QVariant> v;
-    v.reserve(cols.size());
-    for (const QString& c : cols) {
-        const CampoTroca& campo = l.campo(c.toLatin1().constData());
-        v.push_back(valorCampo(textoCampo(linha, campo), campo));
+// The fields of some columns of a layout, looked up once for a whole file.
+class Campos {
+public:
+    Campos(const LayoutTroca& l, const QStringList& cols) {
+        for (const QString& c : cols)
+            campos_.push_back(&l.campo(c.toLatin1().constData()));
     }
-    return v;
-}
+    std::vector<QVariant> valores(const QString& linha) const {
+        std::vector<QVariant> v;
+        v.reserve(campos_.size());
+        for (const CampoTroca* c : campos_)
+            v.push_back(valorCampo(textoCampo(linha, *c), *c));
+        return v;
+    }
+
+private:
+    std::vector<const CampoTroca*> campos_;
+};
 
 const QStringList kProdutoAtualiza = {
     QStringLiteral("CODBARRA"), QStringLiteral("PRODUTO"), QStringLiteral("NOTAFISCAL"),
@@ -285,7 +294,12 @@ private:
                    QStringLiteral("coalesce(cast(:P%1 as timestamp), DATA_PROMOCAO)"),
                    QStringLiteral("coalesce(cast(:P%1 as timestamp), FIM_PROMOCAO)")});
         const QStringList inclui = colunas(l, {QStringLiteral("ESTOQUEMINIMO")});
+        const Campos camposAtualiza(l, kProdutoAtualiza), camposPromocao(l, kPromocao), camposInclui(l, inclui);
         const CampoTroca& promocao = l.campo("PRECO_PROMOCAO");
+        const qsizetype iCodigo = inclui.indexOf(QStringLiteral("CODIGO")), iEstoque = inclui.indexOf(QStringLiteral("ESTOQUE"));
+        std::vector<qsizetype> iPromocao;
+        for (const QString& c : kPromocao)
+            iPromocao.push_back(inclui.indexOf(c));
         for (size_t i = 0; i < linhas.size(); ++i) {
             const QString ln = lerLinhaArquivo(linhas[i]);
             linha(l.nomeArquivo, static_cast<int>(i + 1), [&] {
@@ -293,8 +307,8 @@ private:
                 if (chave.trimmed().isEmpty())
                     return;
                 const bool semPromocao = textoCampo(ln, promocao) == QLatin1String("000000000000000000");
-                std::vector<QVariant> v = valores(ln, l, kProdutoAtualiza);
-                std::vector<QVariant> p = valores(ln, l, kPromocao);
+                std::vector<QVariant> v = camposAtualiza.valores(ln);
+                std::vector<QVariant> p = camposPromocao.valores(ln);
                 if (semPromocao)
                     p = {QVariant(0.0), QVariant(), QVariant()};
                 v.insert(v.end(), p.begin(), p.end());
@@ -302,16 +316,12 @@ private:
                     mostrar(t, true, ln);
                 } else {
                     mostrar(t, false, ln);
-                    std::vector<QVariant> n = valores(ln, l, inclui);
-                    for (int k = 0; k < inclui.size(); ++k) {
-                        const QString& col = inclui.at(k);
-                        if (col == QLatin1String("CODIGO"))
-                            n[k] = chave.trimmed();
-                        else if (col == QLatin1String("ESTOQUE"))
-                            n[k] = 0.0;  // a new product starts without stock, whatever the file says
-                        else if (semPromocao && kPromocao.contains(col))
+                    std::vector<QVariant> n = camposInclui.valores(ln);
+                    n[iCodigo] = chave.trimmed();
+                    n[iEstoque] = 0.0;  // a new product starts without stock, whatever the file says
+                    if (semPromocao)
+                        for (qsizetype k : iPromocao)
                             n[k] = QVariant();
-                    }
                     e.incluirLinha(n);
                 }
                 ++r_.linhasGravadas;
@@ -323,6 +333,7 @@ private:
         const QStringList atualiza = colunas(l, {QStringLiteral("CODIGO")});
         const QStringList inclui = colunas(l);
         Escrita e(c_, l.tabela, atualiza, inclui);
+        const Campos camposAtualiza(l, atualiza), camposInclui(l, inclui);
         const CampoTroca& nome = l.campo("NOME");
         for (size_t i = 0; i < linhas.size(); ++i) {
             const QString ln = lerLinhaArquivo(linhas[i]);
@@ -330,14 +341,14 @@ private:
                 const QString chave = chaveDe(ln);
                 if (chave.trimmed().isEmpty())
                     return;
-                if (e.atualizarLinha(valores(ln, l, atualiza), chave)) {
+                if (e.atualizarLinha(camposAtualiza.valores(ln), chave)) {
                     mostrar(t, true, ln);
                 } else {
                     // a client not registered comes in only with a name
                     if (textoCampo(ln, nome).isEmpty())
                         return;
                     mostrar(t, false, ln);
-                    std::vector<QVariant> n = valores(ln, l, inclui);
+                    std::vector<QVariant> n = camposInclui.valores(ln);
                     n[0] = chave.trimmed();
                     e.incluirLinha(n);
                 }
@@ -349,6 +360,7 @@ private:
     void mensagens(const LayoutTroca& l, const std::vector<QByteArray>& linhas) {
         const QStringList obs = colunas(l, {QStringLiteral("CODIGO")});
         Escrita e(c_, l.tabela, obs, {});
+        const Campos camposObs(l, obs);
         for (size_t i = 0; i < linhas.size(); ++i) {
             const QString ln = lerLinhaArquivo(linhas[i]);
             linha(l.nomeArquivo, static_cast<int>(i + 1), [&] {
@@ -356,7 +368,7 @@ private:
                 if (chave.trimmed().isEmpty())
                     return;
                 // no insertion: the notes of a client not registered are passed over
-                if (e.atualizarLinha(valores(ln, l, obs), chave)) {
+                if (e.atualizarLinha(camposObs.valores(ln), chave)) {
                     a_.mostrarItem(QStringLiteral("Atualizando ") + ln.mid(19, 60));
                     ++r_.linhasGravadas;
                 }
@@ -367,13 +379,14 @@ private:
     void registros(const TextosPasso& t, const LayoutTroca& l, const std::vector<QByteArray>& linhas) {
         const QStringList todas = colunas(l);
         Escrita e(c_, l.tabela, todas, todas);
+        const Campos campos(l, todas);
         for (size_t i = 0; i < linhas.size(); ++i) {
             const QString ln = lerLinhaArquivo(linhas[i]);
             linha(l.nomeArquivo, static_cast<int>(i + 1), [&] {
                 const QString chave = chaveDe(ln);
                 if (chave.trimmed().isEmpty())
                     return;
-                std::vector<QVariant> v = valores(ln, l, todas);
+                std::vector<QVariant> v = campos.valores(ln);
                 v[0] = chave.trimmed();
                 if (e.atualizarLinha(v, chave)) {
                     mostrar(t, true, ln);

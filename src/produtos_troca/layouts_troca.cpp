@@ -277,7 +277,12 @@ QString textoValor(const QVariant& valor, TipoColuna tipo) {
     case TipoColuna::Inteiro:
         return QString::number(valor.toLongLong());
     case TipoColuna::Real: {
-        QString t = core::FloatToStr(valor.toDouble());
+        const double d = valor.toDouble();
+        // whole numbers (stocks, flags, most quantities) have one text whatever the formats; no need to go
+        // through the fifteen digits
+        if (d == std::trunc(d) && std::abs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        QString t = core::FloatToStr(d);
         // the files always carry a decimal comma, whatever the process formats say
         for (QChar& c : t)
             if (c == QLatin1Char('.'))
@@ -294,12 +299,14 @@ QString textoValor(const QVariant& valor, TipoColuna tipo) {
 }
 
 QString montarLinha(const LayoutTroca& layout, const std::vector<QVariant>& valores) {
+    static const QString kZero = QStringLiteral("0"), kEspaco = QStringLiteral(" "), kE = QStringLiteral("E"),
+                         kD = QStringLiteral("D");
     QString linha;
     linha.reserve(layout.comprimento);
     for (size_t i = 0; i < layout.campos.size(); ++i) {
         const CampoTroca& c = layout.campos[i];
         linha += core::texto_justifica(i < valores.size() ? textoValor(valores[i], c.tipo) : QString(), c.largura,
-                                       QString(QLatin1Char(c.preenchimento)), QString(QLatin1Char(c.alinhamento)));
+                                       c.preenchimento == '0' ? kZero : kEspaco, c.alinhamento == 'E' ? kE : kD);
     }
     return linha;
 }
