@@ -60,7 +60,9 @@ std::optional<QString> servicoDaLinha(db::Conexao& conexao, NotaSaida& nota, int
     l.complemento.clear();
     l.unitario = s->VALOR;
     l.qtde = 1;
-    recalcularServicos(nota);
+    db::Consulta crt(conexao, QStringLiteral("select CRT from c000004 where CODIGO = :C"));
+    crt.param(QStringLiteral("C"), nota.codfilial);
+    recalcularServicos(nota, crt.proxima() && crt.texto(QStringLiteral("CRT")).trimmed() == QLatin1String("1"));
     return std::nullopt;
 }
 

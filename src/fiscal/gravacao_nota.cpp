@@ -26,6 +26,7 @@ QVariant textoOuNulo(const QString& t) { return t.isEmpty() ? QVariant() : QVari
 // the model before it writes.
 struct Contexto {
     bool substituto = false, simples = false;
+    bool porCsosn = false;  // CRT 1: the items' CSOSN says how their ICMS goes
     double aliquotaCredito = 0;  // the store's ISS column
     bool baixarPorConfiguracao = false;
     QString nomeCliente, regiaoCliente;
@@ -42,12 +43,13 @@ QString textoDe(db::Conexao& conexao, const QString& sql, const QString& chave, 
 Contexto lerContexto(db::Conexao& conexao, const NotaSaida& nota) {
     Contexto c;
     {
-        db::Consulta q(conexao, QStringLiteral("select SUBSTITUTO_TRIBUTARIO, OPTANTE_SIMPLES, ISS from c000004 "
+        db::Consulta q(conexao, QStringLiteral("select SUBSTITUTO_TRIBUTARIO, OPTANTE_SIMPLES, CRT, ISS from c000004 "
                                                "where CODIGO = :C"));
         q.param(QStringLiteral("C"), nota.codfilial);
         if (q.proxima()) {
             c.substituto = q.texto(QStringLiteral("SUBSTITUTO_TRIBUTARIO")).trimmed() == QLatin1String("S");
             c.simples = q.texto(QStringLiteral("OPTANTE_SIMPLES")).trimmed() == QLatin1String("S");
+            c.porCsosn = q.texto(QStringLiteral("CRT")).trimmed() == QLatin1String("1");
             c.aliquotaCredito = q.real(QStringLiteral("ISS"));
         }
     }
@@ -107,7 +109,7 @@ void prepararCabecalho(NotaSaida& n, const Contexto& c, bool nova) {
     if (!n.itens.empty()) {
         if (nova || !n.nfeSituacao)
             n.nfeSituacao = 3;
-        fecharTotais(n, c.substituto);
+        fecharTotais(n, c.substituto, c.porCsosn);
         if (c.simples) {
             const auto t = textosSimples(n, c.aliquotaCredito);
             for (int k = 0; k < 4; ++k)

@@ -40,6 +40,16 @@ Moeda espalhar(NotaSaida& nota, Moeda desconto, Moeda soma) {
     return aplicado;
 }
 
+// The ST this sale charges: an item whose ICMS was charged by substitution
+// earlier keeps its amounts as the retained tax the NF-e reports, which no
+// header sum and no total may take again.
+Moeda stCobrada(const NotaSaida& nota, bool porCsosn) {
+    Moeda s;
+    for (const auto& item : nota.itens)
+        if (!stRetida(item, porCsosn)) s += item.icmsSub;
+    return s;
+}
+
 Moeda acrescimos(const NotaSaida& nota) {
     return nota.frete + nota.seguro + nota.outrasDespesas + nota.valorTotalIpi + nota.valorTotalIpiDev;
 }
@@ -56,6 +66,14 @@ Duplicata novaDuplicata(const NotaSaida& nota, int n, QDate vencimento, Moeda va
 }
 
 }  // namespace
+
+bool stRetida(const ItemNota& item, bool porCsosn) {
+    if (porCsosn) return item.csosn.left(3) == QLatin1String("500");
+    // the CST's first character is the origin, as the NF-e reads it
+    bool ok = false;
+    const int cst = item.cst.mid(1, 3).trimmed().toInt(&ok);
+    return ok && cst == 60;
+}
 
 Moeda totalDigitado(const NotaSaida& nota) {
     return nota.valorProdutos + nota.servicosTotal - nota.desconto + acrescimos(nota);
@@ -83,7 +101,7 @@ ResultadoRateio ratearDesconto(NotaSaida& nota) {
     return r;
 }
 
-void totalizarNota(NotaSaida& nota, const ResultadoRateio& rateio, bool lojaSubstituta) {
+void totalizarNota(NotaSaida& nota, const ResultadoRateio& rateio, bool lojaSubstituta, bool porCsosn) {
     const auto n = static_cast<int>(nota.itens.size());
     const bool comPeso = std::any_of(nota.itens.begin(), nota.itens.end(),
                                      [](const ItemNota& i) { return i.pesoBruto + i.pesoLiquido > 0; });
@@ -109,8 +127,10 @@ void totalizarNota(NotaSaida& nota, const ResultadoRateio& rateio, bool lojaSubs
             if (item.baseCalculo > Moeda{}) nota.baseCalculo += base;
             if (item.valorIcms > Moeda{}) nota.valorIcms += (base * item.aliquotaIcms / 100.0).arredondar(2);
         }
-        nota.baseSub += item.baseSub;
-        nota.icmsSub += item.icmsSub;
+        if (!stRetida(item, porCsosn)) {
+            nota.baseSub += item.baseSub;
+            nota.icmsSub += item.icmsSub;
+        }
         nota.valorTotalIpi += item.valorIpi;
         nota.valorTotalIpiDev += item.ipiDevolvido;
     }
@@ -130,10 +150,10 @@ void totalizarNota(NotaSaida& nota, const ResultadoRateio& rateio, bool lojaSubs
     nota.totalNota = nota.totalNota.arredondar(2);
 }
 
-void fecharTotais(NotaSaida& nota, bool lojaSubstituta) {
+void fecharTotais(NotaSaida& nota, bool lojaSubstituta, bool porCsosn) {
     nota.descontoItem = Moeda{};
     const auto rateio = ratearDesconto(nota);
-    totalizarNota(nota, rateio, lojaSubstituta);
+    totalizarNota(nota, rateio, lojaSubstituta, porCsosn);
 }
 
 ClasseSimples classeSimples(const NotaSaida& nota) {
@@ -169,14 +189,14 @@ std::array<QString, 4> textosSimples(const NotaSaida& nota, double aliquotaCredi
     return inf;
 }
 
-void recalcularServicos(NotaSaida& nota) {
+void recalcularServicos(NotaSaida& nota, bool porCsosn) {
     nota.servicosTotal = Moeda{};
     for (auto& linha : nota.servicos) {
         linha.total = (linha.unitario * linha.qtde).arredondar(2);
         nota.servicosTotal += linha.total;
     }
     if (nota.aliquotaIss > 0) nota.servicosIss = (nota.servicosTotal * nota.aliquotaIss / 100.0).arredondar(2);
-    nota.totalNota = nota.valorProdutos + acrescimos(nota) + nota.icmsSub + nota.servicosTotal - nota.desconto;
+    nota.totalNota = nota.valorProdutos + acrescimos(nota) + stCobrada(nota, porCsosn) + nota.servicosTotal - nota.desconto;
 }
 
 void duplicatasPorCondicao(NotaSaida& nota, const std::vector<ParcelaPlano>& plano) {

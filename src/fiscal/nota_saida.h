@@ -163,17 +163,25 @@ struct ResultadoRateio {
 // none. Each item's total becomes qtde × unitario − its share.
 ResultadoRateio ratearDesconto(NotaSaida& nota);
 
+// Whether the item's ICMS was charged by substitution earlier (CST 60, or
+// CSOSN 500 where the store's regime reads the CSOSN: CRT 1). Its BASE_SUB and
+// ICMS_SUB are then the retained tax the NF-e reports (vBCSTRet, vICMSSTRet):
+// this sale does not charge them, so they stay out of the header's ST and of
+// the total, as they stay out of the NF-e's vST and vNF.
+bool stRetida(const ItemNota& item, bool porCsosn);
+
 // The header totals rebuilt from the items as they stand after the
 // apportionment: weights (only when an item carries one), exempt amount, ICMS
 // (nothing for a tax-substitute store; else freight, insurance and other
 // expenses shared evenly over the items, counted on those with a base),
-// ST, IPI, returned IPI, the item count, products value, discount and total,
-// both rounded to cents.
-void totalizarNota(NotaSaida& nota, const ResultadoRateio& rateio, bool lojaSubstituta);
+// ST (without the retained, stRetida), IPI, returned IPI, the item count,
+// products value, discount and total, both rounded to cents. `porCsosn`: the
+// store's CRT is 1.
+void totalizarNota(NotaSaida& nota, const ResultadoRateio& rateio, bool lojaSubstituta, bool porCsosn = false);
 
 // The save's amount steps in its order: the header's per-item discount is
 // cleared, the discount apportioned, the header totals rebuilt.
-void fecharTotais(NotaSaida& nota, bool lojaSubstituta);
+void fecharTotais(NotaSaida& nota, bool lojaSubstituta, bool porCsosn = false);
 
 // The Simples Nacional class of the invoice: a CSOSN 101 item gives the credit
 // class, else a 201 item the class without credit.
@@ -185,8 +193,9 @@ std::array<QString, 4> textosSimples(const NotaSaida& nota, double aliquotaCredi
 
 // Line totals, the services total and the ISS (only when the rate is above 0;
 // the ISS never enters the invoice total), then the invoice total with the
-// services in it.
-void recalcularServicos(NotaSaida& nota);
+// services in it and the ST the items charge (the retained left out, as
+// totalizarNota does).
+void recalcularServicos(NotaSaida& nota, bool porCsosn = false);
 
 // The duplicates from a payment condition's plan: instalment r due `dias`
 // after the emission, worth its percentage of the total plus its interest,

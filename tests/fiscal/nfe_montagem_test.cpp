@@ -175,7 +175,8 @@ public:
     // Saved as the invoice screen saves it; the payment in cash unless told.
     QString gravar(NotaSaida n, std::function<void(fiscal::PagamentoNota&)> pagar = {}) {
         NotaSaida totais = n;
-        fiscal::fecharTotais(totais, false);
+        db::Consulta crt(c, u("select CRT from c000004 where CODIGO = '000001'"));
+        fiscal::fecharTotais(totais, false, crt.proxima() && crt.texto(u("CRT")).trimmed() == u("1"));
         fiscal::GravacaoNota g;
         g.numeroMostrado = n.numero.toLongLong();
         fiscal::PagamentoGravado p;
@@ -359,7 +360,7 @@ TEST_F(MontagemNFeTeste, ConjuntoDeNotasPassaRegrasEsquemaEAssinatura) {
                  n.itens.back().csosn = QString::fromLatin1(csosn);
              }
              n.itens.back().baseCalculo = m("40.80"), n.itens.back().aliquotaIcms = 18;
-             n.itens[2].baseSub = m("60"), n.itens[2].icmsSub = Moeda();
+             n.itens[2].baseSub = m("60"), n.itens[2].icmsSub = m("10.80");
              return n;
          },
          {},
@@ -372,6 +373,33 @@ TEST_F(MontagemNFeTeste, ConjuntoDeNotasPassaRegrasEsquemaEAssinatura) {
              EXPECT_EQ(um(a, u("//n:det[4]/n:imposto/n:ICMS/*/n:pRedBC")), u("20.0000"));
              EXPECT_EQ(um(a, u("//n:det[4]/n:imposto/n:ICMS/*/n:vBC")), u("40.80"));
              EXPECT_EQ(um(a, u("//n:det[4]/n:imposto/n:ICMS/*/n:vICMS")), u("7.34"));
+             // The 500 item's ST was retained earlier: never charged again.
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vNF")), u("204.00"));
+         }},
+        {"ST retida (CST 60) ao lado de ST cobrada (CST 10), para revenda",
+         [](MontagemNFeTeste& t) {
+             // a contributor buying to resell: the file carries the retained values
+             t.sql(u("insert into c000007 (CODIGO, NOME, TIPO, SITUACAO, CPF, RG, CEP, ENDERECO, NUMERO, BAIRRO, "
+                     "CIDADE, UF, COD_MUNICIPIO_IBGE, CODREGIAO) values ('000007', 'MERCADO REVENDA LTDA', 2, 1, "
+                     "'11.444.777/0001-61', '110042490114', '01001-000', 'RUA A', '1', 'CENTRO', 'SAO PAULO', "
+                     "'SP', '3550308', '000001')"));
+         },
+         [](MontagemNFeTeste& t) {
+             NotaSaida n = t.nova("000007");
+             n.itens.push_back(item("000002", 1, "50", "010"));
+             n.itens.back().baseSub = m("70"), n.itens.back().icmsSub = m("3.60"), n.itens.back().margemAgregada = 40;
+             n.itens.push_back(item("000001", 2, "100", "060", 0));
+             n.itens.back().baseSub = m("280"), n.itens.back().icmsSub = m("50.40");
+             return n;
+         },
+         {},
+         [](const QString& a) {
+             EXPECT_EQ(xpath(a, u("//n:det/n:imposto/n:ICMS/*/n:CST")), (QStringList{u("10"), u("60")}));
+             EXPECT_EQ(um(a, u("//n:det[2]/n:imposto/n:ICMS/*/n:vBCSTRet")), u("280.00"));
+             EXPECT_EQ(um(a, u("//n:det[2]/n:imposto/n:ICMS/*/n:vICMSSTRet")), u("50.40"));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vBCST")), u("70.00"));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vST")), u("3.60"));
+             EXPECT_EQ(um(a, u("//n:ICMSTot/n:vNF")), u("253.60"));
          }},
         {"regime 2: CST sem os valores de ST",
          [](MontagemNFeTeste& t) { t.sql(u("update c000004 set CRT = '2' where CODIGO = '000001'")); },

@@ -133,6 +133,55 @@ TEST(NotaSaida, IcmsDoCabecalho) {
     }
 }
 
+// ST charged earlier (CST 60, or CSOSN 500 where the regime reads the CSOSN)
+// is the retained tax the NF-e reports: it stays on its item and out of the
+// header's ST and of the total, so the stored total is the NF-e's vNF. The
+// regime decides which code is read.
+TEST(NotaSaida, StRetidaForaDoTotal) {
+    struct Caso {
+        const char* nome;
+        bool porCsosn;
+        const char *cst1, *csosn1, *cst2, *csosn2;
+        double baseSub, icmsSub, total;
+    };
+    // item 1: 100 with ST base 140 and ST 7.20; item 2: 50 with ST base 70 and ST 3.60
+    const std::vector<Caso> casos = {
+        {"CST 10 charges, CST 60 retained", false, "010", "", "060", "", 140, 7.2, 157.2},
+        {"origin 2 before the 60", false, "010", "", "260", "", 140, 7.2, 157.2},
+        {"CSOSN 202 charges, 500 retained", true, "", "202", "", "500", 140, 7.2, 157.2},
+        {"CRT 1 reads the CSOSN, not a CST 60 beside it", true, "060", "202", "060", "500", 140, 7.2, 157.2},
+        {"CRT 3 reads the CST, not a CSOSN 500 beside it", false, "010", "500", "060", "202", 140, 7.2, 157.2},
+        {"nothing retained", false, "010", "", "070", "", 210, 10.8, 160.8},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto i1 = item(100);
+        i1.cst = QString::fromLatin1(c.cst1), i1.csosn = QString::fromLatin1(c.csosn1);
+        i1.baseSub = m(140), i1.icmsSub = m(7.2);
+        auto i2 = item(50);
+        i2.cst = QString::fromLatin1(c.cst2), i2.csosn = QString::fromLatin1(c.csosn2);
+        i2.baseSub = m(70), i2.icmsSub = m(3.6);
+        for (const bool porItem : {false, true}) {
+            auto n = nota({i1, i2}, porItem, 0);
+            fiscal::fecharTotais(n, false, c.porCsosn);
+            EXPECT_EQ(n.baseSub, m(c.baseSub));
+            EXPECT_EQ(n.icmsSub, m(c.icmsSub));
+            EXPECT_EQ(n.totalNota, m(c.total));
+            EXPECT_EQ(n.itens[1].baseSub, m(70));
+            EXPECT_EQ(n.itens[1].icmsSub, m(3.6));
+        }
+        // A services line recomputes the total from the items, even over a
+        // header that still holds the retained tax as it was stored before.
+        auto n = nota({i1, i2}, false, 0);
+        fiscal::fecharTotais(n, false, c.porCsosn);
+        n.icmsSub = m(10.8);
+        n.servicos[0].qtde = 1;
+        n.servicos[0].unitario = m(20);
+        fiscal::recalcularServicos(n, c.porCsosn);
+        EXPECT_EQ(n.totalNota, m(c.total + 20));
+    }
+}
+
 TEST(NotaSaida, PesosDosItensOuOsDigitados) {
     auto semPeso = nota({item(10)}, false, 0);
     semPeso.pesoBruto = 7;
