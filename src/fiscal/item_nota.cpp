@@ -176,6 +176,7 @@ ItemNota itemDoProduto(const ProdutoNota& p, const ContextoItem& c, const QStrin
     i.cst = p.cst;
     i.csosn = p.csosn;
     i.qtde = 1;
+    i.ipiCst = -1;  // no IPI situation chosen
     i.unitario = c.custo ? p.precoCusto : p.precoVenda;
     i.subtotal = i.total = i.unitario;
     if (p.piscofins == QLatin1String("S")) {

@@ -43,6 +43,7 @@ protected:
                  "'000001'",
                  "insert into c000030 (CFOP, NATUREZA, TIPO) values ('5102', 'VENDA DE MERCADORIA', '2')",
                  "insert into c000083 (CODIGO, SITUACAO) values ('000', 'TRIBUTADA INTEGRALMENTE')",
+                 "update or insert into CSOSN (CODIGO, DESCRICAO) values ('102', 'SEM CRÉDITO') matching (CODIGO)",
                  "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, CST, CSOSN, ALIQUOTA) "
                  "values ('000123', '7891000100103', 'ARROZ TIPO 1', 'UN', 0, 10, '000', '102', 18)",
                  "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, CST, CSOSN, "
@@ -144,6 +145,8 @@ TEST_F(ItemNotaTela, IncluiTresItensEAltera) {
         digitar(t.ed_produto, QStringLiteral("camisa"));
         EXPECT_EQ(titulo, QStringLiteral("Grades Disponíveis"));
         EXPECT_EQ(t.ed_grade->text(), QStringLiteral("M"));
+        EXPECT_EQ(t.ed_nome_csosn->text(), QStringLiteral("SEM CRÉDITO"));
+        EXPECT_EQ(t.cb_cstipi->currentIndex(), -1);
         digitar(t.ed_qtde, QStringLiteral("2"));
         QTest::keyClick(t.focusWidget(), Qt::Key_F2);
     }

@@ -586,7 +586,6 @@ bool TfrmNotaFiscal_Item2::localizarProduto() {
     mostrar();
     ed_produto->setText(p.produto);
     ed_estoque->setText(textoNumero(p.estoque, 3));
-    ed_margem_agregada->setText(textoNumero(p.margemAgregada, 2));
     ed_descontop->setText(textoNumero(0, 2));
     ed_nome_cst->setText(produtos::descricaoCst(c, item_.cst).value_or(QString()));
     ed_nome_csosn->setText(descricaoCsosn(c, item_.csosn).value_or(QString()));
