@@ -182,6 +182,41 @@ TEST_F(ItemNotaTela, IncluiTresItensEAltera) {
     EXPECT_EQ(n.totalNota, m("1010"));
 }
 
+// A typed serial in stock takes its product and itself with no picker;
+// leaving a picker without a choice leaves the item without serial or grid.
+TEST_F(ItemNotaTela, SerialDigitadoEPickerCancelado) {
+    NotaSaida n = nota();
+    {
+        TfrmNotaFiscal_Item2 t(n, -1);
+        ativar(t);
+        digitar(t.ed_produto, QStringLiteral("SN-001"));
+        EXPECT_EQ(t.ed_codigo->text(), QStringLiteral("000300"));
+        EXPECT_EQ(t.ed_serial->text(), QStringLiteral("SN-001"));
+    }
+    for (const char* texto : {"000300", "000200"}) {
+        SCOPED_TRACE(texto);
+        TfrmNotaFiscal_Item2 t(n, -1);
+        ativar(t);
+        QString titulo;
+        QTimer::singleShot(0, [&titulo] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                titulo = w->windowTitle();
+                QTest::keyClick(w, Qt::Key_Escape);
+            }
+        });
+        digitar(t.ed_produto, QString::fromLatin1(texto));
+        EXPECT_FALSE(titulo.isEmpty());
+        EXPECT_EQ(t.ed_codigo->text(), QString::fromLatin1(texto));
+        EXPECT_TRUE(t.ed_serial->text().isEmpty());
+        EXPECT_TRUE(t.ed_grade->text().isEmpty());
+        QTest::keyClick(t.focusWidget(), Qt::Key_F2);
+        ASSERT_FALSE(n.itens.empty());
+        EXPECT_TRUE(n.itens.back().serial.isEmpty());
+        EXPECT_TRUE(n.itens.back().codGrade.isEmpty());
+    }
+    EXPECT_TRUE(mensagens().isEmpty());
+}
+
 // Each message of the item entry, word for word; Esc afterwards leaves the
 // invoice as it was.
 TEST_F(ItemNotaTela, MensagensDeixamANotaComoEstava) {
