@@ -11,7 +11,7 @@ namespace {
 const QString kSelecao = QStringLiteral(
     "select n.CODIGO, n.NUMERO, n.MOVIMENTO, n.DATA, n.CODCLIENTE, c.NOME, n.MODELO_NF, n.SERIE_NF, n.CFOP, "
     "n.TOTAL_NOTA, n.DESCONTO, n.DESCONTO_ITEM, n.BASE_CALCULO, n.VALOR_ICMS, n.SITUACAO, n.NFE_SITUACAO, "
-    "n.CODFILIAL, f.FILIAL from c000061 n join c000007 c on c.CODIGO = n.CODCLIENTE "
+    "n.CODFILIAL, f.FILIAL from c000061 n left join c000007 c on c.CODIGO = n.CODCLIENTE "
     "left join c000004 f on f.CODIGO = n.CODFILIAL ");
 
 bool temNumero(const QString& numero) {
@@ -41,7 +41,10 @@ std::pair<QDate, QDate> periodoInicialNotas(const QDate& hoje) {
 RelacaoNotasSaida listarNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& f) {
     const QString cliente = f.cliente.left(6).trimmed();
     const bool numero = temNumero(f.numero);
-    QStringList c;
+    // An invoice whose client row is missing is not listed. The outer join with that condition instead of an inner
+    // one keeps the invoices as the first stream, read through the date index: an inner join lets the engine start
+    // from the clients and walk the month once per client.
+    QStringList c{QStringLiteral("c.CODIGO is not null")};
     if (!cliente.isEmpty())
         c << QStringLiteral("n.CODCLIENTE = :CLIENTE");
     if (numero) {
