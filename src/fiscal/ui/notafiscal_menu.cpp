@@ -135,6 +135,7 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     bcliente = new QPushButton(QStringLiteral("..."));
     bcliente->setObjectName(QStringLiteral("bcliente"));
     bcliente->setFocusPolicy(Qt::NoFocus);
+    bcliente->setMaximumWidth(32);
     ENUMERO = new QLineEdit(QStringLiteral("000000"));
     ENUMERO->setObjectName(QStringLiteral("ENUMERO"));
     ENUMERO->setMaximumWidth(80);
