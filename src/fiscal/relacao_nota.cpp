@@ -65,7 +65,8 @@ RelacaoNotasSaida listarNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& 
     }
     RelacaoNotasSaida r;
     while (q.proxima()) {
-        NotaSaidaListada l;
+        // filled in place: 20,000 rows are a month of a busy store
+        NotaSaidaListada& l = r.notas.emplace_back();
         l.codigo = q.texto(QStringLiteral("CODIGO"));
         l.numero = q.texto(QStringLiteral("NUMERO"));
         l.movimento = q.texto(QStringLiteral("MOVIMENTO"));
@@ -87,7 +88,6 @@ RelacaoNotasSaida listarNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& 
         l.filial = q.texto(QStringLiteral("FILIAL"));
         ++r.quantidade;
         r.total += l.total;
-        r.notas << l;
     }
     return r;
 }
