@@ -41,9 +41,9 @@ std::pair<QDate, QDate> periodoInicialNotas(const QDate& hoje) {
 RelacaoNotasSaida listarNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& f) {
     const QString cliente = f.cliente.left(6).trimmed();
     const bool numero = temNumero(f.numero);
-    // An invoice whose client row is missing is not listed. The outer join with that condition instead of an inner
-    // one keeps the invoices as the first stream, read through the date index: an inner join lets the engine start
-    // from the clients and walk the month once per client.
+    // An invoice whose client row is missing is not listed. The outer join with that condition, instead of an inner
+    // one, keeps the invoices as the first stream, read through the date index, whatever order the engine would
+    // have guessed for the join.
     QStringList c{QStringLiteral("c.CODIGO is not null")};
     if (!cliente.isEmpty())
         c << QStringLiteral("n.CODCLIENTE = :CLIENTE");
