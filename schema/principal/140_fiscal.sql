@@ -191,3 +191,5 @@ CREATE INDEX IX_C000117_NOTA ON c000117 (COD_NOTA);
 
 -- Paper invoice numbers already used are looked up by model and number.
 CREATE INDEX IX_C000061_NUMERO ON c000061 (NUMERO, MODELO_NF);
+-- the invoice list reads a date range
+CREATE INDEX IX_C000061_DATA ON c000061 (DATA);

@@ -588,6 +588,10 @@ TEST_F(Principal, ProdutosEConsultaDePrecoSeguemOCadastroDeProdutos) {
     fecharProximaModal();
     w->acao(QStringLiteral("Action49"))->trigger();
     EXPECT_EQ(modalFechada, QStringLiteral("orcamentos::TfrmOrcamento"));
+    // "NF-e" opens the output-invoice list
+    fecharProximaModal();
+    w->acao(QStringLiteral("Action43"))->trigger();
+    EXPECT_EQ(modalFechada, QStringLiteral("fiscal::Tfrmnotafiscal_menu"));
     // a screen of another part of the program answers that it is not available
     dialogos->chamadas.clear();
     w->acao(QStringLiteral("Action62"))->trigger();

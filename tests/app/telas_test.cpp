@@ -21,6 +21,7 @@
 #include "fiscal/ui/listas_fiscais.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/nfe_configuracao.h"
+#include "fiscal/ui/notafiscal_menu.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "app/frmtransf_dados.h"
@@ -453,6 +454,8 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return std::unique_ptr<QWidget>(std::move(t));
          }},
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
+        {"Tfrmnotafiscal_menu", [] { return tela<fiscal::Tfrmnotafiscal_menu>(); }},
+        {"TfrmNFE_legenda", [] { return tela<fiscal::TfrmNFE_legenda>(); }},
         {"Tfrmimporta_nfe", [] {
              // a supplier's note on screen, the state the user reviews
              db::Conexao& c = core::frmmodulo().Conexao;

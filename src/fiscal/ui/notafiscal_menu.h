@@ -1,0 +1,99 @@
+// Tfrmnotafiscal_menu ("NFe- NOTAS FISCAIS DE SAÍDA | Relação"): the output invoices of a period with their count,
+// total and NF-e state, the NF-e buttons that state enables, the list's own NF-e component and its settings tab;
+// and TfrmNFE_legenda, the states' legend.
+#pragma once
+
+#include "fiscal/nfe_configuracao.h"
+#include "fiscal/relacao_nota.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QSet>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class QWidget;
+
+namespace fiscal {
+
+class PainelConfiguracaoNFe;
+
+// One picture per NF-e state (3 to 8) and per invoice state (1 active, 2 cancelled).
+QIcon iconeSituacaoNFe(int situacao);
+QIcon iconeSituacaoNota(int situacao);
+
+class TfrmNFE_legenda : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmNFE_legenda(QWidget* pai = nullptr);
+    QPushButton* bfechar;
+};
+
+class Tfrmnotafiscal_menu : public QDialog {
+    Q_OBJECT
+public:
+    // `arquivoIni`: the NF-e settings file, the program's INI by default.
+    explicit Tfrmnotafiscal_menu(QWidget* pai = nullptr, const QString& arquivoIni = {});
+    ~Tfrmnotafiscal_menu() override;
+
+    // 100: opened for a sale's cancellation; the row of the data module's NUMERO_CUPOM_FISCAL is made current.
+    int Tag = 0;
+
+    QTabWidget* paginas;
+    QLineEdit *ecliente, *ENUMERO;
+    QPushButton* bcliente;
+    QDateEdit *DateEdit1, *DateEdit2;
+    QPushButton* bfiltrar;
+    QWidget* pn_nfe;
+    QPushButton *btransmitir, *binfo;
+    QTableWidget* grid;
+    QLabel *lempresa, *rqde, *rtotal;
+    QWidget* plegenda;
+    QPushButton *bincluir, *bitbtn6, *bexcluir, *brelatorio, *bimprimir, *bcancelar, *btabela, *bintegracao, *bsair;
+    QMenu* menuFuncoes;
+    QAction *aExportar, *aInutilizarNota, *aZerar, *aModelos, *aCfop, *aCst, *aMemorando;
+    // the NF-e button bar
+    QPushButton *benviar, *bdanfe, *bconsultar, *bemail, *bstatus, *bconfiguracoes, *bcancelar_nfe, *bcce,
+        *bimprimir_cce, *binutilizar;
+    QMenu* pop;
+    QAction *Incluir2, *Cancelar1, *Localizar1, *Imprimir1, *Relatrios2, *Confirmar1, *Sair1;
+    PainelConfiguracaoNFe* painelConfiguracao;
+    ComponentesNFe componentes;
+
+    const RelacaoNotasSaida& relacao() const { return relacao_; }
+    // The invoice of the current row; nothing without one.
+    const NotaSaidaListada* notaAtual() const;
+
+    void Filtrar();
+    void Alterar();
+    // "Del | Excluir" and "Zerar Nota Fiscal Cancelada": their checks and releases, then one posting each.
+    void Excluir();
+    void Zerar();
+    void mostrarLegenda();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void mostrar(const QString& codigoAtual);
+    void linhaMudou();
+    void aplicarBotoes(const BotoesNFe& b);
+    void habilitar(QWidget* w, bool ligado);
+    void enterCliente();
+    void escolherCliente();
+    bool usaNFe() const;
+
+    RelacaoNotasSaida relacao_;
+    QSet<QString> negados_;  // controls the user's rights turned off: no state turns them on
+    bool mostrada_ = false;
+};
+
+}  // namespace fiscal
