@@ -54,6 +54,7 @@
 #include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
 #include "os/ui/os_menu.h"
+#include "os/ui/lista_os.h"
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
 #include "caixa/movimento_caixa.h"
@@ -550,8 +551,15 @@ void TfrmPrincipal::criarAcoes() {
                          m.vramo_atividade, caixaAtual,
                          [this](const QString& operacao, int nivel) { return autentica(operacao, nivel); },
                          [this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); },
-                         m.vterminal};
+                         m.vterminal, &m.ConexaoLocal};
         os::TfrmOs_menu(a, this).exec();
+    });
+    telas.insert(QStringLiteral("Tfrmlista_os"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        os::Tfrmlista_os(os::AmbienteRelatorioOS{m.Conexao, m.ConexaoLocal, m.conn,
+                                                 sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0},
+                         this)
+            .exec();
     });
     telas.insert(QStringLiteral("TfrmFinanceira"), [this] {
         core::Tfrmmodulo& m = core::frmmodulo();

@@ -594,7 +594,7 @@ TEST_F(Principal, ProdutosEConsultaDePrecoSeguemOCadastroDeProdutos) {
     EXPECT_EQ(modalFechada, QStringLiteral("fiscal::Tfrmnotafiscal_menu"));
     // a screen of another part of the program answers that it is not available
     dialogos->chamadas.clear();
-    w->acao(QStringLiteral("Action62"))->trigger();
+    w->acao(QStringLiteral("Action44"))->trigger();
     ASSERT_EQ(dialogos->chamadas.size(), 1u);
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
     fechar(*w);

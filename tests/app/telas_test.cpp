@@ -172,6 +172,7 @@
 #include "financeiro/ui/venda_troco.h"
 #include "financeiro/ui/xloc_financeira.h"
 #include "financeiro/ui/contasreceber.h"
+#include "os/ui/lista_os.h"
 #include "os/ui/os_menu.h"
 #include "os/ui/os_tela.h"
 #include "financeiro/ui/recebimento.h"
@@ -648,6 +649,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmOs_menu", [&] {
              return tela<os::TfrmOs_menu>(os::AmbienteOS{m.Conexao, m.econexao2, m.conn, 0, 1, QStringLiteral("000099"),
                                                          {}, {}, {}});
+         }},
+        {"Tfrmlista_os", [&] {
+             return tela<os::Tfrmlista_os>(os::AmbienteRelatorioOS{m.Conexao, m.ConexaoLocal, m.conn, 0});
          }},
         {"Tfrmos", [&] {
              os::Ordem o;

@@ -17,6 +17,7 @@ protected:
     db::Conexao conexao{db::Modo::Explicito};
     db::Conexao econexao2{db::Modo::AutoCommit};
     db::Conexao conn{db::Modo::Espera};
+    db::Conexao local{db::Modo::Explicito};  // the report work row
     RoteiroInstalado roteiro;
     bool liberar = true;
     std::optional<QString> caixaLiberado;
@@ -26,6 +27,7 @@ protected:
         conexao.abrir(banco.parametros());
         econexao2.abrir(banco.parametros());
         conn.abrir(banco.parametros());
+        local.abrir(banco.parametros());
     }
     void sql(const QString& t) { db::Consulta(econexao2, t).executar(); }
     void sql(const char* t) { sql(QString::fromUtf8(t)); }
@@ -41,7 +43,7 @@ protected:
     os::AmbienteOS ambiente(int ramo = 1, const QString& terminal = QStringLiteral("001")) {
         return os::AmbienteOS{conexao, econexao2, conn, 1, ramo, QStringLiteral("000099"),
                               [this](const QString&, int) { return liberar; },
-                              [this](const QString&, int) { return caixaLiberado; }, terminal};
+                              [this](const QString&, int) { return caixaLiberado; }, terminal, &local};
     }
     QString ultimo() { return roteiro->chamadas.empty() ? QString() : roteiro->chamadas.back().texto; }
     bool houve(const QString& texto) {

@@ -3,6 +3,7 @@
 #include "core/modulo.h"
 #include "core/ui/campos.h"
 #include "core/ui/localizar.h"
+#include "os/ui/lista_os.h"
 #include "os/ui/os_tela.h"
 
 #include <QApplication>
@@ -404,8 +405,15 @@ TEST_F(TelasOS, FechadaAbreSomenteLeituraEOferecePeriodico) {
         EXPECT_EQ(valor("select list(PERIODO) from SERVICOS_PERIODICOS").toString(),
                   ramo == 1 ? QStringLiteral("30") : QStringLiteral("30,30"));
         roteiro->chamadas.clear();
-        QTest::keyClick(&m, Qt::Key_F7);
-        EXPECT_EQ(ultimo(), kIndisponivel);
+        QTest::keyClick(&m, Qt::Key_F7);  // the reports beside the list, not modal
+        auto* relatorios = m.findChild<os::Tfrmlista_os*>();
+        ASSERT_TRUE(relatorios);
+        EXPECT_TRUE(relatorios->isVisible());
+        EXPECT_FALSE(relatorios->isModal());
+        EXPECT_TRUE(roteiro->chamadas.empty());
+        relatorios->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(m.findChild<os::Tfrmlista_os*>());
 
         aoAbrir(m, [&](os::TelaOrdem& t) {
             EXPECT_FALSE(t.bgravar->isVisible());

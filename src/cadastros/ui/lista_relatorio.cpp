@@ -46,18 +46,6 @@ std::optional<QString> buscar(QWidget* pai) {
     return core::escolhaDaPesquisa<Dialogo>(pai);
 }
 
-// A list picker always returns the row under its cursor.
-template <class Lista>
-std::optional<QString> escolherNaLista(QWidget* pai, const QString& colunaNome) {
-    Lista d(pai);
-    d.exec();
-    const auto linha = d.escolhido();
-    if (!linha)
-        return std::nullopt;
-    return linha->value(QStringLiteral("CODIGO")).toString() + QLatin1Char(' ') +
-           linha->value(colunaNome).toString();
-}
-
 }  // namespace
 
 TelaListaRelatorio::TelaListaRelatorio(ListaCadastro lista, const QString& titulo, const QString& rotuloFiltro,
@@ -118,8 +106,8 @@ TelaListaRelatorio::TelaListaRelatorio(ListaCadastro lista, const QString& titul
     connect(cbrelatorio, &QComboBox::currentIndexChanged, this, [this] { mudouTipo(); });
     connect(cbfiltro, &QComboBox::activated, this, [this] { aoSelecionar(cbfiltro, escolherFiltro); });
     if (cbvendedor) {
-        escolherVendedor = [](QWidget* p) { return escolherNaLista<Tfrmloc_funci>(p, QStringLiteral("NOME")); };
-        escolherRegiao = [](QWidget* p) { return escolherNaLista<Tfrmloc_regiao>(p, QStringLiteral("REGIAO")); };
+        escolherVendedor = [](QWidget* p) { return core::escolhaDaLista<Tfrmloc_funci>(p, QStringLiteral("NOME")); };
+        escolherRegiao = [](QWidget* p) { return core::escolhaDaLista<Tfrmloc_regiao>(p, QStringLiteral("REGIAO")); };
         connect(cbvendedor, &QComboBox::activated, this, [this] { aoSelecionar(cbvendedor, escolherVendedor); });
         connect(cbregiao, &QComboBox::activated, this, [this] { aoSelecionar(cbregiao, escolherRegiao); });
     }

@@ -50,6 +50,19 @@ std::optional<QString> escolhaDaPesquisa(QWidget* pai, const std::function<void(
     return m.vretorno1 + QLatin1Char(' ') + m.vretorno2;
 }
 
+// A list picker's choice as a filter list shows it: CODIGO and the named
+// column of the row under its cursor when it closed (a list has no cancel),
+// none on an empty list.
+template <class Lista>
+std::optional<QString> escolhaDaLista(QWidget* pai, const QString& colunaNome) {
+    Lista d(pai);
+    d.exec();
+    const auto linha = d.escolhido();
+    if (!linha)
+        return std::nullopt;
+    return linha->value(QStringLiteral("CODIGO")).toString() + QLatin1Char(' ') + linha->value(colunaNome).toString();
+}
+
 // Tab (and Enter, which moves as Tab does) follows the inputs under `janela`
 // in reading order: block by block (a group box, the pages of a tab widget
 // in their order), and inside a block row by row, left to right. Tab bars take

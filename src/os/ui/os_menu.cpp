@@ -7,6 +7,7 @@
 #include "core/indisponivel.h"
 #include "core/logs.h"
 #include "os/fechamento_os.h"
+#include "os/ui/lista_os.h"
 #include "os/ui/os_tela.h"
 #include "db/modelo_tabela.h"
 
@@ -342,7 +343,16 @@ bool TfrmOs_menu::atualFechada() const {
 
 void TfrmOs_menu::linhaMudou() { bperiodico->setVisible(atualFechada()); }
 
-void TfrmOs_menu::relatorios() { core::funcaoIndisponivel(); }
+// Not modal: the report screen stays open beside the list and frees itself when closed.
+void TfrmOs_menu::relatorios() {
+    if (!a_.ConexaoLocal) {
+        core::funcaoIndisponivel();
+        return;
+    }
+    auto* tela = new Tfrmlista_os(AmbienteRelatorioOS{a_.conexao, *a_.ConexaoLocal, a_.conn, a_.idUC}, this);
+    tela->setAttribute(Qt::WA_DeleteOnClose);
+    tela->show();
+}
 
 void TfrmOs_menu::lancarPeriodico() {
     if (!atualFechada())

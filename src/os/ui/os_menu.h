@@ -35,6 +35,7 @@ struct AmbienteOS {
     // The cash-operator login (autentica_caixa): the accepted desk's code, or nullopt.
     std::function<std::optional<QString>(const QString& funcao, int nivel)> autenticaCaixa;
     QString terminal;  // this workstation's number; the order screens need one
+    db::Conexao* ConexaoLocal = nullptr;  // the report work database, for "F7 | Relatórios"
 };
 
 class TfrmOs_menu : public QDialog {
