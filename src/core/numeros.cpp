@@ -6,6 +6,7 @@
 
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,27 +78,48 @@ QString FloatToStr(double valor) {
         return valor > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (valor == 0)
         return QStringLiteral("0");
+    // the 15 significant digits, rounded once; built in place, as a file of many numbers calls this per field
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", valor);  // the 15 significant digits, rounded once
-    const QString s = QString::fromLatin1(buf);
-    const qsizetype e = s.indexOf(u'e');
-    const int expoente = s.mid(e + 1).toInt();
-    QString digitos = s.left(e).remove(u'-').remove(u'.');
-    while (digitos.size() > 1 && digitos.endsWith(u'0'))
-        digitos.chop(1);
+    const char* fim = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific, 14).ptr;
+    const char* e = std::find(static_cast<const char*>(buf), fim, 'e');
+    int expoente = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), fim, expoente);
+    char digitos[20];
+    int nd = 0;
+    for (const char* p = buf; p < e; ++p)
+        if (*p >= '0' && *p <= '9')
+            digitos[nd++] = *p;
+    while (nd > 1 && digitos[nd - 1] == '0')
+        --nd;
     const QChar separador = formatosProcesso().DecimalSeparator;
-    QString r = valor < 0 ? QStringLiteral("-") : QString();
+    QString r;
+    r.reserve(32);
+    if (valor < 0)
+        r += QLatin1Char('-');
+    const auto anexar = [&](int de, int ate) { r += QLatin1String(digitos + de, ate - de); };
     if (expoente < -4 || expoente > 14) {
-        r += digitos.left(1);
-        if (digitos.size() > 1)
-            r += separador + digitos.mid(1);
+        anexar(0, 1);
+        if (nd > 1) {
+            r += separador;
+            anexar(1, nd);
+        }
         return r + QLatin1Char('E') + QString::number(expoente);
     }
-    if (expoente < 0)
-        return r + QLatin1Char('0') + separador + QString(-expoente - 1, u'0') + digitos;
-    if (digitos.size() <= expoente + 1)
-        return r + digitos + QString(expoente + 1 - digitos.size(), u'0');
-    return r + digitos.left(expoente + 1) + separador + digitos.mid(expoente + 1);
+    if (expoente < 0) {
+        r += QLatin1Char('0');
+        r += separador;
+        r += QString(-expoente - 1, u'0');
+        anexar(0, nd);
+        return r;
+    }
+    if (nd <= expoente + 1) {
+        anexar(0, nd);
+        return r + QString(expoente + 1 - nd, u'0');
+    }
+    anexar(0, expoente + 1);
+    r += separador;
+    anexar(expoente + 1, nd);
+    return r;
 }
 
 namespace {

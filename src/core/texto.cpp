@@ -3,31 +3,74 @@
 #include "core/codigo_pagina.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace core {
+
+namespace {
+
+// tiraacento's change of one character
+QChar semAcentoImpressora(QChar c) {
+    const int b = byteImpressora(c.unicode());
+    if (b >= 0)
+        return deWindows1252(QByteArray(1, static_cast<char>(b))).at(0);
+    if (const char16_t s = letraSimples(c.unicode()))
+        return QChar(s);
+    return c;
+}
+
+// The same, by table for the Latin-1 letters, which hold nearly every accent a text carries: a field fitted
+// row after row does not go through the two lists for each letter.
+QChar letraImpressora(QChar c) {
+    if (c.unicode() < 0x80)
+        return c;
+    static const std::array<char16_t, 256> latin1 = [] {
+        std::array<char16_t, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[i] = semAcentoImpressora(QChar(i)).unicode();
+        return t;
+    }();
+    return c.unicode() < 0x100 ? QChar(latin1[c.unicode()]) : semAcentoImpressora(c);
+}
+
+}  // namespace
 
 QString tiraacento(const QString& Str) {
     // plain ASCII has nothing to replace: the text is shared, not copied
     if (std::all_of(Str.cbegin(), Str.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return Str;
     QString r = Str;
-    for (QChar& c : r) {
-        const int b = byteImpressora(c.unicode());
-        if (b >= 0) {
-            c = deWindows1252(QByteArray(1, static_cast<char>(b))).at(0);
-        } else if (const char16_t s = letraSimples(c.unicode())) {
-            c = QChar(s);
-        }
-    }
+    for (QChar& c : r)
+        c = letraImpressora(c);
     return r;
 }
 
+void anexarJustificado(QString& destino, QStringView texto, int largura, QChar caracter, bool esquerda) {
+    const qsizetype n = std::max(largura, 0);
+    const qsizetype usados = std::min(texto.size(), n);
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + n);
+    QChar* d = destino.data() + inicio;
+    if (esquerda)
+        d = std::fill_n(d, n - usados, caracter);
+    for (qsizetype i = 0; i < usados; ++i)
+        *d++ = letraImpressora(texto[i]);
+    if (!esquerda)
+        std::fill_n(d, n - usados, caracter);
+}
+
 QString texto_justifica(const QString& Texto, int qtde_caracteres, const QString& caracter, const QString& tipo) {
-    QString t = tiraacento(Texto);
     const bool esquerda = tipo == QLatin1String("E");
     const bool direita = tipo == QLatin1String("D");
     const bool centro = tipo == QLatin1String("C");
+    if (caracter.size() == 1 && (esquerda || direita)) {
+        // one fill character: the same text as the loop below, in one step
+        QString r;
+        anexarJustificado(r, Texto, qtde_caracteres, caracter.front(), esquerda);
+        return r;
+    }
+    QString t = tiraacento(Texto);
     if (!esquerda && !direita && !centro)
         return t;
     int n = qtde_caracteres;
@@ -35,11 +78,6 @@ QString texto_justifica(const QString& Texto, int qtde_caracteres, const QString
         --n;
     if (caracter.isEmpty() && t.size() < n)
         throw std::invalid_argument("texto_justifica: empty padding character");
-    if (caracter.size() == 1 && !centro && t.size() < n) {
-        // one fill character: the same text as the loop below, in one step
-        const QString fill(n - t.size(), caracter.front());
-        return esquerda ? fill + t : t + fill;
-    }
     while (t.size() < n) {
         if (esquerda)
             t.prepend(caracter);

@@ -3,6 +3,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 namespace core {
 
@@ -12,6 +13,10 @@ namespace core {
 // Windows-1252 characters: write it with paraWindows1252. Padding with an
 // empty caracter is refused (std::invalid_argument): it would never end.
 QString texto_justifica(const QString& Texto, int qtde_caracteres, const QString& caracter, const QString& tipo);
+// texto_justifica with one fill character and tipo "E" (esquerda) or "D",
+// appended to `destino`: a file of many fixed-width fields builds each line in
+// one text.
+void anexarJustificado(QString& destino, QStringView texto, int largura, QChar caracter, bool esquerda);
 
 // Accented letters become the Windows-1252 character whose code is the
 // printers' code of the letter, or the plain letter (see codigo_pagina.cpp).

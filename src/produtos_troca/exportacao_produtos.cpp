@@ -66,8 +66,11 @@ private:
 
 QString listaColunas(const LayoutTroca& l, const QStringList& extras = {}) {
     QStringList c;
-    for (const CampoTroca& f : l.campos)
-        c << QString::fromLatin1(f.coluna);
+    for (const CampoTroca& f : l.campos) {
+        const QString coluna = QString::fromLatin1(f.coluna);
+        // the files carry only the day: read as a date, a timestamp needs no conversion to local time per row
+        c << (f.tipo == TipoColuna::Data ? QStringLiteral("cast(%1 as date) as %1").arg(coluna) : coluna);
+    }
     c << extras;
     return c.join(QStringLiteral(", "));
 }
@@ -83,6 +86,27 @@ std::vector<QVariant> valoresLinha(const db::Consulta& q, int de, int n) {
     return v;
 }
 
+// A table's rows in its layout, one line text and one row of values kept from row to row.
+class LinhasTabela {
+public:
+    explicit LinhasTabela(const LayoutTroca& l) : l_(l) { valores_.resize(l.campos.size()); }
+    const std::vector<QVariant>& ler(const db::Consulta& q) {
+        for (size_t i = 0; i < valores_.size(); ++i)
+            valores_[i] = q.valor(static_cast<int>(i));
+        return valores_;
+    }
+    const QString& linha() {
+        linha_.resize(0);
+        anexarLinha(linha_, l_, valores_);
+        return linha_;
+    }
+
+private:
+    const LayoutTroca& l_;
+    std::vector<QVariant> valores_;
+    QString linha_;
+};
+
 int contar(db::Transacao& t, const QString& tabela) {
     db::Consulta q(t, QStringLiteral("select count(*) from ") + tabela);
     q.proxima();
@@ -93,24 +117,25 @@ struct TextosTabela {
     QString executando, vazia, sucesso;
 };
 
-// A table's rows, code order, into its file; `rotulo` is the label column's
-// place and `nome`, when not negative, the column that must not be empty.
+// A table's rows, code order, into its file, `total` of them (the progress
+// bar's end); `rotulo` is the label column's place and `nome`, when not
+// negative, the column that must not be empty.
 void exportarTabela(db::Transacao& t, const Acompanhamento& a, const QString& pasta, ArquivoTroca arquivo,
-                    int rotulo, int nome, bool contarAntes = true) {
+                    int rotulo, int nome, int total) {
     const LayoutTroca& l = layoutTroca(arquivo);
-    if (contarAntes)
-        a.definirMaximo(contar(t, l.tabela));
+    a.definirMaximo(total);
     a.definirPosicao(0);
     ArquivoSaida saida(pasta, l.nomeArquivo);
     db::Consulta q(t, QStringLiteral("select ") + listaColunas(l) + QStringLiteral(" from ") + l.tabela +
                           QStringLiteral(" order by CODIGO"));
-    const int n = static_cast<int>(l.campos.size());
+    LinhasTabela linhas(l);
     int feitos = 0;
     while (q.proxima()) {
-        if (nome < 0 || !q.valor(nome).toString().isEmpty()) {
-            saida.linha(montarLinha(l, valoresLinha(q, 0, n)));
+        const std::vector<QVariant>& v = linhas.ler(q);
+        if (nome < 0 || !v[static_cast<size_t>(nome)].toString().isEmpty()) {
+            saida.linha(linhas.linha());
             a.definirPosicao(++feitos);
-            a.mostrarItem(q.valor(rotulo).toString());
+            a.mostrarItem(v[static_cast<size_t>(rotulo)].toString());
         }
         if (a.interromper())
             throw Interrompida{};
@@ -196,11 +221,11 @@ FimExecucao exportarTabelas(db::Conexao& conexao, const TabelasExportacao& tabel
     struct Passo {
         bool marcado;
         TextosTabela textos;
-        std::function<void()> exportar;
+        std::function<void(int)> exportar;  // given the count of `tabela`
         QString tabela;
     };
     const auto simples = [&](ArquivoTroca arq, int rotulo, int nome) {
-        return [&t, &a, pasta, arq, rotulo, nome] { exportarTabela(t, a, pasta, arq, rotulo, nome); };
+        return [&t, &a, pasta, arq, rotulo, nome](int total) { exportarTabela(t, a, pasta, arq, rotulo, nome, total); };
     };
     const std::vector<Passo> passos = {
         {tabelas.produtos,
@@ -210,8 +235,8 @@ FimExecucao exportarTabelas(db::Conexao& conexao, const TabelasExportacao& tabel
         {tabelas.clientes,
          {QStringLiteral("Aguarde... Exportando Clientes..."), QStringLiteral("Não foi encontrado nenhum registro!"),
           QStringLiteral("Clientes Exportados com Sucesso!")},
-         [&] {
-             a.definirMaximo(contar(t, QStringLiteral("c000007")));
+         [&](int total) {
+             a.definirMaximo(total);
              a.definirPosicao(0);
              exportarClientes(t, a, pasta);
          },
@@ -235,11 +260,10 @@ FimExecucao exportarTabelas(db::Conexao& conexao, const TabelasExportacao& tabel
          {QStringLiteral("Aguarde... Exportando Subgrupos..."),
           QStringLiteral("Não foi encontrado nenhum registro de subgrupo!"),
           QStringLiteral("Subgrupos/grades Exportados com Sucesso!")},
-         [&] {
-             exportarTabela(t, a, pasta, ArquivoTroca::Subgrupo, 2, -1);
+         [&](int total) {
+             exportarTabela(t, a, pasta, ArquivoTroca::Subgrupo, 2, -1, total);
              // the grids of the subgroups follow, an empty table giving an empty file
-             a.definirMaximo(contar(t, QStringLiteral("c000020")));
-             exportarTabela(t, a, pasta, ArquivoTroca::GradeSubgrupo, 2, -1, false);
+             exportarTabela(t, a, pasta, ArquivoTroca::GradeSubgrupo, 2, -1, contar(t, QStringLiteral("c000020")));
          },
          QStringLiteral("c000018")},
         {tabelas.codigoBarras,
@@ -263,11 +287,12 @@ FimExecucao exportarTabelas(db::Conexao& conexao, const TabelasExportacao& tabel
             if (!p.marcado)
                 continue;
             a.mostrarStatus(p.textos.executando);
-            if (contar(t, p.tabela) == 0) {
+            const int total = contar(t, p.tabela);
+            if (total == 0) {
                 a.avisar(p.textos.vazia);
                 continue;
             }
-            p.exportar();
+            p.exportar(total);
             a.mostrarStatus(p.textos.sucesso);
         }
     } catch (const Interrompida&) {
@@ -307,12 +332,14 @@ FimExecucao exportarPeriodo(db::Conexao& conexao, const QDate& de, const QDate& 
             ArquivoSaida saida(pasta, l.nomeArquivo);
             db::Consulta q(t, QStringLiteral("select ") + listaColunas(l) +
                                   QStringLiteral(" from c000025 where CODIGO = :C"));
+            LinhasTabela linhas(l);
             int feitos = 0;
             for (const QString& c : produtos) {
                 q.fechar();
                 q.param(QStringLiteral("C"), c);
                 if (q.proxima() && !q.valor(2).toString().isEmpty()) {
-                    saida.linha(montarLinha(l, valoresLinha(q, 0, static_cast<int>(l.campos.size()))));
+                    linhas.ler(q);
+                    saida.linha(linhas.linha());
                     a.definirPosicao(++feitos);
                     a.mostrarItem(q.valor(2).toString());
                 }

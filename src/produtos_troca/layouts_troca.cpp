@@ -292,22 +292,39 @@ QString textoValor(const QVariant& valor, TipoColuna tipo) {
     case TipoColuna::Data: {
         // a time of day would follow after a space; the cut to the field's ten characters drops it
         const QDate d = valor.typeId() == QMetaType::QDate ? valor.toDate() : valor.toDateTime().date();
-        return d.toString(QStringLiteral("dd/MM/yyyy"));
+        if (d.year() < 1000 || d.year() > 9999)
+            return d.toString(QStringLiteral("dd/MM/yyyy"));
+        // the common years written digit by digit: a whole table's dates without parsing the format each time
+        const int partes[] = {d.day() / 10, d.day() % 10, -1, d.month() / 10, d.month() % 10, -1,
+                              d.year() / 1000, d.year() / 100 % 10, d.year() / 10 % 10, d.year() % 10};
+        QString r(10, Qt::Uninitialized);
+        for (int i = 0; i < 10; ++i)
+            r[i] = partes[i] < 0 ? QLatin1Char('/') : QLatin1Char(static_cast<char>('0' + partes[i]));
+        return r;
     }
     }
     return {};
 }
 
-QString montarLinha(const LayoutTroca& layout, const std::vector<QVariant>& valores) {
-    static const QString kZero = QStringLiteral("0"), kEspaco = QStringLiteral(" "), kE = QStringLiteral("E"),
-                         kD = QStringLiteral("D");
-    QString linha;
-    linha.reserve(layout.comprimento);
+void anexarLinha(QString& linha, const LayoutTroca& layout, const std::vector<QVariant>& valores) {
+    linha.reserve(linha.size() + layout.comprimento);
     for (size_t i = 0; i < layout.campos.size(); ++i) {
         const CampoTroca& c = layout.campos[i];
-        linha += core::texto_justifica(i < valores.size() ? textoValor(valores[i], c.tipo) : QString(), c.largura,
-                                       c.preenchimento == '0' ? kZero : kEspaco, c.alinhamento == 'E' ? kE : kD);
+        const QChar preenchimento = QLatin1Char(c.preenchimento);
+        const bool esquerda = c.alinhamento == 'E';
+        const QVariant* v = i < valores.size() ? &valores[i] : nullptr;
+        if (v && c.tipo == TipoColuna::Texto && v->typeId() == QMetaType::QString)
+            core::anexarJustificado(linha, *static_cast<const QString*>(v->constData()), c.largura, preenchimento,
+                                    esquerda);
+        else
+            core::anexarJustificado(linha, v ? textoValor(*v, c.tipo) : QString(), c.largura, preenchimento,
+                                    esquerda);
     }
+}
+
+QString montarLinha(const LayoutTroca& layout, const std::vector<QVariant>& valores) {
+    QString linha;
+    anexarLinha(linha, layout, valores);
     return linha;
 }
 

@@ -46,6 +46,8 @@ QString textoValor(const QVariant& valor, TipoColuna tipo);
 
 // One line of a file, without its end, from the values in the layout's field order.
 QString montarLinha(const LayoutTroca& layout, const std::vector<QVariant>& valores);
+// The same appended to `linha`, which a run of many lines keeps from one to the next.
+void anexarLinha(QString& linha, const LayoutTroca& layout, const std::vector<QVariant>& valores);
 
 // A line read back: its bytes as Windows-1252 characters, except the accent
 // bytes the export writes for "Ç", "é" and the others, which become their letters again.

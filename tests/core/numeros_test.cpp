@@ -106,6 +106,9 @@ TEST(TextosDeNumero, FormaGeralEMascarasDosArquivos) {
         {12.5, "12,5"},     {1.0 / 3, "0,333333333333333"}, {0.00001, "1E-5"},   {0.0001, "0,0001"},
         {-3, "-3"},         {0, "0"},                       {1e15, "1E15"},      {123456789012345.0, "123456789012345"},
         {-0.1, "-0,1"},     {2.675, "2,675"},               {1.5e-7, "1,5E-7"},  {1234.5, "1234,5"},
+        // three-digit exponents, a rounding that carries into a new digit, the fifteenth digit rounded
+        {-1.5e-7, "-1,5E-7"}, {1e100, "1E100"}, {5e-324, "4,94065645841247E-324"}, {9.9999999999999995, "10"},
+        {1.23456789012345678e20, "1,23456789012346E20"}, {0.1 + 0.2, "0,3"},
     };
     for (const auto& c : gerais)
         EXPECT_EQ(core::FloatToStr(c.valor), QString::fromLatin1(c.texto)) << c.texto;

@@ -32,6 +32,8 @@ TEST(TextoJustifica, TabelaDeCasos) {
         {"ABCDEFG", 4, " ", "X", "ABCDEFG"},
         {"AB", 5, " ", "e", "AB"},  // the kind is compared exactly
         {"AB", 0, " ", "E", ""},
+        {"AB", -3, " ", "D", ""},
+        {"€ñ", 3, " ", "D", QByteArray("\x80\xA4 ")},  // a letter past Latin-1 kept, a Latin-1 one converted
     };
     for (const auto& c : casos)
         EXPECT_EQ(bytes(core::texto_justifica(QString::fromUtf8(c.texto), c.largura, QString::fromUtf8(c.caracter),
