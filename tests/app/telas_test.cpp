@@ -174,6 +174,7 @@
 #include "financeiro/ui/contasreceber.h"
 #include "os/ui/lista_os.h"
 #include "os/ui/os_menu.h"
+#include "os/ui/os_impressao.h"
 #include "os/ui/os_tela.h"
 #include "financeiro/ui/recebimento.h"
 #include "financeiro/ui/recebimento_recibo.h"
@@ -689,6 +690,11 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
                  os::ContextoFechamento{m.Conexao, m.econexao2, QStringLiteral("001"), {}, QStringLiteral("000099"),
                                         false, 0, {}},
                  o);
+         }},
+        {"Tfrmos_impressao", [&] {
+             static os::Ordem o;
+             o.ordem.CODIGO = QStringLiteral("000001");
+             return tela<os::Tfrmos_impressao>(m.Conexao, m.econexao2, QStringLiteral("001"), 1, o, false);
          }},
         {"Tfrmos_contasreceber", [&] {
              return tela<os::Tfrmos_contasreceber>(m.econexao2, QStringLiteral("001"), QStringLiteral("000001"),

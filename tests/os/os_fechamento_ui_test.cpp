@@ -1,7 +1,9 @@
 #include "ambiente_os_ui.h"
 
 #include "financeiro/ui/venda_troco.h"
+#include "vendas/arquivos_impressao.h"
 #include "os/ui/os_fechamento.h"
+#include "os/ui/os_impressao.h"
 #include "os/ui/os_tela.h"
 
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -288,6 +291,80 @@ TEST_F(TelasFechamentoOS, PlanoDaCondicaoEdicaoERecusas) {
     EXPECT_TRUE(p.confirmado);
     EXPECT_EQ(linhas("select VALOR from cl00002 where TERMINAL = '001' order by PRESTACAO"),
               (QStringList{"40", "61"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A vehicle order closed half in cash and half in three instalments opens the
+// print choice; model 02 (OS_TIPONOTA 3 on a closed order) prints the plan's
+// rows. Shown again from "Fechar", the instalments are the stored receivables.
+TEST_F(TelasFechamentoOS, OrdemDeVeiculoFechadaAbreAImpressao) {
+    sql("update c000001 set OS_TIPONOTA = 3, OS_QTDE_VIAS_NOTA = 2");
+    QTemporaryDir pasta;
+    const QString porta = pasta.filePath(QStringLiteral("matricial.prn"));
+    os::Ordem veiculo = *os::Ordem::abrir(conexao, QStringLiteral("000123"), true);
+    veiculo.ordem.SITUACAO = os::kFechada;
+    veiculo.ordem.CONCLUSAO_DATA = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    os::TfrmOS_Auto t(ambiente(3), veiculo, false);
+    t.show();
+    caixaLiberado = QStringLiteral("000099");
+    t.mostrarFechamento = [&](Tfrmos_fechamento& f) {
+        digitar(f.edinheiro, QStringLiteral("50"));
+        digitar(f.ecrediario, QStringLiteral("50"));
+        f.mostrarPlano = [&](Tfrmos_contasreceber& p) {
+            p.rqtde->setValue(3);
+            p.planoDeParcelasIguais();
+            p.bgravar->click();
+            return p.confirmado;
+        };
+        f.bconfirmar->click();
+    };
+    int impressoes = 0;
+    t.mostrarImpressao = [&](os::Tfrmos_impressao& i) {
+        ++impressoes;
+        i.show();
+        EXPECT_EQ(i.windowTitle(), QStringLiteral("Aviso de Impressão"));
+        EXPECT_EQ(i.combo_modelo->currentIndex(), 1);
+        EXPECT_EQ(i.combo_modelo->currentText(), QStringLiteral("02 - Contínuo - OS Fechada (Auto-Peças)"));
+        EXPECT_EQ(i.evias->value(), 2);
+        // a target that cannot be written: its error, and the screen stays
+        i.porta = pasta.filePath(QStringLiteral("sem/pasta.prn"));
+        i.bgravar->click();
+        EXPECT_EQ(roteiro->chamadas.back().titulo, QStringLiteral("Erro"));
+        EXPECT_TRUE(i.isVisible());
+        i.porta = porta;
+        QTest::keyClick(i.evias, Qt::Key_Return);  // Enter goes to "Imprimir"
+        EXPECT_EQ(i.focusWidget(), i.bgravar);
+        i.bgravar->click();
+        EXPECT_FALSE(i.isVisible());
+    };
+    t.bgravar->click();
+    ASSERT_EQ(impressoes, 1);
+    EXPECT_EQ(t.salvo, 1);
+    const QList<QByteArray> l = teste::linhasImpressao(teste::lerBytes(porta));
+    const QByteArray C("\x0F\x1B\x48\x14", 4);
+    int i = int(l.indexOf(C + "No.--Vencimento---Documento-----Tipo--------Valor-R$-|"));
+    ASSERT_GT(i, 0);
+    EXPECT_EQ(l[i + 1], C + "001  28/02/2026   000123s1      CARTEIRA       16,67 |");
+    EXPECT_EQ(l[i + 3], C + "003  30/04/2026   000123s3      CARTEIRA       16,66 |");
+    EXPECT_EQ(l.count(QByteArray("\x0C")), 1);  // one copy whatever "Vias:" holds
+
+    // shown later from "Fechar": the receivables by code, at their original amounts
+    const os::Ordem fechada = *os::Ordem::abrir(conexao, QStringLiteral("000123"), true);
+    os::Tfrmos_impressao r(conexao, econexao2, QStringLiteral("001"), 3, fechada, true);
+    r.porta = porta;
+    r.show();
+    r.combo_modelo->setCurrentIndex(8);
+    r.evias->setValue(1);
+    r.bgravar->click();
+    const QList<QByteArray> m = teste::linhasImpressao(teste::lerBytes(porta));
+    i = int(m.indexOf(C + "No.--Vencimento---Documento-----Tipo--------Valor-R$-|"));
+    ASSERT_GT(i, 0);
+    EXPECT_TRUE(m[i + 1].startsWith(C + "001  31/01/2026   ENTRADA       ")) << m[i + 1].constData();
+    EXPECT_TRUE(m[i + 1].endsWith("      50,00 |")) << m[i + 1].constData();
+    EXPECT_EQ(m[i + 2], C + "002  28/02/2026   000123s1      CARTEIRA       16,67 |");
 }
 
 }  // namespace

@@ -47,10 +47,17 @@ protected:
             g->setItem(linha, coluna, new QTableWidgetItem);
         g->item(linha, coluna)->setText(texto);
     }
+    // The print choices the order screens opened, each left by "ESC | Sair".
+    int impressoes = 0;
     // Runs `passos` on the screen the manager opens, in place of its modal showing.
-    static void aoAbrir(os::TfrmOs_menu& m, std::function<void(os::TelaOrdem&)> passos) {
-        m.mostrarTela = [passos](os::TelaOrdem& t) {
+    void aoAbrir(os::TfrmOs_menu& m, std::function<void(os::TelaOrdem&)> passos) {
+        m.mostrarTela = [this, passos](os::TelaOrdem& t) {
             t.escolher = [](os::Busca, QWidget*) { return std::optional<QString>(); };
+            t.mostrarImpressao = [this](os::Tfrmos_impressao& i) {
+                ++impressoes;
+                i.show();
+                i.bcancelar->click();
+            };
             t.show();
             passos(t);
             t.close();
@@ -114,7 +121,7 @@ TEST_F(TelasOS, OrdemGeralComDoisServicosGravadaReabertaEExcluida) {
     m.bincluir->click();
     ASSERT_FALSE(codigo.isEmpty());
     EXPECT_TRUE(houve(QStringLiteral("Confirma o encerramento desta O.S.?")));
-    EXPECT_EQ(ultimo(), kIndisponivel);  // the print choice
+    EXPECT_EQ(impressoes, 1);  // the print choice
     const QString w = QStringLiteral(" from c000051 where CODIGO = '%1'").arg(codigo);
     EXPECT_EQ(valor(QStringLiteral("select ST") + w).toInt(), 2);
     EXPECT_EQ(valor(QStringLiteral("select COR") + w).toString(), QStringLiteral("NAO"));
@@ -421,12 +428,13 @@ TEST_F(TelasOS, FechadaAbreSomenteLeituraEOferecePeriodico) {
             EXPECT_TRUE(t.esolicitante->isReadOnly());
             roteiro->chamadas.clear();
             roteiro->respostas = {false};
+            impressoes = 0;
             t.bcancelar->click();
             // the vehicle screen asks before the print choice; "Não" prints nothing
-            if (ramo == 3)
+            if (ramo == 3) {
                 EXPECT_EQ(ultimo(), QStringLiteral("Deseja Reimprimir esta O.S?"));
-            else
-                EXPECT_EQ(ultimo(), kIndisponivel);
+            }
+            EXPECT_EQ(impressoes, ramo == 3 ? 0 : 1);
         });
         m.abrirAtual();
         EXPECT_EQ(valor("select ST from c000051 where CODIGO = '000002'").toInt(), 4);

@@ -1,5 +1,6 @@
-// Printer streams compared byte for byte with files kept in tests/vendas/dados;
-// OMBRISA_GERAR_CUPONS=1 writes them again after a deliberate change.
+// Printer streams compared byte for byte with files kept beside the tests
+// (tests/vendas/dados, tests/os/dados); OMBRISA_GERAR_CUPONS=1 writes them
+// again after a deliberate change.
 #pragma once
 
 #include <QByteArray>
@@ -15,8 +16,8 @@ inline QByteArray lerBytes(const QString& caminho) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline void conferirImpressao(const QString& nome, const QByteArray& bytes) {
-    const QString caminho = QStringLiteral(DADOS_VENDAS_DIR "/") + nome;
+inline void conferirImpressaoEm(const QString& pasta, const QString& nome, const QByteArray& bytes) {
+    const QString caminho = pasta + QLatin1Char('/') + nome;
     if (qEnvironmentVariableIsSet("OMBRISA_GERAR_CUPONS")) {
         QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -24,6 +25,12 @@ inline void conferirImpressao(const QString& nome, const QByteArray& bytes) {
     }
     EXPECT_EQ(lerBytes(caminho), bytes) << nome.toStdString();
 }
+
+#ifdef DADOS_VENDAS_DIR
+inline void conferirImpressao(const QString& nome, const QByteArray& bytes) {
+    conferirImpressaoEm(QStringLiteral(DADOS_VENDAS_DIR), nome, bytes);
+}
+#endif
 
 // The stream's lines without their CR LF.
 inline QList<QByteArray> linhasImpressao(const QByteArray& bytes) {

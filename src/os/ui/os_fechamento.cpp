@@ -1,7 +1,6 @@
 #include "os/ui/os_fechamento.h"
 
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/numeros.h"
 #include "financeiro/ui/delegado_forma.h"
 #include "financeiro/ui/venda_troco.h"
@@ -552,9 +551,6 @@ void Tfrmos_fechamento::confirmar() {
     }
     ordem_ = f.ordem;
     fechado = true;
-    // the vehicle order's print choice reads the order as stored
-    if (veiculo_)
-        core::funcaoIndisponivel();
     accept();
 }
 

@@ -10,7 +10,6 @@
 #include "caixa/movimento_caixa.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/ui/campos.h"
 #include "os/apoio_tela.h"
 #include "produtos/ui/seletores_item.h"
@@ -782,10 +781,22 @@ void TelaOrdem::abrirFechamento(const QString& caixa) {
         return;
     // closed, or failed with nothing written: either way this screen's order is done with
     salvo = 1;
-    if (f->fechado)
+    if (f->fechado) {
+        // the vehicle order's print choice reads the order as the closing stored it
+        if (o_.veiculo)
+            abrirImpressao(false);
         accept();
+    }
     else
         QDialog::reject();
+}
+
+void TelaOrdem::abrirImpressao(bool botaoFechar) {
+    Tfrmos_impressao t(a_.conexao, a_.econexao2, a_.terminal, a_.ramo, o_, botaoFechar, this);
+    if (mostrarImpressao)
+        mostrarImpressao(t);
+    else
+        t.exec();
 }
 
 void TelaOrdem::gravar() {
@@ -838,7 +849,7 @@ void TelaOrdem::gravar() {
     }
     salvo = 1;
     // the print choice reads the order as stored, so it comes after the commit
-    core::funcaoIndisponivel();
+    abrirImpressao(false);
     accept();
 }
 
@@ -846,9 +857,9 @@ void TelaOrdem::cancelar() {
     if (somenteLeitura_) {
         if (o_.veiculo) {
             if (core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja Reimprimir esta O.S?")))
-                core::funcaoIndisponivel();
+                abrirImpressao(true);
         } else {
-            core::funcaoIndisponivel();
+            abrirImpressao(true);
         }
         QDialog::reject();
         return;

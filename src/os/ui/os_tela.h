@@ -7,6 +7,7 @@
 #include "os/apoio_tela.h"
 #include "os/ordem_servico.h"
 #include "os/ui/os_fechamento.h"
+#include "os/ui/os_impressao.h"
 #include "os/ui/os_menu.h"
 #include "produtos/produto_venda.h"
 
@@ -73,6 +74,8 @@ public:
 
     // Shows the closing modally; the tests drive it instead.
     std::function<void(Tfrmos_fechamento&)> mostrarFechamento;
+    // Shows the print choice modally; the tests drive it instead.
+    std::function<void(Tfrmos_impressao&)> mostrarImpressao;
 
     // A lookup's choice (the chosen code); the tests answer it.
     std::function<std::optional<QString>(Busca, QWidget*)> escolher;
@@ -89,6 +92,8 @@ protected:
     // Situation "FECHADA" at the save: the closing of this screen's kind on the
     // desk the login accepted.
     void abrirFechamento(const QString& caixa);
+    // The print choice over the order as stored; `botaoFechar`: shown, not edited.
+    void abrirImpressao(bool botaoFechar);
     // The order screen's periodic choice and days for the closing; false when
     // the days typed are no whole number (the message was shown).
     virtual bool periodicoEscolhido(ContextoFechamento&) { return true; }
