@@ -168,6 +168,7 @@ TEST_F(TelasOS, TecnicoDoServicoPelaLocalizacao) {
     os::TfrmOs_menu m(ambiente());
     QString codigo;
     m.mostrarTela = [&](os::TelaOrdem& t) {
+        t.mostrarImpressao = [](os::Tfrmos_impressao& i) { i.reject(); };
         t.show();
         codigo = t.enumero->text();
         digitar(t.eatendente, QStringLiteral("1"));
