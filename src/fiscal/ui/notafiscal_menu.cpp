@@ -298,11 +298,28 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
 
     // commands whose screens this version does not have yet
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
-    for (QPushButton* b : {bincluir, bcancelar, bimprimir, brelatorio, bintegracao, btransmitir, benviar,
-                           bdanfe, bconsultar, bemail, bstatus, bcancelar_nfe, bcce, bimprimir_cce, binutilizar})
-        connect(b, &QPushButton::clicked, this, indisponivel);
-    for (QAction* a : {aExportar, aInutilizarNota, aMemorando, Incluir2, Cancelar1, Imprimir1, Relatrios2})
-        connect(a, &QAction::triggered, this, indisponivel);
+    connect(bincluir, &QPushButton::clicked, this, indisponivel);
+    connect(bcancelar, &QPushButton::clicked, this, indisponivel);
+    connect(bimprimir, &QPushButton::clicked, this, indisponivel);
+    connect(brelatorio, &QPushButton::clicked, this, indisponivel);
+    connect(bintegracao, &QPushButton::clicked, this, indisponivel);
+    connect(btransmitir, &QPushButton::clicked, this, indisponivel);
+    connect(benviar, &QPushButton::clicked, this, indisponivel);
+    connect(bdanfe, &QPushButton::clicked, this, indisponivel);
+    connect(bconsultar, &QPushButton::clicked, this, indisponivel);
+    connect(bemail, &QPushButton::clicked, this, indisponivel);
+    connect(bstatus, &QPushButton::clicked, this, indisponivel);
+    connect(bcancelar_nfe, &QPushButton::clicked, this, indisponivel);
+    connect(bcce, &QPushButton::clicked, this, indisponivel);
+    connect(bimprimir_cce, &QPushButton::clicked, this, indisponivel);
+    connect(binutilizar, &QPushButton::clicked, this, indisponivel);
+    connect(aExportar, &QAction::triggered, this, indisponivel);
+    connect(aInutilizarNota, &QAction::triggered, this, indisponivel);
+    connect(aMemorando, &QAction::triggered, this, indisponivel);
+    connect(Incluir2, &QAction::triggered, this, indisponivel);
+    connect(Cancelar1, &QAction::triggered, this, indisponivel);
+    connect(Imprimir1, &QAction::triggered, this, indisponivel);
+    connect(Relatrios2, &QAction::triggered, this, indisponivel);
     connect(aModelos, &QAction::triggered, this, [this] { Tfrmmodelo_fiscal(this).exec(); });
     connect(aCfop, &QAction::triggered, this, [this] { Tfrmcfop(this).exec(); });
     connect(aCst, &QAction::triggered, this, [this] { Tfrmcst(this).exec(); });
