@@ -214,6 +214,12 @@ platform::Dataset datasetRelatorioOS(db::Conexao& Conexao, const PedidoRelatorio
     return core::datasetDeConsulta(QStringLiteral("fsos"), q);
 }
 
+platform::Dataset datasetOrdemOS(db::Conexao& Conexao, const QString& codigo) {
+    db::Consulta q(Conexao, QString::fromLatin1(kColunasOrdem) + QStringLiteral("where o.CODIGO = :c"));
+    q.param(QStringLiteral("c"), codigo);
+    return core::datasetDeConsulta(QStringLiteral("fsos"), q);
+}
+
 platform::Documento gerarRelatorioOS(db::Conexao& Conexao, db::Conexao& ConexaoLocal, const PedidoRelatorioOS& p) {
     const platform::Modelo modelo =
         platform::abrirModelo(modeloRelatorioOS(p.relatorio), platform::SemModelo::RelatorioVazio);

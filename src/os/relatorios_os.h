@@ -43,6 +43,9 @@ core::LinhaRelatorio linhaRelatorioOS(core::LinhaRelatorio atual, const PedidoRe
 // "fsos" for the two order reports, "fsos_servico" for the services report.
 platform::Dataset datasetRelatorioOS(db::Conexao& Conexao, const PedidoRelatorioOS& p);
 
+// "fsos" of one order: the columns and names the order reports list.
+platform::Dataset datasetOrdemOS(db::Conexao& Conexao, const QString& codigo);
+
 // Reads the rows, then writes the work row and lays the template out over
 // them, "fxrelatorio" and "fxemitente". A missing template gives an empty
 // report; a failing statement leaves the work row untouched.

@@ -5,7 +5,9 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "db/erro.h"
+#include "os/paginas_os.h"
 #include "platform/impressora_bruta.h"
+#include "platform/ui/visualizador.h"
 #include "vendas/ui/apoio_telas_venda.h"
 
 #include <QAction>
@@ -51,7 +53,13 @@ Tfrmos_impressao::Tfrmos_impressao(db::Conexao& conexao, db::Conexao& econexao2,
         empresa = {m.vemp_fantasia, m.vemp_endereco, m.vemp_cidade, m.vemp_cep, m.vemp_telefone};
         if (!m.vmascara_valor.isEmpty())
             mascaraValor = m.vmascara_valor;
+        if (!m.vmascara_qtde.isEmpty())
+            mascaraQtde = m.vmascara_qtde;
+        ConexaoLocal = &core::frmmodulo().ConexaoLocal;
     }
+    mostrar = [this](const platform::Documento& doc) {
+        platform::visualizarRelatorio(this, doc, QStringLiteral("Ordem de Serviço"));
+    };
     resize(460, 150);
 }
 
@@ -79,7 +87,15 @@ void Tfrmos_impressao::imprimir() {
             d.mascaraValor = mascaraValor;
             d.hora = hora.isValid() ? hora : QTime::currentTime();
             imprimirOS(porta, modelo, ramo_, d, evias->value());
+        } else if (indice >= 0) {
+            const std::optional<platform::Documento> doc =
+                montarPaginaOS(conexao_, ConexaoLocal, ordem_, modelo, ramo_, {mascaraValor, mascaraQtde});
+            if (doc && mostrar)
+                mostrar(*doc);
         }
+    } catch (const platform::ErroRelatorio& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+        return;
     } catch (const platform::ErroImpressora& e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
         return;

@@ -793,6 +793,8 @@ void TelaOrdem::abrirFechamento(const QString& caixa) {
 
 void TelaOrdem::abrirImpressao(bool botaoFechar) {
     Tfrmos_impressao t(a_.conexao, a_.econexao2, a_.terminal, a_.ramo, o_, botaoFechar, this);
+    if (a_.ConexaoLocal)
+        t.ConexaoLocal = a_.ConexaoLocal;
     if (mostrarImpressao)
         mostrarImpressao(t);
     else
