@@ -318,6 +318,26 @@ TEST_F(ImpressaoOS, TextosSemLarguraGuardamAcentosEQuebras) {
     EXPECT_EQ(montar(ModeloOS::Razao01, crlf), montar(ModeloOS::Razao01, d));
 }
 
+// An order without a client row, services or receivables prints every form
+// whole, with blanks where the client's fields stand.
+TEST_F(ImpressaoOS, SemClienteServicosOuReceberImprimeBrancos) {
+    DadosImpressaoOS d = ordem(0);
+    d.cli = {};
+    d.cliente.clear();
+    for (ModeloOS m : {ModeloOS::Razao01, ModeloOS::Fechada02, ModeloOS::Aberta03, ModeloOS::Carta07,
+                       ModeloOS::RazaoAberta08, ModeloOS::RazaoFechada09, ModeloOS::Personalizado10}) {
+        const QByteArray b = montar(m, d);
+        EXPECT_EQ(linhasImpressao(b).size(), linhasImpressao(montar(m, ordem(0))).size()) << int(m);
+        for (const char* t : {"SILVA", "ARVORES", "123.456.789-09", "POUSO ALEGRE        ", "3421-0000"})
+            EXPECT_FALSE(b.contains(t)) << int(m) << " " << t;
+    }
+    const QList<QByteArray> l01 = linhasImpressao(montar(ModeloOS::Razao01, d));
+    EXPECT_EQ(l01[2], "Cliente..: " + CB + QByteArray(47, ' ') + C + " Endereco: " + QByteArray(34, ' ') + " Bairro: " +
+                          QByteArray(6, ' '));
+    const QList<QByteArray> l10 = linhasImpressao(montar(ModeloOS::Personalizado10, d));
+    EXPECT_EQ(l10[8], PC + "CLIENTE...: " + MX + "000017 " + QByteArray(32, ' '));
+}
+
 TEST_F(ImpressaoOS, MarcadorDeCombustivel) {
     const struct {
         std::optional<double> nivel;
