@@ -16,3 +16,8 @@ CREATE INDEX IX_C000076_CODVENDA ON c000076 (CODVENDA);
 -- A point-of-sale quote's items are read by CODNOTA; item rows stay after
 -- their pre-sale is posted, so the table only grows.
 CREATE INDEX IX_C000075_CODNOTA ON c000075 (CODNOTA);
+
+-- A client's latest sales (the purchase history's ten) are read along this
+-- index instead of sorting all his sales: the walk-in code carries a large
+-- share of them.
+CREATE DESCENDING INDEX IX_C000048_CLIENTE_DATA ON c000048 (CODCLIENTE, DATA, CODIGO);
