@@ -709,7 +709,7 @@ TEST_F(TelaOrcamento, OrcamentosDoPdv) {
     ASSERT_EQ(lista.grade->rowCount(), 2);
     EXPECT_EQ(celula(lista.grade, 0, 0), QStringLiteral("000011"));
     EXPECT_EQ(lista.grade->currentRow(), 1);
-    fotografar(lista, "TfrmOrcamento_Abrir");
+    fotografar(lista, "TfrmOrcamento_Abrir_lista");
 
     QTest::keyClick(&lista, Qt::Key_F2);
     EXPECT_FALSE(relogio.ativo);
@@ -790,7 +790,7 @@ TEST_F(TelaOrcamento, HistoricoDoCliente) {
         ASSERT_EQ(h.gprodutos->rowCount(), 1);
         EXPECT_EQ(celula(h.gprodutos, 0, 1), QStringLiteral("ARROZ TIPO 1"));
         EXPECT_EQ(celula(h.gprodutos, 0, 5), QStringLiteral("20,00"));
-        fotografar(h, "TfrmHistorico");
+        fotografar(h, "TfrmHistorico_vendas");
         emit h.gvendas->cellDoubleClicked(1, 0);
         ASSERT_EQ(h.gprodutos->rowCount(), 1);
         EXPECT_EQ(celula(h.gprodutos, 0, 1), QStringLiteral("FEIJAO PRETO"));

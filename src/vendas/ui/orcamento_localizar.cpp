@@ -175,8 +175,11 @@ void TfrmOrcamento_localizar::localizar() {
     db::Conexao& conexao = core::frmmodulo().Conexao;
     try {
         if (rcliente->isChecked()) {
-            // the name must be one of the list's; a typed name that is none finds nothing
-            const int i = ecliente->findText(ecliente->currentText(), Qt::MatchFixedString);
+            // the name must be one of the list's (the entry chosen, which tells two
+            // clients of one name apart); a typed name that is none finds nothing
+            int i = ecliente->currentIndex();
+            if (i < 0 || ecliente->itemText(i).compare(ecliente->currentText(), Qt::CaseInsensitive) != 0)
+                i = ecliente->findText(ecliente->currentText(), Qt::MatchFixedString);
             linhas_ = i < 0 ? QList<OrcamentoResumo>{}
                             : orcamentos::orcamentosPorCliente(conexao, ecliente->itemData(i).toString());
         } else {
