@@ -6,6 +6,7 @@
 // 20 sales and for the walk-in code, which carries a fifth of all sales.
 //
 //   bench_historico [pairs=30]
+#include "comando_direto.h"
 #include "motor_direto.h"
 #include "orcamentos/historico.h"
 #include "support/banco_teste.h"
@@ -25,13 +26,7 @@ using namespace Firebird;
 using Relogio = std::chrono::steady_clock;
 
 constexpr int kVendas = 500000;
-constexpr int kAvulsas = 100000;   // "S/CLIE"
-constexpr int kClientes = 20000;   // the other 400,000 sales, 20 each
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+constexpr int kClientes = 20000;  // 400,000 sales, 20 each; the other 100,000 are "S/CLIE"
 
 }  // namespace
 
@@ -88,7 +83,7 @@ int main(int argc, char** argv) {
                 (doPrograma ? programa : referencia).push_back(ms);
             }
         }
-        const double mp = mediana(programa), mr = mediana(referencia);
+        const double mp = bench::mediana(programa), mr = bench::mediana(referencia);
         std::printf("histórico do cliente %s (%zu vendas listadas, entre %d), %d pares: programa %.2f ms, "
                     "referência %.2f ms, razão %.2f; limite 50 ms: %s\n",
                     cliente, lidas, kVendas, pares, mp, mr, mp / mr, mp <= 50 ? "dentro" : "ACIMA");
