@@ -334,8 +334,7 @@ void TfrmOrcamento::montar() {
     connect(bexcluir, &QPushButton::clicked, this, &TfrmOrcamento::excluir);
     connect(blocalizar, &QPushButton::clicked, this, [this] { localizarOrcamento(); });
     // the e-mail comes later
-    for (QPushButton* b : {bemail})
-        connect(b, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(bemail, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
     connect(bimprimir, &QPushButton::clicked, this, [this] {
         if (!atual_)
             return;
