@@ -101,16 +101,19 @@ std::optional<Orcamento> Orcamento::abrir(db::Conexao& conexao, const QString& c
     db::Consulta& p =
         conexao.preparada(QStringLiteral("select * from c000060 where CODORCAMENTO = :c order by PRESTACAO"));
     p.param(QStringLiteral("c"), codigo);
-    while (p.proxima()) {
-        Parcela pa;
-        pa.PRESTACAO = int(p.inteiro(QStringLiteral("PRESTACAO")));
-        pa.VALOR = p.moeda(QStringLiteral("VALOR"));
-        pa.DOCUMENTO = p.texto(QStringLiteral("DOCUMENTO"));
-        pa.TIPO = p.texto(QStringLiteral("TIPO"));
-        pa.VENCIMENTO = p.dataHora(QStringLiteral("VENCIMENTO"));
-        o.plano.push_back(pa);
-    }
+    while (p.proxima())
+        o.plano.push_back(parcelaLida(p));
     return o;
+}
+
+Parcela parcelaLida(const db::Consulta& q) {
+    Parcela pa;
+    pa.PRESTACAO = int(q.inteiro(QStringLiteral("PRESTACAO")));
+    pa.VALOR = q.moeda(QStringLiteral("VALOR"));
+    pa.DOCUMENTO = q.texto(QStringLiteral("DOCUMENTO"));
+    pa.TIPO = q.texto(QStringLiteral("TIPO"));
+    pa.VENCIMENTO = q.dataHora(QStringLiteral("VENCIMENTO"));
+    return pa;
 }
 
 void Orcamento::totalizar() {

@@ -74,6 +74,8 @@ struct Parcela {
     QString DOCUMENTO, TIPO;
     QDateTime VENCIMENTO;
 };
+// A row of instalments with these columns (the quote's plan, the point of sale's).
+Parcela parcelaLida(const db::Consulta& q);
 
 class Orcamento {
 public:

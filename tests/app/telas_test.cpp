@@ -127,7 +127,9 @@
 #include "vendas/ui/venda.h"
 #include "vendas/ui/venda_fechamento.h"
 #include "vendas/ui/venda_inicio.h"
+#include "orcamentos/ui/historico.h"
 #include "orcamentos/ui/orcamento.h"
+#include "orcamentos/ui/orcamento_abrir.h"
 #include "orcamentos/ui/os_item.h"
 #include "vendas/ui/orcamento_localizar.h"
 #include "vendas/ui/venda_devolucao.h"
@@ -831,6 +833,8 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<prevenda::TfrmDuplicata_Impressao>(QStringLiteral("000001"), core::Moeda::deCentavos(2500));
          }},
         {"TfrmOrcamento_localizar", [] { return tela<vendas::TfrmOrcamento_localizar>(); }},
+        {"TfrmOrcamento_Abrir", [] { return tela<orcamentos::TfrmOrcamento_Abrir>(); }},
+        {"TfrmHistorico", [] { return tela<orcamentos::TfrmHistorico>(); }},
         {"TfrmOrcamento", [&] {
              m.vterminal = QStringLiteral("001");
              return tela<orcamentos::TfrmOrcamento>();

@@ -1,4 +1,6 @@
+#include "orcamentos/ui/historico.h"
 #include "orcamentos/ui/orcamento.h"
+#include "orcamentos/ui/orcamento_abrir.h"
 #include "orcamentos/ui/os_item.h"
 
 #include "core/formatos.h"
@@ -6,12 +8,16 @@
 #include "core/relatorios.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/pdv_prevenda.h"
 #include "vendas/contexto.h"
+#include "vendas/ui/orcamento_localizar.h"
 #include "vendas/ui/venda_nota_fiscal.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +26,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -556,6 +563,250 @@ TEST_F(TelaOrcamento, Finalizar) {
     EXPECT_EQ(contar("select count(*) from c000048"), 2);
     EXPECT_EQ(contar("select cast(NOTAFISCAL as integer) from c000004 where CODIGO = '000001'"), 42);
     fotografar(t, "TfrmOrcamento_finalizado");
+}
+
+void gravarSql(const char* s) {
+    db::Conexao& c = core::frmmodulo().Conexao;
+    db::Consulta(c, QString::fromUtf8(s)).executar();
+    c.confirmar();
+}
+
+// The modal screen of type T that `abrir` shows, handed to `roteiro` and
+// closed by it; false when none came up.
+template <class T>
+bool naTela(const std::function<void()>& abrir, const std::function<void(T&)>& roteiro) {
+    bool veio = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        veio = true;
+        QApplication::setActiveWindow(d);
+        roteiro(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+    abrir();
+    return veio;
+}
+
+// "F6 | Localizar": the lookup lists every quote, "45" finds "000045" and Enter
+// makes it current; by client through the name list; a number not found says
+// so and returns to the box; Esc leaves the quote screen where it was.
+TEST_F(TelaOrcamento, LocalizarOrcamento) {
+    for (const char* s : {
+             "insert into c000007 (CODIGO, NOME) values ('000002', 'MARIA CLIENTE')",
+             "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, TOTAL, GERA_NF) "
+             "values ('000001', '2026-03-02', '000001', '000001', 10, 0)",
+             "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, TOTAL, GERA_NF) "
+             "values ('000045', '2026-03-03', '000001', '000001', 1234.5, 1)",
+             "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, TOTAL, GERA_NF) "
+             "values ('000050', '2026-03-04', '000002', '000001', 7, 0)",
+         })
+        gravarSql(s);
+    TfrmOrcamento t;
+    ativar(t);
+    ASSERT_EQ(t.ecodigo->text(), QStringLiteral("000001"));
+    dialogos->chamadas.clear();
+    using vendas::TfrmOrcamento_localizar;
+    ASSERT_TRUE(naTela<TfrmOrcamento_localizar>([&] { QTest::keyClick(&t, Qt::Key_F6); },
+                                                [&](TfrmOrcamento_localizar& l) {
+        EXPECT_EQ(l.windowTitle(), QStringLiteral("Venda - Localizar"));
+        EXPECT_TRUE(l.plocalizar->isVisible());
+        EXPECT_EQ(l.grade->rowCount(), 3);
+        EXPECT_EQ(l.focusWidget(), l.enumero);
+        digitarEnter(l.enumero, QStringLiteral("45"));
+        EXPECT_EQ(l.enumero->text(), QStringLiteral("000045"));
+        ASSERT_EQ(l.grade->rowCount(), 1);
+        EXPECT_EQ(celula(l.grade, 0, 2), QStringLiteral("JOAO CLIENTE"));
+        EXPECT_EQ(celula(l.grade, 0, 3), QStringLiteral("1.234,50"));
+        EXPECT_EQ(l.focusWidget(), l.grade);
+        fotografar(l, "TfrmOrcamento_localizar_normal");
+        QTest::keyClick(l.grade, Qt::Key_Return);
+    }));
+    EXPECT_EQ(t.ecodigo->text(), QStringLiteral("000045"));
+    EXPECT_TRUE(textos().isEmpty());
+
+    ativar(t);
+    ASSERT_TRUE(naTela<TfrmOrcamento_localizar>([&] { t.blocalizar->click(); }, [&](TfrmOrcamento_localizar& l) {
+        QTest::keyClick(&l, Qt::Key_F3);
+        EXPECT_EQ(l.pcaixa->title(), QStringLiteral("Informe o nome do cliente"));
+        EXPECT_TRUE(l.ecliente->isVisible());
+        l.ecliente->setEditText(QStringLiteral("MARIA CLIENTE"));
+        QTest::keyClick(l.ecliente, Qt::Key_Return);
+        ASSERT_EQ(l.grade->rowCount(), 1);
+        EXPECT_EQ(celula(l.grade, 0, 0), QStringLiteral("000050"));
+        QTest::keyClick(&l, Qt::Key_F2);
+        EXPECT_EQ(l.pcaixa->title(), QStringLiteral("Informe o número do orçamento"));
+        digitarEnter(l.enumero, QStringLiteral("99"));
+        EXPECT_EQ(l.grade->rowCount(), 0);
+        EXPECT_EQ(l.focusWidget(), l.enumero);
+        QTest::keyClick(&l, Qt::Key_Escape);
+        EXPECT_FALSE(l.isVisible());
+    }));
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Não foi encontrado nenhum registro!")});
+    EXPECT_TRUE(core::frmmodulo().cod_orcamento.isEmpty());
+    EXPECT_EQ(t.ecodigo->text(), QStringLiteral("000045"));
+}
+
+// A clock the test ticks by hand.
+struct EstadoRelogio {
+    int intervalo = 0;
+    bool ativo = false;
+    std::function<void()> tique;
+};
+class RelogioManual : public orcamentos::RelogioPdv {
+public:
+    explicit RelogioManual(EstadoRelogio& e) : e_(e) {}
+    void iniciar(int ms, std::function<void()> f) override {
+        e_.intervalo = ms;
+        e_.ativo = true;
+        e_.tique = std::move(f);
+    }
+    void parar() override { e_.ativo = false; }
+    bool ativo() const override { return e_.ativo; }
+
+private:
+    EstadoRelogio& e_;
+};
+
+// The point of sale's quotes: a quote the point of sale records shows up at
+// the next tick, the cursor staying on its quote; "F2 | Imprimir" reads the
+// quote's items and instalments, prints nothing and stops the refresh for good.
+// Both routes of the quote screen open the list.
+TEST_F(TelaOrcamento, OrcamentosDoPdv) {
+    db::Conexao pdv{db::Modo::Explicito};
+    pdv.abrir(banco.parametros());
+    int item = 1;
+    auto gravar = [&](const char* codigo, int tipo, const QDateTime& data) {
+        teste::PrevendaPdv p;
+        p.codigo = QString::fromLatin1(codigo);
+        p.tipo = tipo;
+        p.data = data;
+        p.dinheiro = 20;
+        p.itens = {{QStringLiteral("000123"), 2, 10}};
+        teste::gravarPrevendaPdv(pdv, p, item);
+    };
+    const QDateTime dia{QDate{2026, 3, 2}, QTime{10, 0}};
+    gravar("000010", 9, dia);
+    gravarSql("insert into c000076 (CODVENDA, PRESTACAO, VENCIMENTO, VALOR, TIPO) "
+              "values ('000010', 1, '2026-04-02', 20, 'CARTEIRA')");
+
+    EstadoRelogio relogio;
+    orcamentos::TfrmOrcamento_Abrir lista(nullptr, std::make_unique<RelogioManual>(relogio));
+    ativar(lista);
+    EXPECT_EQ(lista.windowTitle(), QStringLiteral("Oçamentos feitos no PDV"));
+    EXPECT_EQ(relogio.intervalo, 10000);
+    EXPECT_TRUE(relogio.ativo);
+    ASSERT_EQ(lista.grade->rowCount(), 1);
+    EXPECT_EQ(celula(lista.grade, 0, 2), QStringLiteral("JOAO CLIENTE"));
+    EXPECT_EQ(celula(lista.grade, 0, 3), QStringLiteral("20,00"));
+    EXPECT_EQ(celula(lista.grade, 0, 4), QStringLiteral("ANA VENDEDORA"));
+
+    gravar("000011", 9, dia.addSecs(-60));  // earlier: listed first
+    gravar("000012", 1, dia);               // a pre-sale, not a quote
+    relogio.tique();
+    ASSERT_EQ(lista.grade->rowCount(), 2);
+    EXPECT_EQ(celula(lista.grade, 0, 0), QStringLiteral("000011"));
+    EXPECT_EQ(lista.grade->currentRow(), 1);
+    fotografar(lista, "TfrmOrcamento_Abrir_lista");
+
+    QTest::keyClick(&lista, Qt::Key_F2);
+    EXPECT_FALSE(relogio.ativo);
+    ASSERT_EQ(lista.itens().size(), 1u);
+    EXPECT_EQ(lista.itens()[0].PRODUTO, QStringLiteral("ARROZ TIPO 1"));
+    ASSERT_EQ(lista.parcelas().size(), 1u);
+    EXPECT_EQ(lista.parcelas()[0].VALOR, core::Moeda::deCentavos(2000));
+    gravar("000013", 9, dia);
+    relogio.tique();  // a tick already on its way changes nothing
+    EXPECT_EQ(lista.grade->rowCount(), 2);
+    EXPECT_TRUE(textos().isEmpty());
+    QTest::keyClick(&lista, Qt::Key_Escape);
+    EXPECT_FALSE(lista.isVisible());
+
+    TfrmOrcamento t;
+    ativar(t);
+    QAction* abrirPdv = nullptr;
+    for (QAction* a : t.menuFuncoes->actions())
+        if (a->text() == QStringLiteral("Abrir PDV"))
+            abrirPdv = a;
+    ASSERT_TRUE(abrirPdv);
+    for (const std::function<void()>& abrir : std::vector<std::function<void()>>{
+             [&] { QTest::keyClick(&t, Qt::Key_F8); }, [&] { abrirPdv->trigger(); }}) {
+        int linhas = -1;
+        EXPECT_TRUE(naTela<orcamentos::TfrmOrcamento_Abrir>(
+            abrir, [&](orcamentos::TfrmOrcamento_Abrir& l) { linhas = l.grade->rowCount(); }));
+        EXPECT_EQ(linhas, 3);
+        ativar(t);
+    }
+}
+
+// "Históricos": the current quote's client, the sum of all his sales (a
+// cancelled one too), the ten latest and the products of the first (his own
+// movements under its number); a double click shows another sale's; a client
+// without sales is told so.
+TEST_F(TelaOrcamento, HistoricoDoCliente) {
+    for (const char* s : {
+             "insert into c000007 (CODIGO, NOME) values ('000002', 'MARIA CLIENTE')",
+             "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, TOTAL, GERA_NF) "
+             "values ('000001', '2026-03-02', '000001', '000001', 10, 0)",
+             "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, TOTAL, GERA_NF) "
+             "values ('000002', '2026-03-02', '000002', '000001', 10, 0)",
+             "insert into c000032 (CODIGO, CODNOTA, CODCLIENTE, CODPRODUTO, UNIDADE, QTDE, UNITARIO, TOTAL, "
+             "MOVIMENTO, DATA) values ('000001', '000011', '000001', '000123', 'UN', 2, 10, 20, 2, '2026-02-11')",
+             "insert into c000032 (CODIGO, CODNOTA, CODCLIENTE, CODPRODUTO, UNIDADE, QTDE, UNITARIO, TOTAL, "
+             "MOVIMENTO, DATA) values ('000002', '000010', '000001', '000124', 'KG', 1.5, 7.5, 11.25, 2, "
+             "'2026-02-10')",
+             // another client's movement under the same number is not this sale's
+             "insert into c000032 (CODIGO, CODNOTA, CODCLIENTE, CODPRODUTO, UNIDADE, QTDE, UNITARIO, TOTAL, "
+             "MOVIMENTO, DATA) values ('000003', '000011', '000002', '000124', 'KG', 9, 7.5, 67.5, 2, '2026-02-11')",
+         })
+        gravarSql(s);
+    for (int i = 1; i <= 11; ++i)
+        gravarSql(QStringLiteral("insert into c000048 (CODIGO, NRVENDA, DATA, CODCLIENTE, TOTAL, SITUACAO) "
+                                 "values ('%1', '%1', '%2', '000001', 100, %3)")
+                      .arg(i, 6, 10, QLatin1Char('0'))
+                      .arg(QDate(2026, 1, 31).addDays(i).toString(Qt::ISODate))
+                      .arg(i == 11 ? 2 : 1)
+                      .toUtf8()
+                      .constData());
+    TfrmOrcamento t;
+    ativar(t);
+    QAction* historicos = nullptr;
+    for (QAction* a : t.menuFuncoes->actions())
+        if (a->text() == QStringLiteral("Históricos"))
+            historicos = a;
+    ASSERT_TRUE(historicos);
+    using orcamentos::TfrmHistorico;
+    ASSERT_TRUE(naTela<TfrmHistorico>([&] { historicos->trigger(); }, [&](TfrmHistorico& h) {
+        EXPECT_EQ(h.windowTitle(), QStringLiteral("Historico de Vendas"));
+        EXPECT_EQ(h.ltitulo->text(), QStringLiteral("Histórico de Vendas | Cliente : JOAO CLIENTE"));
+        EXPECT_EQ(h.ltotal->text(), QStringLiteral("1.100,00"));
+        ASSERT_EQ(h.gvendas->rowCount(), 10);
+        EXPECT_EQ(celula(h.gvendas, 0, 0), QStringLiteral("000011"));
+        EXPECT_EQ(celula(h.gvendas, 0, 1), QStringLiteral("000001"));
+        EXPECT_EQ(celula(h.gvendas, 0, 2), QStringLiteral("11/02/2026"));
+        EXPECT_EQ(celula(h.gvendas, 9, 0), QStringLiteral("000002"));
+        ASSERT_EQ(h.gprodutos->rowCount(), 1);
+        EXPECT_EQ(celula(h.gprodutos, 0, 1), QStringLiteral("ARROZ TIPO 1"));
+        EXPECT_EQ(celula(h.gprodutos, 0, 5), QStringLiteral("20,00"));
+        fotografar(h, "TfrmHistorico_vendas");
+        emit h.gvendas->cellDoubleClicked(1, 0);
+        ASSERT_EQ(h.gprodutos->rowCount(), 1);
+        EXPECT_EQ(celula(h.gprodutos, 0, 1), QStringLiteral("FEIJAO PRETO"));
+        EXPECT_EQ(celula(h.gprodutos, 0, 3), QStringLiteral("1,500"));
+        h.bfechar->click();
+    }));
+    EXPECT_TRUE(textos().isEmpty());
+
+    ativar(t);
+    t.irPara(1);
+    ASSERT_TRUE(naTela<TfrmHistorico>([&] { historicos->trigger(); }, [&](TfrmHistorico& h) {
+        EXPECT_EQ(h.ltitulo->text(), QStringLiteral("Histórico de Vendas | Cliente : MARIA CLIENTE"));
+        EXPECT_EQ(h.ltotal->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(h.gvendas->rowCount(), 0);
+    }));
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Não foi encontrado nenhum registro!")});
 }
 
 }  // namespace

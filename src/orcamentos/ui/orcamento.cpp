@@ -16,11 +16,14 @@
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/delegado_forma.h"
 #include "orcamentos/finalizacao.h"
+#include "orcamentos/ui/historico.h"
+#include "orcamentos/ui/orcamento_abrir.h"
 #include "orcamentos/ui/os_item.h"
 #include "produtos/produto_venda.h"
 #include "vendas/contexto.h"
 #include "vendas/inicio.h"
 #include "vendas/ui/apoio_telas_venda.h"
+#include "vendas/ui/orcamento_localizar.h"
 #include "vendas/ui/venda_nota_fiscal.h"
 
 #include <QAction>
@@ -317,9 +320,9 @@ void TfrmOrcamento::montar() {
     menuFuncoes->addAction(QStringLiteral("Clientes"), this, [this] { funcao(funcoes_.clientes); });
     menuFuncoes->addAction(QStringLiteral("Produtos"), this, [this] { funcao(funcoes_.produtos); });
     menuFuncoes->addAction(QStringLiteral("Fornecedores"), this, [this] { funcao(funcoes_.fornecedores); });
-    menuFuncoes->addAction(QStringLiteral("Históricos"), this, [] { core::funcaoIndisponivel(); });
+    menuFuncoes->addAction(QStringLiteral("Históricos"), this, [this] { historicos(); });
     menuFuncoes->addAction(QStringLiteral("Configuração"), this, [this] { abrirConfiguracao(); });
-    menuFuncoes->addAction(QStringLiteral("Abrir PDV"), this, [] { core::funcaoIndisponivel(); });
+    menuFuncoes->addAction(QStringLiteral("Abrir PDV"), this, [this] { TfrmOrcamento_Abrir(this).exec(); });
     bfuncoes->setMenu(menuFuncoes);
 
     connect(bprimeiro, &QPushButton::clicked, this, [this] { irPara(0); });
@@ -329,9 +332,9 @@ void TfrmOrcamento::montar() {
     connect(bincluir, &QPushButton::clicked, this, &TfrmOrcamento::incluir);
     connect(balterar, &QPushButton::clicked, this, &TfrmOrcamento::alterar);
     connect(bexcluir, &QPushButton::clicked, this, &TfrmOrcamento::excluir);
-    // the quote lookup, its finalisation, e-mail and point-of-sale quotes come later
-    for (QPushButton* b : {blocalizar, bemail})
-        connect(b, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(blocalizar, &QPushButton::clicked, this, [this] { localizarOrcamento(); });
+    // the e-mail comes later
+    connect(bemail, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
     connect(bimprimir, &QPushButton::clicked, this, [this] {
         if (!atual_)
             return;
@@ -371,7 +374,7 @@ void TfrmOrcamento::montar() {
         return a;
     };
     acao("Relatórios", Qt::Key_F7, [this] { bimprimir->click(); }, acoesNavegar_);
-    acao("Orçamento PDV", Qt::Key_F8, [] { core::funcaoIndisponivel(); }, acoesNavegar_);
+    acao("Orçamento PDV", Qt::Key_F8, [this] { TfrmOrcamento_Abrir(this).exec(); }, acoesNavegar_);
     acao("Finalizar", Qt::Key_F5, [this] { finalizar(); }, acoesNavegar_);
     acao("Enviar Email", Qt::Key_F11, [] { core::funcaoIndisponivel(); }, acoesNavegar_);
     acao("Excluir Produto", Qt::Key_Delete, [this] { excluirItem(); }, acoesEditar_);
@@ -406,7 +409,7 @@ void TfrmOrcamento::criarAcoes() {
     tecla(Qt::Key_F2, [this] { incluir(); }, acoesNavegar_);
     tecla(Qt::Key_F3, [this] { alterar(); }, acoesNavegar_);
     tecla(Qt::Key_Delete, [this] { excluir(); }, acoesNavegar_);
-    tecla(Qt::Key_F6, [] { core::funcaoIndisponivel(); }, acoesNavegar_);
+    tecla(Qt::Key_F6, [this] { localizarOrcamento(); }, acoesNavegar_);
     tecla(Qt::Key_F2, [this] { gravar(); }, acoesEditar_);
     tecla(Qt::Key_F5, [this] { finalizarEdicao(); }, acoesEditar_);
     tecla(Qt::Key_F6, [this] {
@@ -1299,6 +1302,46 @@ bool TfrmOrcamento::eventFilter(QObject* alvo, QEvent* e) {
         }
     }
     return QDialog::eventFilter(alvo, e);
+}
+
+// "F6 | Localizar": the quote chosen in the lookup becomes the current one.
+void TfrmOrcamento::localizarOrcamento() {
+    if (editando_)
+        return;
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.cod_orcamento.clear();
+    vendas::TfrmOrcamento_localizar(this).exec();
+    const QString codigo = m.cod_orcamento;
+    if (codigo.isEmpty())
+        return;
+    auto indice = [&] {
+        for (int i = 0; i < codigos_.size(); ++i)
+            if (codigos_[i].compare(codigo, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    if (indice() < 0) {
+        // a quote another workstation saved since the screen read its list
+        try {
+            codigos_ = codigosDosOrcamentos(m.Conexao);
+            m.Conexao.confirmar();
+        } catch (const std::exception& e) {
+            core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+            return;
+        }
+    }
+    if (const int i = indice(); i >= 0)
+        irPara(i);
+}
+
+// "Históricos": the purchase history of the current quote's client.
+void TfrmOrcamento::historicos() {
+    if (!atual_ || editando_)
+        return;
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.cod_cli_orc = atual_->cabecalho.CODCLIENTE;
+    m.orc_cliente = enomecliente->text();
+    TfrmHistorico(this).exec();
 }
 
 }  // namespace orcamentos

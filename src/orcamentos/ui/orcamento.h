@@ -76,6 +76,8 @@ public:
     void aplicarCondicao();
     void parcelaEnter();
     void irPara(int indice);
+    void localizarOrcamento();
+    void historicos();
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* e) override;

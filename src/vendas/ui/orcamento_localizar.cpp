@@ -3,30 +3,71 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
-#include "db/erro.h"
+#include "orcamentos/localizar.h"
+#include "orcamentos/ui/grade_lista.h"
+#include "vendas/ui/apoio_telas_venda.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vendas {
+
+namespace {
+
+const char* const kNenhum = "Não foi encontrado nenhum registro!";
+
+}  // namespace
 
 TfrmOrcamento_localizar::TfrmOrcamento_localizar(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("frmOrcamento_localizar"));
     setWindowTitle(QStringLiteral("Venda - Localizar"));
     auto* l = new QVBoxLayout(this);
-    grade = new QTableWidget(0, 4, this);
-    grade->setHorizontalHeaderLabels(
-        {QStringLiteral("Número"), QStringLiteral("Data"), QStringLiteral("Cliente"), QStringLiteral("Valor-R$")});
-    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade->verticalHeader()->hide();
+
+    auto* busca = new QHBoxLayout;
+    plocalizar = new QGroupBox(QStringLiteral("Localizar por"));
+    auto* lp = new QHBoxLayout(plocalizar);
+    rnumero = new QRadioButton(QStringLiteral("F2 - Número"));
+    rcliente = new QRadioButton(QStringLiteral("F3 - Cliente"));
+    rnumero->setChecked(true);
+    lp->addWidget(rnumero);
+    lp->addWidget(rcliente);
+    busca->addWidget(plocalizar);
+    pcaixa = new QGroupBox(QStringLiteral("Informe o número da Venda"));
+    auto* lc = new QHBoxLayout(pcaixa);
+    enumero = new QLineEdit;
+    enumero->setMaxLength(6);
+    ecliente = new QComboBox;
+    ecliente->setEditable(true);
+    ecliente->setInsertPolicy(QComboBox::NoInsert);
+    ecliente->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    ecliente->completer()->setFilterMode(Qt::MatchStartsWith);
+    ecliente->hide();
+    lc->addWidget(enumero, 1);
+    lc->addWidget(ecliente, 1);
+    busca->addWidget(pcaixa, 1);
+    blocalizar = new QPushButton(QStringLiteral("F6 | Localizar"));
+    blocalizar->setAutoDefault(false);
+    busca->addWidget(blocalizar, 0, Qt::AlignBottom);
+    l->addLayout(busca);
+    connect(rnumero, &QRadioButton::clicked, this, &TfrmOrcamento_localizar::localizarPorNumero);
+    connect(rcliente, &QRadioButton::clicked, this, &TfrmOrcamento_localizar::localizarPorCliente);
+    connect(blocalizar, &QPushButton::clicked, this, &TfrmOrcamento_localizar::localizar);
+    enumero->installEventFilter(this);
+    ecliente->installEventFilter(this);
+
+    grade = orcamentos::gradeLista(
+        {QStringLiteral("Número"), QStringLiteral("Data"), QStringLiteral("Cliente"), QStringLiteral("Valor-R$")},
+        this);
     grade->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     grade->setColumnWidth(0, 80);
     grade->setColumnWidth(1, 90);
@@ -41,10 +82,18 @@ TfrmOrcamento_localizar::TfrmOrcamento_localizar(QWidget* pai) : QDialog(pai) {
     botoes->addWidget(bfechar);
     l->addLayout(botoes);
     connect(bfechar, &QPushButton::clicked, this, &TfrmOrcamento_localizar::reject);
-    auto* fechar = new QAction(QStringLiteral("Fechar"), this);
-    fechar->setShortcut(Qt::Key_Escape);
-    addAction(fechar);
-    connect(fechar, &QAction::triggered, this, &TfrmOrcamento_localizar::reject);
+    auto acao = [this](const QString& texto, const QKeySequence& tecla, auto alvo) {
+        auto* a = new QAction(texto, this);
+        a->setShortcut(tecla);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, alvo);
+        return a;
+    };
+    acoesBusca_ << acao(QStringLiteral("Localizar por Número"), Qt::Key_F2, [this] { localizarPorNumero(); })
+                << acao(QStringLiteral("Localizar por Cliente"), Qt::Key_F3, [this] { localizarPorCliente(); })
+                << acao(QStringLiteral("Localizar"), Qt::Key_F6, [this] { localizar(); });
+    acao(QStringLiteral("Fechar"), Qt::Key_Escape, [this] { reject(); });
     resize(640, 380);
 }
 
@@ -53,38 +102,115 @@ void TfrmOrcamento_localizar::showEvent(QShowEvent* e) {
     if (lido_)
         return;
     lido_ = true;
+    const bool importacao = tag == kModoImportacao;
+    plocalizar->setVisible(!importacao);
+    pcaixa->setVisible(!importacao);
+    blocalizar->setVisible(!importacao);
+    for (QAction* a : acoesBusca_)
+        a->setEnabled(!importacao);
+    db::Conexao& conexao = core::frmmodulo().Conexao;
     try {
-        linhas_ = orcamentosDoCliente(core::frmmodulo().Conexao, codcliente);
+        if (importacao) {
+            linhas_ = orcamentosDoCliente(conexao, codcliente);
+        } else {
+            const QSignalBlocker b(ecliente);
+            for (const orcamentos::ClienteDaLista& c : orcamentos::clientesPorNome(conexao))
+                ecliente->addItem(c.nome, c.codigo);
+            ecliente->setCurrentIndex(-1);
+            linhas_ = orcamentos::todosOrcamentos(conexao);
+        }
     } catch (const std::exception& ex) {
-        const auto* d = dynamic_cast<const db::Erro*>(&ex);
-        core::dialogos().erro(QStringLiteral("Erro"), d ? d->texto() : QString::fromUtf8(ex.what()));
+        core::dialogos().erro(QStringLiteral("Erro"), apoio::textoErro(ex));
     }
+    mostrarLinhas();
+    if (!importacao)
+        enumero->setFocus();
+    if (linhas_.isEmpty())
+        core::dialogos().aviso(QStringLiteral("Atenção"), QString::fromUtf8(kNenhum));
+    else if (importacao)
+        grade->setFocus();
+}
+
+void TfrmOrcamento_localizar::mostrarLinhas() {
     grade->setRowCount(int(linhas_.size()));
     for (int r = 0; r < linhas_.size(); ++r) {
         const OrcamentoResumo& o = linhas_[r];
         const QString textos[] = {o.codigo, o.data.toString(QStringLiteral("dd/MM/yyyy")), o.cliente,
                                   core::textoMascara(o.total, QStringLiteral("###,###,##0.00"))};
-        for (int c = 0; c < 4; ++c) {
-            auto* it = new QTableWidgetItem(textos[c]);
-            if (c == 3)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grade->setItem(r, c, it);
-        }
+        for (int c = 0; c < 4; ++c)
+            orcamentos::celulaLista(grade, r, c, textos[c], c == 3);
     }
-    if (linhas_.isEmpty()) {
-        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Não foi encontrado nenhum registro!"));
+    if (!linhas_.isEmpty())
+        grade->setCurrentCell(0, 0);
+}
+
+QWidget* TfrmOrcamento_localizar::caixaDeBusca() const {
+    return rcliente->isChecked() ? static_cast<QWidget*>(ecliente) : enumero;
+}
+
+void TfrmOrcamento_localizar::localizarPorNumero() {
+    if (tag == kModoImportacao)
+        return;
+    rnumero->setChecked(true);
+    pcaixa->setTitle(QStringLiteral("Informe o número do orçamento"));
+    ecliente->hide();
+    enumero->show();
+    enumero->setFocus();
+    enumero->selectAll();
+}
+
+void TfrmOrcamento_localizar::localizarPorCliente() {
+    if (tag == kModoImportacao)
+        return;
+    rcliente->setChecked(true);
+    pcaixa->setTitle(QStringLiteral("Informe o nome do cliente"));
+    enumero->hide();
+    ecliente->show();
+    ecliente->setFocus();
+}
+
+void TfrmOrcamento_localizar::localizar() {
+    if (tag == kModoImportacao)
+        return;
+    db::Conexao& conexao = core::frmmodulo().Conexao;
+    try {
+        if (rcliente->isChecked()) {
+            // the name must be one of the list's (the entry chosen, which tells two
+            // clients of one name apart); a typed name that is none finds nothing
+            int i = ecliente->currentIndex();
+            if (i < 0 || ecliente->itemText(i).compare(ecliente->currentText(), Qt::CaseInsensitive) != 0)
+                i = ecliente->findText(ecliente->currentText(), Qt::MatchFixedString);
+            linhas_ = i < 0 ? QList<OrcamentoResumo>{}
+                            : orcamentos::orcamentosPorCliente(conexao, ecliente->itemData(i).toString());
+        } else {
+            enumero->setText(orcamentos::numeroDaBusca(enumero->text()));
+            linhas_ = orcamentos::orcamentosPorNumero(conexao, enumero->text());
+        }
+    } catch (const std::exception& ex) {
+        core::dialogos().erro(QStringLiteral("Erro"), apoio::textoErro(ex));
         return;
     }
-    grade->setCurrentCell(0, 0);
+    mostrarLinhas();
+    if (linhas_.isEmpty()) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), QString::fromUtf8(kNenhum));
+        caixaDeBusca()->setFocus();
+        return;
+    }
     grade->setFocus();
 }
 
 bool TfrmOrcamento_localizar::eventFilter(QObject* alvo, QEvent* e) {
-    if (alvo == grade && e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            escolher();
-            return true;
+            if (alvo == grade) {
+                escolher();
+                return true;
+            }
+            if (alvo == enumero || alvo == ecliente) {
+                localizar();
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(alvo, e);

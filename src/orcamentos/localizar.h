@@ -1,0 +1,28 @@
+// The quote lookup's searches from the quote screen: every quote, one number,
+// one client's; the rows are those the sale's import lists.
+#pragma once
+
+#include "db/conexao.h"
+#include "vendas/orcamento_importacao.h"
+
+#include <QList>
+#include <QString>
+
+namespace orcamentos {
+
+QList<vendas::OrcamentoResumo> todosOrcamentos(db::Conexao& conexao);
+// The number as typed; it is zero-filled to 6 here (numeroDaBusca) and
+// compared regardless of case.
+QList<vendas::OrcamentoResumo> orcamentosPorNumero(db::Conexao& conexao, const QString& numero);
+QList<vendas::OrcamentoResumo> orcamentosPorCliente(db::Conexao& conexao, const QString& codcliente);
+
+// What the number box shows after a search: the text zero-filled to 6.
+QString numeroDaBusca(const QString& texto);
+
+// The client drop-down: every client by name.
+struct ClienteDaLista {
+    QString codigo, nome;
+};
+QList<ClienteDaLista> clientesPorNome(db::Conexao& conexao);
+
+}  // namespace orcamentos
