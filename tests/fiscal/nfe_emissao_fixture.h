@@ -129,7 +129,7 @@ inline void apontar(nfe::TDUVoNFe& componente, nfe::TDUVoNFeDANFEFR& danfe, test
     c.Certificados.setSenha(teste::kSenhaPfxSefaz);
     componente.SSL.ArquivoCAs = certificados().caPem();
     componente.WebServices().Retorno().Aguardar = [](unsigned) {};
-    danfe.FastFile = qEnvironmentVariable("OMBRISA_FONTES") + u("/rel/danfe/DANFE.xml");
+    danfe.FastFile = qEnvironmentVariable("OMBRISA_FONTES") + u("/rel/danfe/DANFE.fr3");
     danfe.SetPathPDF(QDir(pasta).filePath(u("pdf")));
 }
 
