@@ -261,3 +261,41 @@ TEST_F(EmissaoNaLista, EmailDaNotaAutorizada) {
 }
 
 }  // namespace
+
+namespace {
+
+// A send whose answer is lost keeps the note in 5 with the message to query by key; the list settles it later
+// with one query by key (the note authorised meanwhile: 6). "Status do Servidor" shows the panel and the answer.
+TEST_F(EmissaoNaLista, RespostaPerdidaAcertadaPelaListaEStatusDoServidor) {
+    servidor.responder(kAcaoLote, {teste::kRespostaPerdida});
+    t->benviar->click();
+    const QStringList m = mensagens();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith(u("Erro: Erro ao criar/imprimir NFe!\rMensagem: A resposta da SEFAZ ao lote 0 se perdeu")))
+        << m[0].toStdString();
+    const QString arquivo = linha().section(u'|', 1, 1);
+    const QString chave = QFileInfo(arquivo).fileName().left(44);
+    EXPECT_EQ(linha(), u("5|") + arquivo + u("|") + chave);
+    EXPECT_FALSE(t->benviar->isEnabled());
+    EXPECT_TRUE(t->bconsultar->isEnabled());
+
+    servidor.responder(kAcaoConsulta, {teste::respostaSituacaoSefaz(
+                                          100, u("Autorizado o uso da NF-e"), chave,
+                                          protocolo(arquivo, chave, 100, u("Autorizado o uso da NF-e")))});
+    t->emissao->acertarPendentes();
+    EXPECT_EQ(linha(), u("6|") + arquivo + u("|") + chave);
+    EXPECT_TRUE(t->componentes.DUVoNFe1.WebServices().NotasPendentes().isEmpty());
+    EXPECT_TRUE(t->pn_nfe_log->MemoLog->toPlainText().contains(chave + u(": 100 - Autorizado o uso da NF-e")));
+    EXPECT_EQ(mensagens(), QStringList{});
+
+    servidor.responder(kAcaoStatus, {teste::respostaStatusSefaz(107, u("Serviço em Operação"))});
+    t->bstatus->click();
+    EXPECT_EQ(mensagens(), QStringList{u("Status do Servidor: Serviço em Operação")});
+    EXPECT_EQ(t->paginas->currentWidget(), t->pn_nfe_log);
+    EXPECT_TRUE(t->pn_nfe_log->MemoResp->toPlainText().contains(u("<cStat>107</cStat>")));
+    EXPECT_TRUE(t->pn_nfe_log->MemoLog->toPlainText().isEmpty());
+    t->pn_nfe_log->bfechar->click();
+    EXPECT_FALSE(t->paginas->isTabVisible(t->paginas->indexOf(t->pn_nfe_log)));
+}
+
+}  // namespace

@@ -197,7 +197,7 @@ void ComandosEmissaoNFe::StatusServidor() {
     const StatusServidorNFe s = statusServidorNFe(tela_.componentes.DUVoNFe1, executor());
     mostrarPainel();
     painel_.mostrarResposta(s.resposta);
-    core::dialogos().informacao(QStringLiteral("Status do Servidor"), s.mensagem);
+    core::dialogos().informacao(QStringLiteral("Status do Servidor"), s.mensagem.trimmed());
 }
 
 void ComandosEmissaoNFe::acertarPendentes() {

@@ -23,7 +23,8 @@ QString xmlIndentado(const QString& xml) {
     escritor.setAutoFormattingIndent(2);
     while (!leitor.atEnd()) {
         leitor.readNext();
-        if (leitor.isWhitespace() || leitor.tokenType() == QXmlStreamReader::StartDocument)
+        if (leitor.isWhitespace() || leitor.tokenType() == QXmlStreamReader::StartDocument ||
+            leitor.tokenType() == QXmlStreamReader::EndDocument || leitor.tokenType() == QXmlStreamReader::Invalid)
             continue;
         escritor.writeCurrentToken(leitor);
     }
