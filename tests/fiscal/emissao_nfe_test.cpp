@@ -195,3 +195,25 @@ TEST_F(EmissaoNFe, EstadosDeCadaRespostaDoServidor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A note the build refuses is neither stored as validated nor sent, and the refusal names the field.
+TEST_F(EmissaoNFe, NotaRecusadaNaMontagemNaoEGravadaNemEnviada) {
+    const QString codigo = gravarNota(c, e, kAgora.date());
+    db::Consulta(c, u("update c000007 set CPF = '123.45A.789-09' where CODIGO = '000005'")).executar();
+    c.confirmar();
+    const QString antes = linha(codigo);
+    QString erro;
+    try {
+        fiscal::enviarNFe(c, e, componente, codigo, fiscal::executarNoLugar(), [](const QString&) { return true; },
+                          kAgora);
+    } catch (const std::exception& x) {
+        erro = fiscal::textoDaFalha(x);
+    }
+    EXPECT_TRUE(erro.contains(u("CPF"))) << erro.toStdString();
+    EXPECT_EQ(linha(codigo), antes);
+    EXPECT_TRUE(servidor.requisicoes().empty());
+}
+
+}  // namespace

@@ -173,6 +173,7 @@ TEST_F(EmissaoNaLista, EnviarPerguntaBloqueiaEnquantoEnviaEConsulta) {
     EXPECT_TRUE(QFileInfo::exists(pasta.filePath(u("pdf/") + chave + u("-nfe.pdf"))));
     EXPECT_TRUE(t->pn_nfe_log->MemoResp->toPlainText().contains(u("<cStat>104</cStat>")));
     EXPECT_TRUE(t->pn_nfe_log->WBResposta->toPlainText().contains(u("\n  ")));
+    EXPECT_TRUE(t->pn_nfe_log->MemoNFe->toPlainText().contains(u("Id=\"NFe") + chave));
     EXPECT_FALSE(t->benviar->isEnabled());
     EXPECT_TRUE(t->bemail->isEnabled());
 
@@ -296,6 +297,46 @@ TEST_F(EmissaoNaLista, RespostaPerdidaAcertadaPelaListaEStatusDoServidor) {
     EXPECT_TRUE(t->pn_nfe_log->MemoLog->toPlainText().isEmpty());
     t->pn_nfe_log->bfechar->click();
     EXPECT_FALSE(t->paginas->isTabVisible(t->paginas->indexOf(t->pn_nfe_log)));
+}
+
+}  // namespace
+
+namespace {
+
+// The status window: the component's statuses with their texts, idle hides it, the others leave it as it is,
+// and closing it during an operation only means the next status makes a new one.
+TEST(StatusNFe, TextosEJanelaFechadaNoMeio) {
+    using namespace nfe;
+    const std::pair<TStatusDUVoNFe, const char*> textos[] = {
+        {stNFeStatusServico, "Verificando Status do Servico, Aguarde..."},
+        {stNFeRecepcao, "Enviando dados da NFe, Aguarde..."},
+        {stNFeRetRecepcao, "Recebendo Dados da NFe, Aguarde..."},
+        {stNFeConsulta, "Consultando NFe, Aguarde..."},
+        {stNFeCancelamento, "Enviando Cancelamento de NFe, Aguarde..."},
+        {stNFeInutilizacao, "Enviando Pedido de Inutilização, Aguarde..."},
+        {stNFeRecibo, "Consultando Recibo de Lote, Aguarde..."},
+        {stNFeCadastro, "Consultando Cadastro, Aguarde..."},
+        {stNFeEmail, "Enviando Email, Aguarde..."},
+    };
+    for (const auto& [status, texto] : textos) {
+        fiscal::mostrarStatusNFe(status);
+        ASSERT_TRUE(fiscal::janelaStatusNFe());
+        EXPECT_TRUE(fiscal::janelaStatusNFe()->isVisible());
+        EXPECT_EQ(fiscal::janelaStatusNFe()->lblStatus->text(), QString::fromUtf8(texto));
+    }
+    EXPECT_EQ(fiscal::janelaStatusNFe()->windowTitle(), QStringLiteral("NFe"));
+    fiscal::mostrarStatusNFe(stNFeCCe);
+    EXPECT_EQ(fiscal::janelaStatusNFe()->lblStatus->text(), QStringLiteral("Enviando Email, Aguarde..."));
+    fiscal::mostrarStatusNFe(stIdle);
+    EXPECT_FALSE(fiscal::janelaStatusNFe()->isVisible());
+    fiscal::mostrarStatusNFe(stNFeConsulta);
+    fiscal::janelaStatusNFe()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fiscal::janelaStatusNFe(), nullptr);
+    fiscal::mostrarStatusNFe(stNFeRecepcao);
+    ASSERT_TRUE(fiscal::janelaStatusNFe());
+    EXPECT_EQ(fiscal::janelaStatusNFe()->lblStatus->text(), QStringLiteral("Enviando dados da NFe, Aguarde..."));
+    delete fiscal::janelaStatusNFe();
 }
 
 }  // namespace

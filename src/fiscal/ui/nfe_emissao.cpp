@@ -8,6 +8,7 @@
 #include "fiscal/ui/notafiscal_menu.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -85,6 +86,17 @@ void ComandosEmissaoNFe::mostrarDesfecho(const DesfechoNFe& d) {
         core::dialogos().erro(kErro, mensagemErroNFe(d.mensagem));
 }
 
+void ComandosEmissaoNFe::mostrarNota() {
+    try {
+        const auto n = lerAtual(tela_);
+        QFile f(n ? n->nfeXml : QString());
+        if (n && !n->nfeXml.trimmed().isEmpty() && f.open(QIODevice::ReadOnly))
+            painel_.MemoNFe->setPlainText(xmlIndentado(QString::fromUtf8(f.readAll())));
+    } catch (const std::exception& e) {
+        painel_.registrar(textoDaFalha(e));
+    }
+}
+
 void ComandosEmissaoNFe::Enviar() {
     const NotaSaidaListada* n = tela_.notaAtual();
     if (!n || ocupado())
@@ -99,6 +111,7 @@ void ComandosEmissaoNFe::Enviar() {
                                  });
         if (!d)
             return;
+        mostrarNota();
         mostrarDesfecho(*d);
     } catch (const RecusaEnvioNFe& r) {
         core::dialogos().erro(kErro, r.texto());
@@ -120,6 +133,7 @@ void ComandosEmissaoNFe::Transmitir() {
         if (!n || n->nfeXml.trimmed().isEmpty())
             return;
         core::Tfrmmodulo& m = core::frmmodulo();
+        mostrarNota();
         mostrarDesfecho(transmitirNFe(m.econexao2, tela_.componentes.DUVoNFe1, n->codigo, n->nfeXml, executor()));
     } catch (const std::exception& e) {
         falha(e);

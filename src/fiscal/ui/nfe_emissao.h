@@ -35,6 +35,8 @@ public:
 
 private:
     void mostrarDesfecho(const DesfechoNFe& d);
+    // The note of the current row, indented, on the panel's "NFe" page.
+    void mostrarNota();
     void falha(const std::exception& e);
 
     Tfrmnotafiscal_menu& tela_;
