@@ -294,6 +294,11 @@ TEST_F(EmissaoNaLista, RespostaPerdidaAcertadaPelaListaEStatusDoServidor) {
     EXPECT_EQ(mensagens(), QStringList{u("Status do Servidor: Serviço em Operação")});
     EXPECT_EQ(t->paginas->currentWidget(), t->pn_nfe_log);
     EXPECT_TRUE(t->pn_nfe_log->MemoResp->toPlainText().contains(u("<cStat>107</cStat>")));
+    // the answer file lies in the user's temporary folder, not in the program's
+    QFile resposta(fiscal::arquivoRespostaXml());
+    ASSERT_TRUE(resposta.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(resposta.readAll()), t->pn_nfe_log->MemoResp->toPlainText());
+    EXPECT_FALSE(fiscal::arquivoRespostaXml().startsWith(pasta.path()));
     EXPECT_TRUE(t->pn_nfe_log->MemoLog->toPlainText().isEmpty());
     t->pn_nfe_log->bfechar->click();
     EXPECT_FALSE(t->paginas->isTabVisible(t->paginas->indexOf(t->pn_nfe_log)));
