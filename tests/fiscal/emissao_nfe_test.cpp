@@ -147,8 +147,13 @@ TEST_F(EmissaoNFe, EstadosDeCadaRespostaDoServidor) {
             if (p.acao == Enviar) {
                 // the row as another workstation sees it each time the authority is about to be reached
                 QStringList vistas;
+                QString arquivoVisto;
                 const fiscal::ExecutorNFe executar = [&](const std::function<void()>& trabalho) {
                     vistas << linha(n.codigo);
+                    db::Consulta q(e, u("select NFE_XML from c000061 where CODIGO = :C"));
+                    q.param(u("C"), n.codigo);
+                    q.proxima();
+                    arquivoVisto = q.texto(u("NFE_XML"));
                     trabalho();
                 };
                 const auto d = fiscal::enviarNFe(c, e, componente, n.codigo, executar,
@@ -156,6 +161,10 @@ TEST_F(EmissaoNFe, EstadosDeCadaRespostaDoServidor) {
                 ASSERT_TRUE(d);
                 ASSERT_FALSE(vistas.isEmpty());
                 EXPECT_EQ(vistas.back(), numero + u'|' + n.chave + u("|5"));
+                EXPECT_EQ(arquivoVisto, n.arquivo);
+                QFile assinado(arquivoVisto);
+                ASSERT_TRUE(assinado.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(assinado.readAll().contains("</Signature></NFe>"));
                 EXPECT_EQ(d->situacao, p.situacao);
                 EXPECT_EQ(d->autorizada, p.situacao == 6);
                 mensagem = d->mensagem;
