@@ -21,6 +21,8 @@
 #include "fiscal/ui/listas_fiscais.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/nfe_configuracao.h"
+#include "fiscal/ui/nfe_resposta.h"
+#include "fiscal/ui/nfe_status.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "app/faixa.h"
 #include "app/principal.h"
@@ -460,6 +462,18 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
         {"Tfrmnotafiscal_menu", [] { return tela<fiscal::Tfrmnotafiscal_menu>(); }},
         {"TfrmNFE_legenda", [] { return tela<fiscal::TfrmNFE_legenda>(); }},
+        {"TfrmStatus", [] {
+             auto t = std::make_unique<fiscal::TfrmStatus>();
+             t->setAttribute(Qt::WA_DeleteOnClose, false);
+             t->lblStatus->setText(QStringLiteral("Enviando dados da NFe, Aguarde..."));
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
+        {"pn_nfe_log", [] {
+             auto t = std::make_unique<fiscal::PainelRespostaNFe>();
+             t->mostrarResposta(QStringLiteral("<retConsStatServ versao=\"4.00\"><tpAmb>1</tpAmb><cStat>107</cStat>"
+                                               "<xMotivo>Servico em Operacao</xMotivo></retConsStatServ>"));
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
         {"Tfrmimporta_nfe", [] {
              // a supplier's note on screen, the state the user reviews
              db::Conexao& c = core::frmmodulo().Conexao;

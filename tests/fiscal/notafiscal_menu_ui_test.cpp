@@ -261,9 +261,8 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
     dialogos->chamadas.clear();
     int comandos = 0;
     linha(*t, QStringLiteral("000102"));
-    for (QPushButton* b : {t->bincluir, t->bcancelar, t->bimprimir, t->brelatorio, t->bdanfe,
-                           t->bconsultar, t->bemail, t->bstatus, t->bcancelar_nfe, t->bcce, t->bimprimir_cce,
-                           t->binutilizar}) {
+    for (QPushButton* b : {t->bincluir, t->bcancelar, t->bimprimir, t->brelatorio, t->bcancelar_nfe, t->bcce,
+                           t->bimprimir_cce, t->binutilizar}) {
         b->click();
         ++comandos;
     }

@@ -13,8 +13,12 @@
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/nfe_configuracao.h"
+#include "fiscal/ui/nfe_emissao.h"
+#include "fiscal/ui/nfe_resposta.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QTimer>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -295,6 +299,9 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     paginas->addTab(painelConfiguracao, QStringLiteral("Configurações"));
     bintegracao->setVisible(false);
     connect(painelConfiguracao, &PainelConfiguracaoNFe::integracaoHabilitada, bintegracao, &QWidget::setVisible);
+    pn_nfe_log = new PainelRespostaNFe;
+    paginas->setTabVisible(paginas->addTab(pn_nfe_log, pn_nfe_log->ltitulo->text()), false);
+    emissao = new ComandosEmissaoNFe(*this, *pn_nfe_log);
 
     // commands whose screens this version does not have yet
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
@@ -303,12 +310,12 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(bimprimir, &QPushButton::clicked, this, indisponivel);
     connect(brelatorio, &QPushButton::clicked, this, indisponivel);
     connect(bintegracao, &QPushButton::clicked, this, indisponivel);
-    connect(btransmitir, &QPushButton::clicked, this, indisponivel);
-    connect(benviar, &QPushButton::clicked, this, indisponivel);
-    connect(bdanfe, &QPushButton::clicked, this, indisponivel);
-    connect(bconsultar, &QPushButton::clicked, this, indisponivel);
-    connect(bemail, &QPushButton::clicked, this, indisponivel);
-    connect(bstatus, &QPushButton::clicked, this, indisponivel);
+    connect(btransmitir, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Transmitir);
+    connect(benviar, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Enviar);
+    connect(bdanfe, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::DANFE);
+    connect(bconsultar, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Consultar);
+    connect(bemail, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Email);
+    connect(bstatus, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::StatusServidor);
     connect(bcancelar_nfe, &QPushButton::clicked, this, indisponivel);
     connect(bcce, &QPushButton::clicked, this, indisponivel);
     connect(bimprimir_cce, &QPushButton::clicked, this, indisponivel);
@@ -377,6 +384,9 @@ void Tfrmnotafiscal_menu::showEvent(QShowEvent* e) {
     if (usaNFe())
         painelConfiguracao->AplicarConfiguracaoNFe();
     Filtrar();
+    // the notes whose answer was lost are settled once the list is up
+    if (usaNFe())
+        QTimer::singleShot(0, emissao, &ComandosEmissaoNFe::acertarPendentes);
     if (Tag == 100) {
         const QString numero = core::frmmodulo().NUMERO_CUPOM_FISCAL;
         for (int r = 0; r < relacao_.notas.size(); ++r)
@@ -386,6 +396,19 @@ void Tfrmnotafiscal_menu::showEvent(QShowEvent* e) {
             }
     }
     grid->setFocus();
+}
+
+void Tfrmnotafiscal_menu::reject() {
+    if (!emissao->ocupado())
+        QDialog::reject();
+}
+
+void Tfrmnotafiscal_menu::closeEvent(QCloseEvent* e) {
+    if (emissao->ocupado()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
 }
 
 const NotaSaidaListada* Tfrmnotafiscal_menu::notaAtual() const {

@@ -23,6 +23,8 @@ class QWidget;
 namespace fiscal {
 
 class PainelConfiguracaoNFe;
+class PainelRespostaNFe;
+class ComandosEmissaoNFe;
 
 // One picture per NF-e state (3 to 8) and per invoice state (1 active, 2 cancelled).
 QIcon iconeSituacaoNFe(int situacao);
@@ -65,6 +67,9 @@ public:
     QAction *Incluir2, *Cancelar1, *Localizar1, *Imprimir1, *Relatrios2, *Confirmar1, *Sair1;
     PainelConfiguracaoNFe* painelConfiguracao;
     ComponentesNFe componentes;
+    // the answer panel, a tab shown by the NF-e commands, and those commands
+    PainelRespostaNFe* pn_nfe_log;
+    ComandosEmissaoNFe* emissao;
 
     const RelacaoNotasSaida& relacao() const { return relacao_; }
     // The invoice of the current row; nothing without one.
@@ -77,8 +82,12 @@ public:
     void Zerar();
     void mostrarLegenda();
 
+    // Not while an NF-e command talks to the authority.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* alvo, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
