@@ -3,6 +3,7 @@
 #include "core/codigos.h"
 #include "core/postagem.h"
 #include "core/texto.h"
+#include "fiscal/relacao_nota.h"
 #include "db/conexao.h"
 #include "nfe/conversao.h"
 #include "nfe/eventos.h"
@@ -18,26 +19,6 @@
 #include <QFileInfo>
 
 namespace fiscal {
-
-std::optional<NotaEvento> lerNotaEvento(db::Conexao& conexao, const QString& codigo) {
-    db::Consulta q(conexao, QStringLiteral("select CODIGO, NUMERO, CHAVE, NFE_XML, CODFILIAL, SERIE_NF, DATA, SITUACAO, "
-                                           "NFE_SITUACAO from c000061 where CODIGO = :C"));
-    q.param(QStringLiteral("C"), codigo);
-    if (!q.proxima())
-        return std::nullopt;
-    NotaEvento n;
-    n.codigo = q.texto(QStringLiteral("CODIGO"));
-    n.numero = q.texto(QStringLiteral("NUMERO"));
-    n.chave = core::somenteNumero(q.texto(QStringLiteral("CHAVE")));
-    n.nfeXml = q.texto(QStringLiteral("NFE_XML")).trimmed();
-    n.codFilial = q.texto(QStringLiteral("CODFILIAL"));
-    n.serie = q.texto(QStringLiteral("SERIE_NF")).trimmed();
-    n.data = q.data(QStringLiteral("DATA"));
-    n.situacao = static_cast<int>(q.inteiro(QStringLiteral("SITUACAO")));
-    if (!q.ehNulo(QStringLiteral("NFE_SITUACAO")))
-        n.nfeSituacao = static_cast<int>(q.inteiro(QStringLiteral("NFE_SITUACAO")));
-    return n;
-}
 
 LojaEvento lojaDaNota(db::Conexao& conexao, const QString& codFilial) {
     const auto ler = [&](const QString& sql) -> std::optional<LojaEvento> {
@@ -68,9 +49,9 @@ void carregarNotaEvento(nfe::TDUVoNFe& componente, const QString& nfeXml) {
 
 namespace {
 
-QString chaveCarregada(nfe::TDUVoNFe& componente, const NotaEvento& nota) {
+QString chaveCarregada(nfe::TDUVoNFe& componente, const NotaDoComando& nota) {
     const QString chave = componente.NotasFiscais().Items(0).NumID();
-    return chave.isEmpty() ? nota.chave : chave;
+    return chave.isEmpty() ? chaveDaNota(nota) : chave;
 }
 
 // The letters of the note: those of its key, and those of its number stored without a key. Another note of
@@ -83,6 +64,31 @@ auto lerCartas(db::Conexao& conexao, const QString& chave, const QString& numero
     q.param(QStringLiteral("K"), chave);
     q.param(QStringLiteral("N"), numero);
     return q.proxima() ? usar(q) : decltype(usar(q)){};
+}
+
+// Sends the event batch and gives the first event's result (nullptr when the authority refused the batch
+// itself); cStat and xMotivo get the event's, or the batch's. The authority's refusal is a result, not a failure:
+// without an answer at all, the transport's error leaves.
+template <class Enviar>
+const nfe::TRetInfEvento* respostaDoEvento(nfe::TDUVoNFe& componente, Enviar&& enviar, int& cStat, QString& xMotivo) {
+    auto& servico = componente.WebServices().EnvEvento();
+    servico.cStat = 0;
+    try {
+        enviar();
+    } catch (const nfe::Erro&) {
+        if (servico.cStat == 0)
+            throw;
+    }
+    const auto& eventos = componente.EventoNFe().Evento;
+    const nfe::TRetInfEvento* ret = eventos.Count() > 0 ? &eventos.Items(0).RetInfEvento : nullptr;
+    if (!ret || ret->cStat == 0) {
+        cStat = servico.cStat;
+        xMotivo = servico.xMotivo;
+        return nullptr;
+    }
+    cStat = ret->cStat;
+    xMotivo = ret->xMotivo;
+    return ret;
 }
 
 }  // namespace
@@ -105,15 +111,15 @@ qint64 loteCartaCorrecao(const QDateTime& momento) {
 QString textoCorrecao(const QString& digitado) { return core::RemoveAcentos(digitado).trimmed(); }
 
 ResultadoCce enviarCartaCorrecao(db::Conexao& conexao, db::Conexao& econexao2, nfe::TDUVoNFe& componente,
-                                 const NotaEvento& nota, const QString& correcao, const QDateTime& agora) {
+                                 const NotaDoComando& nota, const QString& correcao, const QDateTime& agora) {
     const QString texto = textoCorrecao(correcao);
     if (texto.size() < kMinimoTextoEvento)
-        throw RecusaEvento(QString::fromUtf8("A correção deve ter no mínimo 15 caracteres."));
+        throw RecusaEvento(QString::fromUtf8(kCorrecaoCurta));
     if (texto.size() > 1000)
         throw RecusaEvento(QString::fromUtf8("A correção deve ter no máximo 1000 caracteres."));
     carregarNotaEvento(componente, nota.nfeXml);
     const QString chave = chaveCarregada(componente, nota);
-    const LojaEvento loja = lojaDaNota(conexao, nota.codFilial);
+    const LojaEvento loja = lojaDaNota(conexao, nota.codfilial);
     ResultadoCce r;
     r.sequencia = proximaSequenciaCce(conexao, chave, nota.numero);
     conexao.desfazer();
@@ -131,24 +137,10 @@ ResultadoCce enviarCartaCorrecao(db::Conexao& conexao, db::Conexao& econexao2, n
     ev.detEvento.xCorrecao = texto;
 
     auto& servico = componente.WebServices().EnvEvento();
-    try {
-        componente.EnviarCartaCorrecao(loteCartaCorrecao(agora));
-    } catch (const nfe::Erro&) {
-        // The authority answered: its word on the batch or on the letter is the result. Without an answer the
-        // failure is the transport's.
-        if (servico.cStat == 0)
-            throw;
-    }
-    const auto& eventos = componente.EventoNFe().Evento;
-    const nfe::TRetInfEvento* ret = eventos.Count() > 0 ? &eventos.Items(0).RetInfEvento : nullptr;
-    if (!ret || ret->cStat == 0) {
-        r.cStat = servico.cStat;
-        r.xMotivo = servico.xMotivo;
-        return r;
-    }
-    r.cStat = ret->cStat;
-    r.xMotivo = ret->xMotivo;
-    if (r.cStat != 135 && r.cStat != 136)
+    const nfe::TRetInfEvento* ret =
+        respostaDoEvento(componente, [&] { componente.EnviarCartaCorrecao(loteCartaCorrecao(agora)); }, r.cStat,
+                         r.xMotivo);
+    if (!ret || (r.cStat != 135 && r.cStat != 136))
         return r;
 
     const QString codigo = core::codifica(econexao2, QStringLiteral("777777"));
@@ -191,6 +183,47 @@ void imprimirCartaCorrecao(nfe::TDUVoNFe& componente, nfe::TDUVoNFeDANFEFR& danf
     componente.ImprimirEvento();
 }
 
+void conferirCancelamentoNFe(db::Conexao& conexao, const NotaDoComando& nota) {
+    if (nota.situacao == 2 || nota.nfeSituacao == CanceladaNFe)
+        throw RecusaEvento(QString::fromUtf8(kNotaCancelada));
+    const bool paga = temPrestacaoPaga(conexao, nota.codigo);
+    conexao.desfazer();
+    if (paga)
+        throw RecusaEvento(QString::fromUtf8(kPrestacaoPaga));
+}
+
+ResultadoCancelamento cancelarNFe(db::Conexao& conexao, nfe::TDUVoNFe& componente, const NotaDoComando& nota,
+                                  qint64 lote, const QString& justificativa, const QDateTime& agora) {
+    const QString texto = justificativa.trimmed();
+    if (texto.size() < kMinimoTextoEvento)
+        throw RecusaEvento(QString::fromUtf8(kJustificativaCurta));
+    if (texto.size() > 255)
+        throw RecusaEvento(QString::fromUtf8("A justificativa deve ter no máximo 255 caracteres."));
+    conferirCancelamentoNFe(conexao, nota);
+    carregarNotaEvento(componente, nota.nfeXml);
+
+    auto& evento = componente.EventoNFe();
+    evento.Evento.Clear();
+    evento.idLote = lote;
+    nfe::TInfEvento& ev = evento.Evento.New().InfEvento;
+    ev.chNFe = chaveCarregada(componente, nota);
+    ev.setcOrgao(ev.chNFe.left(2).toInt());
+    ev.dhEvento = nfe::DataHora::de(agora);
+    ev.tpEvento = nfe::teCancelamento;
+    ev.detEvento.xJust = texto;
+
+    ResultadoCancelamento r;
+    const nfe::TRetInfEvento* ret =
+        respostaDoEvento(componente, [&] { componente.EnviarEvento(lote); }, r.cStat, r.xMotivo);
+    r.resposta = componente.WebServices().EnvEvento().RetWS;
+    // 155: cancelled out of time, but cancelled at the authority all the same
+    if (!ret || (r.cStat != 135 && r.cStat != 155))
+        return r;
+    cancelarNotaSaida(conexao, nota.codigo, texto, OrigemCancelamento::Autoridade);
+    r.registrado = true;
+    return r;
+}
+
 int campoInutilizacao(const QString& nome, const QString& texto) {
     bool ok = false;
     const int v = texto.trimmed().toInt(&ok);
@@ -199,22 +232,20 @@ int campoInutilizacao(const QString& nome, const QString& texto) {
     return v;
 }
 
-PedidoInutilizacao pedidoDaNota(db::Conexao& conexao, const NotaEvento& nota, const QString& justificativa) {
-    const LojaEvento loja = lojaDaNota(conexao, nota.codFilial);
+PedidoInutilizacao pedidoDaNota(const InutilizacaoDaNota& dados, const QString& justificativa) {
     PedidoInutilizacao p;
-    p.cnpj = loja.cnpj;
+    p.cnpj = dados.cnpj;
     p.justificativa = justificativa;
-    p.ano = nota.data.year();
-    p.modelo = 55;
-    // The invoice's own series: another series' number may belong to another note.
-    p.serie = nota.serie.isEmpty() ? loja.conhecimento : campoInutilizacao(QStringLiteral("Série"), nota.serie);
-    p.inicial = p.final = campoInutilizacao(QStringLiteral("Número"), nota.numero);
+    p.ano = dados.ano;
+    p.modelo = dados.modelo;
+    p.serie = dados.serie;
+    p.inicial = p.final = dados.numero;
     return p;
 }
 
 QString inutilizarNumeracao(nfe::TDUVoNFe& componente, const PedidoInutilizacao& p) {
     if (p.justificativa.trimmed().size() < kMinimoTextoEvento)
-        throw RecusaEvento(QString::fromUtf8("A justificativa deve ter no mínimo 15 caracteres."));
+        throw RecusaEvento(QString::fromUtf8(kJustificativaCurta));
     auto& ws = componente.WebServices();
     ws.Inutiliza(p.cnpj, p.justificativa, p.ano, p.modelo, p.serie, p.inicial, p.final);
     return ws.Inutilizacao().RetWS;

@@ -4,12 +4,10 @@
 #pragma once
 
 #include "core/erro.h"
+#include "fiscal/comandos_nota.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QString>
-
-#include <optional>
 
 namespace db {
 class Conexao;
@@ -30,15 +28,9 @@ public:
 
 inline constexpr int kMinimoTextoEvento = 15;
 inline constexpr const char* kXmlNaoEncontrado = "Arquivo XML não econtraddo!";
-
-// What the NF-e acts read of an invoice.
-struct NotaEvento {
-    QString codigo, numero, chave, nfeXml, codFilial, serie;
-    QDate data;
-    int situacao = 0;
-    std::optional<int> nfeSituacao;
-};
-std::optional<NotaEvento> lerNotaEvento(db::Conexao& conexao, const QString& codigo);
+inline constexpr const char* kCorrecaoCurta = "A correção deve ter no mínimo 15 caracteres.";
+inline constexpr const char* kJustificativaCurta = "A justificativa deve ter no mínimo 15 caracteres.";
+inline constexpr const char* kNotaCancelada = "Esta nota já foi cancelada!";
 
 // The store the act speaks for: the invoice's own, or the first one when the invoice names none that exists.
 struct LojaEvento {
@@ -76,7 +68,7 @@ struct ResultadoCce {
 // authority's refusal of the batch or of the letter comes back in the result; a transport failure raises
 // the component's error.
 ResultadoCce enviarCartaCorrecao(db::Conexao& conexao, db::Conexao& econexao2, nfe::TDUVoNFe& componente,
-                                 const NotaEvento& nota, const QString& correcao,
+                                 const NotaDoComando& nota, const QString& correcao,
                                  const QDateTime& agora = QDateTime::currentDateTime());
 
 // The processed event of the invoice's last letter (the largest sequence of its key, else of its number);
@@ -88,6 +80,28 @@ QString ultimaCartaCorrecao(db::Conexao& conexao, const QString& chave, const QS
 void imprimirCartaCorrecao(nfe::TDUVoNFe& componente, nfe::TDUVoNFeDANFEFR& danfe, const QString& xmlEvento,
                            const QString& nfeXml);
 
+// ---- cancellation at the tax authority
+
+// What refuses the cancellation before anything is sent: an invoice cancelled already (kNotaCancelada) and a
+// receivable of it with a payment (kPrestacaoPaga), as the reversal could not undo that payment.
+void conferirCancelamentoNFe(db::Conexao& conexao, const NotaDoComando& nota);
+
+struct ResultadoCancelamento {
+    bool registrado = false;  // 135, or 155 (registered out of time): the invoice is cancelled here too
+    int cStat = 0;
+    QString xMotivo;
+    QString resposta;  // the authority's answer text
+};
+
+// Sends the cancellation event of the accepted invoice (its file loaded; the authorisation protocol from the
+// file or a query) in the batch `lote`, after conferirCancelamentoNFe and a justification of 15 to 255
+// characters. Registered, the invoice is reversed and marked cancelled in one posting (cancelarNotaSaida from
+// the authority, the justification as MOTIVO). Any other answer changes nothing; a transport failure raises the
+// component's error.
+ResultadoCancelamento cancelarNFe(db::Conexao& conexao, nfe::TDUVoNFe& componente, const NotaDoComando& nota,
+                                  qint64 lote, const QString& justificativa,
+                                  const QDateTime& agora = QDateTime::currentDateTime());
+
 // ---- number disablement
 
 struct PedidoInutilizacao {
@@ -98,9 +112,8 @@ struct PedidoInutilizacao {
 // A field of the request read as a whole number; anything else is refused naming the field and the text.
 int campoInutilizacao(const QString& nome, const QString& texto);
 
-// The request for the invoice's own number: the year of its date, model 55, its series (the store's
-// CONHECIMENTO when it has none), its number as first and last, its store's CNPJ.
-PedidoInutilizacao pedidoDaNota(db::Conexao& conexao, const NotaEvento& nota, const QString& justificativa);
+// The request for the invoice's own number (inutilizacaoDaNota's year, number, series and store) with the reason.
+PedidoInutilizacao pedidoDaNota(const InutilizacaoDaNota& dados, const QString& justificativa);
 
 // Sends the request through the component's web services; a justification shorter than 15 characters is
 // refused before anything is built; the authority's refusal raises with its message. Returns the answer's text.

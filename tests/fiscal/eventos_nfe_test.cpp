@@ -20,7 +20,7 @@ protected:
     teste::ServidorSefaz servidor{teste::certificadosEventos()};
     nfe::TDUVoNFe componente;
     QString codigo;
-    fiscal::NotaEvento nota;
+    fiscal::NotaDoComando nota;
 
     void SetUp() override {
         c.abrir(banco.parametros());
@@ -28,7 +28,7 @@ protected:
         teste::prepararLojaNFe(c);
         teste::apontarParaSefaz(componente, servidor, dir.path());
         codigo = teste::notaAceita(c, e, componente, kAgora.date());
-        nota = *fiscal::lerNotaEvento(c, codigo);
+        nota = *fiscal::lerNotaDoComando(c, codigo);
         c.desfazer();
     }
     void TearDown() override { nfe::ObterTimeZoneConf().setModoDeteccao(nfe::tzSistema); }
@@ -112,7 +112,7 @@ TEST_F(EventosNFe, CartaRecusadaNaoGravaEErrosAntesDeEnviar) {
     // refused before anything leaves
     EXPECT_EQ(recusa([&] { fiscal::enviarCartaCorrecao(c, e, componente, nota, u("  Çurto demais  "), kAgora); }),
               u("A correção deve ter no mínimo 15 caracteres."));
-    fiscal::NotaEvento semArquivo = nota;
+    fiscal::NotaDoComando semArquivo = nota;
     semArquivo.nfeXml = dir.filePath(u("sumiu-nfe.xml"));
     EXPECT_EQ(recusa([&] {
                   fiscal::enviarCartaCorrecao(c, e, componente, semArquivo, u("Texto longo o bastante"), kAgora);
@@ -159,10 +159,9 @@ TEST_F(EventosNFe, SequenciaDeLinhasAntigasSemChaveSeguePeloNumero) {
 
 TEST_F(EventosNFe, InutilizacaoDaNotaECamposNaoNumericos) {
     const fiscal::PedidoInutilizacao p =
-        fiscal::pedidoDaNota(c, nota, u("Numero pulado por falha no sistema"));
-    EXPECT_EQ(p.cnpj, u("12.345.678/0001-95"));
+        fiscal::pedidoDaNota(fiscal::inutilizacaoDaNota(c, nota), u("Numero pulado por falha no sistema"));
+    EXPECT_EQ(p.cnpj, u("12345678000195"));
     EXPECT_EQ(p.ano, 2026);
-    EXPECT_EQ(p.modelo, 55);
     EXPECT_EQ(p.serie, 1);
     EXPECT_EQ(p.inicial, nota.numero.toInt());
     EXPECT_EQ(p.final, nota.numero.toInt());

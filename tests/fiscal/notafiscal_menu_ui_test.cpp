@@ -262,12 +262,11 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
     int comandos = 0;
     linha(*t, QStringLiteral("000102"));
     for (QPushButton* b : {t->bincluir, t->bcancelar, t->bimprimir, t->brelatorio, t->bdanfe,
-                           t->bconsultar, t->bemail, t->bstatus, t->bcancelar_nfe, t->bcce, t->bimprimir_cce,
-                           t->binutilizar}) {
+                           t->bconsultar, t->bemail, t->bstatus}) {
         b->click();
         ++comandos;
     }
-    for (QAction* a : {t->aExportar, t->aInutilizarNota, t->aMemorando}) {
+    for (QAction* a : {t->aExportar, t->aMemorando}) {
         a->trigger();
         ++comandos;
     }

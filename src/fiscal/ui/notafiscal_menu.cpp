@@ -13,6 +13,7 @@
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/nfe_configuracao.h"
+#include "fiscal/ui/notafiscal_eventos.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -309,12 +310,12 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(bconsultar, &QPushButton::clicked, this, indisponivel);
     connect(bemail, &QPushButton::clicked, this, indisponivel);
     connect(bstatus, &QPushButton::clicked, this, indisponivel);
-    connect(bcancelar_nfe, &QPushButton::clicked, this, indisponivel);
-    connect(bcce, &QPushButton::clicked, this, indisponivel);
-    connect(bimprimir_cce, &QPushButton::clicked, this, indisponivel);
-    connect(binutilizar, &QPushButton::clicked, this, indisponivel);
+    connect(bcancelar_nfe, &QPushButton::clicked, this, [this] { CancelarNFe(*this); });
+    connect(bcce, &QPushButton::clicked, this, [this] { CartaCorrecaoNFe(*this); });
+    connect(bimprimir_cce, &QPushButton::clicked, this, [this] { ImprimirCartaCorrecaoNFe(*this); });
+    connect(binutilizar, &QPushButton::clicked, this, [this] { InutilizarNumeracaoNFe(*this); });
     connect(aExportar, &QAction::triggered, this, indisponivel);
-    connect(aInutilizarNota, &QAction::triggered, this, indisponivel);
+    connect(aInutilizarNota, &QAction::triggered, this, [this] { InutilizarNotaNFe(*this); });
     connect(aMemorando, &QAction::triggered, this, indisponivel);
     connect(Incluir2, &QAction::triggered, this, indisponivel);
     connect(Cancelar1, &QAction::triggered, this, indisponivel);
