@@ -151,6 +151,23 @@ inline QString registroEvento(int cStat, const QString& xMotivo, const QString& 
         .arg(QString::fromLatin1(nProt));
 }
 
+// The authority's answers to a cancellation: the protocol query that gives the authorisation's protocol (the
+// note's digest as signed), then the event batch with the registration given.
+inline void responderCancelamento(ServidorSefaz& servidor, const QString& arquivoNota, int cStat,
+                                  const QString& xMotivo) {
+    nfe::TDUVoNFe leitor;
+    leitor.NotasFiscais().LoadFromFile(arquivoNota);
+    nfe::NotaFiscal& n = leitor.NotasFiscais().Items(0);
+    const QString chave = n.NumID();
+    servidor.responder(kAcaoConsultaNFe,
+                       {respostaSituacaoSefaz(100, QStringLiteral("Autorizado o uso da NF-e"), chave,
+                                              protocoloSefaz(chave, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                                             QStringLiteral("135260000000777"),
+                                                             n.NFe().signature.DigestValue))});
+    servidor.responder(QString(), {respostaEventoSefaz(128, QStringLiteral("Lote de evento processado"),
+                                                       {registroEvento(cStat, xMotivo, chave, "110111", 1)})});
+}
+
 inline QString respostaInutilizacao(int cStat, const QString& xMotivo, int numero) {
     return respostaSefaz(
         QStringLiteral("NFeInutilizacao4"),

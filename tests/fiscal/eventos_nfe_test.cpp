@@ -189,4 +189,55 @@ TEST_F(EventosNFe, InutilizacaoDaNotaECamposNaoNumericos) {
     EXPECT_EQ(fiscal::campoInutilizacao(u("Ano"), u(" 2026 ")), 2026);
 }
 
+// The cancellation registered (135, or 155 out of time) reverses and cancels the invoice in one posting; any
+// other answer changes nothing; what the reversal cannot undo refuses before anything is sent.
+TEST_F(EventosNFe, CancelamentoRegistradoEstornaANota) {
+    const QString estado = u("select SITUACAO, SITUACAO_A, NFE_SITUACAO, MOTIVO from c000061 where CODIGO = '%1'")
+                               .arg(codigo);
+    const QString movimentos = u("select count(*) from c000032 where CODIGO in (select CODLANCAMENTO from c000062 "
+                                 "where CODNOTA = '%1')")
+                                   .arg(codigo);
+    ASSERT_EQ(linhas(movimentos), u("2"));
+    const QString just = u("Cliente desistiu da compra");
+
+    // refused before sending
+    EXPECT_EQ(recusa([&] { fiscal::cancelarNFe(c, componente, nota, 1, u(" curta "), kAgora); }),
+              u("A justificativa deve ter no mínimo 15 caracteres."));
+    db::Consulta(c, u("insert into c000049 (CODIGO, CODVENDA, VALOR_PAGO) values ('P1', 'NF%1', 10)").arg(codigo))
+        .executar();
+    c.confirmar();
+    EXPECT_EQ(recusa([&] { fiscal::cancelarNFe(c, componente, nota, 1, just, kAgora); }),
+              u(fiscal::kPrestacaoPaga));
+    db::Consulta(c, u("delete from c000049 where CODIGO = 'P1'")).executar();
+    c.confirmar();
+    fiscal::NotaDoComando cancelada = nota;
+    cancelada.situacao = 2;
+    EXPECT_EQ(recusa([&] { fiscal::cancelarNFe(c, componente, cancelada, 1, just, kAgora); }),
+              u("Esta nota já foi cancelada!"));
+    EXPECT_TRUE(servidor.requisicoes().empty());
+
+    // refused by the authority: nothing changes
+    teste::responderCancelamento(servidor, nota.nfeXml, 501, u("Rejeição: Prazo de cancelamento superior ao previsto"));
+    auto r = fiscal::cancelarNFe(c, componente, nota, 7, just, kAgora);
+    EXPECT_FALSE(r.registrado);
+    EXPECT_EQ(r.cStat, 501);
+    EXPECT_EQ(r.xMotivo, u("Rejeição: Prazo de cancelamento superior ao previsto"));
+    EXPECT_TRUE(r.resposta.contains(u("<cStat>501</cStat>"))) << r.resposta.toStdString();
+    EXPECT_EQ(linhas(estado), u("1||6|"));
+    EXPECT_EQ(linhas(movimentos), u("2"));
+    const QStringList pedidos = corpos();
+    ASSERT_FALSE(pedidos.isEmpty());
+    EXPECT_TRUE(pedidos.last().contains(u("<idLote>7</idLote>")));
+    EXPECT_TRUE(pedidos.last().contains(u("<tpEvento>110111</tpEvento>")));
+    EXPECT_TRUE(pedidos.last().contains(u("<nProt>135260000000777</nProt><xJust>Cliente desistiu da compra</xJust>")))
+        << pedidos.last().toStdString();
+
+    // 155: cancelled at the authority out of time, cancelled here too
+    teste::responderCancelamento(servidor, nota.nfeXml, 155, u("Cancelamento homologado fora de prazo"));
+    r = fiscal::cancelarNFe(c, componente, nota, 8, just, kAgora);
+    EXPECT_TRUE(r.registrado);
+    EXPECT_EQ(linhas(estado), u("2|C|8|Cliente desistiu da compra"));
+    EXPECT_EQ(linhas(movimentos), u("0"));
+}
+
 }  // namespace

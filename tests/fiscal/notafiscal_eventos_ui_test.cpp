@@ -1,6 +1,7 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/segredo.h"
+#include "fiscal/costuras_nota.h"
 #include "fiscal/eventos_nfe.h"
 #include "fiscal/ui/correcao.h"
 #include "fiscal/ui/inutiliza_numeracao.h"
@@ -242,6 +243,57 @@ TEST_F(EventosLista, InutilizacaoDaNotaAtual) {
     EXPECT_TRUE(pedido.contains(u("<ano>%1</ano>").arg(QDate::currentDate().year() % 100)));
     EXPECT_TRUE(pedido.contains(u("<serie>1</serie><nNFIni>%1</nNFIni><nNFFin>%1</nNFFin>").arg(numero)));
     EXPECT_EQ(linhas(u("select SITUACAO, NFE_SITUACAO from c000061 where CODIGO = '%1'").arg(codigo)), u("1|6"));
+}
+
+// "Cancelar": the release before anything, the two boxes (a cancelled one stops, a batch that is no number is
+// named); registered, the answer and its reason are shown, the invoice is cancelled and its sale too.
+TEST_F(EventosLista, CancelamentoNaAutoridadeCancelaNotaEVenda) {
+    QStringList vendas;
+    fiscal::definirCancelamentoVenda([&](const QString& codvenda) {
+        vendas << codvenda;
+        return true;
+    });
+    core::Tfrmmodulo& m = core::frmmodulo();
+    db::Consulta(m.Conexao, u("insert into c000048 (CODIGO, NUMERO_CUPOM_FISCAL, DATA, SITUACAO) values "
+                              "('V00001', '%1', current_date, 1)")
+                                .arg(nota.numero))
+        .executar();
+    m.Conexao.confirmar();
+    ASSERT_TRUE(lista->bcancelar_nfe->isEnabled());
+
+    liberar = false;
+    lista->bcancelar_nfe->click();
+    EXPECT_EQ(mensagens(), QStringList{u("Erro!: Acesso não permitido!")});
+    liberar = true;
+    lista->bcancelar_nfe->click();  // the batch box cancelled
+    EXPECT_EQ(mensagens(), QStringList{u("WebServices Eventos: Cancelamento: Identificador de controle do Lote de "
+                                         "envio do Evento")});
+    dialogos->textos = {u("1"), std::nullopt};  // the justification box cancelled
+    lista->bcancelar_nfe->click();
+    EXPECT_EQ(mensagens().size(), 2);
+    dialogos->textos = {u("um")};
+    lista->bcancelar_nfe->click();
+    EXPECT_EQ(mensagens().value(1), u("Erro: Lote inválido: \"um\" não é um número inteiro."));
+    EXPECT_TRUE(servidor.requisicoes().empty());
+    EXPECT_EQ(pedidos, QStringList(4, u("Cancelar NF/4")));
+
+    teste::responderCancelamento(servidor, nota.nfeXml, 135, u("Evento registrado e vinculado a NF-e"));
+    dialogos->textos = {u("3"), u("Pedido digitado em duplicidade")};
+    lista->bcancelar_nfe->click();
+    const QStringList msg = mensagens();
+    ASSERT_EQ(msg.size(), 4);
+    EXPECT_TRUE(msg[2].startsWith(u("Respostas: ")) && msg[2].contains(u("<cStat>135</cStat>"))) << msg[2].toStdString();
+    EXPECT_EQ(msg[3], u("Varlento: Evento registrado e vinculado a NF-e"));
+    EXPECT_EQ(linhas(u("select SITUACAO, SITUACAO_A, NFE_SITUACAO, MOTIVO from c000061 where CODIGO = '%1'")
+                         .arg(codigo)),
+              u("2|C|8|Pedido digitado em duplicidade"));
+    EXPECT_TRUE(m.cancelou_venda_nf);
+    EXPECT_EQ(vendas, QStringList{u("V00001")});
+    // the list shows the new state: no second cancellation, no letter
+    EXPECT_EQ(lista->notaAtual()->nfeSituacao, 8);
+    EXPECT_FALSE(lista->bcancelar_nfe->isEnabled());
+    EXPECT_FALSE(lista->bcce->isEnabled());
+    fiscal::definirCancelamentoVenda({});
 }
 
 }  // namespace
