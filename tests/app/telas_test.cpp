@@ -22,6 +22,8 @@
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/nfe_configuracao.h"
 #include "fiscal/ui/notafiscal_menu.h"
+#include "fiscal/ui/correcao.h"
+#include "fiscal/ui/inutiliza_numeracao.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "app/frmtransf_dados.h"
@@ -458,6 +460,8 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
         {"Tfrmnotafiscal_menu", [] { return tela<fiscal::Tfrmnotafiscal_menu>(); }},
         {"TfrmNFE_legenda", [] { return tela<fiscal::TfrmNFE_legenda>(); }},
+        {"TfrmCorrecao", [] { return tela<fiscal::TfrmCorrecao>(); }},
+        {"Tfrminutiliza_numeracao", [&] { return tela<fiscal::Tfrminutiliza_numeracao>(componentesNFe.DUVoNFe1); }},
         {"Tfrmimporta_nfe", [] {
              // a supplier's note on screen, the state the user reviews
              db::Conexao& c = core::frmmodulo().Conexao;

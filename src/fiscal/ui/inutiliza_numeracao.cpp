@@ -45,6 +45,7 @@ Tfrminutiliza_numeracao::Tfrminutiliza_numeracao(nfe::TDUVoNFe& componente, QWid
     bfechar->setFocusPolicy(Qt::NoFocus);
     lt->addWidget(bfechar);
     ptitulo->installEventFilter(this);
+    ptitulo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     l->addWidget(ptitulo);
 
     auto* campos = new QFormLayout;
@@ -69,10 +70,11 @@ Tfrminutiliza_numeracao::Tfrminutiliza_numeracao(nfe::TDUVoNFe& componente, QWid
     lb->addStretch();
     lb->addWidget(binutilizar);
     l->addLayout(lb);
+    l->addStretch();
 
     connect(bfechar, &QToolButton::clicked, this, &QWidget::close);
     connect(binutilizar, &QPushButton::clicked, this, &Tfrminutiliza_numeracao::Inutilizar);
-    resize(420, 280);
+    resize(420, sizeHint().height());
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
 }
