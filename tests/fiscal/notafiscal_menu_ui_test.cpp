@@ -261,7 +261,7 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
     dialogos->chamadas.clear();
     int comandos = 0;
     linha(*t, QStringLiteral("000102"));
-    for (QPushButton* b : {t->bincluir, t->bcancelar, t->bimprimir, t->brelatorio, t->bdanfe,
+    for (QPushButton* b : {t->bincluir, t->bimprimir, t->brelatorio, t->bdanfe,
                            t->bconsultar, t->bemail, t->bstatus}) {
         b->click();
         ++comandos;

@@ -12,6 +12,7 @@
 #include "db/erro.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
+#include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/nfe_configuracao.h"
 #include "fiscal/ui/notafiscal_eventos.h"
 
@@ -300,7 +301,7 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     // commands whose screens this version does not have yet
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
     connect(bincluir, &QPushButton::clicked, this, indisponivel);
-    connect(bcancelar, &QPushButton::clicked, this, indisponivel);
+    connect(bcancelar, &QPushButton::clicked, this, [this] { cancelarNotaDaLista(*this); });
     connect(bimprimir, &QPushButton::clicked, this, indisponivel);
     connect(brelatorio, &QPushButton::clicked, this, indisponivel);
     connect(bintegracao, &QPushButton::clicked, this, indisponivel);
@@ -318,7 +319,7 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(aInutilizarNota, &QAction::triggered, this, [this] { InutilizarNotaNFe(*this); });
     connect(aMemorando, &QAction::triggered, this, indisponivel);
     connect(Incluir2, &QAction::triggered, this, indisponivel);
-    connect(Cancelar1, &QAction::triggered, this, indisponivel);
+    connect(Cancelar1, &QAction::triggered, this, [this] { cancelarNotaDaLista(*this); });
     connect(Imprimir1, &QAction::triggered, this, indisponivel);
     connect(Relatrios2, &QAction::triggered, this, indisponivel);
     connect(aModelos, &QAction::triggered, this, [this] { Tfrmmodelo_fiscal(this).exec(); });
