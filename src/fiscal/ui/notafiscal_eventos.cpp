@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace fiscal {
 
 namespace {
@@ -30,6 +32,19 @@ std::optional<NotaDoComando> notaDaLista(Tfrmnotafiscal_menu& lista) {
 
 void mostrarErro(const QString& texto) { core::dialogos().erro(QStringLiteral("Erro"), texto); }
 
+// Runs a command of the list: what it raises is shown, and the list stays as it was.
+void mostrandoErros(const std::function<void()>& comando) {
+    try {
+        comando();
+    } catch (const core::Erro& e) {
+        mostrarErro(e.texto());
+    } catch (const nfe::Erro& e) {
+        mostrarErro(e.mensagem());
+    } catch (const db::Erro& e) {
+        mostrarErro(e.texto());
+    }
+}
+
 }  // namespace
 
 void mostrarRespostaEvento(const QString& resposta) {
@@ -40,7 +55,7 @@ void mostrarRespostaEvento(const QString& resposta) {
 
 void CartaCorrecaoNFe(Tfrmnotafiscal_menu& lista) {
     auto& d = core::dialogos();
-    try {
+    mostrandoErros([&] {
         const auto nota = notaDaLista(lista);
         if (!nota || nota->nfeSituacao != Aceita)
             return;
@@ -61,13 +76,7 @@ void CartaCorrecaoNFe(Tfrmnotafiscal_menu& lista) {
                            .arg(r.cStat)
                            .arg(r.xMotivo),
                        {core::TMyButtons::mbOkmm}, core::TMyIconeMensagemMemo::icErromm);
-    } catch (const core::Erro& e) {
-        mostrarErro(e.texto());
-    } catch (const nfe::Erro& e) {
-        mostrarErro(e.mensagem());
-    } catch (const db::Erro& e) {
-        mostrarErro(e.texto());
-    }
+    });
 }
 
 void ImprimirCartaCorrecaoNFe(Tfrmnotafiscal_menu& lista) {
@@ -101,7 +110,7 @@ void InutilizarNumeracaoNFe(Tfrmnotafiscal_menu& lista) {
 }
 
 void InutilizarNotaNFe(Tfrmnotafiscal_menu& lista) {
-    try {
+    mostrandoErros([&] {
         const auto nota = notaDaLista(lista);
         if (!nota)
             return;
@@ -116,19 +125,13 @@ void InutilizarNotaNFe(Tfrmnotafiscal_menu& lista) {
         const InutilizacaoDaNota dados = inutilizacaoDaNota(c, *nota);
         c.desfazer();
         mostrarRespostaEvento(inutilizarNumeracao(lista.componentes.DUVoNFe1, pedidoDaNota(dados, *justificativa)));
-    } catch (const core::Erro& e) {
-        mostrarErro(e.texto());
-    } catch (const nfe::Erro& e) {
-        mostrarErro(e.mensagem());
-    } catch (const db::Erro& e) {
-        mostrarErro(e.texto());
-    }
+    });
 }
 
 void CancelarNFe(Tfrmnotafiscal_menu& lista) {
     auto& d = core::dialogos();
     core::Tfrmmodulo& m = core::frmmodulo();
-    try {
+    mostrandoErros([&] {
         const auto nota = notaDaLista(lista);
         if (!nota || nota->nfeXml.isEmpty())
             return;
@@ -161,20 +164,15 @@ void CancelarNFe(Tfrmnotafiscal_menu& lista) {
                 lista.accept();
                 return;
             }
-            if (const auto venda = vendaDaNota(m.Conexao, nota->numero)) {
-                m.Conexao.desfazer();
-                if (!cancelarVenda(*venda))
-                    m.cancelou_venda_nf = false;
-            }
+            const auto venda = vendaDaNota(m.Conexao, nota->numero);
             m.Conexao.desfazer();
+            if (venda) {
+                // a sale not cancelled, or an error on the way, clears the flag
+                m.cancelou_venda_nf = false;
+                m.cancelou_venda_nf = cancelarVenda(*venda);
+            }
         }
-    } catch (const core::Erro& e) {
-        mostrarErro(e.texto());
-    } catch (const nfe::Erro& e) {
-        mostrarErro(e.mensagem());
-    } catch (const db::Erro& e) {
-        mostrarErro(e.texto());
-    }
+    });
     lista.Filtrar();
 }
 
