@@ -296,4 +296,46 @@ TEST_F(EventosLista, CancelamentoNaAutoridadeCancelaNotaEVenda) {
     fiscal::definirCancelamentoVenda({});
 }
 
+// An invoice that no sale carries cancels none; opened for a sale's cancellation, the list closes and leaves the
+// sale to the sales manager.
+TEST_F(EventosLista, CancelamentoSemVendaOuParaAVenda) {
+    QStringList vendas;
+    fiscal::definirCancelamentoVenda([&](const QString& codvenda) {
+        vendas << codvenda;
+        return true;
+    });
+    core::Tfrmmodulo& m = core::frmmodulo();
+    teste::responderCancelamento(servidor, nota.nfeXml, 135, u("Evento registrado e vinculado a NF-e"));
+    dialogos->textos = {u("1"), u("Pedido digitado em duplicidade")};
+    lista->bcancelar_nfe->click();
+    EXPECT_TRUE(m.cancelou_venda_nf);
+    EXPECT_TRUE(vendas.isEmpty());
+    EXPECT_TRUE(lista->isVisible());
+
+    const QString outra = teste::notaAceita(m.Conexao, m.econexao2, lista->componentes.DUVoNFe1, QDate::currentDate());
+    const auto n = fiscal::lerNotaDoComando(m.Conexao, outra);
+    db::Consulta(m.Conexao, u("insert into c000048 (CODIGO, NUMERO_CUPOM_FISCAL, DATA, SITUACAO) values "
+                              "('V00002', '%1', current_date, 1)")
+                                .arg(n->numero))
+        .executar();
+    m.Conexao.confirmar();
+    lista->Filtrar();
+    for (int r = 0; r < lista->grid->rowCount(); ++r)
+        if (lista->grid->item(r, 1)->text() == n->numero)
+            lista->grid->setCurrentCell(r, 1);
+    ASSERT_EQ(lista->notaAtual()->codigo, outra);
+    lista->Tag = 100;
+    m.cancelou_venda_nf = false;
+    teste::responderCancelamento(servidor, n->nfeXml, 135, u("Evento registrado e vinculado a NF-e"));
+    dialogos->textos = {u("1"), u("Venda cancelada pelo gerente")};
+    lista->bcancelar_nfe->click();
+    EXPECT_TRUE(m.cancelou_venda_nf);
+    EXPECT_TRUE(vendas.isEmpty());
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_EQ(lista->result(), QDialog::Accepted);
+    EXPECT_EQ(linhas(u("select NFE_SITUACAO, MOTIVO from c000061 where CODIGO = '%1'").arg(outra)),
+              u("8|Venda cancelada pelo gerente"));
+    fiscal::definirCancelamentoVenda({});
+}
+
 }  // namespace
