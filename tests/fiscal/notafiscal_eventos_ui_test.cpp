@@ -116,6 +116,19 @@ TEST_F(EventosLista, CartaDeCorrecaoEImpressao) {
     lista->bcce->click();
     EXPECT_TRUE(servidor.requisicoes().empty());
     EXPECT_TRUE(mensagens().isEmpty());
+    // a short text is refused in the window, which keeps what was typed
+    QTimer::singleShot(0, [this] {
+        auto* j = qobject_cast<fiscal::TfrmCorrecao*>(QApplication::activeModalWidget());
+        ASSERT_NE(j, nullptr);
+        j->memo->setPlainText(u("Peso errado"));
+        j->bok->click();
+        EXPECT_EQ(mensagens(), QStringList{u("Atenção: A correção deve ter no mínimo 15 caracteres.")});
+        EXPECT_TRUE(j->isVisible());
+        EXPECT_EQ(j->memo->toPlainText(), u("Peso errado"));
+        j->reject();
+    });
+    lista->bcce->click();
+    EXPECT_TRUE(servidor.requisicoes().empty());
 
     servidor.responder(u(""), {teste::respostaEventoSefaz(128, u("Lote de evento processado"),
                                                           {teste::registroEvento(135, u("Evento registrado"),
