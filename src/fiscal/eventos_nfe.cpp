@@ -137,17 +137,16 @@ ResultadoCce enviarCartaCorrecao(db::Conexao& conexao, db::Conexao& econexao2, n
     ev.detEvento.xCorrecao = texto;
 
     auto& servico = componente.WebServices().EnvEvento();
-    const nfe::TRetInfEvento* ret =
-        respostaDoEvento(componente, [&] { componente.EnviarCartaCorrecao(loteCartaCorrecao(agora)); }, r.cStat,
-                         r.xMotivo);
+    const nfe::TRetInfEvento* ret = respostaDoEvento(
+        componente, [&] { componente.EnviarCartaCorrecao(loteCartaCorrecao(agora)); }, r.cStat, r.xMotivo);
     if (!ret || (r.cStat != 135 && r.cStat != 136))
         return r;
 
     const QString codigo = core::codifica(econexao2, QStringLiteral("777777"));
     const QString ambiente = QString::number(servico.TpAmb == nfe::taProducao ? 1 : 2);
     core::postar(conexao, [&] {
-        db::Consulta q(conexao, QStringLiteral(
-                                    "insert into NFE_CCE (CODIGO, IDEMITENTE, CODNOTA, NUMCCE, CHAVE, DATA, DESCRICAO, "
+        db::Consulta q(
+            conexao, QStringLiteral("insert into NFE_CCE (CODIGO, IDEMITENTE, CODNOTA, NUMCCE, CHAVE, DATA, DESCRICAO, "
                                     "PROTOCOLO, RECIBO, XMLCCE, IDSTATUS, STATUS, AMBIENTE) values (:CODIGO, :EMIT, "
                                     ":NOTA, :SEQ, :CHAVE, :DATA, :DESCRICAO, :PROT, '', :XML, :CSTAT, :MOTIVO, :AMB)"));
         q.param(QStringLiteral("CODIGO"), codigo);
@@ -155,7 +154,8 @@ ResultadoCce enviarCartaCorrecao(db::Conexao& conexao, db::Conexao& econexao2, n
         q.param(QStringLiteral("NOTA"), nota.numero);
         q.param(QStringLiteral("SEQ"), r.sequencia);
         q.param(QStringLiteral("CHAVE"), chave);
-        q.param(QStringLiteral("DATA"), ret->dhRegEvento.dataZero() ? QVariant() : QVariant(ret->dhRegEvento.momento()));
+        q.param(QStringLiteral("DATA"),
+                ret->dhRegEvento.dataZero() ? QVariant() : QVariant(ret->dhRegEvento.momento()));
         q.param(QStringLiteral("DESCRICAO"), texto);
         q.param(QStringLiteral("PROT"), ret->nProt);
         q.param(QStringLiteral("XML"), ret->XML);
@@ -213,8 +213,8 @@ ResultadoCancelamento cancelarNFe(db::Conexao& conexao, nfe::TDUVoNFe& component
     ev.detEvento.xJust = texto;
 
     ResultadoCancelamento r;
-    const nfe::TRetInfEvento* ret =
-        respostaDoEvento(componente, [&] { componente.EnviarEvento(lote); }, r.cStat, r.xMotivo);
+    const nfe::TRetInfEvento* ret = respostaDoEvento(
+        componente, [&] { componente.EnviarEvento(lote); }, r.cStat, r.xMotivo);
     r.resposta = componente.WebServices().EnvEvento().RetWS;
     // 155: cancelled out of time, but cancelled at the authority all the same
     if (!ret || (r.cStat != 135 && r.cStat != 155))
@@ -228,7 +228,8 @@ int campoInutilizacao(const QString& nome, const QString& texto) {
     bool ok = false;
     const int v = texto.trimmed().toInt(&ok);
     if (!ok)
-        throw RecusaEvento(QString::fromUtf8("%1 inválido: \"%2\" não é um número inteiro.").arg(nome, texto.trimmed()));
+        throw RecusaEvento(
+            QString::fromUtf8("%1 inválido: \"%2\" não é um número inteiro.").arg(nome, texto.trimmed()));
     return v;
 }
 

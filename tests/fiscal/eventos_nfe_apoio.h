@@ -98,7 +98,8 @@ inline QString notaAceita(db::Conexao& c, db::Conexao& e, nfe::TDUVoNFe& compone
     fiscal::gravarNotaSaida(c, e, n, g);
     const QString arquivo = fiscal::MontarNFe(c, componente, n.codigo, QDateTime(dia, QTime(10, 0)));
     const QString chave = componente.NotasFiscais().Items(0).NumID();
-    db::Consulta u(c, QStringLiteral("update c000061 set NFE_XML = :X, CHAVE = :K, NFE_SITUACAO = 6 where CODIGO = :C"));
+    db::Consulta u(c,
+                   QStringLiteral("update c000061 set NFE_XML = :X, CHAVE = :K, NFE_SITUACAO = 6 where CODIGO = :C"));
     u.param(QStringLiteral("X"), arquivo);
     u.param(QStringLiteral("K"), chave);
     u.param(QStringLiteral("C"), n.codigo);
@@ -141,10 +142,11 @@ inline void apontarParaSefaz(nfe::TDUVoNFe& componente, const ServidorSefaz& ser
 // One event's registration as the authority writes it inside retEvento.
 inline QString registroEvento(int cStat, const QString& xMotivo, const QString& chave, const char* tipo, int seq,
                               const char* nProt = "135260000000901") {
-    return QStringLiteral("<tpAmb>2</tpAmb><verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>%1</cStat>"
-                          "<xMotivo>%2</xMotivo><chNFe>%3</chNFe><tpEvento>%4</tpEvento>"
-                          "<nSeqEvento>%5</nSeqEvento><dhRegEvento>2026-03-05T14:08:09-03:00</dhRegEvento>"
-                          "<nProt>%6</nProt>")
+    return QStringLiteral(
+               "<tpAmb>2</tpAmb><verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>%1</cStat>"
+               "<xMotivo>%2</xMotivo><chNFe>%3</chNFe><tpEvento>%4</tpEvento>"
+               "<nSeqEvento>%5</nSeqEvento><dhRegEvento>2026-03-05T14:08:09-03:00</dhRegEvento>"
+               "<nProt>%6</nProt>")
         .arg(cStat)
         .arg(xMotivo, chave, QString::fromLatin1(tipo))
         .arg(seq)
@@ -159,11 +161,11 @@ inline void responderCancelamento(ServidorSefaz& servidor, const QString& arquiv
     leitor.NotasFiscais().LoadFromFile(arquivoNota);
     nfe::NotaFiscal& n = leitor.NotasFiscais().Items(0);
     const QString chave = n.NumID();
-    servidor.responder(kAcaoConsultaNFe,
-                       {respostaSituacaoSefaz(100, QStringLiteral("Autorizado o uso da NF-e"), chave,
-                                              protocoloSefaz(chave, 100, QStringLiteral("Autorizado o uso da NF-e"),
-                                                             QStringLiteral("135260000000777"),
-                                                             n.NFe().signature.DigestValue))});
+    servidor.responder(
+        kAcaoConsultaNFe,
+        {respostaSituacaoSefaz(100, QStringLiteral("Autorizado o uso da NF-e"), chave,
+                               protocoloSefaz(chave, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                              QStringLiteral("135260000000777"), n.NFe().signature.DigestValue))});
     servidor.responder(QString(), {respostaEventoSefaz(128, QStringLiteral("Lote de evento processado"),
                                                        {registroEvento(cStat, xMotivo, chave, "110111", 1)})});
 }

@@ -34,14 +34,13 @@ protected:
     void TearDown() override { nfe::ObterTimeZoneConf().setModoDeteccao(nfe::tzSistema); }
 
     void responderCce(int cStat, const char* xMotivo, int seq) {
-        servidor.responder(u(""), {teste::respostaEventoSefaz(128, u("Lote de evento processado"),
-                                                               {teste::registroEvento(cStat, u(xMotivo), nota.chave,
-                                                                                      "110110", seq)})});
+        servidor.responder(
+            u(""), {teste::respostaEventoSefaz(128, u("Lote de evento processado"),
+                                               {teste::registroEvento(cStat, u(xMotivo), nota.chave, "110110", seq)})});
     }
     QStringList corpos() {
         QStringList r;
-        for (const auto& q : servidor.requisicoes())
-            r << QString::fromUtf8(q.corpo);
+        for (const auto& q : servidor.requisicoes()) r << QString::fromUtf8(q.corpo);
         return r;
     }
     QString linhas(const QString& sql) {
@@ -68,8 +67,8 @@ TEST_F(EventosNFe, CartaRegistradaGravaCadaColunaESequenciaPelaChave) {
     c.confirmar();
 
     responderCce(135, "Evento registrado e vinculado a NF-e", 1);
-    auto r = fiscal::enviarCartaCorrecao(c, e, componente, nota, u("  Endereço de entrega: Praça São João, 70 "),
-                                         kAgora);
+    auto r =
+        fiscal::enviarCartaCorrecao(c, e, componente, nota, u("  Endereço de entrega: Praça São João, 70 "), kAgora);
     EXPECT_TRUE(r.registrada);
     EXPECT_EQ(r.sequencia, 1);
     ASSERT_EQ(corpos().size(), 1);
@@ -114,10 +113,9 @@ TEST_F(EventosNFe, CartaRecusadaNaoGravaEErrosAntesDeEnviar) {
               u("A correção deve ter no mínimo 15 caracteres."));
     fiscal::NotaDoComando semArquivo = nota;
     semArquivo.nfeXml = dir.filePath(u("sumiu-nfe.xml"));
-    EXPECT_EQ(recusa([&] {
-                  fiscal::enviarCartaCorrecao(c, e, componente, semArquivo, u("Texto longo o bastante"), kAgora);
-              }),
-              u("Arquivo XML não econtraddo!"));
+    EXPECT_EQ(
+        recusa([&] { fiscal::enviarCartaCorrecao(c, e, componente, semArquivo, u("Texto longo o bastante"), kAgora); }),
+        u("Arquivo XML não econtraddo!"));
     EXPECT_TRUE(servidor.requisicoes().empty());
 
     // the authority's refusal of the letter, then of the whole batch: the code and reason, no row
@@ -126,9 +124,10 @@ TEST_F(EventosNFe, CartaRecusadaNaoGravaEErrosAntesDeEnviar) {
         int cStat;
         const char* motivo;
     } casos[] = {
-        {teste::respostaEventoSefaz(128, u("Lote de evento processado"),
-                                    {teste::registroEvento(594, u("Rejeição: Sequencial do evento maior que o permitido"),
-                                                           nota.chave, "110110", 1)}),
+        {teste::respostaEventoSefaz(
+             128, u("Lote de evento processado"),
+             {teste::registroEvento(594, u("Rejeição: Sequencial do evento maior que o permitido"), nota.chave,
+                                    "110110", 1)}),
          594, "Rejeição: Sequencial do evento maior que o permitido"},
         {teste::respostaEventoSefaz(215, u("Rejeição: Falha no schema XML")), 215, "Rejeição: Falha no schema XML"},
     };
@@ -145,8 +144,8 @@ TEST_F(EventosNFe, CartaRecusadaNaoGravaEErrosAntesDeEnviar) {
 }
 
 TEST_F(EventosNFe, SequenciaDeLinhasAntigasSemChaveSeguePeloNumero) {
-    db::Consulta(c, u("insert into NFE_CCE (CODIGO, CODNOTA, NUMCCE, XMLCCE) values ('A1', '%1', 2, 'antiga')")
-                        .arg(nota.numero))
+    db::Consulta(
+        c, u("insert into NFE_CCE (CODIGO, CODNOTA, NUMCCE, XMLCCE) values ('A1', '%1', 2, 'antiga')").arg(nota.numero))
         .executar();
     c.confirmar();
     EXPECT_EQ(fiscal::proximaSequenciaCce(c, nota.chave, nota.numero), 3);
@@ -172,8 +171,8 @@ TEST_F(EventosNFe, InutilizacaoDaNotaECamposNaoNumericos) {
               u("A justificativa deve ter no mínimo 15 caracteres."));
     EXPECT_TRUE(servidor.requisicoes().empty());
 
-    servidor.responder(teste::kAcaoInutilizacao, {teste::respostaInutilizacao(102, u("Inutilizacao de numero homologado"),
-                                                                               p.inicial)});
+    servidor.responder(teste::kAcaoInutilizacao,
+                       {teste::respostaInutilizacao(102, u("Inutilizacao de numero homologado"), p.inicial)});
     const QString resposta = fiscal::inutilizarNumeracao(componente, p);
     EXPECT_TRUE(resposta.contains(u("<cStat>102</cStat>"))) << resposta.toStdString();
     ASSERT_EQ(servidor.requisicoes().size(), 1u);
@@ -181,8 +180,8 @@ TEST_F(EventosNFe, InutilizacaoDaNotaECamposNaoNumericos) {
     EXPECT_TRUE(pedido.contains(u("<nNFIni>%1</nNFIni><nNFFin>%1</nNFFin>").arg(p.inicial))) << pedido.toStdString();
     EXPECT_TRUE(pedido.contains(u("<ano>26</ano>")));
 
-    const std::pair<const char*, const char*> campos[] = {{"Ano", "2O26"}, {"Modelo", ""}, {"Serie", "1a"},
-                                                           {"Numero Inicial", "12.5"}, {"Numero Final", "dez"}};
+    const std::pair<const char*, const char*> campos[] = {
+        {"Ano", "2O26"}, {"Modelo", ""}, {"Serie", "1a"}, {"Numero Inicial", "12.5"}, {"Numero Final", "dez"}};
     for (const auto& [nome, texto] : campos)
         EXPECT_EQ(recusa([&] { fiscal::campoInutilizacao(u(nome), u(texto)); }),
                   u("%1 inválido: \"%2\" não é um número inteiro.").arg(u(nome), u(texto)));
@@ -192,8 +191,8 @@ TEST_F(EventosNFe, InutilizacaoDaNotaECamposNaoNumericos) {
 // The cancellation registered (135, or 155 out of time) reverses and cancels the invoice in one posting; any
 // other answer changes nothing; what the reversal cannot undo refuses before anything is sent.
 TEST_F(EventosNFe, CancelamentoRegistradoEstornaANota) {
-    const QString estado = u("select SITUACAO, SITUACAO_A, NFE_SITUACAO, MOTIVO from c000061 where CODIGO = '%1'")
-                               .arg(codigo);
+    const QString estado =
+        u("select SITUACAO, SITUACAO_A, NFE_SITUACAO, MOTIVO from c000061 where CODIGO = '%1'").arg(codigo);
     const QString movimentos = u("select count(*) from c000032 where CODIGO in (select CODLANCAMENTO from c000062 "
                                  "where CODNOTA = '%1')")
                                    .arg(codigo);
@@ -206,8 +205,7 @@ TEST_F(EventosNFe, CancelamentoRegistradoEstornaANota) {
     db::Consulta(c, u("insert into c000049 (CODIGO, CODVENDA, VALOR_PAGO) values ('P1', 'NF%1', 10)").arg(codigo))
         .executar();
     c.confirmar();
-    EXPECT_EQ(recusa([&] { fiscal::cancelarNFe(c, componente, nota, 1, just, kAgora); }),
-              u(fiscal::kPrestacaoPaga));
+    EXPECT_EQ(recusa([&] { fiscal::cancelarNFe(c, componente, nota, 1, just, kAgora); }), u(fiscal::kPrestacaoPaga));
     db::Consulta(c, u("delete from c000049 where CODIGO = 'P1'")).executar();
     c.confirmar();
     fiscal::NotaDoComando cancelada = nota;

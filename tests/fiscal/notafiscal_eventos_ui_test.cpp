@@ -82,8 +82,7 @@ protected:
 
     QStringList mensagens() {
         QStringList r;
-        for (const teste::ChamadaDialogo& c : dialogos->chamadas)
-            r << c.titulo + u(": ") + c.texto;
+        for (const teste::ChamadaDialogo& c : dialogos->chamadas) r << c.titulo + u(": ") + c.texto;
         dialogos->chamadas.clear();
         return r;
     }
@@ -130,12 +129,12 @@ TEST_F(EventosLista, CartaDeCorrecaoEImpressao) {
     lista->bcce->click();
     EXPECT_TRUE(servidor.requisicoes().empty());
 
-    servidor.responder(u(""), {teste::respostaEventoSefaz(128, u("Lote de evento processado"),
-                                                          {teste::registroEvento(135, u("Evento registrado"),
-                                                                                 nota.chave, "110110", 1)}),
-                               teste::respostaEventoSefaz(128, u("Lote de evento processado"),
-                                                          {teste::registroEvento(573, u("Rejeição: Duplicidade"),
-                                                                                 nota.chave, "110110", 2)})});
+    servidor.responder(u(""), {teste::respostaEventoSefaz(
+                                   128, u("Lote de evento processado"),
+                                   {teste::registroEvento(135, u("Evento registrado"), nota.chave, "110110", 1)}),
+                               teste::respostaEventoSefaz(
+                                   128, u("Lote de evento processado"),
+                                   {teste::registroEvento(573, u("Rejeição: Duplicidade"), nota.chave, "110110", 2)})});
     corrigirCom(u("Peso líquido correto: 12,5 kg"));
     lista->bcce->click();
     EXPECT_EQ(mensagens(), QStringList{u("Sucesso : Carta de Correção Homologada")});
@@ -146,15 +145,15 @@ TEST_F(EventosLista, CartaDeCorrecaoEImpressao) {
     lista->bcce->click();
     const QStringList m = mensagens();
     ASSERT_FALSE(m.isEmpty());
-    EXPECT_TRUE(m.front().startsWith(u("Erro : Ocorreu o seguinte erro ao enviar a carta de correção:\nCódigo: 573\n"
-                                       "Motivo: ")))
+    EXPECT_TRUE(
+        m.front().startsWith(u("Erro : Ocorreu o seguinte erro ao enviar a carta de correção:\nCódigo: 573\n"
+                               "Motivo: ")))
         << m.front().toStdString();
     EXPECT_EQ(linhas(u("select count(*) from NFE_CCE")), u("1"));
 
     // the print: the event template beside the program is missing first
     std::vector<platform::Documento> impressos;
-    platform::definirSaida(
-        [&](const platform::Documento& d, const platform::OpcoesSaida&) { impressos.push_back(d); });
+    platform::definirSaida([&](const platform::Documento& d, const platform::OpcoesSaida&) { impressos.push_back(d); });
     lista->bimprimir_cce->click();
     const QStringList erro = mensagens();
     ASSERT_EQ(erro.size(), 1);
@@ -168,8 +167,7 @@ TEST_F(EventosLista, CartaDeCorrecaoEImpressao) {
     ASSERT_EQ(impressos.size(), 1u);
     QString texto;
     for (const auto& pagina : impressos[0].paginas)
-        for (const auto& op : pagina)
-            texto += op.texto + u' ';
+        for (const auto& op : pagina) texto += op.texto + u' ';
     EXPECT_TRUE(texto.contains(u("Peso liquido correto: 12,5 kg"))) << texto.toStdString();
 }
 
@@ -295,11 +293,12 @@ TEST_F(EventosLista, CancelamentoNaAutoridadeCancelaNotaEVenda) {
     lista->bcancelar_nfe->click();
     const QStringList msg = mensagens();
     ASSERT_EQ(msg.size(), 4);
-    EXPECT_TRUE(msg[2].startsWith(u("Respostas: ")) && msg[2].contains(u("<cStat>135</cStat>"))) << msg[2].toStdString();
+    EXPECT_TRUE(msg[2].startsWith(u("Respostas: ")) && msg[2].contains(u("<cStat>135</cStat>")))
+        << msg[2].toStdString();
     EXPECT_EQ(msg[3], u("Varlento: Evento registrado e vinculado a NF-e"));
-    EXPECT_EQ(linhas(u("select SITUACAO, SITUACAO_A, NFE_SITUACAO, MOTIVO from c000061 where CODIGO = '%1'")
-                         .arg(codigo)),
-              u("2|C|8|Pedido digitado em duplicidade"));
+    EXPECT_EQ(
+        linhas(u("select SITUACAO, SITUACAO_A, NFE_SITUACAO, MOTIVO from c000061 where CODIGO = '%1'").arg(codigo)),
+        u("2|C|8|Pedido digitado em duplicidade"));
     EXPECT_TRUE(m.cancelou_venda_nf);
     EXPECT_EQ(vendas, QStringList{u("V00001")});
     // the list shows the new state: no second cancellation, no letter

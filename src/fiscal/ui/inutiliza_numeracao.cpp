@@ -34,7 +34,8 @@ Tfrminutiliza_numeracao::Tfrminutiliza_numeracao(nfe::TDUVoNFe& componente, QWid
     ptitulo = new QWidget;
     ptitulo->setObjectName(QStringLiteral("ptitulo"));
     ptitulo->setAutoFillBackground(true);
-    ptitulo->setStyleSheet(QStringLiteral("#ptitulo { background:#1F3C66; } QLabel { color:white; font-weight:bold; }"));
+    ptitulo->setStyleSheet(
+        QStringLiteral("#ptitulo { background:#1F3C66; } QLabel { color:white; font-weight:bold; }"));
     auto* lt = new QHBoxLayout(ptitulo);
     lt->setContentsMargins(8, 4, 4, 4);
     lt->addWidget(new QLabel(QStringLiteral("Inutilização de Numeração")), 1);

@@ -45,13 +45,14 @@ void mostrandoErros(const std::function<void()>& comando) {
     }
 }
 
-}  // namespace
-
-void mostrarRespostaEvento(const QString& resposta) {
-    // the list's answer panel takes this place when it has one
+// The authority's answer text for the user to read. The list's answer panel (pn_nfe_log) takes this place once
+// both are in one build: this is the one call to change.
+void mostrarRespostaEvento(Tfrmnotafiscal_menu&, const QString& resposta) {
     core::dialogos().Mensagem(QStringLiteral("Respostas"), resposta, {core::TMyButtons::mbOkmm},
                               core::TMyIconeMensagemMemo::icInformacaomm);
 }
+
+}  // namespace
 
 void CartaCorrecaoNFe(Tfrmnotafiscal_menu& lista) {
     auto& d = core::dialogos();
@@ -65,17 +66,18 @@ void CartaCorrecaoNFe(Tfrmnotafiscal_menu& lista) {
         if (janela.correcao.isEmpty())
             return;
         core::Tfrmmodulo& m = core::frmmodulo();
-        const ResultadoCce r = enviarCartaCorrecao(m.Conexao, m.econexao2, lista.componentes.DUVoNFe1, *nota,
-                                                   janela.correcao);
+        const ResultadoCce r =
+            enviarCartaCorrecao(m.Conexao, m.econexao2, lista.componentes.DUVoNFe1, *nota, janela.correcao);
         if (r.registrada)
             d.Mensagem(QStringLiteral("Sucesso "), QString::fromUtf8("Carta de Correção Homologada"),
                        {core::TMyButtons::mbOkmm}, core::TMyIconeMensagemMemo::icInformacaomm);
         else
-            d.Mensagem(QStringLiteral("Erro "),
-                       QString::fromUtf8("Ocorreu o seguinte erro ao enviar a carta de correção:\nCódigo: %1\nMotivo: %2")
-                           .arg(r.cStat)
-                           .arg(r.xMotivo),
-                       {core::TMyButtons::mbOkmm}, core::TMyIconeMensagemMemo::icErromm);
+            d.Mensagem(
+                QStringLiteral("Erro "),
+                QString::fromUtf8("Ocorreu o seguinte erro ao enviar a carta de correção:\nCódigo: %1\nMotivo: %2")
+                    .arg(r.cStat)
+                    .arg(r.xMotivo),
+                {core::TMyButtons::mbOkmm}, core::TMyIconeMensagemMemo::icErromm);
     });
 }
 
@@ -124,7 +126,8 @@ void InutilizarNotaNFe(Tfrmnotafiscal_menu& lista) {
         db::Conexao& c = core::frmmodulo().Conexao;
         const InutilizacaoDaNota dados = inutilizacaoDaNota(c, *nota);
         c.desfazer();
-        mostrarRespostaEvento(inutilizarNumeracao(lista.componentes.DUVoNFe1, pedidoDaNota(dados, *justificativa)));
+        mostrarRespostaEvento(lista,
+                              inutilizarNumeracao(lista.componentes.DUVoNFe1, pedidoDaNota(dados, *justificativa)));
     });
 }
 
@@ -144,9 +147,8 @@ void CancelarNFe(Tfrmnotafiscal_menu& lista) {
             return;
         }
         const QString caixa = QStringLiteral("WebServices Eventos: Cancelamento");
-        const auto lote =
-            d.pedirTexto(caixa, QStringLiteral("Identificador de controle do Lote de envio do Evento"),
-                         QStringLiteral("1"));
+        const auto lote = d.pedirTexto(caixa, QStringLiteral("Identificador de controle do Lote de envio do Evento"),
+                                       QStringLiteral("1"));
         if (!lote)
             return;
         const qint64 numeroLote = campoInutilizacao(QStringLiteral("Lote"), *lote);
@@ -155,7 +157,7 @@ void CancelarNFe(Tfrmnotafiscal_menu& lista) {
             return;
         const ResultadoCancelamento r =
             cancelarNFe(m.Conexao, lista.componentes.DUVoNFe1, *nota, numeroLote, *justificativa);
-        mostrarRespostaEvento(r.resposta);
+        mostrarRespostaEvento(lista, r.resposta);
         d.informacao(QStringLiteral("Varlento"), r.xMotivo);
         if (r.registrado) {
             m.cancelou_venda_nf = true;

@@ -3,8 +3,6 @@
 // own NF-e component.
 #pragma once
 
-class QString;
-
 namespace fiscal {
 
 class Tfrmnotafiscal_menu;
@@ -17,8 +15,5 @@ void InutilizarNotaNFe(Tfrmnotafiscal_menu& lista);
 // The supervisor's release, the batch and the justification, the event; registered, the invoice is reversed and
 // cancelled, then its sale (or, opened for a sale's cancellation, the list closes and the sale's screen goes on).
 void CancelarNFe(Tfrmnotafiscal_menu& lista);
-
-// The authority's answer text for the user to read.
-void mostrarRespostaEvento(const QString& resposta);
 
 }  // namespace fiscal
