@@ -3,11 +3,13 @@
 
 #include "core/postagem.h"
 #include "db/conexao.h"
+#include "fiscal/relacao_nota.h"
 #include "platform/caminhos.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace fiscal {
 
@@ -37,11 +39,57 @@ NotaDoComando lerOuRecusar(db::Conexao& conexao, const QString& codigo) {
     return *n;
 }
 
+// Locks the header first: a second workstation acting on it waits here, then reads what the first left.
+NotaDoComando travarELer(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta(conexao, QStringLiteral("update c000061 set CODIGO = CODIGO where CODIGO = :C"))
+        .param(QStringLiteral("C"), codigo)
+        .executar();
+    return lerOuRecusar(conexao, codigo);
+}
+
+void excluirCobranca(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta(conexao, QStringLiteral("delete from c000117 where COD_NOTA = :C"))
+        .param(QStringLiteral("C"), codigo)
+        .executar();
+    db::Consulta(conexao, QStringLiteral("delete from c000049 where CODVENDA = :V"))
+        .param(QStringLiteral("V"), QStringLiteral("NF") + codigo)
+        .executar();
+}
+
+// What an active invoice's items took, given back: each movement deleted; when the invoice took stock, the grid
+// (+ QTDE for an exit invoice, − for an entry one) and the serial back in stock. The cancellation frees every
+// item's serial whatever the invoice took, as the save marks an exit invoice's serials either way.
+void devolverItens(db::Conexao& conexao, const NotaDoComando& n, bool seriaisSempre) {
+    const bool saida = n.movimento == QLatin1String("S");
+    const bool estoque = n.baixaEstoque == QLatin1String("S");
+    for (const ItemDoComando& i : lerItens(conexao, n.codigo)) {
+        if (!i.codlancamento.isEmpty() && i.codlancamento != QLatin1String("XXXXXX"))
+            db::Consulta(conexao, QStringLiteral("delete from c000032 where CODIGO = :L"))
+                .param(QStringLiteral("L"), i.codlancamento)
+                .executar();
+        if (estoque && !i.codgrade.isEmpty())
+            db::Consulta(conexao, QStringLiteral("update c000021 set ESTOQUE = coalesce(ESTOQUE, 0) + :Q "
+                                                 "where CODPRODUTO = :P and CODIGO = :G"))
+                .param(QStringLiteral("Q"), saida ? i.qtde : -i.qtde)
+                .param(QStringLiteral("P"), i.codproduto)
+                .param(QStringLiteral("G"), i.codgrade)
+                .executar();
+        if ((estoque || seriaisSempre) && !i.serial.isEmpty())
+            db::Consulta(conexao, QStringLiteral("update c000022 set SITUACAO = 1, CLIENTE = null, "
+                                                 "CODCLIENTE = null, DATAVENDA = null, CODVENDA = null, "
+                                                 "PRECOVENDA = 0 where SERIAL = :S and CODPRODUTO = :P"))
+                .param(QStringLiteral("S"), i.serial)
+                .param(QStringLiteral("P"), i.codproduto)
+                .executar();
+    }
+}
+
 }  // namespace
 
 std::optional<NotaDoComando> lerNotaDoComando(db::Conexao& conexao, const QString& codigo) {
-    db::Consulta q(conexao, QStringLiteral("select CODIGO, NUMERO, MOVIMENTO, BAIXA_ESTOQUE, NFE_XML, DATA, SITUACAO, "
-                                           "NFE_SITUACAO from c000061 where CODIGO = :C"));
+    db::Consulta q(conexao, QStringLiteral("select CODIGO, NUMERO, MOVIMENTO, BAIXA_ESTOQUE, NFE_XML, CHAVE, CODFILIAL, "
+                                           "MODELO_NF, SERIE_NF, DATA, SITUACAO, NFE_SITUACAO from c000061 "
+                                           "where CODIGO = :C"));
     q.param(QStringLiteral("C"), codigo);
     if (!q.proxima())
         return std::nullopt;
@@ -51,6 +99,10 @@ std::optional<NotaDoComando> lerNotaDoComando(db::Conexao& conexao, const QStrin
     n.movimento = q.texto(QStringLiteral("MOVIMENTO"));
     n.baixaEstoque = q.texto(QStringLiteral("BAIXA_ESTOQUE"));
     n.nfeXml = q.texto(QStringLiteral("NFE_XML"));
+    n.chave = q.texto(QStringLiteral("CHAVE")).trimmed();
+    n.codfilial = q.texto(QStringLiteral("CODFILIAL"));
+    n.modelo = q.texto(QStringLiteral("MODELO_NF")).trimmed();
+    n.serie = q.texto(QStringLiteral("SERIE_NF")).trimmed();
     n.data = q.data(QStringLiteral("DATA"));
     n.situacao = static_cast<int>(q.inteiro(QStringLiteral("SITUACAO")));
     if (!q.ehNulo(QStringLiteral("NFE_SITUACAO")))
@@ -67,47 +119,15 @@ bool temPrestacaoPaga(db::Conexao& conexao, const QString& codigo) {
 NotaDoComando excluirNotaSaida(db::Conexao& conexao, const QString& codigo) {
     NotaDoComando n;
     core::postar(conexao, [&] {
-        // the row locked first: a second workstation deleting it waits here, then finds it gone
-        db::Consulta(conexao, QStringLiteral("update c000061 set CODIGO = CODIGO where CODIGO = :C"))
-            .param(QStringLiteral("C"), codigo)
-            .executar();
-        n = lerOuRecusar(conexao, codigo);
+        n = travarELer(conexao, codigo);
         if (n.nfeSituacao == 6)
             throw RecusaComandoNota(QStringLiteral("Varlento"),
                                     QStringLiteral("Nota Validada e Transmitida, não é possível realizar o procedimento."));
         if (temPrestacaoPaga(conexao, codigo))
             throw RecusaComandoNota(QStringLiteral("Aviso"), QString::fromUtf8(kPrestacaoPaga));
-        db::Consulta(conexao, QStringLiteral("delete from c000117 where COD_NOTA = :C"))
-            .param(QStringLiteral("C"), codigo)
-            .executar();
-        db::Consulta(conexao, QStringLiteral("delete from c000049 where CODVENDA = :V"))
-            .param(QStringLiteral("V"), QStringLiteral("NF") + codigo)
-            .executar();
+        excluirCobranca(conexao, codigo);
         if (n.situacao == 1) {
-            const bool saida = n.movimento == QLatin1String("S");
-            const bool estoque = n.baixaEstoque == QLatin1String("S");
-            for (const ItemDoComando& i : lerItens(conexao, codigo)) {
-                if (!i.codlancamento.isEmpty() && i.codlancamento != QLatin1String("XXXXXX"))
-                    db::Consulta(conexao, QStringLiteral("delete from c000032 where CODIGO = :L"))
-                        .param(QStringLiteral("L"), i.codlancamento)
-                        .executar();
-                if (!estoque)
-                    continue;
-                if (!i.codgrade.isEmpty())
-                    db::Consulta(conexao, QStringLiteral("update c000021 set ESTOQUE = coalesce(ESTOQUE, 0) + :Q "
-                                                         "where CODPRODUTO = :P and CODIGO = :G"))
-                        .param(QStringLiteral("Q"), saida ? i.qtde : -i.qtde)
-                        .param(QStringLiteral("P"), i.codproduto)
-                        .param(QStringLiteral("G"), i.codgrade)
-                        .executar();
-                if (!i.serial.isEmpty())
-                    db::Consulta(conexao, QStringLiteral("update c000022 set SITUACAO = 1, CLIENTE = null, "
-                                                         "CODCLIENTE = null, DATAVENDA = null, CODVENDA = null, "
-                                                         "PRECOVENDA = 0 where SERIAL = :S and CODPRODUTO = :P"))
-                        .param(QStringLiteral("S"), i.serial)
-                        .param(QStringLiteral("P"), i.codproduto)
-                        .executar();
-            }
+            devolverItens(conexao, n, false);
             db::Consulta(conexao, QStringLiteral("delete from c000062 where CODNOTA = :C"))
                 .param(QStringLiteral("C"), codigo)
                 .executar();
@@ -155,6 +175,86 @@ void zerarNotaSaida(db::Conexao& conexao, const QString& codigo) {
             .param(QStringLiteral("C"), codigo)
             .executar();
     });
+}
+
+NotaDoComando cancelarNotaSaida(db::Conexao& conexao, const QString& codigo, const QString& motivo,
+                                OrigemCancelamento origem) {
+    return core::postarComResultado(conexao, [&] {
+        const NotaDoComando n = travarELer(conexao, codigo);
+        const bool local = origem == OrigemCancelamento::Local;
+        if (local && n.nfeSituacao == Aceita)
+            throw RecusaComandoNota(QStringLiteral("Varlento"),
+                                    QStringLiteral("Nota Validada e Transmitida, não é possível realizar o procedimento."));
+        if (local && (n.situacao != 1 || n.nfeSituacao == CanceladaNFe))
+            throw RecusaComandoNota(QStringLiteral("Atenção"), QString::fromUtf8(kNotaJaCancelada));
+        if (n.situacao == 1) {
+            if (temPrestacaoPaga(conexao, codigo))
+                throw RecusaComandoNota(QStringLiteral("Aviso"), QString::fromUtf8(kPrestacaoPaga));
+            excluirCobranca(conexao, codigo);
+            devolverItens(conexao, n, true);
+        }
+        db::Consulta(conexao, QStringLiteral("update c000061 set MOTIVO = :M, SITUACAO_A = 'C', SITUACAO = 2, "
+                                             "NFE_SITUACAO = 8 where CODIGO = :C"))
+            .param(QStringLiteral("M"), motivo.trimmed().left(40).trimmed())
+            .param(QStringLiteral("C"), codigo)
+            .executar();
+        return n;
+    });
+}
+
+QString chaveDaNota(const NotaDoComando& n) {
+    static const QRegularExpression digitos(QStringLiteral("^\\d{44}$"));
+    if (digitos.match(n.chave).hasMatch())
+        return n.chave;
+    // "...\NFe<key>-nfe.xml" or "<key>-nfe.xml", a Windows path or ours
+    static const QRegularExpression doArquivo(QStringLiteral("(\\d{44})-nfe\\.xml$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = doArquivo.match(n.nfeXml.trimmed());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void marcarNotaAceita(db::Conexao& conexao, const QString& codigo) {
+    core::postar(conexao, [&] {
+        db::Consulta(conexao, QStringLiteral("update c000061 set NFE_SITUACAO = 6 where CODIGO = :C"))
+            .param(QStringLiteral("C"), codigo)
+            .executar();
+    });
+}
+
+std::optional<QString> vendaDaNota(db::Conexao& conexao, const QString& numero) {
+    if (numero.trimmed().isEmpty())
+        return std::nullopt;
+    db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO from c000048 where (NUMERO_CUPOM_FISCAL = :N or "
+                                           "CODNFSAIDA = :N) and coalesce(SITUACAO, 1) <> 2 order by DATA, CODIGO"));
+    q.param(QStringLiteral("N"), numero.trimmed());
+    if (!q.proxima())
+        return std::nullopt;
+    return q.texto(QStringLiteral("CODIGO"));
+}
+
+InutilizacaoDaNota inutilizacaoDaNota(db::Conexao& conexao, const NotaDoComando& n) {
+    db::Consulta q(conexao, QStringLiteral("select CNPJ, CONHECIMENTO from c000004 where CODIGO = :F"));
+    q.param(QStringLiteral("F"), n.codfilial);
+    if (!q.proxima())
+        throw core::Erro(QStringLiteral("A empresa %1 da nota fiscal não está cadastrada.").arg(n.codfilial));
+    InutilizacaoDaNota r;
+    r.cnpj = q.texto(QStringLiteral("CNPJ")).remove(QRegularExpression(QStringLiteral("\\D")));
+    const QString serie = n.serie.isEmpty() && !q.ehNulo(QStringLiteral("CONHECIMENTO"))
+                              ? QString::number(q.inteiro(QStringLiteral("CONHECIMENTO")))
+                              : n.serie;
+    bool okSerie = false, okNumero = false;
+    r.serie = serie.toInt(&okSerie);
+    r.numero = n.numero.trimmed().toInt(&okNumero);
+    r.ano = n.data.year();
+    if (r.cnpj.size() != 14)
+        throw core::Erro(QStringLiteral("O CNPJ da empresa %1 não é válido para a inutilização.").arg(n.codfilial));
+    if (!okSerie)
+        throw core::Erro(QStringLiteral("A série \"%1\" da nota fiscal não é um número.").arg(serie));
+    if (!okNumero || r.numero <= 0)
+        throw core::Erro(QStringLiteral("O número \"%1\" da nota fiscal não é um número.").arg(n.numero));
+    if (!n.data.isValid())
+        throw core::Erro(QStringLiteral("A nota fiscal não tem data de emissão."));
+    return r;
 }
 
 }  // namespace fiscal

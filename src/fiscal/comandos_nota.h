@@ -16,7 +16,7 @@ namespace fiscal {
 
 // What the commands read of an invoice before acting.
 struct NotaDoComando {
-    QString codigo, numero, movimento, baixaEstoque, nfeXml;
+    QString codigo, numero, movimento, baixaEstoque, nfeXml, chave, codfilial, modelo, serie;
     QDate data;
     int situacao = 0;
     std::optional<int> nfeSituacao;
@@ -35,6 +35,7 @@ private:
 
 inline constexpr const char* kPrestacaoPaga =
     "Esta nota fiscal possue prestações que já foram feito pagamentos! Favor verificar!";
+inline constexpr const char* kNotaJaCancelada = "Esta nota fiscal já está CANCELADA!";
 inline constexpr const char* kNotaNaoEncontrada = "Nota fiscal não encontrada! Outra estação pode tê-la excluído.";
 
 // Whether a receivable ("NF" + CODIGO) of the invoice has a payment.
@@ -55,5 +56,40 @@ bool excluirXmlNota(const QString& arquivo, const QString& pastaNFe);
 // Zeroes a cancelled invoice's values, items and header, in one core::postar; an active one is refused
 // ("Esta nota fiscal não está cancelada!"). The states are not touched.
 void zerarNotaSaida(db::Conexao& conexao, const QString& codigo);
+
+// Who cancels: the list's local command, or the answer 135 of the authority to the cancellation event.
+enum class OrigemCancelamento { Local, Autoridade };
+
+// Cancels the invoice in one core::postar, the header locked and read again first: its duplicates and receivables
+// deleted; each item's movement deleted, its grid stock given back (+ QTDE for an exit invoice, − for an entry one,
+// when the invoice took stock) and its serial back in stock; the items kept; then MOTIVO (its first 40 characters),
+// SITUACAO_A "C", SITUACAO 2 and NFE_SITUACAO 8. The reason is asked before the call.
+// Refused (RecusaComandoNota, nothing changed): an invoice gone, a paid receivable (kPrestacaoPaga: the authority's
+// caller checks temPrestacaoPaga before sending the event, as nothing here can undo that), and for the local
+// command an invoice already cancelled (kNotaJaCancelada) or accepted meanwhile (state 6). From the authority an
+// invoice cancelled before only takes the states and the reason, as its stock went back already.
+// Returns the invoice as it was before.
+NotaDoComando cancelarNotaSaida(db::Conexao& conexao, const QString& codigo, const QString& motivo,
+                                OrigemCancelamento origem = OrigemCancelamento::Local);
+
+// The access key of an invoice: CHAVE, or the 44 digits the name of its NFE_XML file begins with; empty without.
+QString chaveDaNota(const NotaDoComando& n);
+
+// The authority answered that the note is authorised: NFE_SITUACAO 6, nothing else.
+void marcarNotaAceita(db::Conexao& conexao, const QString& codigo);
+
+// The sale an invoice was made from: not cancelled, NUMERO_CUPOM_FISCAL (the paper invoice's link) or CODNFSAIDA
+// (the NF-e conversion's) equal to the invoice's number, the first by date and code; nothing without one.
+std::optional<QString> vendaDaNota(db::Conexao& conexao, const QString& numero);
+
+// What the disablement of a cancelled invoice's number sends.
+struct InutilizacaoDaNota {
+    QString cnpj;
+    int ano = 0, modelo = 55, serie = 0, numero = 0;
+};
+inline constexpr const char* kJustificativaInutilizacao = "Inutilizacao por conta de cancelamento";
+// The year of DATA, the invoice's number and series (the store's CONHECIMENTO when it has none) and its own store's
+// CNPJ: the number was drawn in that store and series. core::Erro naming what is missing or not a number.
+InutilizacaoDaNota inutilizacaoDaNota(db::Conexao& conexao, const NotaDoComando& n);
 
 }  // namespace fiscal

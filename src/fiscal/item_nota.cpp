@@ -367,7 +367,7 @@ std::optional<RecusaItem> conferirItem(const ItemNota& i) {
     return std::nullopt;
 }
 
-void aplicarItem(NotaSaida& nota, int indice, ItemNota item) {
+void aplicarItem(NotaSaida& nota, int indice, ItemNota item, bool porCsosn) {
     const bool novo = indice < 0 || indice >= static_cast<int>(nota.itens.size());
     const ItemNota antes = novo ? ItemNota{} : nota.itens[static_cast<std::size_t>(indice)];
     if (novo) {
@@ -386,8 +386,13 @@ void aplicarItem(NotaSaida& nota, int indice, ItemNota item) {
     nota.cofins += item.cofinsValor - antes.cofinsValor;
     nota.baseCalculo += item.baseCalculo - antes.baseCalculo;
     nota.valorIcms += item.valorIcms - antes.valorIcms;
-    nota.baseSub += item.baseSub - antes.baseSub;
-    nota.icmsSub += item.icmsSub - antes.icmsSub;
+    // ST retained earlier stays on its item (the NF-e's vICMSSTRet): the header's ST and the total never take it,
+    // as the save's totals do not
+    const auto stCobrada = [porCsosn](const ItemNota& i, Moeda ItemNota::*valor) {
+        return stRetida(i, porCsosn) ? Moeda{} : i.*valor;
+    };
+    nota.baseSub += stCobrada(item, &ItemNota::baseSub) - stCobrada(antes, &ItemNota::baseSub);
+    nota.icmsSub += stCobrada(item, &ItemNota::icmsSub) - stCobrada(antes, &ItemNota::icmsSub);
     nota.valorTotalIpi += item.valorIpi - antes.valorIpi;
     // The returned IPI has its own header total, moved by difference like the
     // rest: adding it whole to the IPI total on every save counted it again.

@@ -128,8 +128,9 @@ std::optional<RecusaItem> conferirItem(const ItemNota& item);
 // serial, grid, movement and number). The header's PIS, COFINS, ICMS and ST
 // bases and amounts, IPI, returned IPI (VALOR_TOTAL_IPI_DEV, never in the IPI
 // total), products value, discount and weights move by the difference from
-// the item as it was; the total follows.
-void aplicarItem(NotaSaida& nota, int indice, ItemNota item);
+// the item as it was; the total follows. An item's ST retained earlier (stRetida; `porCsosn`: the store's CRT is
+// 1) moves neither the header's ST nor the total.
+void aplicarItem(NotaSaida& nota, int indice, ItemNota item, bool porCsosn = false);
 
 // Messages of the item entry, word for word.
 inline const QString kProdutoNaoLocalizado = QStringLiteral("Produto não localizado!");

@@ -24,6 +24,8 @@
 #include "fiscal/ui/nfe_resposta.h"
 #include "fiscal/ui/nfe_status.h"
 #include "fiscal/ui/notafiscal_menu.h"
+#include "fiscal/ui/correcao.h"
+#include "fiscal/ui/inutiliza_numeracao.h"
 #include "app/faixa.h"
 #include "app/principal.h"
 #include "app/frmtransf_dados.h"
@@ -474,6 +476,8 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
                                                "<xMotivo>Servico em Operacao</xMotivo></retConsStatServ>"));
              return std::unique_ptr<QWidget>(std::move(t));
          }},
+        {"TfrmCorrecao", [] { return tela<fiscal::TfrmCorrecao>(); }},
+        {"Tfrminutiliza_numeracao", [&] { return tela<fiscal::Tfrminutiliza_numeracao>(componentesNFe.DUVoNFe1); }},
         {"Tfrmimporta_nfe", [] {
              // a supplier's note on screen, the state the user reviews
              db::Conexao& c = core::frmmodulo().Conexao;

@@ -159,6 +159,146 @@ TEST_F(ComandosNota, ZerarSoNotaCancelada) {
               QStringLiteral("0/3"));
 }
 
+QString cabecalho(db::Conexao& c, const QString& n) {
+    return valor(c, QStringLiteral("select SITUACAO || '/' || coalesce(SITUACAO_A, '-') || '/' || "
+                                   "coalesce(NFE_SITUACAO, 0) || '/' || coalesce(MOTIVO, '-') from c000061 "
+                                   "where CODIGO = '%1'").arg(n));
+}
+
+TEST_F(ComandosNota, CancelamentoDevolveEstoqueEMantemItens) {
+    struct Caso {
+        const char* codigo;
+        const char* movimento;
+        const char* nfe;
+        fiscal::OrigemCancelamento origem;
+        const char* depois;
+    } casos[] = {
+        // exit: grid + 2, serial back, movements, duplicates and receivables gone, items and header kept
+        {"C1", "S", "3", fiscal::OrigemCancelamento::Local, "1 3 0 0 0 7 1/-/-/-/0"},
+        // entry: grid − 2
+        {"C2", "E", "7", fiscal::OrigemCancelamento::Local, "1 3 0 0 0 3 1/-/-/-/0"},
+        // the authority's answer to an accepted note
+        {"C3", "S", "6", fiscal::OrigemCancelamento::Autoridade, "1 3 0 0 0 7 1/-/-/-/0"},
+    };
+    const QString motivo = QStringLiteral("  CLIENTE DESISTIU DA COMPRA E DEVOLVEU A MERCADORIA INTEIRA  ");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.codigo);
+        const QString n = QString::fromLatin1(k.codigo);
+        semearNota(c, n, k.movimento, 1, k.nfe);
+        const fiscal::NotaDoComando antes = fiscal::cancelarNotaSaida(c, n, motivo, k.origem);
+        EXPECT_EQ(antes.situacao, 1);
+        EXPECT_EQ(rastro(n), QString::fromLatin1(k.depois));
+        EXPECT_EQ(cabecalho(c, n), QStringLiteral("2/C/8/CLIENTE DESISTIU DA COMPRA E DEVOLVEU A"));
+    }
+    // the authority's answer for an invoice cancelled here before: the states and the reason only
+    semearNota(c, QStringLiteral("C4"), "S", 2, "6");
+    fiscal::cancelarNotaSaida(c, QStringLiteral("C4"), QStringLiteral("ERRO DE DIGITACAO NO CLIENTE"),
+                              fiscal::OrigemCancelamento::Autoridade);
+    EXPECT_EQ(rastro(QStringLiteral("C4")), QStringLiteral("1 3 2 1 1 5 2/000012/C4/2026-03-10/18"));
+    EXPECT_EQ(cabecalho(c, QStringLiteral("C4")), QStringLiteral("2/C/8/ERRO DE DIGITACAO NO CLIENTE"));
+}
+
+TEST_F(ComandosNota, CancelamentoRecusadoNaoMudaNada) {
+    semearNota(c, QStringLiteral("K6"), "S", 1, "6");
+    semearNota(c, QStringLiteral("K8"), "S", 1, "8");
+    semearNota(c, QStringLiteral("KC"), "S", 2, "3");
+    semearNota(c, QStringLiteral("KP"), "S", 1, "3", 5);
+    semearNota(c, QStringLiteral("KA"), "S", 1, "6", 5);
+    const struct {
+        const char* codigo;
+        fiscal::OrigemCancelamento origem;
+        const char* titulo;
+        const char* texto;
+    } casos[] = {
+        {"K6", fiscal::OrigemCancelamento::Local, "Varlento",
+         "Nota Validada e Transmitida, não é possível realizar o procedimento."},
+        {"K8", fiscal::OrigemCancelamento::Local, "Atenção", fiscal::kNotaJaCancelada},
+        {"KC", fiscal::OrigemCancelamento::Local, "Atenção", fiscal::kNotaJaCancelada},
+        {"KP", fiscal::OrigemCancelamento::Local, "Aviso", fiscal::kPrestacaoPaga},
+        {"KA", fiscal::OrigemCancelamento::Autoridade, "Aviso", fiscal::kPrestacaoPaga},
+        {"XX", fiscal::OrigemCancelamento::Local, "Atenção", fiscal::kNotaNaoEncontrada},
+    };
+    for (const auto& k : casos) {
+        const QString n = QString::fromLatin1(k.codigo);
+        const QString antes = rastro(n) + QLatin1Char(' ') + cabecalho(c, n);
+        try {
+            fiscal::cancelarNotaSaida(c, n, QStringLiteral("MOTIVO"), k.origem);
+            ADD_FAILURE() << k.codigo;
+        } catch (const fiscal::RecusaComandoNota& e) {
+            EXPECT_EQ(e.titulo(), QString::fromUtf8(k.titulo)) << k.codigo;
+            EXPECT_EQ(e.texto(), QString::fromUtf8(k.texto)) << k.codigo;
+        }
+        EXPECT_EQ(rastro(n) + QLatin1Char(' ') + cabecalho(c, n), antes) << k.codigo;
+    }
+}
+
+TEST_F(ComandosNota, ChaveVendaEInutilizacaoDaNota) {
+    const QString chave = QStringLiteral("35261212345678000195550010000001231000001234");
+    struct {
+        QString coluna, arquivo, esperada;
+    } chaves[] = {
+        {chave, QString(), chave},
+        {QString(), QStringLiteral("C:\\Ombrisa\\NFE\\202612\\") + chave + QStringLiteral("-nfe.xml"), chave},
+        {QStringLiteral("123"), QStringLiteral("/var/nfe/") + chave + QStringLiteral("-NFE.XML"), chave},
+        {QString(), QStringLiteral("/var/nfe/") + chave + QStringLiteral("-ped-can.xml"), QString()},
+        {QString(), QString(), QString()},
+    };
+    for (const auto& k : chaves) {
+        fiscal::NotaDoComando n;
+        n.chave = k.coluna;
+        n.nfeXml = k.arquivo;
+        EXPECT_EQ(fiscal::chaveDaNota(n), k.esperada) << k.arquivo.toStdString();
+    }
+
+    executar(c, QStringLiteral("insert into c000004 (CODIGO, FILIAL, CNPJ, CONHECIMENTO) values "
+                               "('000071', 'MATRIZ', '12.345.678/0001-95', 3)"));
+    executar(c, QStringLiteral("insert into c000004 (CODIGO, FILIAL, CNPJ, CONHECIMENTO) values "
+                               "('000072', 'FILIAL', '98.765.432/0001-10', 4)"));
+    executar(c, QStringLiteral("insert into c000048 (CODIGO, DATA, NUMERO_CUPOM_FISCAL, SITUACAO) values "
+                               "('V1', date '2026-03-01', '000123', 2)"));
+    executar(c, QStringLiteral("insert into c000048 (CODIGO, DATA, CODNFSAIDA, SITUACAO) values "
+                               "('V2', date '2026-03-02', '000123', 1)"));
+    executar(c, QStringLiteral("insert into c000048 (CODIGO, DATA, NUMERO_CUPOM_FISCAL) values "
+                               "('V3', date '2026-03-03', '000124')"));
+    c.confirmar();
+    // a cancelled sale is not cancelled again
+    EXPECT_EQ(fiscal::vendaDaNota(c, QStringLiteral("000123")), QStringLiteral("V2"));
+    EXPECT_EQ(fiscal::vendaDaNota(c, QStringLiteral("000124")), QStringLiteral("V3"));
+    EXPECT_EQ(fiscal::vendaDaNota(c, QStringLiteral("000125")), std::nullopt);
+
+    fiscal::NotaDoComando n;
+    n.numero = QStringLiteral("000123");
+    n.data = QDate(2026, 3, 10);
+    n.codfilial = QStringLiteral("000072");
+    n.serie = QStringLiteral("2");
+    fiscal::InutilizacaoDaNota i = fiscal::inutilizacaoDaNota(c, n);
+    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4 %5").arg(i.cnpj).arg(i.ano).arg(i.modelo).arg(i.serie).arg(i.numero),
+              QStringLiteral("98765432000110 2026 55 2 123"));
+    n.serie.clear();  // none on the invoice: the store's
+    EXPECT_EQ(fiscal::inutilizacaoDaNota(c, n).serie, 4);
+    const struct {
+        const char* filial;
+        const char* numero;
+        const char* serie;
+        const char* erro;
+    } ruins[] = {
+        {"000009", "000123", "1", "A empresa 000009 da nota fiscal não está cadastrada."},
+        {"000071", "12A", "1", "O número \"12A\" da nota fiscal não é um número."},
+        {"000071", "000123", "X", "A série \"X\" da nota fiscal não é um número."},
+    };
+    for (const auto& r : ruins) {
+        n.codfilial = QString::fromLatin1(r.filial);
+        n.numero = QString::fromLatin1(r.numero);
+        n.serie = QString::fromLatin1(r.serie);
+        try {
+            fiscal::inutilizacaoDaNota(c, n);
+            ADD_FAILURE() << r.erro;
+        } catch (const core::Erro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(r.erro));
+        }
+    }
+}
+
 // Only a regular "-nfe.xml" file inside the NF-e folder, without an authorisation, is removed.
 TEST(XmlNota, SoArquivoDaPastaSemAutorizacao) {
     QTemporaryDir raiz;
@@ -191,14 +331,26 @@ TEST(XmlNota, SoArquivoDaPastaSemAutorizacao) {
     EXPECT_FALSE(QFile::exists(assinado));
 }
 
-// Two workstations deleting one invoice through the server: one does it, the other is told it is gone.
-TEST(ComandosNotaServidor, DuasEstacoesExcluem) {
+// Two workstations deleting or cancelling one invoice through the server: one does it, the other is told why it
+// cannot, and the stock moves once.
+TEST(ComandosNotaServidor, DuasEstacoesExcluemOuCancelam) {
     if (!teste::garantirServidorFirebird())
         GTEST_SKIP() << "no Firebird server here";
     teste::BancoTeste banco(QDir::tempPath());
     db::Parametros p = banco.parametros();
     p.host = QStringLiteral("127.0.0.1");
     p.senha = teste::senhaServidor();
+    enum Comando { Excluir, Cancelar };
+    const struct {
+        const char* codigo;
+        Comando primeira, segunda;
+        QStringList resultados;  // sorted
+    } casos[] = {
+        {"W1", Excluir, Excluir, {QString::fromUtf8(fiscal::kNotaNaoEncontrada), QStringLiteral("ok")}},
+        {"W2", Cancelar, Cancelar, {QString::fromUtf8(fiscal::kNotaJaCancelada), QStringLiteral("ok")}},
+        // whichever comes second: the invoice is gone, or cancelled (and then deleted keeping its items)
+        {"W3", Excluir, Cancelar, {}},
+    };
     {
         db::Conexao c{db::Modo::Explicito};
         c.abrir(p);
@@ -206,34 +358,47 @@ TEST(ComandosNotaServidor, DuasEstacoesExcluem) {
         executar(c, QStringLiteral("insert into c000025 (CODIGO, PRODUTO) values ('P00001', 'A')"));
         executar(c, QStringLiteral("insert into c000025 (CODIGO, PRODUTO) values ('P00002', 'B')"));
         c.confirmar();
-        semearNota(c, QStringLiteral("W1"), "S", 1, "3");
+        for (const auto& k : casos)
+            semearNota(c, QString::fromLatin1(k.codigo), "S", 1, "3");
     }
-    QString resultado[2];
-    std::atomic<int> prontos{0};
-    auto estacao = [&](int v) {
-        db::Conexao conexao{db::Modo::Explicito};
-        conexao.abrir(p);
-        ++prontos;
-        while (prontos < 2) {
-        }
-        try {
-            fiscal::excluirNotaSaida(conexao, QStringLiteral("W1"));
-            resultado[v] = QStringLiteral("ok");
-        } catch (const core::Erro& e) {
-            resultado[v] = e.texto();
-        } catch (const std::exception& e) {
-            resultado[v] = QString::fromUtf8(e.what());
-        }
-    };
-    std::thread a(estacao, 0), b(estacao, 1);
-    a.join();
-    b.join();
-    QStringList r{resultado[0], resultado[1]};
-    r.sort();
-    EXPECT_EQ(r, (QStringList{QString::fromUtf8(fiscal::kNotaNaoEncontrada), QStringLiteral("ok")}));
-    db::Conexao c{db::Modo::Explicito};
-    c.abrir(p);
-    EXPECT_EQ(valor(c, QStringLiteral("select ESTOQUE from c000021 where CODIGO = 'GW1'")), QStringLiteral("7"));
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.codigo);
+        const QString n = QString::fromLatin1(k.codigo);
+        QString resultado[2];
+        std::atomic<int> prontos{0};
+        auto estacao = [&](int v, Comando comando) {
+            db::Conexao conexao{db::Modo::Explicito};
+            conexao.abrir(p);
+            ++prontos;
+            while (prontos < 2) {
+            }
+            try {
+                if (comando == Excluir)
+                    fiscal::excluirNotaSaida(conexao, n);
+                else
+                    fiscal::cancelarNotaSaida(conexao, n, QStringLiteral("DESISTENCIA"));
+                resultado[v] = QStringLiteral("ok");
+            } catch (const core::Erro& e) {
+                resultado[v] = e.texto();
+            } catch (const std::exception& e) {
+                resultado[v] = QString::fromUtf8(e.what());
+            }
+        };
+        std::thread a(estacao, 0, k.primeira), b(estacao, 1, k.segunda);
+        a.join();
+        b.join();
+        QStringList r{resultado[0], resultado[1]};
+        r.sort();
+        if (k.resultados.isEmpty())
+            EXPECT_TRUE(r == (QStringList{QString::fromUtf8(fiscal::kNotaNaoEncontrada), QStringLiteral("ok")}) ||
+                        r == (QStringList{QStringLiteral("ok"), QStringLiteral("ok")}))
+                << r.join(QStringLiteral(" | ")).toStdString();
+        else
+            EXPECT_EQ(r, k.resultados);
+        db::Conexao c{db::Modo::Explicito};
+        c.abrir(p);
+        EXPECT_EQ(valor(c, QStringLiteral("select ESTOQUE from c000021 where CODIGO = 'G%1'").arg(n)), QStringLiteral("7"));
+    }
 }
 
 }  // namespace

@@ -256,6 +256,54 @@ TEST(ItemNota, CabecalhoPorDiferenca) {
     EXPECT_EQ(salva.totalNota, n.totalNota);
 }
 
+// ST retained earlier stays on its item: the running header leaves it out of its ST and total as the save does,
+// also when an item changes between charged and retained.
+TEST(ItemNota, StRetidaForaDoCabecalho) {
+    const struct {
+        const char* nome;
+        const char* cst;
+        const char* csosn;
+        bool porCsosn;
+        const char* icmsSub;  // the header's after the item
+    } casos[] = {
+        {"CST 10 cobrada", "010", "", false, "9"},
+        {"CST 60 retida", "060", "", false, "0"},
+        {"origem 2, CST 60", "260", "", false, "0"},
+        {"CSOSN 500 no Simples", "000", "500", true, "0"},
+        {"CSOSN 500 fora do Simples", "000", "500", false, "9"},
+        {"CSOSN 201 no Simples", "010", "201", true, "9"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        fiscal::NotaSaida n;
+        ItemNota a = itemDe("100", k.cst, 18, 0);
+        a.csosn = QString::fromLatin1(k.csosn);
+        a.codProduto = QStringLiteral("000010");
+        a.qtde = 1;
+        a.baseSub = m("50");
+        a.icmsSub = m("9");
+        fiscal::aplicarItem(n, -1, a, k.porCsosn);
+        EXPECT_EQ(n.icmsSub, m(k.icmsSub));
+        EXPECT_EQ(n.baseSub, n.icmsSub == Moeda{} ? Moeda{} : m("50"));
+        EXPECT_EQ(n.totalNota, m("100") + m(k.icmsSub));
+        fiscal::NotaSaida salva = n;
+        fiscal::fecharTotais(salva, false, k.porCsosn);
+        EXPECT_EQ(salva.icmsSub, n.icmsSub);
+        EXPECT_EQ(salva.totalNota, n.totalNota);
+        // changed into the other kind and back: the header follows by difference
+        ItemNota outro = n.itens[0];
+        outro.cst = QString::fromLatin1(QByteArray(k.cst) == "060" ? "010" : "060");
+        outro.csosn = outro.cst == QLatin1String("060") ? QStringLiteral("500") : QStringLiteral("201");
+        fiscal::aplicarItem(n, 0, outro, k.porCsosn);
+        salva = n;
+        fiscal::fecharTotais(salva, false, k.porCsosn);
+        EXPECT_EQ(n.icmsSub, salva.icmsSub);
+        EXPECT_EQ(n.totalNota, salva.totalNota);
+        fiscal::aplicarItem(n, 0, a, k.porCsosn);
+        EXPECT_EQ(n.icmsSub, m(k.icmsSub));
+    }
+}
+
 class ItemNotaBanco : public ::testing::Test {
 protected:
     teste::BancoTeste banco;

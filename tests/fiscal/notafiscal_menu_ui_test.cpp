@@ -261,12 +261,11 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
     dialogos->chamadas.clear();
     int comandos = 0;
     linha(*t, QStringLiteral("000102"));
-    for (QPushButton* b : {t->bincluir, t->bcancelar, t->bimprimir, t->brelatorio, t->bcancelar_nfe, t->bcce,
-                           t->bimprimir_cce, t->binutilizar}) {
+    for (QPushButton* b : {t->bincluir, t->bimprimir, t->brelatorio}) {
         b->click();
         ++comandos;
     }
-    for (QAction* a : {t->aExportar, t->aInutilizarNota, t->aMemorando}) {
+    for (QAction* a : {t->aExportar, t->aMemorando}) {
         a->trigger();
         ++comandos;
     }

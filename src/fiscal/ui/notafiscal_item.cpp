@@ -720,7 +720,7 @@ void TfrmNotaFiscal_Item2::gravar() {
         recusa(*r);
         return;
     }
-    aplicarItem(nota_, indice_, item_);
+    aplicarItem(nota_, indice_, item_, ctx_.loja.crt == 1);
     alterou_ = true;
     accept();
 }

@@ -12,9 +12,11 @@
 #include "db/erro.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
+#include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/nfe_configuracao.h"
 #include "fiscal/ui/nfe_emissao.h"
 #include "fiscal/ui/nfe_resposta.h"
+#include "fiscal/ui/notafiscal_eventos.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -306,7 +308,7 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     // commands whose screens this version does not have yet
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
     connect(bincluir, &QPushButton::clicked, this, indisponivel);
-    connect(bcancelar, &QPushButton::clicked, this, indisponivel);
+    connect(bcancelar, &QPushButton::clicked, this, [this] { cancelarNotaDaLista(*this); });
     connect(bimprimir, &QPushButton::clicked, this, indisponivel);
     connect(brelatorio, &QPushButton::clicked, this, indisponivel);
     connect(bintegracao, &QPushButton::clicked, this, indisponivel);
@@ -316,15 +318,15 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(bconsultar, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Consultar);
     connect(bemail, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Email);
     connect(bstatus, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::StatusServidor);
-    connect(bcancelar_nfe, &QPushButton::clicked, this, indisponivel);
-    connect(bcce, &QPushButton::clicked, this, indisponivel);
-    connect(bimprimir_cce, &QPushButton::clicked, this, indisponivel);
-    connect(binutilizar, &QPushButton::clicked, this, indisponivel);
+    connect(bcancelar_nfe, &QPushButton::clicked, this, [this] { CancelarNFe(*this); });
+    connect(bcce, &QPushButton::clicked, this, [this] { CartaCorrecaoNFe(*this); });
+    connect(bimprimir_cce, &QPushButton::clicked, this, [this] { ImprimirCartaCorrecaoNFe(*this); });
+    connect(binutilizar, &QPushButton::clicked, this, [this] { InutilizarNumeracaoNFe(*this); });
     connect(aExportar, &QAction::triggered, this, indisponivel);
-    connect(aInutilizarNota, &QAction::triggered, this, indisponivel);
+    connect(aInutilizarNota, &QAction::triggered, this, [this] { InutilizarNotaNFe(*this); });
     connect(aMemorando, &QAction::triggered, this, indisponivel);
     connect(Incluir2, &QAction::triggered, this, indisponivel);
-    connect(Cancelar1, &QAction::triggered, this, indisponivel);
+    connect(Cancelar1, &QAction::triggered, this, [this] { cancelarNotaDaLista(*this); });
     connect(Imprimir1, &QAction::triggered, this, indisponivel);
     connect(Relatrios2, &QAction::triggered, this, indisponivel);
     connect(aModelos, &QAction::triggered, this, [this] { Tfrmmodelo_fiscal(this).exec(); });
