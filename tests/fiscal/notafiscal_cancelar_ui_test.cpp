@@ -214,8 +214,7 @@ protected:
             if (!d)
                 return;
             vigia_.stop();
-            confirmacao_ = d->windowTitle() + QLatin1Char('|') +
-                           (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            confirmacao_ = d->windowTitle() + QLatin1Char('|') + (d->focusWidget() ? d->focusWidget()->objectName() : QString());
             (confirmar ? d->bconfirmar : d->bretornar)->click();
         });
         vigia_.start();
