@@ -116,6 +116,7 @@ TEST_F(ComandosNota, ExclusaoDevolveEstoqueConformeAOrigem) {
 TEST_F(ComandosNota, ExclusaoRecusadaNaoMudaNada) {
     semearNota(c, QStringLiteral("A6"), "S", 1, "6");
     semearNota(c, QStringLiteral("PG"), "S", 1, "3", 5);
+    semearNota(c, QStringLiteral("E5"), "S", 1, "5");
     const struct {
         const char* codigo;
         const char* titulo;
@@ -123,6 +124,7 @@ TEST_F(ComandosNota, ExclusaoRecusadaNaoMudaNada) {
     } casos[] = {
         {"A6", "Varlento", "Nota Validada e Transmitida, não é possível realizar o procedimento."},
         {"PG", "Aviso", fiscal::kPrestacaoPaga},
+        {"E5", "Atenção", fiscal::kNotaEnviadaSemRetorno},
         {"XX", "Atenção", fiscal::kNotaNaoEncontrada},
     };
     for (const auto& k : casos) {

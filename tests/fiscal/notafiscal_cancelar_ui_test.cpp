@@ -3,6 +3,7 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/segredo.h"
+#include "fiscal/comandos_nota.h"
 #include "fiscal/costuras_nota.h"
 #include "fiscal/gravacao_nota.h"
 #include "fiscal/ui/notafiscal_cancelar.h"
@@ -385,6 +386,17 @@ TEST_F(CancelamentoNota, EnviadaConsultaAChaveAntes) {
     responderConfirmacao(true);
     t->bcancelar->click();
     EXPECT_EQ(rastro(), QStringLiteral("2/C/8/ 10 1 2 0"));
+}
+
+// A note sent and not answered may be authorised: the delete refuses it before asking for the release.
+TEST_F(CancelamentoNota, EnviadaNaoSeExclui) {
+    estado(5);
+    const QString antes = rastro();
+    auto t = abrir("0");
+    t->bexcluir->click();
+    EXPECT_EQ(mensagens(), QStringList{u("erro Atenção: ") + QString::fromUtf8(fiscal::kNotaEnviadaSemRetorno)});
+    EXPECT_TRUE(pedidos.isEmpty());
+    EXPECT_EQ(rastro(), antes);
 }
 
 // For the sales manager: the list opens on the invoice; cancelled there, it closes and says so, and the sale is

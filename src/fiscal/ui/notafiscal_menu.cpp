@@ -526,6 +526,10 @@ void Tfrmnotafiscal_menu::Excluir() {
                 QStringLiteral("Varlento"), 1);
             return;
         }
+        if (n->nfeSituacao == Enviada) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QString::fromUtf8(kNotaEnviadaSemRetorno));
+            return;
+        }
         if (!liberado(QStringLiteral("Excluir NF"))) {
             Filtrar();
             return;
