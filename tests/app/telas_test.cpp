@@ -21,6 +21,7 @@
 #include "fiscal/ui/listas_fiscais.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/nfe_configuracao.h"
+#include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "app/faixa.h"
 #include "app/principal.h"
@@ -458,6 +459,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
         {"Tfrmnotafiscal_menu", [] { return tela<fiscal::Tfrmnotafiscal_menu>(); }},
         {"TfrmNFE_legenda", [] { return tela<fiscal::TfrmNFE_legenda>(); }},
+        {"Tfrmnotafiscal_cancelar", [] { return tela<fiscal::Tfrmnotafiscal_cancelar>(); }},
         {"Tfrmimporta_nfe", [] {
              // a supplier's note on screen, the state the user reviews
              db::Conexao& c = core::frmmodulo().Conexao;

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace fiscal {
@@ -23,6 +24,16 @@ Tfrmnotafiscal_cancelar::Tfrmnotafiscal_cancelar(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("frmnotafiscal_cancelar"));
     setWindowTitle(QStringLiteral("NOTA FISCAL | Cancelamento "));
     auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(18, 16, 18, 12);
+    l->setSpacing(10);
+    auto* corpo = new QHBoxLayout;
+    corpo->setSpacing(16);
+    auto* icone = new QLabel;
+    icone->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    icone->setAlignment(Qt::AlignTop);
+    corpo->addWidget(icone);
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(6);
     auto* pergunta = new QLabel(QStringLiteral("Confirma o cancelamento desta Nota Fiscal?"));
     QFont f = pergunta->font();
     f.setBold(true);
@@ -30,9 +41,13 @@ Tfrmnotafiscal_cancelar::Tfrmnotafiscal_cancelar(QWidget* pai) : QDialog(pai) {
     pergunta->setFont(f);
     auto* atencao = new QLabel(QStringLiteral("Atenção!"));
     atencao->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    l->addWidget(pergunta);
-    l->addWidget(atencao);
-    l->addWidget(new QLabel(QStringLiteral("Este procedimento é irreversível!")));
+    textos->addWidget(pergunta);
+    textos->addWidget(atencao);
+    textos->addWidget(new QLabel(QStringLiteral("Este procedimento é irreversível!")));
+    textos->addStretch();
+    corpo->addLayout(textos, 1);
+    l->addLayout(corpo);
+    l->addSpacing(6);
     auto* botoes = new QHBoxLayout;
     bconfirmar = new QPushButton(QStringLiteral("Confirmar"));
     bconfirmar->setObjectName(QStringLiteral("bconfirmar"));
@@ -49,6 +64,9 @@ Tfrmnotafiscal_cancelar::Tfrmnotafiscal_cancelar(QWidget* pai) : QDialog(pai) {
         accept();
     });
     connect(bretornar, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* b : {bconfirmar, bretornar})
+        b->setMinimumSize(120, 30);
+    setMinimumWidth(460);
     bretornar->setFocus();
 }
 
