@@ -234,6 +234,21 @@ TEST_F(ComandosNota, CancelamentoRecusadoNaoMudaNada) {
     }
 }
 
+// A database error at the last write (the header) leaves every row the posting had changed as it was.
+TEST_F(ComandosNota, FalhaNoFimNaoDeixaNadaPelaMetade) {
+    executar(c, QStringLiteral("create exception E_FALHA_TESTE 'falha no fim'"));
+    c.confirmar();
+    executar(c, QStringLiteral("create trigger T_FALHA_TESTE for c000061 before update or delete as begin "
+                               "if (old.CODIGO = 'F1' and (deleting or new.SITUACAO = 2)) then exception E_FALHA_TESTE; end"));
+    c.confirmar();
+    semearNota(c, QStringLiteral("F1"), "S", 1, "3");
+    const QString antes = rastro(QStringLiteral("F1")) + QLatin1Char(' ') + cabecalho(c, QStringLiteral("F1"));
+    EXPECT_ANY_THROW(fiscal::cancelarNotaSaida(c, QStringLiteral("F1"), QStringLiteral("MOTIVO")));
+    EXPECT_EQ(rastro(QStringLiteral("F1")) + QLatin1Char(' ') + cabecalho(c, QStringLiteral("F1")), antes);
+    EXPECT_ANY_THROW(fiscal::excluirNotaSaida(c, QStringLiteral("F1")));
+    EXPECT_EQ(rastro(QStringLiteral("F1")) + QLatin1Char(' ') + cabecalho(c, QStringLiteral("F1")), antes);
+}
+
 TEST_F(ComandosNota, ChaveVendaEInutilizacaoDaNota) {
     const QString chave = QStringLiteral("35261212345678000195550010000001231000001234");
     struct {

@@ -3,11 +3,11 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "core/ui/aplicacao.h"
 #include "db/erro.h"
 #include "fiscal/comandos_nota.h"
 #include "fiscal/costuras_nota.h"
 #include "fiscal/ui/notafiscal_menu.h"
-#include "nfe/erro.h"
 #include "nfe_servicos/webservices.h"
 #include "nfe_servicos/webservices_inutilizacao.h"
 #include "nfe_servicos/webservices_recepcao.h"
@@ -96,11 +96,10 @@ Consulta consultarEnviada(Tfrmnotafiscal_menu& lista, const NotaDoComando& n) {
     try {
         componente.Consultar(chave);
     } catch (const std::exception& e) {
-        const auto* erro = dynamic_cast<const nfe::Erro*>(&e);
         core::dialogos().erro(QStringLiteral("Erro"),
                               QStringLiteral("Não foi possível consultar a nota fiscal na SEFAZ:\n%1\nO cancelamento "
                                              "não foi feito.")
-                                  .arg(erro ? erro->mensagem() : QString::fromUtf8(e.what())));
+                                  .arg(core::textoDoErro(e)));
         return Consulta::Parar;
     }
     if (!nfe::NotaAutorizada(componente.WebServices().Consulta().cStat))
@@ -120,12 +119,10 @@ void cancelarVendaDaNota(const NotaDoComando& n) {
         m.Conexao.desfazer();
         if (venda && !cancelarVenda(*venda))
             m.cancelou_venda_nf = false;
-    } catch (const core::Erro& e) {
+    } catch (const std::exception& e) {
+        m.Conexao.desfazer();
         m.cancelou_venda_nf = false;
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-    } catch (const db::Erro& e) {
-        m.cancelou_venda_nf = false;
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+        core::dialogos().erro(QStringLiteral("Erro"), core::textoDoErro(e));
     }
 }
 
@@ -145,11 +142,9 @@ void inutilizarNumero(Tfrmnotafiscal_menu& lista, const NotaDoComando& n) {
         texto = QStringLiteral("Código: %1\nMotivo: %2\nProtocolo: %3").arg(r.cStat).arg(r.xMotivo, r.Protocolo);
     } catch (const std::exception& e) {
         m.Conexao.desfazer();
-        const auto* erroNFe = dynamic_cast<const nfe::Erro*>(&e);
-        const auto* erro = dynamic_cast<const core::Erro*>(&e);
         tipo = core::TMyIconeMensagemMemo::icErromm;
         texto = QStringLiteral("A nota fiscal foi cancelada, mas o número não foi inutilizado na SEFAZ:\n") +
-                (erroNFe ? erroNFe->mensagem() : erro ? erro->texto() : QString::fromUtf8(e.what()));
+                core::textoDoErro(e);
     }
     core::dialogos().Mensagem(QStringLiteral("Inutilização de numeração"), texto, {core::TMyButtons::mbOkmm}, tipo);
 }
