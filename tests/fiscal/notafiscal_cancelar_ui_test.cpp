@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using core::Moeda;
@@ -298,6 +300,43 @@ TEST_F(CancelamentoNota, InutilizacaoRecusadaDeixaANotaCancelada) {
     EXPECT_TRUE(m[1].endsWith(u("\nRejeicao: Um numero da faixa ja foi utilizado"))) << m[1].toStdString();
     // no sale carries the number: none cancelled
     EXPECT_TRUE(vendasCanceladas.isEmpty());
+}
+
+// The sale's cancellation comes after the commit: refused or failing, it clears the flag and the invoice stays
+// cancelled.
+TEST_F(CancelamentoNota, VendaNaoCanceladaLimpaOSinal) {
+    db::Conexao& c = core::frmmodulo().Conexao;
+    db::Consulta(c, QStringLiteral("insert into c000048 (CODIGO, DATA, CODNFSAIDA, SITUACAO) values "
+                                   "('V00002', current_date, '%1', 1)").arg(numero))
+        .executar();
+    c.confirmar();
+    const struct {
+        const char* nome;
+        std::function<bool(const QString&)> cancelar;
+        QStringList mensagens;
+    } casos[] = {
+        {"recusada", [](const QString&) { return false; }, {}},
+        {"falha", [](const QString&) -> bool { throw core::Erro(u("Caixa da venda já fechado.")); },
+         {u("erro Erro: Caixa da venda já fechado.")}},
+    };
+    auto t = abrir("0");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        db::Consulta(c, QStringLiteral("update c000061 set SITUACAO = 1, SITUACAO_A = null, NFE_SITUACAO = 3 "
+                                       "where CODIGO = '%1'").arg(codigo))
+            .executar();
+        c.confirmar();
+        t->Filtrar();
+        fiscal::definirCancelamentoVenda(k.cancelar);
+        core::frmmodulo().cancelou_venda_nf = true;
+        responderConfirmacao(true);
+        t->bcancelar->click();
+        QStringList m = mensagens();
+        m.removeFirst();  // the reason
+        EXPECT_EQ(m, k.mensagens);
+        EXPECT_FALSE(core::frmmodulo().cancelou_venda_nf);
+        EXPECT_TRUE(rastro().startsWith(u("2/C/8/ "))) << rastro().toStdString();
+    }
 }
 
 // Each way out before the posting leaves the invoice as it was.
