@@ -1,6 +1,6 @@
-// The output-invoice list over 200,000 invoices, ten months of 20,000: one month read with the list's filter,
-// counted and totalled by the program, against the raw reference: the same statement with the same dates, every
-// row fetched straight through Firebird's own interface, counted and its totals summed. The two alternate pair by
+// The output-invoice list over 200,000 invoices, ten months of 20,000: one month opened as the list opens it (the
+// month's count and total, then its first block of rows), against the raw reference: the same two statements with
+// the same dates, every row fetched straight through Firebird's own interface. The two alternate pair by
 // pair (the order swapped every pair); the medians, their ratio and the 300 ms budget are printed.
 //
 //   bench_nota_lista [pairs=20]
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -41,12 +42,19 @@ const char* const kClientes =
     "while (i <= 500) do begin insert into c000007 (CODIGO, NOME) values (lpad(:i, 6, '0'), 'CLIENTE ' || :i); "
     "i = i + 1; end end";
 
-const char* const kConsultaCrua =
+const char* const kTotaisCrus =
+    "select count(*) as QTDE, coalesce(sum(cast(n.TOTAL_NOTA as numeric(18, 2))), 0) as TOTAL from c000061 n "
+    "where exists (select 1 from c000007 c where c.CODIGO = n.CODCLIENTE) and n.DATA >= timestamp '2025-06-01 00:00' "
+    "and n.DATA < timestamp '2025-07-01 00:00'";
+
+const char* const kBlocoCru =
     "select n.CODIGO, n.NUMERO, n.MOVIMENTO, n.DATA, n.CODCLIENTE, c.NOME, n.MODELO_NF, n.SERIE_NF, n.CFOP, "
     "n.TOTAL_NOTA, n.DESCONTO, n.DESCONTO_ITEM, n.BASE_CALCULO, n.VALOR_ICMS, n.SITUACAO, n.NFE_SITUACAO, "
-    "n.CODFILIAL, f.FILIAL from c000061 n left join c000007 c on c.CODIGO = n.CODCLIENTE "
-    "left join c000004 f on f.CODIGO = n.CODFILIAL "
-    "where c.CODIGO is not null and n.DATA >= timestamp '2025-06-01 00:00' and n.DATA < timestamp '2025-07-01 00:00' order by n.NUMERO, n.CODIGO";
+    "n.CODFILIAL, f.FILIAL from (select n.CODIGO as CHAVE, n.NUMERO as ORDEM from c000061 n "
+    "where exists (select 1 from c000007 c where c.CODIGO = n.CODCLIENTE) and n.DATA >= timestamp '2025-06-01 00:00' "
+    "and n.DATA < timestamp '2025-07-01 00:00' order by n.NUMERO, n.CODIGO rows 1 to 500) k "
+    "join c000061 n on n.CODIGO = k.CHAVE left join c000007 c on c.CODIGO = n.CODCLIENTE "
+    "left join c000004 f on f.CODIGO = n.CODFILIAL order by k.ORDEM, k.CHAVE";
 
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -86,34 +94,34 @@ int main(int argc, char** argv) {
     conexao.abrir(banco.parametros());
     const fiscal::FiltroNotaSaida filtro{{}, QStringLiteral("000000"), QDate(2025, 6, 1), QDate(2025, 6, 30)};
 
-    auto cru = [&](double& total) {
-        total = 0;
-        return bench::lerTudo(a, st, kConsultaCrua, [&](const unsigned char* m, IMessageMetadata* meta) {
-            const unsigned nulo = meta->getNullOffset(&st, 9);
-            if (*reinterpret_cast<const short*>(m + nulo))
-                return;
-            double v;
-            std::memcpy(&v, m + meta->getOffset(&st, 9), sizeof v);
-            total += v;
+    // the count and total, then the block's rows
+    auto cru = [&](double& quantidade) {
+        quantidade = 0;
+        bench::lerTudo(a, st, kTotaisCrus, [&](const unsigned char* m, IMessageMetadata* meta) {
+            std::int64_t q;
+            std::memcpy(&q, m + meta->getOffset(&st, 0), sizeof q);
+            quantidade = static_cast<double>(q);
         });
+        return bench::lerTudo(a, st, kBlocoCru, [](const unsigned char*, IMessageMetadata*) {});
     };
 
     std::vector<double> programa, referencia;
-    int lidas = 0;
+    int lidas = 0, quantidade = 0;
     size_t lidasCru = 0;
     QString total;
-    double totalCru = 0;
+    double quantidadeCru = 0;
     for (int k = 0; k < pares; ++k) {
         for (int lado = 0; lado < 2; ++lado) {
             const bool doPrograma = (lado == 0) == (k % 2 == 0);
             const auto inicio = Relogio::now();
             if (doPrograma) {
                 const fiscal::RelacaoNotasSaida r = fiscal::listarNotasSaida(conexao, filtro);
-                lidas = r.quantidade;
+                quantidade = r.quantidade;
+                lidas = static_cast<int>(r.notas.size());
                 total = r.total.texto(2);
                 conexao.desfazer();
             } else {
-                lidasCru = cru(totalCru);
+                lidasCru = cru(quantidadeCru);
             }
             const double ms = std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count();
             (doPrograma ? programa : referencia).push_back(ms);
@@ -123,9 +131,9 @@ int main(int argc, char** argv) {
     provedor->release();
     st.dispose();
     const double mp = mediana(programa), mr = mediana(referencia);
-    std::printf("notas de saída, um mês (%d notas, total %s; referência %zu, %.2f) de %d notas, %d pares: "
-                "programa %.2f ms, referência %.2f ms, razão %.2f; limite 300 ms: %s\n",
-                lidas, qPrintable(total), lidasCru, totalCru, kNotas, pares, mp, mr, mp / mr,
+    std::printf("notas de saída, um mês (%d notas, total %s, %d linhas lidas; referência %.0f notas, %zu linhas) de "
+                "%d notas, %d pares: programa %.2f ms, referência %.2f ms, razão %.2f; limite 300 ms: %s\n",
+                quantidade, qPrintable(total), lidas, quantidadeCru, lidasCru, kNotas, pares, mp, mr, mp / mr,
                 mp <= 300 ? "dentro" : "ACIMA");
     return 0;
 }

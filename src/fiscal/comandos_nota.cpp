@@ -123,6 +123,8 @@ NotaDoComando excluirNotaSaida(db::Conexao& conexao, const QString& codigo) {
         if (n.nfeSituacao == 6)
             throw RecusaComandoNota(QStringLiteral("Varlento"),
                                     QStringLiteral("Nota Validada e Transmitida, não é possível realizar o procedimento."));
+        if (n.nfeSituacao == Enviada)
+            throw RecusaComandoNota(QStringLiteral("Atenção"), QString::fromUtf8(kNotaEnviadaSemRetorno));
         if (temPrestacaoPaga(conexao, codigo))
             throw RecusaComandoNota(QStringLiteral("Aviso"), QString::fromUtf8(kPrestacaoPaga));
         excluirCobranca(conexao, codigo);

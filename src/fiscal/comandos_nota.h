@@ -35,6 +35,8 @@ private:
 
 inline constexpr const char* kPrestacaoPaga =
     "Esta nota fiscal possue prestações que já foram feito pagamentos! Favor verificar!";
+inline constexpr const char* kNotaEnviadaSemRetorno =
+    "Nota enviada à SEFAZ e aguardando retorno: consulte-a antes de excluir, ela pode ter sido autorizada.";
 inline constexpr const char* kNotaJaCancelada = "Esta nota fiscal já está CANCELADA!";
 inline constexpr const char* kNotaNaoEncontrada = "Nota fiscal não encontrada! Outra estação pode tê-la excluído.";
 
@@ -44,7 +46,8 @@ bool temPrestacaoPaga(db::Conexao& conexao, const QString& codigo);
 // Deletes the invoice in one core::postar: its duplicates and receivables; an active invoice's items with their
 // movements, grid stock (+ QTDE for an exit invoice, − for an entry one, when it took stock) and serials back
 // in stock; then the header. A cancelled invoice keeps its items. Inside the posting, read again: an accepted
-// invoice (state 6), a paid receivable or an invoice gone meanwhile refuse it (RecusaComandoNota) and nothing
+// invoice (state 6), one sent and not answered (5, which the authority may have authorised:
+// kNotaEnviadaSemRetorno), a paid receivable or an invoice gone meanwhile refuse it (RecusaComandoNota) and nothing
 // changes. Returns the invoice as it was, for the XML file.
 NotaDoComando excluirNotaSaida(db::Conexao& conexao, const QString& codigo);
 

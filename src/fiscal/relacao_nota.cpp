@@ -4,15 +4,16 @@
 #include "core/codigos.h"
 #include "db/conexao.h"
 
+#include <algorithm>
+
 namespace fiscal {
 
 namespace {
 
-const QString kSelecao = QStringLiteral(
+const QString kColunas = QStringLiteral(
     "select n.CODIGO, n.NUMERO, n.MOVIMENTO, n.DATA, n.CODCLIENTE, c.NOME, n.MODELO_NF, n.SERIE_NF, n.CFOP, "
     "n.TOTAL_NOTA, n.DESCONTO, n.DESCONTO_ITEM, n.BASE_CALCULO, n.VALOR_ICMS, n.SITUACAO, n.NFE_SITUACAO, "
-    "n.CODFILIAL, f.FILIAL from c000061 n left join c000007 c on c.CODIGO = n.CODCLIENTE "
-    "left join c000004 f on f.CODIGO = n.CODFILIAL ");
+    "n.CODFILIAL, f.FILIAL ");
 
 bool temNumero(const QString& numero) {
     const QString n = numero.trimmed();
@@ -38,35 +39,57 @@ std::pair<QDate, QDate> periodoInicialNotas(const QDate& hoje) {
     return {QDate(anterior.year(), anterior.month(), 1), QDate(hoje.year(), hoje.month(), hoje.daysInMonth())};
 }
 
-RelacaoNotasSaida listarNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& f) {
-    const QString cliente = f.cliente.left(6).trimmed();
-    const bool numero = temNumero(f.numero);
-    // An invoice whose client row is missing is not listed. The outer join with that condition, instead of an inner
-    // one, keeps the invoices as the first stream, read through the date index, whatever order the engine would
-    // have guessed for the join.
-    QStringList c{QStringLiteral("c.CODIGO is not null")};
-    if (!cliente.isEmpty())
-        c << QStringLiteral("n.CODCLIENTE = :CLIENTE");
-    if (numero) {
-        c << QStringLiteral("n.NUMERO = :NUMERO");
-    } else {
-        // both ends included, whatever time of day a row carries
-        c << QStringLiteral("n.DATA >= :DE and n.DATA < dateadd(1 day to cast(:ATE as date))");
+namespace {
+
+// The filter's conditions on the invoice `n`, each value a parameter.
+struct CondicaoNotas {
+    QString onde;
+    QString cliente;
+    bool numero = false;
+
+    explicit CondicaoNotas(const FiltroNotaSaida& f) : cliente(f.cliente.left(6).trimmed()), numero(temNumero(f.numero)) {
+        // an invoice whose client row is missing is not listed
+        QStringList c{QStringLiteral("exists (select 1 from c000007 c where c.CODIGO = n.CODCLIENTE)")};
+        if (!cliente.isEmpty())
+            c << QStringLiteral("n.CODCLIENTE = :CLIENTE");
+        if (numero)
+            c << QStringLiteral("n.NUMERO = :NUMERO");
+        else  // both ends included, whatever time of day a row carries
+            c << QStringLiteral("n.DATA >= :DE and n.DATA < dateadd(1 day to cast(:ATE as date))");
+        onde = QStringLiteral(" where ") + c.join(QStringLiteral(" and "));
     }
-    db::Consulta q(conexao, kSelecao + QStringLiteral("where ") + c.join(QStringLiteral(" and ")) +
-                                QStringLiteral(" order by n.NUMERO, n.CODIGO"));
-    if (!cliente.isEmpty())
-        q.param(QStringLiteral("CLIENTE"), cliente);
-    if (numero) {
-        q.param(QStringLiteral("NUMERO"), f.numero.trimmed());
-    } else {
-        q.param(QStringLiteral("DE"), f.de);
-        q.param(QStringLiteral("ATE"), f.ate);
+    void parametros(db::Consulta& q, const FiltroNotaSaida& f) const {
+        if (!cliente.isEmpty())
+            q.param(QStringLiteral("CLIENTE"), cliente);
+        if (numero) {
+            q.param(QStringLiteral("NUMERO"), f.numero.trimmed());
+        } else {
+            q.param(QStringLiteral("DE"), f.de);
+            q.param(QStringLiteral("ATE"), f.ate);
+        }
     }
-    RelacaoNotasSaida r;
+};
+
+}  // namespace
+
+QList<NotaSaidaListada> blocoNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& f, int inicio, int quantas) {
+    const CondicaoNotas cond(f);
+    // Only the keys go through the engine's sort (a month is 20,000 rows); the block's rows are then read by key.
+    db::Consulta q(conexao, kColunas + QStringLiteral(
+                                "from (select n.CODIGO as CHAVE, n.NUMERO as ORDEM from c000061 n") +
+                                cond.onde + QStringLiteral(
+                                    " order by n.NUMERO, n.CODIGO rows :PRIMEIRA to :ULTIMA) k "
+                                    "join c000061 n on n.CODIGO = k.CHAVE "
+                                    "left join c000007 c on c.CODIGO = n.CODCLIENTE "
+                                    "left join c000004 f on f.CODIGO = n.CODFILIAL "
+                                    "order by k.ORDEM, k.CHAVE"));
+    cond.parametros(q, f);
+    q.param(QStringLiteral("PRIMEIRA"), inicio + 1);
+    q.param(QStringLiteral("ULTIMA"), inicio + std::max(quantas, 1));
+    QList<NotaSaidaListada> r;
+    r.reserve(quantas);
     while (q.proxima()) {
-        // filled in place: 20,000 rows are a month of a busy store
-        NotaSaidaListada& l = r.notas.emplace_back();
+        NotaSaidaListada& l = r.emplace_back();
         l.codigo = q.texto(QStringLiteral("CODIGO"));
         l.numero = q.texto(QStringLiteral("NUMERO"));
         l.movimento = q.texto(QStringLiteral("MOVIMENTO"));
@@ -86,9 +109,24 @@ RelacaoNotasSaida listarNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& 
             l.nfeSituacao = static_cast<int>(q.inteiro(QStringLiteral("NFE_SITUACAO")));
         l.codfilial = q.texto(QStringLiteral("CODFILIAL"));
         l.filial = q.texto(QStringLiteral("FILIAL"));
-        ++r.quantidade;
-        r.total += l.total;
     }
+    return r;
+}
+
+RelacaoNotasSaida listarNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& f, int quantas) {
+    const CondicaoNotas cond(f);
+    RelacaoNotasSaida r;
+    {
+        // each row's amount in cents before the sum, as the rows show them
+        db::Consulta q(conexao, QStringLiteral("select count(*) as QTDE, coalesce(sum(cast(n.TOTAL_NOTA as "
+                                               "numeric(18, 2))), 0) as TOTAL from c000061 n") + cond.onde);
+        cond.parametros(q, f);
+        q.proxima();
+        r.quantidade = static_cast<int>(q.inteiro(QStringLiteral("QTDE")));
+        r.total = q.moeda(QStringLiteral("TOTAL"));
+    }
+    if (r.quantidade > 0)
+        r.notas = blocoNotasSaida(conexao, f, 0, quantas);
     return r;
 }
 

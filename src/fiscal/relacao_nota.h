@@ -43,18 +43,25 @@ struct NotaSaidaListada {
 };
 
 struct RelacaoNotasSaida {
-    QList<NotaSaidaListada> notas;
-    int quantidade = 0;
+    QList<NotaSaidaListada> notas;  // the rows read so far, from the first
+    int quantidade = 0;             // every row of the filter
     core::Moeda total;
 };
+
+// The rows the list reads at once; the rest as the grid reaches them.
+inline constexpr int kBlocoNotas = 500;
 
 // The range the list opens on: the first day of the previous month to the last day of this one.
 std::pair<QDate, QDate> periodoInicialNotas(const QDate& hoje);
 
 // The invoices with their client (one whose client row is missing is not listed), in number order: with a number,
 // that number (and the client, when one is given) whatever the dates; otherwise the client and the date range.
-// Every value reaches the statement as a parameter.
-RelacaoNotasSaida listarNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& f);
+// Every value reaches the statement as a parameter. The count and the total (each row's amount in cents) come from
+// the database for the whole filter; the rows, the first `quantas` of them.
+RelacaoNotasSaida listarNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& f, int quantas = kBlocoNotas);
+// The filter's rows from position `inicio` (0 the first), at most `quantas`.
+QList<NotaSaidaListada> blocoNotasSaida(db::Conexao& conexao, const FiltroNotaSaida& f, int inicio,
+                                        int quantas = kBlocoNotas);
 
 // The NF-e buttons that follow the current row's state.
 struct BotoesNFe {

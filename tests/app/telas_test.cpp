@@ -23,6 +23,7 @@
 #include "fiscal/ui/nfe_configuracao.h"
 #include "fiscal/ui/nfe_resposta.h"
 #include "fiscal/ui/nfe_status.h"
+#include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "fiscal/ui/correcao.h"
 #include "fiscal/ui/inutiliza_numeracao.h"
@@ -478,6 +479,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
          }},
         {"TfrmCorrecao", [] { return tela<fiscal::TfrmCorrecao>(); }},
         {"Tfrminutiliza_numeracao", [&] { return tela<fiscal::Tfrminutiliza_numeracao>(componentesNFe.DUVoNFe1); }},
+        {"Tfrmnotafiscal_cancelar", [] { return tela<fiscal::Tfrmnotafiscal_cancelar>(); }},
         {"Tfrmimporta_nfe", [] {
              // a supplier's note on screen, the state the user reviews
              db::Conexao& c = core::frmmodulo().Conexao;

@@ -116,6 +116,7 @@ TEST_F(ComandosNota, ExclusaoDevolveEstoqueConformeAOrigem) {
 TEST_F(ComandosNota, ExclusaoRecusadaNaoMudaNada) {
     semearNota(c, QStringLiteral("A6"), "S", 1, "6");
     semearNota(c, QStringLiteral("PG"), "S", 1, "3", 5);
+    semearNota(c, QStringLiteral("E5"), "S", 1, "5");
     const struct {
         const char* codigo;
         const char* titulo;
@@ -123,6 +124,7 @@ TEST_F(ComandosNota, ExclusaoRecusadaNaoMudaNada) {
     } casos[] = {
         {"A6", "Varlento", "Nota Validada e Transmitida, não é possível realizar o procedimento."},
         {"PG", "Aviso", fiscal::kPrestacaoPaga},
+        {"E5", "Atenção", fiscal::kNotaEnviadaSemRetorno},
         {"XX", "Atenção", fiscal::kNotaNaoEncontrada},
     };
     for (const auto& k : casos) {
@@ -230,6 +232,21 @@ TEST_F(ComandosNota, CancelamentoRecusadoNaoMudaNada) {
         }
         EXPECT_EQ(rastro(n) + QLatin1Char(' ') + cabecalho(c, n), antes) << k.codigo;
     }
+}
+
+// A database error at the last write (the header) leaves every row the posting had changed as it was.
+TEST_F(ComandosNota, FalhaNoFimNaoDeixaNadaPelaMetade) {
+    executar(c, QStringLiteral("create exception E_FALHA_TESTE 'falha no fim'"));
+    c.confirmar();
+    executar(c, QStringLiteral("create trigger T_FALHA_TESTE for c000061 before update or delete as begin "
+                               "if (old.CODIGO = 'F1' and (deleting or new.SITUACAO = 2)) then exception E_FALHA_TESTE; end"));
+    c.confirmar();
+    semearNota(c, QStringLiteral("F1"), "S", 1, "3");
+    const QString antes = rastro(QStringLiteral("F1")) + QLatin1Char(' ') + cabecalho(c, QStringLiteral("F1"));
+    EXPECT_ANY_THROW(fiscal::cancelarNotaSaida(c, QStringLiteral("F1"), QStringLiteral("MOTIVO")));
+    EXPECT_EQ(rastro(QStringLiteral("F1")) + QLatin1Char(' ') + cabecalho(c, QStringLiteral("F1")), antes);
+    EXPECT_ANY_THROW(fiscal::excluirNotaSaida(c, QStringLiteral("F1")));
+    EXPECT_EQ(rastro(QStringLiteral("F1")) + QLatin1Char(' ') + cabecalho(c, QStringLiteral("F1")), antes);
 }
 
 TEST_F(ComandosNota, ChaveVendaEInutilizacaoDaNota) {

@@ -3,10 +3,12 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/segredo.h"
+#include "fiscal/comandos_nota.h"
 #include "fiscal/costuras_nota.h"
 #include "fiscal/gravacao_nota.h"
 #include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/notafiscal_menu.h"
+#include "fiscal/ui/nfe_status.h"
 #include "nfe/chave.h"
 #include "nfe/configuracoes.h"
 #include "nfe_servicos/componente.h"
@@ -24,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -101,6 +105,9 @@ protected:
         semear();
     }
     void TearDown() override {
+        // the status window the component's queued changes show must not take the next test's activation
+        QCoreApplication::sendPostedEvents();
+        delete fiscal::janelaStatusNFe();
         fiscal::definirCancelamentoVenda({});
         core::definirAutentica({});
         core::definirModulo(nullptr);
@@ -214,8 +221,7 @@ protected:
             if (!d)
                 return;
             vigia_.stop();
-            confirmacao_ = d->windowTitle() + QLatin1Char('|') +
-                           (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            confirmacao_ = d->windowTitle() + QLatin1Char('|') + (d->focusWidget() ? d->focusWidget()->objectName() : QString());
             (confirmar ? d->bconfirmar : d->bretornar)->click();
         });
         vigia_.start();
@@ -298,6 +304,43 @@ TEST_F(CancelamentoNota, InutilizacaoRecusadaDeixaANotaCancelada) {
     EXPECT_TRUE(m[1].endsWith(u("\nRejeicao: Um numero da faixa ja foi utilizado"))) << m[1].toStdString();
     // no sale carries the number: none cancelled
     EXPECT_TRUE(vendasCanceladas.isEmpty());
+}
+
+// The sale's cancellation comes after the commit: refused or failing, it clears the flag and the invoice stays
+// cancelled.
+TEST_F(CancelamentoNota, VendaNaoCanceladaLimpaOSinal) {
+    db::Conexao& c = core::frmmodulo().Conexao;
+    db::Consulta(c, QStringLiteral("insert into c000048 (CODIGO, DATA, CODNFSAIDA, SITUACAO) values "
+                                   "('V00002', current_date, '%1', 1)").arg(numero))
+        .executar();
+    c.confirmar();
+    const struct {
+        const char* nome;
+        std::function<bool(const QString&)> cancelar;
+        QStringList mensagens;
+    } casos[] = {
+        {"recusada", [](const QString&) { return false; }, {}},
+        {"falha", [](const QString&) -> bool { throw core::Erro(u("Caixa da venda já fechado.")); },
+         {u("erro Erro: Caixa da venda já fechado.")}},
+    };
+    auto t = abrir("0");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        db::Consulta(c, QStringLiteral("update c000061 set SITUACAO = 1, SITUACAO_A = null, NFE_SITUACAO = 3 "
+                                       "where CODIGO = '%1'").arg(codigo))
+            .executar();
+        c.confirmar();
+        t->Filtrar();
+        fiscal::definirCancelamentoVenda(k.cancelar);
+        core::frmmodulo().cancelou_venda_nf = true;
+        responderConfirmacao(true);
+        t->bcancelar->click();
+        QStringList m = mensagens();
+        m.removeFirst();  // the reason
+        EXPECT_EQ(m, k.mensagens);
+        EXPECT_FALSE(core::frmmodulo().cancelou_venda_nf);
+        EXPECT_TRUE(rastro().startsWith(u("2/C/8/ "))) << rastro().toStdString();
+    }
 }
 
 // Each way out before the posting leaves the invoice as it was.
@@ -386,6 +429,17 @@ TEST_F(CancelamentoNota, EnviadaConsultaAChaveAntes) {
     responderConfirmacao(true);
     t->bcancelar->click();
     EXPECT_EQ(rastro(), QStringLiteral("2/C/8/ 10 1 2 0"));
+}
+
+// A note sent and not answered may be authorised: the delete refuses it before asking for the release.
+TEST_F(CancelamentoNota, EnviadaNaoSeExclui) {
+    estado(5);
+    const QString antes = rastro();
+    auto t = abrir("0");
+    t->bexcluir->click();
+    EXPECT_EQ(mensagens(), QStringList{u("erro Atenção: ") + QString::fromUtf8(fiscal::kNotaEnviadaSemRetorno)});
+    EXPECT_TRUE(pedidos.isEmpty());
+    EXPECT_EQ(rastro(), antes);
 }
 
 // For the sales manager: the list opens on the invoice; cancelled there, it closes and says so, and the sale is

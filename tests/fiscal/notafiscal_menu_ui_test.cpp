@@ -358,3 +358,36 @@ TEST_F(ListaNotas, DireitosDoGrupoValemSobreOEstado) {
 }
 
 }  // namespace
+
+namespace {
+
+// A month of more invoices than one block: the count and total are the month's from the start, and reaching the
+// last row read brings the next block in.
+TEST_F(ListaNotas, LinhasEmBlocosAoRolar) {
+    db::Conexao& c = core::frmmodulo().Conexao;
+    const QDate hoje = QDate::currentDate();
+    const int mais = fiscal::kBlocoNotas + 20;
+    const QString dia = QDate(hoje.year(), hoje.month(), 1).toString(Qt::ISODate);
+    for (int i = 0; i < mais; ++i)
+        db::Consulta(c, QStringLiteral("insert into c000061 (CODIGO, NUMERO, DATA, CODCLIENTE, TOTAL_NOTA, SITUACAO, "
+                                       "NFE_SITUACAO) values ('B%1', '2%1', date '%2', '000012', 1, 1, 3)")
+                            .arg(i, 5, 10, QLatin1Char('0'))
+                            .arg(dia))
+            .executar();
+    c.confirmar();
+    auto t = abrir();
+    EXPECT_EQ(t->grid->rowCount(), fiscal::kBlocoNotas);
+    EXPECT_EQ(t->rqde->text(), QString::number(mais + 3));
+    EXPECT_EQ(t->rtotal->text(), QStringLiteral("1.769,75"));
+    t->grid->setFocus();
+    QTest::keyClick(t->grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(t->grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(t->grid->rowCount(), mais + 3);
+    EXPECT_EQ(t->grid->item(t->grid->rowCount() - 1, 1)->text(), QStringLiteral("2%1").arg(mais - 1, 5, 10, QLatin1Char('0')));
+    // a refresh keeps the rows shown and the current one
+    t->Filtrar();
+    EXPECT_EQ(t->grid->rowCount(), mais + 3);
+    EXPECT_EQ(t->notaAtual()->numero, QStringLiteral("2%1").arg(mais - 1, 5, 10, QLatin1Char('0')));
+}
+
+}  // namespace

@@ -90,6 +90,28 @@ TEST(RelacaoNota, FiltrosContagemETotal) {
               std::nullopt);
 }
 
+// The rows come in blocks in number order; the count and total are the whole filter's from the first.
+TEST(RelacaoNota, BlocosComContagemETotalDoFiltro) {
+    teste::BancoTeste banco;
+    db::Conexao c{db::Modo::Explicito};
+    c.abrir(banco.parametros());
+    semear(c);
+    const FiltroNotaSaida f{{}, {}, QDate(2026, 2, 1), QDate(2026, 3, 31)};
+    const auto r = fiscal::listarNotasSaida(c, f, 2);
+    EXPECT_EQ(codigos(r), (QStringList{"A2", "A3"}));
+    EXPECT_EQ(r.quantidade, 3);
+    EXPECT_EQ(r.total, core::Moeda::deTexto(QStringLiteral("160.40")).value());
+    const struct {
+        int inicio, quantas;
+        QStringList esperados;
+    } blocos[] = {{2, 2, {"A1"}}, {1, 1, {"A3"}}, {0, 3, {"A2", "A3", "A1"}}, {3, 2, {}}};
+    for (const auto& b : blocos) {
+        fiscal::RelacaoNotasSaida so;
+        so.notas = fiscal::blocoNotasSaida(c, f, b.inicio, b.quantas);
+        EXPECT_EQ(codigos(so), b.esperados) << b.inicio;
+    }
+}
+
 TEST(RelacaoNota, PeriodoInicialDoMesAnteriorAoFimDoAtual) {
     struct Caso {
         QDate hoje, de, ate;

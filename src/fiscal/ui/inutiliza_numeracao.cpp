@@ -87,7 +87,9 @@ void Tfrminutiliza_numeracao::showEvent(QShowEvent* e) {
 }
 
 bool Tfrminutiliza_numeracao::eventFilter(QObject* alvo, QEvent* e) {
-    if (alvo == ptitulo) {
+    const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+                       e->type() == QEvent::MouseButtonRelease;
+    if (alvo == ptitulo && mouse) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
             arrastando_ = true;

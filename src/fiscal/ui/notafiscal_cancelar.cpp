@@ -3,11 +3,11 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "core/ui/aplicacao.h"
 #include "db/erro.h"
 #include "fiscal/comandos_nota.h"
 #include "fiscal/costuras_nota.h"
 #include "fiscal/ui/notafiscal_menu.h"
-#include "nfe/erro.h"
 #include "nfe_servicos/webservices.h"
 #include "nfe_servicos/webservices_inutilizacao.h"
 #include "nfe_servicos/webservices_recepcao.h"
@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace fiscal {
@@ -23,6 +24,16 @@ Tfrmnotafiscal_cancelar::Tfrmnotafiscal_cancelar(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("frmnotafiscal_cancelar"));
     setWindowTitle(QStringLiteral("NOTA FISCAL | Cancelamento "));
     auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(18, 16, 18, 12);
+    l->setSpacing(10);
+    auto* corpo = new QHBoxLayout;
+    corpo->setSpacing(16);
+    auto* icone = new QLabel;
+    icone->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    icone->setAlignment(Qt::AlignTop);
+    corpo->addWidget(icone);
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(6);
     auto* pergunta = new QLabel(QStringLiteral("Confirma o cancelamento desta Nota Fiscal?"));
     QFont f = pergunta->font();
     f.setBold(true);
@@ -30,9 +41,13 @@ Tfrmnotafiscal_cancelar::Tfrmnotafiscal_cancelar(QWidget* pai) : QDialog(pai) {
     pergunta->setFont(f);
     auto* atencao = new QLabel(QStringLiteral("Atenção!"));
     atencao->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    l->addWidget(pergunta);
-    l->addWidget(atencao);
-    l->addWidget(new QLabel(QStringLiteral("Este procedimento é irreversível!")));
+    textos->addWidget(pergunta);
+    textos->addWidget(atencao);
+    textos->addWidget(new QLabel(QStringLiteral("Este procedimento é irreversível!")));
+    textos->addStretch();
+    corpo->addLayout(textos, 1);
+    l->addLayout(corpo);
+    l->addSpacing(6);
     auto* botoes = new QHBoxLayout;
     bconfirmar = new QPushButton(QStringLiteral("Confirmar"));
     bconfirmar->setObjectName(QStringLiteral("bconfirmar"));
@@ -49,6 +64,9 @@ Tfrmnotafiscal_cancelar::Tfrmnotafiscal_cancelar(QWidget* pai) : QDialog(pai) {
         accept();
     });
     connect(bretornar, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* b : {bconfirmar, bretornar})
+        b->setMinimumSize(120, 30);
+    setMinimumWidth(460);
     bretornar->setFocus();
 }
 
@@ -78,11 +96,10 @@ Consulta consultarEnviada(Tfrmnotafiscal_menu& lista, const NotaDoComando& n) {
     try {
         componente.Consultar(chave);
     } catch (const std::exception& e) {
-        const auto* erro = dynamic_cast<const nfe::Erro*>(&e);
         core::dialogos().erro(QStringLiteral("Erro"),
                               QStringLiteral("Não foi possível consultar a nota fiscal na SEFAZ:\n%1\nO cancelamento "
                                              "não foi feito.")
-                                  .arg(erro ? erro->mensagem() : QString::fromUtf8(e.what())));
+                                  .arg(core::textoDoErro(e)));
         return Consulta::Parar;
     }
     if (!nfe::NotaAutorizada(componente.WebServices().Consulta().cStat))
@@ -102,12 +119,10 @@ void cancelarVendaDaNota(const NotaDoComando& n) {
         m.Conexao.desfazer();
         if (venda && !cancelarVenda(*venda))
             m.cancelou_venda_nf = false;
-    } catch (const core::Erro& e) {
+    } catch (const std::exception& e) {
+        m.Conexao.desfazer();
         m.cancelou_venda_nf = false;
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-    } catch (const db::Erro& e) {
-        m.cancelou_venda_nf = false;
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+        core::dialogos().erro(QStringLiteral("Erro"), core::textoDoErro(e));
     }
 }
 
@@ -127,11 +142,9 @@ void inutilizarNumero(Tfrmnotafiscal_menu& lista, const NotaDoComando& n) {
         texto = QStringLiteral("Código: %1\nMotivo: %2\nProtocolo: %3").arg(r.cStat).arg(r.xMotivo, r.Protocolo);
     } catch (const std::exception& e) {
         m.Conexao.desfazer();
-        const auto* erroNFe = dynamic_cast<const nfe::Erro*>(&e);
-        const auto* erro = dynamic_cast<const core::Erro*>(&e);
         tipo = core::TMyIconeMensagemMemo::icErromm;
         texto = QStringLiteral("A nota fiscal foi cancelada, mas o número não foi inutilizado na SEFAZ:\n") +
-                (erroNFe ? erroNFe->mensagem() : erro ? erro->texto() : QString::fromUtf8(e.what()));
+                core::textoDoErro(e);
     }
     core::dialogos().Mensagem(QStringLiteral("Inutilização de numeração"), texto, {core::TMyButtons::mbOkmm}, tipo);
 }

@@ -31,9 +31,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace fiscal {
 
@@ -342,6 +345,11 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(bconfiguracoes, &QPushButton::clicked, this, [this] { paginas->setCurrentWidget(painelConfiguracao); });
     connect(bcliente, &QPushButton::clicked, this, &Tfrmnotafiscal_menu::escolherCliente);
     connect(grid, &QTableWidget::currentCellChanged, this, [this] { linhaMudou(); });
+    // the rows come in blocks: the next one when the grid reaches the last read
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v >= grid->verticalScrollBar()->maximum())
+            lerMais();
+    });
     // a title click reads the list again, in number order
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { Filtrar(); });
     for (QWidget* w : {static_cast<QWidget*>(ecliente), static_cast<QWidget*>(ENUMERO),
@@ -391,7 +399,7 @@ void Tfrmnotafiscal_menu::showEvent(QShowEvent* e) {
         QTimer::singleShot(0, emissao, &ComandosEmissaoNFe::acertarPendentes);
     if (Tag == 100) {
         const QString numero = core::frmmodulo().NUMERO_CUPOM_FISCAL;
-        for (int r = 0; r < relacao_.notas.size(); ++r)
+        for (int r = 0; r < relacao_.notas.size() || lerMais(); ++r)
             if (relacao_.notas[r].numero == numero) {
                 grid->setCurrentCell(r, 1);
                 break;
@@ -421,9 +429,11 @@ const NotaSaidaListada* Tfrmnotafiscal_menu::notaAtual() const {
 void Tfrmnotafiscal_menu::Filtrar() {
     const NotaSaidaListada* atual = notaAtual();
     const QString codigo = atual ? atual->codigo : QString();
+    // as many rows as were shown, so the current one stays among them
+    const int linhas = std::max<int>(kBlocoNotas, static_cast<int>(relacao_.notas.size()));
     try {
-        relacao_ = listarNotasSaida(core::frmmodulo().Conexao,
-                                    FiltroNotaSaida{ecliente->text(), ENUMERO->text(), DateEdit1->date(), DateEdit2->date()});
+        filtro_ = FiltroNotaSaida{ecliente->text(), ENUMERO->text(), DateEdit1->date(), DateEdit2->date()};
+        relacao_ = listarNotasSaida(core::frmmodulo().Conexao, filtro_, linhas);
     } catch (const db::Erro& e) {
         relacao_ = {};
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
@@ -434,12 +444,23 @@ void Tfrmnotafiscal_menu::Filtrar() {
 void Tfrmnotafiscal_menu::mostrar(const QString& codigoAtual) {
     grid->blockSignals(true);
     grid->setRowCount(0);
-    grid->setRowCount(relacao_.notas.size());
+    preencherLinhas(0);
     int atual = relacao_.notas.isEmpty() ? -1 : 0;
-    for (int r = 0; r < relacao_.notas.size(); ++r) {
-        const NotaSaidaListada& n = relacao_.notas[r];
-        if (n.codigo == codigoAtual)
+    for (int r = 0; r < relacao_.notas.size(); ++r)
+        if (relacao_.notas[r].codigo == codigoAtual)
             atual = r;
+    grid->blockSignals(false);
+    rqde->setText(core::textoMascara(core::Moeda::deDouble(relacao_.quantidade), QStringLiteral(",0")));
+    rtotal->setText(core::textoMascara(relacao_.total, QStringLiteral(",0.00")));
+    if (atual >= 0)
+        grid->setCurrentCell(atual, 1);
+    linhaMudou();
+}
+
+void Tfrmnotafiscal_menu::preencherLinhas(int de) {
+    grid->setRowCount(relacao_.notas.size());
+    for (int r = de; r < relacao_.notas.size(); ++r) {
+        const NotaSaidaListada& n = relacao_.notas[r];
         const QString textos[] = {QString(), n.numero, n.movimento, n.data.toString(QStringLiteral("dd/MM/yyyy")),
                                   n.nome, n.modelo, n.serie, n.cfop, valor(n.total), valor(n.desconto),
                                   valor(n.descontoItem), valor(n.baseCalculo), valor(n.valorIcms), QString()};
@@ -457,12 +478,26 @@ void Tfrmnotafiscal_menu::mostrar(const QString& codigoAtual) {
             grid->item(r, kColunaNFe)->setToolTip(legendaSituacaoNFe(*n.nfeSituacao));
         }
     }
-    grid->blockSignals(false);
-    rqde->setText(core::textoMascara(core::Moeda::deDouble(relacao_.quantidade), QStringLiteral(",0")));
-    rtotal->setText(core::textoMascara(relacao_.total, QStringLiteral(",0.00")));
-    if (atual >= 0)
-        grid->setCurrentCell(atual, 1);
-    linhaMudou();
+}
+
+bool Tfrmnotafiscal_menu::lerMais() {
+    const int lidas = static_cast<int>(relacao_.notas.size());
+    if (lidas >= relacao_.quantidade)
+        return false;
+    QList<NotaSaidaListada> mais;
+    try {
+        mais = blocoNotasSaida(core::frmmodulo().Conexao, filtro_, lidas);
+    } catch (const db::Erro& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+        return false;
+    }
+    if (mais.isEmpty())
+        return false;
+    relacao_.notas.append(mais);
+    const bool bloqueado = grid->blockSignals(true);
+    preencherLinhas(lidas);
+    grid->blockSignals(bloqueado);
+    return true;
 }
 
 void Tfrmnotafiscal_menu::linhaMudou() {
@@ -513,6 +548,10 @@ void Tfrmnotafiscal_menu::Excluir() {
             core::dialogos().ExibirDialogo(
                 QStringLiteral("Nota Validada e Transmitida, não é possível realizar o procedimento."),
                 QStringLiteral("Varlento"), 1);
+            return;
+        }
+        if (n->nfeSituacao == Enviada) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QString::fromUtf8(kNotaEnviadaSemRetorno));
             return;
         }
         if (!liberado(QStringLiteral("Excluir NF"))) {

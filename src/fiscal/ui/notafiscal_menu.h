@@ -93,6 +93,9 @@ protected:
 
 private:
     void mostrar(const QString& codigoAtual);
+    void preencherLinhas(int de);
+    // the next block of rows, when the grid reaches the end of those read
+    bool lerMais();
     void linhaMudou();
     void aplicarBotoes(const BotoesNFe& b);
     void habilitar(QWidget* w, bool ligado);
@@ -101,6 +104,7 @@ private:
     bool usaNFe() const;
 
     RelacaoNotasSaida relacao_;
+    FiltroNotaSaida filtro_;
     QSet<QString> negados_;  // controls the user's rights turned off: no state turns them on
     bool mostrada_ = false;
 };
