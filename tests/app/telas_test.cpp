@@ -21,6 +21,8 @@
 #include "fiscal/ui/listas_fiscais.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/nfe_configuracao.h"
+#include "fiscal/item_nota.h"
+#include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "app/faixa.h"
 #include "app/principal.h"
@@ -458,6 +460,24 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
         {"Tfrmnotafiscal_menu", [] { return tela<fiscal::Tfrmnotafiscal_menu>(); }},
         {"TfrmNFE_legenda", [] { return tela<fiscal::TfrmNFE_legenda>(); }},
+        {"Tfrmnotafiscal", [] {
+             fiscal::NotaSaida n;
+             n.codigo = QStringLiteral("000001");
+             n.numero = QStringLiteral("000123");
+             n.modelo = QStringLiteral("55");
+             n.data = n.dataSaida = QDate::currentDate();
+             for (int k = 1; k <= 3; ++k) {
+                 fiscal::ItemNota i;
+                 i.item = k;
+                 i.codProduto = QStringLiteral("00012%1").arg(k);
+                 i.produto = QStringLiteral("PRODUTO DE EXEMPLO %1").arg(k);
+                 i.qtde = k;
+                 i.unitario = core::Moeda::deCentavos(1990);
+                 i.subtotal = i.total = core::Moeda::deCentavos(1990 * k);
+                 fiscal::aplicarItem(n, -1, i);
+             }
+             return tela<fiscal::Tfrmnotafiscal>(n, fiscal::kNotaNova);
+         }},
         {"Tfrmimporta_nfe", [] {
              // a supplier's note on screen, the state the user reviews
              db::Conexao& c = core::frmmodulo().Conexao;

@@ -13,6 +13,7 @@
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/nfe_configuracao.h"
+#include "fiscal/ui/notafiscal.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -298,7 +299,7 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
 
     // commands whose screens this version does not have yet
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
-    connect(bincluir, &QPushButton::clicked, this, indisponivel);
+    connect(bincluir, &QPushButton::clicked, this, &Tfrmnotafiscal_menu::Incluir);
     connect(bcancelar, &QPushButton::clicked, this, indisponivel);
     connect(bimprimir, &QPushButton::clicked, this, indisponivel);
     connect(brelatorio, &QPushButton::clicked, this, indisponivel);
@@ -316,7 +317,7 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(aExportar, &QAction::triggered, this, indisponivel);
     connect(aInutilizarNota, &QAction::triggered, this, indisponivel);
     connect(aMemorando, &QAction::triggered, this, indisponivel);
-    connect(Incluir2, &QAction::triggered, this, indisponivel);
+    connect(Incluir2, &QAction::triggered, this, &Tfrmnotafiscal_menu::Incluir);
     connect(Cancelar1, &QAction::triggered, this, indisponivel);
     connect(Imprimir1, &QAction::triggered, this, indisponivel);
     connect(Relatrios2, &QAction::triggered, this, indisponivel);
@@ -455,8 +456,20 @@ void Tfrmnotafiscal_menu::Alterar() {
         core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Nota fiscal cancelada! Impossível alterar!"));
         return;
     }
-    // the invoice screen is not in this version yet
-    core::funcaoIndisponivel();
+    abrirNotaFiscal(this, n->codigo, kNotaAlterada);
+    Filtrar();
+}
+
+void Tfrmnotafiscal_menu::Incluir() {
+    incluirNotaFiscal(this);
+    Filtrar();
+}
+
+void Tfrmnotafiscal_menu::Abrir() {
+    const NotaSaidaListada* n = notaAtual();
+    if (!n)
+        return;
+    abrirNotaFiscal(this, n->codigo, kNotaAberta);
     Filtrar();
 }
 
@@ -581,9 +594,7 @@ bool Tfrmnotafiscal_menu::eventFilter(QObject* alvo, QEvent* e) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
         if (alvo == grid && enter) {
-            // opening the invoice needs the invoice screen, not in this version yet
-            if (notaAtual())
-                core::funcaoIndisponivel();
+            Abrir();
             return true;
         }
         if (alvo == ecliente && k == Qt::Key_F6) {
