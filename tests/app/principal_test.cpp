@@ -14,6 +14,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/processos.h"
+#include "core/relatorios.h"
 #include "core/controles_acesso.h"
 #include "core/lojas.h"
 #include "core/configuracao_local.h"

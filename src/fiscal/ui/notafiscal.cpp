@@ -151,6 +151,7 @@ void Tfrmnotafiscal::montar() {
     efilial->setMaximumWidth(70);
     lfilial = new QLabel;
     lfilial->setObjectName(QStringLiteral("lfilial"));
+    lfilial->setMinimumWidth(300);
     COMBOMOVIMENTO = new QComboBox;
     COMBOMOVIMENTO->setObjectName(QStringLiteral("COMBOMOVIMENTO"));
     COMBOMOVIMENTO->addItems({QStringLiteral("S"), QStringLiteral("E")});
@@ -162,6 +163,7 @@ void Tfrmnotafiscal::montar() {
     ecliente->setMaximumWidth(90);
     lcliente = new QLabel;
     lcliente->setObjectName(QStringLiteral("lcliente"));
+    lcliente->setMinimumWidth(300);
     edata_cadastro = caixaData("edata_cadastro");
     EDATA_SAIDA = caixaData("EDATA_SAIDA");
     ehora = caixa("ehora", true);
@@ -190,8 +192,9 @@ void Tfrmnotafiscal::montar() {
     cab->addWidget(rotulo(QStringLiteral("Empresa:")), l, 0);
     auto* hFilial = new QHBoxLayout;
     hFilial->addWidget(efilial);
-    hFilial->addWidget(lfilial, 1);
+    hFilial->addWidget(lfilial);
     hFilial->addWidget(Edit3);
+    hFilial->addStretch(1);
     cab->addLayout(hFilial, l, 1);
     cab->addWidget(rotulo(QStringLiteral("Tipo:")), l, 2);
     cab->addWidget(COMBOMOVIMENTO, l, 3);
@@ -201,13 +204,15 @@ void Tfrmnotafiscal::montar() {
     auto* hSaida = new QHBoxLayout;
     hSaida->addWidget(EDATA_SAIDA);
     hSaida->addWidget(ehora);
+    hSaida->addStretch(1);
     cab->addLayout(hSaida, l, 7);
     ++l;
     cab->addWidget(rotulo(QStringLiteral("Cliente:")), l, 0);
     auto* hCliente = new QHBoxLayout;
     hCliente->addWidget(ecliente);
-    hCliente->addWidget(lcliente, 1);
+    hCliente->addWidget(lcliente);
     hCliente->addWidget(Edit4);
+    hCliente->addStretch(1);
     cab->addLayout(hCliente, l, 1);
     cab->addWidget(rotulo(QStringLiteral("Tipo:")), l, 2);
     cab->addWidget(rtipo, l, 3);
@@ -588,6 +593,10 @@ void Tfrmnotafiscal::ligar() {
     connect(bcfop, &QAction::triggered, this, &Tfrmnotafiscal::escolherCfop);
     connect(new QShortcut(QKeySequence(Qt::Key_F6), ecfop, nullptr, nullptr, Qt::WidgetShortcut),
             &QShortcut::activated, this, &Tfrmnotafiscal::escolherCfop);
+    QAction* bcliente = ecliente->addAction(ecliente->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                            QLineEdit::TrailingPosition);
+    bcliente->setObjectName(QStringLiteral("bcliente"));
+    connect(bcliente, &QAction::triggered, this, &Tfrmnotafiscal::escolherCliente);
     connect(new QShortcut(QKeySequence(Qt::Key_F6), ecliente, nullptr, nullptr, Qt::WidgetShortcut),
             &QShortcut::activated, this, &Tfrmnotafiscal::escolherCliente);
     connect(new QShortcut(QKeySequence(Qt::Key_F6), ETRANSPORTADOR, nullptr, nullptr, Qt::WidgetShortcut),
@@ -1052,6 +1061,8 @@ bool Tfrmnotafiscal::sairCliente() {
 }
 
 void Tfrmnotafiscal::escolherCliente() {
+    if (!editando())
+        return;
     const auto codigo = cadastros::localizarCliente(this);
     if (!codigo)
         return;
