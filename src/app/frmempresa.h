@@ -4,6 +4,7 @@
 
 #include "core/lojas.h"
 #include "core/relatorios.h"
+#include "core/ui/loc_filial.h"
 
 #include <QDialog>
 #include <QMap>
@@ -115,19 +116,6 @@ private:
     CamposRegistro lida_;  // the branch shown, to refuse a save over another's change
     int atual_ = -1;
     enum class Modo { Consulta, Inclusao, Edicao } modo_ = Modo::Consulta;
-};
-
-// "Localizar Filial": the stores by code. Enter, Esc or a double click
-// closes it; `escolhido` is the store on the current row.
-class Tfrmloc_filial : public QDialog {
-    Q_OBJECT
-public:
-    explicit Tfrmloc_filial(db::Conexao& conexao, QWidget* pai = nullptr);
-    QTableWidget* grade;
-    QString escolhido() const;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
 }  // namespace core

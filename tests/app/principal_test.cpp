@@ -2,6 +2,10 @@
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
 #include "fiscal/ui/cfop.h"
+#include "fiscal/ui/notafiscal.h"
+#include "fiscal/ui/notafiscal_item.h"
+#include "fiscal/ui/notafiscal_menu.h"
+#include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/xloc_fiscal.h"
 #include "vendas/contexto.h"
 #include "core/acesso.h"
@@ -10,6 +14,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/processos.h"
+#include "core/relatorios.h"
 #include "core/controles_acesso.h"
 #include "core/lojas.h"
 #include "core/configuracao_local.h"
@@ -25,6 +30,7 @@
 #include "programa_teste.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/janela_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +43,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QPushButton>
@@ -1068,6 +1075,138 @@ TEST_F(Principal, BackupSemBancoDizOErroEExtratorAusenteNadaMostra) {
 
     w->abrir(QStringLiteral("Trelvado"));
     EXPECT_EQ(dialogos->chamadas.size(), antes + 1);
+    fechar(*w);
+}
+
+}  // namespace
+
+namespace {
+
+// From the ribbon: an output invoice included on its screen (store, client,
+// CFOP, an item by code, one by barcode with a serial, one with a grid),
+// saved paid in cash and listed with its total; then altered, its serial item
+// removed behind a scripted release and saved: serial and grid as the
+// invoice now holds them.
+TEST_F(Principal, NotaDeSaidaPelaFaixaIncluidaAlteradaComItemRemovido) {
+    auto w = janelaLogada();
+    for (const char* s : {
+             "update c000004 set UF = 'SP', NOTAFISCAL = '41', CONHECIMENTO = 1, OPTANTE_SIMPLES = 'N', "
+             "SUBSTITUTO_TRIBUTARIO = 'N', CRT = '3'",
+             "update c000001 set BAIXAR_ESTOQUE_NOTA_SAIDA = 1, NF_GERAR_RECEBER = 0, NF_GERAR_DUPLICATA = 0, "
+             "VENDA_LIMITE_CLIENTE = 0, VENDA_CADASTRO_CHEQUE = 0, VENDA_CADASTRO_CARTAO = 0, CONTROLA_ENTREGA = 0",
+             "insert into c000007 (CODIGO, NOME, SITUACAO, UF, CPF, RG) values ('000005', 'MARIA COMPRADORA', 1, 'SP', "
+             "'123.456.789-09', '12345')",
+             "insert into c000030 (CFOP, NATUREZA, TIPO) values ('5102', 'VENDA DE MERCADORIA', 2)",
+             "insert into c000083 (CODIGO, SITUACAO) values ('000', 'TRIBUTADA INTEGRALMENTE')",
+             "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, CST, CSOSN) values "
+             "('000123', '7891000100103', 'ARROZ TIPO 1', 'UN', 0, 10, '000', '102')",
+             "insert into c000025 (CODIGO, CODBARRA, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, CST, CSOSN, USA_SERIAL) "
+             "values ('000300', '7890000000300', 'CELULAR', 'UN', 0, 900, '000', '102', 1)",
+             "insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, PRECOVENDA, CST, CSOSN, USA_GRADE) values "
+             "('000200', 'CAMISA POLO', 'UN', 0, 50, '000', '102', 1)",
+             "insert into c000021 (CODIGO, CODPRODUTO, NUMERACAO, ESTOQUE) values ('000001', '000200', 'P', 10)",
+             "insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO, ESTOQUE) values ('000001', '000300', "
+             "'SN-001', 1, 1)",
+         })
+        executarSql(QString::fromUtf8(s));
+    core::frmmodulo().vestoque_negativo = true;
+    QStringList liberacoes;
+    core::definirAutentica([&liberacoes](const QString& operacao, int nivel) {
+        liberacoes << QStringLiteral("%1/%2").arg(operacao).arg(nivel);
+        return true;
+    });
+    using fiscal::TfrmNotaFiscal_Item2;
+    const auto digitar = [](QLineEdit* e, const QString& t) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, t);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    // the picker a product opens: its first row
+    const auto primeiraLinha = [] {
+        teste::quandoAbrir<QDialog>([](QDialog* p) {
+            auto* g = p->findChild<QTableWidget*>();
+            g->setCurrentCell(0, 0);
+            QTest::keyClick(g, Qt::Key_Return);
+        });
+    };
+    const auto pagar = [] {
+        teste::quandoAbrir<fiscal::Tfrmnotafiscal_pagamento>([](fiscal::Tfrmnotafiscal_pagamento* p) { p->bconfirmar->click(); });
+    };
+    int linhas = -1;
+    QString total, quantidade, numero;
+    QStringList itensAntes, itensDepois;
+    teste::quandoAbrir<fiscal::Tfrmnotafiscal_menu>([&](fiscal::Tfrmnotafiscal_menu* lista) {
+        teste::quandoAbrir<fiscal::Tfrmnotafiscal>([&](fiscal::Tfrmnotafiscal* t) {
+            digitar(t->efilial, QStringLiteral("1"));
+            digitar(t->ecliente, QStringLiteral("5"));
+            digitar(t->ecfop, QStringLiteral("5102"));
+            teste::quandoAbrir<TfrmNotaFiscal_Item2>([&](TfrmNotaFiscal_Item2* i1) {
+                digitar(i1->ed_produto, QStringLiteral("000123"));
+                digitar(i1->ed_qtde, QStringLiteral("2"));
+                teste::quandoAbrir<TfrmNotaFiscal_Item2>(
+                    [&](TfrmNotaFiscal_Item2* i2) {
+                        primeiraLinha();
+                        digitar(i2->ed_produto, QStringLiteral("7890000000300"));
+                        teste::quandoAbrir<TfrmNotaFiscal_Item2>(
+                            [&](TfrmNotaFiscal_Item2* i3) {
+                                primeiraLinha();
+                                digitar(i3->ed_produto, QStringLiteral("000200"));
+                                digitar(i3->ed_qtde, QStringLiteral("3"));
+                                teste::quandoAbrir<TfrmNotaFiscal_Item2>([](TfrmNotaFiscal_Item2* i4) { i4->reject(); });
+                                QTest::keyClick(i3->focusWidget(), Qt::Key_F2);
+                            });
+                        QTest::keyClick(i2->focusWidget(), Qt::Key_F2);
+                    });
+                QTest::keyClick(i1->focusWidget(), Qt::Key_F2);
+            });
+            QTest::keyClick(t, Qt::Key_F5);
+            for (int r = 0; r < t->grid1->rowCount(); ++r)
+                itensAntes << t->grid1->item(r, 2)->text();
+            pagar();
+            QTest::keyClick(t, Qt::Key_F2);
+        });
+        lista->bincluir->click();
+        linhas = lista->grid->rowCount();
+        total = lista->rtotal->text();
+        quantidade = lista->rqde->text();
+        numero = lista->grid->rowCount() ? lista->grid->item(0, 1)->text() : QString();
+        // altered: the serial item goes
+        teste::quandoAbrir<fiscal::Tfrmnotafiscal>([&](fiscal::Tfrmnotafiscal* t) {
+            for (int r = 0; r < t->grid1->rowCount(); ++r)
+                if (t->grid1->item(r, 2)->text() == QLatin1String("CELULAR"))
+                    t->grid1->setCurrentCell(r, 0);
+            QTest::keyClick(t->grid1, Qt::Key_F4);
+            for (int r = 0; r < t->grid1->rowCount(); ++r)
+                itensDepois << t->grid1->item(r, 2)->text();
+            pagar();
+            QTest::keyClick(t, Qt::Key_F2);
+        });
+        lista->grid->setCurrentCell(0, 1);
+        QTest::keyClick(lista->grid, Qt::Key_F3);
+        lista->bsair->click();
+    });
+    dialogos->chamadas.clear();
+    w->acao(QStringLiteral("Action43"))->trigger();
+    core::definirAutentica({});
+    EXPECT_EQ(itensAntes, (QStringList{"ARROZ TIPO 1", "CELULAR", "CAMISA POLO"}));
+    EXPECT_EQ(linhas, 1);
+    EXPECT_EQ(quantidade, QStringLiteral("1"));
+    EXPECT_EQ(total, QStringLiteral("1.070,00"));
+    EXPECT_EQ(numero, QStringLiteral("000041"));
+    EXPECT_EQ(itensDepois, (QStringList{"ARROZ TIPO 1", "CAMISA POLO"}));
+    EXPECT_EQ(liberacoes, QStringList{"Excluir produto NF/4"});
+    db::Conexao& c = core::frmmodulo().Conexao;
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select TOTAL_NOTA, ITENS from c000061")), QStringLiteral("170|2"));
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select ITEM, CODPRODUTO, QTDE from c000062 order by ITEM")),
+              QStringLiteral("1|000123|2;2|000200|3"));
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select SITUACAO, CODVENDA from c000022")), QStringLiteral("1|"));
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select ESTOQUE from c000021")), QStringLiteral("7"));
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select count(*) from c000032 where CODPRODUTO = '000300'")),
+              QStringLiteral("0"));
+    c.desfazer();
+    for (const auto& x : dialogos->chamadas)
+        ADD_FAILURE() << x.titulo.toStdString() << ": " << x.texto.toStdString();
     fechar(*w);
 }
 

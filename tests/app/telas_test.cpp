@@ -24,6 +24,8 @@
 #include "fiscal/ui/nfe_resposta.h"
 #include "fiscal/ui/nfe_status.h"
 #include "fiscal/ui/notafiscal_cancelar.h"
+#include "fiscal/item_nota.h"
+#include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "fiscal/ui/correcao.h"
 #include "fiscal/ui/inutiliza_numeracao.h"
@@ -480,6 +482,24 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmCorrecao", [] { return tela<fiscal::TfrmCorrecao>(); }},
         {"Tfrminutiliza_numeracao", [&] { return tela<fiscal::Tfrminutiliza_numeracao>(componentesNFe.DUVoNFe1); }},
         {"Tfrmnotafiscal_cancelar", [] { return tela<fiscal::Tfrmnotafiscal_cancelar>(); }},
+        {"Tfrmnotafiscal", [] {
+             fiscal::NotaSaida n;
+             n.codigo = QStringLiteral("000001");
+             n.numero = QStringLiteral("000123");
+             n.modelo = QStringLiteral("55");
+             n.data = n.dataSaida = QDate::currentDate();
+             for (int k = 1; k <= 3; ++k) {
+                 fiscal::ItemNota i;
+                 i.item = k;
+                 i.codProduto = QStringLiteral("00012%1").arg(k);
+                 i.produto = QStringLiteral("PRODUTO DE EXEMPLO %1").arg(k);
+                 i.qtde = k;
+                 i.unitario = core::Moeda::deCentavos(1990);
+                 i.subtotal = i.total = core::Moeda::deCentavos(1990 * k);
+                 fiscal::aplicarItem(n, -1, i);
+             }
+             return tela<fiscal::Tfrmnotafiscal>(n, fiscal::kNotaNova);
+         }},
         {"Tfrmimporta_nfe", [] {
              // a supplier's note on screen, the state the user reviews
              db::Conexao& c = core::frmmodulo().Conexao;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -169,10 +170,18 @@ TEST_F(ListaNotas, BotoesSeguemOEstadoSoComNFe) {
     // F3 on a cancelled invoice
     QTest::keyClick(t->grid, Qt::Key_F3);
     EXPECT_EQ(mensagens(), QStringList{"Atenção: Nota fiscal cancelada! Impossível alterar!"});
-    // an active one would open the invoice screen, not in this version yet
+    // an active one opens the invoice screen on it
     linha(*t, QStringLiteral("000101"));
+    QString aberta;
+    QTimer::singleShot(0, [&aberta] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            aberta = w->windowTitle() + QLatin1Char(' ') + w->findChild<QLineEdit*>(QStringLiteral("ENUMERO"))->text();
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
     QTest::keyClick(t->grid, Qt::Key_F3);
-    EXPECT_EQ(mensagens(), QStringList{"Atenção: Função não disponível nesta versão."});
+    EXPECT_EQ(aberta, QStringLiteral("Nota Fiscal de Saída 000101"));
+    EXPECT_TRUE(mensagens().isEmpty());
 
     // without NF-e in the workstation: no strip, no settings, the buttons as they start
     auto s = abrir("0");
@@ -261,7 +270,7 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
     dialogos->chamadas.clear();
     int comandos = 0;
     linha(*t, QStringLiteral("000102"));
-    for (QPushButton* b : {t->bincluir, t->bimprimir, t->brelatorio}) {
+    for (QPushButton* b : {t->bimprimir, t->brelatorio}) {
         b->click();
         ++comandos;
     }
@@ -269,8 +278,6 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
         a->trigger();
         ++comandos;
     }
-    QTest::keyClick(t->grid, Qt::Key_Return);
-    ++comandos;
     EXPECT_EQ(mensagens(), QStringList(comandos, QStringLiteral("Atenção: Função não disponível nesta versão.")));
 }
 

@@ -17,6 +17,7 @@
 #include "fiscal/ui/nfe_emissao.h"
 #include "fiscal/ui/nfe_resposta.h"
 #include "fiscal/ui/notafiscal_eventos.h"
+#include "fiscal/ui/notafiscal.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -310,7 +311,7 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
 
     // commands whose screens this version does not have yet
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
-    connect(bincluir, &QPushButton::clicked, this, indisponivel);
+    connect(bincluir, &QPushButton::clicked, this, &Tfrmnotafiscal_menu::Incluir);
     connect(bcancelar, &QPushButton::clicked, this, [this] { cancelarNotaDaLista(*this); });
     connect(bimprimir, &QPushButton::clicked, this, indisponivel);
     connect(brelatorio, &QPushButton::clicked, this, indisponivel);
@@ -328,7 +329,7 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(aExportar, &QAction::triggered, this, indisponivel);
     connect(aInutilizarNota, &QAction::triggered, this, [this] { InutilizarNotaNFe(*this); });
     connect(aMemorando, &QAction::triggered, this, indisponivel);
-    connect(Incluir2, &QAction::triggered, this, indisponivel);
+    connect(Incluir2, &QAction::triggered, this, &Tfrmnotafiscal_menu::Incluir);
     connect(Cancelar1, &QAction::triggered, this, [this] { cancelarNotaDaLista(*this); });
     connect(Imprimir1, &QAction::triggered, this, indisponivel);
     connect(Relatrios2, &QAction::triggered, this, indisponivel);
@@ -515,8 +516,20 @@ void Tfrmnotafiscal_menu::Alterar() {
         core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Nota fiscal cancelada! Impossível alterar!"));
         return;
     }
-    // the invoice screen is not in this version yet
-    core::funcaoIndisponivel();
+    abrirNotaFiscal(this, n->codigo, kNotaAlterada);
+    Filtrar();
+}
+
+void Tfrmnotafiscal_menu::Incluir() {
+    incluirNotaFiscal(this);
+    Filtrar();
+}
+
+void Tfrmnotafiscal_menu::Abrir() {
+    const NotaSaidaListada* n = notaAtual();
+    if (!n)
+        return;
+    abrirNotaFiscal(this, n->codigo, kNotaAberta);
     Filtrar();
 }
 
@@ -645,9 +658,7 @@ bool Tfrmnotafiscal_menu::eventFilter(QObject* alvo, QEvent* e) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
         if (alvo == grid && enter) {
-            // opening the invoice needs the invoice screen, not in this version yet
-            if (notaAtual())
-                core::funcaoIndisponivel();
+            Abrir();
             return true;
         }
         if (alvo == ecliente && k == Qt::Key_F6) {

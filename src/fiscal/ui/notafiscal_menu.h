@@ -76,7 +76,10 @@ public:
     const NotaSaidaListada* notaAtual() const;
 
     void Filtrar();
+    // "F2 | Incluir", "F3 | Alterar" and Enter on a row open the invoice screen; the list is read again after.
+    void Incluir();
     void Alterar();
+    void Abrir();
     // "Del | Excluir" and "Zerar Nota Fiscal Cancelada": their checks and releases, then one posting each.
     void Excluir();
     void Zerar();
