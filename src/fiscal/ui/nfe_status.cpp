@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <atomic>
+
 namespace fiscal {
 
 namespace {
@@ -68,12 +70,20 @@ void mostrarStatusNFe(nfe::TStatusDUVoNFe status) {
 
 TfrmStatus* janelaStatusNFe() { return janela().data(); }
 
+namespace {
+// The latest status any component reported. The window shows it when the main thread gets to it, so a command
+// that ended before that (one run on the main thread, say) leaves no window behind that took the focus.
+std::atomic<int> ultimoStatus{nfe::stIdle};
+}  // namespace
+
 void ligarStatusNFe(nfe::TDUVoDFe& componente) {
     componente.OnStatusChange = [&componente] {
-        const nfe::TStatusDUVoNFe s = componente.Status();
+        ultimoStatus = componente.Status();
         if (!qApp)
             return;
-        QMetaObject::invokeMethod(qApp, [s] { mostrarStatusNFe(s); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { mostrarStatusNFe(static_cast<nfe::TStatusDUVoNFe>(ultimoStatus.load())); },
+            Qt::QueuedConnection);
     };
 }
 
