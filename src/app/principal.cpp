@@ -41,6 +41,7 @@
 #include "app/frmempresa.h"
 #include "core/ui/frmupdater.h"
 #include "core/atualizacao.h"
+#include "core/busca_parte.h"
 #include "core/backup.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
@@ -1041,6 +1042,11 @@ void TfrmPrincipal::aposLogin() {
 
 void TfrmPrincipal::aposLoginPassos() {
     core::Tfrmmodulo& m = core::frmmodulo();
+    // The pieces the "PARTE" searches read are checked after the login, not
+    // before its window: the first read of their tables loads the engine's
+    // collation library. A database without them has its names cut once
+    // here (minutes on a large one).
+    core::GarantirBuscaParte(m.Conexao);
     m.vterminal = core::lerNumeroTerminal(*armazemTerminal_, core::dialogos());
     // the terminal is known only now: before the login the caption names none
     const QString titulo = windowTitle().section(QStringLiteral("    Terminal: "), 0, 0);

@@ -510,6 +510,12 @@ QList<ComandoEstrutura> scriptDiferencas(const Estrutura& referencia, const Estr
         }
     };
     rotinas(referencia.visoes, vivo.visoes, QStringLiteral("Visão "));
+    // A procedure may call one created after it (a later script gave an older
+    // procedure a new helper): the missing ones are first made with an empty
+    // body, so the full ones can follow in creation order.
+    for (const RotinaEstrutura& r : emOrdem(referencia.procedimentos))
+        if (!vivo.procedimentos.contains(r.nome))
+            s.append({QStringLiteral("Procedimento ") + r.nome, r.cabecalho + QStringLiteral("\nBEGIN\nEND")});
     rotinas(referencia.procedimentos, vivo.procedimentos, QStringLiteral("Procedimento "));
     rotinas(referencia.gatilhos, vivo.gatilhos, QStringLiteral("Gatilho "));
     return s;

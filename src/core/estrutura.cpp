@@ -6,7 +6,11 @@
 
 #include <QFile>
 
+#include <QHash>
 #include <QSet>
+
+#include <optional>
+#include <vector>
 
 namespace core {
 
@@ -171,36 +175,102 @@ bool GarantirLargura(db::Conexao& conexao, const QString& tabela, const QString&
     }
 }
 
+namespace {
+
+// The columns of the given tables, each with its text width (0 for other
+// types), read in one statement: this runs at every start, and asking the
+// catalogue column by column cost a read of it each time.
+std::optional<QHash<QString, int>> colunasDe(db::Conexao& conexao, const QSet<QString>& tabelas) {
+    QStringList nomes;
+    for (const QString& t : tabelas)
+        nomes << QLatin1Char('\'') + t + QLatin1Char('\'');  // names from this file's lists, never from input
+    try {
+        db::Consulta q(conexao, QStringLiteral("select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) as C, "
+                                               "iif(f.rdb$field_type = 37, f.rdb$character_length, 0) as N "
+                                               "from rdb$relation_fields r join rdb$fields f on "
+                                               "f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name in (%1)")
+                                    .arg(nomes.join(QStringLiteral(", "))));
+        QHash<QString, int> r;
+        while (q.proxima())
+            r.insert(q.texto(QStringLiteral("C")), int(q.inteiro(QStringLiteral("N"))));
+        return r;
+    } catch (const db::Erro&) {
+        return std::nullopt;  // each column is then asked on its own
+    }
+}
+
+}  // namespace
+
 QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
+    const std::vector<Campo> sempre = {
+        {"C000001", "VERSAOBD", "VARCHAR(20)"},
+        // the NF-e certificate's serial, which databases made by this program's first versions lack
+        {"C000001", "NFE_CERTIFICADO", "VARCHAR(60)"},
+        // the letters of the cost code printed on product labels
+        {"C000001", "ETIQUETA_CODIGO_CUSTO", "VARCHAR(10)"},
+    };
+    // the sale columns the quote routes and the freight write
+    const std::vector<Campo> venda = {
+        {"C000048", "NRVENDA", "VARCHAR(10)"},      {"C000048", "HORA", "VARCHAR(20)"},
+        {"C000048", "CLIENTE", "VARCHAR(80)"},      {"C000048", "CODTRANSPORTADOR", "VARCHAR(6)"},
+        {"C000048", "CODVEICULO", "VARCHAR(6)"},    {"C000048", "FRETE_VALOR", "DOUBLE PRECISION"},
+        {"C000048", "FRETE_OBS", "VARCHAR(100)"},   {"C000048", "FRETE_LANCAR", "INTEGER"},
+    };
+    struct Largura {
+        const char* tabela;
+        const char* coluna;
+        int caracteres;
+    };
+    // the slips' payment form holds any payment form's name (c000014.FORMAPGTO), once 20 characters wide
+    const Largura formaBoleto{"C000001", "BOLETO_FORMAPGTO", 25};
+    const Largura larguras[] = {
+        // a quote item copies the product's name, 120 wide; once 60
+        {"C000057", "PRODUTO", 120},
+        // a movement names the batch it left from, 30 wide as the batch stock's codes; once 10
+        {"C000032", "LOTE_FABRICACAO", 30},
+    };
+    // compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
+    const bool antiga = versao.compare(QLatin1String("7.3.9.5")) <= 0;
+
+    QSet<QString> tabelas{QLatin1String(formaBoleto.tabela)};
+    for (const std::vector<Campo>* l : {&sempre, &venda})
+        for (const Campo& c : *l)
+            tabelas.insert(QLatin1String(c.tabela));
+    for (const Largura& l : larguras)
+        tabelas.insert(QLatin1String(l.tabela));
+    if (antiga)
+        for (const Campo& c : kCampos)
+            tabelas.insert(QLatin1String(c.tabela));
+    const std::optional<QHash<QString, int>> colunas = colunasDe(conexao, tabelas);
+    auto chave = [](const char* tabela, const char* coluna) {
+        return QStringLiteral("%1.%2").arg(QLatin1String(tabela), QString::fromLatin1(coluna).toUpper());
+    };
+
     QStringList adicionados;
     auto garantir = [&](const Campo& c) {
+        if (colunas && colunas->contains(chave(c.tabela, c.coluna)))
+            return;
         if (GarantirCampo(conexao, QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna),
                           QString::fromLatin1(c.tipo)))
-            adicionados << QStringLiteral("%1.%2").arg(QLatin1String(c.tabela), QString::fromLatin1(c.coluna).toUpper());
+            adicionados << chave(c.tabela, c.coluna);
     };
-    garantir({"C000001", "VERSAOBD", "VARCHAR(20)"});
-    // the NF-e certificate's serial, which databases made by this program's first versions lack
-    garantir({"C000001", "NFE_CERTIFICADO", "VARCHAR(60)"});
-    // the letters of the cost code printed on product labels
-    garantir({"C000001", "ETIQUETA_CODIGO_CUSTO", "VARCHAR(10)"});
-    // the slips' payment form holds any payment form's name (c000014.FORMAPGTO), once 20 characters wide
-    if (GarantirLargura(conexao, QStringLiteral("C000001"), QStringLiteral("BOLETO_FORMAPGTO"), 25))
-        adicionados << QStringLiteral("C000001.BOLETO_FORMAPGTO");
-    // the sale columns the quote routes and the freight write
-    for (const Campo& c : {Campo{"C000048", "NRVENDA", "VARCHAR(10)"}, Campo{"C000048", "HORA", "VARCHAR(20)"},
-                           Campo{"C000048", "CLIENTE", "VARCHAR(80)"}, Campo{"C000048", "CODTRANSPORTADOR", "VARCHAR(6)"},
-                           Campo{"C000048", "CODVEICULO", "VARCHAR(6)"},
-                           Campo{"C000048", "FRETE_VALOR", "DOUBLE PRECISION"},
-                           Campo{"C000048", "FRETE_OBS", "VARCHAR(100)"}, Campo{"C000048", "FRETE_LANCAR", "INTEGER"}})
+    auto alargar = [&](const Largura& l) {
+        // a column missing or not text is left alone, as GarantirLargura does
+        if (colunas && colunas->value(chave(l.tabela, l.coluna)) == 0)
+            return;
+        if (colunas && colunas->value(chave(l.tabela, l.coluna)) >= l.caracteres)
+            return;
+        if (GarantirLargura(conexao, QString::fromLatin1(l.tabela), QString::fromLatin1(l.coluna), l.caracteres))
+            adicionados << chave(l.tabela, l.coluna);
+    };
+    for (const Campo& c : sempre)
         garantir(c);
-    // a quote item copies the product's name, 120 wide; once 60
-    if (GarantirLargura(conexao, QStringLiteral("C000057"), QStringLiteral("PRODUTO"), 120))
-        adicionados << QStringLiteral("C000057.PRODUTO");
-    // a movement names the batch it left from, 30 wide as the batch stock's codes; once 10
-    if (GarantirLargura(conexao, QStringLiteral("C000032"), QStringLiteral("LOTE_FABRICACAO"), 30))
-        adicionados << QStringLiteral("C000032.LOTE_FABRICACAO");
-    // compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
-    if (versao.compare(QLatin1String("7.3.9.5")) > 0)
+    alargar(formaBoleto);
+    for (const Campo& c : venda)
+        garantir(c);
+    for (const Largura& l : larguras)
+        alargar(l);
+    if (!antiga)
         return adicionados;
     for (const Campo& c : kCampos)
         garantir(c);

@@ -1,6 +1,5 @@
 #include "core/modulo.h"
 
-#include "core/busca_parte.h"
 #include "core/dialogos.h"
 #include "core/estrutura.h"
 #include "core/formatos.h"
@@ -140,7 +139,6 @@ std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
         AtualizarEstrutura(m->Conexao, m->VersaoBD);
         GarantirIndices(m->Conexao);
         GarantirCsosn(m->Conexao);
-        GarantirBuscaParte(m->Conexao);
         Recomunicar(*m);
         m->carregarConfiguracoes();
         m->carregarEmitente();

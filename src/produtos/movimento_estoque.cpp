@@ -206,15 +206,21 @@ QString gravarMovimento(db::Conexao& conexao, db::Conexao& econexao2, Movimento 
     return m.codigo;
 }
 
-void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, std::vector<Movimento> linhas) {
+void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, const std::vector<Movimento>& linhas) {
     int semCodigo = 0;
     for (const Movimento& m : linhas)
         semCodigo += m.codigo.isEmpty() ? 1 : 0;
+    if (semCodigo == 0) {
+        inserir(conexao, linhas);
+        return;
+    }
+    // a posting retried on a lock conflict passes its rows again as they were
+    std::vector<Movimento> comCodigo = linhas;
     QStringList codigos = core::codificaBloco(econexao2, QStringLiteral("000032"), semCodigo);
-    for (Movimento& m : linhas)
+    for (Movimento& m : comCodigo)
         if (m.codigo.isEmpty())
             m.codigo = codigos.takeFirst();
-    inserir(conexao, linhas);
+    inserir(conexao, comCodigo);
 }
 
 std::vector<Movimento> atualizarMovimentos(db::Conexao& conexao, const std::vector<Movimento>& linhas) {

@@ -86,7 +86,7 @@ struct Movimento {
 QString gravarMovimento(db::Conexao& conexao, db::Conexao& econexao2, Movimento m);
 // The same for the many rows of one posting: rows without a code draw theirs
 // as one block, and rows with the same columns go through one prepared statement.
-void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, std::vector<Movimento> linhas);
+void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, const std::vector<Movimento>& linhas);
 
 // Rewrites the rows that already exist, each found by its CODIGO, in the
 // caller's transaction: CODNOTA, CODPRODUTO, UNITARIO, TOTAL, DATA, NUMERONOTA,

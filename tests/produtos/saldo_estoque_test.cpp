@@ -1,10 +1,13 @@
 #include "core/codigos.h"
 #include "core/comparador_estrutura.h"
+#include "core/instalacao.h"
 #include "core/postagem.h"
 #include "produtos/movimento_estoque.h"
 #include "db/banco.h"
 #include "support/banco_teste.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -461,6 +464,74 @@ TEST_F(SaldoEstoque, BancoAntigoAtualizadoPassaASomarNaConfirmacao) {
         EXPECT_DOUBLE_EQ(saldo(nova, QString::fromLatin1(codigo)).atual, 42) << codigo;
         EXPECT_DOUBLE_EQ(saldo(nova, QString::fromLatin1(codigo)).saidas, 8) << codigo;
     }
+}
+
+// A database of the version before: its movement procedure looked for the
+// balance row of each movement of a posting, and its commit trigger refused a
+// product without one (the procedure and trigger as 032 makes them). The
+// structure update brings the procedure that makes a missing row, though it
+// was created after the two that call it; a posting then makes the row of a
+// product without one at its commit, from the opening stock, and a code that
+// is no product still gets none.
+TEST_F(SaldoEstoque, BancoAnteriorAtualizadoFazNaConfirmacaoOSaldoQueFalta) {
+    teste::BancoTeste anterior;
+    {
+        QFile f(core::pastaEsquema() + QStringLiteral("/principal/032_produtos_saldo.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        QString script = QStringLiteral("SET TERM ^ ;\n");
+        for (const char* nome : {"PROCEDURE ESTOQUE_MOVIMENTAR", "TRIGGER ESTOQUE_CONFIRMAR"}) {
+            const QRegularExpression criacao(QStringLiteral("CREATE %1\\b.*?END\\^").arg(QLatin1String(nome)),
+                                             QRegularExpression::DotMatchesEverythingOption);
+            const QRegularExpressionMatch m = criacao.match(texto);
+            ASSERT_TRUE(m.hasMatch()) << nome;
+            script += QStringLiteral("CREATE OR ALTER") + m.captured().mid(6) + QLatin1Char('\n');
+        }
+        script += QStringLiteral("SET TERM ; ^\nDROP PROCEDURE ESTOQUE_SALDO_CRIAR;\n");
+        db::Conexao c{db::Modo::AutoCommit};
+        c.abrir(anterior.parametros());
+        db::executarScript(c, script);
+    }
+    QTemporaryDir copias;
+    core::ResultadoEstrutura r;
+    try {
+        r = core::atualizarEstruturaBanco(anterior.parametros(), banco.parametros(), copias.path());
+    } catch (const db::Erro& e) {
+        FAIL() << e.texto().toStdString();
+    }
+    EXPECT_TRUE(r.ignoradas.isEmpty()) << r.ignoradas.join(u'\n').toStdString();
+
+    db::Conexao c{db::Modo::Explicito}, codigos{db::Modo::AutoCommit};
+    c.abrir(anterior.parametros());
+    codigos.abrir(anterior.parametros());
+    for (const char* sql : {"insert into c000025 (CODIGO, PRODUTO, ESTOQUE) values ('000001', 'P', 10)",
+                            "insert into c000025 (CODIGO, PRODUTO, ESTOQUE) values ('000002', 'P', 5)",
+                            "delete from c000100 where CODPRODUTO = '000001'"})
+        db::Consulta(c, QString::fromLatin1(sql)).executar();
+    c.confirmar();
+    const struct {
+        const char* produto;
+        int tipo;
+        double qtde;
+    } itens[] = {{"000002", 2, 1}, {"000001", 2, 2}, {"000077", 2, 1}, {"000001", 1, 3}};
+    std::vector<produtos::Movimento> linhas;
+    for (const auto& i : itens) {
+        produtos::Movimento m;
+        m.codproduto = QString::fromLatin1(i.produto);
+        m.movimento = i.tipo;
+        m.qtde = i.qtde;
+        linhas.push_back(m);
+    }
+    core::postar(c, [&] { produtos::gravarMovimentos(c, codigos, linhas); });
+
+    const Saldo novo = saldo(c, QStringLiteral("000001"));
+    ASSERT_TRUE(novo.existe);
+    EXPECT_DOUBLE_EQ(novo.inicial, 10);
+    EXPECT_DOUBLE_EQ(novo.entradas, 3);
+    EXPECT_DOUBLE_EQ(novo.saidas, 2);
+    EXPECT_DOUBLE_EQ(novo.atual, 11);
+    EXPECT_DOUBLE_EQ(saldo(c, QStringLiteral("000002")).atual, 4);
+    EXPECT_FALSE(saldo(c, QStringLiteral("000077")).existe);
 }
 
 }  // namespace
