@@ -1,4 +1,5 @@
 #include "sped/geracao_sintegra.h"
+#include "sped/sintegra_saida.h"
 
 #include "core/datas.h"
 #include "core/dialogos.h"
@@ -161,8 +162,15 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
         !d.pergunta(QStringLiteral("IMPRESSORA FISCAL"),
                     QStringLiteral("Atenção Sr. Operador Estão Faltado Redução Z! Continua com o Processamento?"), false))
         return FimGeracao::Encerrada;
-    // The work tables of outputs and inputs and the registers 50 to 75 that
-    // read them are not part of this version: the file holds 10, 11 and 90.
+    const QDate inicio = primeira.data, ultimoDia = ultima.data;
+    const FimMontagem montagem = montarTabelasSintegra(
+        conexao_,
+        {[&](db::Transacao& t) { return montarTabelasSaida(t, opcoes_.empresa, inicio, ultimoDia, log_, aberturas); }},
+        log_);
+    if (montagem != FimMontagem::Montada)
+        return FimGeracao::Corrigir;
+    // The registers 50 to 75 that read the work tables are not part of this
+    // version: the file holds 10, 11 and 90.
     gerarArquivo();
     if (interrompido_)
         return FimGeracao::Interrompida;

@@ -36,12 +36,6 @@ extern const QString kMensagemEmUso;
 FimMontagem montarTabelasSintegra(db::Conexao& conexao, const std::vector<Montador>& montadores,
                                   const LogMontagem& log);
 
-// The screens the prompts open, replaceable so a test sees what was asked.
-struct AberturasSintegra {
-    std::function<void(const QString& codigoCliente)> cliente;
-    std::function<void(const QString& numeroNota)> notaFiscal;
-};
-
 // The output tables SINTEGRA_SAIDA and SINTEGRA_SAIDA_ITEM emptied and
 // refilled with the company's own invoices of [inicio, fim]: items and groups
 // of the own entries ("E"), then of the outputs ("S"). Questions through

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -268,6 +269,33 @@ TEST_F(TabelasSaida, SegundaEstacaoRecusadaEnquantoUmaMonta) {
     EXPECT_EQ(sped::montarTabelasSintegra(segunda, {[&](db::Transacao&) { return segundaMontou = true; }}, nada),
               FimMontagem::Montada);
     EXPECT_TRUE(segundaMontou);
+}
+
+}  // namespace
+
+namespace {
+
+// "Gerar" rebuilds the tables before the file; a client opened for
+// correction ends the run there, without a file.
+TEST_F(TabelasSaida, GeracaoMontaAsTabelasAntesDoArquivo) {
+    fixtura();
+    exec("update c000007 set CPF = '111.111.111-12' where CODIGO = '000002'");
+    conexao.confirmar();
+    sped::GeracaoSintegra run(conexao, [](const QString&, CorLog) {});
+    run.aberturas = aberturas;
+    sped::OpcoesSintegra o;
+    o.empresa = empresa();
+    o.dataInicial = QStringLiteral("01/03/2019");
+    o.dataFinal = QStringLiteral("31/03/2019");
+    o.caminho = banco.pasta() + QStringLiteral("/sintegra.txt");
+    roteiro->respostas = {true};
+    EXPECT_EQ(run.btgerarClick(o, QStringLiteral("000001")), sped::FimGeracao::Corrigir);
+    EXPECT_EQ(abertos, QStringList{QStringLiteral("cliente 000002")});
+    EXPECT_TRUE(cabecalhos().isEmpty());
+    EXPECT_FALSE(QFile::exists(o.caminho));
+    roteiro->respostas = {false};
+    EXPECT_NE(run.btgerarClick(o, QStringLiteral("000001")), sped::FimGeracao::Corrigir);
+    EXPECT_EQ(cabecalhos().size(), 5);
 }
 
 }  // namespace
