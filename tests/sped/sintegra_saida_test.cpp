@@ -224,6 +224,39 @@ TEST_F(TabelasSaida, PerguntasSobreClienteENotaIncorretos) {
     }
 }
 
+// A client without any document is asked about first with each pass's own
+// title ("NF EMITIDA - SAI " keeps its blank); No goes on with the column
+// empty, and the outputs still check the digits.
+TEST_F(TabelasSaida, ClienteSemDocumentoPerguntadoComOTituloDoPasse) {
+    fixtura();
+    const QString cpf = QStringLiteral("Cliente com CNPJ/CPF Incorreto! Deseja visualizá-lo?");
+    struct Caso {
+        const char* cliente;
+        QStringList titulos;
+        const char* nota;
+    } casos[] = {
+        {"000002", {"NF EMITIDA - SAI ", "NF EMITIDA - SAI"}, "000011|"},
+        {"000003", {"NF EMITIDA - ENT"}, "000012|"},
+    };
+    for (const Caso& c : casos) {
+        exec("update c000007 set CPF = '11.222.333/0001-81'");
+        exec(QStringLiteral("update c000007 set CPF = '' where CODIGO = '%1'").arg(QLatin1String(c.cliente)));
+        conexao.confirmar();
+        roteiro->chamadas.clear();
+        roteiro->respostas = {false, false};
+        ASSERT_EQ(montar(), FimMontagem::Montada);
+        QStringList titulos;
+        for (const auto& ch : roteiro->chamadas) {
+            EXPECT_EQ(ch.texto, cpf);
+            titulos << ch.titulo;
+        }
+        EXPECT_EQ(titulos, c.titulos);
+        const QStringList linha = cabecalhos().filter(QLatin1String(c.nota));
+        ASSERT_EQ(linha.size(), 1);
+        EXPECT_EQ(linha[0].section(u'|', 6, 7), QStringLiteral("|"));
+    }
+}
+
 // An own entry whose fiscal model is unknown: the two messages to support,
 // and the invoice left out.
 TEST_F(TabelasSaida, EntradaSemModeloAvisaEFicaDeFora) {
