@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sped {
@@ -121,6 +122,7 @@ private:
     bool gravado_ = false;
     bool descartado_ = false;
     int aceitos_ = 0, recusados_ = 0;
+    std::vector<std::pair<QString, CorLog>> avisosMontagem_;
 };
 
 }  // namespace sped

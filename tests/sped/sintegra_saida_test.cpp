@@ -314,7 +314,9 @@ TEST_F(TabelasSaida, GeracaoMontaAsTabelasAntesDoArquivo) {
     fixtura();
     exec("update c000007 set CPF = '111.111.111-12' where CODIGO = '000002'");
     conexao.confirmar();
-    sped::GeracaoSintegra run(conexao, [](const QString&, CorLog) {});
+    QStringList linhasRun;
+    sped::GeracaoSintegra run(conexao, [&](const QString& t, CorLog) { linhasRun << t; });
+    run.limparLog = [&] { linhasRun.clear(); };
     run.aberturas = aberturas;
     sped::OpcoesSintegra o;
     o.empresa = empresa();
@@ -329,6 +331,9 @@ TEST_F(TabelasSaida, GeracaoMontaAsTabelasAntesDoArquivo) {
     roteiro->respostas = {false};
     EXPECT_NE(run.btgerarClick(o, QStringLiteral("000001")), sped::FimGeracao::Corrigir);
     EXPECT_EQ(cabecalhos().size(), 5);
+    // the build's report outlives the emptied log
+    EXPECT_EQ(linhasRun.filter(QStringLiteral("Nota fiscal 000015: o total sem frete")).size(), 1)
+        << linhasRun.join(u'\n').toStdString();
 }
 
 }  // namespace
