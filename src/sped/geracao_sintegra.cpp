@@ -1,4 +1,5 @@
 #include "sped/geracao_sintegra.h"
+#include "sped/sintegra_saida.h"
 
 #include "core/datas.h"
 #include "core/dialogos.h"
@@ -161,8 +162,24 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
         !d.pergunta(QStringLiteral("IMPRESSORA FISCAL"),
                     QStringLiteral("Atenção Sr. Operador Estão Faltado Redução Z! Continua com o Processamento?"), false))
         return FimGeracao::Encerrada;
-    // The work tables of outputs and inputs and the registers 50 to 75 that
-    // read them are not part of this version: the file holds 10, 11 and 90.
+    const QDate inicio = primeira.data, ultimoDia = ultima.data;
+    // What the build reports (rows left out, shares of zero) is logged again
+    // once the generation has emptied the screen's log.
+    avisosMontagem_.clear();
+    const LogMontagem logMontagem = [this](const QString& texto, CorLog cor) {
+        log_(texto, cor);
+        avisosMontagem_.push_back({texto, cor});
+    };
+    const FimMontagem montagem = montarTabelasSintegra(
+        conexao_,
+        {[&](db::Transacao& t) {
+            return montarTabelasSaida(t, opcoes_.empresa, inicio, ultimoDia, logMontagem, aberturas);
+        }},
+        logMontagem);
+    if (montagem != FimMontagem::Montada)
+        return FimGeracao::Corrigir;
+    // The registers 50 to 75 that read the work tables are not part of this
+    // version: the file holds 10, 11 and 90.
     gerarArquivo();
     if (interrompido_)
         return FimGeracao::Interrompida;
@@ -285,6 +302,8 @@ void GeracaoSintegra::gerarArquivo() {
     if (limparLog)
         limparLog();
     log_(QStringLiteral("Geração de arquivo magnético do Sintegra iniciada em ") + agora(), CorLog::Azul);
+    for (const auto& [texto, cor] : avisosMontagem_)
+        log_(texto, cor);
     formatador_->Inicia_SIntegra();
 
     QString erro;

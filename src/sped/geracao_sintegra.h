@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sped {
@@ -57,6 +58,13 @@ extern const QString kValidadorPadrao;
 // "Abrir": the 2010 validator on the file at the root, as the program always started it.
 extern const QString kValidador2010;
 
+// The screens the work tables' prompts open on a record, replaceable so a
+// test sees what was asked; unset, nothing opens.
+struct AberturasSintegra {
+    std::function<void(const QString& codigoCliente)> cliente;
+    std::function<void(const QString& numeroNota)> notaFiscal;
+};
+
 enum class FimGeracao {
     Concluida,     // the file is in place
     SemArquivo,    // the generation ran to its end but the file was not written (a refused 90)
@@ -64,6 +72,7 @@ enum class FimGeracao {
     Encerrada,     // a question answered No before the generation
     AbrirEmpresa,  // the fiscal-printer question answered No by a user allowed to fix the store
     Recusada,      // the boxes hold what the run cannot take; nothing was repaired
+    Corrigir,      // the work tables were not rebuilt (a record to correct, another workstation, an error)
 };
 
 class GeracaoSintegra {
@@ -81,6 +90,8 @@ public:
     // Called when the generation starts, before its first log line (the screen empties its log).
     std::function<void()> limparLog;
     bool gerando() const { return gerando_; }
+
+    AberturasSintegra aberturas;
 
     // The formatter the run writes through (the tests may replace it).
     void definirFormatador(std::unique_ptr<FormatadorSintegra> f) { formatador_ = std::move(f); }
@@ -111,6 +122,7 @@ private:
     bool gravado_ = false;
     bool descartado_ = false;
     int aceitos_ = 0, recusados_ = 0;
+    std::vector<std::pair<QString, CorLog>> avisosMontagem_;
 };
 
 }  // namespace sped

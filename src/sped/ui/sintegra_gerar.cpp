@@ -6,8 +6,10 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/processos.h"
+#include "cadastros/ui/cliente.h"
 #include "core/ui/campos.h"
 #include "db/erro.h"
+#include "fiscal/ui/notafiscal.h"
 #include "platform/caminhos.h"
 
 #include <QCheckBox>
@@ -195,6 +197,13 @@ Tfrmsintegra_gerar::Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidg
     connect(DateEdit1, &QLineEdit::editingFinished, this, &Tfrmsintegra_gerar::aplicarRegraDezembroJaneiro);
     for (QWidget* w : std::initializer_list<QWidget*>{COMBO_EMPRESA, ComboBox2, ComboBox3, DateEdit1, DateEdit2})
         w->installEventFilter(this);
+
+    run_.aberturas.cliente = [this](const QString& codigo) {
+        cadastros::Tfrmcliente tela(this);
+        tela.posicionar(codigo);
+        tela.exec();
+    };
+    run_.aberturas.notaFiscal = [this](const QString& numero) { fiscal::abrirNotaFiscalPorNumero(this, numero); };
 
     // What the screen shows on opening.
     ed_validador->setText(lerValidadorSintegra(arquivoEstacao_));

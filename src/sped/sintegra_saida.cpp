@@ -1,0 +1,511 @@
+#include "sped/sintegra_saida.h"
+
+#include "core/dialogos.h"
+#include "core/texto.h"
+#include "db/erro.h"
+#include "moeda/moeda.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+
+#include <optional>
+
+namespace sped {
+
+const QString kMensagemEmUso = QStringLiteral(
+    "As tabelas do Sintegra estão sendo montadas em outra estação neste momento. Aguarde o fim dela e clique em "
+    "Gerar novamente.");
+
+FimMontagem montarTabelasSintegra(db::Conexao& conexao, const std::vector<Montador>& montadores,
+                                  const LogMontagem& log) {
+    auto& d = core::dialogos();
+    try {
+        db::Transacao t(conexao);
+        try {
+            db::Consulta(t, QStringLiteral(
+                "update or insert into SINTEGRA_CONTROLE (CODIGO, TERMINAL, INICIO) values (1, :T, :I) "
+                "matching (CODIGO)"))
+                .param(QStringLiteral("T"), QSysInfo::machineHostName().left(20))
+                .param(QStringLiteral("I"), QDateTime::currentDateTime())
+                .executar();
+        } catch (const db::Erro& e) {
+            if (!e.ehConflitoDeBloqueio() && !e.ehChaveDuplicada())
+                throw;
+            log(kMensagemEmUso, CorLog::Vermelho);
+            d.aviso(QStringLiteral("Sintegra"), kMensagemEmUso);
+            return FimMontagem::EmUso;
+        }
+        for (const Montador& m : montadores)
+            if (!m(t))
+                return FimMontagem::Corrigir;  // the transaction rolls back as it leaves
+        t.confirmar();
+        return FimMontagem::Montada;
+    } catch (const db::Erro& e) {
+        log(QStringLiteral("Erro ao montar as tabelas do Sintegra: ") + e.texto(), CorLog::Vermelho);
+        d.erro(QStringLiteral("Sintegra"), e.texto());
+        return FimMontagem::Erro;
+    }
+}
+
+namespace {
+
+const QString kReiniciar = QStringLiteral("Reinicie o procedimento! Clique em Gerar...");
+
+core::Moeda moeda(const db::Consulta& q, const char* coluna) { return q.moeda(QString::fromLatin1(coluna)); }
+
+QVariant valor(core::Moeda m) { return m.toDouble(); }
+QVariant nulo() { return QVariant(QMetaType(QMetaType::Double)); }
+
+// The invoice's `valor` shared among its items by their weights over
+// `divisor`: what the weights leave of the divisor takes the first share, so
+// each item's is weight × valor / divisor and the last item takes the rounding.
+std::vector<core::Moeda> partes(core::Moeda valor, core::Moeda divisor, const std::vector<core::Moeda>& pesos) {
+    core::Moeda soma;
+    for (core::Moeda p : pesos)
+        soma += p;
+    std::vector<core::Moeda> w{divisor > soma ? divisor - soma : core::Moeda()};
+    w.insert(w.end(), pesos.begin(), pesos.end());
+    std::vector<core::Moeda> r = core::ratear(valor, w);
+    r.erase(r.begin());
+    return r;
+}
+
+struct Item {
+    QString codnota, numero, modelo, codproduto, produto, unidade, cfop, clFis, cst;
+    QDateTime data;
+    double qtde = 0;
+    core::Moeda subtotal, desconto, total, baseIcms, valorIcms, valorIpi, baseSub, icmsSub, isento, outras;
+    double aliqIcms = 0, aliqIpi = 0;
+    // the invoice's
+    core::Moeda nValorProdutos, nFrete, nSeguro, nOutras, nDesconto, nTotal;
+};
+
+const QString kPeriodoNota = QStringLiteral(" n.DATA >= :INICIO and n.DATA < :DEPOIS and n.CODFILIAL = :FILIAL ");
+
+void periodo(db::Consulta& q, const QDate& inicio, const QDate& fim, const EmpresaSintegra& empresa) {
+    q.param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)))
+        .param(QStringLiteral("DEPOIS"), QDateTime(fim.addDays(1), QTime(0, 0)))
+        .param(QStringLiteral("FILIAL"), empresa.codigo);
+}
+
+std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
+                           const EmpresaSintegra& empresa) {
+    db::Consulta q(t, QStringLiteral(
+        "select i.CODNOTA, n.NUMERO, n.MODELO_NF, i.CODPRODUTO, p.PRODUTO, p.UNIDADE, i.CFOP, "
+        "i.CLASSIFICACAO_FISCAL, i.CST, n.DATA, i.QTDE, i.SUBTOTAL, i.DESCONTO, i.TOTAL, i.ICMS, i.BASE_CALCULO, "
+        "i.VALOR_ICMS, i.IPI, i.VALOR_IPI, i.BASE_SUB, i.ICMS_SUB, i.ISENTO, i.OUTRAS, n.VALOR_PRODUTOS, "
+        "n.FRETE, n.SEGURO, n.OUTRAS_DESPESAS, n.DESCONTO as NDESCONTO, n.TOTAL_NOTA "
+        "from c000062 i join c000061 n on n.CODIGO = i.CODNOTA join c000025 p on p.CODIGO = i.CODPRODUTO "
+        "where n.MOVIMENTO = :TIPO and") + kPeriodoNota +
+        QStringLiteral("order by n.NUMERO, n.MODELO_NF, i.CODNOTA, i.ITEM, i.CODIGO"));
+    q.param(QStringLiteral("TIPO"), tipo);
+    periodo(q, inicio, fim, empresa);
+    std::vector<Item> r;
+    while (q.proxima()) {
+        const auto s = [&q](const char* c) { return q.texto(QString::fromLatin1(c)); };
+        Item i;
+        i.codnota = s("CODNOTA");
+        i.numero = s("NUMERO");
+        i.modelo = s("MODELO_NF");
+        i.codproduto = s("CODPRODUTO");
+        i.produto = s("PRODUTO").left(40);
+        i.unidade = s("UNIDADE");
+        i.cfop = s("CFOP");
+        i.clFis = s("CLASSIFICACAO_FISCAL");
+        i.cst = s("CST");
+        i.data = q.dataHora(QStringLiteral("DATA"));
+        i.qtde = q.real(QStringLiteral("QTDE"));
+        i.subtotal = moeda(q, "SUBTOTAL");
+        i.desconto = moeda(q, "DESCONTO");
+        i.total = moeda(q, "TOTAL");
+        i.aliqIcms = q.real(QStringLiteral("ICMS"));
+        i.baseIcms = moeda(q, "BASE_CALCULO");
+        i.valorIcms = moeda(q, "VALOR_ICMS");
+        i.aliqIpi = q.real(QStringLiteral("IPI"));
+        i.valorIpi = moeda(q, "VALOR_IPI");
+        i.baseSub = moeda(q, "BASE_SUB");
+        i.icmsSub = moeda(q, "ICMS_SUB");
+        i.isento = moeda(q, "ISENTO");
+        i.outras = moeda(q, "OUTRAS");
+        i.nValorProdutos = moeda(q, "VALOR_PRODUTOS");
+        i.nFrete = moeda(q, "FRETE");
+        i.nSeguro = moeda(q, "SEGURO");
+        i.nOutras = moeda(q, "OUTRAS_DESPESAS");
+        i.nDesconto = moeda(q, "NDESCONTO");
+        i.nTotal = moeda(q, "TOTAL_NOTA");
+        r.push_back(std::move(i));
+    }
+    return r;
+}
+
+core::Moeda positivo(core::Moeda m) { return m > core::Moeda() ? m : core::Moeda(); }
+
+// One pass of item rows: the items of one invoice at a time, numbered from
+// 001 in each, with their shares of the invoice's charges.
+void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
+                const EmpresaSintegra& empresa, const LogMontagem& log) {
+    const bool saida = tipo == QLatin1String("S");
+    const std::vector<Item> itens = lerItens(t, tipo, inicio, fim, empresa);
+    db::Consulta ins(t, QStringLiteral(
+        "insert into SINTEGRA_SAIDA_ITEM (DATA_EMISSAO, NUM_ITEM, CD_PRODUTO, PRODUTO, APR_UND, TIPO, QUANTIDADE, "
+        "SUBTOTAL, VALOR_DESCONTO, TOTAL, NOTAFISCAL, VALOR_VENDA_BRUTA, VALOR_TOTAL_GERAL, DATAHORA_RECEBIMENTO, "
+        "MODELO_NF, MODELO_DOC, CFOP, CL_FIS, S_TRIB, DATAHORA, MOVIMENTO, COD_PEDIDOS, CODNOTA, ALIQUOTA_ICMS, "
+        "BASE_ICMS, VALOR_ICMS, ALIQUOTA_IPI, BASE_IPI, VALOR_IPI, ISENTAS_IPI, OUTRAS_IPI, BASE_ICMS_SUBST, "
+        "REDUCAO_BASE_ICMS, ISENTAS_ICMS, OUTRAS_ICMS, FRETE, SEGURO, OUTRAS_DESPESAS) values (:DATA_EMISSAO, "
+        ":NUM_ITEM, :CD_PRODUTO, :PRODUTO, :APR_UND, :TIPO, :QUANTIDADE, :SUBTOTAL, :VALOR_DESCONTO, :TOTAL, "
+        ":NOTAFISCAL, :VALOR_VENDA_BRUTA, :VALOR_TOTAL_GERAL, :DATAHORA_RECEBIMENTO, :MODELO_NF, :MODELO_DOC, :CFOP, "
+        ":CL_FIS, :S_TRIB, :DATAHORA, 1, :COD_PEDIDOS, :CODNOTA, :ALIQUOTA_ICMS, :BASE_ICMS, :VALOR_ICMS, "
+        ":ALIQUOTA_IPI, :BASE_IPI, :VALOR_IPI, :ISENTAS_IPI, :OUTRAS_IPI, :BASE_ICMS_SUBST, :REDUCAO_BASE_ICMS, "
+        ":ISENTAS_ICMS, :OUTRAS_ICMS, :FRETE, :SEGURO, :OUTRAS_DESPESAS)"));
+    for (size_t ini = 0; ini < itens.size();) {
+        size_t fimNota = ini;
+        while (fimNota < itens.size() && itens[fimNota].codnota == itens[ini].codnota)
+            ++fimNota;
+        const Item& n = itens[ini];
+        std::vector<core::Moeda> pesos;
+        core::Moeda ipi;
+        for (size_t k = ini; k < fimNota; ++k) {
+            pesos.push_back(itens[k].total);
+            ipi += itens[k].valorIpi;
+        }
+        // The charges are shared over the goods: the invoice total without
+        // the charges themselves (and, on outputs, without the IPI).
+        const core::Moeda divisor = n.nTotal - n.nFrete - n.nSeguro - n.nOutras - (saida ? ipi : core::Moeda());
+        const std::vector<core::Moeda> zero(pesos.size());
+        const auto repartir = [&](core::Moeda v, const char* nome) {
+            if (v <= core::Moeda())
+                return zero;
+            if (divisor <= core::Moeda()) {
+                log(QStringLiteral("Nota fiscal %1: o total sem frete, seguro e despesas é zero; a parte de %2 de "
+                                   "cada item ficou 0.")
+                        .arg(n.numero, QString::fromLatin1(nome)),
+                    CorLog::Vermelho);
+                return zero;
+            }
+            return partes(v, divisor, pesos);
+        };
+        const auto fretes = repartir(n.nFrete, "frete");
+        const auto seguros = repartir(n.nSeguro, "seguro");
+        const auto outras = repartir(n.nOutras, "outras despesas");
+        // Own entries: the invoice discount shared over the items without one of their own.
+        std::vector<core::Moeda> descontos(pesos.size());
+        if (!saida && n.nDesconto > core::Moeda()) {
+            std::vector<core::Moeda> base;
+            for (size_t k = ini; k < fimNota; ++k)
+                base.push_back(itens[k].desconto == core::Moeda() ? itens[k].subtotal : core::Moeda());
+            if (n.nValorProdutos > core::Moeda())
+                descontos = partes(n.nDesconto, n.nValorProdutos, base);
+            else
+                log(QStringLiteral("Nota fiscal %1: valor dos produtos zero; o desconto não foi repartido.")
+                        .arg(n.numero),
+                    CorLog::Vermelho);
+        }
+
+        for (size_t k = ini; k < fimNota; ++k) {
+            const Item& i = itens[k];
+            const size_t j = k - ini;
+            const core::Moeda desconto = i.desconto != core::Moeda() ? i.desconto : descontos[j];
+            const auto p = [&ins](const char* nome, const QVariant& v) { ins.param(QString::fromLatin1(nome), v); };
+            p("DATA_EMISSAO", i.data.toString(QStringLiteral("MMyyyy")));
+            p("NUM_ITEM", QStringLiteral("%1").arg(j + 1, 3, 10, QLatin1Char('0')));
+            p("CD_PRODUTO", i.codproduto);
+            p("PRODUTO", i.produto);
+            p("APR_UND", i.unidade);
+            p("TIPO", tipo);
+            p("QUANTIDADE", i.qtde);
+            p("SUBTOTAL", valor(saida ? i.total : i.subtotal));
+            p("VALOR_DESCONTO", valor(desconto));
+            p("NOTAFISCAL", i.numero);
+            p("VALOR_VENDA_BRUTA", valor(i.total));
+            p("VALOR_TOTAL_GERAL", valor(i.total));
+            p("DATAHORA_RECEBIMENTO", i.data);
+            p("MODELO_NF", i.modelo);
+            p("MODELO_DOC", i.modelo);
+            p("CFOP", i.cfop);
+            p("CL_FIS", i.clFis);
+            p("S_TRIB", i.cst);
+            p("DATAHORA", i.data);
+            p("COD_PEDIDOS", i.numero);
+            p("CODNOTA", i.codnota);
+            core::Moeda base = i.baseIcms;
+            if (i.aliqIcms > 0) {
+                core::Moeda icms = i.valorIcms;
+                if (saida && i.desconto > core::Moeda() && icms > core::Moeda())
+                    icms = (base * i.aliqIcms / 100.0).arredondar(2);
+                if (saida && base > core::Moeda())
+                    base += fretes[j] + seguros[j] + outras[j];
+                p("ALIQUOTA_ICMS", i.aliqIcms);
+                p("BASE_ICMS", valor(base));
+                p("VALOR_ICMS", valor(icms));
+            } else {
+                p("ALIQUOTA_ICMS", nulo());
+                p("BASE_ICMS", nulo());
+                p("VALOR_ICMS", nulo());
+            }
+            const bool temIpi = i.aliqIpi > 2;
+            p("ALIQUOTA_IPI", temIpi ? QVariant(i.aliqIpi) : nulo());
+            p("BASE_IPI", temIpi ? valor(i.total) : nulo());
+            p("VALOR_IPI", temIpi ? valor(i.valorIpi) : nulo());
+            p("ISENTAS_IPI", temIpi ? QVariant(0.0) : nulo());
+            p("OUTRAS_IPI", temIpi ? QVariant(0.0) : nulo());
+            p("BASE_ICMS_SUBST", valor(i.baseSub));
+            p("REDUCAO_BASE_ICMS", valor(i.icmsSub));
+            p("ISENTAS_ICMS", valor(i.isento));
+            p("OUTRAS_ICMS", valor(i.outras));
+            p("FRETE", valor(fretes[j]));
+            p("SEGURO", valor(seguros[j]));
+            p("OUTRAS_DESPESAS", valor(outras[j]));
+            // The substitution base, not its tax, joins the total; the discount stays apart.
+            p("TOTAL", valor(i.total + fretes[j] + seguros[j] + outras[j] + i.baseSub +
+                             (temIpi ? i.valorIpi : core::Moeda())));
+            ins.executar();
+        }
+        ini = fimNota;
+    }
+}
+
+struct Grupo {
+    QString cfop, numero, codigo, serie, modelo, codcliente, freteConta;
+    double aliquota = 0;
+    QDateTime data;
+    int situacao = 0;
+    bool situacaoNula = true;
+    core::Moeda subtotal, desconto, totalGeral, baseIcms, valorIcms, isentas, outras, baseIpi, valorIpi, isentasIpi,
+        outrasIpi, icmsSub, baseSub, frete, despesas, seguro;
+    core::Moeda nDesconto, nFrete, nSeguro, nOutras;
+};
+
+std::vector<Grupo> lerGrupos(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
+                             const EmpresaSintegra& empresa) {
+    db::Consulta q(t, QStringLiteral(
+        "select i.CFOP, coalesce(i.ALIQUOTA_ICMS, 0) as ALIQ, n.NUMERO, n.DATA, n.CODIGO, n.SERIE_NF, n.MODELO_NF, "
+        "n.SITUACAO, n.FRETE_CONTA, n.CODCLIENTE, n.DESCONTO as NDESCONTO, n.FRETE as NFRETE, n.SEGURO as NSEGURO, "
+        "n.OUTRAS_DESPESAS as NOUTRAS, sum(i.SUBTOTAL) as SUBTOTAL, sum(i.VALOR_DESCONTO) as DESCONTO, "
+        "sum(i.VALOR_TOTAL_GERAL) as TOTAL_GERAL, sum(i.BASE_ICMS) as BASE_ICMS, sum(i.VALOR_ICMS) as VALOR_ICMS, "
+        "sum(i.ISENTAS_ICMS) as ISENTAS_ICMS, sum(i.OUTRAS_ICMS) as OUTRAS_ICMS, sum(i.BASE_IPI) as BASE_IPI, "
+        "sum(i.VALOR_IPI) as VALOR_IPI, sum(i.ISENTAS_IPI) as ISENTAS_IPI, sum(i.OUTRAS_IPI) as OUTRAS_IPI, "
+        "sum(i.REDUCAO_BASE_ICMS) as ICMS_SUB, sum(i.BASE_ICMS_SUBST) as BASE_SUB, sum(i.FRETE) as FRETE, "
+        "sum(i.OUTRAS_DESPESAS) as DESPESAS, sum(i.SEGURO) as SEGURO "
+        "from SINTEGRA_SAIDA_ITEM i join c000061 n on n.CODIGO = i.CODNOTA "
+        "where i.TIPO = :TIPO and n.MOVIMENTO = :TIPO and") + kPeriodoNota +
+        QStringLiteral("group by i.CFOP, coalesce(i.ALIQUOTA_ICMS, 0), n.NUMERO, n.DATA, n.CODFILIAL, n.CODIGO, "
+                       "n.SERIE_NF, n.MODELO_NF, n.SITUACAO, n.FRETE_CONTA, n.CODCLIENTE, n.DESCONTO, n.FRETE, "
+                       "n.SEGURO, n.OUTRAS_DESPESAS "
+                       "order by n.DATA, n.CODIGO, i.CFOP, 2"));
+    q.param(QStringLiteral("TIPO"), tipo);
+    periodo(q, inicio, fim, empresa);
+    std::vector<Grupo> r;
+    while (q.proxima()) {
+        const auto s = [&q](const char* c) { return q.texto(QString::fromLatin1(c)); };
+        Grupo g;
+        g.cfop = s("CFOP");
+        g.aliquota = q.real(QStringLiteral("ALIQ"));
+        g.numero = s("NUMERO");
+        g.data = q.dataHora(QStringLiteral("DATA"));
+        g.codigo = s("CODIGO");
+        g.serie = s("SERIE_NF");
+        g.modelo = s("MODELO_NF");
+        g.situacaoNula = q.ehNulo(QStringLiteral("SITUACAO"));
+        g.situacao = int(q.inteiro(QStringLiteral("SITUACAO")));
+        g.freteConta = q.ehNulo(QStringLiteral("FRETE_CONTA")) ? QString() : s("FRETE_CONTA");
+        g.codcliente = s("CODCLIENTE");
+        g.nDesconto = moeda(q, "NDESCONTO");
+        g.nFrete = moeda(q, "NFRETE");
+        g.nSeguro = moeda(q, "NSEGURO");
+        g.nOutras = moeda(q, "NOUTRAS");
+        g.subtotal = moeda(q, "SUBTOTAL");
+        g.desconto = moeda(q, "DESCONTO");
+        g.totalGeral = moeda(q, "TOTAL_GERAL");
+        g.baseIcms = moeda(q, "BASE_ICMS");
+        g.valorIcms = moeda(q, "VALOR_ICMS");
+        g.isentas = moeda(q, "ISENTAS_ICMS");
+        g.outras = moeda(q, "OUTRAS_ICMS");
+        g.baseIpi = moeda(q, "BASE_IPI");
+        g.valorIpi = moeda(q, "VALOR_IPI");
+        g.isentasIpi = moeda(q, "ISENTAS_IPI");
+        g.outrasIpi = moeda(q, "OUTRAS_IPI");
+        g.icmsSub = moeda(q, "ICMS_SUB");
+        g.baseSub = moeda(q, "BASE_SUB");
+        g.frete = moeda(q, "FRETE");
+        g.despesas = moeda(q, "DESPESAS");
+        g.seguro = moeda(q, "SEGURO");
+        r.push_back(std::move(g));
+    }
+    return r;
+}
+
+struct Cliente {
+    int tipo = 0;
+    QString rg, cpf, uf, sigla;
+};
+
+std::optional<Cliente> lerCliente(db::Transacao& t, const QString& codigoNota) {
+    db::Consulta q(t, QStringLiteral(
+        "select first 1 c.TIPO, c.RG, c.CPF, c.UF, m.SIGLA from c000061 n join c000007 c on c.CODIGO = n.CODCLIENTE "
+        "join c000082 m on m.SINTEGRA = n.MODELO_NF where n.CODIGO = :C order by m.CODIGO"));
+    q.param(QStringLiteral("C"), codigoNota);
+    if (!q.proxima())
+        return std::nullopt;
+    return Cliente{int(q.inteiro(QStringLiteral("TIPO"))), q.texto(QStringLiteral("RG")),
+                   q.texto(QStringLiteral("CPF")), q.texto(QStringLiteral("UF")), q.texto(QStringLiteral("SIGLA"))};
+}
+
+
+// One pass of header rows: one per invoice, CFOP and ICMS rate. False when
+// the user chose to open a record to correct it.
+bool passeCabecalhos(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
+                     const EmpresaSintegra& empresa, const LogMontagem& log, const AberturasSintegra& aberturas) {
+    auto& d = core::dialogos();
+    const bool saida = tipo == QLatin1String("S");
+    const QString titulo = saida ? QStringLiteral("NF EMITIDA - SAI ") : QStringLiteral("NF EMITIDA - ENT");
+    const auto corrigirCliente = [&](const QString& pergunta, const QString& tituloPergunta,
+                                     const QString& codcliente) {
+        if (!d.pergunta(tituloPergunta, pergunta))
+            return false;
+        if (aberturas.cliente)
+            aberturas.cliente(codcliente);
+        d.informacao(QStringLiteral("Atenção"), kReiniciar);
+        return true;
+    };
+    db::Consulta ins(t, QStringLiteral(
+        "insert into SINTEGRA_SAIDA (CODIGO, TIPO, CODIGO_EMPRESA, CFOP, NOTAFISCAL, SERIE, ESPECIE, MODELO_NF, "
+        "CODIGO_CLIENTE, CPF_CLIENTE, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, TIPO_FRETE, DATA, DATA_ESCRITURACAO, "
+        "VALOR_CONTABIL, VALOR_MERCADORIAS, ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS_CREDITADO, VALOR_ICMS_ISENTAS, "
+        "VALOR_ICMS_OUTRAS, ALIQUOTA_IPI, BASE_IPI, VALOR_IPI_CREDITADO, VALOR_IPI_CREDITADO50, VALOR_IPI_ISENTAS, "
+        "VALOR_IPI_OUTRAS, BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESAS, CNPJ, "
+        "INSC_ESTADUAL, UF, NOTA_CANCELADA, DESCONTO) values (:CODIGO, :TIPO, :CODIGO_EMPRESA, :CFOP, :NOTAFISCAL, "
+        ":SERIE, :ESPECIE, :MODELO_NF, :CODIGO_CLIENTE, '', :CNPJ_CLIENTE, :IE_CLIENTE, :UF_IE_CLIENTE, :TIPO_FRETE, "
+        ":DATA, :DATA, :VALOR_CONTABIL, :VALOR_MERCADORIAS, :ALIQUOTA_ICMS, :BASE_ICMS, :VALOR_ICMS_CREDITADO, "
+        ":VALOR_ICMS_ISENTAS, :VALOR_ICMS_OUTRAS, 0, :BASE_IPI, :VALOR_IPI_CREDITADO, 0, :VALOR_IPI_ISENTAS, "
+        ":VALOR_IPI_OUTRAS, :BASE_SUBSTITUICAO, :VALOR_SUBSTITUICAO, :VALOR_FRETE, :VALOR_SEGURO, :VALOR_DESPESAS, "
+        ":CNPJ, :INSC_ESTADUAL, :UF, :NOTA_CANCELADA, :DESCONTO)"));
+    for (const Grupo& g : lerGrupos(t, tipo, inicio, fim, empresa)) {
+        const std::optional<Cliente> c = lerCliente(t, g.codigo);
+        if (!c) {
+            if (!saida) {
+                d.aviso(titulo, QStringLiteral("Tabelas 61,07,09 ou 82 com algum campo Nulo ou em branco, Informe ao "
+                                               "Suporte do Sistema!"));
+                d.aviso(titulo, QStringLiteral("CÓDIGO : ") + g.codigo + QStringLiteral(" NA TABELA C000061"));
+            } else if (d.pergunta(QStringLiteral("NF Emitida - SAI"),
+                                  QStringLiteral("A nota fiscal no.: ") + g.numero +
+                                      QStringLiteral(" possue dados incorretos! Verifique o modelo, o código do "
+                                                     "cliente e o número da nota!\rDeseja visualizá-la?"),
+                                  false, core::IconePergunta::Aviso)) {
+                if (aberturas.notaFiscal)
+                    aberturas.notaFiscal(g.numero);
+                d.informacao(QStringLiteral("Atenção"), kReiniciar);
+                return false;
+            }
+            // Without its client or model the group has no key the registers can use.
+            log(QStringLiteral("Nota fiscal %1 (código %2, CFOP %3) fora da tabela: sem cliente ou modelo fiscal.")
+                    .arg(g.numero, g.codigo, g.cfop),
+                CorLog::Vermelho);
+            continue;
+        }
+        QString cnpjCliente = core::somenteNumero(c->cpf);
+        if (c->cpf.trimmed().isEmpty() &&
+            corrigirCliente(QStringLiteral("Cliente com CNPJ/CPF Incorreto! Deseja visualizá-lo?"), titulo,
+                            g.codcliente))
+            return false;
+        QString ie = QStringLiteral("ISENTO");
+        if (c->tipo == 2) {
+            const QString rg = c->rg.trimmed().toUpper();
+            if (!rg.isEmpty() && rg != QLatin1String("ISENTO"))
+                ie = core::somenteNumero(rg);
+        }
+        if (!saida) {
+            if (ie != QLatin1String("ISENTO") && !Verifica_InscEst(ie, c->uf) &&
+                corrigirCliente(QStringLiteral("Cliente com Inscrição Estadual incorreta! Deseja visualizá-lo?"),
+                                titulo, g.codcliente))
+                return false;
+        } else if (!Verifica_CNPJ(cnpjCliente) &&
+                   corrigirCliente(QStringLiteral("Cliente com CNPJ/CPF Incorreto! Deseja visualizá-lo?"),
+                                   QStringLiteral("NF EMITIDA - SAI"), g.codcliente)) {
+            return false;
+        }
+
+        const auto p = [&ins](const char* nome, const QVariant& v) { ins.param(QString::fromLatin1(nome), v); };
+        const auto inteiroOuNulo = [](const QString& codigo) {
+            bool ok = false;
+            const int n = codigo.trimmed().toInt(&ok);
+            return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int));
+        };
+        p("CODIGO", g.codigo);
+        p("TIPO", tipo);
+        p("CODIGO_EMPRESA", inteiroOuNulo(empresa.codigo));
+        p("CFOP", g.cfop.left(4));
+        p("NOTAFISCAL", g.numero);
+        p("SERIE", g.serie);
+        p("ESPECIE", c->sigla.left(3));
+        p("MODELO_NF", g.modelo);
+        p("CODIGO_CLIENTE", inteiroOuNulo(g.codcliente));
+        p("CNPJ_CLIENTE", cnpjCliente.left(14));
+        p("IE_CLIENTE", ie.left(14));
+        p("UF_IE_CLIENTE", c->uf);
+        p("TIPO_FRETE", g.freteConta.left(1));
+        p("DATA", g.data);
+        p("VALOR_MERCADORIAS", valor(g.subtotal));
+        p("ALIQUOTA_ICMS", g.aliquota);
+        p("BASE_ICMS", valor(g.baseIcms));
+        p("VALOR_ICMS_CREDITADO",
+          valor(saida ? (g.baseIcms * g.aliquota / 100.0).arredondar(2) : g.valorIcms));
+        p("VALOR_ICMS_ISENTAS", valor(g.isentas));
+        p("BASE_IPI", valor(g.baseIpi));
+        p("VALOR_IPI_CREDITADO", valor(g.valorIpi));
+        p("VALOR_IPI_ISENTAS", valor(g.isentasIpi));
+        p("VALOR_IPI_OUTRAS", valor(g.outrasIpi));
+        p("BASE_SUBSTITUICAO", valor(g.baseSub));
+        p("VALOR_SUBSTITUICAO", valor(g.icmsSub));
+        p("CNPJ", core::somenteNumero(empresa.cnpj));
+        p("INSC_ESTADUAL", core::somenteNumero(empresa.ie));
+        p("UF", empresa.uf);
+        p("NOTA_CANCELADA", g.situacaoNula ? QString()
+                            : g.situacao == 1 ? QStringLiteral("N")
+                            : g.situacao == 2 ? QStringLiteral("S")
+                                              : QString());
+        core::Moeda contabil = g.totalGeral;
+        if (!saida) {
+            p("DESCONTO", valor(g.nDesconto));
+            if (g.nDesconto > core::Moeda())
+                contabil -= g.desconto;
+            contabil += positivo(g.valorIpi) + positivo(g.icmsSub) + positivo(g.despesas) + positivo(g.frete) +
+                        positivo(g.seguro);
+            if (contabil == core::Moeda())
+                contabil = g.totalGeral;
+            p("VALOR_FRETE", nulo());
+            p("VALOR_SEGURO", nulo());
+            p("VALOR_DESPESAS", nulo());
+            p("VALOR_ICMS_OUTRAS", valor(g.outras));
+        } else {
+            p("DESCONTO", valor(g.desconto));
+            // Every group of the invoice carries its whole freight, insurance and expenses.
+            contabil += positivo(g.valorIpi) + positivo(g.icmsSub) + positivo(g.nFrete) + positivo(g.nSeguro) +
+                        positivo(g.nOutras);
+            p("VALOR_FRETE", valor(positivo(g.nFrete)));
+            p("VALOR_SEGURO", valor(positivo(g.nSeguro)));
+            p("VALOR_DESPESAS", valor(positivo(g.nOutras)));
+            p("VALOR_ICMS_OUTRAS", g.cfop == QLatin1String("6114")
+                                       ? valor(g.outras + g.frete + g.despesas + g.seguro)
+                                       : nulo());
+        }
+        p("VALOR_CONTABIL", valor(contabil));
+        ins.executar();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool montarTabelasSaida(db::Transacao& t, const EmpresaSintegra& empresa, const QDate& inicio, const QDate& fim,
+                        const LogMontagem& log, const AberturasSintegra& aberturas) {
+    db::Consulta(t, QStringLiteral("delete from SINTEGRA_SAIDA")).executar();
+    db::Consulta(t, QStringLiteral("delete from SINTEGRA_SAIDA_ITEM")).executar();
+    for (const QString& tipo : {QStringLiteral("E"), QStringLiteral("S")}) {
+        passeItens(t, tipo, inicio, fim, empresa, log);
+        if (!passeCabecalhos(t, tipo, inicio, fim, empresa, log, aberturas))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace sped
