@@ -78,11 +78,11 @@ QString sqlEncargo(const Encargo& e) {
 // A group of work items (one invoice, one CFOP, one ICMS rate) with its
 // invoice, supplier and fiscal model.
 struct Grupo {
-    QString codigo, numero, serie, modelo, frete, fornecedor, cnpj, ie, uf, sigla, cfop;
+    QString codigo, numero, serie, modelo, tipoFrete, fornecedor, cnpj, ie, uf, sigla, cfop;
     bool temFornecedor = false, temModelo = false;
     QDateTime data;
     double aliquota = 0, subtotal = 0, baseIcms = 0, valorIcms = 0, isentasIcms = 0, outrasIcms = 0, baseIpi = 0,
-           valorIpi = 0, isentasIpi = 0, outrasIpi = 0, substituicao = 0, desconto = 0, frete_ = 0, outras = 0,
+           valorIpi = 0, isentasIpi = 0, outrasIpi = 0, substituicao = 0, desconto = 0, frete = 0, outras = 0,
            seguro = 0, baseSubst = 0;
 };
 
@@ -124,7 +124,7 @@ std::vector<Grupo> lerGrupos(db::Transacao& t, const EmpresaSintegra& empresa, c
         g.numero = s("NUMERO");
         g.serie = s("SERIE");
         g.modelo = s("MODELO");
-        g.frete = s("TRANSP_FRETE");
+        g.tipoFrete = s("TRANSP_FRETE");
         g.data = q.dataHora(QStringLiteral("DATA_LANCAMENTO"));
         g.fornecedor = s("CODFORNECEDOR");
         g.temFornecedor = !q.ehNulo(QStringLiteral("FORNECEDOR"));
@@ -144,7 +144,7 @@ std::vector<Grupo> lerGrupos(db::Transacao& t, const EmpresaSintegra& empresa, c
         g.outrasIpi = r("OUTRAS_IPI");
         g.substituicao = r("SUBSTITUICAO");
         g.desconto = r("DESCONTO");
-        g.frete_ = r("FRETE");
+        g.frete = r("FRETE");
         g.outras = r("OUTRAS");
         g.seguro = r("SEGURO");
         g.baseSubst = r("BASE_SUBST");
@@ -165,7 +165,7 @@ Contabil valorContabil(const Grupo& g) {
     const struct {
         double soma;
         bool recalcula;
-    } parcelas[] = {{g.valorIpi, false}, {g.substituicao, false}, {g.outras, true}, {g.frete_, true}, {g.seguro, false}};
+    } parcelas[] = {{g.valorIpi, false}, {g.substituicao, false}, {g.outras, true}, {g.frete, true}, {g.seguro, false}};
     for (const auto& p : parcelas) {
         if (p.soma <= 0)
             continue;
@@ -248,7 +248,7 @@ FimTabelasEntrada montarTabelasEntrada(db::Transacao& transacao, const EmpresaSi
             .param(QStringLiteral("CNPJ_CLIENTE"), cnpjFornecedor)
             .param(QStringLiteral("IE_CLIENTE"), ieFornecedor)
             .param(QStringLiteral("UF_IE"), g.uf)
-            .param(QStringLiteral("TIPO_FRETE"), g.frete.isEmpty() ? QVariant() : QVariant(g.frete.left(1)))
+            .param(QStringLiteral("TIPO_FRETE"), g.tipoFrete.isEmpty() ? QVariant() : QVariant(g.tipoFrete.left(1)))
             .param(QStringLiteral("DATA"), g.data)
             .param(QStringLiteral("CONTABIL"), contabil.valor)
             .param(QStringLiteral("MERCADORIAS"), g.subtotal)
