@@ -5,7 +5,8 @@
 // with their invoices and products, and the invoices with charges) fetched
 // straight through Firebird's own interface. The two alternate pair by pair
 // (the order swapped every pair); the medians, their ratio and the 3 s budget
-// are printed.
+// are printed, with the database's forced writes on (each commit waits for
+// the disk) and off.
 //
 //   bench_sintegra_entrada [pairs=5]
 #include "motor_direto.h"
@@ -64,14 +65,9 @@ void preencher(db::Conexao& c) {
         "2.5); j = j + 1; end i = i + 1; end"));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("OMBRISA_SCHEMA"))
-        qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
-    QCoreApplication app(argc, argv);
-    const int pares = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+bool medir(bool forcada, int pares) {
     teste::BancoTeste banco;
+    bench::definirEscritaForcada(banco.parametros(), forcada);
     db::Conexao conexao{db::Modo::Explicito};
     conexao.abrir(banco.parametros());
     preencher(conexao);
@@ -126,9 +122,22 @@ int main(int argc, char** argv) {
         cabecalhos = q.inteiro(QStringLiteral("C"));
     }
     const double mp = mediana(tempos[0]), mr = mediana(tempos[1]);
-    std::printf("tabelas de entrada do Sintegra (%lld itens, %lld cabeçalhos; referência %zu linhas lidas), %d pares: "
+    std::printf("tabelas de entrada do Sintegra, escrita forçada %s (%lld itens, %lld cabeçalhos; referência %zu linhas lidas), %d pares: "
                 "programa %.0f ms, referência %.0f ms, razão %.2f; limite 3000 ms: %s\n",
-                static_cast<long long>(itens), static_cast<long long>(cabecalhos), linhasReferencia, pares, mp, mr,
+                forcada ? "ligada" : "desligada", static_cast<long long>(itens), static_cast<long long>(cabecalhos),
+                linhasReferencia, pares, mp, mr,
                 mp / mr, mp <= 3000 ? "dentro" : "ACIMA");
-    return montou && itens == 24000 && cabecalhos == 6000 && dialogos.chamadas.empty() ? 0 : 1;
+    return montou && itens == 24000 && cabecalhos == 6000 && dialogos.chamadas.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("OMBRISA_SCHEMA"))
+        qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
+    QCoreApplication app(argc, argv);
+    const int pares = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool ligada = medir(true, pares);
+    const bool desligada = medir(false, pares);
+    return ligada && desligada ? 0 : 1;
 }

@@ -86,22 +86,24 @@ struct Grupo {
            seguro = 0, baseSubst = 0;
 };
 
+// The sums per invoice, CFOP and rate first, over the work items alone; the
+// invoice, its supplier and its model are joined to the groups.
 const char* const kGrupos =
-    "select w.CFOP, coalesce(w.ALIQUOTA_ICMS, 0) as ALIQUOTA, n.CODIGO, n.NUMERO, n.SERIE, n.MODELO, "
-    "n.TRANSP_FRETE, n.DATA_LANCAMENTO, n.CODFORNECEDOR, f.CODIGO as FORNECEDOR, f.CNPJ, f.IE, f.UF, "
-    "(select first 1 m.SIGLA from c000082 m where m.SINTEGRA = n.MODELO) as SIGLA, "
-    "(select count(*) from c000082 m where m.SINTEGRA = n.MODELO) as MODELOS, "
-    "sum(w.SUBTOTAL) as SUBTOTAL, sum(w.BASE_ICMS) as BASE_ICMS, sum(w.VALOR_ICMS) as VALOR_ICMS, "
-    "sum(w.ISENTAS_ICMS) as ISENTAS_ICMS, sum(w.OUTRAS_ICMS) as OUTRAS_ICMS, sum(w.BASE_IPI) as BASE_IPI, "
-    "sum(w.VALOR_IPI) as VALOR_IPI, sum(w.ISENTAS_IPI) as ISENTAS_IPI, sum(w.OUTRAS_IPI) as OUTRAS_IPI, "
-    "sum(w.REDUCAO_BASE_ICMS) as SUBSTITUICAO, sum(w.VALOR_DESCONTO) as DESCONTO, sum(w.FRETE) as FRETE, "
-    "sum(w.OUTRAS_DESPESAS) as OUTRAS, sum(w.SEGURO) as SEGURO, sum(w.BASE_ICMS_SUBST) as BASE_SUBST "
-    "from SINTEGRA_ENTRADA_ITEM w join c000087 n on n.CODIGO = w.CODNOTA "
-    "left join c000009 f on f.CODIGO = n.CODFORNECEDOR "
-    "where w.TIPO = 'E' and %1 "
-    "group by w.CFOP, coalesce(w.ALIQUOTA_ICMS, 0), n.CODIGO, n.NUMERO, n.SERIE, n.MODELO, n.TRANSP_FRETE, "
-    "n.DATA_LANCAMENTO, n.CODFORNECEDOR, f.CODIGO, f.CNPJ, f.IE, f.UF "
-    "order by n.DATA_LANCAMENTO, n.CODIGO, w.CFOP, 2";
+    "select w.CFOP, w.ALIQUOTA, n.CODIGO, n.NUMERO, n.SERIE, n.MODELO, n.TRANSP_FRETE, n.DATA_LANCAMENTO, "
+    "n.CODFORNECEDOR, f.CODIGO as FORNECEDOR, f.CNPJ, f.IE, f.UF, "
+    "m.SINTEGRA as MODELO_FISCAL, m.SIGLA, w.SUBTOTAL, w.BASE_ICMS, "
+    "w.VALOR_ICMS, w.ISENTAS_ICMS, w.OUTRAS_ICMS, w.BASE_IPI, w.VALOR_IPI, w.ISENTAS_IPI, w.OUTRAS_IPI, "
+    "w.SUBSTITUICAO, w.DESCONTO, w.FRETE, w.OUTRAS, w.SEGURO, w.BASE_SUBST "
+    "from (select CODNOTA, CFOP, coalesce(ALIQUOTA_ICMS, 0) as ALIQUOTA, sum(SUBTOTAL) as SUBTOTAL, "
+    "sum(BASE_ICMS) as BASE_ICMS, sum(VALOR_ICMS) as VALOR_ICMS, sum(ISENTAS_ICMS) as ISENTAS_ICMS, "
+    "sum(OUTRAS_ICMS) as OUTRAS_ICMS, sum(BASE_IPI) as BASE_IPI, sum(VALOR_IPI) as VALOR_IPI, "
+    "sum(ISENTAS_IPI) as ISENTAS_IPI, sum(OUTRAS_IPI) as OUTRAS_IPI, sum(REDUCAO_BASE_ICMS) as SUBSTITUICAO, "
+    "sum(VALOR_DESCONTO) as DESCONTO, sum(FRETE) as FRETE, sum(OUTRAS_DESPESAS) as OUTRAS, sum(SEGURO) as SEGURO, "
+    "sum(BASE_ICMS_SUBST) as BASE_SUBST from SINTEGRA_ENTRADA_ITEM where TIPO = 'E' "
+    "group by CODNOTA, CFOP, coalesce(ALIQUOTA_ICMS, 0)) w "
+    "join c000087 n on n.CODIGO = w.CODNOTA left join c000009 f on f.CODIGO = n.CODFORNECEDOR "
+    "left join (select SINTEGRA, min(SIGLA) as SIGLA from c000082 group by SINTEGRA) m on m.SINTEGRA = n.MODELO "
+    "where %1 order by n.DATA_LANCAMENTO, n.CODIGO, w.CFOP, w.ALIQUOTA";
 
 void periodo(db::Consulta& q, const EmpresaSintegra& empresa, const QDate& inicio, const QDate& fim) {
     q.param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)))
@@ -132,7 +134,7 @@ std::vector<Grupo> lerGrupos(db::Transacao& t, const EmpresaSintegra& empresa, c
         g.ie = s("IE");
         g.uf = s("UF");
         g.sigla = s("SIGLA");
-        g.temModelo = q.inteiro(QStringLiteral("MODELOS")) > 0;
+        g.temModelo = !q.ehNulo(QStringLiteral("MODELO_FISCAL"));
         g.subtotal = r("SUBTOTAL");
         g.baseIcms = r("BASE_ICMS");
         g.valorIcms = r("VALOR_ICMS");
