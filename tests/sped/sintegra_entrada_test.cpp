@@ -56,7 +56,7 @@ protected:
         item("A3", "A", "003", "000099", "1102", "000", "18", 10, 1.8, ", SUBTOTAL, TOTAL|, 10, 10");  // no product
         item("B1", "B", "001", "000001", "1102", "000", "0", 20, 0, ", SUBTOTAL, TOTAL|, 20, 20");
         item("B2", "B", "002", "000002", "1556", "090", "12", 30, 3.6, ", SUBTOTAL, TOTAL|, 30, 30");
-        item("B3", "B", "003", "000002", "1102", "060", "null", 0, 0, ", SUBTOTAL, TOTAL|, 5, 5");  // no rate
+        item("B3", "B", "003", "000002", "1102", "060", "null", 30, 3.6, ", SUBTOTAL, TOTAL|, 5, 5");  // no rate
         item("C1", "C", "001", "000001", "1102", "000", "18", 10, 1.8, ", SUBTOTAL, TOTAL|, 10, 10");
         item("D1", "D", "001", "000001", "1102", "000", "18", 10, 1.8, ", SUBTOTAL, TOTAL|, 10, 10");
         item("E1", "E", "001", "000001", "1102", "000", "18", 10, 1.8, ", SUBTOTAL, TOTAL|, 10, 10");
@@ -133,7 +133,7 @@ TEST_F(Entrada, ItensEEncargosDoPeriodo) {
         "A|999|042019|1102||||0|7|7|7|7|0|-|-|-|-|-|-|123",
         "B|001|042019|1102|000|ARROZ TIPO 1 PACOTE DE CINCO QUILOS COM |PC|1.5|20|20|20|20|0|0|0|-|-|-|-|1234567890",
         "B|002|042019|1556|090|FEIJAO|KG|1.5|30|30|30|30|12|0|0|-|-|-|-|1234567890",
-        "B|003|042019|1102|060|FEIJAO|KG|1.5|5|5|5|5|-|0|0|-|-|-|-|1234567890",
+        "B|003|042019|1102|060|FEIJAO|KG|1.5|5|5|5|5|-|30|3.6|-|-|-|-|1234567890",
         "E|001|042019|1102|000|ARROZ TIPO 1 PACOTE DE CINCO QUILOS COM |PC|1.5|10|10|10|10|18|10|1.8|-|-|-|-|557",
     };
     EXPECT_EQ(linhas(QStringLiteral(
@@ -157,7 +157,7 @@ TEST_F(Entrada, CabecalhosPorNotaCfopEAliquota) {
         "A|123|1102|0|7|7|0|0|0|0|0|11222333000181|110042490114|SP|NFE|1",
         "A|123|1102|18|150|169|150|27|4|10|3|11222333000181|110042490114|SP|NFE|1",
         "A|123|1403|18|40|40|0|0|0|0|0|11222333000181|110042490114|SP|NFE|1",
-        "B|1234567890|1102|0|25|25|0|0|0|0|0|11222333000181|ISENTO|MG|NF|-",
+        "B|1234567890|1102|0|25|25|30|3.6|0|0|0|11222333000181|ISENTO|MG|NF|-",
         "B|1234567890|1556|12|30|30|0|0|0|0|0|11222333000181|ISENTO|MG|NF|-",
     };
     EXPECT_EQ(linhas(QStringLiteral(
@@ -173,6 +173,44 @@ TEST_F(Entrada, CabecalhosPorNotaCfopEAliquota) {
     EXPECT_EQ(log[0].second, CorLog::Vermelho);
     EXPECT_TRUE(log[0].first.contains(QStringLiteral("557")) && log[0].first.contains(QStringLiteral("000099")))
         << log[0].first.toStdString();
+}
+
+// Every CFOP and CST of the credit rules, item by item; the rate stays.
+TEST_F(Entrada, RegrasDeCreditoDoIcms) {
+    exec("delete from c000088");
+    struct Caso {
+        const char *cfop, *cst;
+        double icms;
+        bool credita;
+    };
+    std::vector<Caso> casos;
+    for (const char* cfop : {"1403", "2403"}) {
+        for (const char* cst : {"010", "020", "060", "070", "110", "210"})
+            casos.push_back({cfop, cst, 18, false});
+        casos.push_back({cfop, "000", 18, true});
+        casos.push_back({cfop, "090", 18, true});
+    }
+    for (const char* cfop : {"1553", "1653", "1556", "2352", "2556", "1407", "2407", "1303", "1253", "1551", "2551"})
+        casos.push_back({cfop, "000", 18, false});
+    casos.push_back({"1102", "000", 0, false});
+    casos.push_back({"1102", "000", 18, true});
+    casos.push_back({"1102", "060", 18, true});
+    casos.push_back({"2102", "010", 18, true});
+    for (size_t i = 0; i < casos.size(); ++i)
+        item(qPrintable(QStringLiteral("X%1").arg(i)), "A", qPrintable(QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'))),
+             "000001", casos[i].cfop, casos[i].cst, "18", 100, casos[i].icms, "");
+    conexao.confirmar();
+    ASSERT_EQ(montar(), FimTabelasEntrada::Montadas);
+    QStringList esperado;
+    for (size_t i = 0; i < casos.size(); ++i)
+        esperado << QStringLiteral("%1|%2|%3|18|%4|%5")
+                        .arg(i, 3, 10, QChar(u'0'))
+                        .arg(QLatin1String(casos[i].cfop), QLatin1String(casos[i].cst))
+                        .arg(casos[i].credita ? 100 : 0)
+                        .arg(casos[i].credita ? casos[i].icms : 0);
+    EXPECT_EQ(linhas(QStringLiteral("select NUM_ITEM, CFOP, S_TRIB, ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS from "
+                                    "SINTEGRA_ENTRADA_ITEM where CODNOTA = 'A' and NUM_ITEM < '991' order by NUM_ITEM")),
+              esperado);
 }
 
 // A supplier with a bad document is asked about, CNPJ first: No goes on and
