@@ -1,4 +1,5 @@
 #include "sped/geracao_sintegra.h"
+#include "sped/sintegra_entrada.h"
 #include "sped/sintegra_saida.h"
 
 #include "core/datas.h"
@@ -173,8 +174,12 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
     const FimMontagem montagem = montarTabelasSintegra(
         conexao_,
         {[&](db::Transacao& t) {
-            return montarTabelasSaida(t, opcoes_.empresa, inicio, ultimoDia, logMontagem, aberturas);
-        }},
+             return montarTabelasSaida(t, opcoes_.empresa, inicio, ultimoDia, logMontagem, aberturas);
+         },
+         [&](db::Transacao& t) {
+             return montarTabelasEntrada(t, opcoes_.empresa, inicio, ultimoDia, d, logMontagem,
+                                         aberturas.fornecedor) == FimTabelasEntrada::Montadas;
+         }},
         logMontagem);
     if (montagem != FimMontagem::Montada)
         return FimGeracao::Corrigir;

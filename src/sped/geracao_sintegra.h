@@ -63,6 +63,7 @@ extern const QString kValidador2010;
 struct AberturasSintegra {
     std::function<void(const QString& codigoCliente)> cliente;
     std::function<void(const QString& numeroNota)> notaFiscal;
+    std::function<void(const QString& codigoFornecedor)> fornecedor;
 };
 
 enum class FimGeracao {

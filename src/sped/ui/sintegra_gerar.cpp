@@ -1,4 +1,5 @@
 #include "sped/ui/sintegra_gerar.h"
+#include "sped/ui/fornecedor_sintegra.h"
 #include "sped/ui/log_tela.h"
 
 #include "core/datas.h"
@@ -204,6 +205,7 @@ Tfrmsintegra_gerar::Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidg
         tela.exec();
     };
     run_.aberturas.notaFiscal = [this](const QString& numero) { fiscal::abrirNotaFiscalPorNumero(this, numero); };
+    run_.aberturas.fornecedor = abridorFornecedor(this);
 
     // What the screen shows on opening.
     ed_validador->setText(lerValidadorSintegra(arquivoEstacao_));
