@@ -22,7 +22,8 @@ protected:
     QStringList abertos;  // what the prompts asked to open
     sped::AberturasSintegra aberturas{
         [this](const QString& c) { abertos << QStringLiteral("cliente ") + c; },
-        [this](const QString& n) { abertos << QStringLiteral("nota ") + n; }};
+        [this](const QString& n) { abertos << QStringLiteral("nota ") + n; },
+        [this](const QString& f) { abertos << QStringLiteral("fornecedor ") + f; }};
 
     void SetUp() override {
         conexao.abrir(banco.parametros());
