@@ -3,6 +3,7 @@
 
 #include "core/codigo_pagina.h"
 #include "core/configuracao_local.h"
+#include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/logs.h"
 #include "core/modulo.h"
@@ -296,27 +297,32 @@ ResultadoEmail EnviarFEmail(const ContaEmail& conta, const QString& Dest, const 
     return {true, {}};
 }
 
-ContaEmailCom lerEmailCom(const QString& arquivoComIni) {
+ContaEmailCom lerEmailCom(const QString& arquivoComIni, ContaCom qual) {
     const QString sessao = QStringLiteral("Email");
-    const auto ler = [&](const char* chave) { return LeInistr(arquivoComIni, sessao, QString::fromLatin1(chave), {}); };
-    const auto invalido = [&](const char* chave, const QString& esperado) {
+    // the purchase orders' keys and the quotes' keys of the same section
+    const bool orc = qual == ContaCom::Orcamento;
+    const auto chave = [orc](const char* cotacao, const char* orcamento) { return orc ? orcamento : cotacao; };
+    const auto ler = [&](const char* k) { return LeInistr(arquivoComIni, sessao, QString::fromLatin1(k), {}); };
+    const auto invalido = [&](const char* k, const QString& esperado) {
         return ErroConfiguracao(QStringLiteral("O arquivo %1 tem um valor inválido na chave %2/%3: %4")
-                                    .arg(arquivoComIni, sessao, QString::fromLatin1(chave), esperado));
+                                    .arg(arquivoComIni, sessao, QString::fromLatin1(k), esperado));
     };
     ContaEmailCom c;
-    c.HostCot = ler("HostCot").trimmed();
-    c.UserCot = ler("UserCot");
-    c.AssuntCot = ler("AssuntCot");
-    c.MensagemCot = ler("MensagemCot");
-    c.PadraoCot = ler("PadraoCot").trimmed();
-    c.autoridades = ler("AutoridadesCot").trimmed();
-    if (const QString porta = ler("PortCot").trimmed(); !porta.isEmpty()) {
+    c.HostCot = ler(chave("HostCot", "HostOrc")).trimmed();
+    c.UserCot = ler(chave("UserCot", "UserOrc"));
+    c.AssuntCot = ler(chave("AssuntCot", "AssuntoOrc"));
+    c.MensagemCot = ler(chave("MensagemCot", "Mensagem"));
+    c.PadraoCot = ler(chave("PadraoCot", "PadraoOrc")).trimmed();
+    c.autoridades = ler(chave("AutoridadesCot", "AutoridadesOrc")).trimmed();
+    const char* chavePorta = chave("PortCot", "PortOrc");
+    if (const QString porta = ler(chavePorta).trimmed(); !porta.isEmpty()) {
         bool ok = false;
         c.PortCot = porta.toInt(&ok);
         if (!ok || c.PortCot <= 0 || c.PortCot > 65535)
-            throw invalido("PortCot", QStringLiteral("é esperado um número de porta."));
+            throw invalido(chavePorta, QStringLiteral("é esperado um número de porta."));
     }
-    const QString seguranca = ler("SegurancaCot").trimmed().toUpper();
+    const char* chaveSeguranca = chave("SegurancaCot", "SegurancaOrc");
+    const QString seguranca = ler(chaveSeguranca).trimmed().toUpper();
     if (seguranca.isEmpty())
         c.seguranca = c.PortCot == 465 ? platform::SegurancaSmtp::Implicita : platform::SegurancaSmtp::StartTls;
     else if (seguranca == QLatin1String("SSL"))
@@ -326,11 +332,12 @@ ContaEmailCom lerEmailCom(const QString& arquivoComIni) {
     else if (seguranca == QLatin1String("NENHUMA"))
         c.seguranca = platform::SegurancaSmtp::Nenhuma;
     else
-        throw invalido("SegurancaCot", QStringLiteral("são esperados SSL, STARTTLS ou NENHUMA."));
+        throw invalido(chaveSeguranca, QStringLiteral("são esperados SSL, STARTTLS ou NENHUMA."));
+    const char* chaveSenha = chave("PassCot", "PassOrc");
     try {
-        c.PassCot = desproteger(ler("PassCot"));
+        c.PassCot = desproteger(ler(chaveSenha));
     } catch (const ErroSegredo& e) {
-        throw invalido("PassCot", e.texto());
+        throw invalido(chaveSenha, e.texto());
     }
     return c;
 }
@@ -371,6 +378,53 @@ ResultadoEmail enviarEmailCom(const ContaEmailCom& conta, const MensagemEmail& m
         }
     }
     return {false, erro};
+}
+
+void enviarArquivoEmailCom(const QString& arquivoComIni, ContaCom qual, const QString& endereco,
+                           const QString& rotuloEndereco, const QString& arquivo) {
+    ContaEmailCom conta;
+    try {
+        conta = lerEmailCom(arquivoComIni, qual);
+    } catch (const ErroConfiguracao& e) {
+        dialogos().erro(QStringLiteral("Erro"), e.texto());
+        return;
+    }
+    if (conta.HostCot.isEmpty()) {
+        dialogos().erro(QStringLiteral("Erro"), QStringLiteral("Favor configurar a conta de email!"));
+        return;
+    }
+    QString email = endereco.trimmed();
+    if (email.isEmpty()) {
+        const std::optional<QString> digitado = dialogos().pedirTexto(QStringLiteral("Email"), rotuloEndereco, {});
+        if (!digitado || digitado->trimmed().isEmpty())
+            return;
+        email = digitado->trimmed();
+    }
+    // a line break would start another header or command of the message
+    if (email.contains(QLatin1Char('\r')) || email.contains(QLatin1Char('\n'))) {
+        dialogos().erro(QStringLiteral("Erro"),
+                        QStringLiteral("Endereço de e-mail inválido: um endereço não pode ter quebra de linha."));
+        return;
+    }
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        dialogos().erro(QStringLiteral("Erro"), QStringLiteral("Não foi possível ler o arquivo %1.").arg(arquivo));
+        return;
+    }
+    MensagemEmail m;
+    m.nomeRemetente = conta.PadraoCot;
+    m.remetente = conta.PadraoCot;
+    m.destinatarios = email.split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts);
+    m.assunto = conta.AssuntCot;
+    m.corpo = conta.MensagemCot + QStringLiteral("\r\n\r\nObrigado pela preferencia");
+    m.nomeAnexo = QFileInfo(arquivo).fileName();
+    m.anexo = f.readAll();
+    m.prioridadeMaxima = true;
+    const ResultadoEmail r = enviarEmailCom(conta, m);
+    if (r.enviado)
+        dialogos().informacao(QStringLiteral("Informação"), QStringLiteral("Email enviado com sucesso"));
+    else
+        dialogos().erro(QStringLiteral("Erro"), QStringLiteral("Erro ao Enviar Email!\nMensagem: ") + r.erro);
 }
 
 ResultadoEmail Tfrmmodulo::EnviarFEmail(const QString& Dest, const QString& Titulo, const QString& Corpo,

@@ -87,9 +87,25 @@ struct ContaEmailCom {
     QString autoridades;
 };
 
+// The quotes' account in the same section: HostOrc, PortOrc, UserOrc,
+// PassOrc, AssuntoOrc, Mensagem, PadraoOrc, SegurancaOrc, AutoridadesOrc,
+// read into the same fields under the same rules.
+enum class ContaCom { Cotacao, Orcamento };
+
 // A port that is no number, an unknown SegurancaCot or a password that
 // cannot be read back raise ErroConfiguracao naming the key, never the value.
-ContaEmailCom lerEmailCom(const QString& arquivoComIni);
+ContaEmailCom lerEmailCom(const QString& arquivoComIni, ContaCom qual = ContaCom::Cotacao);
+
+// The mail of a document already written as a file, through the quotes' or
+// the purchase orders' account: the account's errors; "Favor configurar a
+// conta de email!" without a host; the address asked under `rotuloEndereco`
+// when `endereco` is empty (no answer ends here, nothing sent); an address
+// holding a line break refused; then the message (sender and display name
+// PadraoCot, the subject, the body with the thanks, highest priority, the
+// file attached), the send and its outcome. Everything is told through the
+// dialogs; nothing is raised for a mail failure.
+void enviarArquivoEmailCom(const QString& arquivoComIni, ContaCom qual, const QString& endereco,
+                           const QString& rotuloEndereco, const QString& arquivo);
 
 // Sends through the account; a send refused after the login is tried once
 // more on a new connection. A failure to connect or to log in is not

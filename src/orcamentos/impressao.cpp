@@ -213,7 +213,7 @@ QByteArray montarBobina(const DadosImpressao& d, const FormatoImpressao& f, cons
 }
 
 platform::Dados dadosOrcamentoA4(db::Conexao& conexao, db::Conexao& ConexaoLocal, const DadosImpressao& d,
-                                 const FormatoImpressao& f) {
+                                 const FormatoImpressao& f, bool gravarLinha) {
     const QString& codigo = d.orcamento.cabecalho.CODIGO;
     platform::Dados dados;
     {
@@ -251,7 +251,8 @@ platform::Dados dadosOrcamentoA4(db::Conexao& conexao, db::Conexao& ConexaoLocal
     for (int k = 0; k < 4; ++k)
         linha.LINHA[2 + k] = d.orcamento.cabecalho.OBS[k];
     linha.LINHA[7] = d.orcamento.itens.size() < 29 ? QStringLiteral("1") : QStringLiteral("2");
-    core::gravarLinhaRelatorio(ConexaoLocal, linha);
+    if (gravarLinha)
+        core::gravarLinhaRelatorio(ConexaoLocal, linha);
     dados.definir(core::datasetRelatorio(linha));
     dados.definir(core::datasetEmitente(conexao));
     core::definirMascaras(dados, f.mascaraValor, f.mascaraQtde);

@@ -44,9 +44,10 @@ std::optional<ModeloImpressao> modeloDaConfiguracao(int tipoNota);
 // for more and LINHA1 to LINHA6 with salesman, client and remarks; the
 // datasets of rel/f000069 (fsorcamento, fsorcamento_cliente,
 // fsorcamento_produto, fsorcamento_receber, fxemitente, and fxrelatorio from
-// the row just saved, so another desk's print cannot change it).
+// the row just saved, so another desk's print cannot change it). With
+// `gravarLinha` false (the e-mail) the row is filled in memory only.
 platform::Dados dadosOrcamentoA4(db::Conexao& conexao, db::Conexao& ConexaoLocal, const DadosImpressao& d,
-                                 const FormatoImpressao& f);
+                                 const FormatoImpressao& f, bool gravarLinha = true);
 // A missing template gives an empty page, as the quote print has always done.
 platform::Documento montarOrcamentoA4(db::Conexao& conexao, db::Conexao& ConexaoLocal, const DadosImpressao& d,
                                       const FormatoImpressao& f);

@@ -466,10 +466,6 @@ QString arquivoPdfPedido(const QString& pastaAplicacao, const QString& NUMERO, c
     return QDir(pasta).filePath(nomeArquivoSeguro(NUMERO + QLatin1Char('-') + fornecedor) + QStringLiteral(".pdf"));
 }
 
-QString corpoEmailPedido(const QString& MensagemCot) {
-    return MensagemCot + QStringLiteral("\r\n\r\nObrigado pela preferencia");
-}
-
 void enviarPedidoEmail(db::Conexao& conexao, db::Conexao& ConexaoLocal, const QString& CODIGO,
                        const QString& arquivoComIni, const QString& pastaAplicacao, const QString& mascaraValor,
                        const QString& mascaraQtde) {
@@ -490,42 +486,8 @@ void enviarPedidoEmail(db::Conexao& conexao, db::Conexao& ConexaoLocal, const QS
         platform::abrirModelo(QStringLiteral("rel\\f000132_2.fr3"), platform::SemModelo::Erro);
     platform::gravarPdf(platform::montar(modelo, dadosPedido(conexao, ConexaoLocal, CODIGO, mascaraValor, mascaraQtde)),
                         pdf, QStringLiteral("Pedido ") + p->NUMERO);
-
-    core::ContaEmailCom conta;
-    try {
-        conta = core::lerEmailCom(arquivoComIni);
-    } catch (const core::ErroConfiguracao& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
-        return;
-    }
-    if (conta.HostCot.isEmpty()) {
-        core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("Favor configurar a conta de email!"));
-        return;
-    }
-    if (email.isEmpty()) {
-        const std::optional<QString> digitado =
-            core::dialogos().pedirTexto(QStringLiteral("Email"), QStringLiteral("Email do Fornecedor"), {});
-        if (!digitado || digitado->trimmed().isEmpty())
-            return;
-        email = digitado->trimmed();
-    }
-    QFile f(pdf);
-    if (!f.open(QIODevice::ReadOnly))
-        throw core::Erro(QStringLiteral("Não foi possível ler o arquivo %1.").arg(pdf));
-    core::MensagemEmail m;
-    m.nomeRemetente = conta.PadraoCot;
-    m.remetente = conta.PadraoCot;
-    m.destinatarios = email.split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts);
-    m.assunto = conta.AssuntCot;
-    m.corpo = corpoEmailPedido(conta.MensagemCot);
-    m.nomeAnexo = QFileInfo(pdf).fileName();
-    m.anexo = f.readAll();
-    m.prioridadeMaxima = true;
-    const core::ResultadoEmail r = core::enviarEmailCom(conta, m);
-    if (r.enviado)
-        core::dialogos().informacao(QStringLiteral("Informação"), QStringLiteral("Email enviado com sucesso"));
-    else
-        core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("Erro ao Enviar Email!\nMensagem: ") + r.erro);
+    core::enviarArquivoEmailCom(arquivoComIni, core::ContaCom::Cotacao, email, QStringLiteral("Email do Fornecedor"),
+                                pdf);
 }
 
 }  // namespace produtos

@@ -179,7 +179,4 @@ void enviarPedidoEmail(db::Conexao& conexao, db::Conexao& ConexaoLocal, const QS
                        const QString& arquivoComIni, const QString& pastaAplicacao, const QString& mascaraValor,
                        const QString& mascaraQtde);
 
-// The body of the order's mail: MensagemCot, an empty line and the thanks.
-QString corpoEmailPedido(const QString& MensagemCot);
-
 }  // namespace produtos

@@ -137,6 +137,7 @@
 #include "orcamentos/ui/historico.h"
 #include "orcamentos/ui/orcamento.h"
 #include "orcamentos/ui/orcamento_abrir.h"
+#include "orcamentos/ui/orcamento_impressao.h"
 #include "orcamentos/ui/os_item.h"
 #include "vendas/ui/orcamento_localizar.h"
 #include "vendas/ui/venda_devolucao.h"
@@ -878,6 +879,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmOrcamento", [&] {
              m.vterminal = QStringLiteral("001");
              return tela<orcamentos::TfrmOrcamento>();
+         }},
+        {"Tfrmorcamento_impressao", [] {
+             return tela<orcamentos::Tfrmorcamento_impressao>(QStringLiteral("000001"), std::function<void()>());
          }},
         {"TfrmOS_item", [] {
              static orcamentos::Orcamento orcamento;

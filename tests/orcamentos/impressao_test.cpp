@@ -5,6 +5,7 @@
 
 #include "core/formatos.h"
 #include "core/relatorios.h"
+#include "platform/caminhos.h"
 #include "platform/impressora_bruta.h"
 #include "support/banco_teste.h"
 
@@ -304,6 +305,18 @@ TEST_F(ImpressaoNoBanco, PaginaA4) {
         EXPECT_EQ(dados.achar(QStringLiteral("fsorcamento_receber"))->linhas.size(), 1u);
         ASSERT_NE(dados.achar(QStringLiteral("fxemitente")), nullptr);
     }
+}
+
+// Without its template the A4 page is empty, as the print always had it.
+TEST_F(ImpressaoNoBanco, PaginaA4SemModeloVazia) {
+    QTemporaryDir pasta;
+    platform::definirDiretorioAplicacao(pasta.path());
+    struct Restaurar {
+        ~Restaurar() { platform::definirDiretorioAplicacao({}); }
+    } restaurar;
+    const DadosImpressao d = orcamentos::lerDadosImpressao(conexao, gravar(QStringLiteral("000321"), "000001", 2));
+    for (const auto& pagina : orcamentos::montarOrcamentoA4(conexao, local, d, formato()).paginas)
+        EXPECT_TRUE(pagina.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 #include "support/pdv_prevenda.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -807,6 +809,42 @@ TEST_F(TelaOrcamento, HistoricoDoCliente) {
         EXPECT_EQ(h.gvendas->rowCount(), 0);
     }));
     EXPECT_EQ(textos(), QStringList{QStringLiteral("Não foi encontrado nenhum registro!")});
+}
+
+// "F11 | Email" on the quote shown: the PDF named after the code and the
+// client on screen, then the account's message; hidden while editing.
+TEST_F(TelaOrcamento, EmailPelaTela) {
+    QTemporaryDir pasta;
+    platform::definirDiretorioAplicacao(pasta.path());
+    struct Restaurar {
+        ~Restaurar() { platform::definirDiretorioAplicacao({}); }
+    } restaurar;
+    QDir().mkpath(pasta.filePath(QStringLiteral("rel")));
+    QFile::copy(qEnvironmentVariable("OMBRISA_FONTES") + QStringLiteral("/rel/f000069.xml"),
+                pasta.filePath(QStringLiteral("rel/f000069.xml")));
+    core::frmmodulo().ConexaoLocal.abrir(banco.parametros());
+    db::Conexao& c = core::frmmodulo().Conexao;
+    for (const char* s : {
+             "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+             "GERA_NF) values ('000001', '2026-03-02', '000001', '000001', 10, 0, 0, 10, 0)",
+             "insert into c000057 (CODORCAMENTO, ITEM, CODPRODUTO, PRODUTO, QTDE, UNITARIO, DESCONTO, ACRESCIMO, "
+             "TOTAL) values ('000001', '001', '000123', 'ARROZ TIPO 1', 1, 10, 0, 0, 10)",
+         })
+        db::Consulta(c, QString::fromLatin1(s)).executar();
+    c.confirmar();
+    TfrmOrcamento t;
+    ativar(t);
+    t.irPara(0);
+    dialogos->chamadas.clear();
+    QTest::keyClick(&t, Qt::Key_F11);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Favor configurar a conta de email!")});
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("PDF/000001-JOAO CLIENTE.pdf"))));
+    t.balterar->click();
+    ASSERT_TRUE(t.editando());
+    EXPECT_FALSE(t.bemail->isVisible());
+    dialogos->chamadas.clear();
+    QTest::keyClick(&t, Qt::Key_F11);
+    EXPECT_EQ(textos(), QStringList{});
 }
 
 }  // namespace

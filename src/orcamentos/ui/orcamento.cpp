@@ -15,15 +15,19 @@
 #include "financeiro/plano.h"
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/delegado_forma.h"
+#include "orcamentos/email_orcamento.h"
 #include "orcamentos/finalizacao.h"
 #include "orcamentos/ui/historico.h"
 #include "orcamentos/ui/orcamento_abrir.h"
+#include "orcamentos/ui/orcamento_impressao.h"
 #include "orcamentos/ui/os_item.h"
+#include "platform/caminhos.h"
 #include "produtos/produto_venda.h"
 #include "vendas/contexto.h"
 #include "vendas/inicio.h"
 #include "vendas/ui/apoio_telas_venda.h"
 #include "vendas/ui/orcamento_localizar.h"
+#include "vendas/ui/nf_obs.h"
 #include "vendas/ui/venda_nota_fiscal.h"
 
 #include <QAction>
@@ -333,15 +337,10 @@ void TfrmOrcamento::montar() {
     connect(balterar, &QPushButton::clicked, this, &TfrmOrcamento::alterar);
     connect(bexcluir, &QPushButton::clicked, this, &TfrmOrcamento::excluir);
     connect(blocalizar, &QPushButton::clicked, this, [this] { localizarOrcamento(); });
-    // the e-mail comes later
-    connect(bemail, &QPushButton::clicked, this, [] { core::funcaoIndisponivel(); });
+    connect(bemail, &QPushButton::clicked, this, &TfrmOrcamento::enviarEmail);
     connect(bimprimir, &QPushButton::clicked, this, [this] {
-        if (!atual_)
-            return;
-        if (funcoes_.imprimir)
-            funcoes_.imprimir(atual_->cabecalho.CODIGO);
-        else
-            core::funcaoIndisponivel();
+        if (atual_)
+            imprimir(atual_->cabecalho.CODIGO);
     });
     connect(bsair, &QPushButton::clicked, this, &QDialog::close);
     connect(bincluirItem, &QPushButton::clicked, this, &TfrmOrcamento::incluirItem);
@@ -376,7 +375,7 @@ void TfrmOrcamento::montar() {
     acao("Relatórios", Qt::Key_F7, [this] { bimprimir->click(); }, acoesNavegar_);
     acao("Orçamento PDV", Qt::Key_F8, [this] { TfrmOrcamento_Abrir(this).exec(); }, acoesNavegar_);
     acao("Finalizar", Qt::Key_F5, [this] { finalizar(); }, acoesNavegar_);
-    acao("Enviar Email", Qt::Key_F11, [] { core::funcaoIndisponivel(); }, acoesNavegar_);
+    acao("Enviar Email", Qt::Key_F11, [this] { enviarEmail(); }, acoesNavegar_);
     acao("Excluir Produto", Qt::Key_Delete, [this] { excluirItem(); }, acoesEditar_);
     acao("Condições Pagamento", Qt::Key_F4, [this] {
         paginas->setCurrentIndex(0);
@@ -686,7 +685,38 @@ void TfrmOrcamento::excluir() {
     mostrar();
 }
 
-void TfrmOrcamento::finalizar() {
+void TfrmOrcamento::finalizar() { finalizarPor(false); }
+
+void TfrmOrcamento::imprimir(const QString& codigo) {
+    if (funcoes_.imprimir) {
+        funcoes_.imprimir(codigo);
+        return;
+    }
+    Tfrmorcamento_impressao tela(codigo, [this] { finalizarPor(true); }, this);
+    tela.exec();
+}
+
+void TfrmOrcamento::enviarEmail() {
+    if (editando_ || !atual_)
+        return;
+    core::Tfrmmodulo& m = core::frmmodulo();
+    FormatoImpressao f;
+    f.mascaraValor = m.vmascara_valor;
+    f.mascaraQtde = m.vmascara_qtde;
+    try {
+        enviarOrcamentoEmail(m.Conexao, m.ConexaoLocal, atual_->cabecalho.CODIGO, enomecliente->text(),
+                             platform::mapearCaminho(QStringLiteral("ini\\com.ini")), platform::sDiretorioAplicacao(), f);
+        m.Conexao.confirmar();
+    } catch (const Recusa& r) {
+        m.Conexao.desfazer();
+        mostrarRecusa(r);
+    } catch (const std::exception& e) {
+        m.Conexao.desfazer();
+        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
+    }
+}
+
+void TfrmOrcamento::finalizarPor(bool devolucao) {
     if (editando_ || !atual_ || ocupado_)
         return;
     core::Tfrmmodulo& m = core::frmmodulo();
@@ -701,7 +731,7 @@ void TfrmOrcamento::finalizar() {
         if (!o)
             throw Recusa(QStringLiteral("Orçamento não encontrado! Foi excluído em outro terminal."),
                          QStringLiteral("Atenção!"));
-        p.rota = rotaDoOrcamento(o->cabecalho);
+        p.rota = devolucao ? Rota::Devolucao : rotaDoOrcamento(o->cabecalho);
         conferirFinalizacao(*o, p.rota);
         conferirCadastroProduto(cadastro, p.rota);
     } catch (const Recusa& r) {
@@ -722,7 +752,7 @@ void TfrmOrcamento::finalizar() {
     }
     try {
         p.caixa = caixaDaFinalizacao(m.Conexao, *caixa);
-        if (p.rota == Rota::NotaFiscal) {
+        if (p.rota != Rota::Venda) {
             // the prompt again until the number is fit; nothing is written meanwhile
             const QString proposto = numeroNotaProposto(m.Conexao);
             m.Conexao.confirmar();
@@ -742,6 +772,17 @@ void TfrmOrcamento::finalizar() {
                 core::dialogos().aviso(QStringLiteral("Atenção"), *recusa);
                 texto = digitado;
             }
+        }
+        if (p.rota == Rota::Devolucao) {
+            // the observations are asked before the posting, which writes them on the invoice
+            const std::array<QString, 3> linhas = observacoesDevolucao(m.Conexao, codigo);
+            m.Conexao.confirmar();
+            vendas::Tfrmnf_obs obs(this);
+            obs.Edit1->setText(linhas[0]);
+            obs.Edit2->setText(linhas[1]);
+            obs.Edit3->setText(linhas[2]);
+            obs.exec();
+            p.observacoes = {obs.Edit1->text(), obs.Edit2->text(), obs.Edit3->text()};
         }
     } catch (const Recusa& r) {
         mostrarRecusa(r);
@@ -772,6 +813,8 @@ void TfrmOrcamento::finalizar() {
             QStringLiteral("Atenção"),
             QStringLiteral("O número proposto foi usado por outro terminal. A nota fiscal recebeu o número %1.")
                 .arg(r.numeroNota));
+    if (p.rota == Rota::Devolucao)
+        return;
     // after the commit: the cheque entry once, then on the invoice route the cards
     try {
         if (!r.totais[kChequePredatado].ehZero() &&
@@ -841,12 +884,8 @@ void TfrmOrcamento::gravar() {
     if (gitens->rowCount() > 0)
         gitens->setCurrentCell(0, kProduto);
     if (core::frmmodulo().imprimir_orcamento_auto == 0 &&
-        core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir este orçamento?"))) {
-        if (funcoes_.imprimir)
-            funcoes_.imprimir(codigo);
-        else
-            core::funcaoIndisponivel();
-    }
+        core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir este orçamento?")))
+        imprimir(codigo);
 }
 
 void TfrmOrcamento::cancelar() {

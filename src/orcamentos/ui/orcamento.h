@@ -28,7 +28,7 @@ namespace orcamentos {
 // that the function is not available.
 struct FuncoesOrcamento {
     std::function<void()> clientes, fornecedores, produtos, configuracao;
-    // the quote's print, from "F7 | Imprimir" and the question after a save
+    // in place of the print screen, for "F7 | Imprimir" and the question after a save
     std::function<void(const QString& codigo)> imprimir;
     // the main window's desk login (autentica_caixa): the accepted desk's code, or nothing
     std::function<std::optional<QString>(const QString& funcao, int nivel)> autenticaCaixa;
@@ -70,6 +70,11 @@ public:
     // "Finalizar" (F5): the quote on screen posted as a sale, or with GERA_NF 1
     // as an output invoice and its sale.
     void finalizar();
+    // "F7 | Imprimir" and the question after a save: the print screen, whose
+    // "NFE - Devolução" posts the quote as a return invoice.
+    void imprimir(const QString& codigo);
+    // "F11 | Email": the quote on screen as a PDF to its client.
+    void enviarEmail();
     void clienteEnter();
     void localizarCliente();
     void localizarVendedor();
@@ -85,6 +90,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void finalizarPor(bool devolucao);
     void montar();
     void criarAcoes();
     void carregarListas();
