@@ -1,6 +1,7 @@
 #include "orcamentos/ui/historico.h"
 #include "orcamentos/ui/orcamento.h"
 #include "orcamentos/ui/orcamento_abrir.h"
+#include "orcamentos/ui/orcamento_impressao.h"
 #include "orcamentos/ui/os_item.h"
 
 #include "core/formatos.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -844,6 +846,49 @@ TEST_F(TelaOrcamento, EmailPelaTela) {
     EXPECT_FALSE(t.bemail->isVisible());
     dialogos->chamadas.clear();
     QTest::keyClick(&t, Qt::Key_F11);
+    EXPECT_EQ(textos(), QStringList{});
+}
+
+// "F7 | Imprimir" opens the print screen on the quote shown, its model taken
+// from the settings: the roll goes to the sale's printer; a model outside the
+// four prints nothing.
+TEST_F(TelaOrcamento, ImpressaoPelaTela) {
+    QTemporaryDir pasta;
+    const QString porta = pasta.filePath(QStringLiteral("bobina.prn"));
+    for (const QString& s : {
+             QStringLiteral("insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, SUBTOTAL, DESCONTO, "
+                            "ACRESCIMO, TOTAL, GERA_NF) values ('000001', '2026-03-02', '000001', '000001', 10, 0, 0, "
+                            "10, 0)"),
+             QStringLiteral("insert into c000057 (CODORCAMENTO, ITEM, CODPRODUTO, PRODUTO, QTDE, UNITARIO, DESCONTO, "
+                            "ACRESCIMO, TOTAL) values ('000001', '001', '000123', 'ARROZ TIPO 1', 1, 10, 0, 0, 10)"),
+             QStringLiteral("update c000001 set ORCAMENTO_TIPONOTA = 3, VENDA_PORTA_IMPRESSORA = '%1'").arg(porta),
+         })
+        gravarSql(s.toUtf8().constData());
+    TfrmOrcamento t;
+    ativar(t);
+    t.irPara(0);
+    dialogos->chamadas.clear();
+    ASSERT_TRUE(naTela<orcamentos::Tfrmorcamento_impressao>([&] { QTest::keyClick(&t, Qt::Key_F7); },
+                                                [&](orcamentos::Tfrmorcamento_impressao& i) {
+                                                    EXPECT_EQ(i.combo_modelo->currentIndex(), 3);
+                                                    i.bimprimir->click();
+                                                }));
+    QFile f(porta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << textos().join(QStringLiteral(" / ")).toStdString();
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("ARROZ TIPO 1"));
+    EXPECT_TRUE(bytes.contains("Assinatura"));
+    f.close();
+    QFile::remove(porta);
+
+    gravarSql("update c000001 set ORCAMENTO_TIPONOTA = 7");
+    ativar(t);
+    ASSERT_TRUE(naTela<orcamentos::Tfrmorcamento_impressao>([&] { QTest::keyClick(&t, Qt::Key_F7); },
+                                                [&](orcamentos::Tfrmorcamento_impressao& i) {
+                                                    EXPECT_EQ(i.combo_modelo->currentIndex(), -1);
+                                                    i.bimprimir->click();
+                                                }));
+    EXPECT_FALSE(QFile::exists(porta));
     EXPECT_EQ(textos(), QStringList{});
 }
 
