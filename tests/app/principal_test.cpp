@@ -5,6 +5,7 @@
 #include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_item.h"
 #include "fiscal/ui/notafiscal_menu.h"
+#include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/xloc_fiscal.h"
 #include "vendas/contexto.h"
@@ -31,6 +32,8 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 #include "support/janela_modal.h"
+#include "support/eventos_nfe_teste.h"
+#include "platform/relatorio.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1086,12 +1089,14 @@ namespace {
 // CFOP, an item by code, one by barcode with a serial, one with a grid),
 // saved paid in cash and listed with its total; then altered, its serial item
 // removed behind a scripted release and saved: serial and grid as the
-// invoice now holds them.
+// invoice now holds them; then cancelled locally from the list, its number
+// disabled at the authority: the grid's stock back, the items kept.
 TEST_F(Principal, NotaDeSaidaPelaFaixaIncluidaAlteradaComItemRemovido) {
     auto w = janelaLogada();
+    teste::ServidorSefaz sefaz(teste::certificadosEventos());
     for (const char* s : {
              "update c000004 set UF = 'SP', NOTAFISCAL = '41', CONHECIMENTO = 1, OPTANTE_SIMPLES = 'N', "
-             "SUBSTITUTO_TRIBUTARIO = 'N', CRT = '3'",
+             "SUBSTITUTO_TRIBUTARIO = 'N', CRT = '3', CNPJ = '12.345.678/0001-95'",
              "update c000001 set BAIXAR_ESTOQUE_NOTA_SAIDA = 1, NF_GERAR_RECEBER = 0, NF_GERAR_DUPLICATA = 0, "
              "VENDA_LIMITE_CLIENTE = 0, VENDA_CADASTRO_CHEQUE = 0, VENDA_CADASTRO_CARTAO = 0, CONTROLA_ENTREGA = 0",
              "insert into c000007 (CODIGO, NOME, SITUACAO, UF, CPF, RG) values ('000005', 'MARIA COMPRADORA', 1, 'SP', "
@@ -1136,6 +1141,8 @@ TEST_F(Principal, NotaDeSaidaPelaFaixaIncluidaAlteradaComItemRemovido) {
     int linhas = -1;
     QString total, quantidade, numero;
     QStringList itensAntes, itensDepois;
+    QString estoqueAlterada;
+    int situacaoListada = -1;
     teste::quandoAbrir<fiscal::Tfrmnotafiscal_menu>([&](fiscal::Tfrmnotafiscal_menu* lista) {
         teste::quandoAbrir<fiscal::Tfrmnotafiscal>([&](fiscal::Tfrmnotafiscal* t) {
             digitar(t->efilial, QStringLiteral("1"));
@@ -1184,6 +1191,15 @@ TEST_F(Principal, NotaDeSaidaPelaFaixaIncluidaAlteradaComItemRemovido) {
         });
         lista->grid->setCurrentCell(0, 1);
         QTest::keyClick(lista->grid, Qt::Key_F3);
+        estoqueAlterada = teste::linhasConsulta(core::frmmodulo().econexao2, QStringLiteral("select ESTOQUE from c000021"));
+        // cancelled locally: the release, the confirmation, the reason; then the number disabled
+        teste::apontarParaSefaz(lista->componentes.DUVoNFe1, sefaz, pasta.path());
+        sefaz.responder(teste::kAcaoInutilizacao, {teste::respostaInutilizacao(102, QStringLiteral("Inutilizacao homologada"), 41)});
+        teste::quandoAbrir<fiscal::Tfrmnotafiscal_cancelar>([](fiscal::Tfrmnotafiscal_cancelar* d) { d->bconfirmar->click(); });
+        dialogos->textos.push_back(QStringLiteral("CLIENTE DESISTIU"));
+        lista->grid->setCurrentCell(0, 1);
+        lista->bcancelar->click();
+        situacaoListada = lista->notaAtual() ? lista->notaAtual()->situacao : -1;
         lista->bsair->click();
     });
     dialogos->chamadas.clear();
@@ -1195,19 +1211,30 @@ TEST_F(Principal, NotaDeSaidaPelaFaixaIncluidaAlteradaComItemRemovido) {
     EXPECT_EQ(total, QStringLiteral("1.070,00"));
     EXPECT_EQ(numero, QStringLiteral("000041"));
     EXPECT_EQ(itensDepois, (QStringList{"ARROZ TIPO 1", "CAMISA POLO"}));
-    EXPECT_EQ(liberacoes, QStringList{"Excluir produto NF/4"});
+    EXPECT_EQ(liberacoes, (QStringList{"Excluir produto NF/4", "Cancelar NF/4"}));
+    EXPECT_EQ(estoqueAlterada, QStringLiteral("7"));
+    EXPECT_EQ(situacaoListada, 2);
     db::Conexao& c = core::frmmodulo().Conexao;
-    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select TOTAL_NOTA, ITENS from c000061")), QStringLiteral("170|2"));
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select TOTAL_NOTA, ITENS, SITUACAO, SITUACAO_A, NFE_SITUACAO, "
+                                                      "MOTIVO from c000061")),
+              QStringLiteral("170|2|2|C|8|CLIENTE DESISTIU"));
     EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select ITEM, CODPRODUTO, QTDE from c000062 order by ITEM")),
               QStringLiteral("1|000123|2;2|000200|3"));
     EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select SITUACAO, CODVENDA from c000022")), QStringLiteral("1|"));
-    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select ESTOQUE from c000021")), QStringLiteral("7"));
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select ESTOQUE from c000021")), QStringLiteral("10"));
     EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select count(*) from c000032 where CODPRODUTO = '000300'")),
               QStringLiteral("0"));
     c.desfazer();
-    for (const auto& x : dialogos->chamadas)
-        ADD_FAILURE() << x.titulo.toStdString() << ": " << x.texto.toStdString();
+    const auto pedidos = sefaz.requisicoes();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_TRUE(QString::fromUtf8(pedidos[0].corpo).contains(QStringLiteral("<serie>1</serie><nNFIni>41</nNFIni><nNFFin>41</nNFFin>")))
+        << pedidos[0].corpo.toStdString();
+    ASSERT_EQ(dialogos->chamadas.size(), 2u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Informe o motivo do Cancelamento:"));
+    EXPECT_EQ(dialogos->chamadas[1].titulo, QStringLiteral("Inutilização de numeração"));
+    EXPECT_TRUE(dialogos->chamadas[1].texto.startsWith(QStringLiteral("Código: 102\n"))) << dialogos->chamadas[1].texto.toStdString();
     fechar(*w);
 }
 
 }  // namespace
+

@@ -7,7 +7,7 @@
 #include "platform/relatorio.h"
 #include "support/banco_teste.h"
 #include "support/servidor_sefaz.h"
-#include "nfe_emissao_fixture.h"
+#include "support/nfe_emissao_teste.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

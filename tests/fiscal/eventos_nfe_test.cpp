@@ -1,6 +1,6 @@
 #include "fiscal/eventos_nfe.h"
 
-#include "eventos_nfe_apoio.h"
+#include "support/eventos_nfe_teste.h"
 #include "support/banco_teste.h"
 
 #include <QRegularExpression>

@@ -12,7 +12,7 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 #include "support/servidor_smtp.h"
-#include "nfe_emissao_fixture.h"
+#include "support/nfe_emissao_teste.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -107,15 +107,7 @@ protected:
     }
     // "Enviar" on the invoice in state 3, the authority authorising it; returns the note's file.
     QString autorizar() {
-        servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido com sucesso"), kRecibo)});
-        // the receipt's answer carries the protocol of the note built by the click: made from the file once it is there
-        QTimer::singleShot(0, t.get(), [this] {
-            const QString arquivo = linha().section(u'|', 1, 1);
-            servidor.responder(kAcaoRecibo,
-                               {teste::respostaReciboSefaz(104, u("Lote processado"), kRecibo,
-                                                           protocolo(arquivo, QFileInfo(arquivo).fileName().left(44),
-                                                                     100, u("Autorizado o uso da NF-e")))});
-        });
+        autorizarProximoLote(servidor, t.get(), [this] { return linha().section(u'|', 1, 1); });
         t->benviar->click();
         return linha().section(u'|', 1, 1);
     }

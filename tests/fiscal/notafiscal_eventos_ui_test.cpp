@@ -12,7 +12,7 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
-#include "eventos_nfe_apoio.h"
+#include "support/eventos_nfe_teste.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -15,7 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace teste_nfe {
 
@@ -98,8 +102,8 @@ inline QString gravarNota(db::Conexao& c, db::Conexao& e, const QDate& data) {
     return n.codigo;
 }
 
-// The component (and its DANFE) saving under `pasta`, pointed at the test authority in production for SP;
-// the receipt waits recorded, not slept.
+// The component (and its DANFE) saving under `pasta`, pointed at the test authority in production for SP (events
+// answered as requests without an action); the receipt waits recorded, not slept.
 inline void apontar(nfe::TDUVoNFe& componente, nfe::TDUVoNFeDANFEFR& danfe, teste::ServidorSefaz& servidor,
                     const QString& pasta) {
     nfe::ObterTimeZoneConf().setModoDeteccao(nfe::tzPCN);
@@ -108,7 +112,9 @@ inline void apontar(nfe::TDUVoNFe& componente, nfe::TDUVoNFeDANFEFR& danfe, test
     t.write((u("[NFe_SP_P]\r\nNfeAutorizacao_4.00=") + servidor.url(u("/ws/autorizacao")) +
              u("\r\nNfeRetAutorizacao_4.00=") + servidor.url(u("/ws/retautorizacao")) +
              u("\r\nNfeConsultaProtocolo_4.00=") + servidor.url(u("/ws/consulta")) +
-             u("\r\nNfeStatusServico_4.00=") + servidor.url(u("/ws/status")) + u("\r\n"))
+             u("\r\nNfeStatusServico_4.00=") + servidor.url(u("/ws/status")) +
+             u("\r\nRecepcaoEvento_4.00=") + servidor.url(u("/ws/evento")) +
+             u("\r\nSoapAction=ACOES\r\n[ACOES]\r\nRecepcaoEvento_4.00=*\r\n"))
                 .toUtf8());
     t.close();
     auto& c = componente.Configuracoes();
@@ -141,6 +147,19 @@ inline QString protocolo(const QString& arquivo, const QString& chave, int cStat
     const QString xml = QString::fromUtf8(f.readAll());
     const QString digest = QRegularExpression(u("<DigestValue>([^<]+)</DigestValue>")).match(xml).captured(1);
     return teste::protocoloSefaz(chave, cStat, xMotivo, nProt, digest);
+}
+
+// The authority taking the next batch and authorising the note in it. The receipt's answer carries the protocol of
+// the note's signed file, made from `arquivo` (the file the row names) once the send has written it: the send runs
+// the event loop while it talks, which is when `contexto`'s timer fires.
+inline void autorizarProximoLote(teste::ServidorSefaz& servidor, QObject* contexto, std::function<QString()> arquivo) {
+    servidor.responder(kAcaoLote, {teste::respostaLoteSefaz(103, u("Lote recebido com sucesso"), kRecibo)});
+    QTimer::singleShot(0, contexto, [&servidor, arquivo] {
+        const QString a = arquivo();
+        servidor.responder(kAcaoRecibo, {teste::respostaReciboSefaz(104, u("Lote processado"), kRecibo,
+                                                                   protocolo(a, QFileInfo(a).fileName().left(44), 100,
+                                                                             u("Autorizado o uso da NF-e")))});
+    });
 }
 
 }  // namespace teste_nfe
