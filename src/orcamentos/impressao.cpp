@@ -20,6 +20,12 @@ DadosImpressao lerDadosImpressao(db::Conexao& conexao, const QString& codigo) {
     return d;
 }
 
+QString portaImpressoraOrcamento(db::Conexao& conexao) {
+    // not one of the settings screen's fields, so read from the row itself
+    db::Consulta q(conexao, QStringLiteral("select first 1 ORCAMENTO_PORTA_IMPRESSORA from c000001"));
+    return q.proxima() ? q.texto(QStringLiteral("ORCAMENTO_PORTA_IMPRESSORA")) : QString();
+}
+
 std::optional<ModeloImpressao> modeloDaConfiguracao(int tipoNota) {
     if (tipoNota < 0 || tipoNota > 3)
         return std::nullopt;

@@ -28,6 +28,8 @@ struct FormatoImpressao {
 // The stored quote with items and plan, its salesman and client; Recusa
 // "Registro não encontrado!" when there is none.
 DadosImpressao lerDadosImpressao(db::Conexao& conexao, const QString& codigo);
+// The continuous form's printer (ORCAMENTO_PORTA_IMPRESSORA of the settings row).
+QString portaImpressoraOrcamento(db::Conexao& conexao);
 
 // "Formulário Contínuo - Carta": 40 items a page, the copies one after the
 // other, each ending with a form feed; 0 copies give no bytes.

@@ -111,11 +111,12 @@ Consulta consultarEnviada(Tfrmnotafiscal_menu& lista, const NotaDoComando& n) {
     return Consulta::Parar;
 }
 
-// The sale made with the invoice's number, cancelled by the sales' own routine.
-void cancelarVendaDaNota(const NotaDoComando& n) {
+}  // namespace
+
+void cancelarVendaDaNota(const QString& numero) {
     core::Tfrmmodulo& m = core::frmmodulo();
     try {
-        const auto venda = vendaDaNota(m.Conexao, n.numero);
+        const auto venda = vendaDaNota(m.Conexao, numero);
         m.Conexao.desfazer();
         if (venda && !cancelarVenda(*venda))
             m.cancelou_venda_nf = false;
@@ -125,6 +126,8 @@ void cancelarVendaDaNota(const NotaDoComando& n) {
         core::dialogos().erro(QStringLiteral("Erro"), core::textoDoErro(e));
     }
 }
+
+namespace {
 
 // The cancelled invoice's number disabled at the authority. It follows the commit: a refusal or a failure leaves
 // the invoice cancelled and says so.
@@ -198,7 +201,7 @@ void cancelarNotaDaLista(Tfrmnotafiscal_menu& lista) {
         cancelarNotaSaida(m.Conexao, n->codigo, motivo);
         m.cancelou_venda_nf = true;
         if (!paraVenda)
-            cancelarVendaDaNota(*n);
+            cancelarVendaDaNota(n->numero);
         if (m.config.vusa_nfe == QLatin1String("1") && (n->modelo.isEmpty() || n->modelo == QLatin1String("55")))
             inutilizarNumero(lista, *n);
     } catch (const RecusaComandoNota& r) {

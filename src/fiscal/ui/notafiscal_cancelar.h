@@ -31,6 +31,10 @@ public:
 // sale's cancellation, the list then closes.
 void cancelarNotaDaLista(Tfrmnotafiscal_menu& lista);
 
+// The sale made with a cancelled invoice's number, cancelled by the sales' own routine; a sale not cancelled or an
+// error (shown) clears `cancelou_venda_nf`.
+void cancelarVendaDaNota(const QString& numero);
+
 // For the sales manager: the list opened on the invoice `numero` for a sale's cancellation (Tag 100); true when the
 // invoice was cancelled there (cancelou_venda_nf), the sale then being the caller's to cancel.
 bool cancelarNotaDaVenda(QWidget* pai, const QString& numero);

@@ -8,6 +8,7 @@
 #include "fiscal/ui/correcao.h"
 #include "fiscal/ui/inutiliza_numeracao.h"
 #include "fiscal/ui/nfe_resposta.h"
+#include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "nfe/erro.h"
 #include "produtos/ui/telas_comuns.h"
@@ -168,13 +169,7 @@ void CancelarNFe(Tfrmnotafiscal_menu& lista) {
                 lista.accept();
                 return;
             }
-            const auto venda = vendaDaNota(m.Conexao, nota->numero);
-            m.Conexao.desfazer();
-            if (venda) {
-                // a sale not cancelled, or an error on the way, clears the flag
-                m.cancelou_venda_nf = false;
-                m.cancelou_venda_nf = cancelarVenda(*venda);
-            }
+            cancelarVendaDaNota(nota->numero);
         }
     });
     lista.Filtrar();

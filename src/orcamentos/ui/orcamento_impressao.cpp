@@ -4,7 +4,6 @@
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
 #include "core/modulo.h"
-#include "db/conexao.h"
 #include "platform/impressora_bruta.h"
 #include "vendas/ui/apoio_telas_venda.h"
 
@@ -67,11 +66,7 @@ Tfrmorcamento_impressao::Tfrmorcamento_impressao(const QString& codigo, std::fun
             modeloDaConfiguracao(core::configInteiro(m.Conexao, QStringLiteral("ORCAMENTO_TIPONOTA")));
         combo_modelo->setCurrentIndex(modelo ? int(*modelo) : -1);
         evias->setValue(core::configInteiro(m.Conexao, QStringLiteral("ORCAMENTO_QTDE_VIAS_NOTA")));
-        // not one of the settings screen's fields, so read from the row itself
-        db::Consulta porta(m.Conexao, QStringLiteral("select first 1 ORCAMENTO_PORTA_IMPRESSORA from c000001"));
-        if (porta.proxima())
-            portaOrcamento_ = porta.texto(QStringLiteral("ORCAMENTO_PORTA_IMPRESSORA"));
-        porta.fechar();
+        portaOrcamento_ = portaImpressoraOrcamento(m.Conexao);
         m.Conexao.confirmar();
     } catch (const std::exception& ex) {
         m.Conexao.desfazer();
