@@ -381,6 +381,15 @@ FontesNFe lerFontesNFe(db::Conexao& conexao, const QString& codNota) {
     if (!nota)
         throw RecusaNFe(QStringLiteral("A nota fiscal de código \"%1\" não está gravada.").arg(codNota));
     f.nota = std::move(*nota);
+    // An invoice included from the list before any sale set the operation
+    // mode has no nature of its own: the authority refuses an empty natOp,
+    // so it takes its CFOP's, as the text file for the outside emitter does.
+    if (f.nota.natureza.trimmed().isEmpty()) {
+        db::Consulta q(conexao, QStringLiteral("select first 1 NATUREZA from c000030 where CFOP = :cfop"));
+        q.param(s("cfop"), f.nota.cfop);
+        if (q.proxima())
+            f.nota.natureza = q.texto(s("NATUREZA")).trimmed().left(60);
+    }
     f.loja = lerLoja(conexao, f.nota.codfilial);
     f.cliente = lerCliente(conexao, f.nota.codcliente);
     f.transportador = lerTransportador(conexao, f.nota.codtransportador);

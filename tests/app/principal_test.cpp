@@ -6,6 +6,8 @@
 #include "fiscal/ui/notafiscal_item.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "fiscal/ui/notafiscal_cancelar.h"
+#include "fiscal/ui/correcao.h"
+#include "fiscal/ui/nfe_status.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/xloc_fiscal.h"
 #include "vendas/contexto.h"
@@ -18,7 +20,6 @@
 #include "core/relatorios.h"
 #include "core/controles_acesso.h"
 #include "core/lojas.h"
-#include "core/configuracao_local.h"
 #include "core/segredo.h"
 #include "core/ui/frmsenha_caixa.h"
 #include "core/ui/direitos_controles.h"
@@ -33,6 +34,7 @@
 #include "support/dialogos_roteiro.h"
 #include "support/janela_modal.h"
 #include "support/eventos_nfe_teste.h"
+#include "support/nfe_emissao_teste.h"
 #include "platform/relatorio.h"
 
 #include <QAction>
@@ -50,6 +52,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1233,6 +1238,145 @@ TEST_F(Principal, NotaDeSaidaPelaFaixaIncluidaAlteradaComItemRemovido) {
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Informe o motivo do Cancelamento:"));
     EXPECT_EQ(dialogos->chamadas[1].titulo, QStringLiteral("Inutilização de numeração"));
     EXPECT_TRUE(dialogos->chamadas[1].texto.startsWith(QStringLiteral("Código: 102\n"))) << dialogos->chamadas[1].texto.toStdString();
+    fechar(*w);
+}
+
+}  // namespace
+
+namespace {
+
+// The text of a PDF, its blanks dropped (the key is printed in groups).
+QString textoCorridoDoPdf(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(-1);
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// From the ribbon: a two-item invoice included and saved, sent and authorised
+// (its DANFE printed with the key), corrected by a letter and cancelled at the
+// authority: the stock it took is back.
+TEST_F(Principal, NFePelaFaixaEnviadaCorrigidaECanceladaNaAutoridade) {
+    auto w = janelaLogada();
+    db::Conexao& c = core::frmmodulo().Conexao;
+    teste::prepararLojaNFe(c);
+    for (const char* s : {
+             "update c000001 set BAIXAR_ESTOQUE_NOTA_SAIDA = 1, NF_GERAR_RECEBER = 0, NF_GERAR_DUPLICATA = 0, "
+             "VENDA_LIMITE_CLIENTE = 0, VENDA_CADASTRO_CHEQUE = 0, VENDA_CADASTRO_CARTAO = 0, CONTROLA_ENTREGA = 0",
+             "insert into c000030 (CFOP, NATUREZA, TIPO) values ('5102', 'VENDA DE MERCADORIA', 2)",
+             "insert into c000083 (CODIGO, SITUACAO) values ('000', 'TRIBUTADA INTEGRALMENTE')",
+             "update c000025 set PRECOVENDA = 100, CST = '000', CSOSN = '102'",
+         })
+        executarSql(QString::fromUtf8(s));
+    core::frmmodulo().vestoque_negativo = true;
+    QStringList liberacoes;
+    core::definirAutentica([&liberacoes](const QString& operacao, int nivel) {
+        liberacoes << QStringLiteral("%1/%2").arg(operacao).arg(nivel);
+        return true;
+    });
+    std::vector<platform::OpcoesSaida> impressos;
+    platform::definirSaida([&](const platform::Documento&, const platform::OpcoesSaida& o) { impressos.push_back(o); });
+    teste::ServidorSefaz sefaz(teste_nfe::certificados());
+    using fiscal::TfrmNotaFiscal_Item2;
+    const auto digitar = [](QLineEdit* e, const QString& t) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, t);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    // the row's state, file and key, and the stock the invoice holds
+    const auto linha = [] {
+        return teste::linhasConsulta(core::frmmodulo().econexao2,
+                                     QStringLiteral("select SITUACAO, NFE_SITUACAO, NFE_XML, CHAVE from c000061"));
+    };
+    const auto movido = [] {
+        return teste::linhasConsulta(core::frmmodulo().econexao2,
+                                     QStringLiteral("select CODPRODUTO, sum(MOVIMENTO_ESTOQUE) from c000032 "
+                                                    "group by CODPRODUTO order by CODPRODUTO"));
+    };
+    QString salva, enviada, arquivo, chave, movidoSalva, corrigida, cancelada;
+    QStringList mensagensCce, mensagensCancelamento;
+    const auto mensagens = [this] {
+        QStringList r;
+        for (const teste::ChamadaDialogo& x : dialogos->chamadas)
+            r << x.titulo + QStringLiteral(": ") + x.texto;
+        dialogos->chamadas.clear();
+        return r;
+    };
+    teste::quandoAbrir<fiscal::Tfrmnotafiscal_menu>([&](fiscal::Tfrmnotafiscal_menu* lista) {
+        teste_nfe::apontar(lista->componentes.DUVoNFe1, lista->componentes.DUVoNFeDANFEFR1, sefaz, pasta.path());
+        teste::quandoAbrir<fiscal::Tfrmnotafiscal>([&](fiscal::Tfrmnotafiscal* t) {
+            digitar(t->efilial, QStringLiteral("1"));
+            digitar(t->ecliente, QStringLiteral("5"));
+            digitar(t->ecfop, QStringLiteral("5102"));
+            teste::quandoAbrir<TfrmNotaFiscal_Item2>([&](TfrmNotaFiscal_Item2* i1) {
+                digitar(i1->ed_produto, QStringLiteral("000001"));
+                digitar(i1->ed_qtde, QStringLiteral("2"));
+                teste::quandoAbrir<TfrmNotaFiscal_Item2>([&](TfrmNotaFiscal_Item2* i2) {
+                    digitar(i2->ed_produto, QStringLiteral("000002"));
+                    teste::quandoAbrir<TfrmNotaFiscal_Item2>([](TfrmNotaFiscal_Item2* i3) { i3->reject(); });
+                    QTest::keyClick(i2->focusWidget(), Qt::Key_F2);
+                });
+                QTest::keyClick(i1->focusWidget(), Qt::Key_F2);
+            });
+            QTest::keyClick(t, Qt::Key_F5);
+            teste::quandoAbrir<fiscal::Tfrmnotafiscal_pagamento>(
+                [](fiscal::Tfrmnotafiscal_pagamento* p) { p->bconfirmar->click(); });
+            QTest::keyClick(t, Qt::Key_F2);
+        });
+        lista->bincluir->click();
+        salva = linha();
+        movidoSalva = movido();
+        lista->grid->setCurrentCell(0, 1);
+
+        teste_nfe::autorizarProximoLote(sefaz, lista, [&] { return linha().section(QLatin1Char('|'), 2, 2); });
+        lista->benviar->click();
+        enviada = linha();
+        arquivo = enviada.section(QLatin1Char('|'), 2, 2);
+        chave = enviada.section(QLatin1Char('|'), 3, 3);
+
+        sefaz.responder(QString(), {teste::respostaEventoSefaz(128, QStringLiteral("Lote de evento processado"),
+                                                               {teste::registroEvento(135, QStringLiteral("Evento registrado"),
+                                                                                      chave, "110110", 1)})});
+        teste::quandoAbrir<fiscal::TfrmCorrecao>([](fiscal::TfrmCorrecao* j) {
+            j->memo->setPlainText(QStringLiteral("Peso liquido correto: 12,5 kg"));
+            j->bok->click();
+        });
+        mensagens();
+        lista->bcce->click();
+        mensagensCce = mensagens();
+        corrigida = teste::linhasConsulta(core::frmmodulo().econexao2, QStringLiteral("select NUMCCE, DESCRICAO from NFE_CCE"));
+
+        teste::responderCancelamento(sefaz, arquivo, 135, QStringLiteral("Evento registrado e vinculado a NF-e"));
+        dialogos->textos = {QStringLiteral("1"), QStringLiteral("Pedido digitado em duplicidade")};
+        lista->bcancelar_nfe->click();
+        mensagensCancelamento = mensagens();
+        cancelada = teste::linhasConsulta(core::frmmodulo().econexao2,
+                                          QStringLiteral("select SITUACAO, SITUACAO_A, NFE_SITUACAO, MOTIVO from c000061"));
+        lista->bsair->click();
+    });
+    dialogos->chamadas.clear();
+    w->acao(QStringLiteral("Action43"))->trigger();
+    core::definirAutentica({});
+    platform::definirSaida({});
+    QCoreApplication::sendPostedEvents();
+    delete fiscal::janelaStatusNFe();
+
+    EXPECT_TRUE(salva.startsWith(QStringLiteral("1|3|"))) << salva.toStdString();
+    EXPECT_EQ(movidoSalva, QStringLiteral("000001|-2;000002|-1"));
+    ASSERT_EQ(chave.size(), 44) << enviada.toStdString();
+    EXPECT_EQ(enviada, QStringLiteral("1|6|") + arquivo + QLatin1Char('|') + chave);
+    EXPECT_EQ(impressos.size(), 1u);
+    EXPECT_TRUE(textoCorridoDoPdf(pasta.filePath(QStringLiteral("pdf/") + chave + QStringLiteral("-nfe.pdf"))).contains(chave));
+    EXPECT_EQ(mensagensCce, QStringList{QStringLiteral("Sucesso : Carta de Correção Homologada")});
+    EXPECT_EQ(corrigida, QStringLiteral("1|Peso liquido correto: 12,5 kg"));
+    ASSERT_EQ(mensagensCancelamento.size(), 4) << mensagensCancelamento.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(mensagensCancelamento[3], QStringLiteral("Varlento: Evento registrado e vinculado a NF-e"));
+    EXPECT_EQ(cancelada, QStringLiteral("2|C|8|Pedido digitado em duplicidade"));
+    EXPECT_EQ(movido(), QString());
+    EXPECT_EQ(liberacoes, (QStringList{"Cancelar NF/4"}));
+    for (const auto& x : dialogos->chamadas)
+        ADD_FAILURE() << x.titulo.toStdString() << ": " << x.texto.toStdString();
     fechar(*w);
 }
 
