@@ -10,6 +10,7 @@
 #include "support/dialogos_roteiro.h"
 #include "support/janela_modal.h"
 #include "support/servidor_firebird.h"
+#include "support/texto_pdf.h"
 #include "vendas/arquivos_impressao.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -223,15 +223,6 @@ protected:
         return fiscal::prepararImpressaoNota(conexao, local, QString::fromLatin1(codigo), kExemplo,
                                              fiscal::FormatoItensNota());
     }
-
-    QString textoPdf(const platform::Documento& doc) {
-        const QString pdf = pasta.filePath(QStringLiteral("nota.pdf"));
-        platform::gravarPdf(doc, pdf);
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
 };
 
 // The preparation: the rows written to cl00004 (item columns, complement
@@ -329,7 +320,7 @@ TEST_F(ImpressaoNotaTeste, PaginaDaNotaComOsValores) {
     EXPECT_TRUE(gravada.LINHA[9].isEmpty());
     ASSERT_TRUE(gravada.VALOR[0]);
     EXPECT_EQ(*gravada.VALOR[0], Moeda::deDouble(20.5));
-    const QString texto = textoPdf(doc);
+    const QString texto = teste::textoPdf(doc, pasta);
     for (const char* esperado : {"000042", "JOSÉ DA SILVA", "TRANSPORTES RAPIDO LTDA", "VENDA DE MERCADORIA",
                                  "ARROZ TIPO 1 SN998 G", "VALIDADE 03/2027", "TRANSPORTAR", "DESCONTO INCONDICIONAL : R$ 4,50",
                                  "5102/6102", "R$ 13,34", "20,500", "220,01"})

@@ -6,13 +6,13 @@
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/texto_pdf.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,15 +22,6 @@ namespace {
 using fiscal::PedidoNotaSaida;
 
 void executar(db::Conexao& c, const QString& sql) { db::Consulta(c, sql).executar(); }
-
-QString textoPdf(const platform::Documento& doc, const QTemporaryDir& pasta) {
-    const QString pdf = pasta.filePath(QStringLiteral("lista.pdf"));
-    platform::gravarPdf(doc, pdf);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Invoices around a period of November and December 2026: one stamped late on
 // its last day, one cancelled, one entry, and one just outside each end.
@@ -164,14 +155,14 @@ TEST_F(ListaNotaSaida, ItensComOsMesmosFiltrosELinhas) {
 // report, the items under them; a missing template names its file.
 TEST_F(ListaNotaSaida, ModelosMostramNotasEItens) {
     core::Tfrmmodulo& m = core::frmmodulo();
-    const QString notas = textoPdf(fiscal::gerarRelatorioNotaSaida(m.Conexao, m.ConexaoLocal, pedido()), pasta);
+    const QString notas = teste::textoPdf(fiscal::gerarRelatorioNotaSaida(m.Conexao, m.ConexaoLocal, pedido()), pasta);
     for (const char* t : {"RELAÇÃO DE NOTA FISCAL DE SAÍDA", "000005", "000001", "000004", "ANA MARIA",
                           "PERIODO: 01/11/2026 A 31/12/2026", "300,00"})
         EXPECT_TRUE(notas.contains(QString::fromUtf8(t))) << t << "\n" << notas.toStdString();
     EXPECT_FALSE(notas.contains(QStringLiteral("000002")));
     PedidoNotaSaida p = pedido();
     p.relatorio = 1;
-    const QString itens = textoPdf(fiscal::gerarRelatorioNotaSaida(m.Conexao, m.ConexaoLocal, p), pasta);
+    const QString itens = teste::textoPdf(fiscal::gerarRelatorioNotaSaida(m.Conexao, m.ConexaoLocal, p), pasta);
     for (const char* t : {"RELAÇÃO DE ITENS DA NOTA FISCAL DE SAIDA", "NF 000005", "ARROZ TIPO 1", "2,000"})
         EXPECT_TRUE(itens.contains(QString::fromUtf8(t))) << t << "\n" << itens.toStdString();
     platform::definirDiretorioAplicacao(pasta.path());
@@ -206,7 +197,7 @@ TEST_F(ListaNotaSaida, TelaVisualizaEEditar) {
     t.ecfop->setText(QStringLiteral("6102"));
     t.bimprimir->click();
     ASSERT_EQ(mostrados.size(), 1u);
-    const QString texto = textoPdf(mostrados[0], pasta);
+    const QString texto = teste::textoPdf(mostrados[0], pasta);
     EXPECT_TRUE(texto.contains(QStringLiteral("000004")));
     EXPECT_FALSE(texto.contains(QStringLiteral("000005")));
     core::definirAutentica([](const QString&, int) { return false; });
