@@ -43,11 +43,6 @@ const char* const kCadastros =
     "if (i <= 20) then insert into c000010 (CODIGO, NOME) values (lpad(:i, 6, '0'), 'TRANSPORTADORA ' || :i); "
     "i = i + 1; end end";
 
-const char* const kMesCru =
-    "select n.*, c.NOME, t.NOME as TRANSPORTADOR from c000061 n left join c000007 c on c.CODIGO = n.CODCLIENTE "
-    "left join c000010 t on t.CODIGO = n.CODTRANSPORTADOR where n.DATA >= timestamp '2025-06-01 00:00' "
-    "and n.DATA < timestamp '2025-07-01 00:00' ORDER BY n.DATA, n.NUMERO";
-
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -92,16 +87,26 @@ int main(int argc, char** argv) {
     pedido.inicio = QDate(2025, 6, 1);
     pedido.fim = QDate(2025, 6, 30);
 
-    std::vector<double> programa, referencia;
+    // the raw side runs the program's own statement with the month's two ends written in
+    const QByteArray mesCru = fiscal::consultaNotasSaida(pedido)
+                                  .replace(QStringLiteral(":datai"), QStringLiteral("timestamp '2025-06-01 00:00'"))
+                                  .replace(QStringLiteral(":dataf"), QStringLiteral("timestamp '2025-07-01 00:00'"))
+                                  .toUtf8();
+    std::vector<double> programa, referencia, leitura;
     size_t paginas = 0, linhasCru = 0;
     for (int k = 0; k < pares; ++k) {
         for (int lado = 0; lado < 2; ++lado) {
             const bool doPrograma = (lado == 0) == (k % 2 == 0);
             const auto inicio = Relogio::now();
-            if (doPrograma)
-                paginas = fiscal::gerarRelatorioNotaSaida(conexao, local, pedido).paginas.size();
-            else
-                linhasCru = bench::lerTudo(a, st, kMesCru, [](const unsigned char*, IMessageMetadata*) {});
+            if (doPrograma) {
+                const platform::Dados dados = fiscal::dadosNotaSaida(conexao, local, pedido);
+                leitura.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count());
+                const platform::Modelo modelo =
+                    platform::abrirModelo(fiscal::modeloNotaSaida(0), platform::SemModelo::Erro);
+                paginas = platform::montar(modelo, dados).paginas.size();
+            } else {
+                linhasCru = bench::lerTudo(a, st, mesCru.constData(), [](const unsigned char*, IMessageMetadata*) {});
+            }
             const double ms = std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count();
             (doPrograma ? programa : referencia).push_back(ms);
         }
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
     st.dispose();
     const double mp = mediana(programa), mr = mediana(referencia);
     std::printf("relatório \"NOTA FISCAL DE SAÍDA\", um mês (%zu notas, %zu páginas) de %d notas, %d pares: programa "
-                "%.1f ms, referência %.1f ms, razão %.2f; limite 2000 ms: %s\n",
-                linhasCru, paginas, kNotas, pares, mp, mr, mp / mr, mp <= 2000 ? "dentro" : "ACIMA");
+                "%.1f ms (leitura %.1f ms, o resto a montagem), referência %.1f ms, razão %.2f; limite 2000 ms: %s\n",
+                linhasCru, paginas, kNotas, pares, mp, mediana(leitura), mr, mp / mr, mp <= 2000 ? "dentro" : "ACIMA");
     return 0;
 }

@@ -21,8 +21,14 @@ const char* peca(const char* const (&pecas)[N], int i) {
     return pecas[i >= 0 && i < int(N) ? i : 0];
 }
 
-const QString kFonteNotas = QStringLiteral(
-    " from c000061 n left join c000007 c on c.CODIGO = n.CODCLIENTE "
+// The invoice columns a list report prints (the header's 150 would make the
+// engine sort and hand over every wide row of a month).
+const QString kNotas = QStringLiteral(
+    "select n.CODIGO, n.NUMERO, n.MODELO_NF, n.SERIE_NF, n.DATA, n.DATA_SAIDA, n.HORA, n.CODFILIAL, n.CODCLIENTE, "
+    "n.CODVENDEDOR, n.CODTRANSPORTADOR, n.CFOP, n.NATUREZA, n.MOVIMENTO, n.SITUACAO, n.NFE_SITUACAO, n.CHAVE, "
+    "n.VALOR_PRODUTOS, n.DESCONTO, n.FRETE, n.SEGURO, n.OUTRAS_DESPESAS, n.BASE_CALCULO, n.VALOR_ICMS, "
+    "n.BASE_SUB, n.ICMS_SUB, n.VALOR_TOTAL_IPI, n.TOTAL_NOTA, c.NOME, t.NOME as TRANSPORTADOR "
+    "from c000061 n left join c000007 c on c.CODIGO = n.CODCLIENTE "
     "left join c000010 t on t.CODIGO = n.CODTRANSPORTADOR where n.DATA >= :datai and n.DATA < :dataf");
 
 void parametros(db::Consulta& q, const PedidoNotaSaida& p) {
@@ -70,6 +76,8 @@ QString condicaoNotaSaida(const PedidoNotaSaida& p) {
 
 QString ordemNotaSaida(const PedidoNotaSaida& p) { return QString::fromLatin1(peca(kOrdens, p.ordem)); }
 
+QString consultaNotasSaida(const PedidoNotaSaida& p) { return kNotas + condicaoNotaSaida(p) + ordemNotaSaida(p); }
+
 core::LinhaRelatorio linhaRelatorioNotaSaida(core::LinhaRelatorio l, const PedidoNotaSaida& p) {
     auto escolha = [](const QStringList& lista, int i) { return lista.value(i >= 0 && i < lista.size() ? i : 0); };
     l.LINHA[0] = p.relatorio == Itens ? QStringLiteral("RELAÇÃO DE ITENS DA NOTA FISCAL DE SAIDA")
@@ -88,8 +96,7 @@ platform::Dados dadosNotaSaida(db::Conexao& Conexao, db::Conexao& ConexaoLocal, 
     platform::Dados d;
     const QString condicao = condicaoNotaSaida(p);
     {
-        db::Consulta q(Conexao, QStringLiteral("select n.*, c.NOME, t.NOME as TRANSPORTADOR") + kFonteNotas +
-                                    condicao + ordemNotaSaida(p));
+        db::Consulta q(Conexao, consultaNotasSaida(p));
         parametros(q, p);
         d.definir(core::datasetDeConsulta(QStringLiteral("fsnota"), q));
     }

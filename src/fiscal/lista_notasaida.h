@@ -38,6 +38,9 @@ QString modeloNotaSaida(int relatorio);  // "rel\f000089.fr3", "rel\f000089_2.fr
 // is in.
 QString condicaoNotaSaida(const PedidoNotaSaida& p);
 QString ordemNotaSaida(const PedidoNotaSaida& p);
+// The invoices' whole statement: their columns with the client's NOME and the
+// carrier's TRANSPORTADOR, the filter and the order.
+QString consultaNotasSaida(const PedidoNotaSaida& p);
 
 // The report's header lines: `atual` with LINHA1 to LINHA7 replaced.
 core::LinhaRelatorio linhaRelatorioNotaSaida(core::LinhaRelatorio atual, const PedidoNotaSaida& p);

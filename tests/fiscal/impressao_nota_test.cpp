@@ -85,7 +85,8 @@ QStringList saltoExemplo() {
 
 // The page carry, row by row: the worked example, a form filled exactly, a
 // skip that equals the form, no items, complement rows counted, a form that
-// fills up inside a complement, and the sale invoice's uncounted row.
+// fills up inside a complement, the sale invoice's uncounted row, and the
+// export memorandum's example.
 TEST(PaginasNotaPapel, TransporteEntreFormularios) {
     auto comComplemento = [](int n, int qual, QStringList linhas) {
         std::vector<ItemPaginado> v = itens(n);
@@ -118,6 +119,11 @@ TEST(PaginasNotaPapel, TransporteEntreFormularios) {
              QStringList{QStringLiteral("T"), QStringLiteral("c:A"), QStringLiteral("c:B")} +
              repetir(QStringLiteral("-"), 16)},
         {"uncounted row after a full form", itens(19), kExemplo, desconto, faixa(1, 19) + QStringList{QStringLiteral("D")}},
+        {"20/25/22/23, 25 items", itens(25), {20, 25, 22, 23}, {},
+         faixa(1, 19) +
+             QStringList{QStringLiteral("-"), QStringLiteral("M"), QStringLiteral("S"), QStringLiteral("-"),
+                         QStringLiteral("-"), QStringLiteral("T")} +
+             faixa(20, 25) + repetir(QStringLiteral("-"), 12)},
     };
     for (const auto& c : casos)
         EXPECT_EQ(resumo(fiscal::paginarLinhasNota(c.itens, c.config, c.semContar)), c.esperado) << c.caso;

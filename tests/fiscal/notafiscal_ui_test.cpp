@@ -7,6 +7,7 @@
 #include "fiscal/leitura_nota.h"
 #include "fiscal/regras_notafiscal.h"
 #include "fiscal/ui/notafiscal.h"
+#include "fiscal/ui/notafiscal_impressao.h"
 #include "fiscal/ui/notafiscal_item.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "support/banco_teste.h"
@@ -337,6 +338,27 @@ TEST_F(NotaFiscalTela, IncluiGravaAlteraERemoveItem) {
     EXPECT_EQ(linhas(QStringLiteral("select NUMERO, TOTAL_NOTA, ITENS from c000061 where CODIGO = '%1'").arg(codigo)),
               QStringLiteral("000041|20|1"));
     EXPECT_EQ(linhas(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")), QStringLiteral("42"));
+}
+
+// Saved without items, the invoice prints on the form whatever the NF-e
+// switch says: the print choice opens on the stored invoice.
+TEST_F(NotaFiscalTela, GravadaSemItensImprimeNoFormulario) {
+    core::frmmodulo().ConexaoLocal.abrir(banco.parametros());
+    Tfrmnotafiscal t(nova(), fiscal::kNotaNova);
+    ativar(t);
+    digitar(t.ecliente, QStringLiteral("5"));
+    digitar(t.ecfop, QStringLiteral("5102"));
+    dialogos->respostas = {true};
+    QString aviso;
+    teste::quandoAbrir<fiscal::Tfrmnotafiscal_impressao>([&](fiscal::Tfrmnotafiscal_impressao* d) {
+        aviso = d->windowTitle();
+        d->reject();
+    });
+    QTest::keyClick(&t, Qt::Key_F2);
+    EXPECT_TRUE(t.gravou());
+    EXPECT_EQ(aviso, QStringLiteral(" Aviso de Impressão"));
+    EXPECT_EQ(mensagens(),
+              QStringList{"Atenção: Não há nenhum Produto lançado para esta Nota ou a Nota é de Correção! Continua?"});
 }
 
 // The save's required fields in order, and the cancel writing nothing.
