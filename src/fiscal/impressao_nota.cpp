@@ -494,7 +494,7 @@ ImpressaoNota prepararImpressaoNota(db::Conexao& conexao, db::Conexao& conexaoLo
         while (q.proxima())
             totaisCfop.emplace_back(q.texto(QStringLiteral("CFOP")), q.moeda(QStringLiteral("TOTAL")));
     }
-    conexao.confirmar();
+    conexao.desfazer();
     imp.linhas = paginarLinhasNota(paginados, config);
 
     imp.relatorio = core::lerLinhaRelatorio(conexaoLocal);
@@ -563,7 +563,7 @@ platform::Documento documentoNotaPagina(db::Conexao& conexao, db::Conexao& conex
         dados.definir(core::datasetDeConsulta(QStringLiteral("fstransportador"), q));
     }
     dados.definir(core::datasetEmitente(conexao));
-    conexao.confirmar();
+    conexao.desfazer();
     dados.definir(datasetLinhas(lerLinhasNota(conexaoLocal)));
     dados.definir(core::datasetRelatorio(imp.relatorio));
     return platform::montar(modelo, dados);
@@ -575,7 +575,7 @@ QByteArray documentoNotaTexto(db::Conexao& conexao, db::Conexao& conexaoLocal, c
     o.colunaMarca = colunaMarcaNota(imp.movimento);
     o.hora = hora.toString(QStringLiteral("hh:mm:ss"));
     const QByteArray doc = montarDocumentoNota(conexao, imp.codigo, lerLinhasNota(conexaoLocal), o);
-    conexao.confirmar();
+    conexao.desfazer();
     return doc;
 }
 
@@ -622,7 +622,7 @@ std::vector<LinhaNotaPapel> linhasPersonalizadas(db::Conexao& conexao, db::Conex
             linhas.push_back(l);
         }
     }
-    conexao.confirmar();
+    conexao.desfazer();
     gravarLinhasNota(conexaoLocal, linhas);
     return linhas;
 }

@@ -113,9 +113,9 @@ platform::Dados dadosNotaSaida(db::Conexao& Conexao, db::Conexao& ConexaoLocal, 
         d.definir(core::datasetDeConsulta(QStringLiteral("fsnota_item"), q));
     }
     d.definir(core::datasetEmitente(Conexao));
-    Conexao.confirmar();
+    Conexao.desfazer();
     d.definir(core::datasetRelatorio(linhaRelatorioNotaSaida(core::lerLinhaRelatorio(ConexaoLocal), p)));
-    ConexaoLocal.confirmar();
+    ConexaoLocal.desfazer();
     return d;
 }
 

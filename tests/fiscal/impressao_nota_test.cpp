@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 
@@ -477,6 +478,10 @@ TEST_F(TelaImpressaoNota, ModoImpressaoNoFormularioDaConfiguracao) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral(" Aviso de Impressão"));
         EXPECT_EQ(d->combo_modelo->currentText(), QStringLiteral("02 - Fonte MS-DOS"));
         EXPECT_EQ(d->porta, porta);
+        // Enter in the model moves to "Imprimir"
+        d->combo_modelo->setFocus();
+        QTest::keyClick(d->combo_modelo, Qt::Key_Return);
+        EXPECT_EQ(d->focusWidget(), d->bgravar);
         d->bgravar->click();
     });
     const QList<QByteArray> l = teste::linhasImpressao(teste::lerBytes(porta));
