@@ -33,7 +33,7 @@ std::pair<QDate, QDate> periodoInicialNotaSaida(const QDate& hoje);
 QString modeloNotaSaida(int relatorio);  // "rel\f000089.fr3", "rel\f000089_2.fr3"
 
 // The filter and order the choices add to the invoices' statement: fixed
-// pieces only, the typed CFOP a parameter (:cfop), the period the half-open
+// fragments only, the typed CFOP a parameter (:cfop), the period the half-open
 // range [:datai, :dataf), so an invoice stamped with a time on the last day
 // is in.
 QString condicaoNotaSaida(const PedidoNotaSaida& p);
