@@ -11,7 +11,6 @@
 #include "platform/mascara.h"
 #include "vendas/itens_venda.h"
 
-#include <QVariantMap>
 
 namespace vendas {
 
@@ -20,49 +19,11 @@ using core::Moeda;
 namespace {
 
 const QString kMascaraValor = QStringLiteral("###,###,##0.00");
-const QString kMarcas = QStringLiteral("XXXXXXXXXX");
-
-QString J(const QString& t, int largura, const char* modo = "D") {
-    return core::texto_justifica(t, largura, QStringLiteral(" "), QString::fromLatin1(modo));
-}
-
-// A float as the form shows a plain number: no trailing zeros, decimal comma.
-QString numeroSimples(double v) {
-    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-// An amount under the mask; 0 prints as nothing, so the field stays blank.
-QString valor(const Moeda& m) {
-    return m.ehZero() ? QString() : platform::formatarMascara(m.toDouble(), kMascaraValor);
-}
 
 }  // namespace
 
-ConfigNotaPapel lerConfigNotaPapel(db::Conexao& conexao) {
-    db::Consulta q(conexao, QStringLiteral("select NF_ITENS_PAGINA, NF_SALTO_PAGINA, NF_LINHA_TRANSPORTE, "
-                                           "NF_LINHA_SUBTOTAL from c000001"));
-    ConfigNotaPapel c;
-    if (q.proxima()) {
-        c.itensPagina = static_cast<int>(q.inteiro(QStringLiteral("NF_ITENS_PAGINA")));
-        c.saltoPagina = static_cast<int>(q.inteiro(QStringLiteral("NF_SALTO_PAGINA")));
-        c.linhaTransporte = static_cast<int>(q.inteiro(QStringLiteral("NF_LINHA_TRANSPORTE")));
-        c.linhaSubtotal = static_cast<int>(q.inteiro(QStringLiteral("NF_LINHA_SUBTOTAL")));
-    }
-    return c;
-}
-
-std::optional<QString> conferirConfigNotaPapel(const ConfigNotaPapel& c) {
-    if (c.itensPagina < 0 || c.saltoPagina < c.itensPagina)
-        return QStringLiteral("Configuração da nota fiscal inválida: \"Qtde. de Linhas para outra próxima página\" "
-                              "(%1) não pode ser menor que \"Itens por Página\" (%2). Corrija nas configurações.")
-            .arg(c.saltoPagina)
-            .arg(c.itensPagina);
-    return std::nullopt;
-}
-
 std::vector<LinhaNotaPapel> montarLinhasNota(const std::vector<ItemNotaImpresso>& itens, Moeda desconto,
                                              const ConfigNotaPapel& c) {
-    std::vector<LinhaNotaPapel> linhas;
     auto linhaItem = [](const ItemNotaImpresso& i) {
         LinhaNotaPapel l;
         l.CODPRODUTO = i.codproduto;
@@ -73,82 +34,23 @@ std::vector<LinhaNotaPapel> montarLinhasNota(const std::vector<ItemNotaImpresso>
         l.CF = i.classificacao;
         l.STR = i.cst;
         l.UN = i.unidade;
-        l.ICMS = numeroSimples(i.icms);
-        l.IPI = numeroSimples(i.ipi);
+        l.ICMS = fiscal::numeroSimplesNota(i.icms);
+        l.IPI = fiscal::numeroSimplesNota(i.ipi);
         return l;
     };
-    int contador = 1;
-    for (const ItemNotaImpresso& i : itens) {
-        if (contador == c.itensPagina) {
-            // the form is full: the skip rows up to the next form, then the carry-in
-            while (contador < c.saltoPagina) {
-                ++contador;
-                LinhaNotaPapel l;
-                if (contador == c.linhaTransporte) {
-                    l.TOTAL = QStringLiteral("TRANSPORTAR");
-                    l.TEXTO1 = l.TEXTO2 = l.TEXTO3 = l.TEXTO4 = kMarcas;
-                } else if (contador == c.linhaSubtotal) {
-                    l.TEXTO1 = l.TEXTO2 = l.TEXTO3 = l.TEXTO4 = l.TEXTO6 = kMarcas;
-                }
-                linhas.push_back(l);
-            }
-            LinhaNotaPapel transportado;
-            transportado.PRODUTO = QStringLiteral("*** T R A N S P O R T A D O ***");
-            linhas.push_back(transportado);
-            linhas.push_back(linhaItem(i));
-            contador = 2;
-        } else {
-            linhas.push_back(linhaItem(i));
-        }
-        ++contador;
-    }
+    std::vector<fiscal::ItemPaginado> paginados;
+    for (const ItemNotaImpresso& i : itens)
+        paginados.push_back({linhaItem(i), {}});
     // the discount row takes no place of the counter: the last form has one row more
+    std::optional<LinhaNotaPapel> descontoLinha;
     if (desconto > Moeda()) {
         LinhaNotaPapel l;
         l.PRODUTO = QStringLiteral("D E S C O N T O ");
         l.TOTAL = platform::formatarMascara(desconto.toDouble(), kMascaraValor);
-        linhas.push_back(l);
+        descontoLinha = l;
     }
-    for (; contador < c.itensPagina; ++contador)
-        linhas.push_back({});
-    return linhas;
+    return fiscal::paginarLinhasNota(paginados, c, descontoLinha);
 }
-
-namespace {
-
-const char* const kColunasLinha[] = {"CODPRODUTO", "PRODUTO", "CF", "STR", "UN", "QTDE", "UNITARIO", "TOTAL",
-                                     "ICMS", "IPI", "TEXTO1", "TEXTO2", "TEXTO3", "TEXTO4", "TEXTO6"};
-
-QString* campo(LinhaNotaPapel& l, int k) {
-    QString* campos[] = {&l.CODPRODUTO, &l.PRODUTO, &l.CF, &l.STR, &l.UN, &l.QTDE, &l.UNITARIO, &l.TOTAL,
-                         &l.ICMS, &l.IPI, &l.TEXTO1, &l.TEXTO2, &l.TEXTO3, &l.TEXTO4, &l.TEXTO6};
-    return campos[k];
-}
-constexpr int kNumColunasLinha = 15;
-
-// A report database made before the table: it is scratch, so it gets the table
-// on first use.
-void garantirCl00004(db::Conexao& conexaoLocal) {
-    {
-        db::Consulta q(conexaoLocal,
-                       QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'CL00004'"));
-        if (q.proxima())
-            return;
-    }
-    db::Transacao t(conexaoLocal);
-    db::Consulta(t, QStringLiteral(
-                        "CREATE GLOBAL TEMPORARY TABLE CL00004 (CODPRODUTO VARCHAR(6), PRODUTO VARCHAR(60), "
-                        "CF VARCHAR(20), STR VARCHAR(20), UN VARCHAR(15), QTDE VARCHAR(15), UNITARIO VARCHAR(15), "
-                        "TOTAL VARCHAR(15), ICMS VARCHAR(15), IPI VARCHAR(15), IPI_ALIQUOTA VARCHAR(15), "
-                        "TEXTO1 VARCHAR(20), TEXTO2 VARCHAR(20), TEXTO3 VARCHAR(20), TEXTO4 VARCHAR(20), "
-                        "TEXTO6 VARCHAR(20), TEXTO7 VARCHAR(20), TEXTO8 VARCHAR(20), TEXTO9 VARCHAR(20), "
-                        "TEXTO10 VARCHAR(20), CLASSIFICACAO_FISCAL VARCHAR(20), PESO_BRUTO DOUBLE PRECISION) "
-                        "ON COMMIT PRESERVE ROWS"))
-        .executar();
-    t.confirmar();
-}
-
-}  // namespace
 
 void BAPOIOClick(db::Conexao& conexao, db::Conexao& conexaoLocal, const QString& codigoNota,
                  const ConfigNotaPapel& config) {
@@ -175,189 +77,16 @@ void BAPOIOClick(db::Conexao& conexao, db::Conexao& conexaoLocal, const QString&
                              q.moeda(QStringLiteral("UNITARIO")), q.moeda(QStringLiteral("TOTAL")),
                              q.real(QStringLiteral("ICMS")), q.real(QStringLiteral("IPI"))});
     }
-    const std::vector<LinhaNotaPapel> linhas = montarLinhasNota(itens, desconto, config);
-    garantirCl00004(conexaoLocal);
-    // the rows are this connection's own (a temporary table), so emptying it
-    // touches no other workstation's print
-    db::Consulta(conexaoLocal, QStringLiteral("delete from cl00004")).executar();
-    QStringList colunas, marcadores;
-    for (const char* c : kColunasLinha) {
-        colunas << QString::fromLatin1(c);
-        marcadores << QStringLiteral(":") + QString::fromLatin1(c).toLower();
-    }
-    db::Consulta& ins = conexaoLocal.preparada(QStringLiteral("insert into cl00004 (%1, TEXTO10) values (%2, :texto10)")
-                                                   .arg(colunas.join(QStringLiteral(", ")),
-                                                        marcadores.join(QStringLiteral(", "))));
-    for (size_t n = 0; n < linhas.size(); ++n) {
-        LinhaNotaPapel l = linhas[n];
-        for (int k = 0; k < kNumColunasLinha; ++k)
-            ins.param(k, *campo(l, k));
-        ins.param(kNumColunasLinha, core::zerarcodigo(QString::number(n + 1), 6));
-        ins.executar();
-    }
-    conexaoLocal.confirmar();
+    fiscal::gravarLinhasNota(conexaoLocal, montarLinhasNota(itens, desconto, config));
 }
-
-std::vector<LinhaNotaPapel> lerLinhasNota(db::Conexao& conexaoLocal) {
-    QStringList colunas;
-    for (const char* c : kColunasLinha)
-        colunas << QString::fromLatin1(c);
-    db::Consulta q(conexaoLocal,
-                   QStringLiteral("select %1 from cl00004 order by TEXTO10").arg(colunas.join(QStringLiteral(", "))));
-    std::vector<LinhaNotaPapel> r;
-    while (q.proxima()) {
-        LinhaNotaPapel l;
-        for (int k = 0; k < kNumColunasLinha; ++k)
-            *campo(l, k) = q.texto(QString::fromLatin1(kColunasLinha[k]));
-        r.push_back(l);
-    }
-    return r;
-}
-
-namespace {
-
-// A row of a table, column by column.
-QVariantMap lerRegistro(db::Conexao& conexao, const QString& sql, const QString& codigo) {
-    db::Consulta q(conexao, sql);
-    q.param(QStringLiteral("codigo"), codigo);
-    QVariantMap r;
-    if (q.proxima())
-        for (int i = 0; i < q.colunas(); ++i)
-            r.insert(q.nomeColuna(i), q.valor(i));
-    return r;
-}
-
-QString texto(const QVariantMap& r, const char* coluna) { return r.value(QString::fromLatin1(coluna)).toString(); }
-
-QString dataTexto(const QVariantMap& r, const char* coluna) {
-    const QVariant v = r.value(QString::fromLatin1(coluna));
-    if (v.isNull() || !v.isValid())
-        return {};
-    return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QString numeroTexto(const QVariantMap& r, const char* coluna) {
-    const QVariant v = r.value(QString::fromLatin1(coluna));
-    return v.isNull() || !v.isValid() ? QString() : numeroSimples(v.toDouble());
-}
-
-QString valorTexto(const QVariantMap& r, const char* coluna) {
-    const QVariant v = r.value(QString::fromLatin1(coluna));
-    return v.isNull() || !v.isValid() ? QString() : valor(Moeda::deDouble(v.toDouble()));
-}
-
-}  // namespace
 
 QByteArray montarDocumentoNota(db::Conexao& conexao, const QString& codigoNota, const std::vector<LinhaNotaPapel>& linhas,
                                int colunaMarca, bool superSimples, const QTime& hora) {
-    const QVariantMap nota = lerRegistro(
-        conexao,
-        QStringLiteral("select n.*, f.NATUREZA as NATUREZA_CFOP from c000061 n left join c000030 f on f.CFOP = n.CFOP "
-                       "where n.CODIGO = :codigo"),
-        codigoNota);
-    if (nota.isEmpty())
-        throw core::Erro(QStringLiteral("Nota fiscal não encontrada!"));
-    const QVariantMap cliente = lerRegistro(
-        conexao,
-        QStringLiteral("select NOME, CPF, ENDERECO, BAIRRO, CEP, CIDADE, TELEFONE1, TELEFONE2, UF, RG from c000007 "
-                       "where CODIGO = :codigo"),
-        texto(nota, "CODCLIENTE"));
-    const QVariantMap transp = lerRegistro(
-        conexao, QStringLiteral("select NOME, CPF, ENDERECO, CIDADE, UF, RG from c000010 where CODIGO = :codigo"),
-        texto(nota, "CODTRANSPORTADOR"));
-
-    QByteArray b;
-    auto linha = [&b](const QString& t = {}) {
-        b += core::paraWindows1252(t);
-        b += "\r\n";
-    };
-    auto vazias = [&](int n) {
-        for (int k = 0; k < n; ++k)
-            linha();
-    };
-    auto numero = [&] {
-        b += QByteArray(125, ' ') + "\x12\x1bG\x14";
-        b += core::paraWindows1252(core::texto_justifica(texto(nota, "NUMERO"), 6, QStringLiteral("0"),
-                                                         QStringLiteral("E")));
-        b += "\x0f\x1bH\x14\r\n";
-    };
-    // ESC 3 takes the line end's CR as its parameter: 13 units between lines
-    b += "\x1b"
-         "3\r\n";
-    b += "\x0f\x1bH\x14\r\n";
-    linha();
-    numero();
-    linha(QString(colunaMarca - 1, QLatin1Char(' ')) + QLatin1Char('X'));
-    vazias(12);
-    linha(J(texto(nota, "NATUREZA_CFOP"), 41) + u' ' + J(texto(nota, "CFOP"), 6));
-    vazias(8);
-    const QString data = dataTexto(nota, "DATA");
-    linha(J(texto(cliente, "NOME"), 90) + u' ' + J(texto(cliente, "CPF"), 32) + u' ' + J(data, 10));
-    vazias(5);
-    linha(J(texto(cliente, "ENDERECO"), 68) + u' ' + J(texto(cliente, "BAIRRO"), 24) + u' ' +
-          J(texto(cliente, "CEP"), 29) + u' ' + J(data, 10));
-    vazias(4);
-    linha(J(texto(cliente, "CIDADE"), 50) + u' ' +
-          J(texto(cliente, "TELEFONE1") + QStringLiteral("  ") + texto(cliente, "TELEFONE2"), 27) + u' ' +
-          J(texto(cliente, "UF"), 6) + u' ' + J(texto(cliente, "RG"), 38) + u' ' +
-          J(hora.toString(QStringLiteral("hh:mm:ss")), 10));
-    vazias(5);
-    auto faturamento = [&](int a, int c) {
-        auto col = [](const char* base, int n) { return QStringLiteral("%1%2").arg(QLatin1String(base)).arg(n); };
-        auto t = [&](const char* base, int n) { return nota.value(col(base, n)); };
-        auto val = [&](int n) {
-            const QVariant v = t("FATURAMENTO_VALOR", n);
-            return v.isNull() ? QString() : valor(Moeda::deDouble(v.toDouble()));
-        };
-        auto dt = [&](int n) {
-            const QVariant v = t("FATURAMENTO_DATA", n);
-            return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        };
-        linha(J(t("FATURAMENTO_NUMERO", a).toString(), 31) + u' ' + J(val(a), 15, "E") + QString(5, u' ') +
-              J(dt(a), 17) + u' ' + J(t("FATURAMENTO_NUMERO", c).toString(), 31) + u' ' + J(val(c), 16, "E") +
-              QString(5, u' ') + J(dt(c), 10));
-    };
-    faturamento(1, 2);
-    linha();
-    faturamento(3, 4);
-    vazias(2);
-    for (const LinhaNotaPapel& l : linhas) {
-        linha(J(l.CODPRODUTO, 9) + u' ' + J(l.PRODUTO, 59) + u' ' + J(l.CF, 0) + u' ' + J(l.STR, 5) + u' ' +
-              J(l.UN, 3) + u' ' + J(l.QTDE, 9, "E") + u' ' + J(l.UNITARIO, 13, "E") + u' ' + J(l.TOTAL, 18, "E") +
-              u' ' + J(l.ICMS, 4, "E") + u' ' + J(l.IPI, 3, "E"));
-        linha();
-    }
-    // a Super Simples store prints no ICMS amounts
-    auto imposto = [&](const char* coluna, int largura) {
-        return J(superSimples ? QString() : valorTexto(nota, coluna), largura, "E");
-    };
-    linha(imposto("BASE_CALCULO", 24) + u' ' + imposto("VALOR_ICMS", 25) + u' ' + imposto("BASE_SUB", 25) + u' ' +
-          imposto("ICMS_SUB", 25) + u' ' + J(valorTexto(nota, "VALOR_PRODUTOS"), 25, "E") + u' ');
-    vazias(4);
-    linha(J(valorTexto(nota, "FRETE"), 24, "E") + u' ' + J(valorTexto(nota, "SEGURO"), 25, "E") + u' ' +
-          J(valorTexto(nota, "OUTRAS_DESPESAS"), 25, "E") + u' ' + J(valorTexto(nota, "VALOR_TOTAL_IPI"), 25, "E") +
-          u' ' + J(valorTexto(nota, "TOTAL_NOTA"), 25, "E") + u' ');
-    vazias(9);
-    linha(J(texto(transp, "NOME"), 74) + u' ' + J(texto(nota, "FRETE_CONTA"), 4) + u' ' + J(texto(nota, "PLACA"), 18) +
-          u' ' + J(texto(nota, "PLACA_UF"), 8) + u' ' + J(texto(transp, "CPF"), 25));
-    vazias(4);
-    linha(J(texto(transp, "ENDERECO"), 59) + u' ' + J(texto(transp, "CIDADE"), 37) + u' ' + J(texto(transp, "UF"), 15) +
-          u' ' + J(texto(transp, "RG"), 25));
-    vazias(4);
-    linha(J(numeroTexto(nota, "VOL_QTDE"), 22) + u' ' + J(texto(nota, "VOL_ESPECIE"), 25) + u' ' +
-          J(texto(nota, "VOL_MARCA"), 20) + u' ' + J(texto(nota, "VOL_NUMERO"), 25) + u' ' +
-          J(numeroTexto(nota, "PESO_BRUTO"), 20) + u' ' + J(numeroTexto(nota, "PESO_LIQUIDO"), 20));
-    vazias(8);
-    for (const char* inf : {"INF1", "INF2", "INF3", "INF4", "INF5"}) {
-        linha(J(texto(nota, inf), 80));
-        linha();
-    }
-    vazias(16);
-    numero();
-    b += "\x1b"
-         "2\r\n";
-    vazias(14);
-    return b;
+    fiscal::OpcoesDocumentoNota o;
+    o.colunaMarca = colunaMarca;
+    o.semValoresIcms = superSimples;
+    o.hora = hora.toString(QStringLiteral("hh:mm:ss"));
+    return fiscal::montarDocumentoNota(conexao, codigoNota, linhas, o);
 }
 
 void imprimirNotaPapel(db::Conexao& conexao, db::Conexao& conexaoLocal, const QString& codigoNota,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/erro.h"
+#include "fiscal/impressao_nota.h"
 #include "db/conexao.h"
 #include "moeda/moeda.h"
 
@@ -21,23 +22,15 @@ namespace vendas {
 
 // ---- the print lines (cl00004) ----
 
-// The settings row's form layout, all counted in cl00004 rows.
-struct ConfigNotaPapel {
-    int itensPagina = 0;      // NF_ITENS_PAGINA: the counter at which a form's item area is full
-    int saltoPagina = 0;      // NF_SALTO_PAGINA: where the skip between two forms ends
-    int linhaTransporte = 0;  // NF_LINHA_TRANSPORTE
-    int linhaSubtotal = 0;    // NF_LINHA_SUBTOTAL
-};
-ConfigNotaPapel lerConfigNotaPapel(db::Conexao& conexao);
-// A skip that ends before the form is full would never end: such settings are
-// refused before anything is built. The refusal's text, or nothing.
-std::optional<QString> conferirConfigNotaPapel(const ConfigNotaPapel& config);
-
-// One cl00004 row, as text.
-struct LinhaNotaPapel {
-    QString CODPRODUTO, PRODUTO, CF, STR, UN, QTDE, UNITARIO, TOTAL, ICMS, IPI;
-    QString TEXTO1, TEXTO2, TEXTO3, TEXTO4, TEXTO6;
-};
+// The form's layout, its print lines with their page carry and its document
+// are fiscal's, shared with the output invoice and the export memorandum.
+using fiscal::ConfigNotaPapel;
+using fiscal::conferirConfigNotaPapel;
+using fiscal::kColunaMarcaEntrada;
+using fiscal::kColunaMarcaSaida;
+using fiscal::lerConfigNotaPapel;
+using fiscal::lerLinhasNota;
+using fiscal::LinhaNotaPapel;
 
 // An invoice item as the form prints it (description and unit from the product).
 struct ItemNotaImpresso {
@@ -59,13 +52,7 @@ std::vector<LinhaNotaPapel> montarLinhasNota(const std::vector<ItemNotaImpresso>
 void BAPOIOClick(db::Conexao& conexao, db::Conexao& conexaoLocal, const QString& codigoNota,
                  const ConfigNotaPapel& config);
 
-// The rows of this connection's cl00004 in print order.
-std::vector<LinhaNotaPapel> lerLinhasNota(db::Conexao& conexaoLocal);
-
 // ---- the document ----
-
-inline constexpr int kColunaMarcaEntrada = 99;
-inline constexpr int kColunaMarcaSaida = 84;
 
 // The printed form of the invoice `codigoNota` (header, client and carrier
 // read from the main connection) over `linhas`. `superSimples`: the four tax

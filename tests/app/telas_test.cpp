@@ -27,6 +27,8 @@
 #include "fiscal/item_nota.h"
 #include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_menu.h"
+#include "fiscal/ui/notafiscal_impressao.h"
+#include "fiscal/ui/lista_notasaida.h"
 #include "fiscal/ui/correcao.h"
 #include "fiscal/ui/inutiliza_numeracao.h"
 #include "app/faixa.h"
@@ -501,6 +503,10 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              }
              return tela<fiscal::Tfrmnotafiscal>(n, fiscal::kNotaNova);
          }},
+        {"Tfrmnotafiscal_impressao", [] {
+             return tela<fiscal::Tfrmnotafiscal_impressao>(fiscal::ImpressaoNota(), fiscal::FormatoItensNota());
+         }},
+        {"Tfrmlista_notasaida", [] { return tela<fiscal::Tfrmlista_notasaida>(); }},
         {"Tfrmimporta_nfe", [] {
              // a supplier's note on screen, the state the user reviews
              db::Conexao& c = core::frmmodulo().Conexao;

@@ -6,10 +6,14 @@
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/nfe_configuracao.h"
+#include "fiscal/ui/lista_notasaida.h"
+#include "fiscal/ui/notafiscal.h"
+#include "fiscal/ui/notafiscal_impressao.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/janela_modal.h"
 
 #include <QApplication>
 #include <QAction>
@@ -52,6 +56,7 @@ protected:
         m->Conexao.abrir(banco.parametros());
         m->econexao2.abrir(banco.parametros());
         m->conn.abrir(banco.parametros());
+        m->ConexaoLocal.abrir(banco.parametros());
         core::definirModulo(std::move(m));
         semear();
     }
@@ -270,15 +275,38 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
     dialogos->chamadas.clear();
     int comandos = 0;
     linha(*t, QStringLiteral("000102"));
-    for (QPushButton* b : {t->bimprimir, t->brelatorio}) {
-        b->click();
-        ++comandos;
-    }
     for (QAction* a : {t->aExportar, t->aMemorando}) {
         a->trigger();
         ++comandos;
     }
     EXPECT_EQ(mensagens(), QStringList(comandos, QStringLiteral("Atenção: Função não disponível nesta versão.")));
+}
+
+// "F7 | Imprimir" opens the current invoice in print mode, which shows the
+// print choice at once; "F8 | Relatórios" opens the list report.
+TEST_F(ListaNotas, ImprimirERelatorios) {
+    auto t = abrir();
+    linha(*t, QStringLiteral("000101"));
+    QString impressa;
+    bool gravarLigado = true;
+    teste::quandoAbrir<fiscal::Tfrmnotafiscal_impressao>([&](fiscal::Tfrmnotafiscal_impressao* d) {
+        auto* tela = qobject_cast<fiscal::Tfrmnotafiscal*>(d->parentWidget());
+        impressa = tela ? tela->ENUMERO->text() : QString();
+        gravarLigado = !tela || tela->bgravar->isEnabled();
+        d->reject();
+        QTimer::singleShot(0, tela, [tela] { tela->reject(); });
+    });
+    t->bimprimir->click();
+    EXPECT_EQ(impressa, QStringLiteral("000101"));
+    EXPECT_FALSE(gravarLigado);
+    QString relatorio;
+    teste::quandoAbrir<fiscal::Tfrmlista_notasaida>([&](fiscal::Tfrmlista_notasaida* r) {
+        relatorio = r->windowTitle();
+        r->reject();
+    });
+    t->brelatorio->click();
+    EXPECT_EQ(relatorio, QStringLiteral("EMISSÃO DE NOTAS FISCAIS | Relatórios"));
+    EXPECT_TRUE(mensagens().isEmpty());
 }
 
 TEST_F(ListaNotas, ExcluirEZerarComLiberacao) {

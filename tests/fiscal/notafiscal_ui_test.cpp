@@ -7,11 +7,13 @@
 #include "fiscal/leitura_nota.h"
 #include "fiscal/regras_notafiscal.h"
 #include "fiscal/ui/notafiscal.h"
+#include "fiscal/ui/notafiscal_impressao.h"
 #include "fiscal/ui/notafiscal_item.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 #include "support/janela_modal.h"
+#include "vendas/arquivos_impressao.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -337,6 +340,58 @@ TEST_F(NotaFiscalTela, IncluiGravaAlteraERemoveItem) {
     EXPECT_EQ(linhas(QStringLiteral("select NUMERO, TOTAL_NOTA, ITENS from c000061 where CODIGO = '%1'").arg(codigo)),
               QStringLiteral("000041|20|1"));
     EXPECT_EQ(linhas(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")), QStringLiteral("42"));
+}
+
+// Saved without items, the invoice prints on the form whatever the NF-e
+// switch says: the print choice opens on the stored invoice.
+TEST_F(NotaFiscalTela, GravadaSemItensImprimeNoFormulario) {
+    core::frmmodulo().ConexaoLocal.abrir(banco.parametros());
+    Tfrmnotafiscal t(nova(), fiscal::kNotaNova);
+    ativar(t);
+    digitar(t.ecliente, QStringLiteral("5"));
+    digitar(t.ecfop, QStringLiteral("5102"));
+    dialogos->respostas = {true};
+    QString aviso;
+    teste::quandoAbrir<fiscal::Tfrmnotafiscal_impressao>([&](fiscal::Tfrmnotafiscal_impressao* d) {
+        aviso = d->windowTitle();
+        d->reject();
+    });
+    QTest::keyClick(&t, Qt::Key_F2);
+    EXPECT_TRUE(t.gravou());
+    EXPECT_EQ(aviso, QStringLiteral(" Aviso de Impressão"));
+    EXPECT_EQ(mensagens(),
+              QStringList{"Atenção: Não há nenhum Produto lançado para esta Nota ou a Nota é de Correção! Continua?"});
+}
+
+// A workstation without NF-e prints the invoice it saved on the form: the
+// settings' model 02 to the settings' target, with the item just entered.
+TEST_F(NotaFiscalTela, SemNFeGravadaImprimeNoFormulario) {
+    QTemporaryDir pasta;
+    const QString porta = pasta.filePath(QStringLiteral("nota.prn"));
+    core::frmmodulo().ConexaoLocal.abrir(banco.parametros());
+    core::frmmodulo().config.vusa_nfe = QStringLiteral("0");
+    executar(QStringLiteral("update c000001 set NF_ITENS_PAGINA = 20, NF_SALTO_PAGINA = 40, NF_LINHA_TRANSPORTE = 22, "
+                            "NF_LINHA_SUBTOTAL = 30, NF_TIPO = 1, NF_IMPRESSORA = '%1'")
+                 .arg(porta)
+                 .toUtf8()
+                 .constData());
+    Tfrmnotafiscal t(nova(), fiscal::kNotaNova);
+    ativar(t);
+    digitar(t.ecliente, QStringLiteral("5"));
+    digitar(t.ecfop, QStringLiteral("5102"));
+    itemPorCodigo(QStringLiteral("000123"), QStringLiteral("3"));
+    QTest::keyClick(&t, Qt::Key_F5);
+    pagarEmDinheiro();
+    // the payment and the posting come first: a long wait for the print choice
+    teste::quandoAbrir<fiscal::Tfrmnotafiscal_impressao>(
+        [](fiscal::Tfrmnotafiscal_impressao* d) { d->bgravar->click(); }, 3000);
+    QTest::keyClick(&t, Qt::Key_F2);
+    EXPECT_TRUE(t.gravou());
+    const QList<QByteArray> l = teste::linhasImpressao(teste::lerBytes(porta));
+    ASSERT_EQ(l.size(), 48 + 2 * 19 + 76);
+    EXPECT_EQ(l[48].mid(10, 12), QByteArray("ARROZ TIPO 1"));
+    EXPECT_EQ(l[48].mid(81, 9).trimmed(), QByteArray("3,000"));
+    EXPECT_TRUE(mensagens().isEmpty());
 }
 
 // The save's required fields in order, and the cancel writing nothing.

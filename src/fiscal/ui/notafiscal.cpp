@@ -9,6 +9,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/indisponivel.h"
+#include "fiscal/ui/notafiscal_impressao.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
@@ -45,6 +46,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -655,12 +657,15 @@ void Tfrmnotafiscal::showEvent(QShowEvent* e) {
         if (!novo_) {
             const auto sit = situacaoNota(m.Conexao, nota_.codigo);
             // a cancelled invoice is only looked at: saving it would make it active again
-            somenteLeitura_ = sit && *sit != 1;
-            lsit->setText(somenteLeitura_ ? QStringLiteral("CANCELADA") : QStringLiteral("ATIVA"));
+            const bool cancelada = sit && *sit != 1;
+            // print mode shows the invoice as it is stored
+            somenteLeitura_ = cancelada || vopcao_nfs == kNotaImpressao;
+            lsit->setText(cancelada ? QStringLiteral("CANCELADA") : QStringLiteral("ATIVA"));
         } else {
             lsit->setText(QStringLiteral("ATIVA"));
         }
-        lsit->setStyleSheet(somenteLeitura_ ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
+        lsit->setStyleSheet(lsit->text() == QLatin1String("CANCELADA") ? QStringLiteral("color: red")
+                                                                        : QStringLiteral("color: blue"));
         if (const auto loja = lerLojaTela(m.Conexao, nota_.codfilial)) {
             Edit3->setText(loja->uf);
             lfilial->setText(loja->nome);
@@ -701,6 +706,8 @@ void Tfrmnotafiscal::showEvent(QShowEvent* e) {
         for (QLineEdit* e : {efilial, ENUMERO, eserie, edata_cadastro})
             e->setReadOnly(true);
     efilial->setFocus();
+    if (vopcao_nfs == kNotaImpressao)
+        QTimer::singleShot(0, this, [this] { imprimirNotaFiscal(this, nota_.codigo); });
 }
 
 void Tfrmnotafiscal::mostrarValor(QLineEdit* campo, Moeda v) {
@@ -1528,6 +1535,9 @@ void Tfrmnotafiscal::Gravar() {
     if (r.receberMantido)
         core::dialogos().aviso(QStringLiteral("Aviso"), QString::fromUtf8(kReceberPago));
     tab_principal->setCurrentIndex(0);
+    // a workstation without NF-e prints the pre-printed form; an invoice saved without items always
+    if (nota_.itens.empty() || m.config.vusa_nfe != QLatin1String("1"))
+        imprimirNotaFiscal(this, nota_.codigo);
     if (nota_.gerarDuplicata && !nota_.duplicatas.empty())
         imprimirDuplicatasNota(m.Conexao, nota_, nota_.codcliente);
     bimportar_cupom->setVisible(false);

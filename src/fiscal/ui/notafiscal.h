@@ -26,7 +26,7 @@ class QTableWidget;
 namespace fiscal {
 
 // How the list opens the screen (its vopcao_nfs).
-enum ModoNotaFiscal { kNotaAberta = 0, kNotaNova = 1, kNotaAlterada = 2 };
+enum ModoNotaFiscal { kNotaAberta = 0, kNotaNova = 1, kNotaAlterada = 2, kNotaImpressao = 3 };
 
 class Tfrmnotafiscal : public QDialog {
     Q_OBJECT

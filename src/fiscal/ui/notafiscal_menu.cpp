@@ -4,6 +4,7 @@
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
+#include "fiscal/ui/lista_notasaida.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
@@ -313,8 +314,8 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     const auto indisponivel = [] { core::funcaoIndisponivel(); };
     connect(bincluir, &QPushButton::clicked, this, &Tfrmnotafiscal_menu::Incluir);
     connect(bcancelar, &QPushButton::clicked, this, [this] { cancelarNotaDaLista(*this); });
-    connect(bimprimir, &QPushButton::clicked, this, indisponivel);
-    connect(brelatorio, &QPushButton::clicked, this, indisponivel);
+    connect(bimprimir, &QPushButton::clicked, this, &Tfrmnotafiscal_menu::Imprimir);
+    connect(brelatorio, &QPushButton::clicked, this, &Tfrmnotafiscal_menu::Relatorios);
     connect(bintegracao, &QPushButton::clicked, this, indisponivel);
     connect(btransmitir, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Transmitir);
     connect(benviar, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Enviar);
@@ -331,8 +332,8 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(aMemorando, &QAction::triggered, this, indisponivel);
     connect(Incluir2, &QAction::triggered, this, &Tfrmnotafiscal_menu::Incluir);
     connect(Cancelar1, &QAction::triggered, this, [this] { cancelarNotaDaLista(*this); });
-    connect(Imprimir1, &QAction::triggered, this, indisponivel);
-    connect(Relatrios2, &QAction::triggered, this, indisponivel);
+    connect(Imprimir1, &QAction::triggered, this, &Tfrmnotafiscal_menu::Imprimir);
+    connect(Relatrios2, &QAction::triggered, this, &Tfrmnotafiscal_menu::Relatorios);
     connect(aModelos, &QAction::triggered, this, [this] { Tfrmmodelo_fiscal(this).exec(); });
     connect(aCfop, &QAction::triggered, this, [this] { Tfrmcfop(this).exec(); });
     connect(aCst, &QAction::triggered, this, [this] { Tfrmcst(this).exec(); });
@@ -532,6 +533,13 @@ void Tfrmnotafiscal_menu::Abrir() {
     abrirNotaFiscal(this, n->codigo, kNotaAberta);
     Filtrar();
 }
+
+void Tfrmnotafiscal_menu::Imprimir() {
+    if (const NotaSaidaListada* n = notaAtual())
+        abrirNotaFiscal(this, n->codigo, kNotaImpressao);
+}
+
+void Tfrmnotafiscal_menu::Relatorios() { Tfrmlista_notasaida(this).exec(); }
 
 namespace {
 

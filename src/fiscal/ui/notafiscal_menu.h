@@ -80,6 +80,9 @@ public:
     void Incluir();
     void Alterar();
     void Abrir();
+    // "F7 | Imprimir": the invoice screen in print mode; "F8 | Relatórios": the list report.
+    void Imprimir();
+    void Relatorios();
     // "Del | Excluir" and "Zerar Nota Fiscal Cancelada": their checks and releases, then one posting each.
     void Excluir();
     void Zerar();
