@@ -249,7 +249,8 @@ QString valorTexto(const QVariantMap& r, const char* coluna) {
 }  // namespace
 
 QByteArray montarDocumentoNota(db::Conexao& conexao, const QString& codigoNota, const std::vector<LinhaNotaPapel>& linhas,
-                               int colunaMarca, bool superSimples, const QTime& hora) {
+                               int colunaMarca, bool superSimples, const QTime& hora,
+                               const QString& codigoDestinatario) {
     const QVariantMap nota = lerRegistro(
         conexao,
         QStringLiteral("select n.*, f.NATUREZA as NATUREZA_CFOP from c000061 n left join c000030 f on f.CFOP = n.CFOP "
@@ -261,7 +262,7 @@ QByteArray montarDocumentoNota(db::Conexao& conexao, const QString& codigoNota, 
         conexao,
         QStringLiteral("select NOME, CPF, ENDERECO, BAIRRO, CEP, CIDADE, TELEFONE1, TELEFONE2, UF, RG from c000007 "
                        "where CODIGO = :codigo"),
-        texto(nota, "CODCLIENTE"));
+        codigoDestinatario.isEmpty() ? texto(nota, "CODCLIENTE") : codigoDestinatario);
     const QVariantMap transp = lerRegistro(
         conexao, QStringLiteral("select NOME, CPF, ENDERECO, CIDADE, UF, RG from c000010 where CODIGO = :codigo"),
         texto(nota, "CODTRANSPORTADOR"));

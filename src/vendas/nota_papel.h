@@ -70,8 +70,11 @@ inline constexpr int kColunaMarcaSaida = 84;
 // The printed form of the invoice `codigoNota` (header, client and carrier
 // read from the main connection) over `linhas`. `superSimples`: the four tax
 // amounts print blank. `hora`: the time printed on the client's line.
+// `codigoDestinatario`: the client printed as recipient instead of the
+// invoice's own (an export memorandum prints its sender there).
 QByteArray montarDocumentoNota(db::Conexao& conexao, const QString& codigoNota, const std::vector<LinhaNotaPapel>& linhas,
-                               int colunaMarca, bool superSimples, const QTime& hora);
+                               int colunaMarca, bool superSimples, const QTime& hora,
+                               const QString& codigoDestinatario = {});
 
 // Builds the rows and prints the invoice to `porta` (platform::imprimirBruto:
 // a target that cannot be opened raises platform::ErroImpressora).

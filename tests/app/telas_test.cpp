@@ -27,6 +27,9 @@
 #include "fiscal/item_nota.h"
 #include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_menu.h"
+#include "fiscal/ui/memorando.h"
+#include "fiscal/ui/memorando_impressao.h"
+#include "fiscal/ui/memorando_menu.h"
 #include "fiscal/ui/correcao.h"
 #include "fiscal/ui/inutiliza_numeracao.h"
 #include "app/faixa.h"
@@ -468,6 +471,14 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
         {"Tfrmnotafiscal_menu", [] { return tela<fiscal::Tfrmnotafiscal_menu>(); }},
         {"TfrmNFE_legenda", [] { return tela<fiscal::TfrmNFE_legenda>(); }},
+        {"Tfrmmemorando_menu", [] { return tela<fiscal::Tfrmmemorando_menu>(); }},
+        {"Tfrmmemorando", [] {
+             return std::unique_ptr<QWidget>(
+                 std::make_unique<fiscal::Tfrmmemorando>(1, std::vector<fiscal::Memorando>{}, std::nullopt));
+         }},
+        {"Tfrmmemorando_impressao", [] {
+             return std::unique_ptr<QWidget>(std::make_unique<fiscal::Tfrmmemorando_impressao>(fiscal::ImpressaoMemorando{}));
+         }},
         {"TfrmStatus", [] {
              auto t = std::make_unique<fiscal::TfrmStatus>();
              t->setAttribute(Qt::WA_DeleteOnClose, false);
