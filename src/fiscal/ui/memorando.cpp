@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace fiscal {
 
 namespace {
@@ -95,6 +97,20 @@ void mostrarErroBanco(const std::exception& e) {
                                                           : QString::fromUtf8(e.what()));
 }
 
+// Reads through the main connection and leaves its transaction as it was; a
+// failure is shown and answers false.
+bool lendo(const std::function<void()>& ler) {
+    try {
+        ler();
+        conexao().desfazer();
+        return true;
+    } catch (const std::exception& e) {
+        conexao().desfazer();
+        mostrarErroBanco(e);
+        return false;
+    }
+}
+
 }  // namespace
 
 Tfrmmemorando::Tfrmmemorando(int vopcao, const std::vector<Memorando>& lista_memorandos,
@@ -150,6 +166,14 @@ Tfrmmemorando::Tfrmmemorando(int vopcao, const std::vector<Memorando>& lista_mem
     auto rotulado = [](const QString& t) { return new QLabel(t); };
     for (QLineEdit* e : {ememorando, enotafiscal_saida, codfornecedor, enotafiscal_entrada, codtransportador})
         e->setFixedWidth(80);
+    for (QLineEdit* e : {edata, edespacho_data, eregistro_data, eembarque_data, econhecimento_data, edata_nota})
+        e->setFixedWidth(100);
+    for (QLineEdit* e : {emodelo, eserie, econhecimento_modelo, econhecimento_serie})
+        e->setFixedWidth(100);
+    for (QLineEdit* e : {edespacho, eregistro, eembarque})
+        e->setFixedWidth(200);
+    for (QComboBox* c : {cestado, cpais, cpais_transportador})
+        c->setMinimumWidth(200);
     efornecedor->setMinimumWidth(320);
     etransportador->setMinimumWidth(320);
     linha(QStringLiteral("Memorando:"), {ememorando, rotulado(QStringLiteral("Data:")), edata,
@@ -235,7 +259,7 @@ Tfrmmemorando::Tfrmmemorando(int vopcao, const std::vector<Memorando>& lista_mem
         w->installEventFilter(this);
     gdocumentos->installEventFilter(this);
 
-    try {
+    lendo([&] {
         if (vopcao_ == 2 && atual_) {
             preencher(*atual_);
         } else {
@@ -243,11 +267,7 @@ Tfrmmemorando::Tfrmmemorando(int vopcao, const std::vector<Memorando>& lista_mem
             core::mostrarData(edata, QDate::currentDate());
             esituacao->setText(QStringLiteral("1"));
         }
-        conexao().desfazer();
-    } catch (const std::exception& e) {
-        conexao().desfazer();
-        mostrarErroBanco(e);
-    }
+    });
     resize(980, 640);
 }
 
@@ -327,14 +347,8 @@ void Tfrmmemorando::sairNotaSaida() {
     }
     enotafiscal_saida->setText(core::zerarcodigo(numero, 6));
     std::optional<NotaExportacao> nota;
-    try {
-        nota = lerNotaExportacao(conexao(), enotafiscal_saida->text());
-        conexao().desfazer();
-    } catch (const std::exception& e) {
-        conexao().desfazer();
-        mostrarErroBanco(e);
+    if (!lendo([&] { nota = lerNotaExportacao(conexao(), enotafiscal_saida->text()); }))
         return;
-    }
     if (!nota) {
         core::dialogos().aviso(kTitulo, QStringLiteral("Nota Fiscal de Saída Não Encontrada, Verifique!"));
         enotafiscal_saida->clear();
@@ -354,13 +368,7 @@ void Tfrmmemorando::sairNotaSaida() {
     emodelo->setText(nota->MODELO_NF);
     eserie->setText(nota->SERIE_NF);
     edata_nota->setText(core::textoDataCampo(nota->DATA));
-    try {
-        mostrarProdutos(nota->CODIGO);
-        conexao().desfazer();
-    } catch (const std::exception& e) {
-        conexao().desfazer();
-        mostrarErroBanco(e);
-    }
+    lendo([&] { mostrarProdutos(nota->CODIGO); });
     codfornecedor->setFocus();
 }
 
@@ -370,14 +378,8 @@ void Tfrmmemorando::sairRemetente() {
         return;
     codfornecedor->setText(core::zerarcodigo(codigo, 6));
     std::optional<QString> nome;
-    try {
-        nome = nomeRemetente(conexao(), codfornecedor->text());
-        conexao().desfazer();
-    } catch (const std::exception& e) {
-        conexao().desfazer();
-        mostrarErroBanco(e);
+    if (!lendo([&] { nome = nomeRemetente(conexao(), codfornecedor->text()); }))
         return;
-    }
     if (!nome) {
         escolherRemetente();
         return;
@@ -408,14 +410,11 @@ void Tfrmmemorando::sairNotaEntrada() {
     }
     enotafiscal_entrada->setText(core::zerarcodigo(numero, 6));
     std::optional<NotaRemetente> nota;
-    try {
+    const auto ler = [&] {
         nota = lerNotaRemetente(conexao(), enotafiscal_entrada->text(), codfornecedor->text().trimmed());
-        conexao().desfazer();
-    } catch (const std::exception& e) {
-        conexao().desfazer();
-        mostrarErroBanco(e);
+    };
+    if (!lendo(ler))
         return;
-    }
     if (!nota) {
         core::dialogos().aviso(kTitulo,
                                QStringLiteral("Nota Fiscal de Entrada Não Encontrada para esse Cliente, Verifique!"));
@@ -430,14 +429,8 @@ void Tfrmmemorando::sairNotaEntrada() {
 
 void Tfrmmemorando::lerTransportador(const QString& codigo) {
     std::optional<cadastros::Transportador> t;
-    try {
-        t = cadastros::lerTransportador(conexao(), codigo);
-        conexao().desfazer();
-    } catch (const std::exception& e) {
-        conexao().desfazer();
-        mostrarErroBanco(e);
+    if (!lendo([&] { t = cadastros::lerTransportador(conexao(), codigo); }))
         return;
-    }
     if (!t) {
         core::dialogos().aviso(kTitulo, QStringLiteral("Transportador Não Encontrado, Verifique!"));
         codtransportador->setFocus();

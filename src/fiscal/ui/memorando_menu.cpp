@@ -49,6 +49,8 @@ Tfrmmemorando_menu::Tfrmmemorando_menu(QWidget* pai) : QDialog(pai) {
     edata2->setObjectName(QStringLiteral("edata2"));
     core::campoData(edata1);
     core::campoData(edata2);
+    edata1->setFixedWidth(100);
+    edata2->setFixedWidth(100);
     ememorando = new QLineEdit;
     ememorando->setObjectName(QStringLiteral("ememorando"));
     ememorando->setMaxLength(6);
