@@ -174,6 +174,36 @@ TEST_F(TelasMemorando, IncluiComAsChecagensDosCampos) {
     EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000094")), QStringLiteral("1"));
 }
 
+// By keyboard alone: Enter leaves a field, its check runs and the focus goes on; F2 saves.
+TEST_F(TelasMemorando, TecladoLevaDeCampoEmCampo) {
+    auto t = abrir();
+    teste::quandoAbrir<Tfrmmemorando>([&](Tfrmmemorando* e) {
+        QApplication::setActiveWindow(e);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        auto digitar = [&](QWidget* campo, const char* texto) {
+            EXPECT_EQ(QApplication::focusWidget(), campo) << texto;
+            QTest::keyClicks(campo, QString::fromLatin1(texto));
+            QTest::keyClick(campo, Qt::Key_Return);
+        };
+        digitar(e->enotafiscal_saida, "12");
+        EXPECT_EQ(e->emodelo->text(), QStringLiteral("55"));
+        digitar(e->codfornecedor, "1");
+        EXPECT_EQ(e->efornecedor->text(), QStringLiteral("AGRO REMETENTE LTDA"));
+        digitar(e->enotafiscal_entrada, "30");
+        EXPECT_EQ(grade(e->gdocumentos, 0), QStringList{"000030"});
+        EXPECT_EQ(QApplication::focusWidget(), e->edespacho);
+        // back through the sender's invoice field, left empty: no second row, no warning
+        QTest::keyClick(e->edespacho, Qt::Key_Backtab);
+        QTest::keyClick(e->enotafiscal_entrada, Qt::Key_Return);
+        EXPECT_EQ(e->gdocumentos->rowCount(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    });
+    t->bincluirClick();
+    EXPECT_EQ(mensagens(), QStringList());
+    EXPECT_EQ(linhas(QStringLiteral("select NOTAFISCAL, CODFORNECEDOR from c000094")), QStringLiteral("000012|000001"));
+    EXPECT_EQ(linhas(QStringLiteral("select list(NOTAFISCAL) from c000095")), QStringLiteral("000030"));
+}
+
 TEST_F(TelasMemorando, AlteraSubstituiAsNotasEExcluiComLiberacao) {
     gravarUm();
     auto t = abrir();

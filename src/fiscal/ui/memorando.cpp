@@ -306,8 +306,6 @@ void Tfrmmemorando::preencher(const Memorando& m) {
     // every stored sender's invoice comes back into the grid, as stored
     for (const NotaRemetente& n : notasDoMemorando(conexao(), m))
         adicionarDocumento(n);
-    if (!documentos_.empty())
-        enotafiscal_entrada->setText(documentos_.front().notafiscal);
 }
 
 void Tfrmmemorando::mostrarProdutos(const QString& codigoNota) {
@@ -403,6 +401,9 @@ void Tfrmmemorando::escolherRemetente() {
 
 void Tfrmmemorando::sairNotaEntrada() {
     const QString numero = enotafiscal_entrada->text().trimmed();
+    // with the sender's invoices already in the grid, an empty field adds none
+    if (numero.isEmpty() && !documentos_.empty())
+        return;
     if (numero.isEmpty()) {
         core::dialogos().aviso(kTitulo, QStringLiteral("Nota Fiscal de Entrada Não Informada, Verifique!"));
         enotafiscal_entrada->setFocus();
@@ -424,6 +425,8 @@ void Tfrmmemorando::sairNotaEntrada() {
     }
     nota->fornecedor = efornecedor->text();
     adicionarDocumento(*nota);
+    // the field is free for the next invoice; leaving it empty goes on
+    enotafiscal_entrada->clear();
     edespacho->setFocus();
 }
 
