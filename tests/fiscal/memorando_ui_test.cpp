@@ -310,6 +310,30 @@ TEST_F(TelasMemorando, FormularioLevaORemetenteComoDestinatario) {
     EXPECT_EQ(mensagens(), (QStringList(2, QStringLiteral("Erro!: Acesso não permitido!"))));
 }
 
+// The whole form, byte for byte: the invoice's fields, the sender as recipient, the memorandum's lines (a
+// description cut to 59, zero values blank, the page carry) and an instalment of zero printed blank.
+TEST_F(TelasMemorando, FormularioIgualAoArquivoDeReferencia) {
+    executar(c, QStringLiteral("update c000025 set PRODUTO = 'PIMENTA DO REINO PRETA EM GRAO TIPO EXPORTACAO "
+                               "SELECIONADA CLASSE A' where CODIGO = 'P00002'"));
+    executar(c, QStringLiteral("update c000061 set CFOP = '7101', VALOR_PRODUTOS = 1291.5, TOTAL_NOTA = 1291.5, "
+                               "FATURAMENTO_NUMERO1 = '000012/01', FATURAMENTO_VALOR1 = 1291.5, "
+                               "FATURAMENTO_DATA1 = date '2027-01-04', FATURAMENTO_NUMERO2 = '000012/02', "
+                               "FATURAMENTO_VALOR2 = 0, CODTRANSPORTADOR = '000004', FRETE_CONTA = 1, "
+                               "VOL_QTDE = 12, VOL_ESPECIE = 'SACOS', PESO_BRUTO = 720.5, INF1 = 'EXPORTACAO DIRETA' "
+                               "where CODIGO = 'N12'"));
+    executar(c, QStringLiteral("insert into c000030 (CFOP, NATUREZA) values ('7101', 'VENDA DE PRODUCAO')"));
+    c.confirmar();
+    gravarUm();
+    const fiscal::ImpressaoMemorando r = fiscal::prepararImpressaoMemorando(c, memorando, {4, 6, 5, 6});
+    const QByteArray doc = fiscal::documentoMemorandoMsDos(c, r, QTime(14, 5, 9));
+    c.desfazer();
+    QFile f(qEnvironmentVariable("OMBRISA_FONTES") + QStringLiteral("/tests/fiscal/dados/memorando_formulario.prn"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> esperado = f.readAll().split('\n'), obtido = doc.split('\n');
+    for (qsizetype i = 0; i < std::max(esperado.size(), obtido.size()); ++i)
+        EXPECT_EQ(obtido.value(i), esperado.value(i)) << "line " << i + 1;
+}
+
 TEST_F(TelasMemorando, PaginaWindowsLevaOMemorandoEOsSubtotais) {
     executar(c, QStringLiteral("update c999999 set NOME = 'EXPORTADORA MODELO'"));
     c.confirmar();
