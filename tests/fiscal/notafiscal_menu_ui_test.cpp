@@ -6,10 +6,12 @@
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/nfe_configuracao.h"
+#include "fiscal/ui/memorando_menu.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/janela_modal.h"
 
 #include <QApplication>
 #include <QAction>
@@ -279,6 +281,14 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
         ++comandos;
     }
     EXPECT_EQ(mensagens(), QStringList(comandos, QStringLiteral("Atenção: Função não disponível nesta versão.")));
+    // "Memorando de Exportação" opens the export memoranda
+    bool memorandos = false;
+    teste::quandoAbrir<fiscal::Tfrmmemorando_menu>([&](fiscal::Tfrmmemorando_menu* m) {
+        memorandos = true;
+        m->reject();
+    });
+    t->aMemorando->trigger();
+    EXPECT_TRUE(memorandos);
 }
 
 TEST_F(ListaNotas, ExcluirEZerarComLiberacao) {
