@@ -310,6 +310,29 @@ TEST_F(TelasMemorando, FormularioLevaORemetenteComoDestinatario) {
     EXPECT_EQ(mensagens(), (QStringList(2, QStringLiteral("Erro!: Acesso não permitido!"))));
 }
 
+// "F7 | Imprimir" on the list: the settings' form layout checked before anything is built, then the print choice.
+TEST_F(TelasMemorando, ImprimirPelaLista) {
+    gravarUm();
+    executar(c, QStringLiteral("update c000001 set NF_ITENS_PAGINA = 20, NF_SALTO_PAGINA = 10, NF_TIPO = 0"));
+    c.confirmar();
+    auto t = abrir();
+    ASSERT_EQ(t->grid->rowCount(), 1);
+    QTest::keyClick(t->grid, Qt::Key_F7);
+    const QStringList m = mensagens();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("Erro: Configuração da nota fiscal inválida"))) << m[0].toStdString();
+    executar(c, QStringLiteral("update c000001 set NF_SALTO_PAGINA = 25"));
+    c.confirmar();
+    QString modelo;
+    teste::quandoAbrir<fiscal::Tfrmmemorando_impressao>([&](fiscal::Tfrmmemorando_impressao* d) {
+        modelo = d->combo_modelo->currentText();
+        d->reject();
+    });
+    QTest::keyClick(t->grid, Qt::Key_F7);
+    EXPECT_EQ(modelo, QStringLiteral("01 - Fonte Windows"));
+    EXPECT_EQ(mensagens(), QStringList());
+}
+
 // The whole form, byte for byte: the invoice's fields, the sender as recipient, the memorandum's lines (a
 // description cut to 59, zero values blank, the page carry) and an instalment of zero printed blank.
 TEST_F(TelasMemorando, FormularioIgualAoArquivoDeReferencia) {
