@@ -29,6 +29,7 @@
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/listas_fiscais.h"
+#include "fiscal/ui/memorando_menu.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "fiscal/ui/xloc_fiscal.h"
 #include "financeiro/ui/convenio.h"
@@ -478,6 +479,7 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmcst"), [this] { fiscal::Tfrmcst(this).exec(); });
     telas.insert(QStringLiteral("Tfrmmodelo_fiscal"), [this] { fiscal::Tfrmmodelo_fiscal(this).exec(); });
     telas.insert(QStringLiteral("Tfrmnotafiscal_menu"), [this] { fiscal::Tfrmnotafiscal_menu(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmmemorando_menu"), [this] { fiscal::Tfrmmemorando_menu(this).exec(); });
     telas.insert(QStringLiteral("TfrmNcm"), [this] { fiscal::TfrmNcm(this).exec(); });
     telas.insert(QStringLiteral("TfrmAliquota"), [this] { fiscal::TfrmAliquota(this).exec(); });
     telas.insert(QStringLiteral("TfrmInventario"), [this] { produtos::TfrmInventario(this).exec(); });

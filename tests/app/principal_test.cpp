@@ -607,9 +607,13 @@ TEST_F(Principal, ProdutosEConsultaDePrecoSeguemOCadastroDeProdutos) {
     fecharProximaModal();
     w->acao(QStringLiteral("Action43"))->trigger();
     EXPECT_EQ(modalFechada, QStringLiteral("fiscal::Tfrmnotafiscal_menu"));
+    // "Memorando de Exportação" opens the export memoranda
+    fecharProximaModal();
+    w->acao(QStringLiteral("Action44"))->trigger();
+    EXPECT_EQ(modalFechada, QStringLiteral("fiscal::Tfrmmemorando_menu"));
     // a screen of another part of the program answers that it is not available
     dialogos->chamadas.clear();
-    w->acao(QStringLiteral("Action44"))->trigger();
+    w->acao(QStringLiteral("Action57"))->trigger();
     ASSERT_EQ(dialogos->chamadas.size(), 1u);
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
     fechar(*w);

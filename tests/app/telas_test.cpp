@@ -29,6 +29,9 @@
 #include "fiscal/ui/notafiscal_menu.h"
 #include "fiscal/ui/notafiscal_impressao.h"
 #include "fiscal/ui/lista_notasaida.h"
+#include "fiscal/ui/memorando.h"
+#include "fiscal/ui/memorando_impressao.h"
+#include "fiscal/ui/memorando_menu.h"
 #include "fiscal/ui/correcao.h"
 #include "fiscal/ui/inutiliza_numeracao.h"
 #include "app/faixa.h"
@@ -470,6 +473,14 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"Tfrmcompra_menu", [] { return tela<compras::Tfrmcompra_menu>(); }},
         {"Tfrmnotafiscal_menu", [] { return tela<fiscal::Tfrmnotafiscal_menu>(); }},
         {"TfrmNFE_legenda", [] { return tela<fiscal::TfrmNFE_legenda>(); }},
+        {"Tfrmmemorando_menu", [] { return tela<fiscal::Tfrmmemorando_menu>(); }},
+        {"Tfrmmemorando", [] {
+             return std::unique_ptr<QWidget>(
+                 std::make_unique<fiscal::Tfrmmemorando>(1, std::vector<fiscal::Memorando>{}, std::nullopt));
+         }},
+        {"Tfrmmemorando_impressao", [] {
+             return std::unique_ptr<QWidget>(std::make_unique<fiscal::Tfrmmemorando_impressao>(fiscal::ImpressaoMemorando{}));
+         }},
         {"TfrmStatus", [] {
              auto t = std::make_unique<fiscal::TfrmStatus>();
              t->setAttribute(Qt::WA_DeleteOnClose, false);

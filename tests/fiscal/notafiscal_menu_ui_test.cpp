@@ -9,6 +9,7 @@
 #include "fiscal/ui/lista_notasaida.h"
 #include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_impressao.h"
+#include "fiscal/ui/memorando_menu.h"
 #include "fiscal/ui/notafiscal_menu.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
@@ -275,11 +276,19 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
     dialogos->chamadas.clear();
     int comandos = 0;
     linha(*t, QStringLiteral("000102"));
-    for (QAction* a : {t->aExportar, t->aMemorando}) {
+    for (QAction* a : {t->aExportar}) {
         a->trigger();
         ++comandos;
     }
     EXPECT_EQ(mensagens(), QStringList(comandos, QStringLiteral("Atenção: Função não disponível nesta versão.")));
+    // "Memorando de Exportação" opens the export memoranda
+    bool memorandos = false;
+    teste::quandoAbrir<fiscal::Tfrmmemorando_menu>([&](fiscal::Tfrmmemorando_menu* m) {
+        memorandos = true;
+        m->reject();
+    });
+    t->aMemorando->trigger();
+    EXPECT_TRUE(memorandos);
 }
 
 // "F7 | Imprimir" opens the current invoice in print mode, which shows the

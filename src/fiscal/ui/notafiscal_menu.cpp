@@ -13,6 +13,7 @@
 #include "db/erro.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
+#include "fiscal/ui/memorando_menu.h"
 #include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/nfe_configuracao.h"
 #include "fiscal/ui/nfe_emissao.h"
@@ -329,7 +330,7 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(binutilizar, &QPushButton::clicked, this, [this] { InutilizarNumeracaoNFe(*this); });
     connect(aExportar, &QAction::triggered, this, indisponivel);
     connect(aInutilizarNota, &QAction::triggered, this, [this] { InutilizarNotaNFe(*this); });
-    connect(aMemorando, &QAction::triggered, this, indisponivel);
+    connect(aMemorando, &QAction::triggered, this, [this] { Tfrmmemorando_menu(this).exec(); });
     connect(Incluir2, &QAction::triggered, this, &Tfrmnotafiscal_menu::Incluir);
     connect(Cancelar1, &QAction::triggered, this, [this] { cancelarNotaDaLista(*this); });
     connect(Imprimir1, &QAction::triggered, this, &Tfrmnotafiscal_menu::Imprimir);
