@@ -356,7 +356,7 @@ void gravarItens(db::Conexao& conexao, const NotaSaida& n, const std::vector<Ite
 
 // One movement per item: the one its CODLANCAMENTO names (the sale's own,
 // when the invoice came from a sale) rewritten, else inserted with that code.
-void gravarMovimentosNota(db::Conexao& conexao, db::Conexao& econexao2, const NotaSaida& n, const QString& cupom) {
+void gravarMovimentosNota(db::Conexao& conexao, db::Conexao& econexao2, const NotaSaida& n, const GravacaoNota& g) {
     const int tipo = !n.baixarEstoque ? 99 : n.movimento == QLatin1String("E") ? 1 : 2;
     std::vector<produtos::Movimento> linhas;
     for (const ItemNota& i : n.itens) {
@@ -373,7 +373,9 @@ void gravarMovimentosNota(db::Conexao& conexao, db::Conexao& econexao2, const No
         m.total = i.total;
         m.unidade = i.unidade;
         m.aliquota = i.aliquotaIcms;
-        m.cupomNumero = cupom;
+        // an inserted movement only: a later save of the invoice keeps the coupon it was made from
+        m.cupomNumero = g.cupomNumero;
+        m.ecfSerie = g.ecfSerie;
         m.cupomModelo = n.modelo;
         m.codcliente = n.codcliente;
         m.codvendedor = n.codvendedor.isEmpty() ? QStringLiteral("S/VEND") : n.codvendedor;
@@ -550,7 +552,7 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
         const auto guardados = lerItensGuardados(conexao, escrita.codigo);
         acertarGradeESeriais(conexao, escrita, guardados, contexto);
         gravarItens(conexao, escrita, guardados);
-        gravarMovimentosNota(conexao, econexao2, escrita, g.cupomNumero);
+        gravarMovimentosNota(conexao, econexao2, escrita, g);
         gravarDuplicatas(conexao, escrita);
         gravarReferenciadas(conexao, escrita);
         if (g.pagamento && !escrita.itens.empty())

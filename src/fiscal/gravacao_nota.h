@@ -61,6 +61,7 @@ struct GravacaoNota {
     QList<caixa::Cheque> cheques;               // what the cheque entry collected for this save
     std::vector<produtos::Entrega> entregas;    // what the delivery control handed over
     QString cupomNumero;                        // the coupon this invoice imported, for its movements
+    QString ecfSerie;                           // and that coupon's fiscal printer
 };
 
 struct NotaGravada {

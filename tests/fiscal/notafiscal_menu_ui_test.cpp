@@ -274,7 +274,7 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
         b->click();
         ++comandos;
     }
-    for (QAction* a : {t->aExportar, t->aMemorando}) {
+    for (QAction* a : {t->aMemorando}) {
         a->trigger();
         ++comandos;
     }

@@ -20,6 +20,7 @@
 #include "fiscal/item_nota.h"
 #include "fiscal/leitura_nota.h"
 #include "fiscal/ui/duplicata_nota_impressao.h"
+#include "fiscal/ui/notafiscal_importacupom.h"
 #include "fiscal/ui/notafiscal_item.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/xloc_fiscal.h"
@@ -1450,7 +1451,22 @@ void Tfrmnotafiscal::importarCupom() {
         ecliente->setFocus();
         return;
     }
-    core::funcaoIndisponivel();
+    lerCampos();
+    Tfrmnotafiscal_importacupom t(nota_, this);
+    t.exec();
+    if (!t.importado())
+        return;
+    // the coupon makes a new invoice of its own code: whatever this one held is dropped, as nothing was written
+    nota_ = t.importado()->nota;
+    cupom_ = t.importado()->cupom;
+    ecfSerie_ = t.importado()->ecfSerie;
+    novo_ = true;
+    numerarItensNota(nota_);
+    mostrarCabecalho();
+    mostrarItens(0);
+    mostrarDuplicatas();
+    mostrarTotais();
+    grid1->setFocus();
 }
 
 // --- save and cancel ---
@@ -1474,6 +1490,8 @@ void Tfrmnotafiscal::Gravar() {
     core::Tfrmmodulo& m = core::frmmodulo();
     GravacaoNota g;
     g.nova = novo_;
+    g.cupomNumero = cupom_;
+    g.ecfSerie = ecfSerie_;
     if (novo_) {
         g.numeroMostrado = proposto_.toLongLong();
         if (nota_.numero != proposto_)
