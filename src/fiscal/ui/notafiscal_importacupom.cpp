@@ -126,8 +126,11 @@ bool Tfrmnotafiscal_importacupom::eventFilter(QObject* alvo, QEvent* e) {
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (alvo == ecupom)
-                bimportar->setFocus();  // leaving the number zero-fills it
+            if (alvo == ecupom) {
+                if (!ecupom->text().trimmed().isEmpty())
+                    ecupom->setText(numeroCupom(ecupom->text()));
+                bimportar->setFocus();
+            }
             else
                 focusNextChild();
             return true;
