@@ -243,7 +243,7 @@ std::vector<ItemGuardado> lerItensGuardados(db::Conexao& conexao, const QString&
 // Grid stock and serial numbers by difference from what the stored items
 // took, so a second save moves nothing twice and a removed item gives back.
 void acertarGradeESeriais(db::Conexao& conexao, const NotaSaida& n, const std::vector<ItemGuardado>& guardados,
-                          const Contexto& c) {
+                          const Contexto& c, bool seriaisVendidos) {
     const bool saida = n.movimento != QLatin1String("E");
     if (n.baixarEstoque) {
         std::map<QString, double> delta;
@@ -263,7 +263,7 @@ void acertarGradeESeriais(db::Conexao& conexao, const NotaSaida& n, const std::v
             q->param(QStringLiteral("Q"), saida ? -qtde : qtde).param(QStringLiteral("G"), grade).executar();
         }
     }
-    if (!saida)
+    if (!saida || seriaisVendidos)
         return;
     using Chave = std::pair<QString, QString>;  // serial, product
     std::set<Chave> antes, depois;
@@ -550,7 +550,7 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
         if (escrita.gerarReceber)
             feito.receberMantido = gravarReceber(conexao, escrita);
         const auto guardados = lerItensGuardados(conexao, escrita.codigo);
-        acertarGradeESeriais(conexao, escrita, guardados, contexto);
+        acertarGradeESeriais(conexao, escrita, guardados, contexto, !g.cupomNumero.isEmpty());
         gravarItens(conexao, escrita, guardados);
         gravarMovimentosNota(conexao, econexao2, escrita, g);
         gravarDuplicatas(conexao, escrita);

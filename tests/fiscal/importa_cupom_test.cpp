@@ -185,6 +185,10 @@ TEST_F(ImportaCupom, Recusas) {
 // The save gives the coupon and its printer to this invoice's movements only,
 // moves no stock, and the coupon then counts as invoiced.
 TEST_F(ImportaCupom, GravadaMarcaOCupomSoNestaNota) {
+    // a serial the coupon's sale sold stays as that sale left it
+    executar({"insert into c000022 (CODIGO, CODPRODUTO, SERIAL, SITUACAO, ESTOQUE, CODVENDA) values ('000001', "
+              "'000124', 'SN-9', 2, 0, 'VENDA1')",
+              "update c000032 set SERIAL = 'SN-9' where CUPOM_ITEM = '2' and CUPOM_NUMERO = '000077'"});
     fiscal::CupomImportado r = fiscal::importarCupomFiscal(c, e, tela(), QStringLiteral("77"), kEcf);
     fiscal::GravacaoNota g;
     g.numeroMostrado = 41;
@@ -211,6 +215,9 @@ TEST_F(ImportaCupom, GravadaMarcaOCupomSoNestaNota) {
                          .arg(codigo)),
               QStringLiteral("3|000077|BE0123456789|55|99"));
     EXPECT_EQ(linhas(QStringLiteral("select ESTOQUE_ATUAL from c000100 order by CODPRODUTO")), estoque);
+    EXPECT_EQ(linhas(QStringLiteral("select SITUACAO, CODVENDA from c000022")), QStringLiteral("2|VENDA1"));
+    EXPECT_EQ(linhas(QStringLiteral("select SERIAL from c000062 where CODNOTA = '%1' and ITEM = 2").arg(codigo)),
+              QStringLiteral("SN-9"));
     EXPECT_TRUE(fiscal::cupomFaturado(c, QStringLiteral("000077"), kEcf));
     EXPECT_FALSE(fiscal::cupomFaturado(c, QStringLiteral("000077"), kOutraEcf));
     c.desfazer();
