@@ -1465,6 +1465,8 @@ void Tfrmnotafiscal::importarCupom() {
     mostrarCabecalho();
     mostrarItens(0);
     mostrarDuplicatas();
+    mostrarServicos();
+    mostrarReferenciadas();
     mostrarTotais();
     grid1->setFocus();
 }
