@@ -327,11 +327,6 @@ void ExportacaoNFeTxt::descartarNota() {
 
 namespace {
 
-// The document column of a client or carrier: CPF or CNPJ by its kind.
-struct Documento {
-    QString cnpj, cpf;
-};
-
 QString texto(db::Consulta& q, const char* coluna) { return q.texto(QString::fromLatin1(coluna)); }
 
 EnderecoTxt enderecoDe(db::Consulta& q, const char* numero, const char* telefone) {
