@@ -114,7 +114,7 @@ Tfrmtransportador::Tfrmtransportador(QWidget* pai) : Ficha(QStringLiteral("00001
     });
     connect(brelatorios, &QPushButton::clicked, this, [this] { Tfrmlista_transportador2(this).exec(); });
     // the outside NF-e emitter's carrier file
-    bfuncoes = new QPushButton(QStringLiteral("Funções"));
+    bfuncoes = new QPushButton(QStringLiteral("&Funções"));  // Alt+F opens it by keyboard
     bfuncoes->setObjectName(QStringLiteral("bfuncoes"));
     bfuncoes->setAutoDefault(false);
     bfuncoes->setFocusPolicy(Qt::NoFocus);
