@@ -684,13 +684,7 @@ void Tfrmnotafiscal::showEvent(QShowEvent* e) {
     } catch (const db::Erro& x) {
         core::dialogos().erro(QStringLiteral("Erro"), x.texto());
     }
-    numerarItensNota(nota_);
-    mostrarCabecalho();
-    mostrarItens(0);
-    mostrarDuplicatas();
-    mostrarServicos();
-    mostrarReferenciadas();
-    mostrarTotais();
+    mostrarNota();
     tab_principal->setCurrentIndex(0);
     // the stock box cannot change once the invoice moved stock
     check_estoque->setEnabled(novo_);
@@ -702,6 +696,16 @@ void Tfrmnotafiscal::showEvent(QShowEvent* e) {
         for (QLineEdit* e : {efilial, ENUMERO, eserie, edata_cadastro})
             e->setReadOnly(true);
     efilial->setFocus();
+}
+
+void Tfrmnotafiscal::mostrarNota() {
+    numerarItensNota(nota_);
+    mostrarCabecalho();
+    mostrarItens(0);
+    mostrarDuplicatas();
+    mostrarServicos();
+    mostrarReferenciadas();
+    mostrarTotais();
 }
 
 void Tfrmnotafiscal::mostrarValor(QLineEdit* campo, Moeda v) {
@@ -1461,13 +1465,7 @@ void Tfrmnotafiscal::importarCupom() {
     cupom_ = t.importado()->cupom;
     ecfSerie_ = t.importado()->ecfSerie;
     novo_ = true;
-    numerarItensNota(nota_);
-    mostrarCabecalho();
-    mostrarItens(0);
-    mostrarDuplicatas();
-    mostrarServicos();
-    mostrarReferenciadas();
-    mostrarTotais();
+    mostrarNota();
     grid1->setFocus();
 }
 

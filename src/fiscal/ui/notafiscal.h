@@ -100,6 +100,7 @@ private:
 
     void montar();
     void ligar();
+    void mostrarNota();  // every page from nota_
     void mostrarCabecalho();
     void mostrarTotais();
     void mostrarItens(int atual);
