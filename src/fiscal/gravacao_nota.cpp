@@ -243,7 +243,7 @@ std::vector<ItemGuardado> lerItensGuardados(db::Conexao& conexao, const QString&
 // Grid stock and serial numbers by difference from what the stored items
 // took, so a second save moves nothing twice and a removed item gives back.
 void acertarGradeESeriais(db::Conexao& conexao, const NotaSaida& n, const std::vector<ItemGuardado>& guardados,
-                          const Contexto& c) {
+                          const Contexto& c, bool seriaisVendidos) {
     const bool saida = n.movimento != QLatin1String("E");
     if (n.baixarEstoque) {
         std::map<QString, double> delta;
@@ -263,7 +263,7 @@ void acertarGradeESeriais(db::Conexao& conexao, const NotaSaida& n, const std::v
             q->param(QStringLiteral("Q"), saida ? -qtde : qtde).param(QStringLiteral("G"), grade).executar();
         }
     }
-    if (!saida)
+    if (!saida || seriaisVendidos)
         return;
     using Chave = std::pair<QString, QString>;  // serial, product
     std::set<Chave> antes, depois;
@@ -356,7 +356,7 @@ void gravarItens(db::Conexao& conexao, const NotaSaida& n, const std::vector<Ite
 
 // One movement per item: the one its CODLANCAMENTO names (the sale's own,
 // when the invoice came from a sale) rewritten, else inserted with that code.
-void gravarMovimentosNota(db::Conexao& conexao, db::Conexao& econexao2, const NotaSaida& n, const QString& cupom) {
+void gravarMovimentosNota(db::Conexao& conexao, db::Conexao& econexao2, const NotaSaida& n, const GravacaoNota& g) {
     const int tipo = !n.baixarEstoque ? 99 : n.movimento == QLatin1String("E") ? 1 : 2;
     std::vector<produtos::Movimento> linhas;
     for (const ItemNota& i : n.itens) {
@@ -373,7 +373,9 @@ void gravarMovimentosNota(db::Conexao& conexao, db::Conexao& econexao2, const No
         m.total = i.total;
         m.unidade = i.unidade;
         m.aliquota = i.aliquotaIcms;
-        m.cupomNumero = cupom;
+        // an inserted movement only: a later save of the invoice keeps the coupon it was made from
+        m.cupomNumero = g.cupomNumero;
+        m.ecfSerie = g.ecfSerie;
         m.cupomModelo = n.modelo;
         m.codcliente = n.codcliente;
         m.codvendedor = n.codvendedor.isEmpty() ? QStringLiteral("S/VEND") : n.codvendedor;
@@ -548,9 +550,9 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
         if (escrita.gerarReceber)
             feito.receberMantido = gravarReceber(conexao, escrita);
         const auto guardados = lerItensGuardados(conexao, escrita.codigo);
-        acertarGradeESeriais(conexao, escrita, guardados, contexto);
+        acertarGradeESeriais(conexao, escrita, guardados, contexto, !g.cupomNumero.isEmpty());
         gravarItens(conexao, escrita, guardados);
-        gravarMovimentosNota(conexao, econexao2, escrita, g.cupomNumero);
+        gravarMovimentosNota(conexao, econexao2, escrita, g);
         gravarDuplicatas(conexao, escrita);
         gravarReferenciadas(conexao, escrita);
         if (g.pagamento && !escrita.itens.empty())

@@ -60,7 +60,11 @@ struct GravacaoNota {
     std::optional<PagamentoGravado> pagamento;  // none: the breakdown is left as it is (an invoice without items)
     QList<caixa::Cheque> cheques;               // what the cheque entry collected for this save
     std::vector<produtos::Entrega> entregas;    // what the delivery control handed over
-    QString cupomNumero;                        // the coupon this invoice imported, for its movements
+    // The coupon this invoice imported and its fiscal printer, for its
+    // movements. The coupon's sale already sold the items' serials: the save
+    // neither marks nor returns them (marking would find them out of stock).
+    QString cupomNumero;
+    QString ecfSerie;
 };
 
 struct NotaGravada {

@@ -24,6 +24,7 @@
 #include "fiscal/ui/nfe_resposta.h"
 #include "fiscal/ui/nfe_status.h"
 #include "fiscal/ui/notafiscal_cancelar.h"
+#include "fiscal/ui/notafiscal_importacupom.h"
 #include "fiscal/item_nota.h"
 #include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_menu.h"
@@ -496,6 +497,7 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmCorrecao", [] { return tela<fiscal::TfrmCorrecao>(); }},
         {"Tfrminutiliza_numeracao", [&] { return tela<fiscal::Tfrminutiliza_numeracao>(componentesNFe.DUVoNFe1); }},
         {"Tfrmnotafiscal_cancelar", [] { return tela<fiscal::Tfrmnotafiscal_cancelar>(); }},
+        {"Tfrmnotafiscal_importacupom", [] { return tela<fiscal::Tfrmnotafiscal_importacupom>(fiscal::NotaSaida{}); }},
         {"Tfrmnotafiscal", [] {
              fiscal::NotaSaida n;
              n.codigo = QStringLiteral("000001");

@@ -11,7 +11,10 @@
 #include "support/dialogos_roteiro.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -183,6 +186,34 @@ TEST_F(TelasPessoas, TransportadorTipoNumeroEDevolucaoDoCodigo) {
     t.cancelar();
     t.incluir();
     EXPECT_EQ(t.ecodigo->text(), codigo);
+    t.cancelar();
+}
+
+// "Funções" writes the outside NF-e emitter's carrier file beside the program's working folder.
+TEST_F(TelasPessoas, TransportadorExportaArquivoDoEmissor) {
+    sql(QStringLiteral("insert into c000010 (CODIGO, TIPO, NOME, CPF, CIDADE, UF) values ('000001', 2, 'RAPIDO', "
+                       "'11.222.333/0001-81', 'CURITIBA', 'PR')"));
+    sql(QStringLiteral("insert into c000010 (CODIGO, TIPO, NOME, CPF, CIDADE, UF) values ('000002', 1, 'JOAO', "
+                       "'529.982.247-25', 'LAPA', 'PR')"));
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(pasta.path());
+    cadastros::Tfrmtransportador t;
+    t.show();
+    t.posicionar(QStringLiteral("000002"));
+    EXPECT_TRUE(t.bfuncoes->isEnabled());
+    t.aExportarSelecionado->trigger();
+    QFile um(QStringLiteral("TRANSPORTADOR.txt"));
+    EXPECT_TRUE(um.open(QIODevice::ReadOnly));
+    EXPECT_EQ(um.readAll(), QByteArray("TRANSPORTADORA|1|\r\nA|1.01\r\nX|CPF|52998224725|JOAO|| |LAPA|PR|\r\n"));
+    um.close();
+    t.aExportarTodos->trigger();
+    QFile todos(QStringLiteral("TRANSPORTADOR.txt"));
+    EXPECT_TRUE(todos.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(todos.readAll().startsWith("TRANSPORTADORA|2|\r\nA|1.01\r\nX|CNPJ|11222333000181|RAPIDO|"));
+    QDir::setCurrent(antes);
+    EXPECT_EQ(textos(), QStringList(2, QStringLiteral("Arquivo de TRANSPORTADOR criado com sucesso!")));
+    t.incluir();
+    EXPECT_FALSE(t.bfuncoes->isEnabled());
     t.cancelar();
 }
 

@@ -3,6 +3,7 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/segredo.h"
+#include "db/conexao.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/nfe_configuracao.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QAction>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,15 +275,8 @@ TEST_F(ListaNotas, ComandosAbremTelasOuRespondemIndisponivel) {
     t->bconfiguracoes->click();
     EXPECT_EQ(t->paginas->currentWidget(), t->painelConfiguracao);
     t->paginas->setCurrentIndex(0);
-    // what is not in this version yet says so, once per command
     dialogos->chamadas.clear();
-    int comandos = 0;
     linha(*t, QStringLiteral("000102"));
-    for (QAction* a : {t->aExportar}) {
-        a->trigger();
-        ++comandos;
-    }
-    EXPECT_EQ(mensagens(), QStringList(comandos, QStringLiteral("Atenção: Função não disponível nesta versão.")));
     // "Memorando de Exportação" opens the export memoranda
     bool memorandos = false;
     teste::quandoAbrir<fiscal::Tfrmmemorando_menu>([&](fiscal::Tfrmmemorando_menu* m) {
@@ -316,6 +312,45 @@ TEST_F(ListaNotas, ImprimirERelatorios) {
     t->brelatorio->click();
     EXPECT_EQ(relatorio, QStringLiteral("EMISSÃO DE NOTAS FISCAIS | Relatórios"));
     EXPECT_TRUE(mensagens().isEmpty());
+}
+
+// "Nfe - Exportar Nota Fiscal": the question, the store's municipality before
+// any name is asked, the name box (a cancelled box keeps "NF" + number +
+// ".txt"), the outcome told.
+TEST_F(ListaNotas, ExportaNotaParaOEmissorDeTexto) {
+    auto t = abrir();
+    linha(*t, QStringLiteral("000101"));
+    dialogos->respostas = {false};
+    t->aExportar->trigger();
+    EXPECT_EQ(mensagens(), QStringList{"Aviso: Confirma a exportação desta nota fiscal para o sistema de Emissão de "
+                                       "Nota Fiscal Eletrônica?"});
+    dialogos->respostas = {true};
+    t->aExportar->trigger();
+    EXPECT_EQ(mensagens().value(1), QStringLiteral("Atenção: Código do Município Não Informado para a Empresa, "
+                                                   "Verifique!!!"));
+    db::Conexao& c = core::frmmodulo().Conexao;
+    db::Consulta(c, QStringLiteral("update c000004 set COD_MUNICIPIO_IBGE = '3550308', UF = 'SP' where CODIGO = "
+                                   "'000001'"))
+        .executar();
+    c.confirmar();
+    const QString escolhido = pasta.filePath(QStringLiteral("escolhido.txt"));
+    dialogos->respostas = {true};
+    dialogos->textos = {escolhido};
+    t->aExportar->trigger();
+    EXPECT_EQ(dialogos->chamadas.at(1).tipo, QStringLiteral("texto"));
+    EXPECT_EQ(dialogos->chamadas.at(1).texto, QStringLiteral("Nome do Arquivo"));
+    EXPECT_EQ(mensagens().value(2), QStringLiteral("Aviso: Arquivo de Nota Fiscal criado com sucesso!"));
+    QFile f(escolhido);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("NOTAFISCAL|1\r\nA|1.10|NFe\r\nB|35|"));
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(pasta.path());
+    dialogos->respostas = {true};
+    dialogos->textos = {std::nullopt};
+    t->aExportar->trigger();
+    QDir::setCurrent(antes);
+    EXPECT_EQ(mensagens().value(2), QStringLiteral("Aviso: Arquivo de Nota Fiscal criado com sucesso!"));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("NF000101.txt"))));
 }
 
 TEST_F(ListaNotas, ExcluirEZerarComLiberacao) {

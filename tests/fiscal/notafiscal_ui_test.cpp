@@ -8,6 +8,7 @@
 #include "fiscal/regras_notafiscal.h"
 #include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_impressao.h"
+#include "fiscal/ui/notafiscal_importacupom.h"
 #include "fiscal/ui/notafiscal_item.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "support/banco_teste.h"
@@ -392,6 +393,53 @@ TEST_F(NotaFiscalTela, SemNFeGravadaImprimeNoFormulario) {
     EXPECT_EQ(l[48].mid(10, 12), QByteArray("ARROZ TIPO 1"));
     EXPECT_EQ(l[48].mid(81, 9).trimmed(), QByteArray("3,000"));
     EXPECT_TRUE(mensagens().isEmpty());
+}
+
+// "F8 | Importar Cupom Fiscal" by keyboard: an unknown coupon told, the
+// coupon's lines become the invoice's items, the save marks the coupon.
+TEST_F(NotaFiscalTela, ImportaCupomFiscalPeloF8) {
+    executar("insert into c000081 (SERIE_EMPRESA, SERIE_EQUIPAMENTO) values ('001', 'BE0123456789')");
+    executar("insert into c000032 (CODIGO, CODPRODUTO, CUPOM_NUMERO, ECF_SERIE, CUPOM_MODELO, CUPOM_ITEM, QTDE, "
+             "UNITARIO, TOTAL, DESCONTO, ALIQUOTA, CODVENDEDOR) values ('CF1', '000123', '000077', 'BE0123456789', "
+             "'2D', '1', 2, 10, 20, 0, 18, '000001')");
+    executar("insert into c000032 (CODIGO, CODPRODUTO, CUPOM_NUMERO, ECF_SERIE, CUPOM_MODELO, CUPOM_ITEM, QTDE, "
+             "UNITARIO, TOTAL, DESCONTO, ALIQUOTA, CODVENDEDOR) values ('CF2', '000124', '000077', 'BE0123456789', "
+             "'2D', '2', 1, 8, 8, 0, 0, '000001')");
+    Tfrmnotafiscal t(nova(), fiscal::kNotaNova);
+    ativar(t);
+    digitar(t.ecliente, QStringLiteral("5"));
+    digitar(t.ecfop, QStringLiteral("5102"));
+    QString ecf;
+    naProxima<fiscal::Tfrmnotafiscal_importacupom>([&ecf](fiscal::Tfrmnotafiscal_importacupom* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("NOTAS FISCAIS | Importa Cupom Fiscal"));
+        ecf = d->combo_ecf->currentText();
+        EXPECT_EQ(d->focusWidget(), d->ecupom);
+        QTest::keyClicks(d->ecupom, QStringLiteral("78"));
+        QTest::keyClick(d->ecupom, Qt::Key_Return);
+        EXPECT_EQ(d->ecupom->text(), QStringLiteral("000078"));
+        QTest::keyClick(d->focusWidget(), Qt::Key_F3);
+        EXPECT_TRUE(d->ecupom->text().isEmpty());
+        QTest::keyClicks(d->ecupom, QStringLiteral("77"));
+        QTest::keyClick(d->ecupom, Qt::Key_F3);
+    });
+    QTest::keyClick(&t, Qt::Key_F8);
+    EXPECT_EQ(ecf, QStringLiteral("001 - BE0123456789"));
+    EXPECT_EQ(mensagens(), QStringList{"Atenção!: Cupom Não Encontrado!"});
+    ASSERT_EQ(t.grid1->rowCount(), 2);
+    EXPECT_EQ(t.grid1->item(0, 0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(t.grid1->item(0, 2)->text(), QStringLiteral("FEIJAO"));
+    EXPECT_EQ(t.rtotal_nota->text(), QStringLiteral("28,00"));
+    EXPECT_FALSE(t.check_estoque->isChecked());
+    pagarEmDinheiro();
+    QTest::keyClick(&t, Qt::Key_F2);
+    ASSERT_TRUE(t.gravou());
+    EXPECT_EQ(linhas(QStringLiteral("select count(*), min(CUPOM_NUMERO), min(ECF_SERIE), max(MOVIMENTO) from c000032 "
+                                    "where CODNOTA = '%1NF'")
+                         .arg(t.nota().codigo)),
+              QStringLiteral("2|000077|BE0123456789|99"));
+    EXPECT_EQ(linhas(QStringLiteral("select INF1, ITENS, TOTAL_NOTA from c000061 where CODIGO = '%1'")
+                         .arg(t.nota().codigo)),
+              QStringLiteral("REF. AO CUPOM NÚMERO 000077|2|28"));
 }
 
 // The save's required fields in order, and the cancel writing nothing.

@@ -499,3 +499,41 @@ TEST_F(TelasProduto, ListaDeProdutosDaFichaSimplificadaEscolheOuCancela) {
 }
 
 }  // namespace
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The menu's two entries write the outside NF-e emitter's product file in the working folder.
+TEST_F(TelasProduto, MenuExportaProdutosParaOEmissorDeNFe) {
+    sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, CST, ALIQUOTA, SITUACAO) values "
+                       "('000001', 'PARAFUSO', 'UN', 2, '000', 18, 0)"));
+    sql(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, PRECOVENDA, SITUACAO) values ('000002', "
+                       "'ARRUELA', 'UN', 1, 0)"));
+    QTemporaryDir pasta;
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(pasta.path());
+    produtos::Tfrmproduto t;
+    t.show();
+    const auto acionar = [&t](const char* texto) {
+        for (QAction* a : t.menuTabelas->actions())
+            if (a->text() == QLatin1String(texto))
+                a->trigger();
+    };
+    const auto arquivo = [] {
+        QFile f(QStringLiteral("PRODUTO.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    acionar("NFe - Exportar todos os Produtos");
+    EXPECT_EQ(arquivo(), QByteArray("PRODUTO|1|\r\nA|1.01\r\nI|000001|PARAFUSO|||||UN|2.0000|||||\r\nM|0|1\r\n"
+                                    "N|00|0|1|18.00||||\r\n"));
+    const QString atual = t.codigoAtual();
+    acionar("NFe - Exportar Produto Selecionado");
+    EXPECT_TRUE(arquivo().startsWith("PRODUTO|1|\r\nA|1.01\r\nI|" + atual.toLatin1() + "|"));
+    QDir::setCurrent(antes);
+    ASSERT_EQ(roteiro->chamadas.size(), 2u);
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Arquivo de PRODUTO criado com sucesso!"));
+}
+
+}  // namespace

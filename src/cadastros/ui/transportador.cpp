@@ -8,6 +8,7 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
+#include "fiscal/ui/arquivo_texto_nfe.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -111,6 +113,21 @@ Tfrmtransportador::Tfrmtransportador(QWidget* pai) : Ficha(QStringLiteral("00001
             escolherCidade();
     });
     connect(brelatorios, &QPushButton::clicked, this, [this] { Tfrmlista_transportador2(this).exec(); });
+    // the outside NF-e emitter's carrier file
+    bfuncoes = new QPushButton(QStringLiteral("&Funções"));  // Alt+F opens it by keyboard
+    bfuncoes->setObjectName(QStringLiteral("bfuncoes"));
+    bfuncoes->setAutoDefault(false);
+    bfuncoes->setFocusPolicy(Qt::NoFocus);
+    auto* funcoes = new QMenu(bfuncoes);
+    aExportarSelecionado = funcoes->addAction(QStringLiteral("NFe - Exportar Transportador Selecionado"));
+    aExportarTodos = funcoes->addAction(QStringLiteral("NFe - Exportar todos os Transportadores"));
+    bfuncoes->setMenu(funcoes);
+    barraBotoes->insertWidget(barraBotoes->indexOf(brelatorios) + 1, bfuncoes);
+    connect(aExportarSelecionado, &QAction::triggered, this, [this] {
+        if (!codigoAtual().isEmpty())
+            fiscal::exportarTransportadoresDaTela(codigoAtual());
+    });
+    connect(aExportarTodos, &QAction::triggered, this, [] { fiscal::exportarTransportadoresDaTela(std::nullopt); });
 
     for (QLineEdit* e : {ecep})
         mascaraAoSair(e, QStringLiteral("99999-999"), QLatin1Char('-'));
@@ -184,6 +201,8 @@ Transportador Tfrmtransportador::lerCampos() const {
 
 void Tfrmtransportador::aplicarEstado(core::EstadoCadastro estado) {
     Ficha::aplicarEstado(estado);
+    if (bfuncoes)
+        bfuncoes->setEnabled(estado == core::EstadoCadastro::Navegando);
     if (estado != core::EstadoCadastro::Navegando)
         etipo->setFocus();
 }

@@ -5,6 +5,7 @@
 #include "cadastros/transportador.h"
 #include "cadastros/ui/ficha.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,7 +22,8 @@ public:
     QLineEdit* eobs[3];
     QComboBox *cbuf, *cbufplaca;
     QLabel *lrg, *lcpf;
-    QPushButton* bcidade;
+    QPushButton *bcidade, *bfuncoes = nullptr;
+    QAction *aExportarSelecionado, *aExportarTodos;
 
 protected:
     QStringList listarCodigos() override;

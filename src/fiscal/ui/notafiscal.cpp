@@ -21,6 +21,7 @@
 #include "fiscal/item_nota.h"
 #include "fiscal/leitura_nota.h"
 #include "fiscal/ui/duplicata_nota_impressao.h"
+#include "fiscal/ui/notafiscal_importacupom.h"
 #include "fiscal/ui/notafiscal_item.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
 #include "fiscal/ui/xloc_fiscal.h"
@@ -688,13 +689,7 @@ void Tfrmnotafiscal::showEvent(QShowEvent* e) {
     } catch (const db::Erro& x) {
         core::dialogos().erro(QStringLiteral("Erro"), x.texto());
     }
-    numerarItensNota(nota_);
-    mostrarCabecalho();
-    mostrarItens(0);
-    mostrarDuplicatas();
-    mostrarServicos();
-    mostrarReferenciadas();
-    mostrarTotais();
+    mostrarNota();
     tab_principal->setCurrentIndex(0);
     // the stock box cannot change once the invoice moved stock
     check_estoque->setEnabled(novo_);
@@ -708,6 +703,16 @@ void Tfrmnotafiscal::showEvent(QShowEvent* e) {
     efilial->setFocus();
     if (vopcao_nfs == kNotaImpressao)
         QTimer::singleShot(0, this, [this] { imprimirNotaFiscal(this, nota_.codigo); });
+}
+
+void Tfrmnotafiscal::mostrarNota() {
+    numerarItensNota(nota_);
+    mostrarCabecalho();
+    mostrarItens(0);
+    mostrarDuplicatas();
+    mostrarServicos();
+    mostrarReferenciadas();
+    mostrarTotais();
 }
 
 void Tfrmnotafiscal::mostrarValor(QLineEdit* campo, Moeda v) {
@@ -1457,7 +1462,18 @@ void Tfrmnotafiscal::importarCupom() {
         ecliente->setFocus();
         return;
     }
-    core::funcaoIndisponivel();
+    lerCampos();
+    Tfrmnotafiscal_importacupom t(nota_, this);
+    t.exec();
+    if (!t.importado())
+        return;
+    // the coupon makes a new invoice of its own code: whatever this one held is dropped, as nothing was written
+    nota_ = t.importado()->nota;
+    cupom_ = t.importado()->cupom;
+    ecfSerie_ = t.importado()->ecfSerie;
+    novo_ = true;
+    mostrarNota();
+    grid1->setFocus();
 }
 
 // --- save and cancel ---
@@ -1481,6 +1497,8 @@ void Tfrmnotafiscal::Gravar() {
     core::Tfrmmodulo& m = core::frmmodulo();
     GravacaoNota g;
     g.nova = novo_;
+    g.cupomNumero = cupom_;
+    g.ecfSerie = ecfSerie_;
     if (novo_) {
         g.numeroMostrado = proposto_.toLongLong();
         if (nota_.numero != proposto_)

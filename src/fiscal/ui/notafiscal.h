@@ -91,12 +91,16 @@ private:
     bool travada_ = false;  // the invoice has an access key: number, series, store and date stay
     bool somenteLeitura_ = false;
     QString proposto_;  // the store's number a new invoice proposed
+    // The coupon this invoice was imported from and its printer: only this
+    // invoice's movements carry them.
+    QString cupom_, ecfSerie_;
     QHash<QLineEdit*, QString> mostrado_;
     std::map<QObject*, std::function<bool()>> aoSair_;
     std::map<QObject*, std::function<bool()>> aoEnter_;
 
     void montar();
     void ligar();
+    void mostrarNota();  // every page from nota_
     void mostrarCabecalho();
     void mostrarTotais();
     void mostrarItens(int atual);

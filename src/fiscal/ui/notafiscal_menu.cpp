@@ -11,6 +11,7 @@
 #include "fiscal/comandos_nota.h"
 #include "core/ui/direitos_controles.h"
 #include "db/erro.h"
+#include "fiscal/ui/arquivo_texto_nfe.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/memorando_menu.h"
@@ -328,7 +329,10 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(bcce, &QPushButton::clicked, this, [this] { CartaCorrecaoNFe(*this); });
     connect(bimprimir_cce, &QPushButton::clicked, this, [this] { ImprimirCartaCorrecaoNFe(*this); });
     connect(binutilizar, &QPushButton::clicked, this, [this] { InutilizarNumeracaoNFe(*this); });
-    connect(aExportar, &QAction::triggered, this, indisponivel);
+    connect(aExportar, &QAction::triggered, this, [this] {
+        if (const NotaSaidaListada* n = notaAtual())
+            exportarNotaTxtDaLista(n->codigo, n->numero);
+    });
     connect(aInutilizarNota, &QAction::triggered, this, [this] { InutilizarNotaNFe(*this); });
     connect(aMemorando, &QAction::triggered, this, [this] { Tfrmmemorando_menu(this).exec(); });
     connect(Incluir2, &QAction::triggered, this, &Tfrmnotafiscal_menu::Incluir);

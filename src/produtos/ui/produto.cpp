@@ -1,5 +1,6 @@
 #include "produtos/ui/produto.h"
 
+#include "fiscal/ui/arquivo_texto_nfe.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/listas_fiscais.h"
 #include "fiscal/ui/xloc_fiscal.h"
@@ -781,6 +782,15 @@ void Tfrmproduto::montarMenu() {
         t.exec();
         mostrarEstoque();
         carregarPaginaAtual();
+    });
+    // the outside NF-e emitter's product file
+    entrada(QStringLiteral("NFe - Exportar Produto Selecionado"), [this] {
+        if (!codigoAtual().isEmpty() && !editando())
+            fiscal::exportarProdutosDaTela(codigoAtual());
+    });
+    entrada(QStringLiteral("NFe - Exportar todos os Produtos"), [this] {
+        if (!editando())
+            fiscal::exportarProdutosDaTela(std::nullopt);
     });
     entrada(QStringLiteral("Consulta Serial"), [this] { TfrmProduto_consultaserial(c_.Conexao, this).exec(); });
     entrada(QStringLiteral("Serviços"), [this] { abrirTela(QStringLiteral("Tfrmservico")); });
