@@ -12,6 +12,7 @@
 #include "db/erro.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
+#include "fiscal/ui/integracaonfe_emporium.h"
 #include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/nfe_configuracao.h"
 #include "fiscal/ui/nfe_emissao.h"
@@ -315,7 +316,10 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     connect(bcancelar, &QPushButton::clicked, this, [this] { cancelarNotaDaLista(*this); });
     connect(bimprimir, &QPushButton::clicked, this, indisponivel);
     connect(brelatorio, &QPushButton::clicked, this, indisponivel);
-    connect(bintegracao, &QPushButton::clicked, this, indisponivel);
+    connect(bintegracao, &QPushButton::clicked, this, [this, arquivoIni] {
+        abrirIntegracaoPdv(arquivoIni, this);
+        Filtrar();
+    });
     connect(btransmitir, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Transmitir);
     connect(benviar, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Enviar);
     connect(bdanfe, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::DANFE);
