@@ -190,8 +190,9 @@ void gravarProduto(db::Conexao& conexao, const ItemVendaPdv& i, const QDateTime&
 // with the code drawn for it. Texts longer than their columns are cut.
 void gravarCliente(db::Conexao& conexao, const QString& codigo, bool novo, const QString& documento,
                    const ClienteVendaPdv& c, const Cidade& cidade) {
+    // an update keeps the document as the registration wrote it (with its punctuation)
     const QString colunas = QStringLiteral(
-        "CPF = :CPF, NOME = :NOME, APELIDO = :APELIDO, ENDERECO = :ENDERECO, NUMERO = :NUMERO, "
+        "NOME = :NOME, APELIDO = :APELIDO, ENDERECO = :ENDERECO, NUMERO = :NUMERO, "
         "COMPLEMENTO = :COMPLEMENTO, BAIRRO = :BAIRRO, CIDADE = :CIDADE, CEP = :CEP, TELEFONE1 = :T1, "
         "TELEFONE2 = :T2, TELEFONE3 = :T3, COD_MUNICIPIO_IBGE = :MUNICIPIO, IBGE = :IBGE, UF = :UF");
     db::Consulta q(conexao, novo ? QStringLiteral("insert into c000007 (CODIGO, CPF, NOME, APELIDO, ENDERECO, NUMERO, "
@@ -200,8 +201,9 @@ void gravarCliente(db::Conexao& conexao, const QString& codigo, bool novo, const
                                                   ":APELIDO, :ENDERECO, :NUMERO, :COMPLEMENTO, :BAIRRO, :CIDADE, :CEP, "
                                                   ":T1, :T2, :T3, :MUNICIPIO, :IBGE, :UF)")
                                  : QStringLiteral("update c000007 set %1 where CODIGO = :CODIGO").arg(colunas));
+    if (novo)
+        q.param(QStringLiteral("CPF"), documento);
     q.param(QStringLiteral("CODIGO"), codigo)
-        .param(QStringLiteral("CPF"), documento)
         .param(QStringLiteral("NOME"), c.nome.left(80))
         .param(QStringLiteral("APELIDO"), c.nome.left(50))
         .param(QStringLiteral("ENDERECO"), c.endereco.left(80))
@@ -229,7 +231,8 @@ QString referenciaVendaPdv(const PedidoVendaPdv& p) {
 std::optional<QString> conferirPedidoVendaPdv(const PedidoVendaPdv& p) {
     // the fields take digits only; a number too long for the outside columns is no sale either
     const auto campo = [](const QString& t) { return soDigitos(t.trimmed()) && semZeros(t).size() <= 18; };
-    if (!campo(p.cupom) || !campo(p.pdv) || !soDigitos(p.documento.trimmed()) || !p.data.isValid())
+    const QString documento = p.documento.trimmed();
+    if (!campo(p.cupom) || !campo(p.pdv) || !soDigitos(documento) || documento.size() > 18 || !p.data.isValid())
         return QString::fromUtf8(kPreencherCampos);
     return std::nullopt;
 }
@@ -246,7 +249,10 @@ VendaPdv lerVendaPdv(BancoPdv& banco, const PedidoVendaPdv& p) {
         throw RecusaVendaPdv(QString::fromUtf8(kVendaNaoEncontrada));
     const QVariantMap& s = vendas.front();
     VendaPdv v;
-    v.inicio = QDateTime::fromString(texto(s, "start_time"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // a column with fractions of a second gives them after the seconds
+    v.inicio = QDateTime::fromString(texto(s, "start_time").left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!v.inicio.isValid())
+        v.inicio = QDateTime(p.data, QTime(0, 0));
     v.devido = moeda(s, "amount_due");
     v.desconto = moeda(s, "discount");
     v.acrescimo = moeda(s, "increase");

@@ -38,11 +38,16 @@ insert into sale_item values
   (7, 4, 1, 3, '2026-03-10 17:00:00', 1, 123, 1.000, 25.00, 25.00, 18.00, 0.00, 'CERVEJA LATA', null);
 insert into customer values
   (1, 'C1', 'JOANA DAS NEVES', 'Rio das Ostras', 'RJ', 'joana@exemplo.com', '2299990000', '2298880000', 55, 33, 3304524),
-  (2, 'C2', 'PEDRO DE LONGE', 'Lugar Nenhum', 'RJ', null, '2100000000', null, 55, 33, null);
+  (2, 'C2', 'PEDRO DE LONGE', 'Lugar Nenhum', 'RJ', null, '2100000000', null, 55, 33, null),
+  (3, 'C3', 'ANA PAULISTA', null, null, null, null, null, null, null, null),
+  (4, 'C4', 'RUI GAUCHO', null, null, null, null, null, null, null, null);
 insert into customer_address values
   (1, 'RUA DAS GAIVOTAS', '100', 'CASA 2', 'CENTRO', 'rio das ostras', 'RJ', '28890000', '2277770000'),
-  (2, 'ESTRADA VELHA', 'S/N', null, 'ROCA', 'Lugar Nenhum', 'RJ', '28000000', null);
-insert into customer_sku values (1, '12345678909', 1), (2, '11222333000181', 2), (2, '55555555555', 9);
+  (2, 'ESTRADA VELHA', 'S/N', null, 'ROCA', 'Lugar Nenhum', 'RJ', '28000000', null),
+  (3, 'AV PAULISTA', '1', null, 'BELA VISTA', 'Sao Paulo', '', '01310000', null),
+  (4, 'RUA DA IGREJA', '2', null, 'CENTRO', 'bom jesus', 'RS', '95290000', null);
+insert into customer_sku values (1, '12345678909', 1), (2, '11222333000181', 2), (2, '55555555555', 9),
+  (3, '33333333333', 1), (4, '44444444444', 1);
 )";
 
 const QString kBase = QStringLiteral("emporium_%1").arg(getpid());
@@ -191,14 +196,41 @@ TEST_F(IntegracaoPdvTeste, SemClienteNemItens) {
     EXPECT_EQ(linhas(QStringLiteral("select CODIGO, NOME, CPF from c000007 order by CODIGO")), clientes);
 }
 
-// A customer whose city no registration holds takes the store's own
-// municipality (a CNPJ, document type 2; type 9 is no document).
-TEST_F(IntegracaoPdvTeste, CidadeDesconhecidaTomaADaLoja) {
+// The client registered with the customer's CNPJ written with its
+// punctuation is the one updated, its document kept as written; a city no
+// registration holds gives the store's own municipality. Document type 9 is
+// no document.
+TEST_F(IntegracaoPdvTeste, ClienteCadastradoPeloDocumentoECidadeDaLoja) {
+    db::Consulta(c, QStringLiteral("insert into c000007 (CODIGO, NOME, CPF, CIDADE) values ('000900', 'NOME ANTIGO', "
+                                   "'11.222.333/0001-81', 'CAMPOS')"))
+        .executar();
+    c.confirmar();
+    const int clientes = linhas(QStringLiteral("select count(*) from c000007")).toInt();
     const fiscal::NotaVendaPdv n = importar(pedido("123", "11222333000181"));
-    EXPECT_EQ(linhas(QStringLiteral("select NOME, CIDADE, UF, COD_MUNICIPIO_IBGE, IBGE from c000007 where CODIGO = '%1'")
-                         .arg(n.codcliente)),
-              QStringLiteral("PEDRO DE LONGE|NITEROI|RJ|3303302|03302"));
+    EXPECT_EQ(n.codcliente, QStringLiteral("000900"));
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000007")).toInt(), clientes);
+    EXPECT_EQ(linhas(QStringLiteral("select NOME, CPF, CIDADE, UF, COD_MUNICIPIO_IBGE, IBGE from c000007 "
+                                    "where CODIGO = '000900'")),
+              QStringLiteral("PEDRO DE LONGE|11.222.333/0001-81|NITEROI|RJ|3303302|03302"));
     EXPECT_EQ(importar(pedido("12", "55555555555")).codcliente, QStringLiteral("000001"));
+}
+
+// The registered city of the address's name, case and accents aside: that
+// very name before the longer names containing it ("SÃO PAULO DE OLIVENÇA"
+// comes first by code), and among equal names the one of the address's state.
+TEST_F(IntegracaoPdvTeste, CidadePeloNome) {
+    const struct {
+        const char *cupom, *documento, *cidade;
+    } casos[] = {
+        {"123", "33333333333", "SÃO PAULO|SP|3550308|50308"},
+        {"7", "44444444444", "BOM JESUS|RS|4302303|02303"},
+    };
+    for (const auto& k : casos) {
+        const fiscal::NotaVendaPdv n = importar(pedido(k.cupom, k.documento));
+        EXPECT_EQ(linhas(QStringLiteral("select CIDADE, UF, COD_MUNICIPIO_IBGE, IBGE from c000007 where CODIGO = '%1'")
+                             .arg(n.codcliente)),
+                  QString::fromUtf8(k.cidade));
+    }
 }
 
 // The refusals in the window's order, each with its exact text and nothing written.

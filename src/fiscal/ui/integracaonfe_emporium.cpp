@@ -6,6 +6,7 @@
 #include "db/erro.h"
 #include "fiscal/integracao_pdv.h"
 #include "fiscal/nfe_configuracao.h"
+#include "fiscal/ui/arrasto_titulo.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -42,7 +42,7 @@ Tfrmintegracaonfe_emporium::Tfrmintegracaonfe_emporium(const AcessoPdv& acesso, 
     auto* lt = new QHBoxLayout(ptitulo);
     lt->setContentsMargins(8, 6, 8, 6);
     lt->addWidget(new QLabel(kTitulo), 1);
-    ptitulo->installEventFilter(this);
+    new ArrastoTitulo(this, ptitulo);
     ptitulo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     l->addWidget(ptitulo);
 
@@ -82,10 +82,6 @@ Tfrmintegracaonfe_emporium::Tfrmintegracaonfe_emporium(const AcessoPdv& acesso, 
     connect(bsair, &QPushButton::clicked, this, &QDialog::reject);
     auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
     connect(f6, &QShortcut::activated, this, &Tfrmintegracaonfe_emporium::Importar);
-    setTabOrder(edtcodcupom, dtpinicio);
-    setTabOrder(dtpinicio, edtpos_number);
-    setTabOrder(edtpos_number, edtconsumidor);
-    setTabOrder(edtconsumidor, bimportar);
     resize(420, sizeHint().height());
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
@@ -115,26 +111,6 @@ void Tfrmintegracaonfe_emporium::showEvent(QShowEvent* e) {
     conectar();
 }
 
-bool Tfrmintegracaonfe_emporium::eventFilter(QObject* alvo, QEvent* e) {
-    const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
-                       e->type() == QEvent::MouseButtonRelease;
-    if (alvo == ptitulo && mouse) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
-            arrastando_ = true;
-            arrasto_ = m->globalPosition().toPoint() - frameGeometry().topLeft();
-            return true;
-        }
-        if (e->type() == QEvent::MouseMove && arrastando_ && (m->buttons() & Qt::LeftButton)) {
-            move(m->globalPosition().toPoint() - arrasto_);
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease)
-            arrastando_ = false;
-    }
-    return QDialog::eventFilter(alvo, e);
-}
-
 void Tfrmintegracaonfe_emporium::Importar() {
     auto& d = core::dialogos();
     PedidoVendaPdv p;
@@ -162,6 +138,9 @@ void Tfrmintegracaonfe_emporium::Importar() {
         return;
     } catch (const core::Erro& e) {
         d.erro(QStringLiteral("Erro"), e.texto());
+        return;
+    } catch (const std::exception& e) {
+        d.erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
         return;
     }
     d.ExibirDialogo(QStringLiteral("Nota Fiscal importada com sucesso!"), kTitulo, 2);

@@ -6,7 +6,6 @@
 #include "fiscal/integracao_pdv_banco.h"
 
 #include <QDialog>
-#include <QPoint>
 #include <memory>
 
 class QDateEdit;
@@ -31,7 +30,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
     bool conectar();
@@ -39,8 +37,6 @@ private:
     AcessoPdv acesso_;
     std::unique_ptr<BancoPdv> banco_;
     bool mostrada_ = false;
-    QPoint arrasto_;
-    bool arrastando_ = false;
 };
 
 // The list's "Integração": the settings' integration fields from the program's
