@@ -140,7 +140,7 @@ TEST_F(IntegracaoPdvTela, ServidorInacessivel) {
     teste::quandoAbrir<Tfrmintegracaonfe_emporium>([&](Tfrmintegracaonfe_emporium* w) {
         QApplication::setActiveWindow(w);
         QTest::keyClick(w->edtcodcupom, Qt::Key_F6);
-        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::keyClick(w->edtcodcupom, Qt::Key_Escape);
     });
     EXPECT_EQ(t.exec(), QDialog::Rejected);
     const auto vistos = exibidos();

@@ -48,21 +48,24 @@ Tfrmintegracaonfe_emporium::Tfrmintegracaonfe_emporium(const AcessoPdv& acesso, 
 
     auto* campos = new QFormLayout;
     campos->setContentsMargins(12, 8, 12, 0);
-    const auto digitos = [this](QLineEdit*& e, const char* nome, const QString& rotulo, int largura) {
-        e = new QLineEdit;
+    const auto digitos = [](const char* nome, int largura) {
+        auto* e = new QLineEdit;
         e->setObjectName(QString::fromLatin1(nome));
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
         e->setMaxLength(largura);
-        return rotulo;
+        return e;
     };
-    campos->addRow(digitos(edtcodcupom, "edtcodcupom", QStringLiteral("Código do Cupom:"), 18), edtcodcupom);
+    edtcodcupom = digitos("edtcodcupom", 18);
+    campos->addRow(QStringLiteral("Código do Cupom:"), edtcodcupom);
     dtpinicio = new QDateEdit(QDate::currentDate());
     dtpinicio->setObjectName(QStringLiteral("dtpinicio"));
     dtpinicio->setCalendarPopup(true);
     dtpinicio->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     campos->addRow(QStringLiteral("Data do Cupom:"), dtpinicio);
-    campos->addRow(digitos(edtpos_number, "edtpos_number", QStringLiteral("Numero do PDV:"), 18), edtpos_number);
-    campos->addRow(digitos(edtconsumidor, "edtconsumidor", QStringLiteral("CPF/CNPJ Cliente:"), 14), edtconsumidor);
+    edtpos_number = digitos("edtpos_number", 18);
+    campos->addRow(QStringLiteral("Numero do PDV:"), edtpos_number);
+    edtconsumidor = digitos("edtconsumidor", 14);
+    campos->addRow(QStringLiteral("CPF/CNPJ Cliente:"), edtconsumidor);
     l->addLayout(campos);
 
     bimportar = new QPushButton(QStringLiteral("F6 | Localizar e Importar"));
