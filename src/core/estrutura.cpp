@@ -97,6 +97,8 @@ const Indice kIndices[] = {
     {"IX_C000049_CONTROLE_INTERNO", "CREATE INDEX IX_C000049_CONTROLE_INTERNO ON c000049 (CONTROLE_INTERNO)"},
     // the output-invoice list's date range
     {"IX_C000061_DATA", "CREATE INDEX IX_C000061_DATA ON c000061 (DATA)"},
+    // one invoice per imported outside sale
+    {"IX_C000061_REFERENCIA_PDV", "CREATE UNIQUE INDEX IX_C000061_REFERENCIA_PDV ON c000061 (REFERENCIA_PDV)"},
 };
 
 }  // namespace
@@ -208,6 +210,8 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
         {"C000001", "NFE_CERTIFICADO", "VARCHAR(60)"},
         // the letters of the cost code printed on product labels
         {"C000001", "ETIQUETA_CODIGO_CUSTO", "VARCHAR(10)"},
+        // the outside point-of-sale sale an invoice was imported from
+        {"C000061", "REFERENCIA_PDV", "VARCHAR(40)"},
     };
     // the sale columns the quote routes and the freight write
     const std::vector<Campo> venda = {

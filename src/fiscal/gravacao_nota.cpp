@@ -464,6 +464,12 @@ void renumerarDocumentos(NotaSaida& n, const QString& anterior) {
 
 }  // namespace
 
+void gravarCabecalhoNota(db::Conexao& conexao, const NotaSaida& nota) { gravarCabecalho(conexao, nota); }
+
+void gravarItensNota(db::Conexao& conexao, const NotaSaida& nota) {
+    gravarItens(conexao, nota, lerItensGuardados(conexao, nota.codigo));
+}
+
 NotaSaida iniciarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, const QString& loja, const QDate& hoje) {
     NotaSaida n;
     n.codigo = core::codifica(econexao2, QStringLiteral("000061"));

@@ -92,4 +92,10 @@ inline constexpr const char* kReceberPago =
 // drawn; on success `nota` holds what was stored.
 NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSaida& nota, const GravacaoNota& g);
 
+// The header row and the item rows of an invoice as they stand in `nota`
+// (codes drawn, amounts final), keyed by code, inside the caller's posting:
+// for an import that fills the invoice itself and moves no stock.
+void gravarCabecalhoNota(db::Conexao& conexao, const NotaSaida& nota);
+void gravarItensNota(db::Conexao& conexao, const NotaSaida& nota);
+
 }  // namespace fiscal

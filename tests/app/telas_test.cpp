@@ -34,6 +34,7 @@
 #include "fiscal/ui/memorando_impressao.h"
 #include "fiscal/ui/memorando_menu.h"
 #include "fiscal/ui/correcao.h"
+#include "fiscal/ui/integracaonfe_emporium.h"
 #include "fiscal/ui/inutiliza_numeracao.h"
 #include "app/faixa.h"
 #include "app/principal.h"
@@ -496,6 +497,12 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
          }},
         {"TfrmCorrecao", [] { return tela<fiscal::TfrmCorrecao>(); }},
         {"Tfrminutiliza_numeracao", [&] { return tela<fiscal::Tfrminutiliza_numeracao>(componentesNFe.DUVoNFe1); }},
+        {"Tfrmintegracaonfe_emporium", [] {
+             fiscal::AcessoPdv a;  // no server there: the window shows its reason and stays
+             a.servidor = QStringLiteral("127.0.0.1");
+             a.porta = 1;
+             return tela<fiscal::Tfrmintegracaonfe_emporium>(a);
+         }},
         {"Tfrmnotafiscal_cancelar", [] { return tela<fiscal::Tfrmnotafiscal_cancelar>(); }},
         {"Tfrmnotafiscal_importacupom", [] { return tela<fiscal::Tfrmnotafiscal_importacupom>(fiscal::NotaSaida{}); }},
         {"Tfrmnotafiscal", [] {

@@ -75,6 +75,21 @@ TEST_F(Estrutura, ColunaDoCodigoDeCustoDasEtiquetas) {
               (QStringList{QStringLiteral("C000001.VERSAOBD"), QStringLiteral("C000001.ETIQUETA_CODIGO_CUSTO")}));
 }
 
+// A database made before invoices were imported from the outside point of
+// sale gains the sale's reference column at every start, and then its key,
+// so the same sale can never make two invoices.
+TEST_F(Estrutura, ReferenciaDaVendaDoPdvNaNotaEmQualquerVersao) {
+    conexao.executar(QStringLiteral("drop index IX_C000061_REFERENCIA_PDV"));
+    conexao.executar(QStringLiteral("alter table C000061 drop REFERENCIA_PDV"));
+    conexao.confirmar();
+    EXPECT_EQ(core::AtualizarEstrutura(conexao, QStringLiteral("8.0")),
+              (QStringList{QStringLiteral("C000001.VERSAOBD"), QStringLiteral("C000061.REFERENCIA_PDV")}));
+    EXPECT_EQ(core::GarantirIndices(conexao), QStringList{QStringLiteral("IX_C000061_REFERENCIA_PDV")});
+    conexao.executar(QStringLiteral("insert into c000061 (CODIGO, REFERENCIA_PDV) values ('000001', '12|2026-03-10|3')"));
+    EXPECT_ANY_THROW(
+        conexao.executar(QStringLiteral("insert into c000061 (CODIGO, REFERENCIA_PDV) values ('000002', '12|2026-03-10|3')")));
+}
+
 // A database made when the slips' payment form held 20 characters: every start widens it to a payment
 // form name's 25, keeping the stored form, so any payment form can then be chosen.
 TEST_F(Estrutura, FormaDePagamentoDoBoletoAlargadaNoBancoVivo) {

@@ -4,6 +4,7 @@
 #include "core/modulo.h"
 #include "db/erro.h"
 #include "fiscal/eventos_nfe.h"
+#include "fiscal/ui/arrasto_titulo.h"
 #include "nfe/erro.h"
 #include "produtos/ui/telas_comuns.h"
 
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -45,7 +45,7 @@ Tfrminutiliza_numeracao::Tfrminutiliza_numeracao(nfe::TDUVoNFe& componente, QWid
     bfechar->setAutoRaise(true);
     bfechar->setFocusPolicy(Qt::NoFocus);
     lt->addWidget(bfechar);
-    ptitulo->installEventFilter(this);
+    new ArrastoTitulo(this, ptitulo);
     ptitulo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     l->addWidget(ptitulo);
 
@@ -84,26 +84,6 @@ void Tfrminutiliza_numeracao::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     eano->setText(QString::number(QDate::currentDate().year()));
     eano->setFocus();
-}
-
-bool Tfrminutiliza_numeracao::eventFilter(QObject* alvo, QEvent* e) {
-    const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
-                       e->type() == QEvent::MouseButtonRelease;
-    if (alvo == ptitulo && mouse) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
-            arrastando_ = true;
-            arrasto_ = m->globalPosition().toPoint() - frameGeometry().topLeft();
-            return true;
-        }
-        if (e->type() == QEvent::MouseMove && arrastando_ && (m->buttons() & Qt::LeftButton)) {
-            move(m->globalPosition().toPoint() - arrasto_);
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease)
-            arrastando_ = false;
-    }
-    return QDialog::eventFilter(alvo, e);
 }
 
 void Tfrminutiliza_numeracao::Inutilizar() {

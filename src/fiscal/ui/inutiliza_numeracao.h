@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
 
 class QLabel;
 class QLineEdit;
@@ -33,12 +32,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
     nfe::TDUVoNFe& componente_;
-    QPoint arrasto_;
-    bool arrastando_ = false;
 };
 
 }  // namespace fiscal

@@ -3,7 +3,6 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "fiscal/ui/lista_notasaida.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
@@ -14,6 +13,7 @@
 #include "fiscal/ui/arquivo_texto_nfe.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
+#include "fiscal/ui/integracaonfe_emporium.h"
 #include "fiscal/ui/memorando_menu.h"
 #include "fiscal/ui/notafiscal_cancelar.h"
 #include "fiscal/ui/nfe_configuracao.h"
@@ -312,13 +312,14 @@ Tfrmnotafiscal_menu::Tfrmnotafiscal_menu(QWidget* pai, const QString& arquivoIni
     paginas->setTabVisible(paginas->addTab(pn_nfe_log, pn_nfe_log->ltitulo->text()), false);
     emissao = new ComandosEmissaoNFe(*this, *pn_nfe_log);
 
-    // commands whose screens this version does not have yet
-    const auto indisponivel = [] { core::funcaoIndisponivel(); };
     connect(bincluir, &QPushButton::clicked, this, &Tfrmnotafiscal_menu::Incluir);
     connect(bcancelar, &QPushButton::clicked, this, [this] { cancelarNotaDaLista(*this); });
     connect(bimprimir, &QPushButton::clicked, this, &Tfrmnotafiscal_menu::Imprimir);
     connect(brelatorio, &QPushButton::clicked, this, &Tfrmnotafiscal_menu::Relatorios);
-    connect(bintegracao, &QPushButton::clicked, this, indisponivel);
+    connect(bintegracao, &QPushButton::clicked, this, [this, arquivoIni] {
+        abrirIntegracaoPdv(arquivoIni, this);
+        Filtrar();
+    });
     connect(btransmitir, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Transmitir);
     connect(benviar, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::Enviar);
     connect(bdanfe, &QPushButton::clicked, emissao, &ComandosEmissaoNFe::DANFE);
