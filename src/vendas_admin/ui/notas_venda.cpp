@@ -1,0 +1,1 @@
+#include "vendas_admin/ui/notas_venda.h"
