@@ -560,7 +560,7 @@ void TfrmPrincipal::criarAcoes() {
     // the sale cancellation: the manager's command, and the invoice screens' after an invoice was cancelled
     auto ambienteCancelamento = [this] {
         core::Tfrmmodulo& m = core::frmmodulo();
-        const auto* u = sessao_ ? sessao_->usuario() : nullptr;
+        const std::optional<core::UsuarioLogado> u = sessao_ ? sessao_->usuario() : std::nullopt;
         return vendas_admin::ambienteDoPrograma(this, u ? u->id : 0,
                                                 m.cod_usuario.isEmpty() && u ? u->codigo : m.cod_usuario,
                                                 [this](const QString& operacao, int nivel) {
@@ -573,7 +573,7 @@ void TfrmPrincipal::criarAcoes() {
         vendas_admin::Tfrmnotas_venda(a, this).exec();
     });
     fiscal::definirCancelamentoVenda([janela = QPointer<TfrmPrincipal>(this), ambienteCancelamento](const QString& v) {
-        return janela && vendas_admin::cancelarVendaDoPrograma(ambienteCancelamento(), v, true).has_value();
+        return bool(janela) && vendas_admin::cancelarVendaDoPrograma(ambienteCancelamento(), v, true).has_value();
     });
     telas.insert(QStringLiteral("Tfrmlista_os"), [this] {
         core::Tfrmmodulo& m = core::frmmodulo();
