@@ -19,16 +19,19 @@ struct MovimentoVendido {
     QString codigo, codproduto, codgrade, serial, lote;
     double qtde = 0;
     int movimento = 0;
-    bool produtoExiste = false, usaLote = false;
+    bool usaLote = false;
 };
 
-std::vector<MovimentoVendido> movimentosDaVenda(db::Conexao& conexao, const VendaCancelavel& v) {
-    // the product comes along in the same read: a 100-item sale is one statement, not a hundred lookups
+// The movements that need a look of their own: a batch product's, and a serial's where no grid row takes the
+// quantity. Grid rows are given back by one statement (devolverGrades). The left join keeps the sale's movements
+// the driving side (by their note's index): an inner join let the engine walk every product first.
+std::vector<MovimentoVendido> movimentosAvulsos(db::Conexao& conexao, const VendaCancelavel& v) {
     db::Consulta& q = conexao.preparada(QStringLiteral(
-        "select m.CODIGO, m.CODPRODUTO, m.QTDE, m.CODGRADE, m.SERIAL, m.LOTE_FABRICACAO, m.MOVIMENTO, "
-        "p.CODIGO as PRODUTO, p.USA_LOTE from c000032 m left join c000025 p on p.CODIGO = m.CODPRODUTO "
-        "where m.CODNOTA = :n and coalesce(m.CODCLIENTE, '') = :c and coalesce(m.MOVIMENTO, 0) <> 9 "
-        "order by m.CODIGO"));
+        "select m.CODIGO, m.CODPRODUTO, m.QTDE, m.CODGRADE, m.SERIAL, m.LOTE_FABRICACAO, m.MOVIMENTO, p.USA_LOTE "
+        "from c000032 m left join c000025 p on p.CODIGO = m.CODPRODUTO "
+        "where m.CODNOTA = :n and coalesce(m.CODCLIENTE, '') = :c and coalesce(m.MOVIMENTO, 0) <> 9 and "
+        "p.CODIGO is not null and (p.USA_LOTE = 1 or (m.MOVIMENTO in (2, 7) and trim(coalesce(m.CODGRADE, '')) = '' "
+        "and trim(coalesce(m.SERIAL, '')) <> ''))"));
     q.param(QStringLiteral("n"), v.codigo).param(QStringLiteral("c"), v.codcliente);
     std::vector<MovimentoVendido> r;
     while (q.proxima()) {
@@ -40,7 +43,6 @@ std::vector<MovimentoVendido> movimentosDaVenda(db::Conexao& conexao, const Vend
         m.serial = q.texto(QStringLiteral("SERIAL")).trimmed();
         m.lote = q.texto(QStringLiteral("LOTE_FABRICACAO"));
         m.movimento = static_cast<int>(q.inteiro(QStringLiteral("MOVIMENTO")));
-        m.produtoExiste = !q.ehNulo(QStringLiteral("PRODUTO"));
         m.usaLote = q.inteiro(QStringLiteral("USA_LOTE")) == 1;
         r.push_back(m);
     }
@@ -48,16 +50,21 @@ std::vector<MovimentoVendido> movimentosDaVenda(db::Conexao& conexao, const Vend
     return r;
 }
 
-void ajustarGrade(db::Conexao& conexao, const QString& codgrade, double qtde) {
-    db::Consulta& g =
-        conexao.preparada(QStringLiteral("update c000021 set ESTOQUE = coalesce(ESTOQUE, 0) + :q where CODIGO = :g"));
-    g.param(QStringLiteral("q"), qtde).param(QStringLiteral("g"), codgrade);
+// Grid stock of items sold (kind 2) back, of items taken back within the sale (kind 7) out again, for movements
+// whose product still exists; a grid row that is gone takes nothing. One statement for the whole sale.
+void devolverGrades(db::Conexao& conexao, const VendaCancelavel& v) {
+    db::Consulta& g = conexao.preparada(QStringLiteral(
+        "merge into c000021 g using (select trim(m.CODGRADE) as GRADE, "
+        "sum(iif(m.MOVIMENTO = 2, m.QTDE, -m.QTDE)) as QTDE from c000032 m left join c000025 p on "
+        "p.CODIGO = m.CODPRODUTO where m.CODNOTA = :n and coalesce(m.CODCLIENTE, '') = :c and m.MOVIMENTO in (2, 7) "
+        "and p.CODIGO is not null and trim(coalesce(m.CODGRADE, '')) <> '' group by trim(m.CODGRADE)) s "
+        "on g.CODIGO = s.GRADE "
+        "when matched then update set g.ESTOQUE = coalesce(g.ESTOQUE, 0) + s.QTDE"));
+    g.param(QStringLiteral("n"), v.codigo).param(QStringLiteral("c"), v.codcliente);
     g.executar();
 }
 
 void devolverEstoque(db::Conexao& conexao, const MovimentoVendido& m, const QString& codcliente) {
-    if (!m.produtoExiste)
-        return;
     if (m.usaLote) {
         // The exact quantity goes back: batch stock keeps its fractions. A batch row that is not there has nothing
         // to take it.
@@ -67,22 +74,16 @@ void devolverEstoque(db::Conexao& conexao, const MovimentoVendido& m, const QStr
         l.param(QStringLiteral("q"), m.qtde).param(QStringLiteral("p"), m.codproduto).param(QStringLiteral("l"), m.lote);
         l.executar();
     }
-    if (m.movimento != 2 && m.movimento != 7)
-        return;
-    const bool vendido = m.movimento == 2;
-    if (!m.codgrade.isEmpty()) {
-        ajustarGrade(conexao, m.codgrade, vendido ? m.qtde : -m.qtde);
-        return;
-    }
-    if (m.serial.isEmpty())
+    if ((m.movimento != 2 && m.movimento != 7) || !m.codgrade.isEmpty() || m.serial.isEmpty())
         return;
     // only a serial sold to this sale's client is found
     db::Consulta& s = conexao.preparada(
-        vendido ? QStringLiteral("update c000022 set SITUACAO = 1, CLIENTE = null, CODCLIENTE = null, DATAVENDA = null, "
-                                 "CODVENDA = null, PRECOVENDA = null where CODIGO = (select first 1 CODIGO from c000022 "
-                                 "where SERIAL = :s and CODCLIENTE = :c)")
-                : QStringLiteral("update c000022 set SITUACAO = 2 where CODIGO = (select first 1 CODIGO from c000022 "
-                                 "where SERIAL = :s and CODCLIENTE = :c)"));
+        m.movimento == 2
+            ? QStringLiteral("update c000022 set SITUACAO = 1, CLIENTE = null, CODCLIENTE = null, DATAVENDA = null, "
+                             "CODVENDA = null, PRECOVENDA = null where CODIGO = (select first 1 CODIGO from c000022 "
+                             "where SERIAL = :s and CODCLIENTE = :c)")
+            : QStringLiteral("update c000022 set SITUACAO = 2 where CODIGO = (select first 1 CODIGO from c000022 "
+                             "where SERIAL = :s and CODCLIENTE = :c)"));
     s.param(QStringLiteral("s"), m.serial).param(QStringLiteral("c"), codcliente);
     s.executar();
 }
@@ -107,18 +108,26 @@ void apagarParcelas(db::Conexao& conexao, const VendaCancelavel& v) {
     d.param(QStringLiteral("v"), v.codigo);
     d.executar();
     // A receipt would be left pointing at nothing, with its money in the cash book: refused. The sale's own down
-    // payment is paid by the closing itself and carries no receipt of its own.
-    db::Consulta& r = conexao.preparada(
-        QStringLiteral("select first 1 1 from c000050 where CODCONTA = :conta and CODCLIENTE = :cliente"));
+    // payment is paid by the closing itself and carries no receipt of its own. One look for all of them.
+    QStringList marcas;
+    QVariantList valores;
     for (const Parcela& p : parcelas) {
         if (p.codigo.trimmed().endsWith(QLatin1String("/00")))
             continue;
-        r.param(QStringLiteral("conta"), financeiro::contaDoRecibo(p.codigo)).param(QStringLiteral("cliente"), p.codcliente);
-        const bool recebida = r.proxima();
-        r.fechar();
-        if (recebida)
-            throw Recusa(kParcelaRecebida, QStringLiteral("Atenção"));
+        const int n = int(marcas.size());
+        marcas << QStringLiteral("(CODCONTA = :c%1 and CODCLIENTE = :k%1)").arg(n);
+        valores << financeiro::contaDoRecibo(p.codigo) << p.codcliente;
     }
+    if (marcas.isEmpty())
+        return;
+    db::Consulta& r = conexao.preparada(QStringLiteral("select first 1 1 from c000050 where ") +
+                                        marcas.join(QStringLiteral(" or ")));
+    for (int i = 0; i < valores.size(); ++i)
+        r.param(i, valores[i]);
+    const bool recebida = r.proxima();
+    r.fechar();
+    if (recebida)
+        throw Recusa(kParcelaRecebida, QStringLiteral("Atenção"));
 }
 
 QString textoDe(const std::exception& e) {
@@ -198,16 +207,13 @@ void postarCancelamento(db::Conexao& conexao, const VendaCancelavel& v, const st
             caixa::inserirLancamentos(conexao, lancamentos);
         apagarParcelas(conexao, v);
 
-        const std::vector<MovimentoVendido> movimentos = movimentosDaVenda(conexao, v);
-        for (const MovimentoVendido& m : movimentos)
+        for (const MovimentoVendido& m : movimentosAvulsos(conexao, v))
             devolverEstoque(conexao, m, v.codcliente);
-        if (!movimentos.empty()) {
-            db::Consulta& d = conexao.preparada(QStringLiteral(
-                "delete from c000032 where CODNOTA = :n and coalesce(CODCLIENTE, '') = :c and "
-                "coalesce(MOVIMENTO, 0) <> 9"));
-            d.param(QStringLiteral("n"), v.codigo).param(QStringLiteral("c"), v.codcliente);
-            d.executar();
-        }
+        devolverGrades(conexao, v);
+        db::Consulta& d = conexao.preparada(QStringLiteral(
+            "delete from c000032 where CODNOTA = :n and coalesce(CODCLIENTE, '') = :c and coalesce(MOVIMENTO, 0) <> 9"));
+        d.param(QStringLiteral("n"), v.codigo).param(QStringLiteral("c"), v.codcliente);
+        d.executar();
 
         if (!v.codFinanceiraLancto.isEmpty()) {
             db::Consulta& f = conexao.preparada(QStringLiteral("delete from c000123 where CODIGO = :c"));
