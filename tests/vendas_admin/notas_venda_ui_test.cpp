@@ -125,6 +125,21 @@ TEST_F(GerenteVendas, FiltraContaETotalizaPeloEstadoDoFiltro) {
     EXPECT_EQ(ultimo(), QStringLiteral("'31/02/2026' não é uma data válida."));
     EXPECT_EQ(totais(*t), QStringLiteral("0|0,00"));
 
+    // the client field: a typed code is looked up; an unknown one is told and the lookup opens
+    t->ecliente->setText(QStringLiteral("1"));
+    emit t->ecliente->returnPressed();
+    EXPECT_EQ(t->ecliente->text(), QStringLiteral("000001 ") + kCliente);
+    QStringList lookups;
+    t->escolherCliente = [&](QWidget*) {
+        lookups << QStringLiteral("aberta");
+        return std::optional<QString>(QStringLiteral("000001 ") + kCliente);
+    };
+    t->ecliente->setText(QStringLiteral("777"));
+    emit t->ecliente->returnPressed();
+    EXPECT_EQ(ultimo(), QStringLiteral("Cliente não encontrado!"));
+    EXPECT_EQ(lookups.size(), 1);
+    EXPECT_EQ(t->ecliente->text(), QStringLiteral("000001 ") + kCliente);
+
     // "Todos" reads the list again with the last filter's state
     t->enumero->setText(QStringLiteral("000000"));
     t->ecliente->clear();

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -200,8 +201,8 @@ Tfrmnotas_venda::Tfrmnotas_venda(AmbienteCancelamento ambiente, QWidget* pai) : 
     cbsituacao->addItems({QStringLiteral("TODAS"), QStringLiteral("ATIVAS"), QStringLiteral("CANCELADAS")});
     BFILTRO = new QPushButton(QStringLiteral("Filtrar"));
     filtros->addWidget(new QLabel(QStringLiteral("Cliente:")), 0, 0);
-    filtros->addWidget(ecliente, 0, 1, 1, 4);
-    filtros->addWidget(bcliente, 0, 5);
+    filtros->addWidget(ecliente, 0, 1, 1, 6);
+    filtros->addWidget(bcliente, 0, 7);
     filtros->addWidget(new QLabel(QStringLiteral("Periodo:")), 1, 0);
     filtros->addWidget(edata1, 1, 1);
     filtros->addWidget(edata2, 1, 2);
@@ -210,13 +211,13 @@ Tfrmnotas_venda::Tfrmnotas_venda(AmbienteCancelamento ambiente, QWidget* pai) : 
     filtros->addWidget(new QLabel(QStringLiteral("Situação:")), 1, 5);
     filtros->addWidget(cbsituacao, 1, 6);
     filtros->addWidget(BFILTRO, 1, 7);
-    filtros->setColumnStretch(1, 1);
-    filtros->setColumnStretch(2, 1);
+    filtros->setColumnStretch(8, 1);
     lr->addLayout(filtros);
 
     modelo = new ModeloColunas(kColunasNotas, this);
     grade = novaGrade(modelo);
     grade->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
+    grade->horizontalHeader()->setSectionResizeMode(8, QHeaderView::Stretch);
     lr->addWidget(grade, 1);
 
     auto* baixo = new QGridLayout;
@@ -380,8 +381,13 @@ Tfrmnotas_venda::Tfrmnotas_venda(AmbienteCancelamento ambiente, QWidget* pai) : 
 }
 
 bool Tfrmnotas_venda::eventFilter(QObject* o, QEvent* e) {
-    if (o == ecliente && e->type() == QEvent::FocusIn)
-        ecliente->clear();
+    // the user entering the field, not the focus coming back from the lookup or a message
+    if (o == ecliente && e->type() == QEvent::FocusIn) {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
+            r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason)
+            ecliente->clear();
+    }
     if (o == cbsituacao && e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
