@@ -130,27 +130,32 @@ TEST_F(CancelamentoVenda, ParadasAntesDaPostagemNaoMudamNada) {
     const QString antes = retrato();
     struct Caso {
         const char* nome;
-        const char* preparar;
+        QStringList preparar;
         bool liberar;
         std::deque<bool> respostas;
         QString mensagem;
         bool logou;
         bool padraoSim;
     } const casos[] = {
-        {"liberacao recusada", "", false, {}, QStringLiteral("Aviso: Desculpe! Seu acesso não foi autorizado!"), false,
+        {"liberacao recusada", {}, false, {}, QStringLiteral("Aviso: Desculpe! Seu acesso não foi autorizado!"), false,
          true},
-        {"venda de outro dia, Nao", "update c000048 set DATA = '2026-03-09 10:00'", true, {false},
+        {"venda de outro dia, Nao", {"update c000048 set DATA = '2026-03-09 10:00'"}, true, {false},
          QStringLiteral("Atenção: Esta venda não foi feita nesta data! Deseja continuar?"), true, false},
-        {"caixa fechado no dia da venda", "update c000045 set SITUACAO = 2 where CODIGO = '000002'", true, {},
+        {"caixa fechado no dia da venda", {"update c000045 set SITUACAO = 2 where CODIGO = '000002'"}, true, {},
          QStringLiteral("Atenção: ") + vendas_admin::kCaixaFechado, true, true},
-        {"prestacao com recebimento", "insert into c000050 (CODCONTA, CODCLIENTE, VALOR_PAGO) values ('000010/01', "
-                                      "'000001', 10)",
+        {"prestacao com recebimento", {"insert into c000050 (CODCONTA, CODCLIENTE, VALOR_PAGO) values ('000010/01', "
+                                       "'000001', 10)"},
          true, {}, QStringLiteral("Atenção: ") + vendas_admin::kParcelaRecebida, true, true},
+        // the cash book takes no row into a closed day, even after Yes to the date question
+        {"venda de outro dia, Sim, caixa fechado",
+         {"update c000048 set DATA = '2026-03-09 10:00'", "update c000045 set SITUACAO = 2 where CODIGO = '000002'"},
+         true, {true}, QStringLiteral("Atenção: O caixa 000002 está fechado! Nada foi gravado; abra o caixa para prosseguir."),
+         true, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        if (*c.preparar)
-            sql(c.preparar);
+        for (const QString& p : c.preparar)
+            sql(p);
         roteiro->chamadas.clear();
         roteiro->respostas = c.respostas;
         liberar = c.liberar;
