@@ -56,6 +56,8 @@
 #include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
 #include "os/ui/os_menu.h"
+#include "vendas_admin/ui/notas_venda.h"
+#include "fiscal/costuras_nota.h"
 #include "os/ui/lista_os.h"
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
@@ -556,6 +558,24 @@ void TfrmPrincipal::criarAcoes() {
                          [this](const QString& funcao, int nivel) { return caixaLiberado(funcao, nivel); },
                          m.vterminal, &m.ConexaoLocal};
         os::TfrmOs_menu(a, this).exec();
+    });
+    // the sale cancellation: the manager's command, and the invoice screens' after an invoice was cancelled
+    auto ambienteCancelamento = [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        const std::optional<core::UsuarioLogado> u = sessao_ ? sessao_->usuario() : std::nullopt;
+        return vendas_admin::ambienteDoPrograma(this, u ? u->id : 0,
+                                                m.cod_usuario.isEmpty() && u ? u->codigo : m.cod_usuario,
+                                                [this](const QString& operacao, int nivel) {
+                                                    return autentica(operacao, nivel);
+                                                });
+    };
+    telas.insert(QStringLiteral("Tfrmnotas_venda"), [this, ambienteCancelamento] {
+        vendas_admin::AmbienteCancelamento a = ambienteCancelamento();
+        a.cancelarNota = {};  // the manager opens the invoice list over itself
+        vendas_admin::Tfrmnotas_venda(a, this).exec();
+    });
+    fiscal::definirCancelamentoVenda([janela = QPointer<TfrmPrincipal>(this), ambienteCancelamento](const QString& v) {
+        return bool(janela) && vendas_admin::cancelarVendaDoPrograma(ambienteCancelamento(), v, true).has_value();
     });
     telas.insert(QStringLiteral("Tfrmlista_os"), [this] {
         core::Tfrmmodulo& m = core::frmmodulo();

@@ -138,6 +138,15 @@ Operador operadorAtual() {
     return o;
 }
 
+std::optional<QString> textoCliente(db::Conexao& conexao, const QString& digitado) {
+    const QString codigo = core::zerarcodigo(digitado.left(6).trimmed(), 6);
+    db::Consulta q(conexao, QStringLiteral("select NOME from c000007 where CODIGO = :c"));
+    q.param(QStringLiteral("c"), codigo);
+    if (!q.proxima())
+        return std::nullopt;
+    return codigo + QLatin1Char(' ') + q.texto(QStringLiteral("NOME"));
+}
+
 std::optional<Cliente> lerCliente(db::Conexao& conexao, const QString& CODIGO) {
     db::Consulta q(conexao, QStringLiteral("select %1 from c000007 where CODIGO = :CODIGO").arg(listaColunas()));
     q.param(QStringLiteral("CODIGO"), CODIGO);

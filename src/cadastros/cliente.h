@@ -82,6 +82,9 @@ struct ConexoesCliente {
 };
 
 std::optional<Cliente> lerCliente(db::Conexao& conexao, const QString& CODIGO);
+// A client field's typed code: the first six characters padded with "0"; the field's new text (code, a blank,
+// the name), or nullopt when there is no such client.
+std::optional<QString> textoCliente(db::Conexao& conexao, const QString& digitado);
 
 // A new client as "Incluir" starts it: code drawn from "000007", the user,
 // situation 1, today's registration date, the document accepted at the start

@@ -1,5 +1,7 @@
 #include "os/ordem_servico.h"
 
+#include "cadastros/cliente.h"
+
 #include "caixa/movimento_caixa.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
@@ -567,12 +569,7 @@ std::unique_ptr<db::Consulta> consultaLista(db::Conexao& conexao, const FiltroLi
 }
 
 std::optional<QString> textoCliente(db::Conexao& conexao, const QString& digitado) {
-    const QString codigo = core::zerarcodigo(digitado.left(6).trimmed(), 6);
-    db::Consulta q(conexao, QStringLiteral("select NOME from c000007 where CODIGO = :c"));
-    q.param(QStringLiteral("c"), codigo);
-    if (!q.proxima())
-        return std::nullopt;
-    return codigo + QLatin1Char(' ') + q.texto(QStringLiteral("NOME"));
+    return cadastros::textoCliente(conexao, digitado);
 }
 
 bool ramoDeVeiculo(int ramo) {

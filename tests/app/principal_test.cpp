@@ -1,6 +1,7 @@
 #include "app/principal.h"
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
+#include "fiscal/costuras_nota.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_item.h"
@@ -611,11 +612,36 @@ TEST_F(Principal, ProdutosEConsultaDePrecoSeguemOCadastroDeProdutos) {
     fecharProximaModal();
     w->acao(QStringLiteral("Action44"))->trigger();
     EXPECT_EQ(modalFechada, QStringLiteral("fiscal::Tfrmmemorando_menu"));
+    // "Notas de Vendas" opens the sales manager
+    fecharProximaModal();
+    w->acao(QStringLiteral("Action42"))->trigger();
+    EXPECT_EQ(modalFechada, QStringLiteral("vendas_admin::Tfrmnotas_venda"));
     // a screen of another part of the program answers that it is not available
     dialogos->chamadas.clear();
     w->acao(QStringLiteral("Action57"))->trigger();
     ASSERT_EQ(dialogos->chamadas.size(), 1u);
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
+    fechar(*w);
+}
+
+// The window installs the sale cancellation that the invoice screens call once an invoice is cancelled: no release,
+// no question, and the data module's flag cleared.
+TEST_F(Principal, CancelamentoDeVendaInstaladoParaAsNotas) {
+    auto w = janelaLogada();
+    executarSql(QStringLiteral("update c000001 set PLANO_VENDA_AV = '000010', PLANO_VENDA_AP = '000011'"));
+    executarSql(QStringLiteral("update c000045 set SITUACAO = 1, DATA = '2026-03-10' where CODIGO = '000099'"));
+    executarSql(QStringLiteral("insert into c000048 (CODIGO, DATA, CODCLIENTE, CODCAIXA, CLIENTE, NRVENDA, SITUACAO, "
+                               "NUMERO_CUPOM_FISCAL, MEIO_DINHEIRO, TOTAL) values ('000500', '2026-03-10 10:00', "
+                               "'S/CLIE', '000099', 'CONSUMIDOR', '000500', 1, '000321', 25, 25)"));
+    core::frmmodulo().cancelou_venda_nf = true;
+    dialogos->chamadas.clear();
+    EXPECT_TRUE(fiscal::cancelarVenda(QStringLiteral("000500")));
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    EXPECT_FALSE(core::frmmodulo().cancelou_venda_nf);
+    EXPECT_EQ(teste::linhasConsulta(core::frmmodulo().Conexao,
+                                    QStringLiteral("select v.SITUACAO, c.VALOR, c.SAIDA from c000048 v join c000044 c on "
+                                                   "c.HISTORICO starting with 'CANCELAMENTO Venda No. 000500'")),
+              QStringLiteral("2|-25|25"));
     fechar(*w);
 }
 

@@ -191,6 +191,7 @@
 #include "financeiro/ui/contasreceber.h"
 #include "os/ui/lista_os.h"
 #include "os/ui/os_menu.h"
+#include "vendas_admin/ui/notas_venda.h"
 #include "os/ui/os_impressao.h"
 #include "os/ui/os_tela.h"
 #include "financeiro/ui/recebimento.h"
@@ -719,6 +720,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
         {"TfrmOs_menu", [&] {
              return tela<os::TfrmOs_menu>(os::AmbienteOS{m.Conexao, m.econexao2, m.conn, 0, 1, QStringLiteral("000099"),
                                                          {}, {}, {}});
+         }},
+        {"Tfrmnotas_venda", [] {
+             return tela<vendas_admin::Tfrmnotas_venda>(vendas_admin::ambienteDoPrograma(nullptr, 0, {}, {}));
          }},
         {"Tfrmlista_os", [&] {
              return tela<os::Tfrmlista_os>(os::AmbienteRelatorioOS{m.Conexao, m.ConexaoLocal, m.conn, 0});
