@@ -1504,6 +1504,7 @@ void Tfrmnotafiscal::Gravar() {
             return;
         g.pagamento = p.confirmado();
         g.cheques = p.cheques();
+        g.entregas = p.entregas();
     }
     NotaGravada r;
     ocupado_ = true;
