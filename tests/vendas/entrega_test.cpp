@@ -55,7 +55,7 @@ TEST_F(EntregaTeste, ListasDoClienteESuasSomas) {
     EXPECT_EQ(lista(QStringLiteral("000001"), true),
               (QStringList{QStringLiteral("000010 000123 01/03 5/3/2"), QStringLiteral("000010 000200 01/03 2/2/0"),
                            QStringLiteral("000000 000123 05/03 1/1/0")}));
-    EXPECT_TRUE(lista(QStringLiteral("99999999"), true).isEmpty());
+    EXPECT_TRUE(lista(QStringLiteral("000999"), true).isEmpty());
 
     // the loose line's deliveries are the client's own, not every client's
     const auto soltas = vendas::entregasRealizadas(b.conexao, QStringLiteral("000001"), QStringLiteral("000123"),
