@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -464,6 +465,33 @@ TEST_F(TelasFechamento, GuiaSemImprimirEClienteAusente) {
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Houve erro na procura do cliente! Impossível prosseguir!"));
     EXPECT_NE(g.result(), QDialog::Accepted);
     EXPECT_FALSE(QFile::exists(impressora));
+}
+
+// A later delivery whose print cannot be written saves nothing and stays open;
+// a loose item keeps the quantity typed.
+TEST_F(TelasFechamento, EntregaAvulsaSemImpressoraNaoGrava) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.vporta_impressora = QStringLiteral("/nonexistent/x.txt");
+    vendas::TfrmEntrega_ficha f({QStringLiteral("000001"), QStringLiteral("JOAO CLIENTE")});
+    std::optional<vendas::LinhaGuia> solta = vendas::linhaAvulsa(m.Conexao, QStringLiteral("000124"), QDate(2025, 3, 9));
+    ASSERT_TRUE(solta);
+    f.definirLinhas({*solta});
+    f.grade->item(0, 8)->setData(Qt::EditRole, 6.0);
+    EXPECT_EQ(f.grade->item(0, 8)->data(Qt::EditRole).toDouble(), 6.0);
+    f.cbmodelo->setCurrentIndex(1);
+    f.bgravarClick();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_TRUE(dialogos->chamadas[0].texto.contains(QStringLiteral("/nonexistent/x.txt")));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(linhas(QStringLiteral("select CODPRODUTO from c000115")).isEmpty());
+
+    dialogos->chamadas.clear();
+    m.vporta_impressora = impressora;
+    f.bgravarClick();
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(linhas(QStringLiteral("select CODVENDA, CODPRODUTO, QTDE_ENTREGUE, qtde_vendida, DATA_VENDA from c000115")),
+              QStringList{QStringLiteral("000000|000124|6|6|2025-03-09")});
 }
 
 }  // namespace
