@@ -405,6 +405,13 @@ TEST_F(TelasFechamento, GuiaDaVendaEEntregaPosterior) {
 
     vendas::Tfrmentrega t;
     ativar(t);
+    digitarEnter(t.ecliente, QStringLiteral("zz"));
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("erro"));
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Cliente não encontrado! Favor verificar!"));
+    dialogos->chamadas.clear();
+    EXPECT_EQ(t.grade->rowCount(), 0);
     digitarEnter(t.ecliente, QStringLiteral("1"));
     EXPECT_EQ(t.ecodigo->text(), QStringLiteral("000001"));
     EXPECT_EQ(t.ecliente->text(), QStringLiteral("JOAO CLIENTE"));
