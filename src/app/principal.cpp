@@ -107,6 +107,8 @@
 #include "produtos/ui/xloc_autopecas.h"
 #include "produtos/ui/xloc_produto.h"
 #include "vendas/contexto.h"
+#include "vendas/ui/entrega.h"
+#include "vendas/ui/venda_entrega.h"
 #include "vendas/ui/venda_inicio.h"
 #include <QApplication>
 #include <QFormLayout>
@@ -187,12 +189,17 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     // the reports' "Editar" asks the same supervisor release as every screen
     core::definirAutentica([this](const QString& operacao, int nivel) { return autentica(operacao, nivel); });
     cadastros::definirAbrirCliente([](QWidget* pai) { cadastros::Tfrmcliente(pai).exec(); });
+    // the invoice payment's delivery guide opens over the payment window
+    fiscal::definirControleEntrega([](const fiscal::NotaSaida& n, const std::vector<fiscal::LinhaEntrega>& l) {
+        return vendas::guiaEntregaNota(QApplication::activeModalWidget(), n, l);
+    });
     FormCreate();
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
     core::definirAutentica({});
     cadastros::definirAbrirCliente({});
+    fiscal::definirControleEntrega({});
     if (sessao_ && core::sessaoAtual() == sessao_.get())
         core::definirSessaoAtual(nullptr);
 }
@@ -397,6 +404,7 @@ void TfrmPrincipal::criarAcoes() {
     telas.insert(QStringLiteral("Tfrmcalc"), [this] { core::abrirCalculadora(this); });
     telas.insert(QStringLiteral("TFrmUpdater"), [this] { core::TFrmUpdater(this).exec(); });
     telas.insert(QStringLiteral("Tfrmservico"), [this] { cadastros::Tfrmservico(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmentrega"), [this] { vendas::Tfrmentrega(this).exec(); });
     telas.insert(QStringLiteral("Tfrmvenda_inicio"), [this] { vendas::Tfrmvenda_inicio(caixaVenda, this).exec(); });
     telas.insert(QStringLiteral("TfrmPrevenda"), [this] {
         QString nome;

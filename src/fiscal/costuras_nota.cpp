@@ -41,7 +41,7 @@ std::vector<produtos::Entrega> controlarEntrega(const NotaSaida& nota) {
         core::funcaoIndisponivel();
         return {};
     }
-    return controle()(linhasEntrega(nota));
+    return controle()(nota, linhasEntrega(nota));
 }
 
 void definirCancelamentoVenda(CancelamentoVenda f) { cancelamento() = std::move(f); }

@@ -26,9 +26,11 @@ struct LinhaEntrega {
 // all delivered, in item order.
 std::vector<LinhaEntrega> linhasEntrega(const NotaSaida& nota);
 
-// Shown before the posting with the list; hands back the rows the posting
+// Shown before the posting with the invoice (its code, date, client and
+// salesman print on the guide) and the list; hands back the rows the posting
 // writes (nothing when the user handed nothing).
-using ControleEntrega = std::function<std::vector<produtos::Entrega>(const std::vector<LinhaEntrega>& linhas)>;
+using ControleEntrega =
+    std::function<std::vector<produtos::Entrega>(const NotaSaida& nota, const std::vector<LinhaEntrega>& linhas)>;
 void definirControleEntrega(ControleEntrega f);
 // The installed control over the invoice's list; not installed: the
 // "not available" answer and no rows.

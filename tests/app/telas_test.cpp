@@ -139,6 +139,8 @@
 #include "produtos/ui/seletores_item.h"
 #include "vendas/ui/seletores_venda.h"
 #include "vendas/ui/venda.h"
+#include "vendas/ui/entrega.h"
+#include "vendas/ui/venda_entrega.h"
 #include "vendas/ui/venda_fechamento.h"
 #include "vendas/ui/venda_inicio.h"
 #include "orcamentos/ui/historico.h"
@@ -866,6 +868,14 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
                                                        core::Moeda::deCentavos(2500));
          }},
         {"Tfrmvenda_obs", [] { return tela<vendas::Tfrmvenda_obs>(vendas::contextoVenda().vobs_venda); }},
+        {"TfrmVenda_Entrega", [] {
+             auto t = std::make_unique<vendas::TfrmVenda_Entrega>(vendas::CabecalhoGuia{});
+             t->definirLinhas(vendas::linhasGuia(
+                 {{QStringLiteral("001"), QStringLiteral("000001"), QStringLiteral("ARROZ TIPO 1"), QStringLiteral("UN"), 2}}));
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
+        {"Tfrmentrega", [] { return tela<vendas::Tfrmentrega>(); }},
+        {"TfrmEntrega_ficha", [] { return tela<vendas::TfrmEntrega_ficha>(vendas::ClienteEncontrado{}); }},
         {"Tfrmvenda_item_2", [] { return tela<vendas::Tfrmvenda_item_2>(vendas::contextoVenda(), nullptr); }},
         {"Tfrmvenda_devolucao", [] { return tela<vendas::Tfrmvenda_devolucao>(vendas::contextoVenda(), nullptr); }},
         {"Tfrmvenda_fechamento_especial", [] {

@@ -358,7 +358,7 @@ TEST(CosturasNota, EntregaECancelamentoDeVenda) {
 
     QString cancelada;
     fiscal::definirCancelamentoVenda([&](const QString& v) { return cancelada = v, true; });
-    fiscal::definirControleEntrega([](const std::vector<fiscal::LinhaEntrega>& l) {
+    fiscal::definirControleEntrega([](const fiscal::NotaSaida&, const std::vector<fiscal::LinhaEntrega>& l) {
         return std::vector<produtos::Entrega>{{l[0].codigo, l[0].qtdeVendida, 1, {}}};
     });
     EXPECT_TRUE(fiscal::cancelarVenda(QStringLiteral("000010")));

@@ -3,6 +3,7 @@
 #include "core/modulo.h"
 #include "core/postagem.h"
 #include "core/relatorios.h"
+#include "fiscal/costuras_nota.h"
 #include "fiscal/pagamento_nota.h"
 #include "fiscal/ui/duplicata_nota_impressao.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
@@ -327,6 +328,40 @@ TEST_F(PagamentoNotaTela, DuplicatasNaVisualizacao) {
     platform::definirDiretorioAplicacao(antes);
     ASSERT_EQ(mostrados.size(), 1u);
     EXPECT_EQ(mostrados[0].paginas.size(), 2u);
+    EXPECT_TRUE(mensagens().isEmpty());
+}
+
+// Delivery control on: the confirm shows the installed guide with the
+// invoice's items before anything is written and hands its lines to the save.
+TEST_F(PagamentoNotaTela, GuiaDeEntregaEntregaSuasLinhasAGravacao) {
+    executar("update c000001 set CONTROLA_ENTREGA = 1");
+    fiscal::NotaSaida n = nota(30);
+    n.codcliente = kCliente;
+    fiscal::ItemNota a, b;
+    a.codProduto = QStringLiteral("000123");
+    a.qtde = 3;
+    a.item = 1;
+    b.codProduto = QStringLiteral("000124");
+    b.qtde = 0;  // nothing to deliver
+    b.item = 2;
+    n.itens = {a, b};
+    QString vista;
+    std::size_t linhas = 0;
+    fiscal::definirControleEntrega([&](const fiscal::NotaSaida& x, const std::vector<fiscal::LinhaEntrega>& l) {
+        vista = x.codigo;
+        linhas = l.size();
+        return std::vector<produtos::Entrega>{{l[0].codigo, l[0].qtdeVendida, 2, {}}};
+    });
+    Tfrmnotafiscal_pagamento t(n, kCliente);
+    ativar(t);
+    digitar(t.rdinheiro, QStringLiteral("30"));
+    t.bconfirmarClick();
+    fiscal::definirControleEntrega({});
+    EXPECT_TRUE(t.bFinalizado);
+    EXPECT_EQ(vista, kNota);
+    EXPECT_EQ(linhas, 1u);
+    ASSERT_EQ(t.entregas().size(), 1u);
+    EXPECT_EQ(t.entregas()[0].qtdeEntregue, 2);
     EXPECT_TRUE(mensagens().isEmpty());
 }
 

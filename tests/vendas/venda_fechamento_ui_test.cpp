@@ -7,9 +7,12 @@
 #include "financeiro/ui/venda_troco.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/janela_modal.h"
 #include "vendas/itens_venda.h"
 #include "produtos/produto_venda.h"
+#include "vendas/ui/entrega.h"
 #include "vendas/ui/venda.h"
+#include "vendas/ui/venda_entrega.h"
 #include "vendas/ui/venda_fechamento.h"
 #include "vendas/ui/venda_impressao.h"
 #include "vendas/ui/venda_inicio.h"
@@ -21,12 +24,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -341,6 +347,158 @@ TEST_F(TelasFechamento, ImpressoraInacessivelMostraOErro) {
     EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("erro"));
     EXPECT_TRUE(dialogos->chamadas[0].texto.contains(QStringLiteral("/nonexistent/x.txt")))
         << dialogos->chamadas[0].texto.toStdString();
+}
+
+// Delivery control on: the guide comes up before the posting; one item leaves
+// now and the other stays pending. The deliveries screen shows both lines of
+// the sale, and a later delivery hands over the rest.
+TEST_F(TelasFechamento, GuiaDaVendaEEntregaPosterior) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    sql({"update c000001 set CONTROLA_ENTREGA = 1, ENTREGA_IMPRESSAO = 1, ENTREGA_VIAS = 1, BOBINA_SUBIRPAPEL = 0"});
+    std::unique_ptr<vendas::Tfrmvenda> venda = vendaDeDoisItens();
+    ASSERT_TRUE(venda);
+    const QString codigo = venda->lvenda_codigo->text();
+    const QString guiaArquivo = pasta.filePath(QStringLiteral("guia.txt"));
+    bool guiou = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<vendas::Tfrmvenda_fechamento*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        digitarEnter(f->rdinheiro, QStringLiteral("25"));
+        teste::quandoAbrir<vendas::TfrmVenda_Entrega>([&](vendas::TfrmVenda_Entrega* g) {
+            guiou = true;
+            EXPECT_EQ(g->windowTitle(), QStringLiteral("VENDA | Controle de Entrega"));
+            EXPECT_EQ(g->cbmodelo->currentText(), QStringLiteral("2 - RAZÃO MATRICIAL"));
+            ASSERT_EQ(g->grade->rowCount(), 2);
+            EXPECT_EQ(g->grade->item(0, 0)->text(), QStringLiteral("001"));
+            EXPECT_EQ(g->grade->item(1, 1)->text(), QStringLiteral("000124"));
+            g->grade->item(0, 5)->setData(Qt::EditRole, 7.0);  // more than sold: back to 1
+            EXPECT_EQ(g->grade->item(0, 5)->data(Qt::EditRole).toDouble(), 1.0);
+            g->grade->item(1, 5)->setData(Qt::EditRole, 0.0);
+            EXPECT_EQ(g->grade->item(1, 6)->data(Qt::EditRole).toDouble(), 2.0);
+            fotografar(*g, "TfrmVenda_Entrega");
+            const QString porta = m.vporta_impressora;
+            m.vporta_impressora = guiaArquivo;
+            QTest::keyClick(g, Qt::Key_F2);
+            m.vporta_impressora = porta;
+            if (g->isVisible())
+                g->reject();
+        });
+        f->bgravar->click();
+        if (f->isVisible())
+            f->reject();
+    });
+    imprimirBobinaNaEscolha();
+    venda->bfinalizarClick();
+    ASSERT_TRUE(guiou);
+    for (const auto& c : dialogos->chamadas)
+        ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("select CODVENDA, CODPRODUTO, QTDE_ENTREGUE, qtde_vendida, CODCLIENTE, "
+                                    "DATA_VENDA, DATA_ENTREGA from c000115 order by CODPRODUTO")),
+              (QStringList{QStringLiteral("%1|000123|1|1|000001|2025-03-20|2025-03-20T00:00:00.000").arg(codigo),
+                           QStringLiteral("%1|000124|0|2|000001|2025-03-20|2025-03-20T00:00:00.000").arg(codigo)}));
+    QFile guia(guiaArquivo);
+    ASSERT_TRUE(guia.open(QIODevice::ReadOnly));
+    const QByteArray bytes = guia.readAll();
+    EXPECT_TRUE(bytes.contains("GUIA DE ENTREGA --> VENDA NR.: "));
+    EXPECT_TRUE(bytes.contains("ARROZ TIPO 1"));
+    EXPECT_FALSE(bytes.contains("FEIJAO PRETO"));  // nothing of it left now
+
+    vendas::Tfrmentrega t;
+    ativar(t);
+    digitarEnter(t.ecliente, QStringLiteral("zz"));
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("erro"));
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Cliente não encontrado! Favor verificar!"));
+    dialogos->chamadas.clear();
+    EXPECT_EQ(t.grade->rowCount(), 0);
+    digitarEnter(t.ecliente, QStringLiteral("1"));
+    EXPECT_EQ(t.ecodigo->text(), QStringLiteral("000001"));
+    EXPECT_EQ(t.ecliente->text(), QStringLiteral("JOAO CLIENTE"));
+    ASSERT_EQ(t.grade->rowCount(), 1);  // "A Entregar": the beans
+    EXPECT_EQ(t.grade->item(0, 7)->data(Qt::EditRole).toDouble(), 2.0);
+    t.rtodas->click();
+    ASSERT_EQ(t.grade->rowCount(), 2);
+    t.grade->setCurrentCell(0, 0);  // the rice: handed over at the sale
+    ASSERT_EQ(t.gentregas->rowCount(), 1);
+    EXPECT_EQ(t.gentregas->item(0, 1)->data(Qt::EditRole).toDouble(), 1.0);
+    fotografar(t, "Tfrmentrega");
+    t.rpendentes->click();
+
+    bool fichou = false;
+    teste::quandoAbrir<vendas::TfrmEntrega_ficha>([&](vendas::TfrmEntrega_ficha* f) {
+        fichou = true;
+        ASSERT_EQ(f->grade->rowCount(), 1);
+        EXPECT_EQ(f->grade->item(0, 1)->text(), codigo);
+        f->grade->item(0, 8)->setData(Qt::EditRole, 5.0);  // what remains is 2
+        EXPECT_EQ(f->grade->item(0, 8)->data(Qt::EditRole).toDouble(), 2.0);
+        f->cbmodelo->setCurrentIndex(0);
+        fotografar(*f, "TfrmEntrega_ficha");
+        QTest::keyClick(f, Qt::Key_F2);
+        if (f->isVisible())
+            f->reject();
+    });
+    QTest::keyClick(&t, Qt::Key_F2);
+    ASSERT_TRUE(fichou);
+    for (const auto& c : dialogos->chamadas)
+        ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
+    EXPECT_EQ(t.grade->rowCount(), 0);  // nothing left to deliver
+    EXPECT_EQ(linhas(QStringLiteral("select QTDE_ENTREGUE, qtde_vendida from c000115 where CODPRODUTO = '000124' "
+                                    "and QTDE_ENTREGUE > 0")),
+              QStringList{QStringLiteral("2|0")});
+    QFile bobina(impressora);
+    ASSERT_TRUE(bobina.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bobina.readAll().contains("GUIA DE ENTREGA - AVULSA  Emis: "));
+}
+
+// However the guide closes every line goes back; a client that cannot be found
+// stops the print with its message and the guide stays.
+TEST_F(TelasFechamento, GuiaSemImprimirEClienteAusente) {
+    vendas::CabecalhoGuia c;
+    c.codvenda = QStringLiteral("000010");
+    c.codcliente = QStringLiteral("000777");
+    const std::vector<vendas::ItemGuia> itens = {
+        {QStringLiteral("001"), QStringLiteral("000123"), QStringLiteral("ARROZ"), QStringLiteral("UN"), 2},
+        {QStringLiteral("002"), QStringLiteral("000124"), QStringLiteral("FEIJAO"), QStringLiteral("KG"), 3}};
+    teste::quandoAbrir<vendas::TfrmVenda_Entrega>([](vendas::TfrmVenda_Entrega* g) { QTest::keyClick(g, Qt::Key_Escape); });
+    const auto todas = vendas::abrirGuiaEntrega(nullptr, c, itens);
+    ASSERT_EQ(todas.size(), 2u);
+    EXPECT_EQ(todas[1].qtdeEntregue, 3);
+
+    vendas::TfrmVenda_Entrega g(c);
+    g.definirLinhas(vendas::linhasGuia(itens));
+    g.bimprimirClick();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Houve erro na procura do cliente! Impossível prosseguir!"));
+    EXPECT_NE(g.result(), QDialog::Accepted);
+    EXPECT_FALSE(QFile::exists(impressora));
+}
+
+// A later delivery whose print cannot be written saves nothing and stays open;
+// a loose item keeps the quantity typed.
+TEST_F(TelasFechamento, EntregaAvulsaSemImpressoraNaoGrava) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    m.vporta_impressora = QStringLiteral("/nonexistent/x.txt");
+    vendas::TfrmEntrega_ficha f({QStringLiteral("000001"), QStringLiteral("JOAO CLIENTE")});
+    std::optional<vendas::LinhaGuia> solta = vendas::linhaAvulsa(m.Conexao, QStringLiteral("000124"), QDate(2025, 3, 9));
+    ASSERT_TRUE(solta);
+    f.definirLinhas({*solta});
+    f.grade->item(0, 8)->setData(Qt::EditRole, 6.0);
+    EXPECT_EQ(f.grade->item(0, 8)->data(Qt::EditRole).toDouble(), 6.0);
+    f.cbmodelo->setCurrentIndex(1);
+    f.bgravarClick();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_TRUE(dialogos->chamadas[0].texto.contains(QStringLiteral("/nonexistent/x.txt")));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(linhas(QStringLiteral("select CODPRODUTO from c000115")).isEmpty());
+
+    dialogos->chamadas.clear();
+    m.vporta_impressora = impressora;
+    f.bgravarClick();
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(linhas(QStringLiteral("select CODVENDA, CODPRODUTO, QTDE_ENTREGUE, qtde_vendida, DATA_VENDA from c000115")),
+              QStringList{QStringLiteral("000000|000124|6|6|2025-03-09")});
 }
 
 }  // namespace

@@ -1529,6 +1529,7 @@ void Tfrmnotafiscal::Gravar() {
             return;
         g.pagamento = p.confirmado();
         g.cheques = p.cheques();
+        g.entregas = p.entregas();
     }
     NotaGravada r;
     ocupado_ = true;

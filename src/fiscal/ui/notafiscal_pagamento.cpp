@@ -2,11 +2,11 @@
 
 #include "caixa/ui/cheque_avulso.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "financeiro/convenio.h"
 #include "financeiro/lancamento_manual.h"
+#include "fiscal/costuras_nota.h"
 #include "fiscal/pagamento_nota.h"
 #include "vendas/fechamento_venda.h"
 #include "vendas/ui/apoio_telas_venda.h"
@@ -376,9 +376,10 @@ void Tfrmnotafiscal_pagamento::bconfirmarClick() {
         cheques.exec();
         cheques_ = cheques.cheques();
     }
-    // the delivery control hands its rows to the posting once it exists
+    // shown before the posting, which writes the guide's lines with the invoice
+    entregas_.clear();
     if (controlaEntrega_)
-        core::funcaoIndisponivel();
+        entregas_ = controlarEntrega(nota_);
     confirmado_.valores = v_;
     confirmado_.somaGravada = c.somaGravada;
     bFinalizado = true;

@@ -31,6 +31,7 @@ public:
     bool bFinalizado = false;
     const PagamentoGravado& confirmado() const { return confirmado_; }
     const QList<caixa::Cheque>& cheques() const { return cheques_; }
+    const std::vector<produtos::Entrega>& entregas() const { return entregas_; }
 
     QLineEdit *rsubtotal, *rdesconto1, *rdesconto2, *racrescimo1, *racrescimo2, *rtotal;
     QLineEdit *rdinheiro, *rchequeav, *rchequeap, *rcartaocred, *rcartaodeb, *rcrediario, *rconvenio, *routros,
@@ -56,6 +57,7 @@ private:
     bool cadastroCartao_ = false, cadastroCheque_ = false, limiteCliente_ = false, controlaEntrega_ = false;
     PagamentoGravado confirmado_;
     QList<caixa::Cheque> cheques_;
+    std::vector<produtos::Entrega> entregas_;
     QHash<QLineEdit*, QString> tratado_;
 
     bool sair(QLineEdit* campo);

@@ -3,7 +3,6 @@
 #include "caixa/ui/cheque_avulso.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
@@ -15,6 +14,7 @@
 #include "vendas/duplicata_venda.h"
 #include "vendas/ui/apoio_telas_venda.h"
 #include "vendas/ui/campos_fechamento.h"
+#include "vendas/ui/venda_entrega.h"
 #include "vendas/ui/venda_financeira.h"
 #include "vendas/ui/venda_impressao.h"
 
@@ -462,9 +462,20 @@ void Tfrmvenda_fechamento::bgravarClick() {
         mostrarErro(e);
         return;
     }
-    // the delivery control hands its rows to the posting once it exists
-    if (config.controlaEntrega)
-        core::funcaoIndisponivel();
+    if (config.controlaEntrega) {
+        // shown before the posting, which writes the guide's lines with the sale
+        CabecalhoGuia guia;
+        guia.codvenda = h.lvenda_codigo;
+        guia.dataVenda = h.data;
+        guia.codcaixa = h.lcaixa_codigo;
+        guia.vendedor = h.lvendedor_nome;
+        guia.codcliente = h.lcliente_codigo;
+        guia.nomeCliente = h.lcliente_nome;
+        std::vector<ItemGuia> itens;
+        for (const ItemVenda& i : std::as_const(itens_))
+            itens.push_back({i.ITEM, i.CODPRODUTO, i.PRODUTO, i.NUMERACAO, i.QTDE});
+        f.entregas = abrirGuiaEntrega(this, guia, itens);
+    }
 
     bgravar->setEnabled(false);
     try {
