@@ -209,6 +209,9 @@ TEST_F(Geracao, ArquivoComOsRegistrosELog) {
         QStringLiteral("Arquivo de saída criado: ") + arquivo,
         QStringLiteral("1 Registro tipo 10 gerado com sucesso."),
         QStringLiteral("1 Registro tipo 11 gerado com sucesso."),
+        // a printer company's register 60 reports its 60D and 60I lines even when there are none
+        QStringLiteral("0 Registro(s) tipo 60D gerado(s) com sucesso."),
+        QStringLiteral("0 Registro(s) tipo 60I gerado(s) com sucesso."),
         QStringLiteral("1 Registro(s) tipo 90 gerado(s) com sucesso."),
         QStringLiteral("Arquivo de saída existente excluído: ") + arquivo,
         QStringLiteral("3 Registro(s) gerado(s) com sucesso."),
