@@ -112,8 +112,10 @@ bool medir(bool forcada, int pares) {
     const QString arquivo = banco.pasta() + QStringLiteral("/sintegra.txt");
     // OMBRISA_BENCH_LOG=1 prints each log line with the time since the run started
     const bool mostrarLog = qEnvironmentVariableIsSet("OMBRISA_BENCH_LOG");
-    Relogio::time_point inicioRun = Relogio::now();
+    Relogio::time_point inicioRun = Relogio::now(), inicioArquivo = inicioRun;
     sped::GeracaoSintegra run(conexao, [&](const QString& t, sped::CorLog) {
+        if (t.startsWith(QStringLiteral("Geração de arquivo magnético do Sintegra iniciada")))
+            inicioArquivo = Relogio::now();
         if (mostrarLog)
             std::printf("%8.0f ms  %s\n", std::chrono::duration<double, std::milli>(Relogio::now() - inicioRun).count(),
                         qPrintable(t.left(100)));
@@ -140,7 +142,7 @@ bool medir(bool forcada, int pares) {
         concluiu = run.btgerarClick(opcoes, QStringLiteral("000001")) == sped::FimGeracao::Concluida && concluiu;
     };
 
-    std::vector<double> tempos[2];
+    std::vector<double> tempos[2], arquivoTempos;
     for (int k = 0; k < pares; ++k) {
         for (int lado = 0; lado < 2; ++lado) {
             const bool doPrograma = (lado == 0) == (k % 2 == 0);
@@ -151,6 +153,8 @@ bool medir(bool forcada, int pares) {
                 cru();
             tempos[doPrograma ? 0 : 1].push_back(
                 std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count());
+            if (doPrograma)  // the registers and the file, after the repairs and the work tables
+                arquivoTempos.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - inicioArquivo).count());
         }
     }
     a->detach(&st);
@@ -164,9 +168,11 @@ bool medir(bool forcada, int pares) {
     }
     const double mp = mediana(tempos[0]), mr = mediana(tempos[1]);
     std::printf("geração do Sintegra, escrita forçada %s (%lld linhas no arquivo, %d aceitas, %d recusadas; referência "
-                "%zu linhas lidas), %d pares: programa %.0f ms, referência %.0f ms, razão %.2f; limite 5000 ms: %s\n",
+                "%zu linhas lidas), %d pares: programa %.0f ms (dos quais registros e arquivo %.0f ms), referência %.0f ms, "
+                "razão %.2f; limite 5000 ms: %s\n",
                 forcada ? "ligada" : "desligada", static_cast<long long>(linhas), run.totalAceitos(),
-                run.totalRecusados(), linhasReferencia, pares, mp, mr, mp / mr, mp <= 5000 ? "dentro" : "ACIMA");
+                run.totalRecusados(), linhasReferencia, pares, mp, mediana(arquivoTempos), mr, mp / mr,
+                mp <= 5000 ? "dentro" : "ACIMA");
     return concluiu && run.totalRecusados() == 0 && dialogos->chamadas.empty();
 }
 

@@ -119,7 +119,11 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
     Contagem c{erro, aceitos, recusados};
     for (int passo = 1; passo <= 2; ++passo) {
         // the entry documents of the accounting side are taken whatever company they belong to
-        db::Consulta q(conexao_, QStringLiteral("select * from %1 where TIPO = '%2' and %3 "
+        db::Consulta q(conexao_, QStringLiteral("select DATA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
+                                                "SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, VALOR_CONTABIL, "
+                                                "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, "
+                                                "BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_DESPESAS "
+                                                "from %1 where TIPO = '%2' and %3 "
                                                 "and MODELO_NF in ('01', '55', '1A') order by DATA, NOTAFISCAL, CFOP")
                                      .arg(passo == 1 ? QStringLiteral("SINTEGRA_SAIDA") : QStringLiteral("c000086"),
                                           passo == 1 ? QStringLiteral("S") : QStringLiteral("E"), noPeriodo("DATA")));
@@ -266,19 +270,39 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
     Contagem apartados{erro, aceitos, recusados};
     apartados.contarAceitos = false;
 
-    // a day's coupon items of one printer, grouped by product (60D) or by coupon item (60I)
-    const QString itens = QStringLiteral(
-        "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, "
-        "cast(DATA as date) as DIA %1 from c000032 where DATA >= :DIA and DATA < :SEGUINTE and ECF_SERIE = :SERIE "
-        "and %2 %3 group by CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, cast(DATA as date) %1 order by 7, 6, 3 %1");
-    db::Consulta qd(conexao_, itens.arg(QString(), QString::fromLatin1(kCupom), QString()));
-    db::Consulta qi(conexao_, itens.arg(QStringLiteral(", CUPOM_NUMERO, CUPOM_ITEM, CUPOM_MODELO"),
-                                        QString::fromLatin1(kCupom), QStringLiteral("and CUPOM_NUMERO <> ''")));
-    const auto dia = [](db::Consulta& d, const QDate& data, const QString& serie) {
-        d.param(QStringLiteral("DIA"), QDateTime(data, QTime(0, 0)))
-            .param(QStringLiteral("SEGUINTE"), QDateTime(data.addDays(1), QTime(0, 0)))
-            .param(QStringLiteral("SERIE"), serie);
+    // The period's coupon items in one read each: grouped by day, printer and
+    // product (60D) or coupon item (60I), then taken day by day and printer by
+    // printer as the summaries come.
+    struct Grupo {
+        QString serie, produto, cst, modelo, cupom, item;
+        double qtde = 0, total = 0, aliquota = 0;
     };
+    using Grupos = std::map<std::pair<QDate, QString>, std::vector<Grupo>>;
+    const auto lerGrupos = [this](bool porItem) {
+        Grupos r;
+        const QString extra = porItem ? QStringLiteral(", CUPOM_NUMERO, CUPOM_ITEM, CUPOM_MODELO") : QString();
+        db::Consulta g(conexao_, QStringLiteral(
+            "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, "
+            "cast(DATA as date) as DIA %1 from c000032 where %2 and ECF_SERIE is not null and %3 %4 "
+            "group by CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, cast(DATA as date) %1 order by 7, 6, 3 %1")
+                                     .arg(extra, noPeriodo("DATA"), QString::fromLatin1(kCupom),
+                                          porItem ? QStringLiteral("and CUPOM_NUMERO <> ''") : QString()));
+        periodo(g, inicio_, fim_);
+        while (g.proxima()) {
+            Grupo x{g.texto(QStringLiteral("ECF_SERIE")), g.texto(QStringLiteral("CODPRODUTO")),
+                    g.texto(QStringLiteral("CST")), {}, {}, {}, g.real(QStringLiteral("QTDE")),
+                    g.real(QStringLiteral("TOTAL")), g.real(QStringLiteral("ALIQUOTA"))};
+            if (porItem) {
+                x.modelo = g.texto(QStringLiteral("CUPOM_MODELO"));
+                x.cupom = g.texto(QStringLiteral("CUPOM_NUMERO"));
+                x.item = g.texto(QStringLiteral("CUPOM_ITEM"));
+            }
+            r[{g.data(QStringLiteral("DIA")), x.serie}].push_back(std::move(x));
+        }
+        return r;
+    };
+    const Grupos grupos60D = opcoes_.registro60D ? lerGrupos(false) : Grupos();
+    const Grupos grupos60I = opcoes_.registro60I ? lerGrupos(true) : Grupos();
 
     do {
         const auto t = [&q](const QString& col) { return q.texto(col); };
@@ -343,25 +367,27 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
             const bool r60D = sub == 0;
             if (!(r60D ? opcoes_.registro60D : opcoes_.registro60I))
                 continue;
-            db::Consulta& d = r60D ? qd : qi;
-            dia(d, data, serie);
-            while (d.proxima()) {
+            const Grupos& grupos = r60D ? grupos60D : grupos60I;
+            const auto achado = grupos.find({data, serie});
+            if (achado == grupos.end())
+                continue;
+            for (const Grupo& d : achado->second) {
                 ++(r60D ? contador60D_ : contador60I_);
-                const double valor = d.real(QStringLiteral("TOTAL"));
+                const double valor = d.total;
                 if (r60D && valor <= 0) {
                     if (interrompido_)
                         return c.ok && apartados.ok;
                     continue;
                 }
-                const double aliquota = d.real(QStringLiteral("ALIQUOTA"));
-                const QString dataItem = dataTexto(d.data(QStringLiteral("DIA")));
-                const QString serieItem = d.texto(QStringLiteral("ECF_SERIE"));
-                const QString produto = d.texto(QStringLiteral("CODPRODUTO"));
-                const QString quantidade = textoQuantidadeSintegra(d.real(QStringLiteral("QTDE")));
+                const double aliquota = d.aliquota;
+                const QString& serieItem = d.serie;
+                const QString& produto = d.produto;
+                const QString quantidade = textoQuantidadeSintegra(d.qtde);
                 const QString valorTxt = textoValorSintegra(valor);
                 const QString icms = textoValorSintegra(aliquota > 0 ? aliquota / 100 * valor : 0);
                 const QString aliquotaTxt = textoValorSintegra(aliquota);
-                const QString situacao = situacaoTributariaSintegra(d.texto(QStringLiteral("CST")), aliquota);
+                const QString situacao = situacaoTributariaSintegra(d.cst, aliquota);
+                const QString& dataItem = dataTxt;
                 if (r60D) {
                     gravarLinha(formatador_.Registro60D({dataItem, serieItem, produto, quantidade, valorTxt, valorTxt,
                                                          situacao, icms, brancos(19)}),
@@ -377,19 +403,16 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                                                   {QStringLiteral("Brancos..........: "), {}}});
                                 });
                 } else {
-                    const QString modelo = d.texto(QStringLiteral("CUPOM_MODELO"));
-                    const QString cupom = d.texto(QStringLiteral("CUPOM_NUMERO"));
-                    const QString item = d.texto(QStringLiteral("CUPOM_ITEM"));
-                    gravarLinha(formatador_.Registro60I({dataItem, serieItem, modelo, cupom, item, produto, quantidade,
-                                                         valorTxt, valorTxt, situacao, icms, brancos(19)}),
+                    gravarLinha(formatador_.Registro60I({dataItem, serieItem, d.modelo, d.cupom, d.item, produto,
+                                                         quantidade, valorTxt, valorTxt, situacao, icms, brancos(19)}),
                                 apartados, [&] {
                                     // the item has no code of its own: its day's summary names it
                                     return bloco({{QStringLiteral("    Cod_Sintegra_R60I: "), codigo},
                                                   {QStringLiteral("    Emissao: "), dataItem},
                                                   {QStringLiteral("    Nº Serie: "), serieItem},
-                                                  {QStringLiteral("    Modelo NF: "), modelo},
-                                                  {QStringLiteral("    Cupom : "), cupom},
-                                                  {QStringLiteral("    N.Item: "), item},
+                                                  {QStringLiteral("    Modelo NF: "), d.modelo},
+                                                  {QStringLiteral("    Cupom : "), d.cupom},
+                                                  {QStringLiteral("    N.Item: "), d.item},
                                                   {QStringLiteral(" Cód Produto: "), produto},
                                                   {QStringLiteral("  Quantidade: "), quantidade},
                                                   {QStringLiteral("    Valor do Produto: "), valorTxt},
@@ -402,7 +425,6 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                 if (interrompido_)
                     return c.ok && apartados.ok;
             }
-            d.fechar();
         }
         if (interrompido_)
             return c.ok && apartados.ok;
@@ -721,43 +743,46 @@ bool RegistrosSintegra::sRegistro74(QString& erro, int& aceitos, int& recusados)
 bool RegistrosSintegra::sRegistro75(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
     const bool inventario = opcoes_.registro74 && (inicio_.month() == 12 || inicio_.month() == 1);
+    // the codes first, each once; then each product's own row
     QString sql = QStringLiteral(
-        "select u.CODIGO, max(u.DESCRICAO) as DESCRICAO from ("
-        "select i.CD_PRODUTO as CODIGO, cast(null as varchar(120)) as DESCRICAO from SINTEGRA_ENTRADA_ITEM i "
-        "join c000025 p on p.CODIGO = i.CD_PRODUTO "
+        "select u.CODIGO, %4 as DESCRICAO, p.CODIGO as ACHADO, p.PRODUTO, p.UNIDADE, p.IPI, p.ALIQUOTA, "
+        "p.CLASSIFICACAO_FISCAL from (select i.CD_PRODUTO as CODIGO from SINTEGRA_ENTRADA_ITEM i "
         "where i.MODELO_NF in ('01', '1A', '03', '06', '22', '2D', '55') and %1 "
-        "union all select m.CODPRODUTO, null from c000032 m join c000025 p on p.CODIGO = m.CODPRODUTO "
+        "union select m.CODPRODUTO from c000032 m "
         "where m.CUPOM_MODELO = '2D' and m.ECF_SERIE is not null and m.ECF_SERIE <> '' and m.ECF_SERIE <> '000000' "
         "and m.CUPOM_NUMERO between '000000' and '999999' and m.CUPOM_ITEM between '000' and '999' "
         "and m.ECF_CAIXA between '000' and '999' and m.QTDE > 0 and %2 "
-        "union all select s.CD_PRODUTO, null from SINTEGRA_SAIDA_ITEM s join c000025 p on p.CODIGO = s.CD_PRODUTO "
+        "union select s.CD_PRODUTO from SINTEGRA_SAIDA_ITEM s "
         "where s.MODELO_NF in ('01', '1A', '02', '03', '06', '22', '2D', '55') and %3 ")
-                      .arg(noPeriodo("i.DATAHORA"), noPeriodo("m.DATA"), noPeriodo("s.DATAHORA"));
+                      .arg(noPeriodo("i.DATAHORA"), noPeriodo("m.DATA"), noPeriodo("s.DATAHORA"),
+                           inventario ? QStringLiteral("v.PRODUTO") : QStringLiteral("cast(null as varchar(120))"));
     if (inventario)
-        sql += QStringLiteral("union all select v.CODPRODUTO, v.PRODUTO from inventario v where v.") +
-               condicaoInventario(inicio_);
-    sql += QStringLiteral(") u group by u.CODIGO order by u.CODIGO");
+        sql += QStringLiteral("union select CODPRODUTO from inventario where ") + condicaoInventario(inicio_);
+    sql += QStringLiteral(") u left join c000025 p on p.CODIGO = u.CODIGO ");
+    if (inventario)
+        sql += QStringLiteral("left join (select CODPRODUTO, max(PRODUTO) as PRODUTO from inventario where ") +
+               condicaoInventario(inicio_) + QStringLiteral(" group by CODPRODUTO) v on v.CODPRODUTO = u.CODIGO ");
+    sql += QStringLiteral("order by u.CODIGO");
     db::Consulta q(conexao_, sql);
     periodo(q, inicio_, fim_);
     if (inventario)
         q.param(QStringLiteral("DIA_INVENTARIO"), diaInventario(inicio_, fim_));
-    db::Consulta produto(conexao_, QStringLiteral(
-        "select PRODUTO, UNIDADE, IPI, ALIQUOTA, CLASSIFICACAO_FISCAL from c000025 where CODIGO = :C"));
     const QString dataInicial = opcoes_.dataInicial, dataFinal = opcoes_.dataFinal;
     while (q.proxima()) {
         const QString codigo = q.texto(QStringLiteral("CODIGO"));
-        produto.param(QStringLiteral("C"), core::zerarcodigo(codigo, 6));
-        // an inventory product whose row is gone keeps the inventory's description
+        // an item's code without a product is no product (charges, deleted rows); an
+        // inventory product whose row is gone keeps the inventory's description
         QString descricao = q.texto(QStringLiteral("DESCRICAO")), ncm, unidade;
         double ipi = 0, icms = 0;
-        if (produto.proxima()) {
-            descricao = produto.texto(QStringLiteral("PRODUTO"));
-            ncm = produto.texto(QStringLiteral("CLASSIFICACAO_FISCAL"));
-            unidade = produto.texto(QStringLiteral("UNIDADE"));
-            ipi = produto.real(QStringLiteral("IPI"));
-            icms = produto.real(QStringLiteral("ALIQUOTA"));
+        if (!q.ehNulo(QStringLiteral("ACHADO"))) {
+            descricao = q.texto(QStringLiteral("PRODUTO"));
+            ncm = q.texto(QStringLiteral("CLASSIFICACAO_FISCAL"));
+            unidade = q.texto(QStringLiteral("UNIDADE"));
+            ipi = q.real(QStringLiteral("IPI"));
+            icms = q.real(QStringLiteral("ALIQUOTA"));
+        } else if (q.ehNulo(QStringLiteral("DESCRICAO"))) {
+            continue;
         }
-        produto.fechar();
         if (unidade.trimmed().isEmpty())
             unidade = QStringLiteral("PC");
         const QString ipiTxt = textoValorSintegra(ipi), icmsTxt = textoValorSintegra(icms);
