@@ -457,4 +457,35 @@ TEST_F(Geracao, MesCompletoConferidoPeloLeiauteETotais) {
     EXPECT_EQ(posicao(QStringLiteral("0 Registro(s) tipo 60D")), -1);
 }
 
+// A refused line is logged with its register's count and its block under
+// the register's heading; the run goes on and the file is written. A
+// register 60 with a refusal reports no 60D or 60I count.
+TEST_F(Geracao, LinhasRecusadasNoLogEOArquivoGravado) {
+    exec("update c000004 set SUBSTITUTO_TRIBUTARIO = 'S' where CODIGO = '000001'");
+    exec("insert into sintegra_gnre (Cod_Sintegra_GNRE, cnpj_subst, ie_subst, datahora_gnre, uf_subst, uf_favorecida, "
+         "banco_gnre, agencia_gnre, nro_gnre, valor_gnre, data_vencimento, mes_ano_referencia, nro_convenio) values "
+         "('7', '11444777000161', '110042490114', '2024-02-29 15:00', 'SP', 'XX', '001', '1234', 'G7', 15, "
+         "'2024-03-10', '022024', '')");
+    exec("insert into sintegra_reg60 (cod_sintegra_r60, data_emissao, nro_serie_eqp, modelo_doc, valor_venda_bruta) "
+         "values ('3', '2024-02-10', 'BE01', '2D', -1)");
+    conexao.confirmar();
+    EXPECT_EQ(run.btgerarClick(opcoes(), QStringLiteral("000001")), FimGeracao::Concluida);
+    EXPECT_TRUE(logou(QStringLiteral("1 Registro(s) tipo 55 não gerado(s) por Erro\r Log de Erros: \r"
+                                     "    Cod_Sintegra_GNRE: 7\r    CNPJ: 11444777000161\r    IE: 110042490114\r"
+                                     "    Data_GNRE: 29/02/2024\r    UF Substituto: SP\r    UF Favorecida: XX\r"
+                                     "    Banco: 001\r    Agencia: 1234\r    Nro GNRE: G7\r    Valor GNRE: 15\r"
+                                     "    Vencimento: 10/03/2024\r    Mes/Ano: 022024\r    Nº Convenio: "),
+                      CorLog::Vermelho));
+    EXPECT_TRUE(logou(QStringLiteral("Registro 55, campo 5 (UF favorecida): UF inválida \"XX\""), CorLog::Vermelho));
+    EXPECT_GE(posicao(QStringLiteral("1 Registro(s) tipo 60 não gerado(s) por Erro\r RLog de Erros: \r"
+                                     "    Cod_Sintegra_R60M: 3\r")),
+              0);
+    EXPECT_EQ(posicao(QStringLiteral("0 Registro(s) tipo 60D")), -1);
+    EXPECT_TRUE(logou(QStringLiteral("2 Registro(s) não gerado(s) por Erro."), CorLog::Azul));
+    EXPECT_EQ(run.totalRecusados(), 2);
+    const QStringList linhas = teste::lerArquivoSintegra(arquivo);
+    EXPECT_EQ(teste::conferirArquivoSintegra(linhas, QDate(2024, 2, 1), QDate(2024, 2, 29)), QString());
+    EXPECT_EQ(linhas.size(), 3);
+}
+
 }  // namespace
