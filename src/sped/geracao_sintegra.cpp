@@ -1,5 +1,6 @@
 #include "sped/geracao_sintegra.h"
 #include "sped/sintegra_entrada.h"
+#include "sped/sintegra_registros.h"
 #include "sped/sintegra_saida.h"
 
 #include "core/datas.h"
@@ -183,8 +184,6 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
         logMontagem);
     if (montagem != FimMontagem::Montada)
         return FimGeracao::Corrigir;
-    // The registers 50 to 75 that read the work tables are not part of this
-    // version: the file holds 10, 11 and 90.
     gerarArquivo();
     if (interrompido_)
         return FimGeracao::Interrompida;
@@ -331,6 +330,63 @@ void GeracaoSintegra::gerarArquivo() {
     }
     if (Sintegra_Process())
         return;
+
+    RegistrosSintegra registros(
+        conexao_, *formatador_, [this](const QString& linha) { return Trata_SIntegra_Str(linha); }, interrompido_);
+    const QDate inicio = core::lerDataDigitada(opcoes_.dataInicial).data;
+    const QDate ultimoDia = core::lerDataDigitada(opcoes_.dataFinal).data;
+    registros.iniciar(opcoes_, inicio, ultimoDia);
+    using Metodo = bool (RegistrosSintegra::*)(QString&, int&, int&);
+    // Register steps 3 to 15: counted into the run's totals and logged; true when the run must stop.
+    const auto passo = [&](bool condicao, const char* tipo, Metodo metodo, const char* titulo = " Log de Erros: ",
+                           const std::function<void()>& depois = {}) {
+        if (condicao) {
+            QString erroPasso;
+            int aceitos = 0, recusados = 0;
+            const bool ok = (registros.*metodo)(erroPasso, aceitos, recusados);
+            aceitos_ += aceitos;
+            recusados_ += recusados;
+            const QString nome = QStringLiteral(" Registro(s) tipo ") + QLatin1String(tipo);
+            if (aceitos > 0)
+                log_(QString::number(aceitos) + nome + QStringLiteral(" gerado(s) com sucesso."), CorLog::Verde);
+            if (!ok)
+                log_(QString::number(recusados) + nome + QStringLiteral(" não gerado(s) por Erro") + QLatin1Char('\r') +
+                         QLatin1String(titulo) + erroPasso,
+                     CorLog::Vermelho);
+            else if (depois)
+                depois();
+        }
+        return Sintegra_Process();
+    };
+    const EmpresaSintegra& empresa = opcoes_.empresa;
+    const QString sim = QStringLiteral("S");
+    const bool substituto = empresa.substituto_tributario == sim;
+    if (passo(empresa.contribuinte_ipi == sim, "51", &RegistrosSintegra::sRegistro51) ||
+        passo(substituto, "53", &RegistrosSintegra::sRegistro53))
+        return;
+    // register 54, when its box is ticked, asks for the product table as register 53 does
+    if (opcoes_.registro54)
+        registros.marcarRegistro75();
+    const auto linhas60DI = [&] {
+        if (opcoes_.registro60D)
+            log_(QString::number(registros.contador60D()) + QStringLiteral(" Registro(s) tipo 60D gerado(s) com sucesso."),
+                 CorLog::Verde);
+        if (opcoes_.registro60I)
+            log_(QString::number(registros.contador60I()) + QStringLiteral(" Registro(s) tipo 60I gerado(s) com sucesso."),
+                 CorLog::Verde);
+    };
+    if (passo(substituto, "55", &RegistrosSintegra::sRegistro55) ||
+        passo((opcoes_.registro60M || opcoes_.registro60A) && empresa.ecf == sim, "60", &RegistrosSintegra::sRegistro60,
+              " RLog de Erros: ", linhas60DI) ||
+        passo(opcoes_.registro60R && empresa.ecf == sim, "60R", &RegistrosSintegra::sRegistro60R, " RLog de Erros: ") ||
+        passo(true, "61", &RegistrosSintegra::sRegistro61) ||
+        passo(true, "61R", &RegistrosSintegra::sRegistro61R, " RLog de Erros: ") ||
+        passo(opcoes_.registro70, "70", &RegistrosSintegra::sRegistro70) ||
+        passo(true, "71", &RegistrosSintegra::sRegistro71) ||
+        passo(opcoes_.registro74 && periodoComInventario(inicio, ultimoDia), "74", &RegistrosSintegra::sRegistro74) ||
+        passo(opcoes_.registro75 && registros.registro75(), "75", &RegistrosSintegra::sRegistro75))
+        return;
+
     bool fechado = false;
     if (opcoes_.registro90) {
         if ((fechado = sRegistro90())) {
