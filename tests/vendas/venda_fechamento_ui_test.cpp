@@ -14,6 +14,7 @@
 #include "vendas/ui/venda.h"
 #include "vendas/ui/venda_entrega.h"
 #include "vendas/ui/venda_fechamento.h"
+#include "vendas_admin/ui/notas_venda.h"
 #include "vendas/ui/venda_impressao.h"
 #include "vendas/ui/venda_inicio.h"
 
@@ -449,6 +450,34 @@ TEST_F(TelasFechamento, GuiaDaVendaEEntregaPosterior) {
     QFile bobina(impressora);
     ASSERT_TRUE(bobina.open(QIODevice::ReadOnly));
     EXPECT_TRUE(bobina.readAll().contains("GUIA DE ENTREGA - AVULSA  Emis: "));
+    bobina.close();
+
+    // cancelled in the sales manager: the money leaves the cash book again,
+    // the sold stock comes back and the sale's receivables go
+    const auto caixa = [&] { return linhas(QStringLiteral("select sum(VALOR) from c000044")); };
+    EXPECT_EQ(caixa(), QStringList{QStringLiteral("25")});
+    ASSERT_EQ(linhas(QStringLiteral("select count(*) from c000032 where CODNOTA = '%1'").arg(codigo)),
+              QStringList{QStringLiteral("2")});
+    core::frmmodulo().conn.abrir(banco.parametros());  // the user log's connection
+    vendas_admin::Tfrmnotas_venda gerente(vendas_admin::ambienteDoPrograma(
+        nullptr, 1, QStringLiteral("000001"), [](const QString&, int) { return true; }));
+    gerente.imprimirVenda = [](const QString&) {};
+    ativar(gerente);
+    gerente.enumero->setText(codigo);
+    gerente.BFILTROClick();
+    ASSERT_EQ(gerente.codigoAtual(), codigo);
+    dialogos->chamadas.clear();
+    dialogos->respostas = {true, true};
+    gerente.bcancelar->click();
+    EXPECT_EQ(linhas(QStringLiteral("select SITUACAO from c000048 where CODIGO = '%1'").arg(codigo)),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000032 where CODNOTA = '%1'").arg(codigo)),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000049 where CODVENDA = '%1'").arg(codigo)),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(caixa(), QStringList{QStringLiteral("0")});
+    for (const auto& c : dialogos->chamadas)
+        ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
 }
 
 // However the guide closes every line goes back; a client that cannot be found
