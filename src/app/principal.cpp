@@ -109,6 +109,8 @@
 #include "vendas/contexto.h"
 #include "vendas/ui/entrega.h"
 #include "vendas/ui/venda_entrega.h"
+#include "vendas/ui/lista_abc_marca_grupo.h"
+#include "vendas/ui/lista_frete.h"
 #include "vendas/ui/venda_inicio.h"
 #include <QApplication>
 #include <QFormLayout>
@@ -372,7 +374,8 @@ void TfrmPrincipal::criarAcoes() {
     criar("Action51", "Fiscal", QStringLiteral("ECF - Sped Fiscal"), nenhuma, {});
     criar("Action52", "Fiscal", QStringLiteral("ECF - Movimento Diário"), nenhuma, {});
     criar("Action63", "Relatórios", QStringLiteral("Serviços Periódicos"), nenhuma, {});
-    criar("Action64", "Relatórios", QStringLiteral("CTe - Fretes"), nenhuma, {});
+    // the ribbon opens it from "Financeiros", though the menu gave it no button
+    criar("Action64", "Relatórios", QStringLiteral("CTe - Fretes"), nenhuma, tela("Tfrmlista_frete"));
     Action66 = criar("Action66", "Configurações", QStringLiteral("Calculadora"), nenhuma, tela("Tfrmcalc"));
     criar("Action67", "Configurações", QStringLiteral("Agendamentos"), nenhuma, {});
     criar("Action70", "Configurações", QStringLiteral("Sobre o Sistema Palvex"), nenhuma, {});
@@ -585,6 +588,21 @@ void TfrmPrincipal::criarAcoes() {
     fiscal::definirCancelamentoVenda([janela = QPointer<TfrmPrincipal>(this), ambienteCancelamento](const QString& v) {
         return bool(janela) && vendas_admin::cancelarVendaDoPrograma(ambienteCancelamento(), v, true).has_value();
     });
+    telas.insert(QStringLiteral("TfrmLista_ABC_Marca_Grupo"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        vendas::TfrmLista_ABC_Marca_Grupo(
+            vendas::AmbienteRelatorioVendas{m.Conexao, m.econexao2, m.ConexaoLocal, m.conn,
+                                            sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0},
+            this)
+            .exec();
+    });
+    telas.insert(QStringLiteral("Tfrmlista_frete"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        vendas::Tfrmlista_frete(vendas::AmbienteRelatorioVendas{m.Conexao, m.econexao2, m.ConexaoLocal, m.conn,
+                                                                sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0},
+                                this)
+            .exec();
+    });
     telas.insert(QStringLiteral("Tfrmlista_os"), [this] {
         core::Tfrmmodulo& m = core::frmmodulo();
         os::Tfrmlista_os(os::AmbienteRelatorioOS{m.Conexao, m.ConexaoLocal, m.conn,
@@ -668,7 +686,7 @@ const QHash<QString, QString>& iconesFaixa() {
         {"Action74", "ncm"}, {"Action75", "csosn"}, {"dxBarButton68", "modelos_fiscais"}, {"ExportaodeDados1", "extrair_xml"}, {"Action8", "rel_clientes"}, {"Action54", "rel_produtos"},
         {"Action53", "rel_fornecedores"}, {"Action55", "etiquetas"}, {"Action65", "dre"}, {"Action56", "vendas"},
         {"Action60", "caixa"}, {"Action58", "pagar"}, {"Action59", "receber"}, {"Action61", "rel_fluxo"},
-        {"Action57", "vendas_faltas"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"}, {"btnConsultaLote", "consulta_serial"}, {"btnAgendamentos", "agenda"},
+        {"Action57", "vendas_faltas"}, {"Action64", "transportadoras"}, {"Action62", "ordem_servico"}, {"Action82", "abastecimento"}, {"btnVeiculo", "entrega"}, {"btnConsultaLote", "consulta_serial"}, {"btnAgendamentos", "agenda"},
         {"btnClienteVeiculo", "transportadoras"},
         {"Action76", "gerenciamento"}, {"trocasenha", "trocar_senha"}, {"trocausuario", "trocar_usuario"},
         {"acUsuarios", "usuarios"}, {"acLogUsuarios", "log_usuarios"}, {"Action24", "configuracoes"},
@@ -810,6 +828,7 @@ void TfrmPrincipal::criarFaixa() {
     grandes({"Action56", "Action60"});
     pequenos({"Action58", "Action59", "Action61"});
     pequenos({"Action57", "Action62", "Action82"});
+    pequenos({"Action64"});
 
     novaPagina(QStringLiteral("Configurações"));
     pagina->novoGrupo(QStringLiteral("Controle de Usuários"));

@@ -144,6 +144,8 @@
 #include "vendas/ui/venda_entrega.h"
 #include "vendas/ui/venda_fechamento.h"
 #include "vendas/ui/venda_inicio.h"
+#include "vendas/ui/lista_abc_marca_grupo.h"
+#include "vendas/ui/lista_frete.h"
 #include "orcamentos/ui/historico.h"
 #include "orcamentos/ui/orcamento.h"
 #include "orcamentos/ui/orcamento_abrir.h"
@@ -748,6 +750,14 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
          }},
         {"Tfrmlista_os", [&] {
              return tela<os::Tfrmlista_os>(os::AmbienteRelatorioOS{m.Conexao, m.ConexaoLocal, m.conn, 0});
+         }},
+        {"TfrmLista_ABC_Marca_Grupo", [&] {
+             return tela<vendas::TfrmLista_ABC_Marca_Grupo>(
+                 vendas::AmbienteRelatorioVendas{m.Conexao, m.econexao2, m.ConexaoLocal, m.conn, 0});
+         }},
+        {"Tfrmlista_frete", [&] {
+             return tela<vendas::Tfrmlista_frete>(
+                 vendas::AmbienteRelatorioVendas{m.Conexao, m.econexao2, m.ConexaoLocal, m.conn, 0});
          }},
         {"Tfrmos", [&] {
              os::Ordem o;
