@@ -616,9 +616,10 @@ TEST_F(Principal, ProdutosEConsultaDePrecoSeguemOCadastroDeProdutos) {
     fecharProximaModal();
     w->acao(QStringLiteral("Action42"))->trigger();
     EXPECT_EQ(modalFechada, QStringLiteral("vendas_admin::Tfrmnotas_venda"));
-    // a screen of another part of the program answers that it is not available
+    // every command of the ribbon has its screen; a screen the program does
+    // not have answers that it is not available
     dialogos->chamadas.clear();
-    w->acao(QStringLiteral("Action57"))->trigger();
+    w->abrir(QStringLiteral("TfrmSemTelaNestaVersao"));
     ASSERT_EQ(dialogos->chamadas.size(), 1u);
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Função não disponível nesta versão."));
     fechar(*w);
