@@ -209,9 +209,18 @@ QString colunasCliente() {
     return QStringLiteral("select ") + c.join(QStringLiteral(", ")) + QStringLiteral(" from c000007");
 }
 
+QStringList codigos(const db::ModeloTabela& m) {
+    QStringList r;
+    for (int i = 0; i < m.rowCount(); ++i)
+        r << m.valor(i, QStringLiteral("CODIGO")).toString();
+    return r;
+}
+
+// `mesmaOrdem`: the walk orders as the search does, so their first blocks
+// must be the same rows in the same order; a difference fails the run.
 template <class Pesquisa>
 void Alternado(benchmark::State& state, Pesquisa pesquisa, const QString& selecao, const QString& codigo,
-               const QString& ordem, const std::function<void(db::ModeloTabela&)>& varredura) {
+               const QString& ordem, const std::function<void(db::ModeloTabela&)>& varredura, bool mesmaOrdem) {
     Banco& b = banco();
     db::ModeloTabela m;
     pesquisa(b.conexao, m);
@@ -231,6 +240,8 @@ void Alternado(benchmark::State& state, Pesquisa pesquisa, const QString& seleca
     db::ModeloTabela antes;
     varredura(antes);
     const auto v1 = Relogio::now();
+    if (mesmaOrdem && codigos(m).mid(0, core::kLinhasPorBloco) != codigos(antes).mid(0, core::kLinhasPorBloco))
+        state.SkipWithError("the search's first block differs from the walk's");
     const double mb = mediana(busca), mr = mediana(referencia);
     state.counters["linhas"] = m.rowCount();
     state.counters["busca_ms"] = mb;
@@ -253,7 +264,8 @@ void Cliente(benchmark::State& state, const char* texto) {
                                                     core::instrucaoPesquisa(def, nome, core::Referencia::Parte));
             q->param(QStringLiteral("texto"), core::textoPesquisa(def, nome, t));
             m.carregarAosPoucos(std::move(q), core::kLinhasPorBloco);
-        });
+        },
+        true);
 }
 
 void Produto(benchmark::State& state, const char* texto) {
@@ -278,7 +290,8 @@ void Produto(benchmark::State& state, const char* texto) {
                                "order by upper(p.PRODUTO)"));
             q->param(QStringLiteral("T"), t.toUpper());
             m.carregarAosPoucos(std::move(q), core::kLinhasPorBloco);
-        });
+        },
+        false);
 }
 
 constexpr int kVezes = 15;
