@@ -193,13 +193,15 @@ double ms(Relogio::time_point a, Relogio::time_point b) {
 }
 
 // The reference statement: the columns the grid shows, of the rows the
-// search showed, in its order.
+// search showed, in its order. The code as a second key keeps the engine from
+// walking the whole name index for the order (which it takes when the order
+// is the index's expression alone): the rows are read by code and sorted.
 QString lerOsMesmos(const QString& selecao, const QString& codigo, const db::ModeloTabela& m, const QString& ordem) {
     QStringList codigos{QStringLiteral("''")};
     for (int i = 0; i < m.rowCount(); ++i)
         codigos << QLatin1Char('\'') + m.valor(i, QStringLiteral("CODIGO")).toString() + QLatin1Char('\'');
     return selecao + QStringLiteral(" where ") + codigo + QStringLiteral(" in (") + codigos.join(QLatin1Char(',')) +
-           QStringLiteral(") order by ") + ordem;
+           QStringLiteral(") order by ") + ordem + QStringLiteral(", ") + codigo;
 }
 
 QString colunasCliente() {
