@@ -202,7 +202,7 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
     if (escolhido.isEmpty()) {
         // the walk, from where the first name holding every piece may be
         const QString limite = curto ? QString() : inicioDaParte(conexao, origem, pedacos);
-        if (limite.isEmpty())
+        if (limite.isEmpty() || !codigo.endsWith(QLatin1String("CODIGO")))
             return std::nullopt;
         const QString coluna = origem == OrigemPedaco::NomeCliente    ? QStringLiteral("NOME")
                                : origem == OrigemPedaco::NomeProduto ? QStringLiteral("PRODUTO")
