@@ -193,13 +193,15 @@ double ms(Relogio::time_point a, Relogio::time_point b) {
 }
 
 // The reference statement: the columns the grid shows, of the rows the
-// search showed, in its order.
+// search showed, in its order. The code as a second key keeps the engine from
+// walking the whole name index for the order (which it takes when the order
+// is the index's expression alone): the rows are read by code and sorted.
 QString lerOsMesmos(const QString& selecao, const QString& codigo, const db::ModeloTabela& m, const QString& ordem) {
     QStringList codigos{QStringLiteral("''")};
     for (int i = 0; i < m.rowCount(); ++i)
         codigos << QLatin1Char('\'') + m.valor(i, QStringLiteral("CODIGO")).toString() + QLatin1Char('\'');
     return selecao + QStringLiteral(" where ") + codigo + QStringLiteral(" in (") + codigos.join(QLatin1Char(',')) +
-           QStringLiteral(") order by ") + ordem;
+           QStringLiteral(") order by ") + ordem + QStringLiteral(", ") + codigo;
 }
 
 QString colunasCliente() {
@@ -209,9 +211,18 @@ QString colunasCliente() {
     return QStringLiteral("select ") + c.join(QStringLiteral(", ")) + QStringLiteral(" from c000007");
 }
 
+QStringList codigos(const db::ModeloTabela& m) {
+    QStringList r;
+    for (int i = 0; i < m.rowCount(); ++i)
+        r << m.valor(i, QStringLiteral("CODIGO")).toString();
+    return r;
+}
+
+// `mesmaOrdem`: the walk orders as the search does, so their first blocks
+// must be the same rows in the same order; a difference fails the run.
 template <class Pesquisa>
 void Alternado(benchmark::State& state, Pesquisa pesquisa, const QString& selecao, const QString& codigo,
-               const QString& ordem, const std::function<void(db::ModeloTabela&)>& varredura) {
+               const QString& ordem, const std::function<void(db::ModeloTabela&)>& varredura, bool mesmaOrdem) {
     Banco& b = banco();
     db::ModeloTabela m;
     pesquisa(b.conexao, m);
@@ -231,6 +242,8 @@ void Alternado(benchmark::State& state, Pesquisa pesquisa, const QString& seleca
     db::ModeloTabela antes;
     varredura(antes);
     const auto v1 = Relogio::now();
+    if (mesmaOrdem && codigos(m).mid(0, core::kLinhasPorBloco) != codigos(antes).mid(0, core::kLinhasPorBloco))
+        state.SkipWithError("the search's first block differs from the walk's");
     const double mb = mediana(busca), mr = mediana(referencia);
     state.counters["linhas"] = m.rowCount();
     state.counters["busca_ms"] = mb;
@@ -253,7 +266,8 @@ void Cliente(benchmark::State& state, const char* texto) {
                                                     core::instrucaoPesquisa(def, nome, core::Referencia::Parte));
             q->param(QStringLiteral("texto"), core::textoPesquisa(def, nome, t));
             m.carregarAosPoucos(std::move(q), core::kLinhasPorBloco);
-        });
+        },
+        true);
 }
 
 void Produto(benchmark::State& state, const char* texto) {
@@ -278,7 +292,8 @@ void Produto(benchmark::State& state, const char* texto) {
                                "order by upper(p.PRODUTO)"));
             q->param(QStringLiteral("T"), t.toUpper());
             m.carregarAosPoucos(std::move(q), core::kLinhasPorBloco);
-        });
+        },
+        false);
 }
 
 constexpr int kVezes = 15;

@@ -71,6 +71,37 @@ QString inicioDePalavra(const QString& texto) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(pontos.constData()), n);
 }
 
+QString inicioDaParte(db::Conexao& conexao, OrigemPedaco origem, const QStringList& pedacos) {
+    if (pedacos.isEmpty() || pedacos.front().toUcs4().size() < 3)
+        return {};
+    // the greatest of the pieces' limits; a piece no row holds leaves the
+    // others (the text is then in no name, and any start is right)
+    QStringList partes;
+    QVariantMap params;
+    for (qsizetype i = 0; i < pedacos.size(); ++i) {
+        partes << QStringLiteral("select (select min(NOME) from BUSCA_LIMITE where ORIGEM = :origem and PEDACO = "
+                                 ":p%1) as L from rdb$database")
+                      .arg(i);
+        params.insert(QStringLiteral("p%1").arg(i), pedacos[i]);
+    }
+    try {
+        db::Consulta feito(conexao, QStringLiteral("select first 1 1 from BUSCA_LIMITE where ORIGEM = 0"));
+        if (!feito.proxima())
+            return {};
+        db::Consulta q(conexao,
+                       QStringLiteral("select max(L) as L from (") + partes.join(QStringLiteral(" union all ")) +
+                           QStringLiteral(")"));
+        q.param(QStringLiteral("origem"), static_cast<int>(origem));
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.param(it.key(), it.value());
+        if (!q.proxima())
+            return {};
+        return q.texto(QStringLiteral("L"));
+    } catch (const db::Erro&) {
+        return {};  // a database not yet holding the limits
+    }
+}
+
 std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem, const QString& texto,
                                        const QString& codigo) {
     QStringList pedacos = pedacosDoTexto(texto);
@@ -168,8 +199,21 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
     } catch (const db::Erro&) {
         return std::nullopt;
     }
-    if (escolhido.isEmpty())
-        return std::nullopt;
+    if (escolhido.isEmpty()) {
+        // the walk, from where the first name holding every piece may be
+        const QString limite = curto ? QString() : inicioDaParte(conexao, origem, pedacos);
+        if (limite.isEmpty() || !codigo.endsWith(QLatin1String("CODIGO")))
+            return std::nullopt;
+        const QString coluna = origem == OrigemPedaco::NomeCliente    ? QStringLiteral("NOME")
+                               : origem == OrigemPedaco::NomeProduto ? QStringLiteral("PRODUTO")
+                                                                      : QStringLiteral("REFERENCIA");
+        // the name with the code's qualifier, as the name index holds it
+        QString nome = codigo;
+        nome.replace(nome.size() - 6, 6, coluna);
+        return JuncaoParte{{},
+                           {{QStringLiteral("limite_parte"), limite}},
+                           QStringLiteral(" and %1 collate UNICODE_CI_AI >= :limite_parte").arg(nome)};
+    }
     // A code with several pieces starting with a short text comes once.
     const QString condicao = porPalavra ? QStringLiteral("PEDACO starting with :pedaco_busca")
                                         : QString(teste).replace(QStringLiteral(":pedaco"), QStringLiteral(":pedaco_busca"));
@@ -178,7 +222,8 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
                            .arg(porPalavra ? QStringLiteral("BUSCA_PALAVRA") : QStringLiteral("BUSCA_PEDACO"),
                                 condicao, codigo),
                        {{QStringLiteral("origem_pedaco"), static_cast<int>(origem)},
-                        {QStringLiteral("pedaco_busca"), escolhido}}};
+                        {QStringLiteral("pedaco_busca"), escolhido}},
+                       {}};
 }
 
 namespace {
@@ -196,6 +241,8 @@ constexpr TabelaPedacos kTabelas[] = {
      {"BUSCA_PEDACO_GRAVAR", "BUSCA_PEDACO_ACRESCENTAR"}},
     {"BUSCA_PALAVRA", ":/schema/principal/227_busca_palavra.sql", {"C000007_BUSCA_PALAVRA", "C000025_BUSCA_PALAVRA"},
      {"BUSCA_PALAVRA_GRAVAR", "BUSCA_PALAVRA_ACRESCENTAR"}},
+    {"BUSCA_LIMITE", ":/schema/principal/245_busca_limite.sql", {"C000007_BUSCA_LIMITE", "C000025_BUSCA_LIMITE"},
+     {"BUSCA_LIMITE_ACRESCENTAR", nullptr}},
 };
 
 bool completa(db::Conexao& conexao, const TabelaPedacos& t) {
@@ -223,7 +270,8 @@ void descartar(db::Conexao& conexao, const TabelaPedacos& t) {
     for (const char* g : t.gatilhos)
         ddl << QStringLiteral("DROP TRIGGER ") + QLatin1String(g);
     for (const char* p : t.procedimentos)
-        ddl << QStringLiteral("DROP PROCEDURE ") + QLatin1String(p);
+        if (p)
+            ddl << QStringLiteral("DROP PROCEDURE ") + QLatin1String(p);
     ddl << QStringLiteral("DROP TABLE ") + QLatin1String(t.tabela);
     for (const QString& comando : ddl) {
         try {

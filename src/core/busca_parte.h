@@ -3,7 +3,8 @@
 // triggers, schema/principal/170_busca_parte.sql), and BUSCA_PALAVRA the
 // starts of their words (227_busca_palavra.sql), so a search reads only the
 // rows holding the rarest piece of the typed text and checks them with its
-// own comparison.
+// own comparison; when every piece is common, BUSCA_LIMITE (245_busca_limite.sql)
+// tells where in the order of names the walk may start.
 #pragma once
 
 #include <QString>
@@ -36,17 +37,28 @@ QString inicioDePalavra(const QString& texto);
 // The rows worth checking for a text: a join of the searched statement to the
 // codes holding its rarest piece (or the start of a word it holds, when fewer
 // names hold that), with its parameters. `codigo` is the
-// searched table's code column as the statement names it. Nothing when every
-// piece is held by more rows than a block can sort at once (then the text is
-// common, and walking the name's index fills the first block at once), and
-// when the pieces cannot be read or are not whole (a database not yet
-// brought up to date).
+// searched table's code column as the statement names it (ending in CODIGO;
+// the name's column takes the same qualifier). When every piece is held by
+// more rows than a block can sort at once, the text is common and the walk
+// over the name's index is kept: `juncao` is then empty and `restricao`
+// (" and <name> >= :limite_parte", for the statement's WHERE) starts the walk
+// where the first name holding every piece may be, so matches late in the
+// order of names cost no walk over all the earlier ones. Nothing when that
+// start is not known either (a text of one or two characters), and when the
+// pieces cannot be read or are not whole (a database not yet brought up to
+// date).
 struct JuncaoParte {
     QString juncao;
     QVariantMap parametros;
+    QString restricao;
 };
 std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem, const QString& texto,
                                        const QString& codigo);
+
+// The least name (in the order of the name's index) a name holding every one
+// of `pedacos` (three characters each) may have, as BUSCA_LIMITE
+// (245_busca_limite.sql) keeps it; empty when it is not known.
+QString inicioDaParte(db::Conexao& conexao, OrigemPedaco origem, const QStringList& pedacos);
 
 // The most rows one piece may point at for the search to take the pieces:
 // the rarest of the likely rare pieces (digits, uncommon letters) when one is

@@ -120,14 +120,16 @@ void pesquisar(db::Conexao& conexao, const DefinicaoBusca& def, const QString& c
     QVariantMap params{{QStringLiteral("texto"), textoPesquisa(def, coluna, texto)}};
     const QString restricao = filtro(def, QStringLiteral(" and "), params);
     QString juncao;
+    QString limite;
     if (referencia == Referencia::Parte && !ehDocumento(def, coluna))
         if (const auto origem = origemPedaco(def.lista.tabela, coluna))
             if (const auto j = juncaoParte(conexao, *origem, params.value(QStringLiteral("texto")).toString(),
                                           def.lista.tabela + QStringLiteral(".CODIGO"))) {
                 juncao = j->juncao;
+                limite = j->restricao;
                 params.insert(j->parametros);
             }
-    carregar(conexao, instrucaoPesquisa(def, coluna, referencia, restricao, juncao), params, modelo);
+    carregar(conexao, instrucaoPesquisa(def, coluna, referencia, restricao + limite, juncao), params, modelo);
 }
 
 void abrirPreset(db::Conexao& conexao, const DefinicaoBusca& def, const QString& preset, db::ModeloTabela& modelo) {

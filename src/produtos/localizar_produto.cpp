@@ -89,6 +89,7 @@ void pesquisarProdutos(db::Conexao& conexao, ModoProduto modo, core::Referencia 
         if (modo == ModoProduto::Nome && referencia == core::Referencia::Parte)
             if (const auto j = core::juncaoParte(conexao, core::OrigemPedaco::NomeProduto, t, QStringLiteral("p.CODIGO"))) {
                 onde.prepend(j->juncao);
+                onde += j->restricao;
                 params.insert(j->parametros);
             }
         if (existe(conexao, onde, params)) {
@@ -136,14 +137,16 @@ void pesquisarProdutosPorNome(db::Conexao& conexao, core::Referencia referencia,
             referencia == core::Referencia::Inicio ? QStringLiteral(" starting with ") : QStringLiteral(" containing ");
         QVariantMap params{{QStringLiteral("T"), t}};
         QString juncao;
+        QString limite;
         if (referencia == core::Referencia::Parte)
             if (const auto j = core::juncaoParte(conexao, core::OrigemPedaco::NomeProduto, t, QStringLiteral("c000025.CODIGO"))) {
                 juncao = j->juncao;
+                limite = j->restricao;
                 params.insert(j->parametros);
             }
         carregar(conexao,
                  QStringLiteral("select CODIGO, PRODUTO, UNIDADE, PRECOVENDA from c000025") + juncao +
-                     QStringLiteral(" where ") + nome + teste + QStringLiteral(":T order by ") + nome +
+                     QStringLiteral(" where ") + nome + teste + QStringLiteral(":T") + limite + QStringLiteral(" order by ") + nome +
                      QStringLiteral(", CODIGO"),
                  params, modelo);
     } catch (const db::Erro&) {

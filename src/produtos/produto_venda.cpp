@@ -118,8 +118,9 @@ BuscaProduto buscarProduto(db::Conexao& conexao, const QString& texto, bool esto
         const auto j = core::juncaoParte(conexao, core::OrigemPedaco::NomeProduto, texto, QStringLiteral("p.CODIGO"));
         db::Consulta q(conexao, QStringLiteral("select first 2 p.CODIGO from c000025 p") + (j ? j->juncao : QString()) +
                                     QStringLiteral(" where p.SITUACAO = 0 and ") + kEmOferta +
-                                    QStringLiteral(" and p.PRODUTO collate UNICODE_CI_AI containing :texto "
-                                                   "order by p.PRODUTO collate UNICODE_CI_AI, p.CODIGO"));
+                                    QStringLiteral(" and p.PRODUTO collate UNICODE_CI_AI containing :texto") +
+                                    (j ? j->restricao : QString()) +
+                                    QStringLiteral(" order by p.PRODUTO collate UNICODE_CI_AI, p.CODIGO"));
         if (j)
             for (auto i = j->parametros.cbegin(); i != j->parametros.cend(); ++i)
                 q.param(i.key(), i.value());
@@ -235,6 +236,8 @@ QList<LinhaAuto> pesquisarAuto(db::Conexao& conexao, const FiltroAuto& f, int li
     } else {
         sql += f.inicio ? QStringLiteral(" and p.PRODUTO collate UNICODE_CI_AI starting with :produto")
                         : QStringLiteral(" and p.PRODUTO collate UNICODE_CI_AI containing :produto");
+        if (j)
+            sql += j->restricao;
         params[QStringLiteral("produto")] = f.produto;
     }
     const std::pair<const QString*, const char*> contem[] = {

@@ -127,6 +127,36 @@ protected:
         EXPECT_EQ(codA, codR) << texto.toStdString();
     }
 
+    // The walk started where the kept limits say the first name holding the
+    // text may be gives every row the whole walk gives.
+    void conferirInicio(const core::DefinicaoBusca& def, const QString& coluna, OrigemPedaco origem,
+                        const QString& texto) {
+        const QString t = core::textoPesquisa(def, coluna, texto);
+        const QString limite = core::inicioDaParte(conexao, origem, core::pedacosDoTexto(t));
+        auto ler = [&](const QString& restricao) {
+            db::ModeloTabela m;
+            auto q = std::make_unique<db::Consulta>(conexao,
+                                                    core::instrucaoPesquisa(def, coluna, Referencia::Parte, restricao));
+            q->param(QStringLiteral("texto"), t);
+            if (!restricao.isEmpty())
+                q->param(QStringLiteral("limite"), limite);
+            m.carregarAosPoucos(std::move(q));
+            QStringList r;
+            for (const Linha& l : linhas(m, coluna))
+                r << l.codigo;
+            return r;
+        };
+        const QStringList todas = ler({});
+        if (core::pedacosDoTexto(t).front().toUcs4().size() == 3 && !todas.isEmpty()) {
+            EXPECT_FALSE(limite.isEmpty()) << texto.toStdString();
+        }
+        if (!limite.isEmpty()) {
+            EXPECT_EQ(ler(QStringLiteral(" and %1.%2 collate UNICODE_CI_AI >= :limite").arg(def.lista.tabela, coluna)),
+                      todas)
+                << texto.toStdString();
+        }
+    }
+
     bool pelosPedacos(OrigemPedaco origem, const QString& texto) {
         return core::juncaoParte(conexao, origem, texto, QStringLiteral("CODIGO")).has_value();
     }
@@ -202,7 +232,13 @@ TEST_F(BuscaParte, DaAsMesmasLinhasQueAVarreduraDeTodosOsNomes) {
         const QString texto = QString::fromUtf8(t);
         conferir(clientes, QStringLiteral("NOME"), texto);
         conferir(produtos, QStringLiteral("PRODUTO"), texto);
+        conferirInicio(clientes, QStringLiteral("NOME"), OrigemPedaco::NomeCliente, texto);
+        conferirInicio(produtos, QStringLiteral("PRODUTO"), OrigemPedaco::NomeProduto, texto);
     }
+    // the start is past the names that cannot hold the text
+    EXPECT_EQ(core::maiusculas(core::inicioDaParte(conexao, OrigemPedaco::NomeCliente,
+                                                   core::pedacosDoTexto(QStringLiteral("ZULMIRA")))),
+              QString::fromUtf8("XAVIER QUÉZIA ZULMIRA"));
     // the pieces were taken, the rarest for rare and absent texts, the
     // likeliest rare one past the first bound for a text every product holds
     // (the walk is compared where the pieces are not whole, below)
@@ -243,6 +279,22 @@ TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
     EXPECT_TRUE(codigosDe(produtos, produto, QStringLiteral("O CARIOCA 1")).isEmpty());
     EXPECT_EQ(palavras(2, QStringLiteral("000001")), 1);
     EXPECT_EQ(codigosDe(clientes, nome, QStringLiteral("A ASDF")), QStringList{QStringLiteral("000001")});
+    // the limits follow names added or renamed below every earlier one; a
+    // name deleted or renamed leaves them lower than needed, never higher
+    inserirCliente(QStringLiteral("000005"), QStringLiteral("MARCOS ASDF"));
+    conexao.confirmar();
+    conferirInicio(clientes, nome, OrigemPedaco::NomeCliente, QStringLiteral("ASDF"));
+    conexao.executar(QStringLiteral("update c000007 set NOME = 'BETO ASDF' where CODIGO = '000005'"));
+    conexao.executar(QStringLiteral("update c000025 set PRODUTO = 'AARROZ' where CODIGO = '000001'"));
+    conexao.confirmar();
+    for (const char* t : {"ASDF", "SDF", "ELIA"})
+        conferirInicio(clientes, nome, OrigemPedaco::NomeCliente, QString::fromLatin1(t));
+    conferirInicio(produtos, produto, OrigemPedaco::NomeProduto, QStringLiteral("ARROZ"));
+    conexao.executar(QStringLiteral("delete from c000007 where CODIGO = '000005'"));
+    conexao.confirmar();
+    conferirInicio(clientes, nome, OrigemPedaco::NomeCliente, QStringLiteral("ASDF"));
+    EXPECT_EQ(codigosDe(clientes, nome, QStringLiteral("ASDF")), QStringList{QStringLiteral("000001")});
+
     // a change of another column leaves them
     conexao.executar(QStringLiteral("update c000007 set CIDADE = 'SANTOS' where CODIGO = '000001'"));
     conexao.confirmar();
@@ -302,6 +354,10 @@ TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
     EXPECT_EQ(codigosDe(clientes, QStringLiteral("NOME"), QStringLiteral("joao da")), QStringList{QStringLiteral("000001")});
     EXPECT_EQ(palavras(1, QStringLiteral("000001")), 3);
     EXPECT_EQ(palavras(2, QStringLiteral("000001")), 3);
+    EXPECT_EQ(core::inicioDaParte(conexao, OrigemPedaco::NomeCliente, core::pedacosDoTexto(QStringLiteral("SILVA"))),
+              QString::fromUtf8("JOÃO DA SILVA"));
+    EXPECT_EQ(core::inicioDaParte(conexao, OrigemPedaco::ReferenciaProduto, core::pedacosDoTexto(QStringLiteral("77X"))),
+              QStringLiteral("REF-77X"));
     conexao.confirmar();
     EXPECT_FALSE(core::GarantirBuscaParte(conexao));
 
@@ -334,6 +390,7 @@ TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
     // half made (a trigger lost): made again whole, no piece twice
     conexao.executar(QStringLiteral("DROP TRIGGER C000025_BUSCA_PEDACO"));
     conexao.executar(QStringLiteral("DROP TRIGGER C000025_BUSCA_PALAVRA"));
+    conexao.executar(QStringLiteral("DROP TRIGGER C000025_BUSCA_LIMITE"));
     conexao.confirmar();
     EXPECT_TRUE(core::GarantirBuscaParte(conexao));
     EXPECT_EQ(pedacos(1, QStringLiteral("000002")), 11);
@@ -342,6 +399,13 @@ TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
     conexao.confirmar();
     EXPECT_EQ(pedacos(2, QStringLiteral("000002")), 5);
     EXPECT_EQ(palavras(2, QStringLiteral("000002")), 1);
+    // each piece once, with its least name
+    db::Consulta limites(conexao, QStringLiteral("select count(*) as N, count(distinct PEDACO) as D from BUSCA_LIMITE "
+                                                 "where ORIGEM = 2"));
+    limites.proxima();
+    EXPECT_EQ(limites.inteiro(QStringLiteral("N")), limites.inteiro(QStringLiteral("D")));
+    EXPECT_EQ(core::inicioDaParte(conexao, OrigemPedaco::NomeProduto, core::pedacosDoTexto(QStringLiteral("ARROZ"))),
+              QStringLiteral("ARROZ"));
 }
 
 }  // namespace

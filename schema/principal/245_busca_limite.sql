@@ -1,0 +1,74 @@
+-- Where in the order of names a "PARTE" search may start: for each piece kept in
+-- BUSCA_PEDACO (the same three characters, padded the same way), a name no greater
+-- than the least name holding it. A name holding a typed text holds all of its
+-- pieces, so none comes before the greatest of their limits, and the walk over the
+-- name's index starts there ("SILVA" among a million names starts at the first
+-- "ANA SILVA" instead of walking every earlier "ANA").
+-- Rows are only ever added: a name smaller than the least one kept for a piece adds
+-- a row, and a name deleted or changed leaves its rows, which are then merely lower
+-- than needed. Two workstations adding names at once never touch the same row.
+-- ORIGEM as in BUSCA_PEDACO (1 client name, 2 product name, 3 product reference);
+-- the row of ORIGEM 0 says the names already there were taken.
+-- The same script brings an older database up to date, as 170 does: triggers, then
+-- the names already there (in name order, so each piece gets one row), then the mark.
+CREATE TABLE BUSCA_LIMITE (
+  ORIGEM  SMALLINT NOT NULL,
+  PEDACO  VARCHAR(3) CHARACTER SET UTF8 NOT NULL COLLATE UNICODE_CI_AI,
+  NOME    VARCHAR(120) CHARACTER SET UTF8 NOT NULL COLLATE UNICODE_CI_AI
+);
+-- Not on NOME too: the engine orders pieces equal but for case or accents by their
+-- case and accents, so the first entry of such an index is not the least name.
+CREATE INDEX IX_BUSCA_LIMITE ON BUSCA_LIMITE (ORIGEM, PEDACO);
+
+SET TERM ^ ;
+CREATE PROCEDURE BUSCA_LIMITE_ACRESCENTAR (ORIGEM SMALLINT, TEXTO VARCHAR(120) CHARACTER SET UTF8)
+AS
+DECLARE I INTEGER = 1;
+DECLARE S VARCHAR(122) CHARACTER SET UTF8;
+DECLARE P VARCHAR(3) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI;
+DECLARE T VARCHAR(120) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI;
+DECLARE M VARCHAR(120) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI;
+BEGIN
+  IF (TEXTO IS NULL) THEN EXIT;
+  T = TEXTO;
+  S = TEXTO || '  ';
+  WHILE (I <= CHAR_LENGTH(S) - 2) DO
+  BEGIN
+    IF (POSITION(SUBSTRING(S FROM I FOR 3), S) = I) THEN
+    BEGIN
+      P = SUBSTRING(S FROM I FOR 3);
+      SELECT MIN(NOME) FROM BUSCA_LIMITE WHERE ORIGEM = :ORIGEM AND PEDACO = :P INTO :M;
+      IF (M IS NULL OR T < M) THEN
+        INSERT INTO BUSCA_LIMITE (ORIGEM, PEDACO, NOME) VALUES (:ORIGEM, :P, :T);
+    END
+    I = I + 1;
+  END
+END^
+
+CREATE TRIGGER C000007_BUSCA_LIMITE FOR c000007 ACTIVE AFTER INSERT OR UPDATE POSITION 22 AS
+BEGIN
+  IF (INSERTING OR NEW.NOME IS DISTINCT FROM OLD.NOME) THEN
+    EXECUTE PROCEDURE BUSCA_LIMITE_ACRESCENTAR (1, NEW.NOME);
+END^
+
+CREATE TRIGGER C000025_BUSCA_LIMITE FOR c000025 ACTIVE AFTER INSERT OR UPDATE POSITION 22 AS
+BEGIN
+  IF (INSERTING OR NEW.PRODUTO IS DISTINCT FROM OLD.PRODUTO) THEN
+    EXECUTE PROCEDURE BUSCA_LIMITE_ACRESCENTAR (2, NEW.PRODUTO);
+  IF (INSERTING OR NEW.REFERENCIA IS DISTINCT FROM OLD.REFERENCIA) THEN
+    EXECUTE PROCEDURE BUSCA_LIMITE_ACRESCENTAR (3, NEW.REFERENCIA);
+END^
+
+EXECUTE BLOCK AS
+DECLARE T VARCHAR(120) CHARACTER SET UTF8;
+BEGIN
+  FOR SELECT NOME FROM c000007 WHERE NOME IS NOT NULL ORDER BY NOME COLLATE UNICODE_CI_AI INTO :T DO
+    EXECUTE PROCEDURE BUSCA_LIMITE_ACRESCENTAR (1, :T);
+  FOR SELECT PRODUTO FROM c000025 WHERE PRODUTO IS NOT NULL ORDER BY PRODUTO COLLATE UNICODE_CI_AI INTO :T DO
+    EXECUTE PROCEDURE BUSCA_LIMITE_ACRESCENTAR (2, :T);
+  FOR SELECT REFERENCIA FROM c000025 WHERE REFERENCIA IS NOT NULL ORDER BY REFERENCIA COLLATE UNICODE_CI_AI INTO :T DO
+    EXECUTE PROCEDURE BUSCA_LIMITE_ACRESCENTAR (3, :T);
+END^
+SET TERM ; ^
+
+INSERT INTO BUSCA_LIMITE (ORIGEM, PEDACO, NOME) VALUES (0, '-', '-');
