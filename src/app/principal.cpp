@@ -58,6 +58,7 @@
 #include "vendas_admin/ui/notas_venda.h"
 #include "fiscal/costuras_nota.h"
 #include "os/ui/lista_os.h"
+#include "vendas_admin/ui/lista_venda2.h"
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
 #include "caixa/movimento_caixa.h"
@@ -574,6 +575,14 @@ void TfrmPrincipal::criarAcoes() {
     });
     fiscal::definirCancelamentoVenda([janela = QPointer<TfrmPrincipal>(this), ambienteCancelamento](const QString& v) {
         return bool(janela) && vendas_admin::cancelarVendaDoPrograma(ambienteCancelamento(), v, true).has_value();
+    });
+    telas.insert(QStringLiteral("Tfrmlista_venda2"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        vendas_admin::Tfrmlista_venda2(
+            vendas_admin::AmbienteRelatorioVenda{m.Conexao, m.ConexaoLocal, m.conn,
+                                                 sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0},
+            this)
+            .exec();
     });
     telas.insert(QStringLiteral("Tfrmlista_os"), [this] {
         core::Tfrmmodulo& m = core::frmmodulo();

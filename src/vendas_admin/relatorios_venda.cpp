@@ -1,0 +1,350 @@
+// The sales reports: conditions, header lines, statements and templates.
+#include "vendas_admin/relatorios_venda.h"
+
+#include "core/datas.h"
+#include "core/texto.h"
+#include "platform/planilha.h"
+
+#include <QTime>
+#include <utility>
+
+namespace vendas_admin {
+
+namespace {
+
+const QString kTodos = QStringLiteral("TODOS");
+const QString kTodas = QStringLiteral("TODAS");
+
+struct Definicao {
+    const char* nome;
+    const char* titulo;
+};
+// name on the list, title in LINHA1
+const Definicao kRelatorios[] = {
+    {"RELAÇÃO SINTÉTICA", "RELATÓRIO DE VENDAS"},
+    {"RELAÇÃO ANALÍTICA", "RELAÇÃO DE VENDAS ANALÍTICA"},
+    {"VENDAS DE PRODUTOS", "VENDA DE PRODUTOS"},
+    {"RESUMO DE VENDAS DE PRODUTOS", "RESUMO DE VENDAS DE PRODUTOS/LUCRO"},
+    {"RESUMO DE VENDAS POR VENDEDOR", "RESUMO DE VENDAS POR VENDEDOR"},
+};
+constexpr int kQuantos = int(std::size(kRelatorios));
+
+int relatorioValido(int r) {
+    if (r < 0 || r >= kQuantos)
+        throw platform::ErroRelatorio(QStringLiteral("Relatório inexistente: %1").arg(r));
+    return r;
+}
+
+bool semEscolha(const QString& entrada) { return entrada.isEmpty() || entrada == kTodos || entrada == kTodas; }
+
+// The means' captions and the sale's column of each, in the list's order.
+const std::pair<const char*, const char*> kFormas[] = {
+    {"DINHEIRO", "MEIO_DINHEIRO"},          {"CHEQUE A VISTA", "MEIO_CHEQUEAV"},
+    {"CHEQUE A PRAZO", "MEIO_CHEQUEAP"},    {"CARTAO DE CREDITO", "MEIO_CARTAOCRED"},
+    {"CARTAO DE DEBITO", "MEIO_CARTAODEB"}, {"CREDIARIO", "MEIO_CREDIARIO"},
+    {"CONVENIO", "MEIO_CONVENIO"},          {"FINANCEIRA", "MEIO_FINANCEIRA"},
+};
+
+// The sale's column of the chosen means; empty for "TODAS".
+QString colunaForma(const QString& forma) {
+    for (const auto& [nome, coluna] : kFormas)
+        if (forma == QLatin1String(nome))
+            return QLatin1String(coluna);
+    return {};
+}
+
+// The conditions of the filters, each value a parameter.
+struct Filtros {
+    QString sql;
+    std::vector<std::pair<QString, QVariant>> valores;
+
+    void igual(const QString& coluna, const QString& nome, const QString& entrada) {
+        if (semEscolha(entrada))
+            return;
+        sql += QStringLiteral(" and ") + coluna + QStringLiteral(" = :") + nome;
+        valores.emplace_back(nome, entrada.left(6).trimmed());
+    }
+    // A row without a situation was never cancelled.
+    void situacao(const QString& coluna, const QString& item) {
+        if (item == QStringLiteral("ATIVAS"))
+            sql += QStringLiteral(" and coalesce(") + coluna + QStringLiteral(", 1) = 1");
+        else if (item == QStringLiteral("CANCELADAS"))
+            sql += QStringLiteral(" and ") + coluna + QStringLiteral(" = 2");
+    }
+    void caixa(const QString& coluna, int numero) {
+        if (numero == 0)
+            return;
+        sql += QStringLiteral(" and ") + coluna + QStringLiteral(" = :caixa");
+        valores.emplace_back(QStringLiteral("caixa"), QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0')));
+    }
+    void forma(const QString& tabela, const QString& item) {
+        const QString c = colunaForma(item);
+        if (!c.isEmpty())
+            sql += QStringLiteral(" and coalesce(") + tabela + QLatin1Char('.') + c + QStringLiteral(", 0) <> 0");
+    }
+    void aplicar(db::Consulta& q) const {
+        for (const auto& [nome, valor] : valores)
+            q.param(nome, valor);
+    }
+};
+
+// The period's days whole: a row stamped with a time on the last day is in it.
+void periodo(db::Consulta& q, const PedidoRelatorioVenda& p) {
+    q.param(QStringLiteral("datai"), QDateTime(p.inicio, QTime(0, 0)));
+    q.param(QStringLiteral("dataf"), QDateTime(p.fim.addDays(1), QTime(0, 0)));
+}
+
+platform::Dataset consultar(db::Conexao& c, const QString& nome, const QString& sql, const Filtros& f,
+                            const PedidoRelatorioVenda& p) {
+    db::Consulta q(c, sql);
+    periodo(q, p);
+    f.aplicar(q);
+    return core::datasetDeConsulta(nome, q);
+}
+
+// fsvenda: the sales of the period with the client's and salesman's names.
+platform::Dataset vendas(db::Conexao& c, const PedidoRelatorioVenda& p, bool comForma) {
+    Filtros f;
+    f.situacao(QStringLiteral("v.SITUACAO"), p.situacao);
+    f.igual(QStringLiteral("v.CODCLIENTE"), QStringLiteral("cliente"), p.cliente);
+    f.igual(QStringLiteral("v.CODVENDEDOR"), QStringLiteral("vendedor"), p.vendedor);
+    if (comForma) {
+        f.caixa(QStringLiteral("v.CODCAIXA"), p.caixa);
+        f.forma(QStringLiteral("v"), p.formaPagamento);
+    }
+    const QString coluna = colunaForma(p.formaPagamento);
+    // the amount paid by the chosen means, which the template of that choice prints
+    const QString valorForma =
+        comForma && !coluna.isEmpty() ? QStringLiteral("v.") + coluna : QStringLiteral("cast(null as double precision)");
+    return consultar(c, QStringLiteral("fsvenda"),
+                     QStringLiteral("select v.*, c.NOME as NOMECLIENTE, fu.NOME as VENDEDOR, %1 as VALOR_FORMA "
+                                    "from c000048 v left join c000007 c on c.CODIGO = v.CODCLIENTE "
+                                    "left join c000008 fu on fu.CODIGO = v.CODVENDEDOR "
+                                    "where v.DATA >= :datai and v.DATA < :dataf")
+                             .arg(valorForma) +
+                         f.sql + QStringLiteral(" order by v.DATA, v.CODIGO"),
+                     f, p);
+}
+
+// The movement columns the item reports print, with the product's lookups.
+const char* const kColunasItem =
+    "select m.CODIGO, m.CODNOTA, m.CODPRODUTO, m.DATA, m.CODCLIENTE, m.CODVENDEDOR, m.MOVIMENTO, m.QTDE, "
+    "m.UNITARIO, m.DESCONTO, m.ACRESCIMO, m.TOTAL, m.CST, m.SITUACAO, m.SERIAL, m.UNIDADE, m.NUMERONOTA, "
+    "m.MOVIMENTO_ESTOQUE, p.PRODUTO, p.UNIDADE as UNIDADE_PRODUTO, p.PRECOVENDA, p.PRECOCUSTO, p.ALIQUOTA, "
+    "p.CODGRUPO, p.CODSUBGRUPO, p.CODFORNECEDOR, p.CODMARCA, c.NOME as NOMECLIENTE, fu.NOME as VENDEDOR "
+    "from c000032 m left join c000025 p on p.CODIGO = m.CODPRODUTO "
+    "left join c000007 c on c.CODIGO = m.CODCLIENTE "
+    "left join c000008 fu on fu.CODIGO = m.CODVENDEDOR ";
+
+QString tiposSaida(bool baixadosENao) {
+    return baixadosENao ? QStringLiteral("(2, 7, 9, 99)") : QStringLiteral("(2, 7, 9)");
+}
+
+// Client, salesman and product of a movement are its own columns.
+Filtros filtrosItem(const PedidoRelatorioVenda& p) {
+    Filtros f;
+    f.igual(QStringLiteral("m.CODCLIENTE"), QStringLiteral("cliente"), p.cliente);
+    f.igual(QStringLiteral("m.CODVENDEDOR"), QStringLiteral("vendedor"), p.vendedor);
+    f.igual(QStringLiteral("m.CODPRODUTO"), QStringLiteral("produto"), p.produto);
+    return f;
+}
+
+platform::Dataset itensAnalitica(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    const Filtros f = filtrosItem(p);
+    return consultar(c, QStringLiteral("fsvenda_produto2"),
+                     QString::fromLatin1(kColunasItem) +
+                         QStringLiteral("where m.DATA >= :datai and m.DATA < :dataf and m.MOVIMENTO in (2, 7, 9)") +
+                         f.sql + QStringLiteral(" order by m.DATA, m.CODNOTA"),
+                     f, p);
+}
+
+platform::Dataset vendasProdutos(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    Filtros f = filtrosItem(p);
+    f.igual(QStringLiteral("m.CST"), QStringLiteral("cst"), p.cst);
+    f.igual(QStringLiteral("p.CODFORNECEDOR"), QStringLiteral("fornecedor"), p.fornecedor);
+    f.igual(QStringLiteral("p.CODMARCA"), QStringLiteral("marca"), p.marca);
+    f.igual(p.comSerial ? QStringLiteral("m.CODSUBGRUPO") : QStringLiteral("p.CODGRUPO"), QStringLiteral("grupo"),
+            p.grupo);
+    f.situacao(QStringLiteral("m.SITUACAO"), p.situacao);
+    return consultar(c, QStringLiteral("fsvenda_produto2"),
+                     QString::fromLatin1(kColunasItem) +
+                         QStringLiteral("where m.DATA >= :datai and m.DATA < :dataf and m.MOVIMENTO in ") +
+                         tiposSaida(p.baixadosENao) + f.sql + QStringLiteral(" order by m.DATA, m.CODIGO"),
+                     f, p);
+}
+
+platform::Dataset resumoProdutos(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    Filtros f = filtrosItem(p);
+    f.situacao(QStringLiteral("m.SITUACAO"), p.situacao);
+    const QString saidas = p.baixadosENao ? QStringLiteral("m.MOVIMENTO in (2, 9, 99)")
+                                          : QStringLiteral("m.MOVIMENTO in (2, 9) and m.MOVIMENTO_ESTOQUE < 0");
+    // grouped by price, each row's unit price is its own; otherwise the average of the product's rows
+    const QString preco = p.agruparPorPreco ? QStringLiteral("m.UNITARIO") : QStringLiteral("avg(m.UNITARIO)");
+    const QString grupo = p.agruparPorPreco ? QStringLiteral("m.CODPRODUTO, m.UNITARIO") : QStringLiteral("m.CODPRODUTO");
+    return consultar(
+        c, p.agruparPorPreco ? QStringLiteral("fsvenda_produto10") : QStringLiteral("fsvenda_produto"),
+        QStringLiteral("select m.CODPRODUTO, max(p.PRODUTO) as PRODUTO, max(p.UNIDADE) as UNIDADE, "
+                       "max(p.PRECOCUSTO) as PRECOCUSTO, avg(m.UNITARIO) as MEDIA_VENDA, sum(m.QTDE) as TOTAL_QTDE, "
+                       "sum(coalesce(m.DESCONTO, 0)) as DESCONTOS, sum(coalesce(m.ACRESCIMO, 0)) as ACRESCIMOS, "
+                       "%1 * sum(m.QTDE) - sum(coalesce(m.DESCONTO, 0)) as TOTAL_GERAL "
+                       "from c000032 m left join c000025 p on p.CODIGO = m.CODPRODUTO "
+                       "where m.DATA >= :datai and m.DATA < :dataf and %2")
+                .arg(preco, saidas) +
+            f.sql + QStringLiteral(" group by ") + grupo + QStringLiteral(" order by ") + grupo,
+        f, p);
+}
+
+platform::Dataset resumoVendedor(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    Filtros f;
+    f.igual(QStringLiteral("v.CODCLIENTE"), QStringLiteral("cliente"), p.cliente);
+    f.igual(QStringLiteral("v.CODVENDEDOR"), QStringLiteral("vendedor"), p.vendedor);
+    f.caixa(QStringLiteral("v.CODCAIXA"), p.caixa);
+    f.forma(QStringLiteral("v"), p.formaPagamento);
+    return consultar(c, QStringLiteral("fsvenda2"),
+                     QStringLiteral("select v.CODVENDEDOR, max(fu.NOME) as VENDEDOR, count(*) as QUANTIDADE, "
+                                    "sum(v.TOTAL) as TOTAL from c000048 v "
+                                    "left join c000008 fu on fu.CODIGO = v.CODVENDEDOR "
+                                    "where v.DATA >= :datai and v.DATA < :dataf") +
+                         f.sql + QStringLiteral(" group by v.CODVENDEDOR order by v.CODVENDEDOR"),
+                     f, p);
+}
+
+}  // namespace
+
+QStringList relatoriosVenda() {
+    QStringList r;
+    for (const auto& d : kRelatorios)
+        r << QString::fromUtf8(d.nome);
+    return r;
+}
+
+bool relatorioMultiloja(int relatorio) { return relatorio >= kSintetica && relatorio <= kResumoProdutos; }
+
+QStringList formasPagamentoVenda() {
+    QStringList r{kTodas};
+    for (const auto& f : kFormas)
+        r << QLatin1String(f.first);
+    return r;
+}
+
+QStringList situacoesVenda() { return {kTodas, QStringLiteral("ATIVAS"), QStringLiteral("CANCELADAS")}; }
+
+QString modeloRelatorioVenda(const PedidoRelatorioVenda& p) {
+    switch (relatorioValido(p.relatorio)) {
+    case kSintetica:
+        return colunaForma(p.formaPagamento).isEmpty() ? QStringLiteral("rel\\f000033.fr3")
+                                                       : QStringLiteral("rel\\f000033_2.fr3");
+    case kAnalitica:
+        return QStringLiteral("REL\\F000034.fr3");
+    case kVendasProdutos:
+        return QStringLiteral("REL\\F000036.fr3");
+    case kResumoProdutos:
+        return p.agruparPorPreco ? QStringLiteral("REL\\F000032.fr3") : QStringLiteral("REL\\F000032b.fr3");
+    default:
+        return QStringLiteral("rel\\f000037.fr3");
+    }
+}
+
+core::LinhaRelatorio linhaRelatorioVenda(const PedidoRelatorioVenda& p) {
+    core::LinhaRelatorio l;
+    const int r = relatorioValido(p.relatorio);
+    l.LINHA[0] = QString::fromUtf8(kRelatorios[r].titulo);
+    l.LINHA[1] = QStringLiteral("PERÍODO: ") + core::textoDataCampo(p.inicio) + QStringLiteral(" A ") +
+                 core::textoDataCampo(p.fim);
+    if (!semEscolha(p.cliente))
+        l.LINHA[2] = QStringLiteral("CLIENTE: ") + p.cliente;
+    // one line for the three: the last of them chosen is the one shown
+    if (!semEscolha(p.vendedor))
+        l.LINHA[3] = QStringLiteral("VENDEDOR: ") + p.vendedor;
+    if (!semEscolha(p.fornecedor))
+        l.LINHA[3] = QStringLiteral("FORNECEDOR: ") + p.fornecedor;
+    if (!semEscolha(p.marca))
+        l.LINHA[3] = QStringLiteral("MARCA: ") + p.marca;
+    if (!semEscolha(p.produto))
+        l.LINHA[4] = QStringLiteral("PRODUTO: ") + p.produto;
+    if (!semEscolha(p.cst))
+        l.LINHA[4] += QStringLiteral("CST: ") + p.cst;
+    if (p.caixa != 0)
+        l.LINHA[4] = QStringLiteral("CAIXA ") + QString::number(p.caixa) + QStringLiteral("   ");
+    if (r == kSintetica)
+        l.LINHA[4] += QStringLiteral("  SITUAÇÃO: ") + p.situacao;
+    if (!colunaForma(p.formaPagamento).isEmpty())
+        l.LINHA[5] = QStringLiteral("FORMA DE PAGAMENTO: ") + p.formaPagamento;
+    if (!semEscolha(p.grupo))
+        l.LINHA[6] = QStringLiteral("GRUPO: ") + p.grupo;
+    return l;
+}
+
+std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, const PedidoRelatorioVenda& p) {
+    switch (relatorioValido(p.relatorio)) {
+    case kSintetica:
+        return {vendas(Conexao, p, true)};
+    case kAnalitica:
+        return {vendas(Conexao, p, false), itensAnalitica(Conexao, p)};
+    case kVendasProdutos:
+        return {vendasProdutos(Conexao, p)};
+    case kResumoProdutos:
+        return {resumoProdutos(Conexao, p)};
+    default:
+        return {resumoVendedor(Conexao, p)};
+    }
+}
+
+void juntarDatasets(std::vector<platform::Dataset>& todos, std::vector<platform::Dataset> loja) {
+    if (todos.empty()) {
+        todos = std::move(loja);
+        return;
+    }
+    for (size_t i = 0; i < todos.size() && i < loja.size(); ++i) {
+        platform::Dataset& d = todos[i];
+        // each store's rows go in by column name: a store's table may order its columns otherwise
+        for (const auto& linha : loja[i].linhas) {
+            QVector<QVariant> nova(d.campos.size());
+            for (int c = 0; c < d.campos.size(); ++c) {
+                const int j = loja[i].indice(d.campos[c]);
+                if (j >= 0 && j < linha.size())
+                    nova[c] = linha[j];
+            }
+            d.linhas.push_back(std::move(nova));
+        }
+    }
+}
+
+std::vector<platform::Dataset> datasetsDasLojas(const std::vector<db::Parametros>& lojas, const PedidoRelatorioVenda& p) {
+    std::vector<platform::Dataset> todos;
+    for (const db::Parametros& loja : lojas) {
+        db::Conexao c(db::Modo::Explicito);
+        c.abrir(loja);
+        juntarDatasets(todos, datasetsRelatorioVenda(c, p));
+        c.desfazer();
+    }
+    return todos;
+}
+
+platform::Documento montarRelatorioVenda(db::Conexao& Conexao, db::Conexao& ConexaoLocal, const PedidoRelatorioVenda& p,
+                                         const std::vector<platform::Dataset>& datasets) {
+    const platform::Modelo modelo = platform::abrirModelo(modeloRelatorioVenda(p), platform::SemModelo::RelatorioVazio);
+    platform::Dados dados;
+    for (const auto& d : datasets)
+        dados.definir(d);
+    dados.definir(core::datasetEmitente(Conexao));
+    const core::LinhaRelatorio linha = linhaRelatorioVenda(p);
+    core::gravarLinhaRelatorio(ConexaoLocal, linha);
+    dados.definir(core::datasetRelatorio(linha));
+    return platform::montar(modelo, dados);
+}
+
+void exportarRelatorioVenda(db::Conexao& ConexaoLocal, const PedidoRelatorioVenda& p,
+                            const std::vector<platform::Dataset>& datasets, const QString& arquivo) {
+    const core::LinhaRelatorio linha = linhaRelatorioVenda(p);
+    core::gravarLinhaRelatorio(ConexaoLocal, linha);
+    std::vector<platform::Dataset> folhas = datasets;
+    folhas.push_back(core::datasetRelatorio(linha));
+    platform::gravarPlanilha(arquivo, folhas);
+}
+
+QString logRelatorioVenda(int relatorio) {
+    return QStringLiteral("Abriu Relatorio Vendas - ") + core::RemoveAcentos(relatoriosVenda()[relatorioValido(relatorio)]);
+}
+
+}  // namespace vendas_admin
