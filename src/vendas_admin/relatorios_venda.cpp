@@ -26,6 +26,9 @@ const Definicao kRelatorios[] = {
     {"VENDAS DE PRODUTOS", "VENDA DE PRODUTOS"},
     {"RESUMO DE VENDAS DE PRODUTOS", "RESUMO DE VENDAS DE PRODUTOS/LUCRO"},
     {"RESUMO DE VENDAS POR VENDEDOR", "RESUMO DE VENDAS POR VENDEDOR"},
+    {"VENDAS / COMISSÃO", ""},
+    {"VENDAS / RECEBIMENTO", "VENDAS/RECEBIMENTO"},
+    {"RESUMO DE VENDAS / RECEBIMENTO", "RESUMO DE VENDAS/RECEBIMENTO"},
 };
 constexpr int kQuantos = int(std::size(kRelatorios));
 
@@ -209,6 +212,83 @@ platform::Dataset resumoVendedor(db::Conexao& c, const PedidoRelatorioVenda& p) 
                      f, p);
 }
 
+// What a sale took in by the means a commission counts on: all but credit and agreement.
+const char* const kMeiosVista =
+    "coalesce(v.MEIO_DINHEIRO, 0) + coalesce(v.MEIO_CHEQUEAV, 0) + coalesce(v.MEIO_CHEQUEAP, 0) + "
+    "coalesce(v.MEIO_CARTAOCRED, 0) + coalesce(v.MEIO_CARTAODEB, 0) + coalesce(v.MEIO_FINANCEIRA, 0)";
+
+// fsvenda_produto3: the items sold, each with its salesman's rate and the commission on it.
+platform::Dataset vendasComissao(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    Filtros f = filtrosItem(p);
+    f.igual(p.comSerial ? QStringLiteral("m.CODSUBGRUPO") : QStringLiteral("p.CODGRUPO"), QStringLiteral("grupo"),
+            p.grupo);
+    QString venda;
+    if (!colunaForma(p.formaPagamento).isEmpty()) {
+        venda = QStringLiteral("join c000048 v on v.CODIGO = m.CODNOTA ");
+        f.forma(QStringLiteral("v"), p.formaPagamento);
+    }
+    return consultar(
+        c, QStringLiteral("fsvenda_produto3"),
+        QStringLiteral("select m.CODIGO, m.CODNOTA, m.CODPRODUTO, m.DATA, m.CODCLIENTE, m.CODVENDEDOR, m.MOVIMENTO, "
+                       "m.QTDE, m.UNITARIO, m.DESCONTO, m.TOTAL, p.PRODUTO, p.CODGRUPO, p.CODSUBGRUPO, "
+                       "c.NOME as NOMECLIENTE, fu.NOME as VENDEDOR, coalesce(fu.COMISSAO, 0) as COMISSAO, "
+                       "coalesce(m.TOTAL, 0) * coalesce(fu.COMISSAO, 0) / 100 as VALOR_COMISSAO "
+                       "from c000032 m ") +
+            venda +
+            QStringLiteral("left join c000025 p on p.CODIGO = m.CODPRODUTO "
+                           "left join c000007 c on c.CODIGO = m.CODCLIENTE "
+                           "left join c000008 fu on fu.CODIGO = m.CODVENDEDOR "
+                           "where m.DATA >= :datai and m.DATA < :dataf and m.MOVIMENTO in (2, 7, 9)") +
+            f.sql + QStringLiteral(" order by m.DATA, m.CODIGO"),
+        f, p);
+}
+
+// fsvenda_CUPOM: per salesman, what the sales of the period took in and their discounts.
+platform::Dataset vendasPorVendedor(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    Filtros f;
+    f.igual(QStringLiteral("v.CODCLIENTE"), QStringLiteral("cliente"), p.cliente);
+    f.igual(QStringLiteral("v.CODVENDEDOR"), QStringLiteral("vendedor"), p.vendedor);
+    return consultar(c, QStringLiteral("fsvenda_CUPOM"),
+                     QStringLiteral("select v.CODVENDEDOR, fu.NOME as VENDEDOR, fu.COMISSAO, sum(%1) as TOTAL, "
+                                    "sum(coalesce(v.DESCONTO, 0)) as DESCONTO from c000048 v "
+                                    "left join c000008 fu on fu.CODIGO = v.CODVENDEDOR "
+                                    "where v.DATA >= :datai and v.DATA < :dataf")
+                             .arg(QLatin1String(kMeiosVista)) +
+                         f.sql +
+                         QStringLiteral(" group by v.CODVENDEDOR, fu.NOME, fu.COMISSAO "
+                                        "order by v.CODVENDEDOR, fu.COMISSAO"),
+                     f, p);
+}
+
+// fscontas_receber: the receivables paid in the period, with the client's name.
+platform::Dataset recebidas(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    Filtros f;
+    f.igual(QStringLiteral("r.CODCLIENTE"), QStringLiteral("cliente"), p.cliente);
+    f.igual(QStringLiteral("r.CODVENDEDOR"), QStringLiteral("vendedor"), p.vendedor);
+    return consultar(c, QStringLiteral("fscontas_receber"),
+                     QStringLiteral("select r.*, c.NOME as CLIENTE from c000049 r "
+                                    "left join c000007 c on c.CODIGO = r.CODCLIENTE "
+                                    "where r.DATA_PAGAMENTO >= :datai and r.DATA_PAGAMENTO < :dataf") +
+                         f.sql + QStringLiteral(" order by r.DATA_PAGAMENTO, r.CODIGO"),
+                     f, p);
+}
+
+// fsvenda_recebimento: every employee, what their sales took in and what their receivables brought.
+platform::Dataset resumoRecebimento(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    return consultar(
+        c, QStringLiteral("fsvenda_recebimento"),
+        QStringLiteral("select e.CODIGO, e.NOME, e.COMISSAO, "
+                       "(select coalesce(sum(%1), 0) from c000048 v where v.CODVENDEDOR = e.CODIGO "
+                       "and v.DATA >= :datai and v.DATA < :dataf) as VENDAS, "
+                       "(select coalesce(sum(r.VALOR_ORIGINAL), 0) from c000049 r where r.CODVENDEDOR = e.CODIGO "
+                       "and r.DATA_PAGAMENTO >= :datai and r.DATA_PAGAMENTO < :dataf) as ORIGINAL, "
+                       "(select coalesce(sum(g.VALOR_PAGO), 0) from c000050 g join c000049 r on r.CODIGO = g.CODCONTA "
+                       "where r.CODVENDEDOR = e.CODIGO and g.DATA >= :datai and g.DATA < :dataf) as PAGO "
+                       "from c000008 e order by e.CODIGO")
+            .arg(QLatin1String(kMeiosVista)),
+        Filtros{}, p);
+}
+
 }  // namespace
 
 QStringList relatoriosVenda() {
@@ -240,8 +320,14 @@ QString modeloRelatorioVenda(const PedidoRelatorioVenda& p) {
         return QStringLiteral("REL\\F000036.fr3");
     case kResumoProdutos:
         return p.agruparPorPreco ? QStringLiteral("REL\\F000032.fr3") : QStringLiteral("REL\\F000032b.fr3");
-    default:
+    case kResumoVendedor:
         return QStringLiteral("rel\\f000037.fr3");
+    case kVendasComissao:
+        return QStringLiteral("rel\\f000038.fr3");
+    case kVendasRecebimento:
+        return QStringLiteral("rel\\f000099.fr3");
+    default:
+        return QStringLiteral("rel\\f000099_1.fr3");
     }
 }
 
@@ -285,9 +371,26 @@ std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, cons
         return {vendasProdutos(Conexao, p)};
     case kResumoProdutos:
         return {resumoProdutos(Conexao, p)};
-    default:
+    case kResumoVendedor:
         return {resumoVendedor(Conexao, p)};
+    case kVendasComissao:
+        return {vendasComissao(Conexao, p)};
+    case kVendasRecebimento:
+        return {vendasPorVendedor(Conexao, p), recebidas(Conexao, p)};
+    default:
+        return {resumoRecebimento(Conexao, p)};
     }
+}
+
+std::optional<QString> avisoSemComissao(const PedidoRelatorioVenda& p, const std::vector<platform::Dataset>& datasets) {
+    if (p.relatorio != kVendasRecebimento || datasets.empty())
+        return std::nullopt;
+    const platform::Dataset& d = datasets.front();
+    for (int i = 0; i < int(d.linhas.size()); ++i)
+        if (d.valor(i, QStringLiteral("COMISSAO")).toDouble() == 0)
+            return QStringLiteral("O vendedor com o código: ") + d.valor(i, QStringLiteral("CODVENDEDOR")).toString() +
+                   QStringLiteral(" está sem comissão!\rFavor verificar!");
+    return std::nullopt;
 }
 
 void juntarDatasets(std::vector<platform::Dataset>& todos, std::vector<platform::Dataset> loja) {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace vendas_admin {
@@ -21,6 +22,9 @@ enum RelatorioVenda {
     kVendasProdutos = 2,
     kResumoProdutos = 3,
     kResumoVendedor = 4,
+    kVendasComissao = 5,
+    kVendasRecebimento = 6,
+    kResumoRecebimento = 7,
 };
 // The reports that gather the rows of several stores in one run.
 bool relatorioMultiloja(int relatorio);
@@ -50,6 +54,10 @@ core::LinhaRelatorio linhaRelatorioVenda(const PedidoRelatorioVenda& p);
 
 // The datasets the report's template reads, from one store's database.
 std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, const PedidoRelatorioVenda& p);
+
+// The sales-and-receipts report warns of the first salesman (in its order)
+// without a commission rate; the report is shown all the same.
+std::optional<QString> avisoSemComissao(const PedidoRelatorioVenda& p, const std::vector<platform::Dataset>& datasets);
 
 // Rows of a further store appended to the ones read so far, dataset by dataset.
 void juntarDatasets(std::vector<platform::Dataset>& todos, std::vector<platform::Dataset> loja);

@@ -84,6 +84,29 @@ void semear(db::Conexao& c, const QString& prefixo = {}) {
                         .arg(m.total)
                         .arg(m.estoque)
                         .arg(QLatin1String(m.situacao), QLatin1String(m.cst), QLatin1String(m.data)));
+    // rates: MARIA 5 %, JOAO none; receivables paid on the 10th and 11th, one on the 12th, one open
+    executar(c, QStringLiteral("update c000008 set COMISSAO = 5 where CODIGO = '000001'"));
+    const struct {
+        const char *codigo, *cliente, *vendedor, *pagamento;
+        double original, pago;
+    } contas[] = {{"R1", "000001", "000001", "'2026-03-11'", 40, 42},
+                  {"R2", "000123", "000002", "'2026-03-10 15:00'", 25, 25},
+                  {"R3", "000001", "000001", "'2026-03-12'", 10, 10},
+                  {"R4", "000001", "000001", "null", 99, 0}};
+    for (const auto& r : contas) {
+        executar(c, QStringLiteral("insert into c000049 (CODIGO, CODCLIENTE, CODVENDEDOR, DATA_PAGAMENTO, VALOR_ORIGINAL, "
+                                   "VALOR_PAGO, SITUACAO) values ('%1%2', '%3', '%4', %5, %6, %7, 2)")
+                        .arg(prefixo, QLatin1String(r.codigo), QLatin1String(r.cliente), QLatin1String(r.vendedor),
+                             QLatin1String(r.pagamento))
+                        .arg(r.original)
+                        .arg(r.pago));
+        if (r.pago > 0)
+            executar(c, QStringLiteral("insert into c000050 (CODCONTA, DATA, VALOR_PAGO, CODCLIENTE) values ('%1%2', %3, "
+                                       "%4, '%5')")
+                            .arg(prefixo, QLatin1String(r.codigo), QLatin1String(r.pagamento))
+                            .arg(r.pago)
+                            .arg(QLatin1String(r.cliente)));
+    }
 }
 
 PedidoRelatorioVenda pedido(int relatorio = vendas_admin::kSintetica) {
@@ -185,6 +208,20 @@ TEST_F(RelatoriosVenda, LinhasEscolhidasEOrdem) {
         // per salesman: no situation condition
         {"vendedores", kResumoVendedor, [](auto&) {}, "TOTAL", "130 120"},
         {"vendedores caixa", kResumoVendedor, [](auto& p) { p.caixa = 1; }, "TOTAL", "100 70"},
+        // commission: every sold item, at its salesman's rate
+        {"comissao", kVendasComissao, [](auto&) {}, "CODIGO", "M1 M2 M3 M5"},
+        {"comissao valor", kVendasComissao, [](auto&) {}, "VALOR_COMISSAO", "2 3 0 0"},
+        {"comissao forma", kVendasComissao, [](auto& p) { p.formaPagamento = QStringLiteral("CARTAO DE CREDITO"); },
+         "CODIGO", "M3"},
+        {"comissao grupo", kVendasComissao, [](auto& p) { p.grupo = QStringLiteral("000002 G"); }, "CODIGO", "M2 M5"},
+        // sales and receipts: the cash-like means per salesman, and the receivables paid in the period
+        {"recebimento vendas", kVendasRecebimento, [](auto&) {}, "TOTAL", "130 120"},
+        {"recebimento contas", kVendasRecebimento, [](auto&) {}, "CODIGO", "R2 R1", 1},
+        {"recebimento cliente", kVendasRecebimento, [](auto& p) { p.cliente = QStringLiteral("000001 ANA"); }, "CODIGO",
+         "R1", 1},
+        {"resumo recebimento vendas", kResumoRecebimento, [](auto&) {}, "VENDAS", "130 120"},
+        {"resumo recebimento original", kResumoRecebimento, [](auto&) {}, "ORIGINAL", "40 25"},
+        {"resumo recebimento pago", kResumoRecebimento, [](auto&) {}, "PAGO", "42 25"},
     };
     for (const auto& c : casos) {
         PedidoRelatorioVenda p = pedido(c.relatorio);
@@ -227,6 +264,8 @@ TEST_F(RelatoriosVenda, LinhasDoCabecalho) {
         EXPECT_EQ(linhaRelatorioVenda(p).LINHA[size_t(c.linha - 1)], QString::fromUtf8(c.esperado)) << c.caso;
     }
     EXPECT_EQ(logRelatorioVenda(kResumoProdutos), QStringLiteral("Abriu Relatorio Vendas - RESUMO DE VENDAS DE PRODUTOS"));
+    // the commission report has no title
+    EXPECT_EQ(linhaRelatorioVenda(pedido(kVendasComissao)).LINHA[0], QString());
     EXPECT_EQ(logRelatorioVenda(kSintetica), QStringLiteral("Abriu Relatorio Vendas - RELACAO SINTETICA"));
 }
 
@@ -248,6 +287,10 @@ TEST_F(RelatoriosVenda, CadaModeloImprimeSuasLinhas) {
         {kResumoProdutos, [](auto& p) { p.agruparPorPreco = true; }, "REL\\F000032.fr3",
          {"CAMISA", "40,00", "CAMISA", "20,00", "CALCA"}},
         {kResumoVendedor, [](auto&) {}, "rel\\f000037.fr3", {"MARIA", "130,00", "JOAO", "120,00", "250,00"}},
+        {kVendasComissao, [](auto&) {}, "rel\\f000038.fr3", {"CAMISA", "2,00", "CALCA", "3,00", "190,00", "5,00"}},
+        {kVendasRecebimento, [](auto&) {}, "rel\\f000099.fr3",
+         {"MARIA", "130,00", "JOAO", "120,00", "CONTAS RECEBIDAS", "R2", "BRUNO", "R1", "ANA", "42,00"}},
+        {kResumoRecebimento, [](auto&) {}, "rel\\f000099_1.fr3", {"MARIA", "130,00", "40,00", "42,00", "JOAO"}},
     };
     for (const auto& c : casos) {
         PedidoRelatorioVenda p = pedido(c.relatorio);
@@ -360,6 +403,15 @@ TEST_F(TelaRelatoriosVenda, VisualizaPerguntaEGravaPlanilha) {
     EXPECT_EQ(roteiro->chamadas.back().titulo, QStringLiteral("Agrupar..."));
     EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Deseja agrupar os produtos por preço vendido?"));
 
+    // a salesman without a rate: the warning, and the report all the same
+    t->cbrelatorio->setCurrentIndex(vendas_admin::kVendasRecebimento);
+    t->edataf->setDate(k11);
+    t->bvisualizar->click();
+    EXPECT_EQ(mostrados.size(), 3u);
+    EXPECT_EQ(roteiro->chamadas.back().tipo, QStringLiteral("aviso"));
+    EXPECT_EQ(roteiro->chamadas.back().texto,
+              QStringLiteral("O vendedor com o código: 000002 está sem comissão!\rFavor verificar!"));
+
     // the spreadsheet under the name given (the extension added)
     t->cbrelatorio->setCurrentIndex(vendas_admin::kSintetica);
     t->edataf->setDate(k11);
@@ -367,7 +419,7 @@ TEST_F(TelaRelatoriosVenda, VisualizaPerguntaEGravaPlanilha) {
     t->bexcel->click();
     const QString planilha = teste::lerPlanilha(pasta.filePath(QStringLiteral("vendas.xlsx")));
     EXPECT_TRUE(planilha.contains(QStringLiteral("fsvenda|000009;"))) << planilha.toStdString();
-    EXPECT_EQ(mostrados.size(), 2u);
+    EXPECT_EQ(mostrados.size(), 3u);
 
     // a file that cannot be written: its reason shown, nothing left behind
     const size_t antes = roteiro->chamadas.size();

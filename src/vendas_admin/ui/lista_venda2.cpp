@@ -222,6 +222,8 @@ bool Tfrmlista_venda2::preparar(PedidoRelatorioVenda& p, std::vector<platform::D
         core::dialogos().erro(QStringLiteral("Erro!"), caixa::textoDaFalha(e));
         return false;
     }
+    if (const std::optional<QString> aviso = avisoSemComissao(p, datasets))
+        core::dialogos().aviso(QStringLiteral("Atenção"), *aviso);
     return true;
 }
 
