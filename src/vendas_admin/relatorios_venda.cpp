@@ -3,12 +3,16 @@
 
 #include "core/datas.h"
 #include "core/texto.h"
+#include "core/postagem.h"
+#include "moeda/moeda.h"
 #include "platform/planilha.h"
 
 #include <QTime>
 #include <utility>
 
 namespace vendas_admin {
+
+using core::Moeda;
 
 namespace {
 
@@ -29,6 +33,7 @@ const Definicao kRelatorios[] = {
     {"VENDAS / COMISSÃO", ""},
     {"VENDAS / RECEBIMENTO", "VENDAS/RECEBIMENTO"},
     {"RESUMO DE VENDAS / RECEBIMENTO", "RESUMO DE VENDAS/RECEBIMENTO"},
+    {"CURVA ABC DE PRODUTOS", "CURVA ABC DE PRODUTOS"},
 };
 constexpr int kQuantos = int(std::size(kRelatorios));
 
@@ -326,8 +331,10 @@ QString modeloRelatorioVenda(const PedidoRelatorioVenda& p) {
         return QStringLiteral("rel\\f000038.fr3");
     case kVendasRecebimento:
         return QStringLiteral("rel\\f000099.fr3");
-    default:
+    case kResumoRecebimento:
         return QStringLiteral("rel\\f000099_1.fr3");
+    default:
+        return QStringLiteral("rel\\f000039.fr3");
     }
 }
 
@@ -377,9 +384,81 @@ std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, cons
         return {vendasComissao(Conexao, p)};
     case kVendasRecebimento:
         return {vendasPorVendedor(Conexao, p), recebidas(Conexao, p)};
-    default:
+    case kResumoRecebimento:
         return {resumoRecebimento(Conexao, p)};
+    default:
+        throw platform::ErroRelatorio(QStringLiteral("O relatório escolhido grava no banco de relatórios."));
     }
+}
+
+QString classeABC(double participacao) {
+    if (participacao >= 70)
+        return QStringLiteral("A");
+    return participacao >= 20 ? QStringLiteral("B") : QStringLiteral("C");
+}
+
+platform::Dataset curvaABC(db::Conexao& Conexao, db::Conexao& ConexaoLocal, const PedidoRelatorioVenda& p) {
+    Filtros f = filtrosItem(p);
+    f.igual(QStringLiteral("pr.CODMARCA"), QStringLiteral("marca"), p.marca);
+    struct Linha {
+        QString codigo, descricao;
+        double qtde;
+        Moeda lucro;
+    };
+    std::vector<Linha> linhas;
+    {
+        db::Consulta q(Conexao,
+                       QStringLiteral("select m.CODPRODUTO, max(pr.PRODUTO), sum(m.QTDE), sum(m.TOTAL), max(pr.PRECOCUSTO) "
+                                      "from c000032 m join c000025 pr on pr.CODIGO = m.CODPRODUTO "
+                                      "where m.DATA >= :datai and m.DATA < :dataf and m.MOVIMENTO in (2, 7, 9)") +
+                           f.sql + QStringLiteral(" group by m.CODPRODUTO"));
+        periodo(q, p);
+        f.aplicar(q);
+        while (q.proxima()) {
+            const double qtde = q.valor(2).toDouble();
+            // the profit at today's cost, in the cents the column keeps
+            const Moeda lucro = (Moeda::deDouble(q.valor(3).toDouble()) - Moeda::deDouble(q.valor(4).toDouble()) * qtde)
+                                    .arredondar(2);
+            linhas.push_back({q.valor(0).toString(), q.valor(1).toString(), qtde, lucro});
+        }
+    }
+    Moeda total;
+    for (const Linha& l : linhas)
+        total += l.lucro;
+    core::postar(ConexaoLocal, [&] {
+        db::Consulta(ConexaoLocal, QStringLiteral("delete from CL00006")).executar();
+        db::Consulta& ins = ConexaoLocal.preparada(
+            QStringLiteral("insert into CL00006 (CODIGO, CAMPO1, CAMPO3, VALOR1, VALOR2, VALOR3) "
+                           "values (:codigo, :descricao, :classe, :qtde, :lucro, :participacao)"));
+        for (const Linha& l : linhas) {
+            ins.param(QStringLiteral("codigo"), l.codigo);
+            ins.param(QStringLiteral("descricao"), l.descricao.left(50));
+            ins.param(QStringLiteral("qtde"), l.qtde);
+            ins.param(QStringLiteral("lucro"), l.lucro.toDouble());
+            // each product's own share of the whole profit gives its class; a product
+            // that made no profit, or a period whose profits cancel out, has neither
+            if (total != Moeda() && l.lucro != Moeda()) {
+                const Moeda participacao = Moeda::deDouble(l.lucro.toDouble() * 100 / total.toDouble()).arredondar(2);
+                ins.param(QStringLiteral("participacao"), participacao.toDouble());
+                ins.param(QStringLiteral("classe"), classeABC(participacao.toDouble()));
+            } else {
+                ins.param(QStringLiteral("participacao"), QVariant());
+                ins.param(QStringLiteral("classe"), QVariant());
+            }
+            ins.executar();
+        }
+    });
+    db::Consulta q(ConexaoLocal, QStringLiteral("select * from CL00006 order by VALOR3 desc nulls last, CODIGO"));
+    platform::Dataset d = core::datasetDeConsulta(QStringLiteral("fsabc"), q);
+    ConexaoLocal.confirmar();
+    return d;
+}
+
+std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, db::Conexao& ConexaoLocal,
+                                                      const PedidoRelatorioVenda& p) {
+    if (relatorioValido(p.relatorio) == kCurvaABC)
+        return {curvaABC(Conexao, ConexaoLocal, p)};
+    return datasetsRelatorioVenda(Conexao, p);
 }
 
 std::optional<QString> avisoSemComissao(const PedidoRelatorioVenda& p, const std::vector<platform::Dataset>& datasets) {

@@ -25,6 +25,7 @@ enum RelatorioVenda {
     kVendasComissao = 5,
     kVendasRecebimento = 6,
     kResumoRecebimento = 7,
+    kCurvaABC = 8,
 };
 // The reports that gather the rows of several stores in one run.
 bool relatorioMultiloja(int relatorio);
@@ -54,6 +55,13 @@ core::LinhaRelatorio linhaRelatorioVenda(const PedidoRelatorioVenda& p);
 
 // The datasets the report's template reads, from one store's database.
 std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, const PedidoRelatorioVenda& p);
+// The same for every report: the ABC curve reads the sales through `Conexao`
+// and refills CL00006 of the report database (`ConexaoLocal`), whose rows it
+// hands on by share, largest first.
+std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, db::Conexao& ConexaoLocal,
+                                                      const PedidoRelatorioVenda& p);
+// "A" from a 70 % share up, "B" from 20 %, "C" below.
+QString classeABC(double participacao);
 
 // The sales-and-receipts report warns of the first salesman (in its order)
 // without a commission rate; the report is shown all the same.

@@ -147,7 +147,7 @@ protected:
         return conjunto < d.size() ? coluna(d[conjunto], campo) : QStringLiteral("<sem conjunto>");
     }
     QString textoPdf(const PedidoRelatorioVenda& p) {
-        const auto d = vendas_admin::datasetsRelatorioVenda(conexao, p);
+        const auto d = vendas_admin::datasetsRelatorioVenda(conexao, local, p);
         const QString pdf = pasta.filePath(QStringLiteral("v.pdf"));
         platform::gravarPdf(vendas_admin::montarRelatorioVenda(conexao, local, p, d), pdf);
         QProcess q;
@@ -291,6 +291,7 @@ TEST_F(RelatoriosVenda, CadaModeloImprimeSuasLinhas) {
         {kVendasRecebimento, [](auto&) {}, "rel\\f000099.fr3",
          {"MARIA", "130,00", "JOAO", "120,00", "CONTAS RECEBIDAS", "R2", "BRUNO", "R1", "ANA", "42,00"}},
         {kResumoRecebimento, [](auto&) {}, "rel\\f000099_1.fr3", {"MARIA", "130,00", "40,00", "42,00", "JOAO"}},
+        {kCurvaABC, [](auto&) {}, "rel\\f000039.fr3", {"CALCA", "70,00", "A", "CAMISA", "30,00", "B", "100,00"}},
     };
     for (const auto& c : casos) {
         PedidoRelatorioVenda p = pedido(c.relatorio);
@@ -307,6 +308,61 @@ TEST_F(RelatoriosVenda, CadaModeloImprimeSuasLinhas) {
                 de = achou + t.size();
         }
     }
+}
+
+// The class comes from each product's own share of the whole profit, at today's cost.
+TEST_F(RelatoriosVenda, CurvaABCPelaParticipacaoDeCadaProduto) {
+    using namespace vendas_admin;
+    const auto abc = [this](PedidoRelatorioVenda p, const char* campo) {
+        p.relatorio = kCurvaABC;
+        const auto d = datasetsRelatorioVenda(conexao, local, p);
+        QStringList r;
+        for (int i = 0; i < int(d.at(0).linhas.size()); ++i)
+            r << d[0].valor(i, QString::fromLatin1(campo)).toString();
+        return r.join(QLatin1Char('|'));
+    };
+    // 000101: 130 sold less 2 x 30 of cost; 000100: 60 less 3 x 10; the exit that wrote off no stock is left out
+    EXPECT_EQ(abc(pedido(), "CODIGO"), QStringLiteral("000101|000100"));
+    EXPECT_EQ(abc(pedido(), "VALOR2"), QStringLiteral("70|30"));
+    EXPECT_EQ(abc(pedido(), "VALOR1"), QStringLiteral("2|3"));
+    EXPECT_EQ(abc(pedido(), "CAMPO3"), QStringLiteral("A|B"));
+    PedidoRelatorioVenda marca = pedido();
+    marca.marca = QStringLiteral("000001 M");
+    EXPECT_EQ(abc(marca, "CAMPO3"), QStringLiteral("A"));
+    EXPECT_EQ(abc(marca, "VALOR3"), QStringLiteral("100"));  // the table was refilled, not added to
+
+    const struct {
+        const char* caso;
+        std::vector<double> lucros;
+        const char* classes;
+        const char* participacoes;
+    } casos[] = {
+        {"69,9 e 20,09", {6990, 2009, 1001}, "B|B|C", "69.9|20.09|10.01"},
+        {"70 e 19,99", {7000, 1999, 1001}, "A|C|C", "70|19.99|10.01"},
+        {"metade cada", {50, 50}, "B|B", "50|50"},
+        {"sem lucro", {100, 0}, "A|", "100|"},
+        {"lucros que se anulam", {100, -100}, "|", "|"},
+    };
+    int dia = 1;
+    for (const auto& c : casos) {
+        db::Conexao e{db::Modo::AutoCommit};
+        e.abrir(banco.parametros());
+        int n = 0;
+        for (double lucro : c.lucros) {
+            const QString produto = QStringLiteral("2%1%2").arg(dia, 2, 10, QLatin1Char('0')).arg(++n, 3, 10, QLatin1Char('0'));
+            executar(e, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, PRECOCUSTO) values ('%1', 'P', 0)").arg(produto));
+            executar(e, QStringLiteral("insert into c000032 (CODIGO, CODNOTA, CODPRODUTO, MOVIMENTO, QTDE, TOTAL, DATA) "
+                                       "values ('A%1', 'X', '%1', 2, 1, %2, '2026-04-%3')")
+                            .arg(produto)
+                            .arg(lucro)
+                            .arg(dia, 2, 10, QLatin1Char('0')));
+        }
+        PedidoRelatorioVenda p = pedido();
+        p.inicio = p.fim = QDate(2026, 4, dia++);
+        EXPECT_EQ(abc(p, "CAMPO3"), QString::fromUtf8(c.classes)) << c.caso;
+        EXPECT_EQ(abc(p, "VALOR3"), QString::fromUtf8(c.participacoes)) << c.caso;
+    }
+    EXPECT_EQ(classeABC(69.99), QStringLiteral("B"));
 }
 
 TEST_F(RelatoriosVenda, PlanilhaTemAsLinhasEColunasDoRelatorio) {

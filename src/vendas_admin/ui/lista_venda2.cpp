@@ -214,7 +214,7 @@ bool Tfrmlista_venda2::preparar(PedidoRelatorioVenda& p, std::vector<platform::D
     try {
         const std::optional<std::vector<db::Parametros>> lojas =
             relatorioMultiloja(p.relatorio) && escolherLojas ? escolherLojas(this) : std::nullopt;
-        datasets = lojas ? datasetsDasLojas(*lojas, p) : datasetsRelatorioVenda(a_.Conexao, p);
+        datasets = lojas ? datasetsDasLojas(*lojas, p) : datasetsRelatorioVenda(a_.Conexao, a_.ConexaoLocal, p);
     } catch (const platform::ErroRelatorio& e) {
         core::dialogos().erro(QStringLiteral("Erro!"), e.texto());
         return false;
