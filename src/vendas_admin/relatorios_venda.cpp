@@ -34,6 +34,7 @@ const Definicao kRelatorios[] = {
     {"VENDAS / RECEBIMENTO", "VENDAS/RECEBIMENTO"},
     {"RESUMO DE VENDAS / RECEBIMENTO", "RESUMO DE VENDAS/RECEBIMENTO"},
     {"CURVA ABC DE PRODUTOS", "CURVA ABC DE PRODUTOS"},
+    {"COMISSÃO POR VENDA A VISTA/RECEBIMENTOS", "RELATÓRIO DE COMISSÕES"},
 };
 constexpr int kQuantos = int(std::size(kRelatorios));
 
@@ -333,8 +334,10 @@ QString modeloRelatorioVenda(const PedidoRelatorioVenda& p) {
         return QStringLiteral("rel\\f000099.fr3");
     case kResumoRecebimento:
         return QStringLiteral("rel\\f000099_1.fr3");
-    default:
+    case kCurvaABC:
         return QStringLiteral("rel\\f000039.fr3");
+    default:
+        return QStringLiteral("REL\\F000120.fr3");
     }
 }
 
@@ -454,10 +457,104 @@ platform::Dataset curvaABC(db::Conexao& Conexao, db::Conexao& ConexaoLocal, cons
     return d;
 }
 
+ComissaoVendedor comissaoVendedor(db::Conexao& Conexao, const QString& vendedor, const QDate& inicio,
+                                  const QDate& fim) {
+    PedidoRelatorioVenda p;
+    p.inicio = inicio;
+    p.fim = fim;
+    ComissaoVendedor r;
+    {
+        db::Consulta q(Conexao, QStringLiteral("select v.SUBTOTAL, v.MEIO_CREDIARIO, %1, v.P3, v.P5 from c000048 v "
+                                               "where v.CODVENDEDOR = :vendedor and v.DATA >= :datai and "
+                                               "v.DATA < :dataf and %1 > 0")
+                                    .arg(QLatin1String(kMeiosVista)));
+        q.param(QStringLiteral("vendedor"), vendedor);
+        periodo(q, p);
+        while (q.proxima()) {
+            // a sale with a credit part earns only on what it took in at once
+            const Moeda base = Moeda::deDouble(q.valor(q.valor(1).toDouble() <= 0 ? 0 : 2).toDouble());
+            if (base <= Moeda())
+                continue;
+            const double p3 = q.valor(3).toDouble(), p5 = q.valor(4).toDouble();
+            if (p3 > 0)
+                r.vista3 += base * (p3 / 100);
+            if (p5 > 0)
+                r.vista5 += base * (p5 / 100);
+        }
+    }
+    db::Consulta q(Conexao, QStringLiteral("select VALOR_PAGO, P3, P5 from c000049 where CODVENDEDOR = :vendedor and "
+                                           "SITUACAO = 2 and DATA_PAGAMENTO >= :datai and DATA_PAGAMENTO < :dataf"));
+    q.param(QStringLiteral("vendedor"), vendedor);
+    periodo(q, p);
+    while (q.proxima()) {
+        const Moeda pago = Moeda::deDouble(q.valor(0).toDouble());
+        const double p3 = q.valor(1).toDouble(), p5 = q.valor(2).toDouble();
+        if (p3 > 0)
+            r.receb3 += pago * (p3 / 100);
+        if (p5 > 0)
+            r.receb5 += pago * (p5 / 100);
+    }
+    return r;
+}
+
+namespace {
+
+platform::Dataset comissoes(db::Conexao& Conexao, db::Conexao& ConexaoLocal, const PedidoRelatorioVenda& p) {
+    QStringList vendedores;
+    QHash<QString, QString> nomes;
+    {
+        db::Consulta q(Conexao, QStringLiteral("select CODIGO, NOME from c000008 order by CODIGO"));
+        while (q.proxima()) {
+            nomes.insert(q.valor(0).toString(), q.valor(1).toString());
+            if (semEscolha(p.vendedor) || q.valor(0).toString() == p.vendedor.left(6).trimmed())
+                vendedores << q.valor(0).toString();
+        }
+    }
+    std::vector<std::pair<QString, ComissaoVendedor>> calculos;
+    for (const QString& v : vendedores)
+        calculos.emplace_back(v, comissaoVendedor(Conexao, v, p.inicio, p.fim));
+    core::postar(ConexaoLocal, [&] {
+        db::Consulta(ConexaoLocal, QStringLiteral("delete from COMISSAO")).executar();
+        db::Consulta& ins = ConexaoLocal.preparada(
+            QStringLiteral("insert into COMISSAO (CODVENDEDOR, TIPO, VALOR_5, COMISSAO_5, VALOR_3, COMISSAO_3, "
+                           "TOTAL_COMISSAO) values (:v, :tipo, :valor5, :comissao5, :valor3, :comissao3, :total)"));
+        const auto linha = [&](const QString& v, const QString& tipo, Moeda base5, Moeda base3) {
+            if (base5 + base3 <= Moeda())
+                return;
+            const Moeda c5 = base5 * 0.05, c3 = base3 * 0.03;
+            ins.param(QStringLiteral("v"), v);
+            ins.param(QStringLiteral("tipo"), tipo);
+            ins.param(QStringLiteral("valor5"), base5.toDouble());
+            // the whole-number columns round halves to the even neighbour
+            ins.param(QStringLiteral("comissao5"), qlonglong(c5.arredondarPar(0).toDouble()));
+            ins.param(QStringLiteral("valor3"), base3.toDouble());
+            ins.param(QStringLiteral("comissao3"), qlonglong(c3.arredondarPar(0).toDouble()));
+            ins.param(QStringLiteral("total"), (c5 + c3).toDouble());
+            ins.executar();
+        };
+        for (const auto& [v, c] : calculos) {
+            linha(v, QStringLiteral("VENDA A VISTA"), c.vista5, c.vista3);
+            linha(v, QStringLiteral("RECEBIMENTOS"), c.receb5, c.receb3);
+        }
+    });
+    db::Consulta q(ConexaoLocal, QStringLiteral("select * from COMISSAO order by CODVENDEDOR, TIPO desc"));
+    platform::Dataset d = core::datasetDeConsulta(QStringLiteral("fscomissao"), q);
+    ConexaoLocal.confirmar();
+    // the salesman's name from the registrations of the store the run reads
+    d.campos << QStringLiteral("NOMEVENDEDOR");
+    for (auto& l : d.linhas)
+        l.push_back(nomes.value(l.value(d.indice(QStringLiteral("CODVENDEDOR"))).toString()));
+    return d;
+}
+
+}  // namespace
+
 std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, db::Conexao& ConexaoLocal,
                                                       const PedidoRelatorioVenda& p) {
     if (relatorioValido(p.relatorio) == kCurvaABC)
         return {curvaABC(Conexao, ConexaoLocal, p)};
+    if (p.relatorio == kComissao)
+        return {comissoes(Conexao, ConexaoLocal, p)};
     return datasetsRelatorioVenda(Conexao, p);
 }
 

@@ -26,6 +26,7 @@ enum RelatorioVenda {
     kVendasRecebimento = 6,
     kResumoRecebimento = 7,
     kCurvaABC = 8,
+    kComissao = 9,
 };
 // The reports that gather the rows of several stores in one run.
 bool relatorioMultiloja(int relatorio);
@@ -60,6 +61,14 @@ std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, cons
 // hands on by share, largest first.
 std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, db::Conexao& ConexaoLocal,
                                                       const PedidoRelatorioVenda& p);
+// A salesman's commission bases of a period: the 5 % and 3 % parts of the
+// sales that took money in at once (the subtotal, or only the cash-like means
+// of a sale with a credit part) and of the receivables paid.
+struct ComissaoVendedor {
+    core::Moeda vista5, vista3, receb5, receb3;
+};
+ComissaoVendedor comissaoVendedor(db::Conexao& Conexao, const QString& vendedor, const QDate& inicio, const QDate& fim);
+
 // "A" from a 70 % share up, "B" from 20 %, "C" below.
 QString classeABC(double participacao);
 

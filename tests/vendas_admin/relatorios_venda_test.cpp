@@ -365,6 +365,49 @@ TEST_F(RelatoriosVenda, CurvaABCPelaParticipacaoDeCadaProduto) {
     EXPECT_EQ(classeABC(69.99), QStringLiteral("B"));
 }
 
+// 5 % and 3 % of the parts of each sale and receipt the sale gives; the whole-number columns round halves to even.
+TEST_F(RelatoriosVenda, ComissaoPorVendaAVistaERecebimentos) {
+    using namespace vendas_admin;
+    db::Conexao e{db::Modo::AutoCommit};
+    e.abrir(banco.parametros());
+    executar(e, QStringLiteral("insert into c000048 (CODIGO, DATA, CODVENDEDOR, SUBTOTAL, MEIO_DINHEIRO, P5, P3) "
+                               "values ('C1', '2026-05-01', '000001', 1000, 1000, 40, 60)"));
+    // a credit part: only the 300 taken at once count
+    executar(e, QStringLiteral("insert into c000048 (CODIGO, DATA, CODVENDEDOR, SUBTOTAL, MEIO_DINHEIRO, MEIO_CREDIARIO, "
+                               "P5) values ('C2', '2026-05-01', '000002', 1000, 300, 700, 100)"));
+    // nothing taken at once: no commission on the sale
+    executar(e, QStringLiteral("insert into c000048 (CODIGO, DATA, CODVENDEDOR, SUBTOTAL, MEIO_CREDIARIO, P5) "
+                               "values ('C3', '2026-05-01', '000001', 500, 500, 100)"));
+    executar(e, QStringLiteral("insert into c000049 (CODIGO, CODVENDEDOR, SITUACAO, DATA_PAGAMENTO, VALOR_PAGO, P5, P3) "
+                               "values ('C4', '000002', 2, '2026-05-01 17:00', 50, 100, 100)"));
+    executar(e, QStringLiteral("insert into c000049 (CODIGO, CODVENDEDOR, SITUACAO, DATA_PAGAMENTO, VALOR_PAGO, P5) "
+                               "values ('C5', '000002', 1, '2026-05-01', 80, 100)"));  // not settled
+    PedidoRelatorioVenda p = pedido(kComissao);
+    p.inicio = p.fim = QDate(2026, 5, 1);
+    const auto linhas = [&] {
+        const platform::Dataset d = datasetsRelatorioVenda(conexao, local, p).at(0);
+        QStringList r;
+        for (int i = 0; i < int(d.linhas.size()); ++i) {
+            QStringList l;
+            for (const char* c : {"CODVENDEDOR", "NOMEVENDEDOR", "TIPO", "VALOR_5", "COMISSAO_5", "VALOR_3", "COMISSAO_3",
+                                  "TOTAL_COMISSAO"})
+                l << d.valor(i, QString::fromLatin1(c)).toString();
+            r << l.join(QLatin1Char('|'));
+        }
+        return r;
+    };
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("000001|MARIA|VENDA A VISTA|400|20|600|18|38"),
+                                     QStringLiteral("000002|JOAO|VENDA A VISTA|300|15|0|0|15"),
+                                     QStringLiteral("000002|JOAO|RECEBIMENTOS|50|2|50|2|4")}));
+    p.vendedor = QStringLiteral("000001 MARIA");
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("000001|MARIA|VENDA A VISTA|400|20|600|18|38")});
+    EXPECT_EQ(modeloRelatorioVenda(p), QStringLiteral("REL\\F000120.fr3"));
+    const QString texto = textoPdf(p);
+    EXPECT_TRUE(texto.contains(QStringLiteral("RELATÓRIO DE COMISSÕES"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("MARIA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("38,00"))) << texto.toStdString();
+}
+
 TEST_F(RelatoriosVenda, PlanilhaTemAsLinhasEColunasDoRelatorio) {
     PedidoRelatorioVenda p = pedido(vendas_admin::kResumoVendedor);
     const QString arquivo = pasta.filePath(QStringLiteral("vendedores.xlsx"));
