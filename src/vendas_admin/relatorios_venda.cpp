@@ -35,6 +35,8 @@ const Definicao kRelatorios[] = {
     {"RESUMO DE VENDAS / RECEBIMENTO", "RESUMO DE VENDAS/RECEBIMENTO"},
     {"CURVA ABC DE PRODUTOS", "CURVA ABC DE PRODUTOS"},
     {"COMISSÃO POR VENDA A VISTA/RECEBIMENTOS", "RELATÓRIO DE COMISSÕES"},
+    {"PRODUTOS VENDIDOS EM CONDICIONAL", "PRODUTOS VENDIDOS EM CONDICIONAL"},
+    {"RESUMO DE VENDAS / META POR VENDEDOR", "RELATÓRIO DE VENDAS/METAS"},
 };
 constexpr int kQuantos = int(std::size(kRelatorios));
 
@@ -295,6 +297,43 @@ platform::Dataset resumoRecebimento(db::Conexao& c, const PedidoRelatorioVenda& 
         Filtros{}, p);
 }
 
+// fscondicional: the products out on conditional sale due in the period.
+platform::Dataset condicional(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    Filtros f;
+    f.igual(QStringLiteral("m.CODCLIENTE"), QStringLiteral("cliente"), p.cliente);
+    f.igual(QStringLiteral("m.CODVENDEDOR"), QStringLiteral("vendedor"), p.vendedor);
+    return consultar(c, QStringLiteral("fscondicional"),
+                     QStringLiteral("select m.CODIGO, m.CODNOTA, m.CODPRODUTO, m.DATA, m.VENCIMENTO, m.CODCLIENTE, "
+                                    "m.CODVENDEDOR, m.MOVIMENTO, m.QTDE, m.UNITARIO, m.TOTAL, p.PRODUTO, "
+                                    "c.NOME as CLIENTE from c000032 m "
+                                    "left join c000025 p on p.CODIGO = m.CODPRODUTO "
+                                    "left join c000007 c on c.CODIGO = m.CODCLIENTE "
+                                    "where m.VENCIMENTO >= :datai and m.VENCIMENTO < :dataf and "
+                                    "m.MOVIMENTO in (50, 51, 52)") +
+                         f.sql + QStringLiteral(" order by c.NOME, m.CODNOTA"),
+                     f, p);
+}
+
+// fsmeta: per salesman, what the period's sales took in at once and on term, and how many of them went to
+// clients registered in the period.
+platform::Dataset metas(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    Filtros f;
+    f.igual(QStringLiteral("v.CODVENDEDOR"), QStringLiteral("vendedor"), p.vendedor);
+    return consultar(
+        c, QStringLiteral("fsmeta"),
+        QStringLiteral("select v.CODVENDEDOR, fu.NOME as VENDEDOR, "
+                       "sum(coalesce(v.MEIO_DINHEIRO, 0) + coalesce(v.MEIO_CHEQUEAV, 0) + coalesce(v.MEIO_CARTAODEB, 0) + "
+                       "coalesce(v.MEIO_FINANCEIRA, 0)) as TOTAL_AVISTA, "
+                       "sum(coalesce(v.MEIO_CARTAOCRED, 0) + coalesce(v.MEIO_CREDIARIO, 0) + coalesce(v.MEIO_CONVENIO, 0) + "
+                       "coalesce(v.MEIO_CHEQUEAP, 0)) as TOTAL_APRAZO, count(*) as CLIENTES_TODOS, "
+                       "sum(iif(c.DATA_CADASTRO >= :datai and c.DATA_CADASTRO < :dataf, 1, 0)) as CLIENTES_NOVOS "
+                       "from c000048 v left join c000007 c on c.CODIGO = v.CODCLIENTE "
+                       "left join c000008 fu on fu.CODIGO = v.CODVENDEDOR "
+                       "where v.DATA >= :datai and v.DATA < :dataf") +
+            f.sql + QStringLiteral(" group by v.CODVENDEDOR, fu.NOME order by v.CODVENDEDOR"),
+        f, p);
+}
+
 }  // namespace
 
 QStringList relatoriosVenda() {
@@ -336,8 +375,12 @@ QString modeloRelatorioVenda(const PedidoRelatorioVenda& p) {
         return QStringLiteral("rel\\f000099_1.fr3");
     case kCurvaABC:
         return QStringLiteral("rel\\f000039.fr3");
-    default:
+    case kComissao:
         return QStringLiteral("REL\\F000120.fr3");
+    case kCondicional:
+        return QStringLiteral("REL\\F000158.fr3");
+    default:
+        return QStringLiteral("rel\\f000181.fr3");
     }
 }
 
@@ -389,6 +432,10 @@ std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, cons
         return {vendasPorVendedor(Conexao, p), recebidas(Conexao, p)};
     case kResumoRecebimento:
         return {resumoRecebimento(Conexao, p)};
+    case kCondicional:
+        return {condicional(Conexao, p)};
+    case kMetas:
+        return {metas(Conexao, p)};
     default:
         throw platform::ErroRelatorio(QStringLiteral("O relatório escolhido grava no banco de relatórios."));
     }

@@ -27,6 +27,8 @@ enum RelatorioVenda {
     kResumoRecebimento = 7,
     kCurvaABC = 8,
     kComissao = 9,
+    kCondicional = 10,
+    kMetas = 11,
 };
 // The reports that gather the rows of several stores in one run.
 bool relatorioMultiloja(int relatorio);

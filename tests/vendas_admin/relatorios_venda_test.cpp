@@ -84,6 +84,14 @@ void semear(db::Conexao& c, const QString& prefixo = {}) {
                         .arg(m.total)
                         .arg(m.estoque)
                         .arg(QLatin1String(m.situacao), QLatin1String(m.cst), QLatin1String(m.data)));
+    // conditional items: due on the 11th, 10th, 12th (outside), and a plain sale due in the period
+    for (const char* k : {"('K1', '000100', '000001', 50, '2026-03-11')", "('K2', '000101', '000001', 51, '2026-03-12')",
+                          "('K3', '000101', '000123', 52, '2026-03-10')", "('K4', '000101', '000123', 2, '2026-03-10')"})
+        executar(c, QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO, CODCLIENTE, MOVIMENTO, VENCIMENTO) values ") +
+                        QString::fromLatin1(k).replace(QStringLiteral("('K"), QStringLiteral("('") + prefixo + QLatin1Char('K')));
+    // ANA registered in the period, BRUNO before it
+    executar(c, QStringLiteral("update c000007 set DATA_CADASTRO = '2026-03-10 08:00' where CODIGO = '000001'"));
+    executar(c, QStringLiteral("update c000007 set DATA_CADASTRO = '2025-01-01' where CODIGO = '000123'"));
     // rates: MARIA 5 %, JOAO none; receivables paid on the 10th and 11th, one on the 12th, one open
     executar(c, QStringLiteral("update c000008 set COMISSAO = 5 where CODIGO = '000001'"));
     const struct {
@@ -222,6 +230,14 @@ TEST_F(RelatoriosVenda, LinhasEscolhidasEOrdem) {
         {"resumo recebimento vendas", kResumoRecebimento, [](auto&) {}, "VENDAS", "130 120"},
         {"resumo recebimento original", kResumoRecebimento, [](auto&) {}, "ORIGINAL", "40 25"},
         {"resumo recebimento pago", kResumoRecebimento, [](auto&) {}, "PAGO", "42 25"},
+        // conditional: kinds 50 to 52 due in the period, by client name
+        {"condicional", kCondicional, [](auto&) {}, "CODIGO", "K1 K3"},
+        {"condicional cliente", kCondicional, [](auto& p) { p.cliente = QStringLiteral("000001 ANA"); }, "CODIGO", "K1"},
+        // goals: at once and on term, sales and those to clients registered in the period
+        {"metas a vista", kMetas, [](auto&) {}, "TOTAL_AVISTA", "130 70"},
+        {"metas a prazo", kMetas, [](auto&) {}, "TOTAL_APRAZO", "0 50"},
+        {"metas vendas", kMetas, [](auto&) {}, "CLIENTES_TODOS", "2 2"},
+        {"metas novos", kMetas, [](auto&) {}, "CLIENTES_NOVOS", "1 1"},
     };
     for (const auto& c : casos) {
         PedidoRelatorioVenda p = pedido(c.relatorio);
@@ -291,6 +307,8 @@ TEST_F(RelatoriosVenda, CadaModeloImprimeSuasLinhas) {
         {kVendasRecebimento, [](auto&) {}, "rel\\f000099.fr3",
          {"MARIA", "130,00", "JOAO", "120,00", "CONTAS RECEBIDAS", "R2", "BRUNO", "R1", "ANA", "42,00"}},
         {kResumoRecebimento, [](auto&) {}, "rel\\f000099_1.fr3", {"MARIA", "130,00", "40,00", "42,00", "JOAO"}},
+        {kCondicional, [](auto&) {}, "REL\\F000158.fr3", {"ANA", "CAMISA", "BRUNO", "CALCA"}},
+        {kMetas, [](auto&) {}, "rel\\f000181.fr3", {"MARIA", "130,00", "JOAO", "70,00", "50,00"}},
         {kCurvaABC, [](auto&) {}, "rel\\f000039.fr3", {"CALCA", "70,00", "A", "CAMISA", "30,00", "B", "100,00"}},
     };
     for (const auto& c : casos) {
