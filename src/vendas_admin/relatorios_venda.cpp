@@ -37,6 +37,7 @@ const Definicao kRelatorios[] = {
     {"COMISSÃO POR VENDA A VISTA/RECEBIMENTOS", "RELATÓRIO DE COMISSÕES"},
     {"PRODUTOS VENDIDOS EM CONDICIONAL", "PRODUTOS VENDIDOS EM CONDICIONAL"},
     {"RESUMO DE VENDAS / META POR VENDEDOR", "RELATÓRIO DE VENDAS/METAS"},
+    {"VENDAS DE PRODUTOS AGRUPADOS POR DIA", "VENDA DE PRODUTOS POR DIA"},
 };
 constexpr int kQuantos = int(std::size(kRelatorios));
 
@@ -165,7 +166,7 @@ platform::Dataset itensAnalitica(db::Conexao& c, const PedidoRelatorioVenda& p) 
     return consultar(c, QStringLiteral("fsvenda_produto2"),
                      QString::fromLatin1(kColunasItem) +
                          QStringLiteral("where m.DATA >= :datai and m.DATA < :dataf and m.MOVIMENTO in (2, 7, 9)") +
-                         f.sql + QStringLiteral(" order by m.DATA, m.CODNOTA"),
+                         f.sql + QStringLiteral(" order by m.DATA, m.CODNOTA, m.CODIGO"),
                      f, p);
 }
 
@@ -310,7 +311,7 @@ platform::Dataset condicional(db::Conexao& c, const PedidoRelatorioVenda& p) {
                                     "left join c000007 c on c.CODIGO = m.CODCLIENTE "
                                     "where m.VENCIMENTO >= :datai and m.VENCIMENTO < :dataf and "
                                     "m.MOVIMENTO in (50, 51, 52)") +
-                         f.sql + QStringLiteral(" order by c.NOME, m.CODNOTA"),
+                         f.sql + QStringLiteral(" order by c.NOME, m.CODNOTA, m.CODIGO"),
                      f, p);
 }
 
@@ -332,6 +333,24 @@ platform::Dataset metas(db::Conexao& c, const PedidoRelatorioVenda& p) {
                        "where v.DATA >= :datai and v.DATA < :dataf") +
             f.sql + QStringLiteral(" group by v.CODVENDEDOR, fu.NOME order by v.CODVENDEDOR"),
         f, p);
+}
+
+// fsvenda_produto2 of the per-day report: the items of the sales in the given situation, with the day they
+// are grouped by; its group choice picks the subgroup.
+platform::Dataset produtosPorDia(db::Conexao& c, const PedidoRelatorioVenda& p) {
+    Filtros f = filtrosItem(p);
+    f.situacao(QStringLiteral("v.SITUACAO"), p.situacao);
+    f.igual(QStringLiteral("p.CODFORNECEDOR"), QStringLiteral("fornecedor"), p.fornecedor);
+    f.igual(QStringLiteral("p.CODMARCA"), QStringLiteral("marca"), p.marca);
+    f.igual(p.comSerial ? QStringLiteral("m.CODSUBGRUPO") : QStringLiteral("p.CODSUBGRUPO"), QStringLiteral("grupo"),
+            p.grupo);
+    QString colunas = QString::fromLatin1(kColunasItem);
+    colunas.replace(QStringLiteral("from c000032 m "),
+                    QStringLiteral(", cast(m.DATA as date) as DIA from c000032 m join c000048 v on v.CODIGO = m.CODNOTA "));
+    return consultar(c, QStringLiteral("fsvenda_produto2"),
+                     colunas + QStringLiteral("where m.DATA >= :datai and m.DATA < :dataf and m.MOVIMENTO in (2, 7, 9)") +
+                         f.sql + QStringLiteral(" order by m.DATA, m.CODIGO"),
+                     f, p);
 }
 
 }  // namespace
@@ -379,8 +398,10 @@ QString modeloRelatorioVenda(const PedidoRelatorioVenda& p) {
         return QStringLiteral("REL\\F000120.fr3");
     case kCondicional:
         return QStringLiteral("REL\\F000158.fr3");
-    default:
+    case kMetas:
         return QStringLiteral("rel\\f000181.fr3");
+    default:
+        return QStringLiteral("rel\\F000183.fr3");
     }
 }
 
@@ -405,12 +426,12 @@ core::LinhaRelatorio linhaRelatorioVenda(const PedidoRelatorioVenda& p) {
         l.LINHA[4] += QStringLiteral("CST: ") + p.cst;
     if (p.caixa != 0)
         l.LINHA[4] = QStringLiteral("CAIXA ") + QString::number(p.caixa) + QStringLiteral("   ");
-    if (r == kSintetica)
+    if (r == kSintetica || r == kProdutosPorDia)
         l.LINHA[4] += QStringLiteral("  SITUAÇÃO: ") + p.situacao;
     if (!colunaForma(p.formaPagamento).isEmpty())
         l.LINHA[5] = QStringLiteral("FORMA DE PAGAMENTO: ") + p.formaPagamento;
     if (!semEscolha(p.grupo))
-        l.LINHA[6] = QStringLiteral("GRUPO: ") + p.grupo;
+        l.LINHA[6] = (r == kProdutosPorDia ? QStringLiteral("SUBGRUPO: ") : QStringLiteral("GRUPO: ")) + p.grupo;
     return l;
 }
 
@@ -436,6 +457,8 @@ std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, cons
         return {condicional(Conexao, p)};
     case kMetas:
         return {metas(Conexao, p)};
+    case kProdutosPorDia:
+        return {produtosPorDia(Conexao, p)};
     default:
         throw platform::ErroRelatorio(QStringLiteral("O relatório escolhido grava no banco de relatórios."));
     }

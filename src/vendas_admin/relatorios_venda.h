@@ -29,6 +29,7 @@ enum RelatorioVenda {
     kComissao = 9,
     kCondicional = 10,
     kMetas = 11,
+    kProdutosPorDia = 12,
 };
 // The reports that gather the rows of several stores in one run.
 bool relatorioMultiloja(int relatorio);

@@ -89,6 +89,7 @@ void semear(db::Conexao& c, const QString& prefixo = {}) {
                           "('K3', '000101', '000123', 52, '2026-03-10')", "('K4', '000101', '000123', 2, '2026-03-10')"})
         executar(c, QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO, CODCLIENTE, MOVIMENTO, VENCIMENTO) values ") +
                         QString::fromLatin1(k).replace(QStringLiteral("('K"), QStringLiteral("('") + prefixo + QLatin1Char('K')));
+    executar(c, QStringLiteral("update c000025 set CODSUBGRUPO = '000009' where CODIGO = '000101'"));
     // ANA registered in the period, BRUNO before it
     executar(c, QStringLiteral("update c000007 set DATA_CADASTRO = '2026-03-10 08:00' where CODIGO = '000001'"));
     executar(c, QStringLiteral("update c000007 set DATA_CADASTRO = '2025-01-01' where CODIGO = '000123'"));
@@ -238,6 +239,11 @@ TEST_F(RelatoriosVenda, LinhasEscolhidasEOrdem) {
         {"metas a prazo", kMetas, [](auto&) {}, "TOTAL_APRAZO", "0 50"},
         {"metas vendas", kMetas, [](auto&) {}, "CLIENTES_TODOS", "2 2"},
         {"metas novos", kMetas, [](auto&) {}, "CLIENTES_NOVOS", "1 1"},
+        // per day: the sale's situation, not the item's; the group choice is the subgroup
+        {"por dia", kProdutosPorDia, [](auto&) {}, "CODIGO", "M1 M2 M3"},
+        {"por dia canceladas", kProdutosPorDia, [](auto& p) { p.situacao = QStringLiteral("CANCELADAS"); }, "CODIGO",
+         "M5"},
+        {"por dia subgrupo", kProdutosPorDia, [](auto& p) { p.grupo = QStringLiteral("000009 S"); }, "CODIGO", "M2"},
     };
     for (const auto& c : casos) {
         PedidoRelatorioVenda p = pedido(c.relatorio);
@@ -273,6 +279,9 @@ TEST_F(RelatoriosVenda, LinhasDoCabecalho) {
          "FORMA DE PAGAMENTO: CREDIARIO"},
         {"sem forma", kSintetica, [](auto&) {}, 6, ""},
         {"grupo", kVendasProdutos, [](auto& p) { p.grupo = QStringLiteral("000001 G"); }, 7, "GRUPO: 000001 G"},
+        {"subgrupo por dia", kProdutosPorDia, [](auto& p) { p.grupo = QStringLiteral("000009 S"); }, 7,
+         "SUBGRUPO: 000009 S"},
+        {"situacao por dia", kProdutosPorDia, [](auto&) {}, 5, "  SITUAÇÃO: ATIVAS"},
     };
     for (const auto& c : casos) {
         PedidoRelatorioVenda p = pedido(c.relatorio);
@@ -309,6 +318,8 @@ TEST_F(RelatoriosVenda, CadaModeloImprimeSuasLinhas) {
         {kResumoRecebimento, [](auto&) {}, "rel\\f000099_1.fr3", {"MARIA", "130,00", "40,00", "42,00", "JOAO"}},
         {kCondicional, [](auto&) {}, "REL\\F000158.fr3", {"ANA", "CAMISA", "BRUNO", "CALCA"}},
         {kMetas, [](auto&) {}, "rel\\f000181.fr3", {"MARIA", "130,00", "JOAO", "70,00", "50,00"}},
+        {kProdutosPorDia, [](auto&) {}, "rel\\F000183.fr3",
+         {"10/03/2026", "CAMISA", "CALCA", "CAMISA", "120,00", "120,00"}},
         {kCurvaABC, [](auto&) {}, "rel\\f000039.fr3", {"CALCA", "70,00", "A", "CAMISA", "30,00", "B", "100,00"}},
     };
     for (const auto& c : casos) {
