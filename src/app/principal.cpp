@@ -56,6 +56,7 @@
 #include "sped/ui/sintegra_gerar.h"
 #include "core/indisponivel.h"
 #include "os/ui/os_menu.h"
+#include "vendas_admin/ui/lista_venda2.h"
 #include "vendas_admin/ui/notas_venda.h"
 #include "fiscal/costuras_nota.h"
 #include "os/ui/lista_os.h"
@@ -601,6 +602,14 @@ void TfrmPrincipal::criarAcoes() {
         vendas::Tfrmlista_frete(vendas::AmbienteRelatorioVendas{m.Conexao, m.econexao2, m.ConexaoLocal, m.conn,
                                                                 sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0},
                                 this)
+            .exec();
+    });
+    telas.insert(QStringLiteral("Tfrmlista_venda2"), [this] {
+        core::Tfrmmodulo& m = core::frmmodulo();
+        vendas_admin::Tfrmlista_venda2(
+            vendas_admin::AmbienteRelatorioVenda{m.Conexao, m.ConexaoLocal, m.conn,
+                                                 sessao_ && sessao_->usuario() ? sessao_->usuario()->id : 0},
+            this)
             .exec();
     });
     telas.insert(QStringLiteral("Tfrmlista_os"), [this] {

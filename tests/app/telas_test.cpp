@@ -196,6 +196,7 @@
 #include "financeiro/ui/contasreceber.h"
 #include "os/ui/lista_os.h"
 #include "os/ui/os_menu.h"
+#include "vendas_admin/ui/lista_venda2.h"
 #include "vendas_admin/ui/notas_venda.h"
 #include "os/ui/os_impressao.h"
 #include "os/ui/os_tela.h"
@@ -747,6 +748,10 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
          }},
         {"Tfrmnotas_venda", [] {
              return tela<vendas_admin::Tfrmnotas_venda>(vendas_admin::ambienteDoPrograma(nullptr, 0, {}, {}));
+         }},
+        {"Tfrmlista_venda2", [&] {
+             return tela<vendas_admin::Tfrmlista_venda2>(
+                 vendas_admin::AmbienteRelatorioVenda{m.Conexao, m.ConexaoLocal, m.conn, 0});
          }},
         {"Tfrmlista_os", [&] {
              return tela<os::Tfrmlista_os>(os::AmbienteRelatorioOS{m.Conexao, m.ConexaoLocal, m.conn, 0});

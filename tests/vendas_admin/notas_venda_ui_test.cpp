@@ -211,6 +211,14 @@ TEST_F(GerenteVendas, ImprimeGeraNotaEEspecial) {
     t->especial();
     EXPECT_EQ(t->vendaCarregada(), QStringLiteral("000013"));
     EXPECT_EQ(totais(*t), QStringLiteral("1|184,75"));
+
+    // "F7 | Relatórios" opens the sales reports, with no message
+    int relatorios = 0;
+    t->abrirRelatorios = [&relatorios] { ++relatorios; };
+    const size_t mensagens = roteiro->chamadas.size();
+    t->brelatorios->click();
+    EXPECT_EQ(relatorios, 1);
+    EXPECT_EQ(roteiro->chamadas.size(), mensagens);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "core/codigos.h"
 #include "core/datas.h"
 #include "core/dialogos.h"
-#include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/ui/campos.h"
@@ -14,6 +13,7 @@
 #include "fiscal/ui/notafiscal_cancelar.h"
 #include "vendas/ui/notas_venda_impressao.h"
 #include "vendas/ui/venda_nota_fiscal.h"
+#include "vendas_admin/ui/lista_venda2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,6 +170,9 @@ std::optional<core::Moeda> cancelarVendaDoPrograma(const AmbienteCancelamento& a
 
 Tfrmnotas_venda::Tfrmnotas_venda(AmbienteCancelamento ambiente, QWidget* pai) : QDialog(pai), a_(std::move(ambiente)) {
     setWindowTitle(QStringLiteral("Notas de Venda / Devolução / Garantia"));
+    abrirRelatorios = [this] {
+        Tfrmlista_venda2(AmbienteRelatorioVenda{a_.conexao, core::frmmodulo().ConexaoLocal, a_.conn, a_.idUC}, this).exec();
+    };
     auto* raiz = new QVBoxLayout(this);
     auto* titulo = new QLabel(QStringLiteral("Notas de Vendas"));
     QFont f = titulo->font();
@@ -623,7 +626,8 @@ void Tfrmnotas_venda::reimprimir() {
 
 void Tfrmnotas_venda::relatorios() {
     vendaCarregada_ = codigoAtual();
-    core::funcaoIndisponivel();
+    if (abrirRelatorios)
+        abrirRelatorios();
 }
 
 void Tfrmnotas_venda::gerarNfe() {

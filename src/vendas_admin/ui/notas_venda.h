@@ -64,6 +64,7 @@ public:
     std::function<std::optional<QString>(QWidget*)> escolherCliente;
     std::function<void(const QString& codigoVenda)> imprimirVenda;
     std::function<void(const QString& codigoVenda)> gerarNota;
+    std::function<void()> abrirRelatorios;  // the sales reports screen
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
