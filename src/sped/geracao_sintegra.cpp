@@ -1,5 +1,7 @@
 #include "sped/geracao_sintegra.h"
 #include "sped/sintegra_entrada.h"
+#include "sped/sintegra_registro50.h"
+#include "sped/sintegra_registro54.h"
 #include "sped/sintegra_saida.h"
 
 #include "core/datas.h"
@@ -164,6 +166,8 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
                     QStringLiteral("Atenção Sr. Operador Estão Faltado Redução Z! Continua com o Processamento?"), false))
         return FimGeracao::Encerrada;
     const QDate inicio = primeira.data, ultimoDia = ultima.data;
+    inicio_ = inicio;
+    fim_ = ultimoDia;
     // What the build reports (rows left out, shares of zero) is logged again
     // once the generation has emptied the screen's log.
     avisosMontagem_.clear();
@@ -183,8 +187,6 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
         logMontagem);
     if (montagem != FimMontagem::Montada)
         return FimGeracao::Corrigir;
-    // The registers 50 to 75 that read the work tables are not part of this
-    // version: the file holds 10, 11 and 90.
     gerarArquivo();
     if (interrompido_)
         return FimGeracao::Interrompida;
@@ -331,6 +333,17 @@ void GeracaoSintegra::gerarArquivo() {
     }
     if (Sintegra_Process())
         return;
+    ContextoRegistro contexto{conexao_, inicio_, fim_, *formatador_,
+                              [this](const QString& resposta) { return Trata_SIntegra_Str(resposta); },
+                              [this] { return interrompido_; }};
+    if (opcoes_.registro50)
+        passoRegistro(contexto, QStringLiteral("50"), sRegistro50);
+    if (Sintegra_Process())
+        return;
+    if (opcoes_.registro54)
+        passoRegistro(contexto, QStringLiteral("54"), sRegistro54);
+    if (Sintegra_Process())
+        return;
     bool fechado = false;
     if (opcoes_.registro90) {
         if ((fechado = sRegistro90())) {
@@ -398,6 +411,23 @@ bool GeracaoSintegra::sRegistro11(QString& erro) {
                        QStringLiteral("    Telefone: ") + e.telefone}
                .join(QLatin1Char('\r'));
     return false;
+}
+
+void GeracaoSintegra::passoRegistro(ContextoRegistro& contexto, const QString& tipo, const RegistroSintegra& registro,
+                                    const QString& cabecalhoErro) {
+    QString erro;
+    int aceitos = 0, recusados = 0;
+    const bool ok = registro(contexto, erro, aceitos, recusados);
+    aceitos_ += aceitos;
+    recusados_ += recusados;
+    if (aceitos > 0)
+        log_(QString::number(aceitos) + QStringLiteral(" Registro(s) tipo ") + tipo +
+                 QStringLiteral(" gerado(s) com sucesso."),
+             CorLog::Verde);
+    if (!ok)
+        log_(QString::number(recusados) + QStringLiteral(" Registro(s) tipo ") + tipo +
+                 QStringLiteral(" não gerado(s) por Erro\r") + cabecalhoErro + erro,
+             CorLog::Vermelho);
 }
 
 bool GeracaoSintegra::sRegistro90() { return Trata_SIntegra_Str(formatador_->Registro90(0)); }

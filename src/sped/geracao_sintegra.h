@@ -5,6 +5,7 @@
 
 #include "db/conexao.h"
 #include "sped/formatador_sintegra.h"
+#include "sped/registro_sintegra.h"
 
 #include <QDate>
 #include <QSaveFile>
@@ -108,6 +109,10 @@ private:
     bool sRegistro10(QString& erro);
     bool sRegistro11(QString& erro);
     bool sRegistro90();
+    // Register steps 3 to 15: the counts and error text lent to the register,
+    // added to the run's totals and logged under the register's type.
+    void passoRegistro(ContextoRegistro& contexto, const QString& tipo, const RegistroSintegra& registro,
+                       const QString& cabecalhoErro = QStringLiteral(" Log de Erros: "));
     bool Trata_SIntegra_Str(const QString& linha);
     bool Sintegra_Process();
     void descartarArquivo();
@@ -117,6 +122,7 @@ private:
     std::unique_ptr<FormatadorSintegra> formatador_;
     OpcoesSintegra opcoes_;
     QString caminho_;  // fixed when the run starts
+    QDate inicio_, fim_;
     std::unique_ptr<QSaveFile> arquivo_;
     bool interrompido_ = false;
     bool gerando_ = false;
