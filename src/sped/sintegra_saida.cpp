@@ -6,8 +6,10 @@
 #include "moeda/moeda.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace sped {
@@ -71,11 +73,12 @@ std::vector<core::Moeda> partes(core::Moeda valor, core::Moeda divisor, const st
 }
 
 struct Item {
-    QString codnota, numero, modelo, codproduto, produto, unidade, cfop, clFis, cst;
+    QString codnota, codigo, numero, modelo, codproduto, produto, unidade, cfop, clFis, cst;
     QDateTime data;
     double qtde = 0;
     core::Moeda subtotal, desconto, total, baseIcms, valorIcms, valorIpi, baseSub, icmsSub, isento, outras;
     double aliqIcms = 0, aliqIpi = 0;
+    std::optional<qint64> ordem;  // the item's ITEM
     // the invoice's
     core::Moeda nValorProdutos, nFrete, nSeguro, nOutras, nDesconto, nTotal;
 };
@@ -91,13 +94,12 @@ void periodo(db::Consulta& q, const QDate& inicio, const QDate& fim, const Empre
 std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
                            const EmpresaSintegra& empresa) {
     db::Consulta q(t, QStringLiteral(
-        "select i.CODNOTA, n.NUMERO, n.MODELO_NF, i.CODPRODUTO, p.PRODUTO, p.UNIDADE, i.CFOP, "
+        "select i.CODNOTA, i.CODIGO, i.ITEM, n.NUMERO, n.MODELO_NF, i.CODPRODUTO, p.PRODUTO, p.UNIDADE, i.CFOP, "
         "i.CLASSIFICACAO_FISCAL, i.CST, n.DATA, i.QTDE, i.SUBTOTAL, i.DESCONTO, i.TOTAL, i.ICMS, i.BASE_CALCULO, "
         "i.VALOR_ICMS, i.IPI, i.VALOR_IPI, i.BASE_SUB, i.ICMS_SUB, i.ISENTO, i.OUTRAS, n.VALOR_PRODUTOS, "
         "n.FRETE, n.SEGURO, n.OUTRAS_DESPESAS, n.DESCONTO as NDESCONTO, n.TOTAL_NOTA "
         "from c000062 i join c000061 n on n.CODIGO = i.CODNOTA join c000025 p on p.CODIGO = i.CODPRODUTO "
-        "where n.MOVIMENTO = :TIPO and") + kPeriodoNota +
-        QStringLiteral("order by n.NUMERO, n.MODELO_NF, i.CODNOTA, i.ITEM, i.CODIGO"));
+        "where n.MOVIMENTO = :TIPO and") + kPeriodoNota);
     q.param(QStringLiteral("TIPO"), tipo);
     periodo(q, inicio, fim, empresa);
     std::vector<Item> r;
@@ -105,6 +107,9 @@ std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& i
         const auto s = [&q](const char* c) { return q.texto(QString::fromLatin1(c)); };
         Item i;
         i.codnota = s("CODNOTA");
+        i.codigo = s("CODIGO");
+        if (!q.ehNulo(QStringLiteral("ITEM")))
+            i.ordem = q.inteiro(QStringLiteral("ITEM"));
         i.numero = s("NUMERO");
         i.modelo = s("MODELO_NF");
         i.codproduto = s("CODPRODUTO");
@@ -135,6 +140,16 @@ std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& i
         i.nTotal = moeda(q, "TOTAL_NOTA");
         r.push_back(std::move(i));
     }
+    // Each invoice's items together, in their own order (an item without its
+    // number first, as the database orders NULL); sorted here, as the
+    // database's sort of so wide a row costs more than the whole read.
+    std::sort(r.begin(), r.end(), [](const Item& a, const Item& b) {
+        if (a.codnota != b.codnota)
+            return a.codnota < b.codnota;
+        if (a.ordem != b.ordem)
+            return a.ordem < b.ordem;
+        return a.codigo < b.codigo;
+    });
     return r;
 }
 
@@ -266,6 +281,7 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
 
 struct Grupo {
     QString cfop, numero, codigo, serie, modelo, codcliente, freteConta;
+    QVariant clienteChave, modeloChave;  // as stored, NULL included
     double aliquota = 0;
     QDateTime data;
     int situacao = 0;
@@ -309,6 +325,8 @@ std::vector<Grupo> lerGrupos(db::Transacao& t, const QString& tipo, const QDate&
         g.situacao = int(q.inteiro(QStringLiteral("SITUACAO")));
         g.freteConta = q.ehNulo(QStringLiteral("FRETE_CONTA")) ? QString() : s("FRETE_CONTA");
         g.codcliente = s("CODCLIENTE");
+        g.clienteChave = q.valor(QStringLiteral("CODCLIENTE"));
+        g.modeloChave = q.valor(QStringLiteral("MODELO_NF"));
         g.nDesconto = moeda(q, "NDESCONTO");
         g.nFrete = moeda(q, "NFRETE");
         g.nSeguro = moeda(q, "NSEGURO");
@@ -339,16 +357,35 @@ struct Cliente {
     QString rg, cpf, uf, sigla;
 };
 
-std::optional<Cliente> lerCliente(db::Transacao& t, const QString& codigoNota) {
-    db::Consulta q(t, QStringLiteral(
-        "select first 1 c.TIPO, c.RG, c.CPF, c.UF, m.SIGLA from c000061 n join c000007 c on c.CODIGO = n.CODCLIENTE "
-        "join c000082 m on m.SINTEGRA = n.MODELO_NF where n.CODIGO = :C order by m.CODIGO"));
-    q.param(QStringLiteral("C"), codigoNota);
-    if (!q.proxima())
-        return std::nullopt;
-    return Cliente{int(q.inteiro(QStringLiteral("TIPO"))), q.texto(QStringLiteral("RG")),
-                   q.texto(QStringLiteral("CPF")), q.texto(QStringLiteral("UF")), q.texto(QStringLiteral("SIGLA"))};
-}
+// An invoice's client with its fiscal model's abbreviation, read once per
+// client and model: a month holds many invoices of few clients.
+class Clientes {
+public:
+    explicit Clientes(db::Transacao& t)
+        : q_(t, QStringLiteral("select first 1 c.TIPO, c.RG, c.CPF, c.UF, m.SIGLA from c000007 c join c000082 m on "
+                               "m.SINTEGRA = :MODELO where c.CODIGO = :CLIENTE order by m.CODIGO")) {}
+
+    std::optional<Cliente> ler(const QVariant& cliente, const QVariant& modelo) {
+        const auto parte = [](const QVariant& v) { return v.isNull() ? QStringLiteral("\x01") : v.toString(); };
+        const QString chave = parte(cliente) + QLatin1Char('\n') + parte(modelo);
+        const auto it = lidos_.constFind(chave);
+        if (it != lidos_.constEnd())
+            return *it;
+        std::optional<Cliente> c;
+        q_.param(QStringLiteral("CLIENTE"), cliente).param(QStringLiteral("MODELO"), modelo);
+        if (q_.proxima())
+            c = Cliente{int(q_.inteiro(QStringLiteral("TIPO"))), q_.texto(QStringLiteral("RG")),
+                        q_.texto(QStringLiteral("CPF")), q_.texto(QStringLiteral("UF")),
+                        q_.texto(QStringLiteral("SIGLA"))};
+        q_.fechar();
+        lidos_.insert(chave, c);
+        return c;
+    }
+
+private:
+    db::Consulta q_;
+    QHash<QString, std::optional<Cliente>> lidos_;
+};
 
 
 // One pass of header rows: one per invoice, CFOP and ICMS rate. False when
@@ -379,8 +416,9 @@ bool passeCabecalhos(db::Transacao& t, const QString& tipo, const QDate& inicio,
         ":VALOR_ICMS_ISENTAS, :VALOR_ICMS_OUTRAS, 0, :BASE_IPI, :VALOR_IPI_CREDITADO, 0, :VALOR_IPI_ISENTAS, "
         ":VALOR_IPI_OUTRAS, :BASE_SUBSTITUICAO, :VALOR_SUBSTITUICAO, :VALOR_FRETE, :VALOR_SEGURO, :VALOR_DESPESAS, "
         ":CNPJ, :INSC_ESTADUAL, :UF, :NOTA_CANCELADA, :DESCONTO)"));
+    Clientes clientes(t);
     for (const Grupo& g : lerGrupos(t, tipo, inicio, fim, empresa)) {
-        const std::optional<Cliente> c = lerCliente(t, g.codigo);
+        const std::optional<Cliente> c = clientes.ler(g.clienteChave, g.modeloChave);
         if (!c) {
             if (!saida) {
                 d.aviso(titulo, QStringLiteral("Tabelas 61,07,09 ou 82 com algum campo Nulo ou em branco, Informe ao "
