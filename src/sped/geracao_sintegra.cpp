@@ -175,6 +175,10 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
         log_(texto, cor);
         avisosMontagem_.push_back({texto, cor});
     };
+    // The file is written from the build's own transaction, before its
+    // commit: the registers read the tables just built while the build's lock
+    // keeps another workstation from rebuilding them.
+    bool gerado = false;
     const FimMontagem montagem = montarTabelasSintegra(
         conexao_,
         {[&](db::Transacao& t) {
@@ -183,11 +187,14 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
          [&](db::Transacao& t) {
              return montarTabelasEntrada(t, opcoes_.empresa, inicio, ultimoDia, d, logMontagem,
                                          aberturas.fornecedor) == FimTabelasEntrada::Montadas;
+         },
+         [&](db::Transacao& t) {
+             gerarArquivo(t);
+             return gerado = true;
          }},
         logMontagem);
-    if (montagem != FimMontagem::Montada)
+    if (montagem != FimMontagem::Montada && !gerado)
         return FimGeracao::Corrigir;
-    gerarArquivo();
     if (interrompido_)
         return FimGeracao::Interrompida;
     return gravado_ ? FimGeracao::Concluida : FimGeracao::SemArquivo;
@@ -291,7 +298,7 @@ int GeracaoSintegra::reducoesZFaltando(const QDate& inicio, const QDate& fim) {
 // Run steps 16 to 20. The lines go to a temporary file beside the target,
 // which takes the target's place only once register 90 closed it: an
 // interrupted or failed run leaves the previous file as it was.
-void GeracaoSintegra::gerarArquivo() {
+void GeracaoSintegra::gerarArquivo(db::Transacao& transacao) {
     aceitos_ = recusados_ = 0;
     interrompido_ = false;
     gravado_ = descartado_ = false;
@@ -333,7 +340,7 @@ void GeracaoSintegra::gerarArquivo() {
     }
     if (Sintegra_Process())
         return;
-    ContextoRegistro contexto{conexao_, inicio_, fim_, *formatador_,
+    ContextoRegistro contexto{transacao, inicio_, fim_, *formatador_,
                               [this](const QString& resposta) { return Trata_SIntegra_Str(resposta); },
                               [this] { return interrompido_; }};
     if (opcoes_.registro50)

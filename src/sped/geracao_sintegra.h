@@ -104,7 +104,7 @@ public:
 private:
     bool repararPeriodo(const QDate& inicio, const QDate& fim, const QString& usuario, FimGeracao& fim_);
     int reducoesZFaltando(const QDate& inicio, const QDate& fim);
-    void gerarArquivo();
+    void gerarArquivo(db::Transacao& transacao);
 
     bool sRegistro10(QString& erro);
     bool sRegistro11(QString& erro);

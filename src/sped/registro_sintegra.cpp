@@ -39,8 +39,8 @@ QString textoAliquota(const db::Consulta& consulta, const QString& coluna) {
     return core::FloatToStr(consulta.real(coluna) * 100);
 }
 
-ParceirosSintegra::ParceirosSintegra(db::Conexao& conexao, bool fornecedor)
-    : consulta_(conexao, fornecedor
+ParceirosSintegra::ParceirosSintegra(db::Transacao& transacao, bool fornecedor)
+    : consulta_(transacao, fornecedor
                              ? QStringLiteral("select CNPJ as DOCUMENTO, IE, UF, NOME from c000009 where CODIGO = :C")
                              : QStringLiteral("select CPF as DOCUMENTO, '' as IE, UF, NOME from c000007 where CODIGO = :C")) {}
 

@@ -15,8 +15,11 @@
 
 namespace sped {
 
+// The registers read in the transaction that built the work tables, which
+// holds the build's lock until the file is written: another workstation's
+// build cannot change the tables under them.
 struct ContextoRegistro {
-    db::Conexao& conexao;
+    db::Transacao& transacao;
     QDate inicio, fim;  // the period, first and last day inclusive
     FormatadorSintegra& formatador;
     // The run's line writer: true when the answer was a line and went to the file.
@@ -64,7 +67,7 @@ struct ParceiroSintegra {
 // empty texts and the formatter judges the line.
 class ParceirosSintegra {
 public:
-    ParceirosSintegra(db::Conexao& conexao, bool fornecedor);
+    ParceirosSintegra(db::Transacao& transacao, bool fornecedor);
     const ParceiroSintegra& ler(const QString& codigoCliente);
 
 private:

@@ -38,8 +38,8 @@ QString sqlLinhas(const Passe50& p) {
 bool sRegistro50(ContextoRegistro& contexto, QString& erro, int& aceitos, int& recusados) {
     bool resultado = true;
     for (const Passe50& passe : kPasses) {
-        ParceirosSintegra parceiros(contexto.conexao, passe.fornecedor);
-        db::Consulta q(contexto.conexao, sqlLinhas(passe));
+        ParceirosSintegra parceiros(contexto.transacao, passe.fornecedor);
+        db::Consulta q(contexto.transacao, sqlLinhas(passe));
         q.param(QStringLiteral("TIPO"), QString::fromLatin1(passe.tipo));
         vincularPeriodo(q, contexto);
         const auto s = [&q](const char* coluna) { return q.texto(QString::fromLatin1(coluna)); };

@@ -44,12 +44,12 @@ bool sRegistro54(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
     contexto.registro75 = true;
     bool resultado = true;
     for (const Passe54& passe : kPasses) {
-        ParceirosSintegra fornecedores(contexto.conexao, true);
+        ParceirosSintegra fornecedores(contexto.transacao, true);
         const QString tipo = QString::fromLatin1(passe.tipo);
-        db::Consulta notas(contexto.conexao, sqlNotas(passe));
+        db::Consulta notas(contexto.transacao, sqlNotas(passe));
         notas.param(QStringLiteral("TIPO"), tipo);
         vincularPeriodo(notas, contexto);
-        db::Consulta i(contexto.conexao, sqlItens(passe));
+        db::Consulta i(contexto.transacao, sqlItens(passe));
         const auto nota = [&notas](const char* coluna) { return notas.texto(QString::fromLatin1(coluna)); };
         const auto item = [&i](const char* coluna) { return i.texto(QString::fromLatin1(coluna)); };
         const auto valor = [&i](const char* coluna) { return textoValor(i, QString::fromLatin1(coluna)); };

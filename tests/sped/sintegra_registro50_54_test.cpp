@@ -1,6 +1,7 @@
 #include "sped/geracao_sintegra.h"
 #include "sped/sintegra_registro50.h"
 #include "sped/sintegra_registro54.h"
+#include "sped/sintegra_saida.h"
 #include "sped_conferencia.h"
 
 #include "core/formatos.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -81,7 +84,8 @@ protected:
         sped::FormatadorSintegra formatador;
         formatador.Inicia_SIntegra();
         Saida s;
-        sped::ContextoRegistro contexto{conexao, QDate(2019, 3, 1), QDate(2019, 3, 31), formatador,
+        db::Transacao t(conexao);
+        sped::ContextoRegistro contexto{t, QDate(2019, 3, 1), QDate(2019, 3, 31), formatador,
                                         [&s](const QString& resposta) {
                                             s.respostas << resposta;
                                             if (resposta.startsWith(u'-'))
@@ -396,6 +400,26 @@ TEST_F(RunComRegistros, ArquivoCom50E54ConferidoELogado) {
                                         "              ", "00000000000", "000000002000", "000000000000",
                                         "000000002000", "000000000000", "000000000000", "1800"})))
         << linhas.join(u'\n').toStdString();
+}
+
+// The build's lock is held until the file is written: a second workstation
+// is refused while the registers read the tables, and builds once the run ended.
+TEST_F(RunComRegistros, SegundaEstacaoRecusadaAteOFimDoArquivo) {
+    db::Conexao segunda{db::Modo::Explicito};
+    segunda.abrir(banco.parametros());
+    const auto nada = [](const QString&, CorLog) {};
+    const auto montarNaSegunda = [&] {
+        return sped::montarTabelasSintegra(segunda, {[](db::Transacao&) { return true; }}, nada);
+    };
+    std::optional<sped::FimMontagem> duranteOArquivo;
+    aoLogar = [&](const QString& t) {
+        if (!duranteOArquivo && t.contains(QStringLiteral("Registro(s) tipo 50 gerado(s)")))
+            duranteOArquivo = montarNaSegunda();
+    };
+    ASSERT_EQ(run.btgerarClick(opcoes(), QStringLiteral("000001")), sped::FimGeracao::Concluida);
+    EXPECT_EQ(duranteOArquivo, sped::FimMontagem::EmUso);
+    EXPECT_EQ(tipos(teste::lerArquivoSintegra(arquivo)).count(QStringLiteral("54")), 5);
+    EXPECT_EQ(montarNaSegunda(), sped::FimMontagem::Montada);
 }
 
 // Register 54 unticked writes none; Esc seen after register 50 ends the run
