@@ -53,7 +53,7 @@ bool sRegistro54(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
         const auto nota = [&notas](const char* coluna) { return notas.texto(QString::fromLatin1(coluna)); };
         const auto item = [&i](const char* coluna) { return i.texto(QString::fromLatin1(coluna)); };
         const auto valor = [&i](const char* coluna) { return textoValor(i, QString::fromLatin1(coluna)); };
-        const auto numeroItem = [&i](const char* coluna) { return textoNumero(i, QString::fromLatin1(coluna)); };
+        const auto comoNumero = [&i](const char* coluna) { return textoNumero(i, QString::fromLatin1(coluna)); };
         while (notas.proxima()) {
             const QString numero = numeroNotaRegistro(nota("NOTAFISCAL"));
             const ParceiroSintegra fornecedor =
@@ -84,13 +84,13 @@ bool sRegistro54(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
                            << QStringLiteral("    CST..............: ") + item("S_TRIB")
                            << QStringLiteral("    Nº Item..........: ") + item("NUM_ITEM")
                            << QStringLiteral("    Codigo Produto...: ") + item("CD_PRODUTO")
-                           << QStringLiteral("    Quantidade.......: ") + numeroItem("QUANTIDADE")
+                           << QStringLiteral("    Quantidade.......: ") + comoNumero("QUANTIDADE")
                            << QStringLiteral("    Valor Produto....: ") +
-                                  numeroItem(tipo == QLatin1String("E") && !passe.entrada ? "SUBTOTAL" : "TOTAL")
-                           << QStringLiteral("    Valor Desconto...: ") + numeroItem("VALOR_DESCONTO")
-                           << QStringLiteral("    Base ICMS........: ") + numeroItem("BASE_ICMS")
-                           << QStringLiteral("    Base ICMS Subst..: ") + numeroItem("BASE_ICMS_SUBST")
-                           << QStringLiteral("    Valor IPI........: ") + numeroItem("VALOR_IPI")
+                                  comoNumero(tipo == QLatin1String("E") && !passe.entrada ? "SUBTOTAL" : "TOTAL")
+                           << QStringLiteral("    Valor Desconto...: ") + comoNumero("VALOR_DESCONTO")
+                           << QStringLiteral("    Base ICMS........: ") + comoNumero("BASE_ICMS")
+                           << QStringLiteral("    Base ICMS Subst..: ") + comoNumero("BASE_ICMS_SUBST")
+                           << QStringLiteral("    Valor IPI........: ") + comoNumero("VALOR_IPI")
                            << QStringLiteral("    Aliquota ICMS....: ") +
                                   textoAliquota(i, QStringLiteral("ALIQUOTA_ICMS"));
                     return blocoErroRegistro(QString::fromLatin1(passe.titulo), linhas);
