@@ -6,10 +6,9 @@
 #include "sped/formatador_sintegra.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
-
-#include <QHash>
 
 #include <functional>
 
@@ -30,7 +29,7 @@ struct ContextoRegistro {
     bool registro75 = false;
 };
 
-// A register of steps 3 to 15: the run's error text, accepted and refused
+// A register of the run's steps 3 to 15: the run's error text, accepted and refused
 // counts lent by reference; true when none of its lines was refused.
 using RegistroSintegra = std::function<bool(ContextoRegistro& contexto, QString& erro, int& aceitos, int& recusados)>;
 
