@@ -40,9 +40,10 @@ QString textoAliquota(const db::Consulta& consulta, const QString& coluna) {
 }
 
 ParceirosSintegra::ParceirosSintegra(db::Transacao& transacao, bool fornecedor)
-    : consulta_(transacao, fornecedor
-                             ? QStringLiteral("select CNPJ as DOCUMENTO, IE, UF, NOME from c000009 where CODIGO = :C")
-                             : QStringLiteral("select CPF as DOCUMENTO, '' as IE, UF, NOME from c000007 where CODIGO = :C")) {}
+    : consulta_(transacao,
+                fornecedor ? QStringLiteral("select CNPJ as DOCUMENTO, IE, UF, NOME from c000009 where CODIGO = :C")
+                           : QStringLiteral("select CPF as DOCUMENTO, '' as IE, UF, NOME from c000007 "
+                                            "where CODIGO = :C")) {}
 
 const ParceiroSintegra& ParceirosSintegra::ler(const QString& codigoCliente) {
     const QString codigo = core::zerarcodigo(codigoCliente.trimmed(), 6);

@@ -49,8 +49,8 @@ bool sRegistro50(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
             const ParceiroSintegra& parceiro = parceiros.ler(s("CODIGO_CLIENTE"));
             const QString data = q.dataHora(QStringLiteral("DATA")).toString(QStringLiteral("dd/MM/yyyy"));
             const QString resposta = contexto.formatador.Registro50(
-                {parceiro.documento, passe.fornecedor ? RetirarMascara(parceiro.ie) : s("IE_CLIENTE"), data, parceiro.uf,
-                 s("MODELO_NF"), s("SERIE"), numero, s("CFOP"), QString::fromLatin1(passe.emitente),
+                {parceiro.documento, passe.fornecedor ? RetirarMascara(parceiro.ie) : s("IE_CLIENTE"), data,
+                 parceiro.uf, s("MODELO_NF"), s("SERIE"), numero, s("CFOP"), QString::fromLatin1(passe.emitente),
                  v("VALOR_CONTABIL"), v("BASE_ICMS"), v("VALOR_ICMS_CREDITADO"), v("VALOR_ICMS_ISENTAS"),
                  v("VALOR_ICMS_OUTRAS"), v("ALIQUOTA_ICMS"), s("NOTA_CANCELADA")});
             entregarLinha(contexto, resposta, [&] {

@@ -312,7 +312,8 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
             ins.executar();
 
             const double aliquota = i.aliqIcms > 0 ? i.aliqIcms : 0.0;
-            const QString chave = i.codnota + QLatin1Char('\n') + i.cfop + QLatin1Char('\n') + QString::number(aliquota, 'g', 17);
+            const QString chave =
+                i.codnota + QLatin1Char('\n') + i.cfop + QLatin1Char('\n') + QString::number(aliquota, 'g', 17);
             auto it = indice.constFind(chave);
             if (it == indice.constEnd()) {
                 Grupo g;
