@@ -319,3 +319,80 @@ CREATE TABLE SINTEGRA_ENTRADA_ITEM (
 );
 
 CREATE INDEX IX_SINTEGRA_ENT_ITEM_CODNOTA ON SINTEGRA_ENTRADA_ITEM (CODNOTA);
+
+-- The tables below are filled from outside this system (the accounting side,
+-- the carriers' documents, the tax payments) and only read by the Sintegra
+-- file and its review pages.
+
+-- Fiscal documents of the accounting side: the rows of TIPO "E" are declared
+-- by the IPI and tax-substitution registers as third parties' documents.
+CREATE TABLE c000086 (
+  TIPO                VARCHAR(1),
+  DATA                TIMESTAMP,
+  MODELO_NF           VARCHAR(2),
+  NOTAFISCAL          VARCHAR(6),
+  SERIE               VARCHAR(3),
+  CFOP                VARCHAR(4),
+  CNPJ_CLIENTE        VARCHAR(14),
+  IE_CLIENTE          VARCHAR(14),
+  UF_IE_CLIENTE       VARCHAR(2),
+  VALOR_CONTABIL      DOUBLE PRECISION,
+  VALOR_IPI_CREDITADO DOUBLE PRECISION,
+  VALOR_IPI_ISENTAS   DOUBLE PRECISION,
+  VALOR_IPI_OUTRAS    DOUBLE PRECISION,
+  BASE_SUBSTITUICAO   DOUBLE PRECISION,
+  VALOR_SUBSTITUICAO  DOUBLE PRECISION,
+  VALOR_DESPESAS      DOUBLE PRECISION,
+  NOTA_CANCELADA      VARCHAR(1)
+);
+
+CREATE INDEX IX_C000086_DATA ON c000086 (DATA);
+
+-- Transport documents the company issued (bills of lading and the other
+-- freight documents), each with up to two invoices whose goods it carried.
+CREATE TABLE c000068 (
+  CODIGO              VARCHAR(6) NOT NULL,
+  NUMERO              VARCHAR(6),
+  DATA                TIMESTAMP,
+  CFOP                VARCHAR(10),
+  MODELO              VARCHAR(10),
+  SERIE               VARCHAR(10),
+  TIPO                VARCHAR(10),
+  FRETE_TOTAL         DOUBLE PRECISION,
+  FRETE_BASE          DOUBLE PRECISION,
+  FRETE_ICMS          DOUBLE PRECISION,
+  CODDESTINATARIO     VARCHAR(6),
+  CARGA_NF            VARCHAR(6),
+  SERIE_NF            VARCHAR(10),
+  MODELO_NF           VARCHAR(10),
+  DATA_NF             DATE,
+  VALOR_CONHECIMENTO  DOUBLE PRECISION,
+  CARGA_NF2           VARCHAR(6),
+  SERIE_NF2           VARCHAR(10),
+  MODELO_NF2          VARCHAR(10),
+  DATA_NF2            DATE,
+  VALOR_CONHECIMENTO2 DOUBLE PRECISION,
+  CONSTRAINT PK_C000068 PRIMARY KEY (CODIGO)
+);
+
+CREATE INDEX IX_C000068_DATA ON c000068 (DATA);
+
+-- State-tax payment guides (GNRE) paid by a tax-substitute company.
+CREATE TABLE sintegra_gnre (
+  Cod_Sintegra_GNRE  VARCHAR(10) NOT NULL,
+  cnpj_subst         VARCHAR(18),
+  ie_subst           VARCHAR(18),
+  datahora_gnre      TIMESTAMP,
+  uf_subst           VARCHAR(2),
+  uf_favorecida      VARCHAR(2),
+  banco_gnre         VARCHAR(3),
+  agencia_gnre       VARCHAR(4),
+  nro_gnre           VARCHAR(20),
+  valor_gnre         DOUBLE PRECISION,
+  data_vencimento    DATE,
+  mes_ano_referencia VARCHAR(7),
+  nro_convenio       VARCHAR(30),
+  CONSTRAINT PK_SINTEGRA_GNRE PRIMARY KEY (Cod_Sintegra_GNRE)
+);
+
+CREATE INDEX IX_SINTEGRA_GNRE_DATA ON sintegra_gnre (datahora_gnre);

@@ -14,12 +14,13 @@ namespace {
 
 enum class Tipo : unsigned char {
     Valor,      // N with implied decimals, from "1234,50"
+    ValorOpcional,  // the same, an empty text giving zeros
     Codigo,     // N, digits once the mask is left out; refused when too long
     Documento,  // N, a document number: its last digits when too long
     Digitos,    // N, phone, fax, street number: the digits alone, the last ones when too many
     Cnpj,       // N14, CNPJ or CPF
     CnpjProprio,  // N14, the informant's CNPJ
-    CnpjOuZeros,  // N14, may be empty (goods held by the informant)
+    CnpjOuZeros,  // N14, may be empty or zeros (goods held by the informant)
     Ie,         // X14
     Texto,      // X, cut to the width
     Brancos,    // X, blanks whatever is passed
@@ -28,7 +29,8 @@ enum class Tipo : unsigned char {
     Uf,
     Modelo,     // N2
     Situacao,   // X1: N S E X 2 4
-    SitTributaria,  // X4: a rate "17,00" as "1700", or a code ("F", "I", "CANC")
+    SitTributaria,  // X4: a rate "17,00" or "1700" as "1700", or a code ("F", "I", "CANC")
+    AliquotaSituacao,  // N4: a rate as above; a code of no rate ("F", "I", "N") as zeros
     Emitente,   // X1: P or T
     Lista,      // X1 from the values in `opcoes`
     Finalidade, // X1: 1 to 3, and 4 or 5 for undoing
@@ -112,12 +114,12 @@ const std::vector<Layout>& layouts() {
                   {"Brancos", Brancos, 1}}},
         {61, "R", {{"Mês e ano", MesAno, 6}, {"Código do produto", Texto, 14}, {"Quantidade", Valor, 13, 3},
                    {"Valor bruto", Valor, 16, 2}, {"Base de cálculo do ICMS", Valor, 16, 2},
-                   {"Alíquota", Valor, 4, 2}, {"Brancos", Brancos, 54}}},
+                   {"Alíquota", AliquotaSituacao, 4, 2}, {"Brancos", Brancos, 54}}},
         {70, "", {{"CNPJ", Cnpj, 14}, {"Inscrição estadual", Ie, 14}, {"Data", Data, 8}, {"UF", Uf, 2},
                   {"Modelo", Modelo, 2}, {"Série", Texto, 1}, {"Subsérie", Texto, 2}, {"Número", Documento, 6},
                   {"CFOP", Codigo, 4}, {"Valor total", Valor, 13, 2}, {"Base de cálculo do ICMS", Valor, 14, 2},
-                  {"Valor do ICMS", Valor, 14, 2}, {"Isenta ou não tributada", Valor, 14, 2},
-                  {"Outras", Valor, 14, 2}, {"Modalidade do frete", Codigo, 1}, {"Situação", Situacao, 1}}},
+                  {"Valor do ICMS", Valor, 14, 2}, {"Isenta ou não tributada", ValorOpcional, 14, 2},
+                  {"Outras", ValorOpcional, 14, 2}, {"Modalidade do frete", Codigo, 1}, {"Situação", Situacao, 1}}},
         {71, "", {{"CNPJ", Cnpj, 14}, {"Inscrição estadual", Ie, 14}, {"Data", Data, 8}, {"UF", Uf, 2},
                   {"Modelo", Modelo, 2}, {"Série", Texto, 1}, {"Subsérie", Texto, 2}, {"Número", Documento, 6},
                   {"UF do remetente ou destinatário", Uf, 2}, {"CNPJ do remetente ou destinatário", Cnpj, 14},
@@ -286,6 +288,12 @@ std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& lin
     switch (c.tipo) {
     case Tipo::Valor:
         return valor(entrada, c.largura, c.decimais, linha);
+    case Tipo::ValorOpcional:
+        if (entrada.trimmed().isEmpty()) {
+            alinharDireita(linha, {}, c.largura);
+            return std::nullopt;
+        }
+        return valor(entrada, c.largura, c.decimais, linha);
     case Tipo::Codigo:
     case Tipo::Documento: {
         std::array<char16_t, 32> d{};
@@ -312,7 +320,8 @@ std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& lin
             return std::nullopt;
         }
         const QString d = semMascara(entrada.trimmed()).toUpper();
-        if (d.isEmpty() && c.tipo == Tipo::CnpjOuZeros) {
+        // goods held by the informant: no owner, 14 zeros
+        if (c.tipo == Tipo::CnpjOuZeros && (d.isEmpty() || d == QString(d.size(), u'0'))) {
             alinharDireita(linha, {}, c.largura);
             return std::nullopt;
         }
@@ -384,9 +393,15 @@ std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& lin
         linha.append(s);
         return std::nullopt;
     }
-    case Tipo::SitTributaria: {
+    case Tipo::SitTributaria:
+    case Tipo::AliquotaSituacao: {
         const QString s = entrada.trimmed().toUpper();
-        if (!s.isEmpty() && (ehDigito(s.at(0)) || s.at(0) == u',')) {
+        // the registers pass a rate already in the field's form: 18 as "1800"
+        if (s.size() == c.largura && soDigitos(s)) {
+            linha.append(s);
+        } else if (c.tipo == Tipo::AliquotaSituacao && (s == u"F" || s == u"I" || s == u"N")) {
+            alinharDireita(linha, {}, c.largura);  // substitution, exempt, not levied: no rate applies
+        } else if (c.tipo == Tipo::AliquotaSituacao || (!s.isEmpty() && (ehDigito(s.at(0)) || s.at(0) == u','))) {
             if (auto r = valor(s, c.largura, 2, linha))
                 return r;
         } else {

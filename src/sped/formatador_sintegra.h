@@ -20,12 +20,17 @@ namespace sped {
 //   "1,500"); more decimals than the field holds are rounded half up; a
 //   negative value, a value too wide for its field or text that is no number
 //   is refused (the layout has no sign);
+// - register 70's exempt and other amounts may be empty (an issued freight
+//   document has none): zeros;
 // - CNPJ and CPF with or without their masks (a CPF is zero-filled to 14); a
 //   CNPJ with letters is refused, the field is numeric; the informant's own
 //   (register 10) must be a valid CNPJ;
 // - the state registration with or without its mask, "ISENTO" as it is;
 // - a document number keeps its last digits when longer than its field
 //   (number 1234567 in a 6-digit field goes out as 234567);
+// - a tax situation (registers 60A, 60D, 60I, 60R) is a code ("F", "CANC") or
+//   a rate, "17,00" or already "1700"; the rate field of 61R takes the same
+//   texts, the codes F, I and N (no rate applies) going out as zeros;
 // - the model "1A" goes out as "01" (the code of models 1 and 1-A); any
 //   other model that is not a number is refused;
 // - the purpose "4" (undoing operations not carried out) goes out as "5",

@@ -2,6 +2,7 @@
 #include "sped/sintegra_entrada.h"
 #include "sped/sintegra_registro50.h"
 #include "sped/sintegra_registro54.h"
+#include "sped/sintegra_registros.h"
 #include "sped/sintegra_saida.h"
 
 #include "core/datas.h"
@@ -343,14 +344,50 @@ void GeracaoSintegra::gerarArquivo(db::Transacao& transacao) {
     ContextoRegistro contexto{transacao, inicio_, fim_, *formatador_,
                               [this](const QString& resposta) { return Trata_SIntegra_Str(resposta); },
                               [this] { return interrompido_; }};
-    if (opcoes_.registro50)
-        passoRegistro(contexto, QStringLiteral("50"), sRegistro50);
-    if (Sintegra_Process())
+    RegistrosSintegra registros(contexto, opcoes_);
+    using Metodo = bool (RegistrosSintegra::*)(QString&, int&, int&);
+    const auto registro = [&registros](Metodo metodo) {
+        return [&registros, metodo](ContextoRegistro&, QString& erro, int& aceitos, int& recusados) {
+            return (registros.*metodo)(erro, aceitos, recusados);
+        };
+    };
+    const QString rlog = QStringLiteral(" RLog de Erros: ");
+    const EmpresaSintegra& empresa = opcoes_.empresa;
+    const QString sim = QStringLiteral("S");
+    const bool substituto = empresa.substituto_tributario == sim;
+    const bool ecf = empresa.ecf == sim;
+    // Steps in the file's order; true when the run must stop.
+    const auto passo = [&](bool condicao, const char* tipo, const RegistroSintegra& r,
+                           const QString& cabecalho = QStringLiteral(" Log de Erros: ")) {
+        if (condicao)
+            passoRegistro(contexto, QLatin1String(tipo), r, cabecalho);
+        return Sintegra_Process();
+    };
+    if (passo(opcoes_.registro50, "50", sRegistro50) ||
+        passo(empresa.contribuinte_ipi == sim, "51", registro(&RegistrosSintegra::sRegistro51)) ||
+        passo(substituto, "53", registro(&RegistrosSintegra::sRegistro53)) ||
+        passo(opcoes_.registro54, "54", sRegistro54) ||
+        passo(substituto, "55", registro(&RegistrosSintegra::sRegistro55)))
         return;
-    if (opcoes_.registro54)
-        passoRegistro(contexto, QStringLiteral("54"), sRegistro54);
-    if (Sintegra_Process())
+    if ((opcoes_.registro60M || opcoes_.registro60A) && ecf &&
+        passoRegistro(contexto, QStringLiteral("60"), registro(&RegistrosSintegra::sRegistro60), rlog)) {
+        if (opcoes_.registro60D)
+            log_(QString::number(registros.contador60D()) + QStringLiteral(" Registro(s) tipo 60D gerado(s) com sucesso."),
+                 CorLog::Verde);
+        if (opcoes_.registro60I)
+            log_(QString::number(registros.contador60I()) + QStringLiteral(" Registro(s) tipo 60I gerado(s) com sucesso."),
+                 CorLog::Verde);
+    }
+    if (Sintegra_Process() ||
+        passo(opcoes_.registro60R && ecf, "60R", registro(&RegistrosSintegra::sRegistro60R), rlog) ||
+        passo(true, "61", registro(&RegistrosSintegra::sRegistro61)) ||
+        passo(true, "61R", registro(&RegistrosSintegra::sRegistro61R), rlog) ||
+        passo(opcoes_.registro70, "70", registro(&RegistrosSintegra::sRegistro70)) ||
+        passo(true, "71", registro(&RegistrosSintegra::sRegistro71)) ||
+        passo(opcoes_.registro74 && periodoComInventario(inicio_, fim_), "74", registro(&RegistrosSintegra::sRegistro74)) ||
+        passo(opcoes_.registro75 && contexto.registro75, "75", registro(&RegistrosSintegra::sRegistro75)))
         return;
+
     bool fechado = false;
     if (opcoes_.registro90) {
         if ((fechado = sRegistro90())) {
@@ -420,7 +457,7 @@ bool GeracaoSintegra::sRegistro11(QString& erro) {
     return false;
 }
 
-void GeracaoSintegra::passoRegistro(ContextoRegistro& contexto, const QString& tipo, const RegistroSintegra& registro,
+bool GeracaoSintegra::passoRegistro(ContextoRegistro& contexto, const QString& tipo, const RegistroSintegra& registro,
                                     const QString& cabecalhoErro) {
     QString erro;
     int aceitos = 0, recusados = 0;
@@ -435,6 +472,7 @@ void GeracaoSintegra::passoRegistro(ContextoRegistro& contexto, const QString& t
         log_(QString::number(recusados) + QStringLiteral(" Registro(s) tipo ") + tipo +
                  QStringLiteral(" não gerado(s) por Erro\r") + cabecalhoErro + erro,
              CorLog::Vermelho);
+    return ok;
 }
 
 bool GeracaoSintegra::sRegistro90() { return Trata_SIntegra_Str(formatador_->Registro90(0)); }

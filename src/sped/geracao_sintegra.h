@@ -110,8 +110,9 @@ private:
     bool sRegistro11(QString& erro);
     bool sRegistro90();
     // Register steps 3 to 15: the counts and error text lent to the register,
-    // added to the run's totals and logged under the register's type.
-    void passoRegistro(ContextoRegistro& contexto, const QString& tipo, const RegistroSintegra& registro,
+    // added to the run's totals and logged under the register's type; true
+    // when none of its lines was refused.
+    bool passoRegistro(ContextoRegistro& contexto, const QString& tipo, const RegistroSintegra& registro,
                        const QString& cabecalhoErro = QStringLiteral(" Log de Erros: "));
     bool Trata_SIntegra_Str(const QString& linha);
     bool Sintegra_Process();

@@ -10,6 +10,7 @@
 #include "compras/ui/importa_nfe.h"
 #include "compras/ui/download_xml.h"
 #include "compras/ui/manifestacao.h"
+#include "sped/ui/revisao_sintegra.h"
 #include "sped/ui/sintegra_gerar.h"
 #include "compras/ui/compra_item.h"
 #include "compras/ui/produto_gradef.h"
@@ -526,6 +527,25 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<sped::Tfrmsintegra_gerar>(std::function<void()>{}, nullptr,
                                                    pasta.filePath(QStringLiteral("terminal.ini")));
          }},
+        {"Tfrmsintegra_gerar_registros",
+         [this] {
+             // the review of a build: two purchases, one of them marked
+             db::Conexao& c = core::frmmodulo().Conexao;
+             c.executar(QStringLiteral("insert into SINTEGRA_ENTRADA (CODIGO, TIPO, NOTAFISCAL, CFOP, SERIE, ESPECIE, "
+                                       "MODELO_NF, CODIGO_CLIENTE, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
+                                       "DATA_ESCRITURACAO, VALOR_CONTABIL, TURBO, ALIQUOTA_ICMS, BASE_ICMS, "
+                                       "NOTA_CANCELADA) values ('1', 'E', '004512', '1102', '1', 'NFE', '55', 10, "
+                                       "'11222333000181', '110042490114', 'SP', '2024-02-03', 1530.75, 1, 18, 1530.75, "
+                                       "'N')"));
+             c.executar(QStringLiteral("insert into SINTEGRA_ENTRADA (CODIGO, TIPO, NOTAFISCAL, CFOP, SERIE, MODELO_NF, "
+                                       "VALOR_CONTABIL, TURBO) values ('2', 'E', '004513', '1403', '1', '55', 89.9, 0)"));
+             c.confirmar();
+             auto t = std::make_unique<sped::Tfrmsintegra_gerar>(std::function<void()>{}, nullptr,
+                                                                 pasta.filePath(QStringLiteral("terminal.ini")));
+             t->paginas->setCurrentWidget(t->revisao);
+             return std::unique_ptr<QWidget>(std::move(t));
+         }},
+        {"Tfrmlista_entrada_sintegra", [] { return tela<sped::Tfrmlista_entrada_sintegra>(sped::PedidoListaSintegra{}); }},
         {"Tfrmexporta", [] { return tela<sped::Tfrmexporta>(); }},
         {"Tfrmcfop", [] { return tela<fiscal::Tfrmcfop>(); }},
         {"Tfrmcst", [] { return tela<fiscal::Tfrmcst>(); }},

@@ -131,6 +131,38 @@ std::vector<Golden> goldens() {
     };
 }
 
+// The texts the registers after 11 pass, each worked out from the layout.
+TEST(FormatadorSintegra, FormasDosRegistrosDeDepoisDo11) {
+    const std::vector<Golden> casos{
+        // a rate already in four digits, a situation of no rate in 61R, an issued freight document without
+        // exempt or other amounts, the owner's CNPJ as zeros
+        {"60A rate", &FormatadorSintegra::Registro60A, lista({"05/02/2024", "BE0123", "1250", "3,00", ""}),
+         "60A" + QStringLiteral("20240205") + "BE0123" + bl(14) + "1250" + "000000000300" + bl(79)},
+        {"61R F", &FormatadorSintegra::Registro61R, lista({"022024", "ABC123", "1,000", "6,00", "0,00", "F", ""}),
+         "61R" + QStringLiteral("022024") + "ABC123" + bl(8) + "0000000001000" + "0000000000000600" +
+             "0000000000000000" + "0000" + bl(54)},
+        {"61R rate", &FormatadorSintegra::Registro61R, lista({"022024", "ABC123", "1,000", "6,00", "0,00", "1800", ""}),
+         "61R" + QStringLiteral("022024") + "ABC123" + bl(8) + "0000000001000" + "0000000000000600" +
+             "0000000000000000" + "1800" + bl(54)},
+        {"70 issued", &FormatadorSintegra::Registro70,
+         QStringList{kCnpj, kIe} + lista({"08/02/2024", "SP", "08", "1", "", "789", "5353", "200,00", "200,00",
+                                          "24,00", "", "", "2", "N"}),
+         "70" + C + I + "20240208" + "SP" + "08" + "1" + "  " + "000789" + "5353" + "0000000020000" +
+             "00000000020000" + "00000000002400" + "00000000000000" + "00000000000000" + "2" + "N"},
+        {"74 owner zeros", &FormatadorSintegra::Registro74,
+         lista({"31/12/2023", "ABC123", "10,000", "150,00", "1", "00000000000000", "", "SP", ""}),
+         "74" + QStringLiteral("20231231") + "ABC123" + bl(8) + "0000000010000" + "0000000015000" + "1" +
+             "00000000000000" + bl(14) + "SP" + bl(45)},
+    };
+    FormatadorSintegra f;
+    f.Inicia_SIntegra();
+    for (const Golden& g : casos) {
+        ASSERT_EQ(g.linha.size(), 126) << g.nome << ": the expected line itself";
+        EXPECT_EQ(g.chamar(f, g.valores), g.linha) << g.nome;
+        EXPECT_EQ(teste::conferirLinhaSintegra(g.linha, {}), QString()) << g.nome;
+    }
+}
+
 TEST(FormatadorSintegra, UmaLinhaDeCadaRegistroCampoACampo) {
     FormatadorSintegra f;
     f.Inicia_SIntegra();

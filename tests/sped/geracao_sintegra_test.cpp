@@ -209,6 +209,9 @@ TEST_F(Geracao, ArquivoComOsRegistrosELog) {
         QStringLiteral("Arquivo de saída criado: ") + arquivo,
         QStringLiteral("1 Registro tipo 10 gerado com sucesso."),
         QStringLiteral("1 Registro tipo 11 gerado com sucesso."),
+        // a printer company's register 60 reports its 60D and 60I lines even when there are none
+        QStringLiteral("0 Registro(s) tipo 60D gerado(s) com sucesso."),
+        QStringLiteral("0 Registro(s) tipo 60I gerado(s) com sucesso."),
         QStringLiteral("1 Registro(s) tipo 90 gerado(s) com sucesso."),
         QStringLiteral("Arquivo de saída existente excluído: ") + arquivo,
         QStringLiteral("3 Registro(s) gerado(s) com sucesso."),
@@ -341,6 +344,154 @@ TEST_F(Geracao, ValidadorPorEstacao) {
     ASSERT_TRUE(arquivoComum.open(QIODevice::WriteOnly));
     arquivoComum.close();
     EXPECT_FALSE(sped::gravarValidadorSintegra(QStringLiteral("/opt/v"), arquivoComum.fileName() + QStringLiteral("/o.ini")));
+}
+
+// A whole December: outputs, a consumer invoice, a purchase with freight, a
+// received freight document, two printers with their summaries and coupon
+// items, an issued transport document, a tax guide and the inventory. The
+// file holds every register the company's settings ask for, each line as
+// the public layout reads it and register 90 counting the file.
+TEST_F(Geracao, MesCompletoConferidoPeloLeiauteETotais) {
+    exec("update c000004 set CONTRIBUINTE_IPI = 'S', SUBSTITUTO_TRIBUTARIO = 'S' where CODIGO = '000001'");
+    exec("update c000025 set UNIDADE = 'KG', CLASSIFICACAO_FISCAL = '10063021', IPI = 0, CST = '000', ALIQUOTA = 18");
+    exec("insert into c000082 (CODIGO, SIGLA, SINTEGRA) values ('000001', 'NFE', '55')");
+    exec("insert into c000082 (CODIGO, SIGLA, SINTEGRA) values ('000002', 'NFC', '02')");
+    exec("insert into c000007 (CODIGO, NOME, TIPO, CPF, RG, UF) values ('000001', 'CLIENTE', 2, "
+         "'11.444.777/0001-61', '110042490114', 'SP')");
+    exec("insert into c000009 (CODIGO, NOME, CNPJ, IE, UF) values ('000010', 'FORNECEDOR', '11.222.333/0001-81', "
+         "'110.042.490.114', 'SP')");
+    for (const char* n : {"'000001', '000010', '2023-12-05 10:00', '55'", "'000002', '000011', '2023-12-06 11:00', '02'",
+                          "'000003', '000012', '2023-12-06 12:00', '02'"}) {
+        exec(QStringLiteral("insert into c000061 (CODIGO, NUMERO, DATA, MODELO_NF, MOVIMENTO, CODCLIENTE, CODFILIAL, "
+                            "SERIE_NF, FRETE_CONTA, VALOR_PRODUTOS, DESCONTO, FRETE, SEGURO, OUTRAS_DESPESAS, "
+                            "TOTAL_NOTA, SITUACAO) values (%1, 'S', '000001', '000001', '1', 1, 100, 0, 0, 0, 0, 100, 1)")
+                 .arg(QLatin1String(n)));
+        const QString codigo = QString::fromLatin1(n).mid(1, 6);
+        exec(QStringLiteral("insert into c000062 (CODIGO, CODNOTA, ITEM, CODPRODUTO, CFOP, SUBTOTAL, DESCONTO, TOTAL, "
+                            "ICMS, BASE_CALCULO, VALOR_ICMS, IPI, VALOR_IPI, QTDE, CST, BASE_SUB, ICMS_SUB, ISENTO, "
+                            "OUTRAS) values ('%1', '%1', 1, '000001', '5102', 100, 0, 100, 18, 100, 18, 0, 0, 2, '000', "
+                            "0, 0, 0, 0)")
+                 .arg(codigo));
+    }
+    exec("insert into c000087 (CODIGO, NUMERO, CODEMPRESA, CODFORNECEDOR, MODELO, SERIE, CFOP, DATA_LANCAMENTO, "
+         "DATA_EMISSAO, ITEM_FRETE_VALOR, TOTAL_NOTA) values ('A', '123', '000001', '000010', '55', '1', '1102', "
+         "'2023-12-02 09:00', '2023-12-01', 10, 60)");
+    exec("insert into c000088 (CODIGO, CODNOTA, ITEM, CODPRODUTO, CFOP, CST, QTDE, ICMS_ALIQUOTA, ICMS_BASE, "
+         "ICMS_VALOR, SUBTOTAL, TOTAL) values ('A1', 'A', '001', '000001', '1102', '000', 5, 18, 50, 9, 50, 50)");
+    exec("insert into c000087 (CODIGO, NUMERO, CODEMPRESA, CODFORNECEDOR, MODELO, SERIE, CFOP, DATA_LANCAMENTO, "
+         "TOTAL_NOTA, BASE_ICMS, VALOR_ICMS, ICMS_ISENTO, ICMS_OUTRAS, TRANSP_FRETE) values ('B', '200', '000001', "
+         "'000010', '08', '1', '1353', '2023-12-03', 30, 30, 3.6, 0, 0, '1')");
+    int n = 0;
+    for (const char* serie : {"BE01", "BE02"}) {
+        exec(QStringLiteral("insert into sintegra_reg60 (cod_sintegra_r60, data_emissao, nro_serie_eqp, nro_ordem_eqp, "
+                            "modelo_doc, nro_contador_inicio, nro_contador_fim, nro_contador_z, contador_reinicio, "
+                            "valor_venda_bruta, valor_total_geral, cancelamento, aliquota01, base01) values "
+                            "('%1', '2023-12-07', '%2', %1, '2D', 1, 9, 3, 0, 35, 1000, 1, 18, 34)")
+                 .arg(++n)
+                 .arg(QLatin1String(serie)));
+        for (int item = 1; item <= 2; ++item)
+            exec(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO, DATA, MOVIMENTO, QTDE, TOTAL, BASE_CALCULO, "
+                                "ALIQUOTA, CST, ECF_SERIE, ECF_CAIXA, CUPOM_NUMERO, CUPOM_ITEM, CUPOM_MODELO) values "
+                                "('C%1%2', '000001', '2023-12-07 1%2:00', 2, 1, 17, 17, 18, '000', '%1', '00%3', "
+                                "'00010%2', '00%2', '2D')")
+                     .arg(QLatin1String(serie))
+                     .arg(item)
+                     .arg(n));
+    }
+    exec("insert into c000068 (CODIGO, NUMERO, DATA, CFOP, MODELO, SERIE, TIPO, FRETE_TOTAL, FRETE_BASE, FRETE_ICMS, "
+         "CODDESTINATARIO, CARGA_NF, SERIE_NF, MODELO_NF, DATA_NF, VALOR_CONHECIMENTO, CARGA_NF2, SERIE_NF2, "
+         "MODELO_NF2, DATA_NF2, VALOR_CONHECIMENTO2) values ('1', '000070', '2023-12-08', '5353', '08', '1', 'PAGO', "
+         "20, 20, 2.4, '000001', '000010', '1', '55', '2023-12-05', 100, '000011', '1', '02', '2023-12-06', 100)");
+    exec("insert into sintegra_gnre (Cod_Sintegra_GNRE, cnpj_subst, ie_subst, datahora_gnre, uf_subst, uf_favorecida, "
+         "banco_gnre, agencia_gnre, nro_gnre, valor_gnre, data_vencimento, mes_ano_referencia, nro_convenio) values "
+         "('1', '11444777000161', '110042490114', '2023-12-31 17:00', 'SP', 'RJ', '001', '1234', 'G1', 15, "
+         "'2024-01-10', '122023', '81/93')");
+    exec("insert into inventario (DATA, DATA_POSTERIOR, CODPRODUTO, PRODUTO, ESTOQUE, CUSTO, TOTAL) values "
+         "('2023-12-31', '2024-01-01', '000001', 'ARROZ', 10, 2.5, 25)");
+    conexao.confirmar();
+
+    sped::OpcoesSintegra o = opcoes();
+    o.dataInicial = QStringLiteral("01/12/2023");
+    o.dataFinal = QStringLiteral("31/12/2023");
+    o.registro74 = true;
+    const auto tipos = [this] {
+        QStringList t;
+        for (const QString& l : teste::lerArquivoSintegra(arquivo)) {
+            const QString tipo = l.left(2) == QStringLiteral("60") || l.startsWith(QStringLiteral("61R")) ? l.left(3)
+                                                                                                           : l.left(2);
+            if (!t.contains(tipo))
+                t << tipo;
+        }
+        return t;
+    };
+    ASSERT_EQ(run.btgerarClick(o, QStringLiteral("000001")), FimGeracao::Concluida);
+    const QStringList linhas = teste::lerArquivoSintegra(arquivo);
+    EXPECT_EQ(teste::conferirArquivoSintegra(linhas, QDate(2023, 12, 1), QDate(2023, 12, 31)), QString())
+        << linhas.join(u'\n').toStdString();
+    // every register, each in one stretch, in the file's order (60M, 60A, 60D and 60I go day by day)
+    EXPECT_EQ(tipos().join(u' ').toStdString(), "10 11 50 51 53 54 55 60M 60A 60D 60I 60R 61 61R 70 71 74 75 90");
+    QStringList trechos;
+    for (const QString& l : linhas) {
+        const QString tipo = l.startsWith(QStringLiteral("60R")) || l.startsWith(QStringLiteral("61R")) ? l.left(3)
+                                                                                                          : l.left(2);
+        if (trechos.isEmpty() || trechos.last() != tipo)
+            trechos << tipo;
+    }
+    EXPECT_EQ(trechos.join(u' ').toStdString(), "10 11 50 51 53 54 55 60 60R 61 61R 70 71 74 75 90");
+    EXPECT_EQ(run.totalRecusados(), 0);
+    // a printer's two coupon items of one product are one 60D group; the consumer invoices of a day one 61 line
+    EXPECT_TRUE(logou(QStringLiteral("2 Registro(s) tipo 60D gerado(s) com sucesso."), CorLog::Verde));
+    EXPECT_TRUE(logou(QStringLiteral("4 Registro(s) tipo 60I gerado(s) com sucesso."), CorLog::Verde));
+    EXPECT_TRUE(logou(QStringLiteral("1 Registro(s) tipo 61 gerado(s) com sucesso."), CorLog::Verde));
+    EXPECT_TRUE(logou(QStringLiteral("6 Registro(s) tipo 60 gerado(s) com sucesso."), CorLog::Verde));
+
+    // a store that declares neither IPI nor substitution nor printers, without
+    // register 54: no 51, 53, 55, 60 and no product table
+    exec("update c000004 set CONTRIBUINTE_IPI = 'N', SUBSTITUTO_TRIBUTARIO = 'N', ECF = 'N' where CODIGO = '000001'");
+    conexao.confirmar();
+    o = opcoes();
+    o.dataInicial = QStringLiteral("01/12/2023");
+    o.dataFinal = QStringLiteral("31/12/2023");
+    o.registro74 = true;
+    o.registro54 = false;
+    roteiro->respostas = {true};  // the coupons of a store without printers: go on
+    ASSERT_EQ(run.btgerarClick(o, QStringLiteral("000001")), FimGeracao::Concluida);
+    EXPECT_EQ(teste::conferirArquivoSintegra(teste::lerArquivoSintegra(arquivo), QDate(2023, 12, 1),
+                                             QDate(2023, 12, 31)),
+              QString());
+    EXPECT_EQ(tipos().join(u' '), QStringLiteral("10 11 50 61 61R 70 71 74 90"));
+    EXPECT_EQ(posicao(QStringLiteral("0 Registro(s) tipo 60D")), -1);
+}
+
+// A refused line is logged with its register's count and its block under
+// the register's heading; the run goes on and the file is written. A
+// register 60 with a refusal reports no 60D or 60I count.
+TEST_F(Geracao, LinhasRecusadasNoLogEOArquivoGravado) {
+    exec("update c000004 set SUBSTITUTO_TRIBUTARIO = 'S' where CODIGO = '000001'");
+    exec("insert into sintegra_gnre (Cod_Sintegra_GNRE, cnpj_subst, ie_subst, datahora_gnre, uf_subst, uf_favorecida, "
+         "banco_gnre, agencia_gnre, nro_gnre, valor_gnre, data_vencimento, mes_ano_referencia, nro_convenio) values "
+         "('7', '11444777000161', '110042490114', '2024-02-29 15:00', 'SP', 'XX', '001', '1234', 'G7', 15, "
+         "'2024-03-10', '022024', '')");
+    exec("insert into sintegra_reg60 (cod_sintegra_r60, data_emissao, nro_serie_eqp, modelo_doc, valor_venda_bruta) "
+         "values ('3', '2024-02-10', 'BE01', '2D', -1)");
+    conexao.confirmar();
+    EXPECT_EQ(run.btgerarClick(opcoes(), QStringLiteral("000001")), FimGeracao::Concluida);
+    EXPECT_TRUE(logou(QStringLiteral("1 Registro(s) tipo 55 não gerado(s) por Erro\r Log de Erros: \r"
+                                     "    Cod_Sintegra_GNRE: 7\r    CNPJ: 11444777000161\r    IE: 110042490114\r"
+                                     "    Data_GNRE: 29/02/2024\r    UF Substituto: SP\r    UF Favorecida: XX\r"
+                                     "    Banco: 001\r    Agencia: 1234\r    Nro GNRE: G7\r    Valor GNRE: 15\r"
+                                     "    Vencimento: 10/03/2024\r    Mes/Ano: 022024\r    Nº Convenio: "),
+                      CorLog::Vermelho));
+    EXPECT_TRUE(logou(QStringLiteral("Registro 55, campo 5 (UF favorecida): UF inválida \"XX\""), CorLog::Vermelho));
+    EXPECT_GE(posicao(QStringLiteral("1 Registro(s) tipo 60 não gerado(s) por Erro\r RLog de Erros: \r"
+                                     "    Cod_Sintegra_R60M: 3\r")),
+              0);
+    EXPECT_EQ(posicao(QStringLiteral("0 Registro(s) tipo 60D")), -1);
+    EXPECT_TRUE(logou(QStringLiteral("2 Registro(s) não gerado(s) por Erro."), CorLog::Azul));
+    EXPECT_EQ(run.totalRecusados(), 2);
+    const QStringList linhas = teste::lerArquivoSintegra(arquivo);
+    EXPECT_EQ(teste::conferirArquivoSintegra(linhas, QDate(2024, 2, 1), QDate(2024, 2, 29)), QString());
+    EXPECT_EQ(linhas.size(), 3);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "sped/ui/sintegra_gerar.h"
+#include "sped/ui/revisao_sintegra.h"
 #include "sped_conferencia.h"
 
 #include "core/datas.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/processos.h"
+#include "core/relatorios.h"
+#include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
@@ -14,6 +17,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -181,6 +187,103 @@ TEST_F(TelaSintegra, ValidadorPeloCaminho) {
     db::Consulta q(core::frmmodulo().Conexao, QStringLiteral("select PAPEL_PAREDE from c000001"));
     ASSERT_TRUE(q.proxima());
     EXPECT_EQ(q.texto(QStringLiteral("PAPEL_PAREDE")), alheio);
+}
+
+// The review by keyboard and mouse: "Registros" loads the notes of the last
+// build with their total, Enter filters (the number filled to six digits), a
+// double click marks a note and commits it, the inventory page stamps only
+// after a Yes, and "Imprimir" hands the list screen the page's filter.
+TEST_F(TelaSintegra, PaginasDeRevisao) {
+    db::Conexao& c = core::frmmodulo().Conexao;
+    for (const char* e : {"'A', 'E', '000123', '1102', 10, 1", "'B', 'E', '000124', '1403', 50, 0"})
+        db::Consulta(c, QStringLiteral("insert into SINTEGRA_ENTRADA (CODIGO, TIPO, NOTAFISCAL, CFOP, VALOR_CONTABIL, "
+                                       "TURBO) values (%1)")
+                            .arg(QLatin1String(e)))
+            .executar();
+    db::Consulta(c, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, ESTOQUE, PRECOCUSTO) values ('000001', "
+                                   "'ARROZ', 3, 2)"))
+        .executar();
+    db::Consulta(c, QStringLiteral("insert into inventario (DATA, CODPRODUTO, PRODUTO, ESTOQUE) values "
+                                   "('2023-12-31', '000001', 'ARROZ', 3)"))
+        .executar();
+    c.confirmar();
+    sped::Tfrmsintegra_gerar tela(std::function<void()>{}, nullptr, estacao());
+    tela.show();
+    std::vector<sped::PedidoListaSintegra> listas;
+    tela.revisao->abrirLista = [&](const sped::PedidoListaSintegra& p) { listas.push_back(p); };
+    tela.revisao->hoje = [] { return QDate(2024, 2, 10); };
+    tela.paginas->setCurrentWidget(tela.revisao);
+    EXPECT_EQ(tela.revisao->gRecebidas->modelo->rowCount(), 2);
+    EXPECT_EQ(tela.revisao->totalEntrada->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(tela.revisao->gRecebidas->modelo->item(0, 12)->checkState(), Qt::Checked);
+
+    tela.revisao->notaEntrada->setChecked(true);
+    tela.revisao->filtroEntrada->setFocus();
+    QTest::keyClicks(tela.revisao->filtroEntrada, QStringLiteral("124"));
+    QTest::keyClick(tela.revisao->filtroEntrada, Qt::Key_Return);
+    EXPECT_EQ(tela.revisao->filtroEntrada->text(), QStringLiteral("000124"));
+    ASSERT_EQ(tela.revisao->gRecebidas->modelo->rowCount(), 1);
+    EXPECT_EQ(tela.revisao->totalEntrada->text(), QStringLiteral("50,00"));
+    tela.revisao->marcar(tela.revisao->gRecebidas, 0);
+    EXPECT_EQ(tela.revisao->gRecebidas->modelo->item(0, 12)->checkState(), Qt::Checked);
+    {
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        EXPECT_EQ(teste::linhasConsulta(outra, QStringLiteral("select TURBO from SINTEGRA_ENTRADA where CODIGO = 'B'")),
+                  QStringLiteral("1"));
+    }
+    tela.revisao->imprimirEntrada->click();
+    ASSERT_EQ(listas.size(), 1u);
+    EXPECT_TRUE(listas[0].entrada);
+    EXPECT_EQ(listas[0].filtro.texto, QStringLiteral("000124"));
+    EXPECT_TRUE(listas[0].filtro.porNota);
+
+    // the inventory: clear "Registro 74" reads nothing; ticked, No stamps nothing, Yes stamps
+    tela.cb74->setChecked(false);
+    tela.revisao->registros->setCurrentIndex(4);
+    EXPECT_EQ(tela.revisao->gInventario->modelo->rowCount(), 0);
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    tela.cb74->setChecked(true);
+    for (bool sim : {false, true}) {
+        dialogos->chamadas.clear();
+        dialogos->respostas = {sim};
+        tela.revisao->registros->setCurrentIndex(3);
+        tela.revisao->registros->setCurrentIndex(4);
+        EXPECT_EQ(tela.revisao->gInventario->modelo->rowCount(), 1);
+        ASSERT_EQ(dialogos->chamadas.size(), sim ? 2u : 1u);
+        EXPECT_EQ(dialogos->chamadas[0].texto,
+                  QStringLiteral("Gravar o estoque e o custo atuais de todos os produtos como o inventário de 31/12/2024?"));
+        EXPECT_FALSE(dialogos->chamadas[0].padraoSim);
+        EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select count(*) from c000025 where DATA_INVENTARIO is not null")),
+                  sim ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    EXPECT_EQ(dialogos->chamadas[1].texto, QStringLiteral("Inventário Gerado Com sucesso!"));
+    EXPECT_EQ(dialogos->chamadas[1].titulo, QStringLiteral("Inventario!"));
+
+    // the list screen: "Visualizar" lays out the chosen list; "Editar" asks its release
+    platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+    core::frmmodulo().ConexaoLocal.abrir(banco.parametros());
+    dialogos->chamadas.clear();
+    sped::Tfrmlista_entrada_sintegra lista(listas[0]);
+    EXPECT_EQ(lista.windowTitle(), QStringLiteral("NOTA DE ENTRADA | Relatórios"));
+    std::vector<platform::Documento> vistos;
+    lista.mostrar = [&](const platform::Documento& d) { vistos.push_back(d); };
+    lista.cbrelatorio->setCurrentIndex(1);
+    lista.bvisualizar->click();
+    ASSERT_EQ(vistos.size(), 1u) << (dialogos->chamadas.empty() ? std::string() : dialogos->chamadas[0].texto.toStdString());
+    EXPECT_FALSE(vistos[0].paginas.empty());
+    std::vector<std::pair<QString, int>> pedidos;
+    core::definirAutentica([&](const QString& o, int n) {
+        pedidos.emplace_back(o, n);
+        return false;
+    });
+    dialogos->chamadas.clear();
+    lista.beditar->click();
+    core::definirAutentica({});
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0], std::make_pair(QStringLiteral("Editar Relatórios"), 4));
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Acesso não permitido!"));
 }
 
 }  // namespace

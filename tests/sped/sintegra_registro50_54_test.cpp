@@ -381,8 +381,10 @@ TEST_F(RunComRegistros, ArquivoCom50E54ConferidoELogado) {
     const QStringList linhas = teste::lerArquivoSintegra(arquivo);
     EXPECT_EQ(teste::conferirArquivoSintegra(linhas, QDate(2019, 3, 1), QDate(2019, 3, 31)), QString())
         << linhas.join(u'\n').toStdString();
-    // 50: the output's two CFOPs and the purchase (the second output refused); 54: three items and the freight row
-    EXPECT_EQ(tipos(linhas), (QStringList{"10", "11", "50", "50", "50", "54", "54", "54", "54", "54", "90"}));
+    // 50: the output's two CFOPs and the purchase (the second output refused); 54: three items and the freight row;
+    // 75: the items' products, as 54 ran
+    EXPECT_EQ(tipos(linhas),
+              (QStringList{"10", "11", "50", "50", "50", "54", "54", "54", "54", "54", "75", "75", "90"}));
     const auto* aceitos50 = linhaLog(QStringLiteral("3 Registro(s) tipo 50 gerado(s) com sucesso."));
     ASSERT_NE(aceitos50, nullptr);
     EXPECT_EQ(aceitos50->second, CorLog::Verde);
@@ -393,7 +395,7 @@ TEST_F(RunComRegistros, ArquivoCom50E54ConferidoELogado) {
     EXPECT_TRUE(recusa50->first.contains(QStringLiteral("    Fornecedor.: CLIENTE DOIS\r")));
     EXPECT_NE(linhaLog(QStringLiteral("5 Registro(s) tipo 54 gerado(s) com sucesso.")), nullptr);
     EXPECT_EQ(linhaLog(QStringLiteral("Registro(s) tipo 54 não gerado(s)")), nullptr);
-    EXPECT_NE(linhaLog(QStringLiteral("11 Registro(s) gerado(s) com sucesso.")), nullptr);
+    EXPECT_NE(linhaLog(QStringLiteral("13 Registro(s) gerado(s) com sucesso.")), nullptr);
     EXPECT_NE(linhaLog(QStringLiteral("1 Registro(s) não gerado(s) por Erro.")), nullptr);
     // the purchase's freight as its item 991
     EXPECT_TRUE(linhas.contains(campos({"54", "11222333000181", "55", "1  ", "004567", "1102", "   ", "991",

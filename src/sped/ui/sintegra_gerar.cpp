@@ -1,6 +1,7 @@
 #include "sped/ui/sintegra_gerar.h"
 #include "sped/ui/fornecedor_sintegra.h"
 #include "sped/ui/log_tela.h"
+#include "sped/ui/revisao_sintegra.h"
 
 #include "core/datas.h"
 #include "core/dialogos.h"
@@ -172,6 +173,36 @@ Tfrmsintegra_gerar::Tfrmsintegra_gerar(std::function<void()> abrirEmpresa, QWidg
     c->setRowStretch(2, 1);
     c->addWidget(btsair2, 3, 2);
     paginas->addTab(config, QStringLiteral("Configuração"));
+
+    // "Registros" and "CFOP": the review of the last build
+    revisao = new PaginasRevisaoSintegra(
+        core::frmmodulo().Conexao,
+        {[this] { return core::lerCampoData(DateEdit1).data; }, [this] { return core::lerCampoData(DateEdit2).data; },
+         [this] { return DateEdit1->text(); }, [this] { return DateEdit2->text(); },
+         [this] { return cb74->isChecked(); }},
+        paginas);
+    paginas->addTab(revisao, QStringLiteral("Registros"));
+    auto* cfop = new QWidget(paginas);
+    auto* lCfop = new QVBoxLayout(cfop);
+    gCfop = new GradeRevisao(PaginaRevisao::Cfop, cfop);
+    lCfop->addWidget(gCfop, 1);
+    auto* rodapeCfop = new QHBoxLayout;
+    rodapeCfop->addStretch();
+    QPushButton* sairCfop = botaoComando(QStringLiteral("ESC | Sair"), cfop);
+    rodapeCfop->addWidget(sairCfop);
+    lCfop->addLayout(rodapeCfop);
+    paginas->addTab(cfop, QStringLiteral("CFOP"));
+    connect(sairCfop, &QPushButton::clicked, this, &QWidget::close);
+    connect(paginas, &QTabWidget::currentChanged, this, [this](int i) {
+        try {
+            if (paginas->widget(i) == revisao)
+                revisao->carregar();
+            else if (paginas->widget(i) == gCfop->parentWidget())
+                gCfop->mostrar(lerPaginaRevisao(core::frmmodulo().Conexao, PaginaRevisao::Cfop, {}, {}, {}));
+        } catch (const db::Erro& e) {
+            core::dialogos().erro(QStringLiteral("Erro"), e.texto());
+        }
+    });
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {

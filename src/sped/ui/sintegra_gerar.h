@@ -20,6 +20,9 @@ class QTextEdit;
 
 namespace sped {
 
+class GradeRevisao;
+class PaginasRevisaoSintegra;
+
 class Tfrmsintegra_gerar : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +38,8 @@ public:
     QCheckBox *cb10, *cb11, *cb50, *cb54, *cb60M, *cb60A, *cb60D, *cb60I, *cb60R, *cb70, *cb74, *cb75, *cb90,
         *cbVenda, *cbConsumo, *cbInsumo, *cbMateria;
     QTextEdit* log;
+    PaginasRevisaoSintegra* revisao;  // "Registros"
+    GradeRevisao* gCfop;              // "CFOP"
     QPushButton *btgerar, *btabrir, *btvalidar, *btsair, *btsair2, *btcaminho, *btvalidador_busca;
 
     void btgerarClick();

@@ -1,0 +1,788 @@
+#include "sped/sintegra_registros.h"
+
+#include "core/codigos.h"
+#include "core/numeros.h"
+
+#include <QDateTime>
+
+#include <map>
+
+namespace sped {
+
+namespace {
+
+const QString kS = QStringLiteral("S");
+const QLatin1Char kCr('\r');
+
+// Every date-time of the period, the last day's times of day included.
+const QString kPeriodo = QStringLiteral(">= :INICIO and %1 < :DEPOIS");
+
+QString noPeriodo(const char* coluna) {
+    const QString c = QString::fromLatin1(coluna);
+    return c + QLatin1Char(' ') + kPeriodo.arg(c);
+}
+
+QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString brancos(int n) { return QString(n, u' '); }
+
+// A number as the error blocks show it: its shortest form, "," before the decimals.
+QString simples(double v) { return core::FloatToStr(v).replace(u'.', u','); }
+
+// A column as the error blocks show it: a number in its plain form, an empty
+// column empty.
+QString simples(const db::Consulta& q, const QString& coluna) {
+    return q.ehNulo(coluna) ? QString() : simples(q.real(coluna));
+}
+
+QString linhaTracos() { return QString(78, u'-'); }
+QString cabecalho(const QString& titulo) { return titulo.leftJustified(78, u'-'); }
+
+// "\r" before every piece of a block.
+QString bloco(std::initializer_list<std::pair<QString, QString>> pecas) {
+    QString r;
+    for (const auto& [rotulo, valor] : pecas)
+        r += kCr + rotulo + valor;
+    return r;
+}
+
+bool ehCst(const QString& cst, std::initializer_list<const char*> lista) {
+    for (const char* c : lista)
+        if (cst == QLatin1String(c))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString textoValorSintegra(double valor) { return core::Moeda::deDouble(valor).texto(2, u','); }
+QString textoQuantidadeSintegra(double valor) { return core::Moeda::deDouble(valor).texto(3, u','); }
+
+QString situacaoTributariaSintegra(const QString& cst, double aliquota) {
+    const QString c = cst.trimmed();
+    if (ehCst(c, {"010", "020", "060", "070", "110", "210"}))
+        return QStringLiteral("F");
+    if (ehCst(c, {"040", "030"}))
+        return QStringLiteral("I");
+    if (ehCst(c, {"041", "050", "051", "090"}))
+        return QStringLiteral("N");
+    // the rate with the mask "00.00", its separator left out
+    return core::Moeda::deDouble(aliquota).texto(2).rightJustified(5, u'0').remove(u'.');
+}
+
+struct RegistrosSintegra::Contagem {
+    QString& erro;
+    int& aceitos;
+    int& recusados;
+    bool ok = true;
+    bool contarAceitos = true;  // 60D and 60I lines are counted apart
+};
+
+RegistrosSintegra::RegistrosSintegra(ContextoRegistro& contexto, const OpcoesSintegra& opcoes)
+    : contexto_(contexto), opcoes_(opcoes) {}
+
+bool RegistrosSintegra::gravarLinha(const QString& resposta, Contagem& c, const std::function<QString()>& texto) {
+    int foraDaConta = 0;
+    const int recusadosAntes = c.recusados;
+    entregarLinha(contexto_, resposta, texto, c.erro, c.contarAceitos ? c.aceitos : foraDaConta, c.recusados, c.ok);
+    return c.recusados == recusadosAntes;
+}
+
+// ---------------------------------------------------------------- 51 and 53
+
+bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos, int& recusados) {
+    const bool r51 = registro == 51;
+    if (!r51)
+        contexto_.registro75 = true;  // set even for a company that is no tax substitute
+    if ((r51 ? opcoes_.empresa.contribuinte_ipi : opcoes_.empresa.substituto_tributario) != kS)
+        return true;
+    Contagem c{erro, aceitos, recusados};
+    for (int passo = 1; passo <= 2; ++passo) {
+        // the entry documents of the accounting side are taken whatever company they belong to
+        db::Consulta q(contexto_.transacao, QStringLiteral("select DATA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
+                                                "SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, VALOR_CONTABIL, "
+                                                "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, "
+                                                "BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_DESPESAS "
+                                                "from %1 where TIPO = '%2' and %3 "
+                                                "and MODELO_NF in ('01', '55', '1A') order by DATA, NOTAFISCAL, CFOP")
+                                     .arg(passo == 1 ? QStringLiteral("SINTEGRA_SAIDA") : QStringLiteral("c000086"),
+                                          passo == 1 ? QStringLiteral("S") : QStringLiteral("E"), noPeriodo("DATA")));
+        vincularPeriodo(q, contexto_);
+        while (q.proxima()) {
+            const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
+            const auto v = [&q](const char* col) { return textoValorSintegra(q.real(QString::fromLatin1(col))); };
+            const auto s = [&q](const char* col) { return simples(q, QString::fromLatin1(col)); };
+            const QString data = dataTexto(q.data(QStringLiteral("DATA")));
+            const QString numero = numeroNotaRegistro(t("NOTAFISCAL"));
+            if (r51) {
+                // two label widths, one per pass, as the old program logged them
+                const auto r = [passo](const char* nome) {
+                    return QStringLiteral("    ") + QString::fromUtf8(nome).leftJustified(passo == 1 ? 13 : 14, u'.') +
+                           QStringLiteral(": ");
+                };
+                gravarLinha(contexto_.formatador.Registro51({t("CNPJ_CLIENTE"), t("IE_CLIENTE"), data, t("UF_IE_CLIENTE"),
+                                                    t("SERIE"), numero, t("CFOP"), v("VALOR_CONTABIL"),
+                                                    v("VALOR_IPI_CREDITADO"), v("VALOR_IPI_ISENTAS"),
+                                                    v("VALOR_IPI_OUTRAS"), brancos(20), t("NOTA_CANCELADA")}),
+                            c, [&] {
+                                return kCr + QStringLiteral(" CLIENTE EMITENTE DE IPI") +
+                                       bloco({{r(passo == 1 ? "Cod_Pedidos" : "Cod_NF_Entrada"), numero},
+                                              {r("CNPJ"), t("CNPJ_CLIENTE")},
+                                              {r("IE"), t("IE_CLIENTE")},
+                                              {r("Emissao"), data},
+                                              {r("UF"), t("UF_IE_CLIENTE")},
+                                              {r("Serie"), t("SERIE")},
+                                              {r("Nro"), numero},
+                                              {r("CFOP"), t("CFOP")},
+                                              {r("Valor Total"), s("VALOR_CONTABIL")},
+                                              {r("Valor IPI"), s("VALOR_IPI_CREDITADO")},
+                                              {r("Isenta IPI"), s("VALOR_IPI_ISENTAS")},
+                                              {r("Outras IPI"), s("VALOR_IPI_OUTRAS")},
+                                              {r("Brancos"), {}},
+                                              {r("Situacao"), t("NOTA_CANCELADA")}});
+                            });
+            } else {
+                const QString emitente = passo == 1 ? QStringLiteral("P") : QStringLiteral("T");
+                const auto r = [passo](const char* nome) {
+                    return QStringLiteral("  ") + QString::fromUtf8(nome).leftJustified(passo == 1 ? 11 : 12, u'.') +
+                           QStringLiteral(": ");
+                };
+                gravarLinha(contexto_.formatador.Registro53({t("CNPJ_CLIENTE"), t("IE_CLIENTE"), data, t("UF_IE_CLIENTE"),
+                                                    t("MODELO_NF"), t("SERIE"), numero, t("CFOP"), emitente,
+                                                    v("BASE_SUBSTITUICAO"), v("VALOR_SUBSTITUICAO"),
+                                                    v("VALOR_DESPESAS"), t("NOTA_CANCELADA"), brancos(1), brancos(29)}),
+                            c, [&] {
+                                return bloco({{passo == 1 ? QStringLiteral("  Cod_Pedidos: ")
+                                                          : QStringLiteral("    Cod_NF_Entrada: "),
+                                               t("NOTAFISCAL")},
+                                              {r("CNPJ"), t("CNPJ_CLIENTE")},
+                                              {r("IE"), t("IE_CLIENTE")},
+                                              {r("Emissao"), data},
+                                              {r("UF"), t("UF_IE_CLIENTE")},
+                                              {r("Modelo"), t("MODELO_NF")},
+                                              {r("Serie"), t("SERIE")},
+                                              {r("Nro"), numero},
+                                              {r("CFOP"), t("CFOP")},
+                                              {r("Emitente"), emitente},
+                                              {r("Base ICMS"), s("BASE_SUBSTITUICAO")},
+                                              {r("ICMS Retido"), s("VALOR_SUBSTITUICAO")},
+                                              {r("Despesas"), s("VALOR_DESPESAS")},
+                                              {r("Situacao"), t("NOTA_CANCELADA")},
+                                              {r("Brancos"), {}}});
+                            });
+            }
+            if (contexto_.interrompido())
+                return c.ok;
+        }
+    }
+    return c.ok;
+}
+
+bool RegistrosSintegra::sRegistro51(QString& erro, int& aceitos, int& recusados) {
+    return registro51ou53(51, erro, aceitos, recusados);
+}
+
+bool RegistrosSintegra::sRegistro53(QString& erro, int& aceitos, int& recusados) {
+    return registro51ou53(53, erro, aceitos, recusados);
+}
+
+// ---------------------------------------------------------------- 55
+
+bool RegistrosSintegra::sRegistro55(QString& erro, int& aceitos, int& recusados) {
+    if (opcoes_.empresa.substituto_tributario != kS)
+        return true;
+    Contagem c{erro, aceitos, recusados};
+    // a guide paid on the last day counts whatever its time of day
+    db::Consulta q(contexto_.transacao, QStringLiteral("select * from sintegra_gnre where %1 order by datahora_gnre, "
+                                            "Cod_Sintegra_GNRE")
+                                 .arg(noPeriodo("datahora_gnre")));
+    vincularPeriodo(q, contexto_);
+    while (q.proxima()) {
+        const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
+        const QString data = dataTexto(q.data(QStringLiteral("DATAHORA_GNRE")));
+        const QString vencimento = dataTexto(q.data(QStringLiteral("DATA_VENCIMENTO")));
+        gravarLinha(contexto_.formatador.Registro55({t("CNPJ_SUBST"), t("IE_SUBST"), data, t("UF_SUBST"), t("UF_FAVORECIDA"),
+                                            t("BANCO_GNRE"), t("AGENCIA_GNRE"), t("NRO_GNRE"),
+                                            textoValorSintegra(q.real(QStringLiteral("VALOR_GNRE"))), vencimento,
+                                            t("MES_ANO_REFERENCIA"), t("NRO_CONVENIO")}),
+                    c, [&] {
+                        return bloco({{QStringLiteral("    Cod_Sintegra_GNRE: "), t("COD_SINTEGRA_GNRE")},
+                                      {QStringLiteral("    CNPJ: "), t("CNPJ_SUBST")},
+                                      {QStringLiteral("    IE: "), t("IE_SUBST")},
+                                      {QStringLiteral("    Data_GNRE: "), data},
+                                      {QStringLiteral("    UF Substituto: "), t("UF_SUBST")},
+                                      {QStringLiteral("    UF Favorecida: "), t("UF_FAVORECIDA")},
+                                      {QStringLiteral("    Banco: "), t("BANCO_GNRE")},
+                                      {QStringLiteral("    Agencia: "), t("AGENCIA_GNRE")},
+                                      {QStringLiteral("    Nro GNRE: "), t("NRO_GNRE")},
+                                      {QStringLiteral("    Valor GNRE: "), simples(q, QStringLiteral("VALOR_GNRE"))},
+                                      {QStringLiteral("    Vencimento: "), vencimento},
+                                      {QStringLiteral("    Mes/Ano: "), t("MES_ANO_REFERENCIA")},
+                                      {QStringLiteral("    Nº Convenio: "), t("NRO_CONVENIO")}});
+                    });
+        if (contexto_.interrompido())
+            break;
+    }
+    return c.ok;
+}
+
+// ---------------------------------------------------------------- 60
+
+namespace {
+
+// The coupon items of the fiscal printers: the ranges are compared as texts,
+// as the printers write them.
+const char* const kCupom =
+    "CUPOM_NUMERO is not null and CUPOM_NUMERO between '000000' and '999999' and QTDE > 0 "
+    "and CUPOM_ITEM between '000' and '999' and ECF_CAIXA between '000' and '999'";
+
+}  // namespace
+
+bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados) {
+    db::Consulta q(contexto_.transacao, QStringLiteral("select * from sintegra_reg60 where %1 order by data_emissao, "
+                                            "nro_serie_eqp, cod_sintegra_r60")
+                                 .arg(noPeriodo("data_emissao")));
+    vincularPeriodo(q, contexto_);
+    if (!q.proxima())
+        return true;
+    contador60D_ = contador60I_ = 0;
+    Contagem c{erro, aceitos, recusados};
+    Contagem apartados{erro, aceitos, recusados};
+    apartados.contarAceitos = false;
+
+    // The period's coupon items in one read each: grouped by day, printer and
+    // product (60D) or coupon item (60I), then taken day by day and printer by
+    // printer as the summaries come.
+    struct Grupo {
+        QString serie, produto, cst, modelo, cupom, item;
+        double qtde = 0, total = 0, aliquota = 0;
+    };
+    using Grupos = std::map<std::pair<QDate, QString>, std::vector<Grupo>>;
+    const auto lerGrupos = [this](bool porItem) {
+        Grupos r;
+        const QString extra = porItem ? QStringLiteral(", CUPOM_NUMERO, CUPOM_ITEM, CUPOM_MODELO") : QString();
+        db::Consulta g(contexto_.transacao, QStringLiteral(
+            "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, "
+            "cast(DATA as date) as DIA %1 from c000032 where %2 and ECF_SERIE is not null and %3 %4 "
+            "group by CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, cast(DATA as date) %1 order by 7, 6, 3 %1")
+                                     .arg(extra, noPeriodo("DATA"), QString::fromLatin1(kCupom),
+                                          porItem ? QStringLiteral("and CUPOM_NUMERO <> ''") : QString()));
+        vincularPeriodo(g, contexto_);
+        while (g.proxima()) {
+            Grupo x{g.texto(QStringLiteral("ECF_SERIE")), g.texto(QStringLiteral("CODPRODUTO")),
+                    g.texto(QStringLiteral("CST")), {}, {}, {}, g.real(QStringLiteral("QTDE")),
+                    g.real(QStringLiteral("TOTAL")), g.real(QStringLiteral("ALIQUOTA"))};
+            if (porItem) {
+                x.modelo = g.texto(QStringLiteral("CUPOM_MODELO"));
+                x.cupom = g.texto(QStringLiteral("CUPOM_NUMERO"));
+                x.item = g.texto(QStringLiteral("CUPOM_ITEM"));
+            }
+            r[{g.data(QStringLiteral("DIA")), x.serie}].push_back(std::move(x));
+        }
+        return r;
+    };
+    const Grupos grupos60D = opcoes_.registro60D ? lerGrupos(false) : Grupos();
+    const Grupos grupos60I = opcoes_.registro60I ? lerGrupos(true) : Grupos();
+
+    do {
+        const auto t = [&q](const QString& col) { return q.texto(col); };
+        const auto tl = [&t](const char* col) { return t(QString::fromLatin1(col)); };
+        const QDate data = q.data(QStringLiteral("DATA_EMISSAO"));
+        const QString dataTxt = dataTexto(data);
+        const QString serie = tl("NRO_SERIE_EQP");
+        const QString codigo = tl("COD_SINTEGRA_R60");
+
+        gravarLinha(contexto_.formatador.Registro60M({dataTxt, serie, tl("NRO_ORDEM_EQP"), tl("MODELO_DOC"),
+                                             tl("NRO_CONTADOR_INICIO"), tl("NRO_CONTADOR_FIM"), tl("NRO_CONTADOR_Z"),
+                                             tl("CONTADOR_REINICIO"),
+                                             textoValorSintegra(q.real(QStringLiteral("VALOR_VENDA_BRUTA"))),
+                                             textoValorSintegra(q.real(QStringLiteral("VALOR_TOTAL_GERAL"))),
+                                             tl("BRANCOS")}),
+                    c, [&] {
+                        return bloco({{QStringLiteral("    Cod_Sintegra_R60M: "), codigo},
+                                      {QStringLiteral("    Emissao...........: "), dataTxt},
+                                      {QStringLiteral("    Nº Serie..........: "), serie},
+                                      {QStringLiteral("    Nº Ordem..........: "), tl("NRO_ORDEM_EQP")},
+                                      {QStringLiteral("    Modelo............: "), tl("MODELO_DOC")},
+                                      {QStringLiteral("    Nº Contador Inicio: "), tl("NRO_CONTADOR_INICIO")},
+                                      {QStringLiteral("    Nº Contador Fim...: "), tl("NRO_CONTADOR_FIM")},
+                                      {QStringLiteral("    Nº Contador Z.....: "), tl("NRO_CONTADOR_Z")},
+                                      {QStringLiteral("    Contador Reinicio.: "), tl("CONTADOR_REINICIO")},
+                                      {QStringLiteral("    Venda Bruta.......: "),
+                                       simples(q, QStringLiteral("VALOR_VENDA_BRUTA"))},
+                                      {QStringLiteral("    Total Geral.......: "),
+                                       simples(q, QStringLiteral("TOTAL_FINAL_DIA"))},
+                                      {QStringLiteral("    Brancos...........: "), tl("BRANCOS")}});
+                    });
+
+        const auto linha60A = [&](const QString& situacao, const QString& colunaTotal, const QString& colunaBrancos,
+                                  const QString& aliquotaMostrada) {
+            gravarLinha(contexto_.formatador.Registro60A({dataTxt, serie, situacao, textoValorSintegra(q.real(colunaTotal)),
+                                                 t(colunaBrancos)}),
+                        c, [&] {
+                            return bloco({{QStringLiteral("    Cod_Sintegra_R60: "), codigo},
+                                          {QStringLiteral("    Emissao.........: "), dataTxt},
+                                          {QStringLiteral("    Nº PDV..........: "), serie},
+                                          {QStringLiteral("    Aliquota........: "), aliquotaMostrada},
+                                          {QStringLiteral("    Total Parcial...: "), simples(q, colunaTotal)},
+                                          {QStringLiteral("    Brancos.........: "), t(colunaBrancos)}});
+                        });
+        };
+        static const std::pair<const char*, const char*> kFixos[] = {
+            {"CANCELAMENTO", "CANC"}, {"DESCONTO", "DESC"}, {"ISSQN", "ISS"},
+            {"SUBSTITUICAO_TRIBUTARIA", "F"}, {"ISENTO", "I"}, {"NAO_INCIDENCIA", "N"}};
+        for (const auto& [coluna, situacao] : kFixos)
+            if (q.real(QString::fromLatin1(coluna)) > 0)
+                linha60A(QString::fromLatin1(situacao), QString::fromLatin1(coluna), QStringLiteral("BRANCOS"),
+                         QString::fromLatin1(situacao));
+        for (int n = 1; n <= 5; ++n) {
+            const QString aliquota = QStringLiteral("ALIQUOTA0%1").arg(n), total = QStringLiteral("BASE0%1").arg(n);
+            const double a = q.real(aliquota);
+            if (a > 0 && q.real(total) > 0)
+                linha60A(QString::number(qRound(a * 100)).rightJustified(4, u'0'), total,
+                         QStringLiteral("BRANCOS_60A0%1").arg(n), simples(q, aliquota));
+        }
+
+        for (int sub = 0; sub < 2; ++sub) {
+            const bool r60D = sub == 0;
+            if (!(r60D ? opcoes_.registro60D : opcoes_.registro60I))
+                continue;
+            const Grupos& grupos = r60D ? grupos60D : grupos60I;
+            const auto achado = grupos.find({data, serie});
+            if (achado == grupos.end())
+                continue;
+            for (const Grupo& d : achado->second) {
+                ++(r60D ? contador60D_ : contador60I_);
+                const double valor = d.total;
+                if (r60D && valor <= 0) {
+                    if (contexto_.interrompido())
+                        return c.ok && apartados.ok;
+                    continue;
+                }
+                const double aliquota = d.aliquota;
+                const QString& serieItem = d.serie;
+                const QString& produto = d.produto;
+                const QString quantidade = textoQuantidadeSintegra(d.qtde);
+                const QString valorTxt = textoValorSintegra(valor);
+                const QString icms = textoValorSintegra(aliquota > 0 ? aliquota / 100 * valor : 0);
+                const QString aliquotaTxt = textoValorSintegra(aliquota);
+                const QString situacao = situacaoTributariaSintegra(d.cst, aliquota);
+                const QString& dataItem = dataTxt;
+                if (r60D) {
+                    gravarLinha(contexto_.formatador.Registro60D({dataItem, serieItem, produto, quantidade, valorTxt, valorTxt,
+                                                         situacao, icms, brancos(19)}),
+                                apartados, [&] {
+                                    return bloco({{QStringLiteral("Emissao..........: "), dataItem},
+                                                  {QStringLiteral("Nº Serie.........: "), serieItem},
+                                                  {QStringLiteral("Cód Produto......: "), produto},
+                                                  {QStringLiteral("Quantidade.......: "), quantidade},
+                                                  {QStringLiteral("Valor do Produto.: "), valorTxt},
+                                                  {QStringLiteral("Base de Cálc ICMS: "), valorTxt},
+                                                  {QStringLiteral("Alíquota ICMS....: "), aliquotaTxt},
+                                                  {QStringLiteral("Valor ICMS.......: "), icms},
+                                                  {QStringLiteral("Brancos..........: "), {}}});
+                                });
+                } else {
+                    gravarLinha(contexto_.formatador.Registro60I({dataItem, serieItem, d.modelo, d.cupom, d.item, produto,
+                                                         quantidade, valorTxt, valorTxt, situacao, icms, brancos(19)}),
+                                apartados, [&] {
+                                    // the item has no code of its own: its day's summary names it
+                                    return bloco({{QStringLiteral("    Cod_Sintegra_R60I: "), codigo},
+                                                  {QStringLiteral("    Emissao: "), dataItem},
+                                                  {QStringLiteral("    Nº Serie: "), serieItem},
+                                                  {QStringLiteral("    Modelo NF: "), d.modelo},
+                                                  {QStringLiteral("    Cupom : "), d.cupom},
+                                                  {QStringLiteral("    N.Item: "), d.item},
+                                                  {QStringLiteral(" Cód Produto: "), produto},
+                                                  {QStringLiteral("  Quantidade: "), quantidade},
+                                                  {QStringLiteral("    Valor do Produto: "), valorTxt},
+                                                  {QStringLiteral("    Base de Cálc ICMS: "), valorTxt},
+                                                  {QStringLiteral("    Alíquota ICMS: "), aliquotaTxt},
+                                                  {QStringLiteral("    Valor ICMS: "), icms},
+                                                  {QStringLiteral("    Brancos: "), {}}});
+                                });
+                }
+                if (contexto_.interrompido())
+                    return c.ok && apartados.ok;
+            }
+        }
+        if (contexto_.interrompido())
+            return c.ok && apartados.ok;
+    } while (q.proxima());
+    return c.ok && apartados.ok;
+}
+
+bool RegistrosSintegra::sRegistro60R(QString& erro, int& aceitos, int& recusados) {
+    Contagem c{erro, aceitos, recusados};
+    // all days and printers of a month in one line per product, rate and situation
+    db::Consulta q(contexto_.transacao, QStringLiteral(
+        "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, sum(BASE_CALCULO) as BASE, CODPRODUTO, ALIQUOTA, CST, "
+        "extract(month from DATA) as MES, extract(year from DATA) as ANO from c000032 where %1 and %2 "
+        "and ECF_SERIE is not null and ECF_SERIE <> '' and ECF_SERIE <> '000000' "
+        "group by CODPRODUTO, ALIQUOTA, CST, extract(year from DATA), extract(month from DATA) "
+        "order by CODPRODUTO, ANO, MES, ALIQUOTA, CST")
+                                 .arg(noPeriodo("DATA"), QString::fromLatin1(kCupom)));
+    vincularPeriodo(q, contexto_);
+    while (q.proxima()) {
+        const QString mesAno = QString::number(q.inteiro(QStringLiteral("MES"))).rightJustified(2, u'0') +
+                               QString::number(q.inteiro(QStringLiteral("ANO")));
+        const double total = q.real(QStringLiteral("TOTAL"));
+        const double somaBase = q.real(QStringLiteral("BASE"));
+        const double aliquota = q.real(QStringLiteral("ALIQUOTA"));
+        const QString cst = q.texto(QStringLiteral("CST")).trimmed();
+        QString situacao = situacaoTributariaSintegra(cst, aliquota);
+        if (cst == QStringLiteral("000") && aliquota < 0.01)
+            situacao = QStringLiteral("I");
+        const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
+        const QString quantidade = textoQuantidadeSintegra(q.real(QStringLiteral("QTDE")));
+        const QString valor = textoValorSintegra(total);
+        const QString base = textoValorSintegra(somaBase == 0 ? total : somaBase);
+        gravarLinha(contexto_.formatador.Registro60R({mesAno, produto, quantidade, valor, base, situacao, brancos(19)}), c, [&] {
+            return kCr + QStringLiteral(" Cod_Sintegra_R60R: ") + QStringLiteral(" Emissao..........: ") + mesAno +
+                   bloco({{QStringLiteral(" Cód Produto......: "), produto},
+                          {QStringLiteral(" Quantidade.......: "), quantidade},
+                          {QStringLiteral(" Valor do Produto.: "), valor},
+                          {QStringLiteral(" Base de Cálc ICMS: "), base},
+                          {QStringLiteral(" Alíquota ICMS....: "), textoValorSintegra(aliquota)},
+                          {QStringLiteral(" Brancos..........: "), {}}});
+        });
+        if (contexto_.interrompido())
+            break;
+    }
+    return c.ok;
+}
+
+// ---------------------------------------------------------------- 61
+
+namespace {
+const char* const kModelos61 = "('14', '15', '16', '13', '02')";
+}
+
+bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados) {
+    Contagem c{erro, aceitos, recusados};
+    // one line per day and model: the rows of a day come together whatever their times
+    db::Consulta q(contexto_.transacao, QStringLiteral(
+        "select cast(DATA as date) as DIA, MODELO_NF, SERIE, SUBSERIE, NOTAFISCAL, VALOR_CONTABIL, BASE_ICMS, "
+        "VALOR_ICMS_CREDITADO, VALOR_ICMS_ISENTAS, BASE_SUBSTITUICAO, ALIQUOTA_ICMS from SINTEGRA_SAIDA "
+        "where TIPO = 'S' and %1 and MODELO_NF in %2 order by 1, MODELO_NF, NOTAFISCAL, SERIE, SUBSERIE")
+                                 .arg(noPeriodo("DATA"), QString::fromLatin1(kModelos61)));
+    vincularPeriodo(q, contexto_);
+    bool temLinha = q.proxima();
+    while (temLinha) {
+        const QDate dia = q.data(QStringLiteral("DIA"));
+        const QString modelo = q.texto(QStringLiteral("MODELO_NF"));
+        const QString primeiro = numeroNotaRegistro(q.texto(QStringLiteral("NOTAFISCAL")));
+        QString ultimo, serie, subserie;
+        double aliquota = 0;
+        core::Moeda valor, base, icms, isenta, outras;
+        do {
+            ultimo = q.texto(QStringLiteral("NOTAFISCAL"));
+            serie = q.texto(QStringLiteral("SERIE"));
+            subserie = q.texto(QStringLiteral("SUBSERIE"));
+            aliquota = q.real(QStringLiteral("ALIQUOTA_ICMS"));
+            valor += q.moeda(QStringLiteral("VALOR_CONTABIL"));
+            base += q.moeda(QStringLiteral("BASE_ICMS"));
+            icms += q.moeda(QStringLiteral("VALOR_ICMS_CREDITADO"));
+            isenta += q.moeda(QStringLiteral("VALOR_ICMS_ISENTAS"));
+            outras += q.moeda(QStringLiteral("BASE_SUBSTITUICAO"));
+            temLinha = q.proxima();
+        } while (temLinha && q.data(QStringLiteral("DIA")) == dia && q.texto(QStringLiteral("MODELO_NF")) == modelo);
+        ultimo = numeroNotaRegistro(ultimo);
+        const QString data = dataTexto(dia);
+        const auto m = [](core::Moeda v) { return v.texto(2, u','); };
+        gravarLinha(contexto_.formatador.Registro61({brancos(14), brancos(14), data, modelo, serie, subserie, primeiro, ultimo,
+                                            m(valor), m(base), m(icms), m(isenta), m(outras),
+                                            textoValorSintegra(aliquota), brancos(1)}),
+                    c, [&] {
+                        const auto s = [](core::Moeda v) { return simples(v.toDouble()); };
+                        return kCr + cabecalho(QStringLiteral("-REGISTRO 61 - Saida")) +
+                               bloco({{QStringLiteral("    Emissao....: "), data},
+                                      {QStringLiteral("    Modelo.....: "), modelo},
+                                      {QStringLiteral("    Serie......: "), serie},
+                                      {QStringLiteral("    Sub-Serie..: "), subserie},
+                                      {QStringLiteral("    NF Inicial.: "), primeiro},
+                                      {QStringLiteral("    NF Final...: "), ultimo},
+                                      {QStringLiteral("    Valor_Total: "), s(valor)},
+                                      {QStringLiteral("    Base ICMS..: "), s(base)},
+                                      {QStringLiteral("    Valor ICMS.: "), s(icms)},
+                                      {QStringLiteral("    Isenta.....: "), s(isenta)},
+                                      {QStringLiteral("    Outras.....: "), s(outras)},
+                                      {QStringLiteral("    Aliquota...: "), simples(aliquota * 100)}}) +
+                               kCr + linhaTracos();
+                    });
+        if (temLinha && contexto_.interrompido())
+            break;
+    }
+    return c.ok;
+}
+
+bool RegistrosSintegra::sRegistro61R(QString& erro, int& aceitos, int& recusados) {
+    Contagem c{erro, aceitos, recusados};
+    db::Consulta q(contexto_.transacao, QStringLiteral(
+        "select sum(QUANTIDADE) as QUANTIDADE, sum(TOTAL) as TOTAL, CD_PRODUTO, ALIQUOTA_ICMS, S_TRIB, MODELO_NF, "
+        "DATA_EMISSAO from SINTEGRA_SAIDA_ITEM where MODELO_NF in %1 and QUANTIDADE > 0 "
+        "group by CD_PRODUTO, ALIQUOTA_ICMS, S_TRIB, MODELO_NF, DATA_EMISSAO "
+        "order by CD_PRODUTO, MODELO_NF, DATA_EMISSAO, ALIQUOTA_ICMS, S_TRIB")
+                                 .arg(QString::fromLatin1(kModelos61)));
+    while (q.proxima()) {
+        const double aliquota = q.real(QStringLiteral("ALIQUOTA_ICMS"));
+        const QString mesAno = q.texto(QStringLiteral("DATA_EMISSAO"));
+        const QString produto = q.texto(QStringLiteral("CD_PRODUTO"));
+        const QString quantidade = textoQuantidadeSintegra(q.real(QStringLiteral("QUANTIDADE")));
+        const QString valor = textoValorSintegra(q.real(QStringLiteral("TOTAL")));
+        gravarLinha(contexto_.formatador.Registro61R({mesAno, produto, quantidade, valor, QStringLiteral("0,00"),
+                                             situacaoTributariaSintegra(q.texto(QStringLiteral("S_TRIB")), aliquota),
+                                             brancos(19)}),
+                    c, [&] {
+                        return bloco({{QStringLiteral("    Cod_Sintegra_R61R: "), QStringLiteral("?")},
+                                      {QStringLiteral("    Emissao: "), mesAno},
+                                      {QStringLiteral(" Cód Produto: "), produto},
+                                      {QStringLiteral("  Quantidade: "), quantidade},
+                                      {QStringLiteral("    Valor do Produto: "), valor},
+                                      {QStringLiteral("    Base de Cálc ICMS: "), QStringLiteral("0,00")},
+                                      {QStringLiteral("    Alíquota ICMS: "), textoValorSintegra(aliquota)},
+                                      {QStringLiteral("    Brancos: "), {}}});
+                    });
+        if (contexto_.interrompido())
+            break;
+    }
+    return c.ok;
+}
+
+// ---------------------------------------------------------------- 70 and 71
+
+namespace {
+
+struct Parte {
+    QString cnpj, ie, uf;
+};
+
+// One supplier or client by its code; none gives empty texts.
+Parte lerParte(db::Consulta& q, const QString& codigo) {
+    q.param(QStringLiteral("C"), codigo);
+    Parte p;
+    if (q.proxima())
+        p = {q.texto(QStringLiteral("DOC")), q.texto(QStringLiteral("IE")), q.texto(QStringLiteral("UF"))};
+    q.fechar();
+    return p;
+}
+
+}  // namespace
+
+bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados) {
+    Contagem c{erro, aceitos, recusados};
+    const QString modelos = QStringLiteral("('07', '08', '09', '10', '11', '26', '27')");
+    const auto r = [](const char* nome) { return QStringLiteral("    ") + QString::fromUtf8(nome) + QStringLiteral(": "); };
+    {
+        db::Consulta fornecedor(contexto_.transacao, QStringLiteral("select CNPJ as DOC, IE, UF from c000009 where CODIGO = :C"));
+        db::Consulta q(contexto_.transacao, QStringLiteral("select * from c000087 where %1 and MODELO in %2 "
+                                                "order by DATA_LANCAMENTO, NUMERO, CODIGO")
+                                     .arg(noPeriodo("DATA_LANCAMENTO"), modelos));
+        vincularPeriodo(q, contexto_);
+        while (q.proxima()) {
+            const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
+            const auto v = [&q](const char* col) { return textoValorSintegra(q.real(QString::fromLatin1(col))); };
+            const auto s = [&q](const char* col) { return simples(q, QString::fromLatin1(col)); };
+            const Parte p = lerParte(fornecedor, t("CODFORNECEDOR"));
+            const QString data = dataTexto(q.data(QStringLiteral("DATA_LANCAMENTO")));
+            gravarLinha(contexto_.formatador.Registro70({p.cnpj, RetirarMascara(p.ie), data, p.uf, t("MODELO"), t("SERIE"), {},
+                                                numeroNotaRegistro(t("NUMERO")), t("CFOP"), v("TOTAL_NOTA"),
+                                                v("BASE_ICMS"), v("VALOR_ICMS"), v("ICMS_ISENTO"), v("ICMS_OUTRAS"),
+                                                t("TRANSP_FRETE").left(1), QStringLiteral("N")}),
+                        c, [&] {
+                            return bloco({{r("Cod_Nf_Entrada"), t("CODIGO")}, {r("CNPJ"), p.cnpj}, {r("IE"), p.ie},
+                                          {r("Emissao"), data}, {r("UF"), p.uf}, {r("Modelo"), t("MODELO")},
+                                          {r("Serie"), t("SERIE")}, {r("Sub-Serie"), {}}, {r("Nº"), t("NUMERO")},
+                                          {r("CFOP"), t("CFOP")}, {r("Total"), s("TOTAL_NOTA")},
+                                          {r("Base ICMS"), s("BASE_ICMS")}, {r("Valor ICMS"), s("VALOR_ICMS")},
+                                          {r("Isenta"), s("ICMS_ISENTO")}, {r("Outras"), s("ICMS_OUTRAS")},
+                                          {r("CIF/FOB"), t("TRANSP_FRETE")}, {r("Situacao"), QStringLiteral("N")}});
+                        });
+            if (contexto_.interrompido())
+                return c.ok;
+        }
+    }
+    const EmpresaSintegra& e = opcoes_.empresa;
+    db::Consulta q(contexto_.transacao, QStringLiteral("select * from c000068 where %1 and MODELO in %2 order by DATA, NUMERO, CODIGO")
+                                 .arg(noPeriodo("DATA"), modelos));
+    vincularPeriodo(q, contexto_);
+    while (q.proxima()) {
+        const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
+        const auto s = [&q](const char* col) { return simples(q, QString::fromLatin1(col)); };
+        const QString frete = t("TIPO") == QStringLiteral("PAGO") ? QStringLiteral("1") : QStringLiteral("2");
+        const QString data = dataTexto(q.data(QStringLiteral("DATA")));
+        gravarLinha(contexto_.formatador.Registro70({e.cnpj, e.ie, data, e.uf, t("MODELO"), t("SERIE"), {},
+                                            numeroNotaRegistro(t("NUMERO")), t("CFOP"),
+                                            textoValorSintegra(q.real(QStringLiteral("FRETE_TOTAL"))),
+                                            textoValorSintegra(q.real(QStringLiteral("FRETE_BASE"))),
+                                            textoValorSintegra(q.real(QStringLiteral("FRETE_ICMS"))), {}, {}, frete,
+                                            QStringLiteral("N")}),
+                    c, [&] {
+                        return bloco({{r("Cod_Nf_Entrada"), t("CODIGO")}, {r("CNPJ"), e.cnpj}, {r("IE"), e.ie},
+                                      {r("Emissao"), data}, {r("UF"), e.uf}, {r("Modelo"), t("MODELO")},
+                                      {r("Serie"), t("SERIE")}, {r("Sub-Serie"), {}}, {r("Nº"), t("NUMERO")},
+                                      {r("CFOP"), t("CFOP")}, {r("Total"), s("FRETE_TOTAL")},
+                                      {r("Base ICMS"), s("FRETE_BASE")}, {r("Valor ICMS"), s("FRETE_ICMS")},
+                                      {r("Isenta"), {}}, {r("Outras"), {}}, {r("CIF/FOB"), frete},
+                                      {r("Situacao"), QStringLiteral("N")}});
+                    });
+        if (contexto_.interrompido())
+            break;
+    }
+    return c.ok;
+}
+
+bool RegistrosSintegra::sRegistro71(QString& erro, int& aceitos, int& recusados) {
+    Contagem c{erro, aceitos, recusados};
+    const EmpresaSintegra& e = opcoes_.empresa;
+    const auto r = [](const char* nome) { return QStringLiteral("    ") + QString::fromUtf8(nome) + QStringLiteral(": "); };
+    db::Consulta cliente(contexto_.transacao, QStringLiteral("select CPF as DOC, RG as IE, UF from c000007 where CODIGO = :C"));
+    db::Consulta q(contexto_.transacao, QStringLiteral("select * from c000068 where %1 and MODELO in ('08', '09', '10', '11') "
+                                            "order by DATA, NUMERO, CODIGO")
+                                 .arg(noPeriodo("DATA")));
+    vincularPeriodo(q, contexto_);
+    while (q.proxima()) {
+        const auto t = [&q](const QString& col) { return q.texto(col); };
+        for (const QString& sufixo : {QString(), QStringLiteral("2")}) {
+            if (q.real(QStringLiteral("VALOR_CONHECIMENTO") + sufixo) <= 0)
+                continue;
+            const Parte p = lerParte(cliente, t(QStringLiteral("CODDESTINATARIO")));
+            const QString data = dataTexto(q.data(QStringLiteral("DATA")));
+            const QString dataNota = dataTexto(q.data(QStringLiteral("DATA_NF") + sufixo));
+            const QString modeloNota = t(QStringLiteral("MODELO_NF") + sufixo);
+            const QString serieNota = t(QStringLiteral("SERIE_NF") + sufixo);
+            const QString nota = t(QStringLiteral("CARGA_NF") + sufixo);
+            const QString valor = QStringLiteral("VALOR_CONHECIMENTO") + sufixo;
+            gravarLinha(contexto_.formatador.Registro71({e.cnpj, e.ie, data, e.uf, t(QStringLiteral("MODELO")),
+                                                t(QStringLiteral("SERIE")), {},
+                                                numeroNotaRegistro(t(QStringLiteral("NUMERO"))), p.uf, p.cnpj, p.ie,
+                                                dataNota, modeloNota, serieNota, nota,
+                                                textoValorSintegra(q.real(valor)), {}}),
+                        c, [&] {
+                            return bloco({{r("CNPJ"), e.cnpj}, {r("IE"), e.ie}, {r("Emissao"), data}, {r("UF"), e.uf},
+                                          {r("Modelo"), t(QStringLiteral("MODELO"))},
+                                          {r("Serie"), t(QStringLiteral("SERIE"))}, {r("Sub-Serie"), {}},
+                                          {r("Nº"), t(QStringLiteral("NUMERO"))}, {r("UF Dest."), p.uf},
+                                          {r("CNPJ"), p.cnpj}, {r("IE"), p.ie}, {r("Data NF"), dataNota},
+                                          {r("Modelo NF"), modeloNota}, {r("Serie NF"), serieNota},
+                                          {r("Nota Fiscal"), nota}, {r("Valor NF"), simples(q, valor)}});
+                        });
+        }
+        if (contexto_.interrompido())
+            break;
+    }
+    return c.ok;
+}
+
+// ---------------------------------------------------------------- 74 and 75
+
+namespace {
+
+// January declares the inventory taken the day before the period; any other
+// month the one dated with the period's last day.
+QString condicaoInventario(const QDate& inicio) {
+    return inicio.month() == 1 ? QStringLiteral("DATA_POSTERIOR = :DIA_INVENTARIO") : QStringLiteral("DATA = :DIA_INVENTARIO");
+}
+
+QDate diaInventario(const QDate& inicio, const QDate& fim) { return inicio.month() == 1 ? inicio : fim; }
+
+}  // namespace
+
+bool RegistrosSintegra::sRegistro74(QString& erro, int& aceitos, int& recusados) {
+    Contagem c{erro, aceitos, recusados};
+    db::Consulta q(contexto_.transacao, QStringLiteral("select * from inventario where %1 order by PRODUTO, CODPRODUTO")
+                                 .arg(condicaoInventario(contexto_.inicio)));
+    q.param(QStringLiteral("DIA_INVENTARIO"), diaInventario(contexto_.inicio, contexto_.fim));
+    QString data;
+    while (q.proxima()) {
+        if (data.isEmpty())
+            data = dataTexto(contexto_.inicio.month() == 1 ? contexto_.inicio : q.data(QStringLiteral("DATA")));
+        const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
+        const QString uf = opcoes_.empresa.uf;
+        gravarLinha(contexto_.formatador.Registro74({data, produto, textoQuantidadeSintegra(q.real(QStringLiteral("ESTOQUE"))),
+                                            textoValorSintegra(q.real(QStringLiteral("TOTAL"))), QStringLiteral("1"),
+                                            QStringLiteral("00000000000000"), brancos(14), uf, {}}),
+                    c, [&] {
+                        return bloco({{QStringLiteral("    Data.....: "), data},
+                                      {QStringLiteral("    Código...: "), produto},
+                                      {QStringLiteral("    Estoque..: "), simples(q, QStringLiteral("ESTOQUE"))},
+                                      {QStringLiteral("    Valor....: "), simples(q, QStringLiteral("TOTAL"))},
+                                      {QStringLiteral("    Cód Posse: "), {}},
+                                      {QStringLiteral("    CNPJ.....: "), {}},
+                                      {QStringLiteral("    IE.......: "), {}},
+                                      {QStringLiteral("    UF.......: "), uf}});
+                    });
+        if (contexto_.interrompido())
+            break;
+    }
+    return c.ok;
+}
+
+// The product table of the file: each code once, with its current
+// description, NCM, unit and rates (the layout holds one record per code).
+bool RegistrosSintegra::sRegistro75(QString& erro, int& aceitos, int& recusados) {
+    Contagem c{erro, aceitos, recusados};
+    const bool inventario = opcoes_.registro74 && (contexto_.inicio.month() == 12 || contexto_.inicio.month() == 1);
+    // the codes first, each once; then each product's own row
+    QString sql = QStringLiteral(
+        "select u.CODIGO, %4 as DESCRICAO, p.CODIGO as ACHADO, p.PRODUTO, p.UNIDADE, p.IPI, p.ALIQUOTA, "
+        "p.CLASSIFICACAO_FISCAL from (select i.CD_PRODUTO as CODIGO from SINTEGRA_ENTRADA_ITEM i "
+        "where i.MODELO_NF in ('01', '1A', '03', '06', '22', '2D', '55') and %1 "
+        "union select m.CODPRODUTO from c000032 m "
+        "where m.CUPOM_MODELO = '2D' and m.ECF_SERIE is not null and m.ECF_SERIE <> '' and m.ECF_SERIE <> '000000' "
+        "and m.CUPOM_NUMERO between '000000' and '999999' and m.CUPOM_ITEM between '000' and '999' "
+        "and m.ECF_CAIXA between '000' and '999' and m.QTDE > 0 and %2 "
+        "union select s.CD_PRODUTO from SINTEGRA_SAIDA_ITEM s "
+        "where s.MODELO_NF in ('01', '1A', '02', '03', '06', '22', '2D', '55') and %3 ")
+                      .arg(noPeriodo("i.DATAHORA"), noPeriodo("m.DATA"), noPeriodo("s.DATAHORA"),
+                           inventario ? QStringLiteral("v.PRODUTO") : QStringLiteral("cast(null as varchar(120))"));
+    if (inventario)
+        sql += QStringLiteral("union select CODPRODUTO from inventario where ") + condicaoInventario(contexto_.inicio);
+    sql += QStringLiteral(") u left join c000025 p on p.CODIGO = u.CODIGO ");
+    if (inventario)
+        sql += QStringLiteral("left join (select CODPRODUTO, max(PRODUTO) as PRODUTO from inventario where ") +
+               condicaoInventario(contexto_.inicio) + QStringLiteral(" group by CODPRODUTO) v on v.CODPRODUTO = u.CODIGO ");
+    sql += QStringLiteral("order by u.CODIGO");
+    db::Consulta q(contexto_.transacao, sql);
+    vincularPeriodo(q, contexto_);
+    if (inventario)
+        q.param(QStringLiteral("DIA_INVENTARIO"), diaInventario(contexto_.inicio, contexto_.fim));
+    const QString dataInicial = opcoes_.dataInicial, dataFinal = opcoes_.dataFinal;
+    while (q.proxima()) {
+        const QString codigo = q.texto(QStringLiteral("CODIGO"));
+        // an item's code without a product is no product (charges, deleted rows); an
+        // inventory product whose row is gone keeps the inventory's description
+        QString descricao = q.texto(QStringLiteral("DESCRICAO")), ncm, unidade;
+        double ipi = 0, icms = 0;
+        if (!q.ehNulo(QStringLiteral("ACHADO"))) {
+            descricao = q.texto(QStringLiteral("PRODUTO"));
+            ncm = q.texto(QStringLiteral("CLASSIFICACAO_FISCAL"));
+            unidade = q.texto(QStringLiteral("UNIDADE"));
+            ipi = q.real(QStringLiteral("IPI"));
+            icms = q.real(QStringLiteral("ALIQUOTA"));
+        } else if (q.ehNulo(QStringLiteral("DESCRICAO"))) {
+            continue;
+        }
+        if (unidade.trimmed().isEmpty())
+            unidade = QStringLiteral("PC");
+        const QString ipiTxt = textoValorSintegra(ipi), icmsTxt = textoValorSintegra(icms);
+        gravarLinha(contexto_.formatador.Registro75({dataInicial, dataFinal, codigo, ncm, descricao, unidade, ipiTxt, icmsTxt,
+                                            QStringLiteral("0,00"), QStringLiteral("0,00")}),
+                    c, [&] {
+                        return bloco({{QStringLiteral("Data Inicial.....: "), dataInicial},
+                                      {QStringLiteral("Data Final.......: "), dataFinal},
+                                      {QStringLiteral("Codigo Produto...: "), codigo},
+                                      {QStringLiteral("NCM..............: "), ncm},
+                                      {QStringLiteral("Descricao........: "), descricao},
+                                      {QStringLiteral("Unidade..........: "), unidade},
+                                      {QStringLiteral("Aliquota IPI.....: "), ipiTxt},
+                                      {QStringLiteral("Aliquota ICMS....: "), icmsTxt},
+                                      {QStringLiteral("Reducao Base ICMS: "), QStringLiteral("0,00")},
+                                      {QStringLiteral("Base ICMS Subst..: "), QStringLiteral("0,00")}});
+                    });
+        if (contexto_.interrompido())
+            break;
+    }
+    return c.ok;
+}
+
+}  // namespace sped
