@@ -25,15 +25,6 @@ QString noPeriodo(const char* coluna) {
 QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QString brancos(int n) { return QString(n, u' '); }
 
-// A number as the error blocks show it: its shortest form, "," before the decimals.
-QString simples(double v) { return core::FloatToStr(v).replace(u'.', u','); }
-
-// A column as the error blocks show it: a number in its plain form, an empty
-// column empty.
-QString simples(const db::Consulta& q, const QString& coluna) {
-    return q.ehNulo(coluna) ? QString() : simples(q.real(coluna));
-}
-
 QString linhaTracos() { return QString(78, u'-'); }
 QString cabecalho(const QString& titulo) { return titulo.leftJustified(78, u'-'); }
 
@@ -109,8 +100,8 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
         vincularPeriodo(q, contexto_);
         while (q.proxima()) {
             const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
-            const auto v = [&q](const char* col) { return textoValorSintegra(q.real(QString::fromLatin1(col))); };
-            const auto s = [&q](const char* col) { return simples(q, QString::fromLatin1(col)); };
+            const auto v = [&q](const char* col) { return textoValor(q, QString::fromLatin1(col)); };
+            const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
             const QString data = dataTexto(q.data(QStringLiteral("DATA")));
             const QString numero = numeroNotaRegistro(t("NOTAFISCAL"));
             if (r51) {
@@ -202,7 +193,7 @@ bool RegistrosSintegra::sRegistro55(QString& erro, int& aceitos, int& recusados)
         const QString vencimento = dataTexto(q.data(QStringLiteral("DATA_VENCIMENTO")));
         gravarLinha(contexto_.formatador.Registro55({t("CNPJ_SUBST"), t("IE_SUBST"), data, t("UF_SUBST"), t("UF_FAVORECIDA"),
                                             t("BANCO_GNRE"), t("AGENCIA_GNRE"), t("NRO_GNRE"),
-                                            textoValorSintegra(q.real(QStringLiteral("VALOR_GNRE"))), vencimento,
+                                            textoValor(q, QStringLiteral("VALOR_GNRE")), vencimento,
                                             t("MES_ANO_REFERENCIA"), t("NRO_CONVENIO")}),
                     c, [&] {
                         return bloco({{QStringLiteral("    Cod_Sintegra_GNRE: "), t("COD_SINTEGRA_GNRE")},
@@ -214,7 +205,7 @@ bool RegistrosSintegra::sRegistro55(QString& erro, int& aceitos, int& recusados)
                                       {QStringLiteral("    Banco: "), t("BANCO_GNRE")},
                                       {QStringLiteral("    Agencia: "), t("AGENCIA_GNRE")},
                                       {QStringLiteral("    Nro GNRE: "), t("NRO_GNRE")},
-                                      {QStringLiteral("    Valor GNRE: "), simples(q, QStringLiteral("VALOR_GNRE"))},
+                                      {QStringLiteral("    Valor GNRE: "), textoNumero(q, QStringLiteral("VALOR_GNRE"))},
                                       {QStringLiteral("    Vencimento: "), vencimento},
                                       {QStringLiteral("    Mes/Ano: "), t("MES_ANO_REFERENCIA")},
                                       {QStringLiteral("    Nº Convenio: "), t("NRO_CONVENIO")}});
@@ -294,8 +285,8 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
         gravarLinha(contexto_.formatador.Registro60M({dataTxt, serie, tl("NRO_ORDEM_EQP"), tl("MODELO_DOC"),
                                              tl("NRO_CONTADOR_INICIO"), tl("NRO_CONTADOR_FIM"), tl("NRO_CONTADOR_Z"),
                                              tl("CONTADOR_REINICIO"),
-                                             textoValorSintegra(q.real(QStringLiteral("VALOR_VENDA_BRUTA"))),
-                                             textoValorSintegra(q.real(QStringLiteral("VALOR_TOTAL_GERAL"))),
+                                             textoValor(q, QStringLiteral("VALOR_VENDA_BRUTA")),
+                                             textoValor(q, QStringLiteral("VALOR_TOTAL_GERAL")),
                                              tl("BRANCOS")}),
                     c, [&] {
                         return bloco({{QStringLiteral("    Cod_Sintegra_R60M: "), codigo},
@@ -308,22 +299,22 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                                       {QStringLiteral("    Nº Contador Z.....: "), tl("NRO_CONTADOR_Z")},
                                       {QStringLiteral("    Contador Reinicio.: "), tl("CONTADOR_REINICIO")},
                                       {QStringLiteral("    Venda Bruta.......: "),
-                                       simples(q, QStringLiteral("VALOR_VENDA_BRUTA"))},
+                                       textoNumero(q, QStringLiteral("VALOR_VENDA_BRUTA"))},
                                       {QStringLiteral("    Total Geral.......: "),
-                                       simples(q, QStringLiteral("TOTAL_FINAL_DIA"))},
+                                       textoNumero(q, QStringLiteral("TOTAL_FINAL_DIA"))},
                                       {QStringLiteral("    Brancos...........: "), tl("BRANCOS")}});
                     });
 
         const auto linha60A = [&](const QString& situacao, const QString& colunaTotal, const QString& colunaBrancos,
                                   const QString& aliquotaMostrada) {
-            gravarLinha(contexto_.formatador.Registro60A({dataTxt, serie, situacao, textoValorSintegra(q.real(colunaTotal)),
+            gravarLinha(contexto_.formatador.Registro60A({dataTxt, serie, situacao, textoValor(q, colunaTotal),
                                                  t(colunaBrancos)}),
                         c, [&] {
                             return bloco({{QStringLiteral("    Cod_Sintegra_R60: "), codigo},
                                           {QStringLiteral("    Emissao.........: "), dataTxt},
                                           {QStringLiteral("    Nº PDV..........: "), serie},
                                           {QStringLiteral("    Aliquota........: "), aliquotaMostrada},
-                                          {QStringLiteral("    Total Parcial...: "), simples(q, colunaTotal)},
+                                          {QStringLiteral("    Total Parcial...: "), textoNumero(q, colunaTotal)},
                                           {QStringLiteral("    Brancos.........: "), t(colunaBrancos)}});
                         });
         };
@@ -339,7 +330,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
             const double a = q.real(aliquota);
             if (a > 0 && q.real(total) > 0)
                 linha60A(QString::number(qRound(a * 100)).rightJustified(4, u'0'), total,
-                         QStringLiteral("BRANCOS_60A0%1").arg(n), simples(q, aliquota));
+                         QStringLiteral("BRANCOS_60A0%1").arg(n), textoNumero(q, aliquota));
         }
 
         for (int sub = 0; sub < 2; ++sub) {
@@ -433,7 +424,7 @@ bool RegistrosSintegra::sRegistro60R(QString& erro, int& aceitos, int& recusados
         if (cst == QStringLiteral("000") && aliquota < 0.01)
             situacao = QStringLiteral("I");
         const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
-        const QString quantidade = textoQuantidadeSintegra(q.real(QStringLiteral("QTDE")));
+        const QString quantidade = textoQuantidade(q, QStringLiteral("QTDE"));
         const QString valor = textoValorSintegra(total);
         const QString base = textoValorSintegra(somaBase == 0 ? total : somaBase);
         gravarLinha(contexto_.formatador.Registro60R({mesAno, produto, quantidade, valor, base, situacao, brancos(19)}), c, [&] {
@@ -493,7 +484,7 @@ bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados)
                                             m(valor), m(base), m(icms), m(isenta), m(outras),
                                             textoValorSintegra(aliquota), brancos(1)}),
                     c, [&] {
-                        const auto s = [](core::Moeda v) { return simples(v.toDouble()); };
+                        const auto s = [](core::Moeda v) { return core::FloatToStr(v.toDouble()); };
                         return kCr + cabecalho(QStringLiteral("-REGISTRO 61 - Saida")) +
                                bloco({{QStringLiteral("    Emissao....: "), data},
                                       {QStringLiteral("    Modelo.....: "), modelo},
@@ -506,7 +497,7 @@ bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados)
                                       {QStringLiteral("    Valor ICMS.: "), s(icms)},
                                       {QStringLiteral("    Isenta.....: "), s(isenta)},
                                       {QStringLiteral("    Outras.....: "), s(outras)},
-                                      {QStringLiteral("    Aliquota...: "), simples(aliquota * 100)}}) +
+                                      {QStringLiteral("    Aliquota...: "), core::FloatToStr(aliquota * 100)}}) +
                                kCr + linhaTracos();
                     });
         if (temLinha && contexto_.interrompido())
@@ -527,8 +518,8 @@ bool RegistrosSintegra::sRegistro61R(QString& erro, int& aceitos, int& recusados
         const double aliquota = q.real(QStringLiteral("ALIQUOTA_ICMS"));
         const QString mesAno = q.texto(QStringLiteral("DATA_EMISSAO"));
         const QString produto = q.texto(QStringLiteral("CD_PRODUTO"));
-        const QString quantidade = textoQuantidadeSintegra(q.real(QStringLiteral("QUANTIDADE")));
-        const QString valor = textoValorSintegra(q.real(QStringLiteral("TOTAL")));
+        const QString quantidade = textoQuantidade(q, QStringLiteral("QUANTIDADE"));
+        const QString valor = textoValor(q, QStringLiteral("TOTAL"));
         gravarLinha(contexto_.formatador.Registro61R({mesAno, produto, quantidade, valor, QStringLiteral("0,00"),
                                              situacaoTributariaSintegra(q.texto(QStringLiteral("S_TRIB")), aliquota),
                                              brancos(19)}),
@@ -580,8 +571,8 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
         vincularPeriodo(q, contexto_);
         while (q.proxima()) {
             const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
-            const auto v = [&q](const char* col) { return textoValorSintegra(q.real(QString::fromLatin1(col))); };
-            const auto s = [&q](const char* col) { return simples(q, QString::fromLatin1(col)); };
+            const auto v = [&q](const char* col) { return textoValor(q, QString::fromLatin1(col)); };
+            const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
             const Parte p = lerParte(fornecedor, t("CODFORNECEDOR"));
             const QString data = dataTexto(q.data(QStringLiteral("DATA_LANCAMENTO")));
             gravarLinha(contexto_.formatador.Registro70({p.cnpj, RetirarMascara(p.ie), data, p.uf, t("MODELO"), t("SERIE"), {},
@@ -607,14 +598,14 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
     vincularPeriodo(q, contexto_);
     while (q.proxima()) {
         const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
-        const auto s = [&q](const char* col) { return simples(q, QString::fromLatin1(col)); };
+        const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
         const QString frete = t("TIPO") == QStringLiteral("PAGO") ? QStringLiteral("1") : QStringLiteral("2");
         const QString data = dataTexto(q.data(QStringLiteral("DATA")));
         gravarLinha(contexto_.formatador.Registro70({e.cnpj, e.ie, data, e.uf, t("MODELO"), t("SERIE"), {},
                                             numeroNotaRegistro(t("NUMERO")), t("CFOP"),
-                                            textoValorSintegra(q.real(QStringLiteral("FRETE_TOTAL"))),
-                                            textoValorSintegra(q.real(QStringLiteral("FRETE_BASE"))),
-                                            textoValorSintegra(q.real(QStringLiteral("FRETE_ICMS"))), {}, {}, frete,
+                                            textoValor(q, QStringLiteral("FRETE_TOTAL")),
+                                            textoValor(q, QStringLiteral("FRETE_BASE")),
+                                            textoValor(q, QStringLiteral("FRETE_ICMS")), {}, {}, frete,
                                             QStringLiteral("N")}),
                     c, [&] {
                         return bloco({{r("Cod_Nf_Entrada"), t("CODIGO")}, {r("CNPJ"), e.cnpj}, {r("IE"), e.ie},
@@ -656,7 +647,7 @@ bool RegistrosSintegra::sRegistro71(QString& erro, int& aceitos, int& recusados)
                                                 t(QStringLiteral("SERIE")), {},
                                                 numeroNotaRegistro(t(QStringLiteral("NUMERO"))), p.uf, p.cnpj, p.ie,
                                                 dataNota, modeloNota, serieNota, nota,
-                                                textoValorSintegra(q.real(valor)), {}}),
+                                                textoValor(q, valor), {}}),
                         c, [&] {
                             return bloco({{r("CNPJ"), e.cnpj}, {r("IE"), e.ie}, {r("Emissao"), data}, {r("UF"), e.uf},
                                           {r("Modelo"), t(QStringLiteral("MODELO"))},
@@ -664,7 +655,7 @@ bool RegistrosSintegra::sRegistro71(QString& erro, int& aceitos, int& recusados)
                                           {r("Nº"), t(QStringLiteral("NUMERO"))}, {r("UF Dest."), p.uf},
                                           {r("CNPJ"), p.cnpj}, {r("IE"), p.ie}, {r("Data NF"), dataNota},
                                           {r("Modelo NF"), modeloNota}, {r("Serie NF"), serieNota},
-                                          {r("Nota Fiscal"), nota}, {r("Valor NF"), simples(q, valor)}});
+                                          {r("Nota Fiscal"), nota}, {r("Valor NF"), textoNumero(q, valor)}});
                         });
         }
         if (contexto_.interrompido())
@@ -698,14 +689,14 @@ bool RegistrosSintegra::sRegistro74(QString& erro, int& aceitos, int& recusados)
             data = dataTexto(contexto_.inicio.month() == 1 ? contexto_.inicio : q.data(QStringLiteral("DATA")));
         const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
         const QString uf = opcoes_.empresa.uf;
-        gravarLinha(contexto_.formatador.Registro74({data, produto, textoQuantidadeSintegra(q.real(QStringLiteral("ESTOQUE"))),
-                                            textoValorSintegra(q.real(QStringLiteral("TOTAL"))), QStringLiteral("1"),
+        gravarLinha(contexto_.formatador.Registro74({data, produto, textoQuantidade(q, QStringLiteral("ESTOQUE")),
+                                            textoValor(q, QStringLiteral("TOTAL")), QStringLiteral("1"),
                                             QStringLiteral("00000000000000"), brancos(14), uf, {}}),
                     c, [&] {
                         return bloco({{QStringLiteral("    Data.....: "), data},
                                       {QStringLiteral("    Código...: "), produto},
-                                      {QStringLiteral("    Estoque..: "), simples(q, QStringLiteral("ESTOQUE"))},
-                                      {QStringLiteral("    Valor....: "), simples(q, QStringLiteral("TOTAL"))},
+                                      {QStringLiteral("    Estoque..: "), textoNumero(q, QStringLiteral("ESTOQUE"))},
+                                      {QStringLiteral("    Valor....: "), textoNumero(q, QStringLiteral("TOTAL"))},
                                       {QStringLiteral("    Cód Posse: "), {}},
                                       {QStringLiteral("    CNPJ.....: "), {}},
                                       {QStringLiteral("    IE.......: "), {}},

@@ -1,6 +1,7 @@
 #include "sped/sintegra_registros.h"
 #include "sped_conferencia.h"
 
+#include "core/formatos.h"
 #include "support/banco_teste.h"
 #include "support/impressao_qt.h"
 
@@ -28,7 +29,11 @@ protected:
     QString erro;
     int aceitos = 0, recusados = 0;
 
+    core::FormatosProcesso formatos = core::formatosProcesso();
+
     void SetUp() override {
+        // the program's decimal separator, which the error blocks' numbers follow
+        core::formatosProcesso().DecimalSeparator = u',';
         conexao.abrir(banco.parametros());
         opcoes.empresa.cnpj = QStringLiteral("11.222.333/0001-81");
         opcoes.empresa.ie = QStringLiteral("110042490114");
@@ -36,6 +41,8 @@ protected:
         opcoes.empresa.ecf = opcoes.empresa.contribuinte_ipi = opcoes.empresa.substituto_tributario = QStringLiteral("S");
         periodo(QDate(2024, 2, 1), QDate(2024, 2, 29));
     }
+
+    void TearDown() override { core::formatosProcesso() = formatos; }
 
     void periodo(const QDate& inicio, const QDate& fim) {
         opcoes.dataInicial = inicio.toString(QStringLiteral("dd/MM/yyyy"));
