@@ -25,8 +25,6 @@ QString noPeriodo(const char* coluna) {
 QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QString brancos(int n) { return QString(n, u' '); }
 
-QString linhaTracos() { return QString(78, u'-'); }
-QString cabecalho(const QString& titulo) { return titulo.leftJustified(78, u'-'); }
 
 // "\r" before every piece of a block.
 QString bloco(std::initializer_list<std::pair<QString, QString>> pecas) {
@@ -485,20 +483,20 @@ bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados)
                                             textoValorSintegra(aliquota), brancos(1)}),
                     c, [&] {
                         const auto s = [](core::Moeda v) { return core::FloatToStr(v.toDouble()); };
-                        return kCr + cabecalho(QStringLiteral("-REGISTRO 61 - Saida")) +
-                               bloco({{QStringLiteral("    Emissao....: "), data},
-                                      {QStringLiteral("    Modelo.....: "), modelo},
-                                      {QStringLiteral("    Serie......: "), serie},
-                                      {QStringLiteral("    Sub-Serie..: "), subserie},
-                                      {QStringLiteral("    NF Inicial.: "), primeiro},
-                                      {QStringLiteral("    NF Final...: "), ultimo},
-                                      {QStringLiteral("    Valor_Total: "), s(valor)},
-                                      {QStringLiteral("    Base ICMS..: "), s(base)},
-                                      {QStringLiteral("    Valor ICMS.: "), s(icms)},
-                                      {QStringLiteral("    Isenta.....: "), s(isenta)},
-                                      {QStringLiteral("    Outras.....: "), s(outras)},
-                                      {QStringLiteral("    Aliquota...: "), core::FloatToStr(aliquota * 100)}}) +
-                               kCr + linhaTracos();
+                        return blocoErroRegistro(QStringLiteral("-REGISTRO 61 - Saida"),
+                                                 {
+                                                  QStringLiteral("    Emissao....: ") + data,
+                                                  QStringLiteral("    Modelo.....: ") + modelo,
+                                                  QStringLiteral("    Serie......: ") + serie,
+                                                  QStringLiteral("    Sub-Serie..: ") + subserie,
+                                                  QStringLiteral("    NF Inicial.: ") + primeiro,
+                                                  QStringLiteral("    NF Final...: ") + ultimo,
+                                                  QStringLiteral("    Valor_Total: ") + s(valor),
+                                                  QStringLiteral("    Base ICMS..: ") + s(base),
+                                                  QStringLiteral("    Valor ICMS.: ") + s(icms),
+                                                  QStringLiteral("    Isenta.....: ") + s(isenta),
+                                                  QStringLiteral("    Outras.....: ") + s(outras),
+                                                  QStringLiteral("    Aliquota...: ") + core::FloatToStr(aliquota * 100)});
                     });
         if (temLinha && contexto_.interrompido())
             break;
