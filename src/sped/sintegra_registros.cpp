@@ -67,7 +67,7 @@ struct RegistrosSintegra::Contagem {
 };
 
 RegistrosSintegra::RegistrosSintegra(ContextoRegistro& contexto, const OpcoesSintegra& opcoes)
-    : contexto_(contexto), opcoes_(opcoes) {}
+    : contexto_(contexto), transacao_(contexto.transacao), formatador_(contexto.formatador), opcoes_(opcoes) {}
 
 bool RegistrosSintegra::gravarLinha(const QString& resposta, Contagem& c, const std::function<QString()>& texto) {
     int foraDaConta = 0;
@@ -87,7 +87,7 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
     Contagem c{erro, aceitos, recusados};
     for (int passo = 1; passo <= 2; ++passo) {
         // the entry documents of the accounting side are taken whatever company they belong to
-        db::Consulta q(contexto_.transacao, QStringLiteral("select DATA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
+        db::Consulta q(transacao_, QStringLiteral("select DATA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
                                                 "SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, VALOR_CONTABIL, "
                                                 "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, "
                                                 "BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_DESPESAS "
@@ -108,7 +108,7 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
                     return QStringLiteral("    ") + QString::fromUtf8(nome).leftJustified(passo == 1 ? 13 : 14, u'.') +
                            QStringLiteral(": ");
                 };
-                gravarLinha(contexto_.formatador.Registro51({t("CNPJ_CLIENTE"), t("IE_CLIENTE"), data, t("UF_IE_CLIENTE"),
+                gravarLinha(formatador_.Registro51({t("CNPJ_CLIENTE"), t("IE_CLIENTE"), data, t("UF_IE_CLIENTE"),
                                                     t("SERIE"), numero, t("CFOP"), v("VALOR_CONTABIL"),
                                                     v("VALOR_IPI_CREDITADO"), v("VALOR_IPI_ISENTAS"),
                                                     v("VALOR_IPI_OUTRAS"), brancos(20), t("NOTA_CANCELADA")}),
@@ -135,7 +135,7 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
                     return QStringLiteral("  ") + QString::fromUtf8(nome).leftJustified(passo == 1 ? 11 : 12, u'.') +
                            QStringLiteral(": ");
                 };
-                gravarLinha(contexto_.formatador.Registro53({t("CNPJ_CLIENTE"), t("IE_CLIENTE"), data, t("UF_IE_CLIENTE"),
+                gravarLinha(formatador_.Registro53({t("CNPJ_CLIENTE"), t("IE_CLIENTE"), data, t("UF_IE_CLIENTE"),
                                                     t("MODELO_NF"), t("SERIE"), numero, t("CFOP"), emitente,
                                                     v("BASE_SUBSTITUICAO"), v("VALOR_SUBSTITUICAO"),
                                                     v("VALOR_DESPESAS"), t("NOTA_CANCELADA"), brancos(1), brancos(29)}),
@@ -181,7 +181,7 @@ bool RegistrosSintegra::sRegistro55(QString& erro, int& aceitos, int& recusados)
         return true;
     Contagem c{erro, aceitos, recusados};
     // a guide paid on the last day counts whatever its time of day
-    db::Consulta q(contexto_.transacao, QStringLiteral("select * from sintegra_gnre where %1 order by datahora_gnre, "
+    db::Consulta q(transacao_, QStringLiteral("select * from sintegra_gnre where %1 order by datahora_gnre, "
                                             "Cod_Sintegra_GNRE")
                                  .arg(noPeriodo("datahora_gnre")));
     vincularPeriodo(q, contexto_);
@@ -189,7 +189,7 @@ bool RegistrosSintegra::sRegistro55(QString& erro, int& aceitos, int& recusados)
         const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
         const QString data = dataTexto(q.data(QStringLiteral("DATAHORA_GNRE")));
         const QString vencimento = dataTexto(q.data(QStringLiteral("DATA_VENCIMENTO")));
-        gravarLinha(contexto_.formatador.Registro55({t("CNPJ_SUBST"), t("IE_SUBST"), data, t("UF_SUBST"), t("UF_FAVORECIDA"),
+        gravarLinha(formatador_.Registro55({t("CNPJ_SUBST"), t("IE_SUBST"), data, t("UF_SUBST"), t("UF_FAVORECIDA"),
                                             t("BANCO_GNRE"), t("AGENCIA_GNRE"), t("NRO_GNRE"),
                                             textoValor(q, QStringLiteral("VALOR_GNRE")), vencimento,
                                             t("MES_ANO_REFERENCIA"), t("NRO_CONVENIO")}),
@@ -227,7 +227,7 @@ const char* const kCupom =
 }  // namespace
 
 bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados) {
-    db::Consulta q(contexto_.transacao, QStringLiteral("select * from sintegra_reg60 where %1 order by data_emissao, "
+    db::Consulta q(transacao_, QStringLiteral("select * from sintegra_reg60 where %1 order by data_emissao, "
                                             "nro_serie_eqp, cod_sintegra_r60")
                                  .arg(noPeriodo("data_emissao")));
     vincularPeriodo(q, contexto_);
@@ -249,7 +249,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
     const auto lerGrupos = [this](bool porItem) {
         Grupos r;
         const QString extra = porItem ? QStringLiteral(", CUPOM_NUMERO, CUPOM_ITEM, CUPOM_MODELO") : QString();
-        db::Consulta g(contexto_.transacao, QStringLiteral(
+        db::Consulta g(transacao_, QStringLiteral(
             "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, "
             "cast(DATA as date) as DIA %1 from c000032 where %2 and ECF_SERIE is not null and %3 %4 "
             "group by CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, cast(DATA as date) %1 order by 7, 6, 3 %1")
@@ -280,7 +280,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
         const QString serie = tl("NRO_SERIE_EQP");
         const QString codigo = tl("COD_SINTEGRA_R60");
 
-        gravarLinha(contexto_.formatador.Registro60M({dataTxt, serie, tl("NRO_ORDEM_EQP"), tl("MODELO_DOC"),
+        gravarLinha(formatador_.Registro60M({dataTxt, serie, tl("NRO_ORDEM_EQP"), tl("MODELO_DOC"),
                                              tl("NRO_CONTADOR_INICIO"), tl("NRO_CONTADOR_FIM"), tl("NRO_CONTADOR_Z"),
                                              tl("CONTADOR_REINICIO"),
                                              textoValor(q, QStringLiteral("VALOR_VENDA_BRUTA")),
@@ -305,7 +305,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
 
         const auto linha60A = [&](const QString& situacao, const QString& colunaTotal, const QString& colunaBrancos,
                                   const QString& aliquotaMostrada) {
-            gravarLinha(contexto_.formatador.Registro60A({dataTxt, serie, situacao, textoValor(q, colunaTotal),
+            gravarLinha(formatador_.Registro60A({dataTxt, serie, situacao, textoValor(q, colunaTotal),
                                                  t(colunaBrancos)}),
                         c, [&] {
                             return bloco({{QStringLiteral("    Cod_Sintegra_R60: "), codigo},
@@ -357,7 +357,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                 const QString situacao = situacaoTributariaSintegra(d.cst, aliquota);
                 const QString& dataItem = dataTxt;
                 if (r60D) {
-                    gravarLinha(contexto_.formatador.Registro60D({dataItem, serieItem, produto, quantidade, valorTxt, valorTxt,
+                    gravarLinha(formatador_.Registro60D({dataItem, serieItem, produto, quantidade, valorTxt, valorTxt,
                                                          situacao, icms, brancos(19)}),
                                 apartados, [&] {
                                     return bloco({{QStringLiteral("Emissao..........: "), dataItem},
@@ -371,7 +371,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                                                   {QStringLiteral("Brancos..........: "), {}}});
                                 });
                 } else {
-                    gravarLinha(contexto_.formatador.Registro60I({dataItem, serieItem, d.modelo, d.cupom, d.item, produto,
+                    gravarLinha(formatador_.Registro60I({dataItem, serieItem, d.modelo, d.cupom, d.item, produto,
                                                          quantidade, valorTxt, valorTxt, situacao, icms, brancos(19)}),
                                 apartados, [&] {
                                     // the item has no code of its own: its day's summary names it
@@ -403,7 +403,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
 bool RegistrosSintegra::sRegistro60R(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
     // all days and printers of a month in one line per product, rate and situation
-    db::Consulta q(contexto_.transacao, QStringLiteral(
+    db::Consulta q(transacao_, QStringLiteral(
         "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, sum(BASE_CALCULO) as BASE, CODPRODUTO, ALIQUOTA, CST, "
         "extract(month from DATA) as MES, extract(year from DATA) as ANO from c000032 where %1 and %2 "
         "and ECF_SERIE is not null and ECF_SERIE <> '' and ECF_SERIE <> '000000' "
@@ -425,7 +425,7 @@ bool RegistrosSintegra::sRegistro60R(QString& erro, int& aceitos, int& recusados
         const QString quantidade = textoQuantidade(q, QStringLiteral("QTDE"));
         const QString valor = textoValorSintegra(total);
         const QString base = textoValorSintegra(somaBase == 0 ? total : somaBase);
-        gravarLinha(contexto_.formatador.Registro60R({mesAno, produto, quantidade, valor, base, situacao, brancos(19)}), c, [&] {
+        gravarLinha(formatador_.Registro60R({mesAno, produto, quantidade, valor, base, situacao, brancos(19)}), c, [&] {
             return kCr + QStringLiteral(" Cod_Sintegra_R60R: ") + QStringLiteral(" Emissao..........: ") + mesAno +
                    bloco({{QStringLiteral(" Cód Produto......: "), produto},
                           {QStringLiteral(" Quantidade.......: "), quantidade},
@@ -449,7 +449,7 @@ const char* const kModelos61 = "('14', '15', '16', '13', '02')";
 bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
     // one line per day and model: the rows of a day come together whatever their times
-    db::Consulta q(contexto_.transacao, QStringLiteral(
+    db::Consulta q(transacao_, QStringLiteral(
         "select cast(DATA as date) as DIA, MODELO_NF, SERIE, SUBSERIE, NOTAFISCAL, VALOR_CONTABIL, BASE_ICMS, "
         "VALOR_ICMS_CREDITADO, VALOR_ICMS_ISENTAS, BASE_SUBSTITUICAO, ALIQUOTA_ICMS from SINTEGRA_SAIDA "
         "where TIPO = 'S' and %1 and MODELO_NF in %2 order by 1, MODELO_NF, NOTAFISCAL, SERIE, SUBSERIE")
@@ -478,14 +478,13 @@ bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados)
         ultimo = numeroNotaRegistro(ultimo);
         const QString data = dataTexto(dia);
         const auto m = [](core::Moeda v) { return v.texto(2, u','); };
-        gravarLinha(contexto_.formatador.Registro61({brancos(14), brancos(14), data, modelo, serie, subserie, primeiro, ultimo,
+        gravarLinha(formatador_.Registro61({brancos(14), brancos(14), data, modelo, serie, subserie, primeiro, ultimo,
                                             m(valor), m(base), m(icms), m(isenta), m(outras),
                                             textoValorSintegra(aliquota), brancos(1)}),
                     c, [&] {
                         const auto s = [](core::Moeda v) { return core::FloatToStr(v.toDouble()); };
                         return blocoErroRegistro(QStringLiteral("-REGISTRO 61 - Saida"),
-                                                 {
-                                                  QStringLiteral("    Emissao....: ") + data,
+                                                 {QStringLiteral("    Emissao....: ") + data,
                                                   QStringLiteral("    Modelo.....: ") + modelo,
                                                   QStringLiteral("    Serie......: ") + serie,
                                                   QStringLiteral("    Sub-Serie..: ") + subserie,
@@ -496,7 +495,8 @@ bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados)
                                                   QStringLiteral("    Valor ICMS.: ") + s(icms),
                                                   QStringLiteral("    Isenta.....: ") + s(isenta),
                                                   QStringLiteral("    Outras.....: ") + s(outras),
-                                                  QStringLiteral("    Aliquota...: ") + core::FloatToStr(aliquota * 100)});
+                                                  QStringLiteral("    Aliquota...: ") +
+                                                      core::FloatToStr(aliquota * 100)});
                     });
         if (temLinha && contexto_.interrompido())
             break;
@@ -506,7 +506,7 @@ bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados)
 
 bool RegistrosSintegra::sRegistro61R(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
-    db::Consulta q(contexto_.transacao, QStringLiteral(
+    db::Consulta q(transacao_, QStringLiteral(
         "select sum(QUANTIDADE) as QUANTIDADE, sum(TOTAL) as TOTAL, CD_PRODUTO, ALIQUOTA_ICMS, S_TRIB, MODELO_NF, "
         "DATA_EMISSAO from SINTEGRA_SAIDA_ITEM where MODELO_NF in %1 and QUANTIDADE > 0 "
         "group by CD_PRODUTO, ALIQUOTA_ICMS, S_TRIB, MODELO_NF, DATA_EMISSAO "
@@ -518,7 +518,7 @@ bool RegistrosSintegra::sRegistro61R(QString& erro, int& aceitos, int& recusados
         const QString produto = q.texto(QStringLiteral("CD_PRODUTO"));
         const QString quantidade = textoQuantidade(q, QStringLiteral("QUANTIDADE"));
         const QString valor = textoValor(q, QStringLiteral("TOTAL"));
-        gravarLinha(contexto_.formatador.Registro61R({mesAno, produto, quantidade, valor, QStringLiteral("0,00"),
+        gravarLinha(formatador_.Registro61R({mesAno, produto, quantidade, valor, QStringLiteral("0,00"),
                                              situacaoTributariaSintegra(q.texto(QStringLiteral("S_TRIB")), aliquota),
                                              brancos(19)}),
                     c, [&] {
@@ -562,8 +562,8 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
     const QString modelos = QStringLiteral("('07', '08', '09', '10', '11', '26', '27')");
     const auto r = [](const char* nome) { return QStringLiteral("    ") + QString::fromUtf8(nome) + QStringLiteral(": "); };
     {
-        db::Consulta fornecedor(contexto_.transacao, QStringLiteral("select CNPJ as DOC, IE, UF from c000009 where CODIGO = :C"));
-        db::Consulta q(contexto_.transacao, QStringLiteral("select * from c000087 where %1 and MODELO in %2 "
+        db::Consulta fornecedor(transacao_, QStringLiteral("select CNPJ as DOC, IE, UF from c000009 where CODIGO = :C"));
+        db::Consulta q(transacao_, QStringLiteral("select * from c000087 where %1 and MODELO in %2 "
                                                 "order by DATA_LANCAMENTO, NUMERO, CODIGO")
                                      .arg(noPeriodo("DATA_LANCAMENTO"), modelos));
         vincularPeriodo(q, contexto_);
@@ -573,7 +573,7 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
             const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
             const Parte p = lerParte(fornecedor, t("CODFORNECEDOR"));
             const QString data = dataTexto(q.data(QStringLiteral("DATA_LANCAMENTO")));
-            gravarLinha(contexto_.formatador.Registro70({p.cnpj, RetirarMascara(p.ie), data, p.uf, t("MODELO"), t("SERIE"), {},
+            gravarLinha(formatador_.Registro70({p.cnpj, RetirarMascara(p.ie), data, p.uf, t("MODELO"), t("SERIE"), {},
                                                 numeroNotaRegistro(t("NUMERO")), t("CFOP"), v("TOTAL_NOTA"),
                                                 v("BASE_ICMS"), v("VALOR_ICMS"), v("ICMS_ISENTO"), v("ICMS_OUTRAS"),
                                                 t("TRANSP_FRETE").left(1), QStringLiteral("N")}),
@@ -591,7 +591,7 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
         }
     }
     const EmpresaSintegra& e = opcoes_.empresa;
-    db::Consulta q(contexto_.transacao, QStringLiteral("select * from c000068 where %1 and MODELO in %2 order by DATA, NUMERO, CODIGO")
+    db::Consulta q(transacao_, QStringLiteral("select * from c000068 where %1 and MODELO in %2 order by DATA, NUMERO, CODIGO")
                                  .arg(noPeriodo("DATA"), modelos));
     vincularPeriodo(q, contexto_);
     while (q.proxima()) {
@@ -599,7 +599,7 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
         const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
         const QString frete = t("TIPO") == QStringLiteral("PAGO") ? QStringLiteral("1") : QStringLiteral("2");
         const QString data = dataTexto(q.data(QStringLiteral("DATA")));
-        gravarLinha(contexto_.formatador.Registro70({e.cnpj, e.ie, data, e.uf, t("MODELO"), t("SERIE"), {},
+        gravarLinha(formatador_.Registro70({e.cnpj, e.ie, data, e.uf, t("MODELO"), t("SERIE"), {},
                                             numeroNotaRegistro(t("NUMERO")), t("CFOP"),
                                             textoValor(q, QStringLiteral("FRETE_TOTAL")),
                                             textoValor(q, QStringLiteral("FRETE_BASE")),
@@ -624,8 +624,8 @@ bool RegistrosSintegra::sRegistro71(QString& erro, int& aceitos, int& recusados)
     Contagem c{erro, aceitos, recusados};
     const EmpresaSintegra& e = opcoes_.empresa;
     const auto r = [](const char* nome) { return QStringLiteral("    ") + QString::fromUtf8(nome) + QStringLiteral(": "); };
-    db::Consulta cliente(contexto_.transacao, QStringLiteral("select CPF as DOC, RG as IE, UF from c000007 where CODIGO = :C"));
-    db::Consulta q(contexto_.transacao, QStringLiteral("select * from c000068 where %1 and MODELO in ('08', '09', '10', '11') "
+    db::Consulta cliente(transacao_, QStringLiteral("select CPF as DOC, RG as IE, UF from c000007 where CODIGO = :C"));
+    db::Consulta q(transacao_, QStringLiteral("select * from c000068 where %1 and MODELO in ('08', '09', '10', '11') "
                                             "order by DATA, NUMERO, CODIGO")
                                  .arg(noPeriodo("DATA")));
     vincularPeriodo(q, contexto_);
@@ -641,7 +641,7 @@ bool RegistrosSintegra::sRegistro71(QString& erro, int& aceitos, int& recusados)
             const QString serieNota = t(QStringLiteral("SERIE_NF") + sufixo);
             const QString nota = t(QStringLiteral("CARGA_NF") + sufixo);
             const QString valor = QStringLiteral("VALOR_CONHECIMENTO") + sufixo;
-            gravarLinha(contexto_.formatador.Registro71({e.cnpj, e.ie, data, e.uf, t(QStringLiteral("MODELO")),
+            gravarLinha(formatador_.Registro71({e.cnpj, e.ie, data, e.uf, t(QStringLiteral("MODELO")),
                                                 t(QStringLiteral("SERIE")), {},
                                                 numeroNotaRegistro(t(QStringLiteral("NUMERO"))), p.uf, p.cnpj, p.ie,
                                                 dataNota, modeloNota, serieNota, nota,
@@ -678,7 +678,7 @@ QDate diaInventario(const QDate& inicio, const QDate& fim) { return inicio.month
 
 bool RegistrosSintegra::sRegistro74(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
-    db::Consulta q(contexto_.transacao, QStringLiteral("select * from inventario where %1 order by PRODUTO, CODPRODUTO")
+    db::Consulta q(transacao_, QStringLiteral("select * from inventario where %1 order by PRODUTO, CODPRODUTO")
                                  .arg(condicaoInventario(contexto_.inicio)));
     q.param(QStringLiteral("DIA_INVENTARIO"), diaInventario(contexto_.inicio, contexto_.fim));
     QString data;
@@ -687,7 +687,7 @@ bool RegistrosSintegra::sRegistro74(QString& erro, int& aceitos, int& recusados)
             data = dataTexto(contexto_.inicio.month() == 1 ? contexto_.inicio : q.data(QStringLiteral("DATA")));
         const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
         const QString uf = opcoes_.empresa.uf;
-        gravarLinha(contexto_.formatador.Registro74({data, produto, textoQuantidade(q, QStringLiteral("ESTOQUE")),
+        gravarLinha(formatador_.Registro74({data, produto, textoQuantidade(q, QStringLiteral("ESTOQUE")),
                                             textoValor(q, QStringLiteral("TOTAL")), QStringLiteral("1"),
                                             QStringLiteral("00000000000000"), brancos(14), uf, {}}),
                     c, [&] {
@@ -731,7 +731,7 @@ bool RegistrosSintegra::sRegistro75(QString& erro, int& aceitos, int& recusados)
         sql += QStringLiteral("left join (select CODPRODUTO, max(PRODUTO) as PRODUTO from inventario where ") +
                condicaoInventario(contexto_.inicio) + QStringLiteral(" group by CODPRODUTO) v on v.CODPRODUTO = u.CODIGO ");
     sql += QStringLiteral("order by u.CODIGO");
-    db::Consulta q(contexto_.transacao, sql);
+    db::Consulta q(transacao_, sql);
     vincularPeriodo(q, contexto_);
     if (inventario)
         q.param(QStringLiteral("DIA_INVENTARIO"), diaInventario(contexto_.inicio, contexto_.fim));
@@ -754,7 +754,7 @@ bool RegistrosSintegra::sRegistro75(QString& erro, int& aceitos, int& recusados)
         if (unidade.trimmed().isEmpty())
             unidade = QStringLiteral("PC");
         const QString ipiTxt = textoValorSintegra(ipi), icmsTxt = textoValorSintegra(icms);
-        gravarLinha(contexto_.formatador.Registro75({dataInicial, dataFinal, codigo, ncm, descricao, unidade, ipiTxt, icmsTxt,
+        gravarLinha(formatador_.Registro75({dataInicial, dataFinal, codigo, ncm, descricao, unidade, ipiTxt, icmsTxt,
                                             QStringLiteral("0,00"), QStringLiteral("0,00")}),
                     c, [&] {
                         return bloco({{QStringLiteral("Data Inicial.....: "), dataInicial},

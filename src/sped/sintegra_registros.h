@@ -51,6 +51,8 @@ private:
     bool registro51ou53(int registro, QString& erro, int& aceitos, int& recusados);
 
     ContextoRegistro& contexto_;
+    db::Transacao& transacao_;        // the context's
+    FormatadorSintegra& formatador_;  // the context's
     const OpcoesSintegra& opcoes_;
     int contador60D_ = 0, contador60I_ = 0;
 };
