@@ -1,5 +1,7 @@
 #include "sped/geracao_sintegra.h"
 #include "sped/sintegra_entrada.h"
+#include "sped/sintegra_registro50.h"
+#include "sped/sintegra_registro54.h"
 #include "sped/sintegra_registros.h"
 #include "sped/sintegra_saida.h"
 
@@ -165,6 +167,8 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
                     QStringLiteral("Atenção Sr. Operador Estão Faltado Redução Z! Continua com o Processamento?"), false))
         return FimGeracao::Encerrada;
     const QDate inicio = primeira.data, ultimoDia = ultima.data;
+    inicio_ = inicio;
+    fim_ = ultimoDia;
     // What the build reports (rows left out, shares of zero) is logged again
     // once the generation has emptied the screen's log.
     avisosMontagem_.clear();
@@ -172,6 +176,10 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
         log_(texto, cor);
         avisosMontagem_.push_back({texto, cor});
     };
+    // The file is written from the build's own transaction, before its
+    // commit: the registers read the tables just built while the build's lock
+    // keeps another workstation from rebuilding them.
+    bool gerado = false;
     const FimMontagem montagem = montarTabelasSintegra(
         conexao_,
         {[&](db::Transacao& t) {
@@ -180,11 +188,14 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
          [&](db::Transacao& t) {
              return montarTabelasEntrada(t, opcoes_.empresa, inicio, ultimoDia, d, logMontagem,
                                          aberturas.fornecedor) == FimTabelasEntrada::Montadas;
+         },
+         [&](db::Transacao& t) {
+             gerarArquivo(t);
+             return gerado = true;
          }},
         logMontagem);
-    if (montagem != FimMontagem::Montada)
+    if (montagem != FimMontagem::Montada && !gerado)
         return FimGeracao::Corrigir;
-    gerarArquivo();
     if (interrompido_)
         return FimGeracao::Interrompida;
     return gravado_ ? FimGeracao::Concluida : FimGeracao::SemArquivo;
@@ -288,7 +299,7 @@ int GeracaoSintegra::reducoesZFaltando(const QDate& inicio, const QDate& fim) {
 // Run steps 16 to 20. The lines go to a temporary file beside the target,
 // which takes the target's place only once register 90 closed it: an
 // interrupted or failed run leaves the previous file as it was.
-void GeracaoSintegra::gerarArquivo() {
+void GeracaoSintegra::gerarArquivo(db::Transacao& transacao) {
     aceitos_ = recusados_ = 0;
     interrompido_ = false;
     gravado_ = descartado_ = false;
@@ -330,61 +341,51 @@ void GeracaoSintegra::gerarArquivo() {
     }
     if (Sintegra_Process())
         return;
-
-    RegistrosSintegra registros(
-        conexao_, *formatador_, [this](const QString& linha) { return Trata_SIntegra_Str(linha); }, interrompido_);
-    const QDate inicio = core::lerDataDigitada(opcoes_.dataInicial).data;
-    const QDate ultimoDia = core::lerDataDigitada(opcoes_.dataFinal).data;
-    registros.iniciar(opcoes_, inicio, ultimoDia);
+    ContextoRegistro contexto{transacao, inicio_, fim_, *formatador_,
+                              [this](const QString& resposta) { return Trata_SIntegra_Str(resposta); },
+                              [this] { return interrompido_; }};
+    RegistrosSintegra registros(contexto, opcoes_);
     using Metodo = bool (RegistrosSintegra::*)(QString&, int&, int&);
-    // Register steps 3 to 15: counted into the run's totals and logged; true when the run must stop.
-    const auto passo = [&](bool condicao, const char* tipo, Metodo metodo, const char* titulo = " Log de Erros: ",
-                           const std::function<void()>& depois = {}) {
-        if (condicao) {
-            QString erroPasso;
-            int aceitos = 0, recusados = 0;
-            const bool ok = (registros.*metodo)(erroPasso, aceitos, recusados);
-            aceitos_ += aceitos;
-            recusados_ += recusados;
-            const QString nome = QStringLiteral(" Registro(s) tipo ") + QLatin1String(tipo);
-            if (aceitos > 0)
-                log_(QString::number(aceitos) + nome + QStringLiteral(" gerado(s) com sucesso."), CorLog::Verde);
-            if (!ok)
-                log_(QString::number(recusados) + nome + QStringLiteral(" não gerado(s) por Erro") + QLatin1Char('\r') +
-                         QLatin1String(titulo) + erroPasso,
-                     CorLog::Vermelho);
-            else if (depois)
-                depois();
-        }
-        return Sintegra_Process();
+    const auto registro = [&registros](Metodo metodo) {
+        return [&registros, metodo](ContextoRegistro&, QString& erro, int& aceitos, int& recusados) {
+            return (registros.*metodo)(erro, aceitos, recusados);
+        };
     };
+    const QString rlog = QStringLiteral(" RLog de Erros: ");
     const EmpresaSintegra& empresa = opcoes_.empresa;
     const QString sim = QStringLiteral("S");
     const bool substituto = empresa.substituto_tributario == sim;
-    if (passo(empresa.contribuinte_ipi == sim, "51", &RegistrosSintegra::sRegistro51) ||
-        passo(substituto, "53", &RegistrosSintegra::sRegistro53))
+    const bool ecf = empresa.ecf == sim;
+    // Steps in the file's order; true when the run must stop.
+    const auto passo = [&](bool condicao, const char* tipo, const RegistroSintegra& r,
+                           const QString& cabecalho = QStringLiteral(" Log de Erros: ")) {
+        if (condicao)
+            passoRegistro(contexto, QLatin1String(tipo), r, cabecalho);
+        return Sintegra_Process();
+    };
+    if (passo(opcoes_.registro50, "50", sRegistro50) ||
+        passo(empresa.contribuinte_ipi == sim, "51", registro(&RegistrosSintegra::sRegistro51)) ||
+        passo(substituto, "53", registro(&RegistrosSintegra::sRegistro53)) ||
+        passo(opcoes_.registro54, "54", sRegistro54) ||
+        passo(substituto, "55", registro(&RegistrosSintegra::sRegistro55)))
         return;
-    // register 54, when its box is ticked, asks for the product table as register 53 does
-    if (opcoes_.registro54)
-        registros.marcarRegistro75();
-    const auto linhas60DI = [&] {
+    if ((opcoes_.registro60M || opcoes_.registro60A) && ecf &&
+        passoRegistro(contexto, QStringLiteral("60"), registro(&RegistrosSintegra::sRegistro60), rlog)) {
         if (opcoes_.registro60D)
             log_(QString::number(registros.contador60D()) + QStringLiteral(" Registro(s) tipo 60D gerado(s) com sucesso."),
                  CorLog::Verde);
         if (opcoes_.registro60I)
             log_(QString::number(registros.contador60I()) + QStringLiteral(" Registro(s) tipo 60I gerado(s) com sucesso."),
                  CorLog::Verde);
-    };
-    if (passo(substituto, "55", &RegistrosSintegra::sRegistro55) ||
-        passo((opcoes_.registro60M || opcoes_.registro60A) && empresa.ecf == sim, "60", &RegistrosSintegra::sRegistro60,
-              " RLog de Erros: ", linhas60DI) ||
-        passo(opcoes_.registro60R && empresa.ecf == sim, "60R", &RegistrosSintegra::sRegistro60R, " RLog de Erros: ") ||
-        passo(true, "61", &RegistrosSintegra::sRegistro61) ||
-        passo(true, "61R", &RegistrosSintegra::sRegistro61R, " RLog de Erros: ") ||
-        passo(opcoes_.registro70, "70", &RegistrosSintegra::sRegistro70) ||
-        passo(true, "71", &RegistrosSintegra::sRegistro71) ||
-        passo(opcoes_.registro74 && periodoComInventario(inicio, ultimoDia), "74", &RegistrosSintegra::sRegistro74) ||
-        passo(opcoes_.registro75 && registros.registro75(), "75", &RegistrosSintegra::sRegistro75))
+    }
+    if (Sintegra_Process() ||
+        passo(opcoes_.registro60R && ecf, "60R", registro(&RegistrosSintegra::sRegistro60R), rlog) ||
+        passo(true, "61", registro(&RegistrosSintegra::sRegistro61)) ||
+        passo(true, "61R", registro(&RegistrosSintegra::sRegistro61R), rlog) ||
+        passo(opcoes_.registro70, "70", registro(&RegistrosSintegra::sRegistro70)) ||
+        passo(true, "71", registro(&RegistrosSintegra::sRegistro71)) ||
+        passo(opcoes_.registro74 && periodoComInventario(inicio_, fim_), "74", registro(&RegistrosSintegra::sRegistro74)) ||
+        passo(opcoes_.registro75 && contexto.registro75, "75", registro(&RegistrosSintegra::sRegistro75)))
         return;
 
     bool fechado = false;
@@ -454,6 +455,24 @@ bool GeracaoSintegra::sRegistro11(QString& erro) {
                        QStringLiteral("    Telefone: ") + e.telefone}
                .join(QLatin1Char('\r'));
     return false;
+}
+
+bool GeracaoSintegra::passoRegistro(ContextoRegistro& contexto, const QString& tipo, const RegistroSintegra& registro,
+                                    const QString& cabecalhoErro) {
+    QString erro;
+    int aceitos = 0, recusados = 0;
+    const bool ok = registro(contexto, erro, aceitos, recusados);
+    aceitos_ += aceitos;
+    recusados_ += recusados;
+    if (aceitos > 0)
+        log_(QString::number(aceitos) + QStringLiteral(" Registro(s) tipo ") + tipo +
+                 QStringLiteral(" gerado(s) com sucesso."),
+             CorLog::Verde);
+    if (!ok)
+        log_(QString::number(recusados) + QStringLiteral(" Registro(s) tipo ") + tipo +
+                 QStringLiteral(" não gerado(s) por Erro\r") + cabecalhoErro + erro,
+             CorLog::Vermelho);
+    return ok;
 }
 
 bool GeracaoSintegra::sRegistro90() { return Trata_SIntegra_Str(formatador_->Registro90(0)); }

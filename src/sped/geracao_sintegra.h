@@ -5,6 +5,7 @@
 
 #include "db/conexao.h"
 #include "sped/formatador_sintegra.h"
+#include "sped/registro_sintegra.h"
 
 #include <QDate>
 #include <QSaveFile>
@@ -103,11 +104,16 @@ public:
 private:
     bool repararPeriodo(const QDate& inicio, const QDate& fim, const QString& usuario, FimGeracao& fim_);
     int reducoesZFaltando(const QDate& inicio, const QDate& fim);
-    void gerarArquivo();
+    void gerarArquivo(db::Transacao& transacao);
 
     bool sRegistro10(QString& erro);
     bool sRegistro11(QString& erro);
     bool sRegistro90();
+    // Register steps 3 to 15: the counts and error text lent to the register,
+    // added to the run's totals and logged under the register's type; true
+    // when none of its lines was refused.
+    bool passoRegistro(ContextoRegistro& contexto, const QString& tipo, const RegistroSintegra& registro,
+                       const QString& cabecalhoErro = QStringLiteral(" Log de Erros: "));
     bool Trata_SIntegra_Str(const QString& linha);
     bool Sintegra_Process();
     void descartarArquivo();
@@ -117,6 +123,7 @@ private:
     std::unique_ptr<FormatadorSintegra> formatador_;
     OpcoesSintegra opcoes_;
     QString caminho_;  // fixed when the run starts
+    QDate inicio_, fim_;
     std::unique_ptr<QSaveFile> arquivo_;
     bool interrompido_ = false;
     bool gerando_ = false;

@@ -22,25 +22,9 @@ QString noPeriodo(const char* coluna) {
     return c + QLatin1Char(' ') + kPeriodo.arg(c);
 }
 
-void periodo(db::Consulta& q, const QDate& inicio, const QDate& fim) {
-    q.param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)));
-    q.param(QStringLiteral("DEPOIS"), QDateTime(fim.addDays(1), QTime(0, 0)));
-}
-
 QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QString brancos(int n) { return QString(n, u' '); }
 
-// A number as the error blocks show it: its shortest form, "," before the decimals.
-QString simples(double v) { return core::FloatToStr(v).replace(u'.', u','); }
-
-// A column as the error blocks show it: a number in its plain form, an empty
-// column empty.
-QString simples(const db::Consulta& q, const QString& coluna) {
-    return q.ehNulo(coluna) ? QString() : simples(q.real(coluna));
-}
-
-QString linhaTracos() { return QString(78, u'-'); }
-QString cabecalho(const QString& titulo) { return titulo.leftJustified(78, u'-'); }
 
 // "\r" before every piece of a block.
 QString bloco(std::initializer_list<std::pair<QString, QString>> pecas) {
@@ -62,8 +46,6 @@ bool ehCst(const QString& cst, std::initializer_list<const char*> lista) {
 QString textoValorSintegra(double valor) { return core::Moeda::deDouble(valor).texto(2, u','); }
 QString textoQuantidadeSintegra(double valor) { return core::Moeda::deDouble(valor).texto(3, u','); }
 
-QString numeroCortadoSintegra(const QString& numero) { return numero.right(7).trimmed(); }
-
 QString situacaoTributariaSintegra(const QString& cst, double aliquota) {
     const QString c = cst.trimmed();
     if (ehCst(c, {"010", "020", "060", "070", "110", "210"}))
@@ -84,28 +66,14 @@ struct RegistrosSintegra::Contagem {
     bool contarAceitos = true;  // 60D and 60I lines are counted apart
 };
 
-RegistrosSintegra::RegistrosSintegra(db::Conexao& conexao, FormatadorSintegra& formatador,
-                                     std::function<bool(const QString&)> gravar, const bool& interrompido)
-    : conexao_(conexao), formatador_(formatador), gravar_(std::move(gravar)), interrompido_(interrompido) {}
-
-void RegistrosSintegra::iniciar(const OpcoesSintegra& opcoes, const QDate& inicio, const QDate& fim) {
-    opcoes_ = opcoes;
-    inicio_ = inicio;
-    fim_ = fim;
-    registro75_ = false;
-    contador60D_ = contador60I_ = 0;
-}
+RegistrosSintegra::RegistrosSintegra(ContextoRegistro& contexto, const OpcoesSintegra& opcoes)
+    : contexto_(contexto), transacao_(contexto.transacao), formatador_(contexto.formatador), opcoes_(opcoes) {}
 
 bool RegistrosSintegra::gravarLinha(const QString& resposta, Contagem& c, const std::function<QString()>& texto) {
-    if (gravar_(resposta)) {
-        if (c.contarAceitos)
-            ++c.aceitos;
-        return true;
-    }
-    ++c.recusados;
-    c.ok = false;
-    c.erro += texto();
-    return false;
+    int foraDaConta = 0;
+    const int recusadosAntes = c.recusados;
+    entregarLinha(contexto_, resposta, texto, c.erro, c.contarAceitos ? c.aceitos : foraDaConta, c.recusados, c.ok);
+    return c.recusados == recusadosAntes;
 }
 
 // ---------------------------------------------------------------- 51 and 53
@@ -113,13 +81,13 @@ bool RegistrosSintegra::gravarLinha(const QString& resposta, Contagem& c, const 
 bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos, int& recusados) {
     const bool r51 = registro == 51;
     if (!r51)
-        registro75_ = true;  // set even for a company that is no tax substitute
+        contexto_.registro75 = true;  // set even for a company that is no tax substitute
     if ((r51 ? opcoes_.empresa.contribuinte_ipi : opcoes_.empresa.substituto_tributario) != kS)
         return true;
     Contagem c{erro, aceitos, recusados};
     for (int passo = 1; passo <= 2; ++passo) {
         // the entry documents of the accounting side are taken whatever company they belong to
-        db::Consulta q(conexao_, QStringLiteral("select DATA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
+        db::Consulta q(transacao_, QStringLiteral("select DATA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
                                                 "SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, VALOR_CONTABIL, "
                                                 "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, "
                                                 "BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_DESPESAS "
@@ -127,13 +95,13 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
                                                 "and MODELO_NF in ('01', '55', '1A') order by DATA, NOTAFISCAL, CFOP")
                                      .arg(passo == 1 ? QStringLiteral("SINTEGRA_SAIDA") : QStringLiteral("c000086"),
                                           passo == 1 ? QStringLiteral("S") : QStringLiteral("E"), noPeriodo("DATA")));
-        periodo(q, inicio_, fim_);
+        vincularPeriodo(q, contexto_);
         while (q.proxima()) {
             const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
-            const auto v = [&q](const char* col) { return textoValorSintegra(q.real(QString::fromLatin1(col))); };
-            const auto s = [&q](const char* col) { return simples(q, QString::fromLatin1(col)); };
+            const auto v = [&q](const char* col) { return textoValor(q, QString::fromLatin1(col)); };
+            const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
             const QString data = dataTexto(q.data(QStringLiteral("DATA")));
-            const QString numero = numeroCortadoSintegra(t("NOTAFISCAL"));
+            const QString numero = numeroNotaRegistro(t("NOTAFISCAL"));
             if (r51) {
                 // two label widths, one per pass, as the old program logged them
                 const auto r = [passo](const char* nome) {
@@ -191,7 +159,7 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
                                               {r("Brancos"), {}}});
                             });
             }
-            if (interrompido_)
+            if (contexto_.interrompido())
                 return c.ok;
         }
     }
@@ -213,17 +181,17 @@ bool RegistrosSintegra::sRegistro55(QString& erro, int& aceitos, int& recusados)
         return true;
     Contagem c{erro, aceitos, recusados};
     // a guide paid on the last day counts whatever its time of day
-    db::Consulta q(conexao_, QStringLiteral("select * from sintegra_gnre where %1 order by datahora_gnre, "
+    db::Consulta q(transacao_, QStringLiteral("select * from sintegra_gnre where %1 order by datahora_gnre, "
                                             "Cod_Sintegra_GNRE")
                                  .arg(noPeriodo("datahora_gnre")));
-    periodo(q, inicio_, fim_);
+    vincularPeriodo(q, contexto_);
     while (q.proxima()) {
         const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
         const QString data = dataTexto(q.data(QStringLiteral("DATAHORA_GNRE")));
         const QString vencimento = dataTexto(q.data(QStringLiteral("DATA_VENCIMENTO")));
         gravarLinha(formatador_.Registro55({t("CNPJ_SUBST"), t("IE_SUBST"), data, t("UF_SUBST"), t("UF_FAVORECIDA"),
                                             t("BANCO_GNRE"), t("AGENCIA_GNRE"), t("NRO_GNRE"),
-                                            textoValorSintegra(q.real(QStringLiteral("VALOR_GNRE"))), vencimento,
+                                            textoValor(q, QStringLiteral("VALOR_GNRE")), vencimento,
                                             t("MES_ANO_REFERENCIA"), t("NRO_CONVENIO")}),
                     c, [&] {
                         return bloco({{QStringLiteral("    Cod_Sintegra_GNRE: "), t("COD_SINTEGRA_GNRE")},
@@ -235,12 +203,12 @@ bool RegistrosSintegra::sRegistro55(QString& erro, int& aceitos, int& recusados)
                                       {QStringLiteral("    Banco: "), t("BANCO_GNRE")},
                                       {QStringLiteral("    Agencia: "), t("AGENCIA_GNRE")},
                                       {QStringLiteral("    Nro GNRE: "), t("NRO_GNRE")},
-                                      {QStringLiteral("    Valor GNRE: "), simples(q, QStringLiteral("VALOR_GNRE"))},
+                                      {QStringLiteral("    Valor GNRE: "), textoNumero(q, QStringLiteral("VALOR_GNRE"))},
                                       {QStringLiteral("    Vencimento: "), vencimento},
                                       {QStringLiteral("    Mes/Ano: "), t("MES_ANO_REFERENCIA")},
                                       {QStringLiteral("    Nº Convenio: "), t("NRO_CONVENIO")}});
                     });
-        if (interrompido_)
+        if (contexto_.interrompido())
             break;
     }
     return c.ok;
@@ -259,10 +227,10 @@ const char* const kCupom =
 }  // namespace
 
 bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados) {
-    db::Consulta q(conexao_, QStringLiteral("select * from sintegra_reg60 where %1 order by data_emissao, "
+    db::Consulta q(transacao_, QStringLiteral("select * from sintegra_reg60 where %1 order by data_emissao, "
                                             "nro_serie_eqp, cod_sintegra_r60")
                                  .arg(noPeriodo("data_emissao")));
-    periodo(q, inicio_, fim_);
+    vincularPeriodo(q, contexto_);
     if (!q.proxima())
         return true;
     contador60D_ = contador60I_ = 0;
@@ -281,13 +249,13 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
     const auto lerGrupos = [this](bool porItem) {
         Grupos r;
         const QString extra = porItem ? QStringLiteral(", CUPOM_NUMERO, CUPOM_ITEM, CUPOM_MODELO") : QString();
-        db::Consulta g(conexao_, QStringLiteral(
+        db::Consulta g(transacao_, QStringLiteral(
             "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, "
             "cast(DATA as date) as DIA %1 from c000032 where %2 and ECF_SERIE is not null and %3 %4 "
             "group by CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, cast(DATA as date) %1 order by 7, 6, 3 %1")
                                      .arg(extra, noPeriodo("DATA"), QString::fromLatin1(kCupom),
                                           porItem ? QStringLiteral("and CUPOM_NUMERO <> ''") : QString()));
-        periodo(g, inicio_, fim_);
+        vincularPeriodo(g, contexto_);
         while (g.proxima()) {
             Grupo x{g.texto(QStringLiteral("ECF_SERIE")), g.texto(QStringLiteral("CODPRODUTO")),
                     g.texto(QStringLiteral("CST")), {}, {}, {}, g.real(QStringLiteral("QTDE")),
@@ -315,8 +283,8 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
         gravarLinha(formatador_.Registro60M({dataTxt, serie, tl("NRO_ORDEM_EQP"), tl("MODELO_DOC"),
                                              tl("NRO_CONTADOR_INICIO"), tl("NRO_CONTADOR_FIM"), tl("NRO_CONTADOR_Z"),
                                              tl("CONTADOR_REINICIO"),
-                                             textoValorSintegra(q.real(QStringLiteral("VALOR_VENDA_BRUTA"))),
-                                             textoValorSintegra(q.real(QStringLiteral("VALOR_TOTAL_GERAL"))),
+                                             textoValor(q, QStringLiteral("VALOR_VENDA_BRUTA")),
+                                             textoValor(q, QStringLiteral("VALOR_TOTAL_GERAL")),
                                              tl("BRANCOS")}),
                     c, [&] {
                         return bloco({{QStringLiteral("    Cod_Sintegra_R60M: "), codigo},
@@ -329,22 +297,22 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                                       {QStringLiteral("    Nº Contador Z.....: "), tl("NRO_CONTADOR_Z")},
                                       {QStringLiteral("    Contador Reinicio.: "), tl("CONTADOR_REINICIO")},
                                       {QStringLiteral("    Venda Bruta.......: "),
-                                       simples(q, QStringLiteral("VALOR_VENDA_BRUTA"))},
+                                       textoNumero(q, QStringLiteral("VALOR_VENDA_BRUTA"))},
                                       {QStringLiteral("    Total Geral.......: "),
-                                       simples(q, QStringLiteral("TOTAL_FINAL_DIA"))},
+                                       textoNumero(q, QStringLiteral("TOTAL_FINAL_DIA"))},
                                       {QStringLiteral("    Brancos...........: "), tl("BRANCOS")}});
                     });
 
         const auto linha60A = [&](const QString& situacao, const QString& colunaTotal, const QString& colunaBrancos,
                                   const QString& aliquotaMostrada) {
-            gravarLinha(formatador_.Registro60A({dataTxt, serie, situacao, textoValorSintegra(q.real(colunaTotal)),
+            gravarLinha(formatador_.Registro60A({dataTxt, serie, situacao, textoValor(q, colunaTotal),
                                                  t(colunaBrancos)}),
                         c, [&] {
                             return bloco({{QStringLiteral("    Cod_Sintegra_R60: "), codigo},
                                           {QStringLiteral("    Emissao.........: "), dataTxt},
                                           {QStringLiteral("    Nº PDV..........: "), serie},
                                           {QStringLiteral("    Aliquota........: "), aliquotaMostrada},
-                                          {QStringLiteral("    Total Parcial...: "), simples(q, colunaTotal)},
+                                          {QStringLiteral("    Total Parcial...: "), textoNumero(q, colunaTotal)},
                                           {QStringLiteral("    Brancos.........: "), t(colunaBrancos)}});
                         });
         };
@@ -360,7 +328,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
             const double a = q.real(aliquota);
             if (a > 0 && q.real(total) > 0)
                 linha60A(QString::number(qRound(a * 100)).rightJustified(4, u'0'), total,
-                         QStringLiteral("BRANCOS_60A0%1").arg(n), simples(q, aliquota));
+                         QStringLiteral("BRANCOS_60A0%1").arg(n), textoNumero(q, aliquota));
         }
 
         for (int sub = 0; sub < 2; ++sub) {
@@ -375,7 +343,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                 ++(r60D ? contador60D_ : contador60I_);
                 const double valor = d.total;
                 if (r60D && valor <= 0) {
-                    if (interrompido_)
+                    if (contexto_.interrompido())
                         return c.ok && apartados.ok;
                     continue;
                 }
@@ -422,11 +390,11 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                                                   {QStringLiteral("    Brancos: "), {}}});
                                 });
                 }
-                if (interrompido_)
+                if (contexto_.interrompido())
                     return c.ok && apartados.ok;
             }
         }
-        if (interrompido_)
+        if (contexto_.interrompido())
             return c.ok && apartados.ok;
     } while (q.proxima());
     return c.ok && apartados.ok;
@@ -435,14 +403,14 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
 bool RegistrosSintegra::sRegistro60R(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
     // all days and printers of a month in one line per product, rate and situation
-    db::Consulta q(conexao_, QStringLiteral(
+    db::Consulta q(transacao_, QStringLiteral(
         "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, sum(BASE_CALCULO) as BASE, CODPRODUTO, ALIQUOTA, CST, "
         "extract(month from DATA) as MES, extract(year from DATA) as ANO from c000032 where %1 and %2 "
         "and ECF_SERIE is not null and ECF_SERIE <> '' and ECF_SERIE <> '000000' "
         "group by CODPRODUTO, ALIQUOTA, CST, extract(year from DATA), extract(month from DATA) "
         "order by CODPRODUTO, ANO, MES, ALIQUOTA, CST")
                                  .arg(noPeriodo("DATA"), QString::fromLatin1(kCupom)));
-    periodo(q, inicio_, fim_);
+    vincularPeriodo(q, contexto_);
     while (q.proxima()) {
         const QString mesAno = QString::number(q.inteiro(QStringLiteral("MES"))).rightJustified(2, u'0') +
                                QString::number(q.inteiro(QStringLiteral("ANO")));
@@ -454,7 +422,7 @@ bool RegistrosSintegra::sRegistro60R(QString& erro, int& aceitos, int& recusados
         if (cst == QStringLiteral("000") && aliquota < 0.01)
             situacao = QStringLiteral("I");
         const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
-        const QString quantidade = textoQuantidadeSintegra(q.real(QStringLiteral("QTDE")));
+        const QString quantidade = textoQuantidade(q, QStringLiteral("QTDE"));
         const QString valor = textoValorSintegra(total);
         const QString base = textoValorSintegra(somaBase == 0 ? total : somaBase);
         gravarLinha(formatador_.Registro60R({mesAno, produto, quantidade, valor, base, situacao, brancos(19)}), c, [&] {
@@ -466,7 +434,7 @@ bool RegistrosSintegra::sRegistro60R(QString& erro, int& aceitos, int& recusados
                           {QStringLiteral(" Alíquota ICMS....: "), textoValorSintegra(aliquota)},
                           {QStringLiteral(" Brancos..........: "), {}}});
         });
-        if (interrompido_)
+        if (contexto_.interrompido())
             break;
     }
     return c.ok;
@@ -481,17 +449,17 @@ const char* const kModelos61 = "('14', '15', '16', '13', '02')";
 bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
     // one line per day and model: the rows of a day come together whatever their times
-    db::Consulta q(conexao_, QStringLiteral(
+    db::Consulta q(transacao_, QStringLiteral(
         "select cast(DATA as date) as DIA, MODELO_NF, SERIE, SUBSERIE, NOTAFISCAL, VALOR_CONTABIL, BASE_ICMS, "
         "VALOR_ICMS_CREDITADO, VALOR_ICMS_ISENTAS, BASE_SUBSTITUICAO, ALIQUOTA_ICMS from SINTEGRA_SAIDA "
         "where TIPO = 'S' and %1 and MODELO_NF in %2 order by 1, MODELO_NF, NOTAFISCAL, SERIE, SUBSERIE")
                                  .arg(noPeriodo("DATA"), QString::fromLatin1(kModelos61)));
-    periodo(q, inicio_, fim_);
+    vincularPeriodo(q, contexto_);
     bool temLinha = q.proxima();
     while (temLinha) {
         const QDate dia = q.data(QStringLiteral("DIA"));
         const QString modelo = q.texto(QStringLiteral("MODELO_NF"));
-        const QString primeiro = numeroCortadoSintegra(q.texto(QStringLiteral("NOTAFISCAL")));
+        const QString primeiro = numeroNotaRegistro(q.texto(QStringLiteral("NOTAFISCAL")));
         QString ultimo, serie, subserie;
         double aliquota = 0;
         core::Moeda valor, base, icms, isenta, outras;
@@ -507,30 +475,30 @@ bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados)
             outras += q.moeda(QStringLiteral("BASE_SUBSTITUICAO"));
             temLinha = q.proxima();
         } while (temLinha && q.data(QStringLiteral("DIA")) == dia && q.texto(QStringLiteral("MODELO_NF")) == modelo);
-        ultimo = numeroCortadoSintegra(ultimo);
+        ultimo = numeroNotaRegistro(ultimo);
         const QString data = dataTexto(dia);
         const auto m = [](core::Moeda v) { return v.texto(2, u','); };
         gravarLinha(formatador_.Registro61({brancos(14), brancos(14), data, modelo, serie, subserie, primeiro, ultimo,
                                             m(valor), m(base), m(icms), m(isenta), m(outras),
                                             textoValorSintegra(aliquota), brancos(1)}),
                     c, [&] {
-                        const auto s = [](core::Moeda v) { return simples(v.toDouble()); };
-                        return kCr + cabecalho(QStringLiteral("-REGISTRO 61 - Saida")) +
-                               bloco({{QStringLiteral("    Emissao....: "), data},
-                                      {QStringLiteral("    Modelo.....: "), modelo},
-                                      {QStringLiteral("    Serie......: "), serie},
-                                      {QStringLiteral("    Sub-Serie..: "), subserie},
-                                      {QStringLiteral("    NF Inicial.: "), primeiro},
-                                      {QStringLiteral("    NF Final...: "), ultimo},
-                                      {QStringLiteral("    Valor_Total: "), s(valor)},
-                                      {QStringLiteral("    Base ICMS..: "), s(base)},
-                                      {QStringLiteral("    Valor ICMS.: "), s(icms)},
-                                      {QStringLiteral("    Isenta.....: "), s(isenta)},
-                                      {QStringLiteral("    Outras.....: "), s(outras)},
-                                      {QStringLiteral("    Aliquota...: "), simples(aliquota * 100)}}) +
-                               kCr + linhaTracos();
+                        const auto s = [](core::Moeda v) { return core::FloatToStr(v.toDouble()); };
+                        return blocoErroRegistro(QStringLiteral("-REGISTRO 61 - Saida"),
+                                                 {QStringLiteral("    Emissao....: ") + data,
+                                                  QStringLiteral("    Modelo.....: ") + modelo,
+                                                  QStringLiteral("    Serie......: ") + serie,
+                                                  QStringLiteral("    Sub-Serie..: ") + subserie,
+                                                  QStringLiteral("    NF Inicial.: ") + primeiro,
+                                                  QStringLiteral("    NF Final...: ") + ultimo,
+                                                  QStringLiteral("    Valor_Total: ") + s(valor),
+                                                  QStringLiteral("    Base ICMS..: ") + s(base),
+                                                  QStringLiteral("    Valor ICMS.: ") + s(icms),
+                                                  QStringLiteral("    Isenta.....: ") + s(isenta),
+                                                  QStringLiteral("    Outras.....: ") + s(outras),
+                                                  QStringLiteral("    Aliquota...: ") +
+                                                      core::FloatToStr(aliquota * 100)});
                     });
-        if (temLinha && interrompido_)
+        if (temLinha && contexto_.interrompido())
             break;
     }
     return c.ok;
@@ -538,7 +506,7 @@ bool RegistrosSintegra::sRegistro61(QString& erro, int& aceitos, int& recusados)
 
 bool RegistrosSintegra::sRegistro61R(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
-    db::Consulta q(conexao_, QStringLiteral(
+    db::Consulta q(transacao_, QStringLiteral(
         "select sum(QUANTIDADE) as QUANTIDADE, sum(TOTAL) as TOTAL, CD_PRODUTO, ALIQUOTA_ICMS, S_TRIB, MODELO_NF, "
         "DATA_EMISSAO from SINTEGRA_SAIDA_ITEM where MODELO_NF in %1 and QUANTIDADE > 0 "
         "group by CD_PRODUTO, ALIQUOTA_ICMS, S_TRIB, MODELO_NF, DATA_EMISSAO "
@@ -548,8 +516,8 @@ bool RegistrosSintegra::sRegistro61R(QString& erro, int& aceitos, int& recusados
         const double aliquota = q.real(QStringLiteral("ALIQUOTA_ICMS"));
         const QString mesAno = q.texto(QStringLiteral("DATA_EMISSAO"));
         const QString produto = q.texto(QStringLiteral("CD_PRODUTO"));
-        const QString quantidade = textoQuantidadeSintegra(q.real(QStringLiteral("QUANTIDADE")));
-        const QString valor = textoValorSintegra(q.real(QStringLiteral("TOTAL")));
+        const QString quantidade = textoQuantidade(q, QStringLiteral("QUANTIDADE"));
+        const QString valor = textoValor(q, QStringLiteral("TOTAL"));
         gravarLinha(formatador_.Registro61R({mesAno, produto, quantidade, valor, QStringLiteral("0,00"),
                                              situacaoTributariaSintegra(q.texto(QStringLiteral("S_TRIB")), aliquota),
                                              brancos(19)}),
@@ -563,7 +531,7 @@ bool RegistrosSintegra::sRegistro61R(QString& erro, int& aceitos, int& recusados
                                       {QStringLiteral("    Alíquota ICMS: "), textoValorSintegra(aliquota)},
                                       {QStringLiteral("    Brancos: "), {}}});
                     });
-        if (interrompido_)
+        if (contexto_.interrompido())
             break;
     }
     return c.ok;
@@ -594,19 +562,19 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
     const QString modelos = QStringLiteral("('07', '08', '09', '10', '11', '26', '27')");
     const auto r = [](const char* nome) { return QStringLiteral("    ") + QString::fromUtf8(nome) + QStringLiteral(": "); };
     {
-        db::Consulta fornecedor(conexao_, QStringLiteral("select CNPJ as DOC, IE, UF from c000009 where CODIGO = :C"));
-        db::Consulta q(conexao_, QStringLiteral("select * from c000087 where %1 and MODELO in %2 "
+        db::Consulta fornecedor(transacao_, QStringLiteral("select CNPJ as DOC, IE, UF from c000009 where CODIGO = :C"));
+        db::Consulta q(transacao_, QStringLiteral("select * from c000087 where %1 and MODELO in %2 "
                                                 "order by DATA_LANCAMENTO, NUMERO, CODIGO")
                                      .arg(noPeriodo("DATA_LANCAMENTO"), modelos));
-        periodo(q, inicio_, fim_);
+        vincularPeriodo(q, contexto_);
         while (q.proxima()) {
             const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
-            const auto v = [&q](const char* col) { return textoValorSintegra(q.real(QString::fromLatin1(col))); };
-            const auto s = [&q](const char* col) { return simples(q, QString::fromLatin1(col)); };
+            const auto v = [&q](const char* col) { return textoValor(q, QString::fromLatin1(col)); };
+            const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
             const Parte p = lerParte(fornecedor, t("CODFORNECEDOR"));
             const QString data = dataTexto(q.data(QStringLiteral("DATA_LANCAMENTO")));
             gravarLinha(formatador_.Registro70({p.cnpj, RetirarMascara(p.ie), data, p.uf, t("MODELO"), t("SERIE"), {},
-                                                numeroCortadoSintegra(t("NUMERO")), t("CFOP"), v("TOTAL_NOTA"),
+                                                numeroNotaRegistro(t("NUMERO")), t("CFOP"), v("TOTAL_NOTA"),
                                                 v("BASE_ICMS"), v("VALOR_ICMS"), v("ICMS_ISENTO"), v("ICMS_OUTRAS"),
                                                 t("TRANSP_FRETE").left(1), QStringLiteral("N")}),
                         c, [&] {
@@ -618,24 +586,24 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
                                           {r("Isenta"), s("ICMS_ISENTO")}, {r("Outras"), s("ICMS_OUTRAS")},
                                           {r("CIF/FOB"), t("TRANSP_FRETE")}, {r("Situacao"), QStringLiteral("N")}});
                         });
-            if (interrompido_)
+            if (contexto_.interrompido())
                 return c.ok;
         }
     }
     const EmpresaSintegra& e = opcoes_.empresa;
-    db::Consulta q(conexao_, QStringLiteral("select * from c000068 where %1 and MODELO in %2 order by DATA, NUMERO, CODIGO")
+    db::Consulta q(transacao_, QStringLiteral("select * from c000068 where %1 and MODELO in %2 order by DATA, NUMERO, CODIGO")
                                  .arg(noPeriodo("DATA"), modelos));
-    periodo(q, inicio_, fim_);
+    vincularPeriodo(q, contexto_);
     while (q.proxima()) {
         const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
-        const auto s = [&q](const char* col) { return simples(q, QString::fromLatin1(col)); };
+        const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
         const QString frete = t("TIPO") == QStringLiteral("PAGO") ? QStringLiteral("1") : QStringLiteral("2");
         const QString data = dataTexto(q.data(QStringLiteral("DATA")));
         gravarLinha(formatador_.Registro70({e.cnpj, e.ie, data, e.uf, t("MODELO"), t("SERIE"), {},
-                                            numeroCortadoSintegra(t("NUMERO")), t("CFOP"),
-                                            textoValorSintegra(q.real(QStringLiteral("FRETE_TOTAL"))),
-                                            textoValorSintegra(q.real(QStringLiteral("FRETE_BASE"))),
-                                            textoValorSintegra(q.real(QStringLiteral("FRETE_ICMS"))), {}, {}, frete,
+                                            numeroNotaRegistro(t("NUMERO")), t("CFOP"),
+                                            textoValor(q, QStringLiteral("FRETE_TOTAL")),
+                                            textoValor(q, QStringLiteral("FRETE_BASE")),
+                                            textoValor(q, QStringLiteral("FRETE_ICMS")), {}, {}, frete,
                                             QStringLiteral("N")}),
                     c, [&] {
                         return bloco({{r("Cod_Nf_Entrada"), t("CODIGO")}, {r("CNPJ"), e.cnpj}, {r("IE"), e.ie},
@@ -646,7 +614,7 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
                                       {r("Isenta"), {}}, {r("Outras"), {}}, {r("CIF/FOB"), frete},
                                       {r("Situacao"), QStringLiteral("N")}});
                     });
-        if (interrompido_)
+        if (contexto_.interrompido())
             break;
     }
     return c.ok;
@@ -656,11 +624,11 @@ bool RegistrosSintegra::sRegistro71(QString& erro, int& aceitos, int& recusados)
     Contagem c{erro, aceitos, recusados};
     const EmpresaSintegra& e = opcoes_.empresa;
     const auto r = [](const char* nome) { return QStringLiteral("    ") + QString::fromUtf8(nome) + QStringLiteral(": "); };
-    db::Consulta cliente(conexao_, QStringLiteral("select CPF as DOC, RG as IE, UF from c000007 where CODIGO = :C"));
-    db::Consulta q(conexao_, QStringLiteral("select * from c000068 where %1 and MODELO in ('08', '09', '10', '11') "
+    db::Consulta cliente(transacao_, QStringLiteral("select CPF as DOC, RG as IE, UF from c000007 where CODIGO = :C"));
+    db::Consulta q(transacao_, QStringLiteral("select * from c000068 where %1 and MODELO in ('08', '09', '10', '11') "
                                             "order by DATA, NUMERO, CODIGO")
                                  .arg(noPeriodo("DATA")));
-    periodo(q, inicio_, fim_);
+    vincularPeriodo(q, contexto_);
     while (q.proxima()) {
         const auto t = [&q](const QString& col) { return q.texto(col); };
         for (const QString& sufixo : {QString(), QStringLiteral("2")}) {
@@ -675,9 +643,9 @@ bool RegistrosSintegra::sRegistro71(QString& erro, int& aceitos, int& recusados)
             const QString valor = QStringLiteral("VALOR_CONHECIMENTO") + sufixo;
             gravarLinha(formatador_.Registro71({e.cnpj, e.ie, data, e.uf, t(QStringLiteral("MODELO")),
                                                 t(QStringLiteral("SERIE")), {},
-                                                numeroCortadoSintegra(t(QStringLiteral("NUMERO"))), p.uf, p.cnpj, p.ie,
+                                                numeroNotaRegistro(t(QStringLiteral("NUMERO"))), p.uf, p.cnpj, p.ie,
                                                 dataNota, modeloNota, serieNota, nota,
-                                                textoValorSintegra(q.real(valor)), {}}),
+                                                textoValor(q, valor), {}}),
                         c, [&] {
                             return bloco({{r("CNPJ"), e.cnpj}, {r("IE"), e.ie}, {r("Emissao"), data}, {r("UF"), e.uf},
                                           {r("Modelo"), t(QStringLiteral("MODELO"))},
@@ -685,10 +653,10 @@ bool RegistrosSintegra::sRegistro71(QString& erro, int& aceitos, int& recusados)
                                           {r("Nº"), t(QStringLiteral("NUMERO"))}, {r("UF Dest."), p.uf},
                                           {r("CNPJ"), p.cnpj}, {r("IE"), p.ie}, {r("Data NF"), dataNota},
                                           {r("Modelo NF"), modeloNota}, {r("Serie NF"), serieNota},
-                                          {r("Nota Fiscal"), nota}, {r("Valor NF"), simples(q, valor)}});
+                                          {r("Nota Fiscal"), nota}, {r("Valor NF"), textoNumero(q, valor)}});
                         });
         }
-        if (interrompido_)
+        if (contexto_.interrompido())
             break;
     }
     return c.ok;
@@ -710,29 +678,29 @@ QDate diaInventario(const QDate& inicio, const QDate& fim) { return inicio.month
 
 bool RegistrosSintegra::sRegistro74(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
-    db::Consulta q(conexao_, QStringLiteral("select * from inventario where %1 order by PRODUTO, CODPRODUTO")
-                                 .arg(condicaoInventario(inicio_)));
-    q.param(QStringLiteral("DIA_INVENTARIO"), diaInventario(inicio_, fim_));
+    db::Consulta q(transacao_, QStringLiteral("select * from inventario where %1 order by PRODUTO, CODPRODUTO")
+                                 .arg(condicaoInventario(contexto_.inicio)));
+    q.param(QStringLiteral("DIA_INVENTARIO"), diaInventario(contexto_.inicio, contexto_.fim));
     QString data;
     while (q.proxima()) {
         if (data.isEmpty())
-            data = dataTexto(inicio_.month() == 1 ? inicio_ : q.data(QStringLiteral("DATA")));
+            data = dataTexto(contexto_.inicio.month() == 1 ? contexto_.inicio : q.data(QStringLiteral("DATA")));
         const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
         const QString uf = opcoes_.empresa.uf;
-        gravarLinha(formatador_.Registro74({data, produto, textoQuantidadeSintegra(q.real(QStringLiteral("ESTOQUE"))),
-                                            textoValorSintegra(q.real(QStringLiteral("TOTAL"))), QStringLiteral("1"),
+        gravarLinha(formatador_.Registro74({data, produto, textoQuantidade(q, QStringLiteral("ESTOQUE")),
+                                            textoValor(q, QStringLiteral("TOTAL")), QStringLiteral("1"),
                                             QStringLiteral("00000000000000"), brancos(14), uf, {}}),
                     c, [&] {
                         return bloco({{QStringLiteral("    Data.....: "), data},
                                       {QStringLiteral("    Código...: "), produto},
-                                      {QStringLiteral("    Estoque..: "), simples(q, QStringLiteral("ESTOQUE"))},
-                                      {QStringLiteral("    Valor....: "), simples(q, QStringLiteral("TOTAL"))},
+                                      {QStringLiteral("    Estoque..: "), textoNumero(q, QStringLiteral("ESTOQUE"))},
+                                      {QStringLiteral("    Valor....: "), textoNumero(q, QStringLiteral("TOTAL"))},
                                       {QStringLiteral("    Cód Posse: "), {}},
                                       {QStringLiteral("    CNPJ.....: "), {}},
                                       {QStringLiteral("    IE.......: "), {}},
                                       {QStringLiteral("    UF.......: "), uf}});
                     });
-        if (interrompido_)
+        if (contexto_.interrompido())
             break;
     }
     return c.ok;
@@ -742,7 +710,7 @@ bool RegistrosSintegra::sRegistro74(QString& erro, int& aceitos, int& recusados)
 // description, NCM, unit and rates (the layout holds one record per code).
 bool RegistrosSintegra::sRegistro75(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
-    const bool inventario = opcoes_.registro74 && (inicio_.month() == 12 || inicio_.month() == 1);
+    const bool inventario = opcoes_.registro74 && (contexto_.inicio.month() == 12 || contexto_.inicio.month() == 1);
     // the codes first, each once; then each product's own row
     QString sql = QStringLiteral(
         "select u.CODIGO, %4 as DESCRICAO, p.CODIGO as ACHADO, p.PRODUTO, p.UNIDADE, p.IPI, p.ALIQUOTA, "
@@ -757,16 +725,16 @@ bool RegistrosSintegra::sRegistro75(QString& erro, int& aceitos, int& recusados)
                       .arg(noPeriodo("i.DATAHORA"), noPeriodo("m.DATA"), noPeriodo("s.DATAHORA"),
                            inventario ? QStringLiteral("v.PRODUTO") : QStringLiteral("cast(null as varchar(120))"));
     if (inventario)
-        sql += QStringLiteral("union select CODPRODUTO from inventario where ") + condicaoInventario(inicio_);
+        sql += QStringLiteral("union select CODPRODUTO from inventario where ") + condicaoInventario(contexto_.inicio);
     sql += QStringLiteral(") u left join c000025 p on p.CODIGO = u.CODIGO ");
     if (inventario)
         sql += QStringLiteral("left join (select CODPRODUTO, max(PRODUTO) as PRODUTO from inventario where ") +
-               condicaoInventario(inicio_) + QStringLiteral(" group by CODPRODUTO) v on v.CODPRODUTO = u.CODIGO ");
+               condicaoInventario(contexto_.inicio) + QStringLiteral(" group by CODPRODUTO) v on v.CODPRODUTO = u.CODIGO ");
     sql += QStringLiteral("order by u.CODIGO");
-    db::Consulta q(conexao_, sql);
-    periodo(q, inicio_, fim_);
+    db::Consulta q(transacao_, sql);
+    vincularPeriodo(q, contexto_);
     if (inventario)
-        q.param(QStringLiteral("DIA_INVENTARIO"), diaInventario(inicio_, fim_));
+        q.param(QStringLiteral("DIA_INVENTARIO"), diaInventario(contexto_.inicio, contexto_.fim));
     const QString dataInicial = opcoes_.dataInicial, dataFinal = opcoes_.dataFinal;
     while (q.proxima()) {
         const QString codigo = q.texto(QStringLiteral("CODIGO"));
@@ -800,7 +768,7 @@ bool RegistrosSintegra::sRegistro75(QString& erro, int& aceitos, int& recusados)
                                       {QStringLiteral("Reducao Base ICMS: "), QStringLiteral("0,00")},
                                       {QStringLiteral("Base ICMS Subst..: "), QStringLiteral("0,00")}});
                     });
-        if (interrompido_)
+        if (contexto_.interrompido())
             break;
     }
     return c.ok;

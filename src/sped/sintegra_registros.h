@@ -5,36 +5,26 @@
 // refused, and appends a block naming a refused row to the error text.
 #pragma once
 
-#include "db/conexao.h"
-#include "sped/formatador_sintegra.h"
 #include "sped/geracao_sintegra.h"
+#include "sped/registro_sintegra.h"
 
-#include <QDate>
 #include <QString>
-
-#include <functional>
 
 namespace sped {
 
-// Texts of the formatter's arguments, under the program's formats.
+// Texts of the formatter's arguments for an amount the register worked out
+// itself (a column goes through `textoValor` and `textoQuantidade`).
 QString textoValorSintegra(double valor);       // "1234,50"
 QString textoQuantidadeSintegra(double valor);  // "2,500"
-// A document number's last seven characters, without the blanks around them.
-QString numeroCortadoSintegra(const QString& numero);
 // The situation of an item by its CST ("F", "I", "N"), or its ICMS rate as
 // four digits (18 as "1800", 0 as "0000").
 QString situacaoTributariaSintegra(const QString& cst, double aliquota);
 
 class RegistrosSintegra {
 public:
-    // `gravar` is the run's line writer (true when the line went to the
-    // file); `interrompido` is read after every row (Esc).
-    RegistrosSintegra(db::Conexao& conexao, FormatadorSintegra& formatador,
-                      std::function<bool(const QString& linha)> gravar, const bool& interrompido);
-
-    // The run's boxes and period, before the first register; clears the
-    // run-wide flag and counters.
-    void iniciar(const OpcoesSintegra& opcoes, const QDate& inicio, const QDate& fim);
+    // The run's context (its transaction, period, formatter, line writer,
+    // Esc and the register-75 flag) and boxes.
+    RegistrosSintegra(ContextoRegistro& contexto, const OpcoesSintegra& opcoes);
 
     // Each takes the run's error text, accepted count and refused count,
     // only appending and adding to them, and answers true when none of its
@@ -51,9 +41,6 @@ public:
     bool sRegistro74(QString& erro, int& aceitos, int& recusados);
     bool sRegistro75(QString& erro, int& aceitos, int& recusados);
 
-    // Registers 53 and 54 raise it on entry; register 75 goes out only then.
-    void marcarRegistro75() { registro75_ = true; }
-    bool registro75() const { return registro75_; }
     // The 60D and 60I rows register 60 went past, written or not.
     int contador60D() const { return contador60D_; }
     int contador60I() const { return contador60I_; }
@@ -63,13 +50,10 @@ private:
     bool gravarLinha(const QString& resposta, Contagem& c, const std::function<QString()>& bloco);
     bool registro51ou53(int registro, QString& erro, int& aceitos, int& recusados);
 
-    db::Conexao& conexao_;
-    FormatadorSintegra& formatador_;
-    std::function<bool(const QString&)> gravar_;
-    const bool& interrompido_;
-    OpcoesSintegra opcoes_;
-    QDate inicio_, fim_;
-    bool registro75_ = false;
+    ContextoRegistro& contexto_;
+    db::Transacao& transacao_;        // the context's
+    FormatadorSintegra& formatador_;  // the context's
+    const OpcoesSintegra& opcoes_;
     int contador60D_ = 0, contador60I_ = 0;
 };
 

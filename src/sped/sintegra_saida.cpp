@@ -6,8 +6,10 @@
 #include "moeda/moeda.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace sped {
@@ -71,13 +73,17 @@ std::vector<core::Moeda> partes(core::Moeda valor, core::Moeda divisor, const st
 }
 
 struct Item {
-    QString codnota, numero, modelo, codproduto, produto, unidade, cfop, clFis, cst;
+    QString codnota, codigo, numero, modelo, codproduto, produto, unidade, cfop, clFis, cst;
     QDateTime data;
     double qtde = 0;
     core::Moeda subtotal, desconto, total, baseIcms, valorIcms, valorIpi, baseSub, icmsSub, isento, outras;
     double aliqIcms = 0, aliqIpi = 0;
+    std::optional<qint64> ordem;  // the item's ITEM
     // the invoice's
     core::Moeda nValorProdutos, nFrete, nSeguro, nOutras, nDesconto, nTotal;
+    QString serie, codcliente, freteConta;
+    QVariant clienteChave, modeloChave;  // as stored, NULL included
+    std::optional<qint64> situacao;
 };
 
 const QString kPeriodoNota = QStringLiteral(" n.DATA >= :INICIO and n.DATA < :DEPOIS and n.CODFILIAL = :FILIAL ");
@@ -91,13 +97,13 @@ void periodo(db::Consulta& q, const QDate& inicio, const QDate& fim, const Empre
 std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
                            const EmpresaSintegra& empresa) {
     db::Consulta q(t, QStringLiteral(
-        "select i.CODNOTA, n.NUMERO, n.MODELO_NF, i.CODPRODUTO, p.PRODUTO, p.UNIDADE, i.CFOP, "
+        "select i.CODNOTA, i.CODIGO, i.ITEM, n.NUMERO, n.MODELO_NF, i.CODPRODUTO, p.PRODUTO, p.UNIDADE, i.CFOP, "
         "i.CLASSIFICACAO_FISCAL, i.CST, n.DATA, i.QTDE, i.SUBTOTAL, i.DESCONTO, i.TOTAL, i.ICMS, i.BASE_CALCULO, "
         "i.VALOR_ICMS, i.IPI, i.VALOR_IPI, i.BASE_SUB, i.ICMS_SUB, i.ISENTO, i.OUTRAS, n.VALOR_PRODUTOS, "
-        "n.FRETE, n.SEGURO, n.OUTRAS_DESPESAS, n.DESCONTO as NDESCONTO, n.TOTAL_NOTA "
+        "n.FRETE, n.SEGURO, n.OUTRAS_DESPESAS, n.DESCONTO as NDESCONTO, n.TOTAL_NOTA, n.SERIE_NF, n.SITUACAO, "
+        "n.FRETE_CONTA, n.CODCLIENTE "
         "from c000062 i join c000061 n on n.CODIGO = i.CODNOTA join c000025 p on p.CODIGO = i.CODPRODUTO "
-        "where n.MOVIMENTO = :TIPO and") + kPeriodoNota +
-        QStringLiteral("order by n.NUMERO, n.MODELO_NF, i.CODNOTA, i.ITEM, i.CODIGO"));
+        "where n.MOVIMENTO = :TIPO and") + kPeriodoNota);
     q.param(QStringLiteral("TIPO"), tipo);
     periodo(q, inicio, fim, empresa);
     std::vector<Item> r;
@@ -105,6 +111,9 @@ std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& i
         const auto s = [&q](const char* c) { return q.texto(QString::fromLatin1(c)); };
         Item i;
         i.codnota = s("CODNOTA");
+        i.codigo = s("CODIGO");
+        if (!q.ehNulo(QStringLiteral("ITEM")))
+            i.ordem = q.inteiro(QStringLiteral("ITEM"));
         i.numero = s("NUMERO");
         i.modelo = s("MODELO_NF");
         i.codproduto = s("CODPRODUTO");
@@ -133,19 +142,61 @@ std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& i
         i.nOutras = moeda(q, "OUTRAS_DESPESAS");
         i.nDesconto = moeda(q, "NDESCONTO");
         i.nTotal = moeda(q, "TOTAL_NOTA");
+        i.serie = s("SERIE_NF");
+        if (!q.ehNulo(QStringLiteral("SITUACAO")))
+            i.situacao = q.inteiro(QStringLiteral("SITUACAO"));
+        i.freteConta = q.ehNulo(QStringLiteral("FRETE_CONTA")) ? QString() : s("FRETE_CONTA");
+        i.codcliente = s("CODCLIENTE");
+        i.clienteChave = q.valor(QStringLiteral("CODCLIENTE"));
+        i.modeloChave = q.valor(QStringLiteral("MODELO_NF"));
         r.push_back(std::move(i));
     }
     return r;
 }
 
+// Each invoice's items together, in their own order (an item without its
+// number first, as the database orders NULL); sorted here, as the database's
+// sort of so wide a row costs more than the whole read.
+std::vector<const Item*> emOrdem(const std::vector<Item>& itens) {
+    std::vector<const Item*> r;
+    r.reserve(itens.size());
+    for (const Item& i : itens)
+        r.push_back(&i);
+    std::sort(r.begin(), r.end(), [](const Item* a, const Item* b) {
+        if (a->codnota != b->codnota)
+            return a->codnota < b->codnota;
+        if (a->ordem != b->ordem)
+            return a->ordem < b->ordem;
+        return a->codigo < b->codigo;
+    });
+    return r;
+}
+
 core::Moeda positivo(core::Moeda m) { return m > core::Moeda() ? m : core::Moeda(); }
 
+// A header's sums of the item rows written: one group per invoice, CFOP and
+// ICMS rate (an item without a rate counts as 0).
+struct Grupo {
+    QString cfop, numero, codigo, serie, modelo, codcliente, freteConta;
+    QVariant clienteChave, modeloChave;  // as stored, NULL included
+    double aliquota = 0;
+    QDateTime data;
+    std::optional<qint64> situacao;
+    core::Moeda subtotal, desconto, totalGeral, baseIcms, valorIcms, isentas, outras, baseIpi, valorIpi, isentasIpi,
+        outrasIpi, icmsSub, baseSub, frete, despesas, seguro;
+    core::Moeda nDesconto, nFrete, nSeguro, nOutras;
+};
+
 // One pass of item rows: the items of one invoice at a time, numbered from
-// 001 in each, with their shares of the invoice's charges.
+// 001 in each, with their shares of the invoice's charges. The rows written
+// are summed into `grupos` as they go, in the headers' order at the end.
 void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
-                const EmpresaSintegra& empresa, const LogMontagem& log) {
+                const EmpresaSintegra& empresa, const LogMontagem& log, std::vector<Grupo>& grupos) {
+    grupos.clear();
+    QHash<QString, size_t> indice;
     const bool saida = tipo == QLatin1String("S");
-    const std::vector<Item> itens = lerItens(t, tipo, inicio, fim, empresa);
+    const std::vector<Item> lidos = lerItens(t, tipo, inicio, fim, empresa);
+    const std::vector<const Item*> itens = emOrdem(lidos);
     db::Consulta ins(t, QStringLiteral(
         "insert into SINTEGRA_SAIDA_ITEM (DATA_EMISSAO, NUM_ITEM, CD_PRODUTO, PRODUTO, APR_UND, TIPO, QUANTIDADE, "
         "SUBTOTAL, VALOR_DESCONTO, TOTAL, NOTAFISCAL, VALOR_VENDA_BRUTA, VALOR_TOTAL_GERAL, DATAHORA_RECEBIMENTO, "
@@ -159,14 +210,14 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
         ":ISENTAS_ICMS, :OUTRAS_ICMS, :FRETE, :SEGURO, :OUTRAS_DESPESAS)"));
     for (size_t ini = 0; ini < itens.size();) {
         size_t fimNota = ini;
-        while (fimNota < itens.size() && itens[fimNota].codnota == itens[ini].codnota)
+        while (fimNota < itens.size() && itens[fimNota]->codnota == itens[ini]->codnota)
             ++fimNota;
-        const Item& n = itens[ini];
+        const Item& n = *itens[ini];
         std::vector<core::Moeda> pesos;
         core::Moeda ipi;
         for (size_t k = ini; k < fimNota; ++k) {
-            pesos.push_back(itens[k].total);
-            ipi += itens[k].valorIpi;
+            pesos.push_back(itens[k]->total);
+            ipi += itens[k]->valorIpi;
         }
         // The charges are shared over the goods: the invoice total without
         // the charges themselves (and, on outputs, without the IPI).
@@ -192,7 +243,7 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
         if (!saida && n.nDesconto > core::Moeda()) {
             std::vector<core::Moeda> base;
             for (size_t k = ini; k < fimNota; ++k)
-                base.push_back(itens[k].desconto == core::Moeda() ? itens[k].subtotal : core::Moeda());
+                base.push_back(itens[k]->desconto == core::Moeda() ? itens[k]->subtotal : core::Moeda());
             if (n.nValorProdutos > core::Moeda())
                 descontos = partes(n.nDesconto, n.nValorProdutos, base);
             else
@@ -202,7 +253,7 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
         }
 
         for (size_t k = ini; k < fimNota; ++k) {
-            const Item& i = itens[k];
+            const Item& i = *itens[k];
             const size_t j = k - ini;
             const core::Moeda desconto = i.desconto != core::Moeda() ? i.desconto : descontos[j];
             const auto p = [&ins](const char* nome, const QVariant& v) { ins.param(QString::fromLatin1(nome), v); };
@@ -227,9 +278,8 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
             p("DATAHORA", i.data);
             p("COD_PEDIDOS", i.numero);
             p("CODNOTA", i.codnota);
-            core::Moeda base = i.baseIcms;
+            core::Moeda base = i.baseIcms, icms = i.valorIcms;
             if (i.aliqIcms > 0) {
-                core::Moeda icms = i.valorIcms;
                 if (saida && i.desconto > core::Moeda() && icms > core::Moeda())
                     icms = (base * i.aliqIcms / 100.0).arredondar(2);
                 if (saida && base > core::Moeda())
@@ -238,6 +288,7 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
                 p("BASE_ICMS", valor(base));
                 p("VALOR_ICMS", valor(icms));
             } else {
+                base = icms = core::Moeda();
                 p("ALIQUOTA_ICMS", nulo());
                 p("BASE_ICMS", nulo());
                 p("VALOR_ICMS", nulo());
@@ -259,79 +310,61 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
             p("TOTAL", valor(i.total + fretes[j] + seguros[j] + outras[j] + i.baseSub +
                              (temIpi ? i.valorIpi : core::Moeda())));
             ins.executar();
+
+            const double aliquota = i.aliqIcms > 0 ? i.aliqIcms : 0.0;
+            const QString chave =
+                i.codnota + QLatin1Char('\n') + i.cfop + QLatin1Char('\n') + QString::number(aliquota, 'g', 17);
+            auto it = indice.constFind(chave);
+            if (it == indice.constEnd()) {
+                Grupo g;
+                g.cfop = i.cfop;
+                g.aliquota = aliquota;
+                g.numero = i.numero;
+                g.data = i.data;
+                g.codigo = i.codnota;
+                g.serie = i.serie;
+                g.modelo = i.modelo;
+                g.situacao = i.situacao;
+                g.freteConta = i.freteConta;
+                g.codcliente = i.codcliente;
+                g.clienteChave = i.clienteChave;
+                g.modeloChave = i.modeloChave;
+                g.nDesconto = i.nDesconto;
+                g.nFrete = i.nFrete;
+                g.nSeguro = i.nSeguro;
+                g.nOutras = i.nOutras;
+                it = indice.insert(chave, grupos.size());
+                grupos.push_back(std::move(g));
+            }
+            Grupo& g = grupos[*it];
+            g.subtotal += saida ? i.total : i.subtotal;
+            g.desconto += desconto;
+            g.totalGeral += i.total;
+            g.baseIcms += base;
+            g.valorIcms += icms;
+            g.isentas += i.isento;
+            g.outras += i.outras;
+            if (temIpi) {
+                g.baseIpi += i.total;
+                g.valorIpi += i.valorIpi;
+            }
+            g.icmsSub += i.icmsSub;
+            g.baseSub += i.baseSub;
+            g.frete += fretes[j];
+            g.despesas += outras[j];
+            g.seguro += seguros[j];
         }
         ini = fimNota;
     }
-}
-
-struct Grupo {
-    QString cfop, numero, codigo, serie, modelo, codcliente, freteConta;
-    double aliquota = 0;
-    QDateTime data;
-    int situacao = 0;
-    bool situacaoNula = true;
-    core::Moeda subtotal, desconto, totalGeral, baseIcms, valorIcms, isentas, outras, baseIpi, valorIpi, isentasIpi,
-        outrasIpi, icmsSub, baseSub, frete, despesas, seguro;
-    core::Moeda nDesconto, nFrete, nSeguro, nOutras;
-};
-
-std::vector<Grupo> lerGrupos(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
-                             const EmpresaSintegra& empresa) {
-    db::Consulta q(t, QStringLiteral(
-        "select i.CFOP, coalesce(i.ALIQUOTA_ICMS, 0) as ALIQ, n.NUMERO, n.DATA, n.CODIGO, n.SERIE_NF, n.MODELO_NF, "
-        "n.SITUACAO, n.FRETE_CONTA, n.CODCLIENTE, n.DESCONTO as NDESCONTO, n.FRETE as NFRETE, n.SEGURO as NSEGURO, "
-        "n.OUTRAS_DESPESAS as NOUTRAS, sum(i.SUBTOTAL) as SUBTOTAL, sum(i.VALOR_DESCONTO) as DESCONTO, "
-        "sum(i.VALOR_TOTAL_GERAL) as TOTAL_GERAL, sum(i.BASE_ICMS) as BASE_ICMS, sum(i.VALOR_ICMS) as VALOR_ICMS, "
-        "sum(i.ISENTAS_ICMS) as ISENTAS_ICMS, sum(i.OUTRAS_ICMS) as OUTRAS_ICMS, sum(i.BASE_IPI) as BASE_IPI, "
-        "sum(i.VALOR_IPI) as VALOR_IPI, sum(i.ISENTAS_IPI) as ISENTAS_IPI, sum(i.OUTRAS_IPI) as OUTRAS_IPI, "
-        "sum(i.REDUCAO_BASE_ICMS) as ICMS_SUB, sum(i.BASE_ICMS_SUBST) as BASE_SUB, sum(i.FRETE) as FRETE, "
-        "sum(i.OUTRAS_DESPESAS) as DESPESAS, sum(i.SEGURO) as SEGURO "
-        "from SINTEGRA_SAIDA_ITEM i join c000061 n on n.CODIGO = i.CODNOTA "
-        "where i.TIPO = :TIPO and n.MOVIMENTO = :TIPO and") + kPeriodoNota +
-        QStringLiteral("group by i.CFOP, coalesce(i.ALIQUOTA_ICMS, 0), n.NUMERO, n.DATA, n.CODFILIAL, n.CODIGO, "
-                       "n.SERIE_NF, n.MODELO_NF, n.SITUACAO, n.FRETE_CONTA, n.CODCLIENTE, n.DESCONTO, n.FRETE, "
-                       "n.SEGURO, n.OUTRAS_DESPESAS "
-                       "order by n.DATA, n.CODIGO, i.CFOP, 2"));
-    q.param(QStringLiteral("TIPO"), tipo);
-    periodo(q, inicio, fim, empresa);
-    std::vector<Grupo> r;
-    while (q.proxima()) {
-        const auto s = [&q](const char* c) { return q.texto(QString::fromLatin1(c)); };
-        Grupo g;
-        g.cfop = s("CFOP");
-        g.aliquota = q.real(QStringLiteral("ALIQ"));
-        g.numero = s("NUMERO");
-        g.data = q.dataHora(QStringLiteral("DATA"));
-        g.codigo = s("CODIGO");
-        g.serie = s("SERIE_NF");
-        g.modelo = s("MODELO_NF");
-        g.situacaoNula = q.ehNulo(QStringLiteral("SITUACAO"));
-        g.situacao = int(q.inteiro(QStringLiteral("SITUACAO")));
-        g.freteConta = q.ehNulo(QStringLiteral("FRETE_CONTA")) ? QString() : s("FRETE_CONTA");
-        g.codcliente = s("CODCLIENTE");
-        g.nDesconto = moeda(q, "NDESCONTO");
-        g.nFrete = moeda(q, "NFRETE");
-        g.nSeguro = moeda(q, "NSEGURO");
-        g.nOutras = moeda(q, "NOUTRAS");
-        g.subtotal = moeda(q, "SUBTOTAL");
-        g.desconto = moeda(q, "DESCONTO");
-        g.totalGeral = moeda(q, "TOTAL_GERAL");
-        g.baseIcms = moeda(q, "BASE_ICMS");
-        g.valorIcms = moeda(q, "VALOR_ICMS");
-        g.isentas = moeda(q, "ISENTAS_ICMS");
-        g.outras = moeda(q, "OUTRAS_ICMS");
-        g.baseIpi = moeda(q, "BASE_IPI");
-        g.valorIpi = moeda(q, "VALOR_IPI");
-        g.isentasIpi = moeda(q, "ISENTAS_IPI");
-        g.outrasIpi = moeda(q, "OUTRAS_IPI");
-        g.icmsSub = moeda(q, "ICMS_SUB");
-        g.baseSub = moeda(q, "BASE_SUB");
-        g.frete = moeda(q, "FRETE");
-        g.despesas = moeda(q, "DESPESAS");
-        g.seguro = moeda(q, "SEGURO");
-        r.push_back(std::move(g));
-    }
-    return r;
+    std::sort(grupos.begin(), grupos.end(), [](const Grupo& a, const Grupo& b) {
+        if (a.data != b.data)
+            return a.data < b.data;
+        if (a.codigo != b.codigo)
+            return a.codigo < b.codigo;
+        if (a.cfop != b.cfop)
+            return a.cfop < b.cfop;
+        return a.aliquota < b.aliquota;
+    });
 }
 
 struct Cliente {
@@ -339,21 +372,40 @@ struct Cliente {
     QString rg, cpf, uf, sigla;
 };
 
-std::optional<Cliente> lerCliente(db::Transacao& t, const QString& codigoNota) {
-    db::Consulta q(t, QStringLiteral(
-        "select first 1 c.TIPO, c.RG, c.CPF, c.UF, m.SIGLA from c000061 n join c000007 c on c.CODIGO = n.CODCLIENTE "
-        "join c000082 m on m.SINTEGRA = n.MODELO_NF where n.CODIGO = :C order by m.CODIGO"));
-    q.param(QStringLiteral("C"), codigoNota);
-    if (!q.proxima())
-        return std::nullopt;
-    return Cliente{int(q.inteiro(QStringLiteral("TIPO"))), q.texto(QStringLiteral("RG")),
-                   q.texto(QStringLiteral("CPF")), q.texto(QStringLiteral("UF")), q.texto(QStringLiteral("SIGLA"))};
-}
+// An invoice's client with its fiscal model's abbreviation, read once per
+// client and model: a month holds many invoices of few clients.
+class Clientes {
+public:
+    explicit Clientes(db::Transacao& t)
+        : q_(t, QStringLiteral("select first 1 c.TIPO, c.RG, c.CPF, c.UF, m.SIGLA from c000007 c join c000082 m on "
+                               "m.SINTEGRA = :MODELO where c.CODIGO = :CLIENTE order by m.CODIGO")) {}
+
+    std::optional<Cliente> ler(const QVariant& cliente, const QVariant& modelo) {
+        const auto parte = [](const QVariant& v) { return v.isNull() ? QStringLiteral("\x01") : v.toString(); };
+        const QString chave = parte(cliente) + QLatin1Char('\n') + parte(modelo);
+        const auto it = lidos_.constFind(chave);
+        if (it != lidos_.constEnd())
+            return *it;
+        std::optional<Cliente> c;
+        q_.param(QStringLiteral("CLIENTE"), cliente).param(QStringLiteral("MODELO"), modelo);
+        if (q_.proxima())
+            c = Cliente{int(q_.inteiro(QStringLiteral("TIPO"))), q_.texto(QStringLiteral("RG")),
+                        q_.texto(QStringLiteral("CPF")), q_.texto(QStringLiteral("UF")),
+                        q_.texto(QStringLiteral("SIGLA"))};
+        q_.fechar();
+        lidos_.insert(chave, c);
+        return c;
+    }
+
+private:
+    db::Consulta q_;
+    QHash<QString, std::optional<Cliente>> lidos_;
+};
 
 
 // One pass of header rows: one per invoice, CFOP and ICMS rate. False when
 // the user chose to open a record to correct it.
-bool passeCabecalhos(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
+bool passeCabecalhos(db::Transacao& t, const QString& tipo, const std::vector<Grupo>& grupos,
                      const EmpresaSintegra& empresa, const LogMontagem& log, const AberturasSintegra& aberturas) {
     auto& d = core::dialogos();
     const bool saida = tipo == QLatin1String("S");
@@ -379,8 +431,9 @@ bool passeCabecalhos(db::Transacao& t, const QString& tipo, const QDate& inicio,
         ":VALOR_ICMS_ISENTAS, :VALOR_ICMS_OUTRAS, 0, :BASE_IPI, :VALOR_IPI_CREDITADO, 0, :VALOR_IPI_ISENTAS, "
         ":VALOR_IPI_OUTRAS, :BASE_SUBSTITUICAO, :VALOR_SUBSTITUICAO, :VALOR_FRETE, :VALOR_SEGURO, :VALOR_DESPESAS, "
         ":CNPJ, :INSC_ESTADUAL, :UF, :NOTA_CANCELADA, :DESCONTO)"));
-    for (const Grupo& g : lerGrupos(t, tipo, inicio, fim, empresa)) {
-        const std::optional<Cliente> c = lerCliente(t, g.codigo);
+    Clientes clientes(t);
+    for (const Grupo& g : grupos) {
+        const std::optional<Cliente> c = clientes.ler(g.clienteChave, g.modeloChave);
         if (!c) {
             if (!saida) {
                 d.aviso(titulo, QStringLiteral("Tabelas 61,07,09 ou 82 com algum campo Nulo ou em branco, Informe ao "
@@ -459,8 +512,7 @@ bool passeCabecalhos(db::Transacao& t, const QString& tipo, const QDate& inicio,
         p("CNPJ", core::somenteNumero(empresa.cnpj));
         p("INSC_ESTADUAL", core::somenteNumero(empresa.ie));
         p("UF", empresa.uf);
-        p("NOTA_CANCELADA", g.situacaoNula ? QString()
-                            : g.situacao == 1 ? QStringLiteral("N")
+        p("NOTA_CANCELADA", g.situacao == 1 ? QStringLiteral("N")
                             : g.situacao == 2 ? QStringLiteral("S")
                                               : QString());
         core::Moeda contabil = g.totalGeral;
@@ -501,8 +553,9 @@ bool montarTabelasSaida(db::Transacao& t, const EmpresaSintegra& empresa, const 
     db::Consulta(t, QStringLiteral("delete from SINTEGRA_SAIDA")).executar();
     db::Consulta(t, QStringLiteral("delete from SINTEGRA_SAIDA_ITEM")).executar();
     for (const QString& tipo : {QStringLiteral("E"), QStringLiteral("S")}) {
-        passeItens(t, tipo, inicio, fim, empresa, log);
-        if (!passeCabecalhos(t, tipo, inicio, fim, empresa, log, aberturas))
+        std::vector<Grupo> grupos;
+        passeItens(t, tipo, inicio, fim, empresa, log, grupos);
+        if (!passeCabecalhos(t, tipo, grupos, empresa, log, aberturas))
             return false;
     }
     return true;

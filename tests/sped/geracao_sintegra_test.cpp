@@ -428,10 +428,16 @@ TEST_F(Geracao, MesCompletoConferidoPeloLeiauteETotais) {
     const QStringList linhas = teste::lerArquivoSintegra(arquivo);
     EXPECT_EQ(teste::conferirArquivoSintegra(linhas, QDate(2023, 12, 1), QDate(2023, 12, 31)), QString())
         << linhas.join(u'\n').toStdString();
-    const QStringList presentes = tipos();
-    for (const char* t : {"10", "11", "51", "53", "55", "60M", "60A", "60D", "60I", "60R", "61", "61R", "70", "71", "74",
-                          "75", "90"})
-        EXPECT_TRUE(presentes.contains(QLatin1String(t))) << t << " in " << presentes.join(u' ').toStdString();
+    // every register, each in one stretch, in the file's order (60M, 60A, 60D and 60I go day by day)
+    EXPECT_EQ(tipos().join(u' ').toStdString(), "10 11 50 51 53 54 55 60M 60A 60D 60I 60R 61 61R 70 71 74 75 90");
+    QStringList trechos;
+    for (const QString& l : linhas) {
+        const QString tipo = l.startsWith(QStringLiteral("60R")) || l.startsWith(QStringLiteral("61R")) ? l.left(3)
+                                                                                                          : l.left(2);
+        if (trechos.isEmpty() || trechos.last() != tipo)
+            trechos << tipo;
+    }
+    EXPECT_EQ(trechos.join(u' ').toStdString(), "10 11 50 51 53 54 55 60 60R 61 61R 70 71 74 75 90");
     EXPECT_EQ(run.totalRecusados(), 0);
     // a printer's two coupon items of one product are one 60D group; the consumer invoices of a day one 61 line
     EXPECT_TRUE(logou(QStringLiteral("2 Registro(s) tipo 60D gerado(s) com sucesso."), CorLog::Verde));
@@ -453,7 +459,7 @@ TEST_F(Geracao, MesCompletoConferidoPeloLeiauteETotais) {
     EXPECT_EQ(teste::conferirArquivoSintegra(teste::lerArquivoSintegra(arquivo), QDate(2023, 12, 1),
                                              QDate(2023, 12, 31)),
               QString());
-    EXPECT_EQ(tipos().join(u' '), QStringLiteral("10 11 61 61R 70 71 74 90"));
+    EXPECT_EQ(tipos().join(u' '), QStringLiteral("10 11 50 61 61R 70 71 74 90"));
     EXPECT_EQ(posicao(QStringLiteral("0 Registro(s) tipo 60D")), -1);
 }
 

@@ -1,6 +1,7 @@
 #include "sped/sintegra_registros.h"
 #include "sped_conferencia.h"
 
+#include "core/formatos.h"
 #include "support/banco_teste.h"
 #include "support/impressao_qt.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 QString bl(int n) { return QString(n, u' '); }
 
-class Registros : public ::testing::Test {
+class Registros51a75 : public ::testing::Test {
 protected:
     teste::BancoTeste banco;
     db::Conexao conexao{db::Modo::Explicito};
@@ -21,23 +22,18 @@ protected:
     QStringList recusas;  // the formatter's refusals
     bool interrompido = false;
     std::function<void()> aoGravar;
-    sped::RegistrosSintegra reg{conexao, formatador,
-                                [this](const QString& l) {
-                                    if (l.startsWith(u'-')) {
-                                        recusas << l;
-                                        return false;
-                                    }
-                                    linhas << l;
-                                    if (aoGravar)
-                                        aoGravar();
-                                    return true;
-                                },
-                                interrompido};
+    QDate inicio, fim;
+    bool registro75 = false;      // the run's flag, kept from one register to the next
+    int contador60D = 0, contador60I = 0;
     sped::OpcoesSintegra opcoes;
     QString erro;
     int aceitos = 0, recusados = 0;
 
+    core::FormatosProcesso formatos = core::formatosProcesso();
+
     void SetUp() override {
+        // the program's decimal separator, which the error blocks' numbers follow
+        core::formatosProcesso().DecimalSeparator = u',';
         conexao.abrir(banco.parametros());
         opcoes.empresa.cnpj = QStringLiteral("11.222.333/0001-81");
         opcoes.empresa.ie = QStringLiteral("110042490114");
@@ -46,10 +42,14 @@ protected:
         periodo(QDate(2024, 2, 1), QDate(2024, 2, 29));
     }
 
+    void TearDown() override { core::formatosProcesso() = formatos; }
+
     void periodo(const QDate& inicio, const QDate& fim) {
         opcoes.dataInicial = inicio.toString(QStringLiteral("dd/MM/yyyy"));
         opcoes.dataFinal = fim.toString(QStringLiteral("dd/MM/yyyy"));
-        reg.iniciar(opcoes, inicio, fim);
+        this->inicio = inicio;
+        this->fim = fim;
+        registro75 = false;
         linhas.clear();
         recusas.clear();
         erro.clear();
@@ -60,7 +60,33 @@ protected:
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
 
     using Metodo = bool (sped::RegistrosSintegra::*)(QString&, int&, int&);
-    bool rodar(Metodo m) { return (reg.*m)(erro, aceitos, recusados); }
+    // The register in a transaction of its own, as the run lends it the build's.
+    bool rodar(Metodo m) {
+        conexao.confirmar();
+        db::Transacao t(conexao);
+        sped::ContextoRegistro contexto{t,
+                                        inicio,
+                                        fim,
+                                        formatador,
+                                        [this](const QString& l) {
+                                            if (l.startsWith(u'-')) {
+                                                recusas << l;
+                                                return false;
+                                            }
+                                            linhas << l;
+                                            if (aoGravar)
+                                                aoGravar();
+                                            return true;
+                                        },
+                                        [this] { return interrompido; },
+                                        registro75};
+        sped::RegistrosSintegra reg(contexto, opcoes);
+        const bool ok = (reg.*m)(erro, aceitos, recusados);
+        registro75 = contexto.registro75;
+        contador60D = reg.contador60D();
+        contador60I = reg.contador60I();
+        return ok;
+    }
     // every line the formatter gave was taken whole by the layout's own reader
     void conferir() {
         for (const QString& l : std::as_const(linhas))
@@ -97,8 +123,8 @@ TEST(SituacaoSintegra, CstOuAliquota) {
     for (const auto& c : casos)
         EXPECT_EQ(sped::situacaoTributariaSintegra(QString::fromLatin1(c.cst), c.aliquota), QLatin1String(c.esperado))
             << c.cst << " " << c.aliquota;
-    EXPECT_EQ(sped::numeroCortadoSintegra(QStringLiteral(" 12345678")), QStringLiteral("2345678"));
-    EXPECT_EQ(sped::numeroCortadoSintegra(QStringLiteral("123")), QStringLiteral("123"));
+    EXPECT_EQ(sped::numeroNotaRegistro(QStringLiteral(" 12345678")), QStringLiteral("2345678"));
+    EXPECT_EQ(sped::numeroNotaRegistro(QStringLiteral("123")), QStringLiteral("123"));
     EXPECT_EQ(sped::textoValorSintegra(1234.5), QStringLiteral("1234,50"));
     EXPECT_EQ(sped::textoValorSintegra(-0.005), QStringLiteral("-0,01"));
     EXPECT_EQ(sped::textoQuantidadeSintegra(2.5), QStringLiteral("2,500"));
@@ -107,7 +133,7 @@ TEST(SituacaoSintegra, CstOuAliquota) {
 // 51 and 53 take the outputs of models 01, 55 and 1A and the accounting
 // side's entry documents of any company; each asks its company setting, and
 // 53 raises the product-table flag whatever the setting.
-TEST_F(Registros, Registros51e53PorAjusteDaEmpresa) {
+TEST_F(Registros51a75, Registros51e53PorAjusteDaEmpresa) {
     saida("'1', 'S', '2024-02-05 10:00', '55', '000123', '5102', '11444777000161'", ", VALOR_CONTABIL, "
           "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, "
           "VALOR_DESPESAS", ", 100.5, 10, 0, 2, 80, 14.4, 1.25");
@@ -137,11 +163,11 @@ TEST_F(Registros, Registros51e53PorAjusteDaEmpresa) {
                       QStringLiteral("00000000000191ISENTO        DF2  0007771102"));
             conferir();
         }
-        EXPECT_FALSE(reg.registro75());
+        EXPECT_FALSE(registro75);
 
         periodo(QDate(2024, 2, 1), QDate(2024, 2, 29));
         EXPECT_TRUE(rodar(&sped::RegistrosSintegra::sRegistro53));
-        EXPECT_TRUE(reg.registro75());
+        EXPECT_TRUE(registro75);
         ASSERT_EQ(linhas.size(), sim ? 4 : 0) << ajuste;
         if (sim) {
             EXPECT_EQ(linhas[0], QStringLiteral("5311444777000161ISENTO        20240205RJ551  0001235102P") +
@@ -157,7 +183,7 @@ TEST_F(Registros, Registros51e53PorAjusteDaEmpresa) {
 
 // A refused line is counted and described in the program's words, with
 // the label widths of each pass; the register goes on.
-TEST_F(Registros, BlocosDeErro51e53) {
+TEST_F(Registros51a75, BlocosDeErro51e53) {
     saida("'1', 'S', '2024-02-10', '55', '000777', '5102', '11444777000162'",
           ", VALOR_CONTABIL, VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, BASE_SUBSTITUICAO", ", 100.5, 10, 0, 7.25");
     exec("insert into c000086 (TIPO, DATA, MODELO_NF, NOTAFISCAL, SERIE, CFOP, CNPJ_CLIENTE, IE_CLIENTE, "
@@ -199,7 +225,7 @@ TEST_F(Registros, BlocosDeErro51e53) {
 
 // Guides of the period, the last day whole; a company that is no tax
 // substitute declares none.
-TEST_F(Registros, Registro55PeriodoSemiAberto) {
+TEST_F(Registros51a75, Registro55PeriodoSemiAberto) {
     const char* colunas = "insert into sintegra_gnre (Cod_Sintegra_GNRE, cnpj_subst, ie_subst, datahora_gnre, uf_subst, "
                           "uf_favorecida, banco_gnre, agencia_gnre, nro_gnre, valor_gnre, data_vencimento, "
                           "mes_ano_referencia, nro_convenio) values ";
@@ -233,7 +259,7 @@ TEST_F(Registros, Registro55PeriodoSemiAberto) {
 // A day's summary of one printer: 60M, its fixed and rate 60A lines, the
 // 60D groups by product and the 60I lines by coupon item; only 60M and 60A
 // count as accepted, the 60D and 60I rows are counted apart.
-TEST_F(Registros, Registro60DeUmDiaDeImpressora) {
+TEST_F(Registros51a75, Registro60DeUmDiaDeImpressora) {
     exec("insert into sintegra_reg60 (cod_sintegra_r60, data_emissao, nro_serie_eqp, nro_ordem_eqp, modelo_doc, "
          "nro_contador_inicio, nro_contador_fim, nro_contador_z, contador_reinicio, valor_venda_bruta, "
          "valor_total_geral, cancelamento, aliquota01, base01, aliquota02, base02, aliquota03, base03) values "
@@ -264,15 +290,15 @@ TEST_F(Registros, Registro60DeUmDiaDeImpressora) {
     EXPECT_EQ(linhas[7].mid(31, 17) + linhas[7].mid(94, 4), QStringLiteral("2D000010002000002F   "));
     conferir();
     EXPECT_EQ(aceitos, 3);
-    EXPECT_EQ(reg.contador60D(), 3);  // the group without value is gone past too
-    EXPECT_EQ(reg.contador60I(), 4);
+    EXPECT_EQ(contador60D, 3);  // the group without value is gone past too
+    EXPECT_EQ(contador60I, 4);
 
     opcoes.registro60D = false;
     opcoes.registro60I = false;
     periodo(QDate(2024, 2, 1), QDate(2024, 2, 29));
     EXPECT_TRUE(rodar(&sped::RegistrosSintegra::sRegistro60));
     EXPECT_EQ(linhas.size(), 3);
-    EXPECT_EQ(reg.contador60D(), 0);
+    EXPECT_EQ(contador60D, 0);
 
     // no summary in the period: nothing, whatever the coupons
     periodo(QDate(2024, 2, 6), QDate(2024, 2, 29));
@@ -282,7 +308,7 @@ TEST_F(Registros, Registro60DeUmDiaDeImpressora) {
 
 // A refused 60M, 60A, 60D and 60I each leave their block; Esc stops after
 // the row in hand.
-TEST_F(Registros, Registro60BlocosEInterrupcao) {
+TEST_F(Registros51a75, Registro60BlocosEInterrupcao) {
     exec("insert into sintegra_reg60 (cod_sintegra_r60, data_emissao, nro_serie_eqp, nro_ordem_eqp, modelo_doc, "
          "nro_contador_inicio, nro_contador_fim, nro_contador_z, contador_reinicio, valor_venda_bruta, "
          "valor_total_geral, total_final_dia, brancos, desconto, aliquota02, base02, brancos_60a02) values "
@@ -326,7 +352,7 @@ TEST_F(Registros, Registro60BlocosEInterrupcao) {
 
 // 60R sums every day and printer of a month per product, rate and
 // situation; a zero base takes the value; CST 000 without a rate is exempt.
-TEST_F(Registros, Registro60RPorMes) {
+TEST_F(Registros51a75, Registro60RPorMes) {
     cupom("'2024-02-05 09:00', 'BE01', '000010', '001', '000001', '000', 18, 1, 10, 8");
     cupom("'2024-02-29 21:00', 'BE02', '000020', '001', '000001', '000', 18, 2, 20, 16");
     cupom("'2024-02-06 09:00', 'BE01', '000011', '001', '000001', '020', 18, 1, 5, 0");
@@ -347,7 +373,7 @@ TEST_F(Registros, Registro60RPorMes) {
 // One 61 line per day and model, with the first and last number and the
 // day's sums; 61R one line per product, rate, situation, model and month,
 // always with a zero base.
-TEST_F(Registros, Registros61e61R) {
+TEST_F(Registros51a75, Registros61e61R) {
     for (int n = 101; n <= 140; ++n)
         saida(QStringLiteral("'%1', 'S', '2024-02-05 %2:00', '02', '000%1', '5102', ''").arg(n).arg(8 + n % 10),
               ", VALOR_CONTABIL, BASE_ICMS, VALOR_ICMS_CREDITADO, VALOR_ICMS_ISENTAS, BASE_SUBSTITUICAO, ALIQUOTA_ICMS",
@@ -385,7 +411,7 @@ TEST_F(Registros, Registros61e61R) {
 
 // 70: the period's received freight documents with the supplier's data, then
 // the issued ones with the company's; 71: one line per carried invoice.
-TEST_F(Registros, Registros70e71) {
+TEST_F(Registros51a75, Registros70e71) {
     exec("insert into c000009 (CODIGO, NOME, CNPJ, IE, UF) values ('000005', 'TRANSPORTADORA', '11.444.777/0001-61', "
          "'062.307.904/0081', 'MG')");
     exec("insert into c000007 (CODIGO, NOME, CPF, RG, UF) values ('000009', 'CLIENTE', '529.982.247-25', '', 'RJ')");
@@ -440,7 +466,7 @@ TEST_F(Registros, Registros70e71) {
 // 74 declares the inventory of the period's last day, or in January the one
 // whose day after is the first day, dated with it; 75 lists each product of
 // the file once with its current description and NCM.
-TEST_F(Registros, Registros74e75) {
+TEST_F(Registros51a75, Registros74e75) {
     exec("insert into c000025 (CODIGO, PRODUTO, UNIDADE, IPI, ALIQUOTA, CLASSIFICACAO_FISCAL) values "
          "('000001', 'ARROZ', 'KG', 5, 18, '1006.30.21')");
     exec("insert into c000025 (CODIGO, PRODUTO, UNIDADE, IPI, ALIQUOTA, CLASSIFICACAO_FISCAL) values "

@@ -1,0 +1,84 @@
+// What the Sintegra run lends each register that reads the work tables, and
+// the argument and error-block texts those registers share.
+#pragma once
+
+#include "db/conexao.h"
+#include "sped/formatador_sintegra.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace sped {
+
+// The registers read in the transaction that built the work tables, which
+// holds the build's lock until the file is written: another workstation's
+// build cannot change the tables under them.
+struct ContextoRegistro {
+    db::Transacao& transacao;
+    QDate inicio, fim;  // the period, first and last day inclusive
+    FormatadorSintegra& formatador;
+    // The run's line writer: true when the answer was a line and went to the file.
+    std::function<bool(const QString& resposta)> gravar;
+    // Esc seen; a register stops at once when it answers true.
+    std::function<bool()> interrompido;
+    // Register 75 goes out only when register 53 or 54 ran; the run clears it when the generation starts.
+    bool registro75 = false;
+};
+
+// A register of the run's steps 3 to 15: the run's error text, accepted and refused
+// counts lent by reference; true when none of its lines was refused.
+using RegistroSintegra = std::function<bool(ContextoRegistro& contexto, QString& erro, int& aceitos, int& recusados)>;
+
+// The formatter's answer handed to the line writer and counted: a refused
+// line appends `bloco()` to `erro` and makes `resultado` false.
+void entregarLinha(ContextoRegistro& contexto, const QString& resposta, const std::function<QString()>& bloco,
+                   QString& erro, int& aceitos, int& recusados, bool& resultado);
+
+// The period bound to :INICIO and :DEPOIS, for "DATA >= :INICIO and DATA <
+// :DEPOIS": the day after the last one closes the range, so rows of the last
+// day with a time of day count.
+void vincularPeriodo(db::Consulta& consulta, const ContextoRegistro& contexto);
+
+// A money column as the formatter takes it: rounded to the currency's four
+// decimals, then to two, "," before the cents, no thousands ("1234,50",
+// "0,00", "-12,50"); NULL is 0,00.
+QString textoValor(const db::Consulta& consulta, const QString& coluna);
+// A quantity likewise with three decimals ("1,500").
+QString textoQuantidade(const db::Consulta& consulta, const QString& coluna);
+// A number column as the error blocks show it: up to 15 significant digits,
+// "," as separator, empty for NULL.
+QString textoNumero(const db::Consulta& consulta, const QString& coluna);
+// An ICMS rate as the error blocks show it: times 100 ("1800" for 18).
+QString textoAliquota(const db::Consulta& consulta, const QString& coluna);
+
+// A work-table row's client (`c000007`: CPF as stored, no IE) or supplier
+// (`c000009`: CNPJ and IE as stored).
+struct ParceiroSintegra {
+    QString documento, ie, uf, nome;
+};
+
+// The partners of the rows, read once per code (the table's code is the
+// row's integer left-filled with "0" to six); a code that finds no row gives
+// empty texts and the formatter judges the line.
+class ParceirosSintegra {
+public:
+    ParceirosSintegra(db::Transacao& transacao, bool fornecedor);
+    const ParceiroSintegra& ler(const QString& codigoCliente);
+
+private:
+    db::Consulta consulta_;
+    QHash<QString, ParceiroSintegra> lidos_;
+};
+
+// An invoice number as the registers pass it: its last seven characters, blanks around them removed.
+QString numeroNotaRegistro(const QString& numero);
+
+// An error block: a carriage return, the 78-character header (`titulo`
+// filled with "-"), each line followed by a carriage return, and 78 "-".
+QString blocoErroRegistro(const QString& titulo, const QStringList& linhas);
+
+}  // namespace sped

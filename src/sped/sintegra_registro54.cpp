@@ -1,0 +1,109 @@
+#include "sped/sintegra_registro54.h"
+
+namespace sped {
+
+namespace {
+
+struct Passe54 {
+    const char* notas;
+    const char* itens;
+    const char* tipo;
+    const char* titulo;
+    bool entrada;  // a supplier's invoice: the CNPJ is the supplier's, as stored
+};
+
+const Passe54 kPasses[] = {
+    {"SINTEGRA_SAIDA", "SINTEGRA_SAIDA_ITEM", "S", "-REGISTRO 54 - Saida", false},
+    {"SINTEGRA_SAIDA", "SINTEGRA_SAIDA_ITEM", "E", "-REGISTRO 54 - Entrada Emitida", false},
+    {"SINTEGRA_ENTRADA", "SINTEGRA_ENTRADA_ITEM", "E", "-REGISTRO 54 - Entrada", true},
+};
+
+// One row per invoice as long as its header rows agree in these columns.
+QString sqlNotas(const Passe54& p) {
+    const QString colunas =
+        QStringLiteral("NOTAFISCAL, MODELO_NF, SERIE, CNPJ_CLIENTE, CODIGO, DATA, SUBSERIE, ESPECIE, CPF_CLIENTE, "
+                       "IE_CLIENTE, UF_IE_CLIENTE, NOTA_CANCELADA, CODIGO_CLIENTE") +
+        (p.entrada ? QString() : QStringLiteral(", VALOR_DESPESAS"));
+    return QStringLiteral("select %1 from %2 where TIPO = :TIPO and DATA >= :INICIO and DATA < :DEPOIS and "
+                          "MODELO_NF in ('01', '1A', '03', '06', '55', '22') group by %1 order by DATA, CODIGO")
+        .arg(colunas, QLatin1String(p.notas));
+}
+
+// The invoice's own items: by its code, so an invoice of another series or
+// partner with the same number keeps its items to itself.
+QString sqlItens(const Passe54& p) {
+    return QStringLiteral("select NUM_ITEM, CD_PRODUTO, S_TRIB, CFOP, QUANTIDADE, TOTAL, SUBTOTAL, VALOR_DESCONTO, "
+                          "FRETE, SEGURO, VALOR_IPI, OUTRAS_DESPESAS, BASE_ICMS, BASE_ICMS_SUBST, ALIQUOTA_ICMS "
+                          "from %1 where TIPO = :TIPO and CODNOTA = :CODNOTA order by NUM_ITEM")
+        .arg(QLatin1String(p.itens));
+}
+
+}  // namespace
+
+bool sRegistro54(ContextoRegistro& contexto, QString& erro, int& aceitos, int& recusados) {
+    contexto.registro75 = true;
+    bool resultado = true;
+    for (const Passe54& passe : kPasses) {
+        ParceirosSintegra fornecedores(contexto.transacao, true);
+        const QString tipo = QString::fromLatin1(passe.tipo);
+        db::Consulta notas(contexto.transacao, sqlNotas(passe));
+        notas.param(QStringLiteral("TIPO"), tipo);
+        vincularPeriodo(notas, contexto);
+        db::Consulta i(contexto.transacao, sqlItens(passe));
+        const auto nota = [&notas](const char* coluna) { return notas.texto(QString::fromLatin1(coluna)); };
+        const auto item = [&i](const char* coluna) { return i.texto(QString::fromLatin1(coluna)); };
+        const auto valor = [&i](const char* coluna) { return textoValor(i, QString::fromLatin1(coluna)); };
+        const auto comoNumero = [&i](const char* coluna) { return textoNumero(i, QString::fromLatin1(coluna)); };
+        while (notas.proxima()) {
+            const QString numero = numeroNotaRegistro(nota("NOTAFISCAL"));
+            const ParceiroSintegra fornecedor =
+                passe.entrada ? fornecedores.ler(nota("CODIGO_CLIENTE")) : ParceiroSintegra{};
+            const QString cnpj = passe.entrada ? fornecedor.documento : nota("CNPJ_CLIENTE");
+            i.param(QStringLiteral("TIPO"), tipo).param(QStringLiteral("CODNOTA"), nota("CODIGO"));
+            while (i.proxima()) {
+                // the item's own charges and IPI go out with its discount, in one field
+                const core::Moeda acessorias =
+                    (i.moeda(QStringLiteral("VALOR_DESCONTO")) + i.moeda(QStringLiteral("FRETE")) +
+                     i.moeda(QStringLiteral("SEGURO")) + i.moeda(QStringLiteral("VALOR_IPI")) +
+                     i.moeda(QStringLiteral("OUTRAS_DESPESAS")))
+                        .arredondar(2);
+                const QString resposta = contexto.formatador.Registro54(
+                    {cnpj, nota("MODELO_NF"), nota("SERIE"), numero, item("CFOP"), item("S_TRIB"),
+                     item("NUM_ITEM"), item("CD_PRODUTO"), textoQuantidade(i, QStringLiteral("QUANTIDADE")),
+                     valor("TOTAL"), acessorias.texto(2, u','), valor("BASE_ICMS"), valor("BASE_ICMS_SUBST"),
+                     valor("VALOR_IPI"), valor("ALIQUOTA_ICMS")});
+                entregarLinha(contexto, resposta, [&] {
+                    QStringList linhas;
+                    if (passe.entrada)
+                        linhas << QStringLiteral("    Fornecedor.......: ") + fornecedor.nome;
+                    linhas << QStringLiteral("    CNPJ.............: ") + nota("CNPJ_CLIENTE")
+                           << QStringLiteral("    Modelo...........: ") + nota("MODELO_NF")
+                           << QStringLiteral("    Serie............: ") + nota("SERIE")
+                           << QStringLiteral("    Nota Fiscal......: ") + numero
+                           << QStringLiteral("    CFOP.............: ") + item("CFOP")
+                           << QStringLiteral("    CST..............: ") + item("S_TRIB")
+                           << QStringLiteral("    Nº Item..........: ") + item("NUM_ITEM")
+                           << QStringLiteral("    Codigo Produto...: ") + item("CD_PRODUTO")
+                           << QStringLiteral("    Quantidade.......: ") + comoNumero("QUANTIDADE")
+                           << QStringLiteral("    Valor Produto....: ") +
+                                  comoNumero(tipo == QLatin1String("E") && !passe.entrada ? "SUBTOTAL" : "TOTAL")
+                           << QStringLiteral("    Valor Desconto...: ") + comoNumero("VALOR_DESCONTO")
+                           << QStringLiteral("    Base ICMS........: ") + comoNumero("BASE_ICMS")
+                           << QStringLiteral("    Base ICMS Subst..: ") + comoNumero("BASE_ICMS_SUBST")
+                           << QStringLiteral("    Valor IPI........: ") + comoNumero("VALOR_IPI")
+                           << QStringLiteral("    Aliquota ICMS....: ") +
+                                  textoAliquota(i, QStringLiteral("ALIQUOTA_ICMS"));
+                    return blocoErroRegistro(QString::fromLatin1(passe.titulo), linhas);
+                }, erro, aceitos, recusados, resultado);
+                if (contexto.interrompido())
+                    return resultado;
+            }
+            i.fechar();
+            if (contexto.interrompido())
+                return resultado;
+        }
+    }
+    return resultado;
+}
+
+}  // namespace sped
