@@ -157,4 +157,12 @@ platform::Documento montarMemorandoWindows(db::Conexao& conexao, db::Conexao& co
     return platform::montar(platform::abrirModelo(kModeloMemorando, platform::SemModelo::RelatorioVazio), dados);
 }
 
+QByteArray documentoMemorandoMsDos(db::Conexao& conexao, const ImpressaoMemorando& impressao, const QTime& hora) {
+    OpcoesDocumentoNota o;
+    o.colunaMarca = colunaMarcaNota(impressao.nota ? impressao.nota->MOVIMENTO : QString());
+    o.hora = hora.toString(QStringLiteral("hh:mm:ss"));
+    o.destinatario = impressao.memorando.CODFORNECEDOR;
+    return montarDocumentoNota(conexao, impressao.nota ? impressao.nota->CODIGO : QString(), impressao.linhas, o);
+}
+
 }  // namespace fiscal

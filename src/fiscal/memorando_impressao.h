@@ -8,6 +8,8 @@
 #include "fiscal/memorando.h"
 #include "platform/relatorio.h"
 
+#include <QByteArray>
+#include <QTime>
 #include <optional>
 #include <vector>
 
@@ -51,5 +53,9 @@ inline const QString kModeloMemorando = QStringLiteral("rel\\f000100.fr3");
 // fsnotafiscal_fornecedor, fxemitente and fxrelatorio (the row just written).
 platform::Documento montarMemorandoWindows(db::Conexao& conexao, db::Conexao& conexaoLocal,
                                            ImpressaoMemorando& impressao);
+
+// "02 - Fonte MS-DOS": the invoice form of the memorandum's export invoice,
+// with the sender as recipient and the memorandum's lines as items.
+QByteArray documentoMemorandoMsDos(db::Conexao& conexao, const ImpressaoMemorando& impressao, const QTime& hora);
 
 }  // namespace fiscal

@@ -19,14 +19,6 @@
 
 namespace fiscal {
 
-QByteArray documentoMemorandoMsDos(db::Conexao& conexao, const ImpressaoMemorando& impressao, const QTime& hora) {
-    OpcoesDocumentoNota o;
-    o.colunaMarca = colunaMarcaNota(impressao.nota ? impressao.nota->MOVIMENTO : QString());
-    o.hora = hora.toString(QStringLiteral("hh:mm:ss"));
-    o.destinatario = impressao.memorando.CODFORNECEDOR;
-    return montarDocumentoNota(conexao, impressao.nota ? impressao.nota->CODIGO : QString(), impressao.linhas, o);
-}
-
 Tfrmmemorando_impressao::Tfrmmemorando_impressao(ImpressaoMemorando impressao, QWidget* pai)
     : QDialog(pai), impressao_(std::move(impressao)) {
     setObjectName(QStringLiteral("frmmemorando_impressao"));

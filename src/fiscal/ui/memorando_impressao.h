@@ -5,18 +5,12 @@
 
 #include "fiscal/memorando_impressao.h"
 
-#include <QByteArray>
 #include <QDialog>
-#include <QTime>
 
 class QComboBox;
 class QPushButton;
 
 namespace fiscal {
-
-// The form's text: the invoice document of the memorandum's export invoice,
-// with the sender as recipient and the memorandum's lines as items.
-QByteArray documentoMemorandoMsDos(db::Conexao& conexao, const ImpressaoMemorando& impressao, const QTime& hora);
 
 class Tfrmmemorando_impressao : public QDialog {
     Q_OBJECT
