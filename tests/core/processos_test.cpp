@@ -3,12 +3,12 @@
 #include "gerado/versao.h"
 #include "support/dialogos_roteiro.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +47,11 @@ TEST(VersaoExe, LidaDaMarcaNoArquivo) {
 
 TEST(VersaoExe, OProprioProgramaTrazAVersaoDoBuild) {
     EXPECT_EQ(core::versaoPrograma(), QStringLiteral(OMBRISA_VERSAO));
-    EXPECT_EQ(core::VersaoExe(QCoreApplication::applicationFilePath()), QStringLiteral(OMBRISA_VERSAO));
+    // the file that holds core's code: the program itself, or core's shared
+    // library in the tests' build
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&core::versaoPrograma), &info), 0);
+    EXPECT_EQ(core::VersaoExe(QString::fromLocal8Bit(info.dli_fname)), QStringLiteral(OMBRISA_VERSAO));
 }
 
 TEST(WinExecAndWait, ProgramaInexistenteFalhaNaHora) {
