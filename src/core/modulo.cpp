@@ -143,9 +143,7 @@ std::unique_ptr<Tfrmmodulo> prepararModulo(const OpcoesModulo& opcoes) {
         auto segunda = std::async(std::launch::async, [&m, principal] { m->econexao2.abrir(principal); });
         auto controle = std::async(std::launch::async, [&m, principal] { m->conn.abrir(principal); });
         m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
-        AtualizarEstrutura(m->Conexao, m->VersaoBD);
-        GarantirIndices(m->Conexao);
-        GarantirCsosn(m->Conexao);
+        ConferirEstrutura(m->Conexao, m->VersaoBD);
         m->carregarConfiguracoes();
         m->carregarEmitente();
         local.get();
