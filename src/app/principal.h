@@ -125,6 +125,6 @@ private:
     std::unique_ptr<platform::ArmazemTerminal> armazemTerminal_;
     bool mostrada_ = false;
     bool encerrado_ = false;
-    // the "PARTE" search pieces were checked while the password was
+    // the last password check also checked the "PARTE" search pieces
     bool buscaParteConferida_ = false;
 };
