@@ -4,10 +4,12 @@
 // login window on screen, against a bare Qt window that attaches the same
 // database once; the two are started alternately, pair by pair, and the
 // medians printed with their ratio. Then the time from "ENTRAR" to the main
-// window shown with the after-login steps done.
+// window shown with the after-login steps done, beside the password check
+// alone (the key derivation every login costs), timed after each pair.
 // `bench_inicio [pares]` (7 by default).
 #include "app/principal.h"
 #include "app/programa.h"
+#include "core/senha_hash.h"
 #include "core/ui/frmsenha.h"
 #include "db/conexao.h"
 #include "db/motor.h"
@@ -170,7 +172,8 @@ int main(int argc, char** argv) {
     partir(eu, {QStringLiteral("--programa")}, ambiente);
     partir(eu, {QStringLiteral("--referencia")}, ambiente);
 
-    std::vector<double> prog, ref, entrar, razoes;
+    const QString hash = core::gerarHashSenha(QStringLiteral("1234"));
+    std::vector<double> prog, ref, entrar, razoes, senha;
     for (int i = 0; i < pares; ++i) {
         const Partida r = partir(eu, {QStringLiteral("--referencia")}, ambiente);
         const Partida p = partir(eu, {QStringLiteral("--programa")}, ambiente);
@@ -182,10 +185,16 @@ int main(int argc, char** argv) {
         prog.push_back(p.ateJanela);
         entrar.push_back(p.aposEntrar);
         razoes.push_back(p.ateJanela / r.ateJanela);
+        QElapsedTimer relogio;
+        relogio.start();
+        if (!core::verificarHashSenha(QStringLiteral("1234"), hash))
+            return 1;
+        senha.push_back(relogio.nsecsElapsed() / 1e6);
     }
     std::printf("inicio ate a janela de login: %.0f ms (mediana de %d)\n", mediana(prog), pares);
     std::printf("referencia (janela Qt e uma conexao): %.0f ms\n", mediana(ref));
     std::printf("razao programa/referencia: %.2fx (mediana das razoes par a par)\n", mediana(razoes));
     std::printf("ENTRAR ate a janela principal: %.0f ms\n", mediana(entrar));
+    std::printf("referencia (so a conferencia da senha): %.0f ms\n", mediana(senha));
     return 0;
 }

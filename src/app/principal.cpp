@@ -134,6 +134,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <future>
 
 bool vautenticado = false;
 bool vlogin_inicial = true;
@@ -1057,7 +1058,7 @@ void TfrmPrincipal::montarListaLojas(const QList<core::Loja>& lojas) {
 
 bool TfrmPrincipal::StartLogin() {
     sessao_->encerrar();
-    core::Tfrmsenha janela([this](const QString& l, const QString& s) { return sessao_->VerificaLogin(l, s); }, this);
+    core::Tfrmsenha janela([this](const QString& l, const QString& s) { return verificarLogin(l, s); }, this);
     janela.exec();
     vautenticado = janela.vautenticado;
     if (!vautenticado && vlogin_inicial) {
@@ -1069,6 +1070,26 @@ bool TfrmPrincipal::StartLogin() {
         aposLogin();  // the after-login hook
     }
     return logado();
+}
+
+core::ResultadoLogin TfrmPrincipal::verificarLogin(const QString& login, const QString& senha) {
+    // The password's derivation on the login's connection and the check of
+    // the "PARTE" search pieces on the main one (its first read loads the
+    // engine's collation library) each take a good part of a second: they
+    // run side by side, and both are over before the answer is given.
+    buscaParteConferida_ = false;
+    if (!core::temModulo())
+        return sessao_->VerificaLogin(login, senha);
+    db::Conexao& principal = core::frmmodulo().Conexao;
+    auto pedacos = std::async(std::launch::async, [&principal] { core::GarantirBuscaParte(principal); });
+    const core::ResultadoLogin r = sessao_->VerificaLogin(login, senha);
+    try {
+        pedacos.get();
+        buscaParteConferida_ = true;
+    } catch (const std::exception&) {
+        // checked again after the login, where a failure is shown
+    }
+    return r;
 }
 
 void TfrmPrincipal::aplicarDireitos() {
@@ -1102,9 +1123,12 @@ void TfrmPrincipal::aposLoginPassos() {
     core::Tfrmmodulo& m = core::frmmodulo();
     // The pieces the "PARTE" searches read are checked after the login, not
     // before its window: the first read of their tables loads the engine's
-    // collation library. A database without them has its names cut once
-    // here (minutes on a large one).
-    core::GarantirBuscaParte(m.Conexao);
+    // collation library. The password check did it already, unless it
+    // failed. A database without them has its names cut once (minutes on a
+    // large one).
+    if (!buscaParteConferida_)
+        core::GarantirBuscaParte(m.Conexao);
+    buscaParteConferida_ = false;
     m.vterminal = core::lerNumeroTerminal(*armazemTerminal_, core::dialogos());
     // the terminal is known only now: before the login the caption names none
     const QString titulo = windowTitle().section(QStringLiteral("    Terminal: "), 0, 0);

@@ -110,6 +110,7 @@ private:
     bool logado() const;
     // The user-control login; true when a user is logged in afterwards.
     bool StartLogin();
+    core::ResultadoLogin verificarLogin(const QString& login, const QString& senha);
     void aposLogin();
     void aposLoginPassos();
     void preencherLoja(const core::Loja& loja);
@@ -124,4 +125,6 @@ private:
     std::unique_ptr<platform::ArmazemTerminal> armazemTerminal_;
     bool mostrada_ = false;
     bool encerrado_ = false;
+    // the last password check also checked the "PARTE" search pieces
+    bool buscaParteConferida_ = false;
 };

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <string>
 
@@ -119,8 +120,12 @@ int executarPrograma(int argc, char** argv, const std::function<void()>& aposApl
     core::definirDialogos(std::make_unique<core::DialogosQt>());
     boleto::instalarSaidaTela();
     platform::instalarSaida();
+    // the databases are opened and checked on a thread of their own while the
+    // window is built: the engine's load and each attachment take as long
+    std::future<std::unique_ptr<core::Tfrmmodulo>> modulo;
     try {
         prepararAmbiente();
+        modulo = core::iniciarModulo();
     } catch (const std::exception& e) {
         core::dialogos().erro(QStringLiteral("Varlento"), core::textoDoErro(e));
         return 1;
@@ -143,7 +148,7 @@ int executarPrograma(int argc, char** argv, const std::function<void()>& aposApl
         janela = &principal;
         QApplication::processEvents();
         try {
-            core::definirModulo(core::criarModulo());
+            core::definirModulo(core::criarModulo(modulo));
         } catch (const core::FimDoPrograma&) {
             return 1;
         }

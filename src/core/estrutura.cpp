@@ -4,11 +4,14 @@
 #include "db/banco.h"
 #include "db/conexao.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -204,52 +207,66 @@ std::optional<QHash<QString, int>> colunasDe(db::Conexao& conexao, const QSet<QS
 
 }  // namespace
 
-QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
-    const std::vector<Campo> sempre = {
-        {"C000001", "VERSAOBD", "VARCHAR(20)"},
-        // the NF-e certificate's serial, which databases made by this program's first versions lack
-        {"C000001", "NFE_CERTIFICADO", "VARCHAR(60)"},
-        // the letters of the cost code printed on product labels
-        {"C000001", "ETIQUETA_CODIGO_CUSTO", "VARCHAR(10)"},
-        // the outside point-of-sale sale an invoice was imported from
-        {"C000061", "REFERENCIA_PDV", "VARCHAR(40)"},
-    };
-    // the sale columns the quote routes and the freight write
-    const std::vector<Campo> venda = {
-        {"C000048", "NRVENDA", "VARCHAR(10)"},      {"C000048", "HORA", "VARCHAR(20)"},
-        {"C000048", "CLIENTE", "VARCHAR(80)"},      {"C000048", "CODTRANSPORTADOR", "VARCHAR(6)"},
-        {"C000048", "CODVEICULO", "VARCHAR(6)"},    {"C000048", "FRETE_VALOR", "DOUBLE PRECISION"},
-        {"C000048", "FRETE_OBS", "VARCHAR(100)"},   {"C000048", "FRETE_LANCAR", "INTEGER"},
-    };
-    struct Largura {
-        const char* tabela;
-        const char* coluna;
-        int caracteres;
-    };
-    // the slips' payment form holds any payment form's name (c000014.FORMAPGTO), once 20 characters wide
-    const Largura formaBoleto{"C000001", "BOLETO_FORMAPGTO", 25};
-    const Largura larguras[] = {
-        // a quote item copies the product's name, 120 wide; once 60
-        {"C000057", "PRODUTO", 120},
-        // a movement names the batch it left from, 30 wide as the batch stock's codes; once 10
-        {"C000032", "LOTE_FABRICACAO", 30},
-    };
-    // compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
-    const bool antiga = versao.compare(QLatin1String("7.3.9.5")) <= 0;
+namespace {
 
-    QSet<QString> tabelas{QLatin1String(formaBoleto.tabela)};
-    for (const std::vector<Campo>* l : {&sempre, &venda})
-        for (const Campo& c : *l)
-            tabelas.insert(QLatin1String(c.tabela));
-    for (const Largura& l : larguras)
+const Campo kSempre[] = {
+    {"C000001", "VERSAOBD", "VARCHAR(20)"},
+    // the NF-e certificate's serial, which databases made by this program's first versions lack
+    {"C000001", "NFE_CERTIFICADO", "VARCHAR(60)"},
+    // the letters of the cost code printed on product labels
+    {"C000001", "ETIQUETA_CODIGO_CUSTO", "VARCHAR(10)"},
+    // the outside point-of-sale sale an invoice was imported from
+    {"C000061", "REFERENCIA_PDV", "VARCHAR(40)"},
+};
+// the sale columns the quote routes and the freight write
+const Campo kVenda[] = {
+    {"C000048", "NRVENDA", "VARCHAR(10)"},      {"C000048", "HORA", "VARCHAR(20)"},
+    {"C000048", "CLIENTE", "VARCHAR(80)"},      {"C000048", "CODTRANSPORTADOR", "VARCHAR(6)"},
+    {"C000048", "CODVEICULO", "VARCHAR(6)"},    {"C000048", "FRETE_VALOR", "DOUBLE PRECISION"},
+    {"C000048", "FRETE_OBS", "VARCHAR(100)"},   {"C000048", "FRETE_LANCAR", "INTEGER"},
+};
+struct Largura {
+    const char* tabela;
+    const char* coluna;
+    int caracteres;
+};
+// the slips' payment form holds any payment form's name (c000014.FORMAPGTO), once 20 characters wide
+const Largura kFormaBoleto{"C000001", "BOLETO_FORMAPGTO", 25};
+const Largura kLarguras[] = {
+    // a quote item copies the product's name, 120 wide; once 60
+    {"C000057", "PRODUTO", 120},
+    // a movement names the batch it left from, 30 wide as the batch stock's codes; once 10
+    {"C000032", "LOTE_FABRICACAO", 30},
+};
+
+// compared as text, as the installed base has always been: "10.0" < "7.3.9.5"
+bool versaoAntiga(const QString& versao) { return versao.compare(QLatin1String("7.3.9.5")) <= 0; }
+
+QString chaveColuna(const char* tabela, const char* coluna) {
+    return QStringLiteral("%1.%2").arg(QLatin1String(tabela), QString::fromLatin1(coluna).toUpper());
+}
+
+QSet<QString> tabelasConferidas(bool antiga) {
+    QSet<QString> tabelas{QLatin1String(kFormaBoleto.tabela)};
+    for (const Campo& c : kSempre)
+        tabelas.insert(QLatin1String(c.tabela));
+    for (const Campo& c : kVenda)
+        tabelas.insert(QLatin1String(c.tabela));
+    for (const Largura& l : kLarguras)
         tabelas.insert(QLatin1String(l.tabela));
     if (antiga)
         for (const Campo& c : kCampos)
             tabelas.insert(QLatin1String(c.tabela));
-    const std::optional<QHash<QString, int>> colunas = colunasDe(conexao, tabelas);
-    auto chave = [](const char* tabela, const char* coluna) {
-        return QStringLiteral("%1.%2").arg(QLatin1String(tabela), QString::fromLatin1(coluna).toUpper());
-    };
+    return tabelas;
+}
+
+}  // namespace
+
+QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
+    const bool antiga = versaoAntiga(versao);
+
+    const std::optional<QHash<QString, int>> colunas = colunasDe(conexao, tabelasConferidas(antiga));
+    const auto chave = chaveColuna;
 
     QStringList adicionados;
     auto garantir = [&](const Campo& c) {
@@ -268,18 +285,120 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao) {
         if (GarantirLargura(conexao, QString::fromLatin1(l.tabela), QString::fromLatin1(l.coluna), l.caracteres))
             adicionados << chave(l.tabela, l.coluna);
     };
-    for (const Campo& c : sempre)
+    for (const Campo& c : kSempre)
         garantir(c);
-    alargar(formaBoleto);
-    for (const Campo& c : venda)
+    alargar(kFormaBoleto);
+    for (const Campo& c : kVenda)
         garantir(c);
-    for (const Largura& l : larguras)
+    for (const Largura& l : kLarguras)
         alargar(l);
     if (!antiga)
         return adicionados;
     for (const Campo& c : kCampos)
         garantir(c);
     return adicionados;
+}
+
+namespace {
+
+// The same statement as schema/principal/260_estrutura_conferida.sql, for a
+// live database made before it.
+const char* const kTabelaConferida =
+    "CREATE TABLE ESTRUTURA_CONFERIDA (ID SMALLINT NOT NULL, IMPRESSAO VARCHAR(40), "
+    "CONSTRAINT PK_ESTRUTURA_CONFERIDA PRIMARY KEY (ID))";
+
+// What the checks look for, in one text: a program whose lists differ in
+// anything gives another.
+QString impressaoDaConferencia(bool antiga) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    auto linha = [&h](const QString& t) { h.addData((t + QLatin1Char('\n')).toUtf8()); };
+    linha(antiga ? QStringLiteral("antiga") : QStringLiteral("atual"));
+    auto campos = [&](const auto& lista) {
+        for (const Campo& c : lista)
+            linha(chaveColuna(c.tabela, c.coluna) + QLatin1Char(' ') + QLatin1String(c.tipo));
+    };
+    campos(kSempre);
+    campos(kVenda);
+    if (antiga)
+        campos(kCampos);
+    linha(chaveColuna(kFormaBoleto.tabela, kFormaBoleto.coluna) + QString::number(kFormaBoleto.caracteres));
+    for (const Largura& l : kLarguras)
+        linha(chaveColuna(l.tabela, l.coluna) + QString::number(l.caracteres));
+    for (const Indice& i : kIndices)
+        linha(QLatin1String(i.ddl));
+    linha(QStringLiteral("CSOSN principal/200_fiscal.sql"));
+    return QString::fromLatin1(h.result().toHex());
+}
+
+// True when none of the checks has anything left to do.
+bool conferenciaCompleta(db::Conexao& conexao, bool antiga) {
+    const std::optional<QHash<QString, int>> colunas = colunasDe(conexao, tabelasConferidas(antiga));
+    if (!colunas)
+        return false;
+    auto faltam = [&](const auto& lista) {
+        for (const Campo& c : lista)
+            if (!colunas->contains(chaveColuna(c.tabela, c.coluna)))
+                return true;
+        return false;
+    };
+    if (faltam(kSempre) || faltam(kVenda) || (antiga && faltam(kCampos)))
+        return false;
+    auto estreita = [&](const Largura& l) {
+        // a column missing or not text is left alone by the widening too
+        const int n = colunas->value(chaveColuna(l.tabela, l.coluna));
+        return n > 0 && n < l.caracteres;
+    };
+    if (estreita(kFormaBoleto) || std::any_of(std::begin(kLarguras), std::end(kLarguras), estreita))
+        return false;
+    QSet<QString> indices;
+    {
+        db::Consulta q(conexao, QStringLiteral("select trim(rdb$index_name) from rdb$indices "
+                                               "union all select trim(rdb$constraint_name) from rdb$relation_constraints"));
+        while (q.proxima())
+            indices.insert(q.valor(0).toString());
+    }
+    for (const Indice& i : kIndices)
+        if (!indices.contains(QLatin1String(i.nome)))
+            return false;
+    db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO from CSOSN"));
+    return q.proxima();
+}
+
+}  // namespace
+
+bool ConferirEstrutura(db::Conexao& conexao, const QString& versao) {
+    const bool antiga = versaoAntiga(versao);
+    const QString impressao = impressaoDaConferencia(antiga);
+    bool temTabela = true;
+    try {
+        db::Consulta q(conexao, QStringLiteral("select IMPRESSAO from ESTRUTURA_CONFERIDA where ID = 1"));
+        if (q.proxima() && q.texto(QStringLiteral("IMPRESSAO")) == impressao)
+            return false;
+    } catch (const db::Erro&) {
+        temTabela = false;  // a database made before the fingerprint was kept
+    }
+    AtualizarEstrutura(conexao, versao);
+    GarantirIndices(conexao);
+    GarantirCsosn(conexao);
+    try {
+        // kept only once nothing is left for a later start to do
+        if (!conferenciaCompleta(conexao, antiga))
+            return true;
+        if (!temTabela) {
+            db::Transacao t(conexao);
+            db::Consulta(t, QString::fromLatin1(kTabelaConferida)).executar();
+            t.confirmar();
+        }
+        db::Transacao t(conexao);
+        db::Consulta gravar(t, QStringLiteral("update or insert into ESTRUTURA_CONFERIDA (ID, IMPRESSAO) "
+                                              "values (1, :IMPRESSAO) matching (ID)"));
+        gravar.param(QStringLiteral("IMPRESSAO"), impressao);
+        gravar.executar();
+        t.confirmar();
+    } catch (const db::Erro&) {
+        // the checks run again at the next start
+    }
+    return true;
 }
 
 bool GarantirCsosn(db::Conexao& conexao) {

@@ -35,4 +35,11 @@ QStringList GarantirIndices(db::Conexao& conexao);
 // touched. Any failure is left for the next start. True when it seeded.
 bool GarantirCsosn(db::Conexao& conexao);
 
+// The start's checks above (AtualizarEstrutura, GarantirIndices,
+// GarantirCsosn) in one call, skipped when the database keeps the
+// fingerprint of these very lists (ESTRUTURA_CONFERIDA), which is written
+// once every check found nothing left to do: a check that failed, or a
+// program with other lists, runs them all again. True when they ran.
+bool ConferirEstrutura(db::Conexao& conexao, const QString& versao);
+
 }  // namespace core

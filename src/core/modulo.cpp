@@ -7,6 +7,8 @@
 #include "gerado/versao.h"
 #include "platform/caminhos.h"
 
+#include <future>
+
 namespace core {
 
 namespace {
@@ -102,21 +104,19 @@ db::Parametros parametrosBanco(const QString& host, const QString& arquivo, cons
     return p;
 }
 
-std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
+namespace {
+
+// The module's work without a window, on any thread: a failure closes what
+// was opened and raises FimDoPrograma carrying the text the user is shown.
+std::unique_ptr<Tfrmmodulo> prepararModulo(const OpcoesModulo& opcoes) {
     auto m = std::make_unique<Tfrmmodulo>();
     m->EMSincronizacaoMani = false;
-    ajustarFormatosProcesso(formatosProcesso());
-    // users see the engine's errors in Portuguese; the engine's text and the statement go here
-    db::definirRegistroDeErros([](const QString& detalhe) { Logtxt(QStringLiteral("Erro no banco de dados: ") + detalhe); });
-
     const QString arquivoCom = opcoes.arquivoComIni.isEmpty()
                                    ? platform::mapearCaminho(QStringLiteral("ini\\com.ini"))
                                    : opcoes.arquivoComIni;
     try {
         m->config = lerComIni(arquivoCom);
     } catch (const ErroConfiguracao& e) {
-        dialogos().Mensagem(QStringLiteral("Varlento"), e.texto(), {TMyButtons::mbOkmm},
-                            TMyIconeMensagemMemo::icErromm);
         throw FimDoPrograma(e.texto());
     }
     if (m->config.host)
@@ -128,30 +128,60 @@ std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
         m->Conexao.abrir(parametrosBanco(m->config.host.value_or(QString()), m->config.banco, m->config));
     } catch (const db::Erro&) {
         m->fecharConexoes();
-        dialogos().Mensagem(QStringLiteral("Varlento"), QStringLiteral("Não foi possível conectar no banco de dados."),
-                            {TMyButtons::mbOkmm}, TMyIconeMensagemMemo::icErromm);
         throw FimDoPrograma(QStringLiteral("Não foi possível conectar no banco de dados."));
     }
 
     try {
-        m->ConexaoLocal.abrir(parametrosBanco(m->config.hostRelatorio, m->config.bancoRelatorio, m->config));
+        // The embedded engine gives every attachment its own read of the
+        // catalogue: the report database and the two secondary connections
+        // attach on threads of their own while the main one is checked.
+        // Each future waits for its attachment before anything is closed.
+        const db::Parametros principal = m->Conexao.parametros();
+        auto local = std::async(std::launch::async, [&m] {
+            m->ConexaoLocal.abrir(parametrosBanco(m->config.hostRelatorio, m->config.bancoRelatorio, m->config));
+        });
+        auto segunda = std::async(std::launch::async, [&m, principal] { m->econexao2.abrir(principal); });
+        auto controle = std::async(std::launch::async, [&m, principal] { m->conn.abrir(principal); });
         m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
-        AtualizarEstrutura(m->Conexao, m->VersaoBD);
-        GarantirIndices(m->Conexao);
-        GarantirCsosn(m->Conexao);
-        Recomunicar(*m);
+        ConferirEstrutura(m->Conexao, m->VersaoBD);
         m->carregarConfiguracoes();
         m->carregarEmitente();
+        local.get();
+        segunda.get();
+        controle.get();
     } catch (const db::Erro& e) {
         // the main database opened but the rest could not be prepared: say
         // what failed rather than leave the program half-started
         m->fecharConexoes();
-        dialogos().Mensagem(QStringLiteral("Varlento"), e.texto(), {TMyButtons::mbOkmm},
-                            TMyIconeMensagemMemo::icErromm);
         throw FimDoPrograma(e.texto());
     }
     m->vsql_localizar.clear();
     return m;
+}
+
+}  // namespace
+
+std::future<std::unique_ptr<Tfrmmodulo>> iniciarModulo(const OpcoesModulo& opcoes) {
+    // what the process shares is set here, before the other thread exists
+    ajustarFormatosProcesso(formatosProcesso());
+    // users see the engine's errors in Portuguese; the engine's text and the statement go here
+    db::definirRegistroDeErros([](const QString& detalhe) { Logtxt(QStringLiteral("Erro no banco de dados: ") + detalhe); });
+    return std::async(std::launch::async, [opcoes] { return prepararModulo(opcoes); });
+}
+
+std::unique_ptr<Tfrmmodulo> criarModulo(std::future<std::unique_ptr<Tfrmmodulo>>& preparo) {
+    try {
+        return preparo.get();
+    } catch (const FimDoPrograma& e) {
+        dialogos().Mensagem(QStringLiteral("Varlento"), QString::fromStdString(e.what()), {TMyButtons::mbOkmm},
+                            TMyIconeMensagemMemo::icErromm);
+        throw;
+    }
+}
+
+std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
+    auto preparo = iniciarModulo(opcoes);
+    return criarModulo(preparo);
 }
 
 void Recomunicar(Tfrmmodulo& modulo) {

@@ -8,6 +8,7 @@
 #include "db/conexao.h"
 
 #include <QString>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -132,10 +133,17 @@ struct OpcoesModulo {
     QString versao;         // empty: the program's own version
 };
 
-// Creates the data module in the order the program has always followed.
-// A main connection that cannot be opened shows "Não foi possível conectar
-// no banco de dados." and raises FimDoPrograma; so does a bad com.ini.
+// Creates the data module: com.ini, the main connection, the structure
+// checks, the other connections and the settings. A main connection that
+// cannot be opened shows "Não foi possível conectar no banco de dados." and
+// raises FimDoPrograma; so does a bad com.ini.
 std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes = {});
+
+// The same in two steps, so that the program builds its window meanwhile:
+// the databases are opened and checked on a thread of their own; criarModulo
+// then waits for them on this thread and shows a failure as above.
+std::future<std::unique_ptr<Tfrmmodulo>> iniciarModulo(const OpcoesModulo& opcoes = {});
+std::unique_ptr<Tfrmmodulo> criarModulo(std::future<std::unique_ptr<Tfrmmodulo>>& preparo);
 
 // Re-points econexao2 and conn at the current host and file of Conexao;
 // ConexaoLocal stays. Connection errors reach the caller.

@@ -180,4 +180,45 @@ TEST(EstruturaIndices, BancoAntigoGanhaOsIndicesEAChaveQuandoPode) {
         c.executar(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO) values ('0000000001', '000003')")));
 }
 
+// The start's checks are skipped once a start found nothing left to do with
+// the same lists; a check held back, or other lists, run them again.
+TEST(EstruturaConferida, PuladaSoDepoisDeCompletaComAsMesmasListas) {
+    teste::BancoTeste banco;
+    db::Conexao c(db::Modo::Explicito);
+    c.abrir(banco.parametros());
+    auto guardada = [&c] {
+        db::Consulta q(c, QStringLiteral("select count(*) as N from ESTRUTURA_CONFERIDA"));
+        q.proxima();
+        return q.inteiro(QStringLiteral("N"));
+    };
+    // a database made before the fingerprint was kept, lacking a column, and
+    // holding two movements under one code where the key is missing
+    c.executar(QStringLiteral("drop table ESTRUTURA_CONFERIDA"));
+    c.executar(QStringLiteral("alter table C000001 drop ETIQUETA_CODIGO_CUSTO"));
+    c.executar(QStringLiteral("alter table c000032 drop constraint PK_C000032"));
+    c.confirmar();
+    c.executar(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO) values ('0000000001', '000001')"));
+    c.executar(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO) values ('0000000001', '000002')"));
+    c.confirmar();
+
+    EXPECT_TRUE(core::ConferirEstrutura(c, QStringLiteral("8.0")));
+    EXPECT_FALSE(core::GarantirCampo(c, QStringLiteral("C000001"), QStringLiteral("ETIQUETA_CODIGO_CUSTO"),
+                                     QStringLiteral("VARCHAR(10)")));
+    // the key still waits for the duplicate: nothing kept, the next start checks again
+    EXPECT_TRUE(core::ConferirEstrutura(c, QStringLiteral("8.0")));
+    c.executar(QStringLiteral("delete from c000032 where CODPRODUTO = '000002'"));
+    c.confirmar();
+    EXPECT_TRUE(core::ConferirEstrutura(c, QStringLiteral("8.0")));
+    EXPECT_EQ(guardada(), 1);
+    EXPECT_ANY_THROW(
+        c.executar(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO) values ('0000000001', '000003')")));
+    c.desfazer();
+
+    EXPECT_FALSE(core::ConferirEstrutura(c, QStringLiteral("8.0")));
+    // an older version checks the longer list once, then skips it too
+    EXPECT_TRUE(core::ConferirEstrutura(c, QStringLiteral("7.3.9.5")));
+    EXPECT_FALSE(core::ConferirEstrutura(c, QStringLiteral("7.3.9.5")));
+    EXPECT_EQ(guardada(), 1);
+}
+
 }  // namespace
