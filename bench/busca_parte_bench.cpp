@@ -3,7 +3,9 @@
 // the grid shows. The raw reference reads the same rows (by their codes, in
 // the same order) straight through the engine's interface, alternated with
 // the search run by run; medians are printed with the ratio. The walk over
-// every name the searches made before the pieces is timed once per text.
+// every name the searches made before the pieces is timed once per text
+// (OMBRISA_BUSCA_SEM_VARREDURA leaves it out). Last, inserting names with the
+// triggers that keep the pieces against the same inserts without them.
 //
 // Filling the database takes minutes; with OMBRISA_BANCO_BUSCA naming a file
 // the filled database is kept there and used again by later runs.

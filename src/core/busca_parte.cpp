@@ -141,7 +141,8 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
         try {
             if (inteira("BUSCA_TRECHO")) {
                 const QString condicao = QStringLiteral("PEDACO starting with :pedaco");
-                if (contar("BUSCA_TRECHO", condicao, texto, kLimiteTrecho + 1) <= kLimiteTrecho)
+                const int limite = pontos.size() < 3 ? kLimiteTrechoCurto : kLimiteTrecho;
+                if (contar("BUSCA_TRECHO", condicao, texto, limite + 1) <= limite)
                     return JuncaoParte{QStringLiteral(" join (select distinct CODIGO as CODIGO_PEDACO from "
                                                       "BUSCA_TRECHO where ORIGEM = :origem_pedaco and PEDACO "
                                                       "starting with :pedaco_busca) BUSCA_PARTE on "

@@ -71,10 +71,13 @@ inline constexpr int kLimitePedaco = 1000;
 inline constexpr int kTamanhoPalavra = 16;
 inline constexpr int kLimitePedacoComum = 5000;
 // The characters kept from every character of a name (BUSCA_TRECHO.PEDACO),
-// and the most names holding a text whose rows are read and sorted; a text
-// more names hold fills the first block of the walk over the names.
+// and the most stretches holding a text whose names are read and sorted; a
+// text more names hold fills the first block of the walk over the names
+// sooner. A text of two characters that many names hold is common, and the
+// walk has no start for it: it counts no further than the lower bound.
 inline constexpr int kTamanhoTrecho = 16;
-inline constexpr int kLimiteTrecho = 2000;
+inline constexpr int kLimiteTrecho = 5000;
+inline constexpr int kLimiteTrechoCurto = 2000;
 
 // Brings a live database made before the pieces (or before the starts of
 // words) up to date: each table, its triggers, and the pieces of the names

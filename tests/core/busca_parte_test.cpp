@@ -242,11 +242,10 @@ TEST_F(BuscaParte, DaAsMesmasLinhasQueAVarreduraDeTodosOsNomes) {
         conferirInicio(clientes, QStringLiteral("NOME"), OrigemPedaco::NomeCliente, texto);
         conferirInicio(produtos, QStringLiteral("PRODUTO"), OrigemPedaco::NomeProduto, texto);
     }
-    // a text up to sixteen characters, rare or absent, is read by the
-    // stretches of the names; one more names hold is walked
-    for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU", "ANA SOUZA 1", "SÉ DA SILVA 3", "12"})
-        EXPECT_TRUE(peloTrecho(OrigemPedaco::NomeCliente, QString::fromUtf8(t))) << t;
-    EXPECT_FALSE(peloTrecho(OrigemPedaco::NomeProduto, QStringLiteral("FEIJAO")));
+    // a text up to sixteen characters is read by the stretches of the names,
+    // a longer one by the other pieces
+    for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU", "ANA SOUZA 1", "SÉ DA SILVA 3", "12", "FEIJAO"})
+        EXPECT_TRUE(peloTrecho(OrigemPedaco::NomeProduto, QString::fromUtf8(t))) << t;
     EXPECT_FALSE(peloTrecho(OrigemPedaco::NomeCliente, QStringLiteral("JOSE DA SILVA 777 ")));
 
     // without the stretches (not yet whole) the three-character pieces and
