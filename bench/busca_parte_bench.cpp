@@ -327,8 +327,10 @@ public:
                          .arg(QString::fromLatin1(tabela_).toUpper(), QLatin1String(g),
                               ativos ? QStringLiteral("active") : QStringLiteral("inactive")));
     }
-    // `nomes` inserted in one transaction; the elapsed milliseconds
-    double inserir(const std::vector<std::string>& nomes) {
+    // `nomes` inserted in one transaction, under codes of a series of their
+    // own (new codes, as a registration draws them, not the ones just
+    // deleted); the elapsed milliseconds
+    double inserir(const std::vector<std::string>& nomes, int serie) {
         ITransaction* t = att_->startTransaction(&st_, 0, nullptr);
         // prepared anew: a statement keeps the triggers it was prepared with
         const std::string sql = std::string("insert into ") + tabela_ + " (CODIGO, " + coluna_ + ") values (?, ?)";
@@ -338,7 +340,7 @@ public:
         const auto a = Relogio::now();
         for (size_t i = 0; i < nomes.size(); ++i) {
             char codigo[24];
-            std::snprintf(codigo, sizeof codigo, "Z%05zu", i);
+            std::snprintf(codigo, sizeof codigo, "Z%c%c%03zu", 'A' + serie / 26 % 26, 'A' + serie % 26, i);
             escrever(meta, buf, 0, codigo);
             escrever(meta, buf, 1, nomes[i]);
             s->execute(&st_, t, meta, buf.data(), nullptr, nullptr);
@@ -387,10 +389,11 @@ void Insere(benchmark::State& state, const char* tabela, const char* coluna) {
                             .toStdString());
     Insercao ins(b.parametros, tabela, coluna);
     std::vector<double> com, sem;
+    int serie = 0;
     for (auto _ : state) {
-        com.push_back(ins.inserir(nomes));
+        com.push_back(ins.inserir(nomes, serie++));
         ins.gatilhos(false);
-        sem.push_back(ins.inserir(nomes));
+        sem.push_back(ins.inserir(nomes, serie++));
         ins.gatilhos(true);
     }
     const double mc = mediana(com) * 1000 / nomes.size(), msem = mediana(sem) * 1000 / nomes.size();
