@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     teste::BancoTeste banco;
     db::Conexao c{db::Modo::Explicito};
     c.abrir(banco.parametros());
-    for (const char* g : {"C000025_BUSCA_PEDACO", "C000025_FILA_PDV"})
+    for (const char* g : {"C000025_BUSCA_PEDACO", "C000025_BUSCA_TRECHO", "C000025_FILA_PDV"})
         c.executar(QStringLiteral("alter trigger %1 inactive").arg(QLatin1String(g)));
     c.confirmar();
     // one product in ten inactive and one in ten without a CST: neither goes into the file

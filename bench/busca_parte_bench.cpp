@@ -3,7 +3,9 @@
 // the grid shows. The raw reference reads the same rows (by their codes, in
 // the same order) straight through the engine's interface, alternated with
 // the search run by run; medians are printed with the ratio. The walk over
-// every name the searches made before the pieces is timed once per text.
+// every name the searches made before the pieces is timed once per text
+// (OMBRISA_BUSCA_SEM_VARREDURA leaves it out). Last, inserting names with the
+// triggers that keep the pieces against the same inserts without them.
 //
 // Filling the database takes minutes; with OMBRISA_BANCO_BUSCA naming a file
 // the filled database is kept there and used again by later runs.
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,17 +241,21 @@ void Alternado(benchmark::State& state, Pesquisa pesquisa, const QString& seleca
         busca.push_back(ms(t0, t1));
         referencia.push_back(ms(t1, t2));
     }
+    const double mb = mediana(busca), mr = mediana(referencia);
+    state.counters["linhas"] = m.rowCount();
+    state.counters["busca_ms"] = mb;
+    state.counters["direto_ms"] = mr;
+    state.counters["razao"] = mr > 0 ? mb / mr : 0;
+    // the walk of a rare text among a million names takes a minute on a
+    // loaded machine: OMBRISA_BUSCA_SEM_VARREDURA leaves it out
+    if (qEnvironmentVariableIsSet("OMBRISA_BUSCA_SEM_VARREDURA"))
+        return;
     const auto v0 = Relogio::now();
     db::ModeloTabela antes;
     varredura(antes);
     const auto v1 = Relogio::now();
     if (mesmaOrdem && codigos(m).mid(0, core::kLinhasPorBloco) != codigos(antes).mid(0, core::kLinhasPorBloco))
         state.SkipWithError("the search's first block differs from the walk's");
-    const double mb = mediana(busca), mr = mediana(referencia);
-    state.counters["linhas"] = m.rowCount();
-    state.counters["busca_ms"] = mb;
-    state.counters["direto_ms"] = mr;
-    state.counters["razao"] = mr > 0 ? mb / mr : 0;
     state.counters["varredura_ms"] = ms(v0, v1);
     state.counters["varredura_linhas"] = antes.rowCount();
 }
@@ -296,16 +303,120 @@ void Produto(benchmark::State& state, const char* texto) {
         false);
 }
 
+// What keeping the pieces adds to writing a name: the same names inserted
+// (and committed) with the triggers that keep them, and then with those
+// triggers off, through one prepared statement of the engine's interface,
+// pair by pair. The rows are deleted after each side, untimed.
+class Insercao {
+public:
+    Insercao(const db::Parametros& p, const char* tabela, const char* coluna)
+        : master_(fb_get_master_interface()), st_(master_->getStatus()), prov_(master_->getDispatcher()),
+          tabela_(tabela), coluna_(coluna) {
+        att_ = bench::anexarDireto(master_, prov_, st_, p);
+    }
+    ~Insercao() {
+        gatilhos(true);
+        att_->detach(&st_);
+        prov_->release();
+        st_.dispose();
+    }
+    // the kept tables' triggers on this table, by their names' ending
+    void gatilhos(bool ativos) {
+        for (const char* g : {"BUSCA_PEDACO", "BUSCA_PALAVRA", "BUSCA_LIMITE", "BUSCA_TRECHO"})
+            executar(QStringLiteral("alter trigger %1_%2 %3")
+                         .arg(QString::fromLatin1(tabela_).toUpper(), QLatin1String(g),
+                              ativos ? QStringLiteral("active") : QStringLiteral("inactive")));
+    }
+    // `nomes` inserted in one transaction, under codes of a series of their
+    // own (new codes, as a registration draws them, not the ones just
+    // deleted); the elapsed milliseconds
+    double inserir(const std::vector<std::string>& nomes, int serie) {
+        ITransaction* t = att_->startTransaction(&st_, 0, nullptr);
+        // prepared anew: a statement keeps the triggers it was prepared with
+        const std::string sql = std::string("insert into ") + tabela_ + " (CODIGO, " + coluna_ + ") values (?, ?)";
+        IStatement* s = att_->prepare(&st_, t, 0, sql.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        IMessageMetadata* meta = s->getInputMetadata(&st_);
+        std::vector<unsigned char> buf(meta->getMessageLength(&st_), 0);
+        const auto a = Relogio::now();
+        for (size_t i = 0; i < nomes.size(); ++i) {
+            char codigo[24];
+            std::snprintf(codigo, sizeof codigo, "Z%c%c%03zu", 'A' + serie / 26 % 26, 'A' + serie % 26, i);
+            escrever(meta, buf, 0, codigo);
+            escrever(meta, buf, 1, nomes[i]);
+            s->execute(&st_, t, meta, buf.data(), nullptr, nullptr);
+        }
+        t->commit(&st_);
+        const auto b = Relogio::now();
+        s->free(&st_);
+        meta->release();
+        if (QLatin1String(tabela_) == QLatin1String("c000025"))
+            executar(QStringLiteral("delete from c000100 where CODPRODUTO starting with 'Z'"));
+        executar(QStringLiteral("delete from %1 where CODIGO starting with 'Z'").arg(QLatin1String(tabela_)));
+        return ms(a, b);
+    }
+    void executar(const QString& sql) {
+        ITransaction* t = att_->startTransaction(&st_, 0, nullptr);
+        att_->execute(&st_, t, 0, sql.toStdString().c_str(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+        t->commit(&st_);
+    }
+
+private:
+    void escrever(IMessageMetadata* meta, std::vector<unsigned char>& buf, unsigned campo, const std::string& v) {
+        unsigned char* p = buf.data() + meta->getOffset(&st_, campo);
+        const auto n = static_cast<unsigned short>(std::min<size_t>(v.size(), meta->getLength(&st_, campo)));
+        std::memcpy(p, &n, sizeof n);
+        std::memcpy(p + sizeof n, v.data(), n);
+        *reinterpret_cast<short*>(buf.data() + meta->getNullOffset(&st_, campo)) = 0;
+    }
+
+    IMaster* master_;
+    ThrowStatusWrapper st_;
+    IProvider* prov_;
+    IAttachment* att_ = nullptr;
+    const char* tabela_;
+    const char* coluna_;
+};
+
+void Insere(benchmark::State& state, const char* tabela, const char* coluna) {
+    Banco& b = banco();
+    // names like the ones searched, a few with accents
+    std::vector<std::string> nomes;
+    for (int i = 0; i < 200; ++i)
+        nomes.push_back(QStringLiteral("%1 %2 %3")
+                            .arg(i % 3 ? QStringLiteral("JOSÉ") : QStringLiteral("MARIA"),
+                                 i % 2 ? QStringLiteral("CONCEIÇÃO") : QStringLiteral("OLIVEIRA"))
+                            .arg(123457 * (i + 1) % 1000000)
+                            .toStdString());
+    Insercao ins(b.parametros, tabela, coluna);
+    std::vector<double> com, sem;
+    int serie = 0;
+    for (auto _ : state) {
+        com.push_back(ins.inserir(nomes, serie++));
+        ins.gatilhos(false);
+        sem.push_back(ins.inserir(nomes, serie++));
+        ins.gatilhos(true);
+    }
+    const double mc = mediana(com) * 1000 / nomes.size(), msem = mediana(sem) * 1000 / nomes.size();
+    state.counters["com_indice_us_nome"] = mc;
+    state.counters["sem_indice_us_nome"] = msem;
+    state.counters["razao"] = msem > 0 ? mc / msem : 0;
+}
+
 constexpr int kVezes = 15;
 
-// a rare name, a number few names hold, common words in a rare order (with
-// and without the start of a word), a common word, a text no name holds,
-// short texts
+// a rare name, numbers few or some thousand names hold, common words in a
+// rare order (with and without the start of a word), a common word, a text no
+// name holds, short texts; then the cost of keeping the pieces on inserts
 BENCHMARK_CAPTURE(Cliente, raro, "quezia")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, numero, "48213")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, palavras_comuns, "ANA SOUZA 99")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, palavras_comuns_2, "JOSÉ ALVES 12")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, meio_de_palavras, "NA SOUZA 99")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, numero_4, "4821")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, numero_3, "482")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, numero_2, "48")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, palavra_e_numero, "SILVA 4")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cliente, fim_e_numero, "A 9")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, comum, "SILVA")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, ausente, "XYZW")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Cliente, curto_raro, "QU")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -313,8 +424,13 @@ BENCHMARK_CAPTURE(Cliente, curto_comum, "A")->Iterations(kVezes)->Unit(benchmark
 BENCHMARK_CAPTURE(Cliente, curto_ausente, "Q7")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Produto, raro, "feijao")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Produto, palavras_comuns, "COLA LATAO 19")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Produto, numero, "4821")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Produto, numero_3, "482")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Produto, numero_2, "48")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Produto, comum, "INOX")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Produto, ausente, "XYZW")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Insere, cliente, "c000007", "NOME")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Insere, produto, "c000025", "PRODUTO")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

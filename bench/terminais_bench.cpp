@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         c.abrir(banco.parametros());
         // the search pieces and the queue are not what is measured here
         for (const char* g : {"C000025_BUSCA_PEDACO", "C000007_BUSCA_PEDACO", "C000025_BUSCA_LIMITE", "C000007_BUSCA_LIMITE",
-                              "C000025_FILA_PDV", "C000007_FILA_PDV"})
+                              "C000025_BUSCA_TRECHO", "C000007_BUSCA_TRECHO", "C000025_FILA_PDV", "C000007_FILA_PDV"})
             executar(c, QStringLiteral("alter trigger %1 inactive").arg(QLatin1String(g)));
         bloco(c, QStringLiteral(
                         "execute block as declare i integer = 1; begin while (i <= %1) do begin "

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         teste::BancoTeste banco;
         db::Conexao c{db::Modo::Explicito};
         c.abrir(banco.parametros());
-        for (const char* g : {"C000025_BUSCA_PEDACO", "C000025_BUSCA_LIMITE", "C000025_FILA_PDV"})
+        for (const char* g : {"C000025_BUSCA_PEDACO", "C000025_BUSCA_LIMITE", "C000025_BUSCA_TRECHO", "C000025_FILA_PDV"})
             executar(c, QStringLiteral("alter trigger %1 inactive").arg(QLatin1String(g)));
         bloco(c, 1, kExportar);
         QTemporaryDir pasta;

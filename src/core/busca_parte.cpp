@@ -131,73 +131,100 @@ std::optional<JuncaoParte> juncaoParte(db::Conexao& conexao, OrigemPedaco origem
                            QStringLiteral("select first 1 1 from %1 where ORIGEM = 0").arg(QLatin1String(tabela)));
         return feito.proxima();
     };
+    // A text of up to kTamanhoTrecho characters is the start of a stretch of
+    // every name holding it, and of no other: its rows are the matches
+    // themselves. More of them than a block can sort at once make the text
+    // common enough for the walk to fill the first block.
+    const QList<uint> pontos = texto.toUcs4();
+    bool comum = false;
+    if (pontos.front() != ' ' && pontos.size() <= kTamanhoTrecho) {
+        try {
+            if (inteira("BUSCA_TRECHO")) {
+                const QString condicao = QStringLiteral("PEDACO starting with :pedaco");
+                const int limite = pontos.size() < 3 ? kLimiteTrechoCurto : kLimiteTrecho;
+                if (contar("BUSCA_TRECHO", condicao, texto, limite + 1) <= limite)
+                    return JuncaoParte{QStringLiteral(" join (select distinct CODIGO as CODIGO_PEDACO from "
+                                                      "BUSCA_TRECHO where ORIGEM = :origem_pedaco and PEDACO "
+                                                      "starting with :pedaco_busca) BUSCA_PARTE on "
+                                                      "BUSCA_PARTE.CODIGO_PEDACO = %1")
+                                           .arg(codigo),
+                                       {{QStringLiteral("origem_pedaco"), static_cast<int>(origem)},
+                                        {QStringLiteral("pedaco_busca"), texto}},
+                                       {}};
+                comum = true;
+            }
+        } catch (const db::Erro&) {
+        }
+    }
     QString escolhido;
     bool porPalavra = false;
-    try {
-        if (!inteira("BUSCA_PEDACO"))
-            return std::nullopt;
-        // A text of several words holds the start of a word of each name it
-        // is in, with what follows: common words in an order few names hold
-        // ("ANA SOUZA 99") are found by that start, fewer rows than any of
-        // their pieces. A database not yet holding the starts goes on
-        // without them.
-        QString palavra = inicioDePalavra(texto);
-        if (palavra.toUcs4().size() < 2)
-            palavra.clear();
-        auto contarPalavra = [&](int limite) {
-            try {
-                if (inteira("BUSCA_PALAVRA"))
-                    return contar("BUSCA_PALAVRA", QStringLiteral("PEDACO starting with :pedaco"), palavra, limite);
-            } catch (const db::Erro&) {
-            }
-            palavra.clear();
-            return limite;
-        };
-        // Any piece of the text holds every row the text is in: which one is
-        // taken decides only the cost, so a long text counts only its likely
-        // rarest pieces (digits, letters names seldom hold).
-        std::stable_sort(pedacos.begin(), pedacos.end(),
-                         [](const QString& a, const QString& b) { return raridade(a) > raridade(b); });
-        // First the rarest piece, each counted no further than the rarest so
-        // far, so a common piece costs no more than the rows the search will
-        // check anyway; the start of a word right after the likeliest rare
-        // piece, which bounds it.
-        int menor = kLimitePedaco + 1;
-        bool palavraContada = false;
-        for (const QString& p : pedacos.mid(0, 8)) {
-            const int n = contar("BUSCA_PEDACO", teste, p, menor);
-            if (n < menor) {
-                menor = n;
-                escolhido = p;
-                porPalavra = false;
-            }
-            if (menor > 0 && !palavraContada && !palavra.isEmpty()) {
-                palavraContada = true;
-                const int m = contarPalavra(menor);
-                if (m < menor) {
-                    menor = m;
-                    escolhido = palavra;
-                    porPalavra = true;
+    if (!comum) {
+        try {
+            if (!inteira("BUSCA_PEDACO"))
+                return std::nullopt;
+            // A text of several words holds the start of a word of each name it
+            // is in, with what follows: common words in an order few names hold
+            // ("ANA SOUZA 99") are found by that start, fewer rows than any of
+            // their pieces. A database not yet holding the starts goes on
+            // without them.
+            QString palavra = inicioDePalavra(texto);
+            if (palavra.toUcs4().size() < 2)
+                palavra.clear();
+            auto contarPalavra = [&](int limite) {
+                try {
+                    if (inteira("BUSCA_PALAVRA"))
+                        return contar("BUSCA_PALAVRA", QStringLiteral("PEDACO starting with :pedaco"), palavra, limite);
+                } catch (const db::Erro&) {
                 }
+                palavra.clear();
+                return limite;
+            };
+            // Any piece of the text holds every row the text is in: which one is
+            // taken decides only the cost, so a long text counts only its likely
+            // rarest pieces (digits, letters names seldom hold).
+            std::stable_sort(pedacos.begin(), pedacos.end(),
+                             [](const QString& a, const QString& b) { return raridade(a) > raridade(b); });
+            // First the rarest piece, each counted no further than the rarest so
+            // far, so a common piece costs no more than the rows the search will
+            // check anyway; the start of a word right after the likeliest rare
+            // piece, which bounds it.
+            int menor = kLimitePedaco + 1;
+            bool palavraContada = false;
+            for (const QString& p : pedacos.mid(0, 8)) {
+                const int n = contar("BUSCA_PEDACO", teste, p, menor);
+                if (n < menor) {
+                    menor = n;
+                    escolhido = p;
+                    porPalavra = false;
+                }
+                if (menor > 0 && !palavraContada && !palavra.isEmpty()) {
+                    palavraContada = true;
+                    const int m = contarPalavra(menor);
+                    if (m < menor) {
+                        menor = m;
+                        escolhido = palavra;
+                        porPalavra = true;
+                    }
+                }
+                if (menor == 0)
+                    break;
             }
-            if (menor == 0)
-                break;
+            // Every piece common: a text many names hold fills the first block of
+            // the walk at once, but common pieces in an order few names hold
+            // ("48213", words in an uncommon order) would have it walk every
+            // name: the start of a word, or else the likeliest rare piece, when a
+            // sort of some thousand rows can take it.
+            // (A text of one or two characters held by that many rows is common.)
+            if (escolhido.isEmpty() && !palavra.isEmpty() && contarPalavra(kLimitePedacoComum + 1) <= kLimitePedacoComum) {
+                escolhido = palavra;
+                porPalavra = true;
+            }
+            if (escolhido.isEmpty() && !curto &&
+                contar("BUSCA_PEDACO", teste, pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
+                escolhido = pedacos.front();
+        } catch (const db::Erro&) {
+            return std::nullopt;
         }
-        // Every piece common: a text many names hold fills the first block of
-        // the walk at once, but common pieces in an order few names hold
-        // ("48213", words in an uncommon order) would have it walk every
-        // name: the start of a word, or else the likeliest rare piece, when a
-        // sort of some thousand rows can take it.
-        // (A text of one or two characters held by that many rows is common.)
-        if (escolhido.isEmpty() && !palavra.isEmpty() && contarPalavra(kLimitePedacoComum + 1) <= kLimitePedacoComum) {
-            escolhido = palavra;
-            porPalavra = true;
-        }
-        if (escolhido.isEmpty() && !curto &&
-            contar("BUSCA_PEDACO", teste, pedacos.front(), kLimitePedacoComum + 1) <= kLimitePedacoComum)
-            escolhido = pedacos.front();
-    } catch (const db::Erro&) {
-        return std::nullopt;
     }
     if (escolhido.isEmpty()) {
         // the walk, from where the first name holding every piece may be
@@ -243,6 +270,8 @@ constexpr TabelaPedacos kTabelas[] = {
      {"BUSCA_PALAVRA_GRAVAR", "BUSCA_PALAVRA_ACRESCENTAR"}},
     {"BUSCA_LIMITE", ":/schema/principal/245_busca_limite.sql", {"C000007_BUSCA_LIMITE", "C000025_BUSCA_LIMITE"},
      {"BUSCA_LIMITE_ACRESCENTAR", nullptr}},
+    {"BUSCA_TRECHO", ":/schema/principal/258_busca_trecho.sql", {"C000007_BUSCA_TRECHO", "C000025_BUSCA_TRECHO"},
+     {"BUSCA_TRECHO_GRAVAR", "BUSCA_TRECHO_ACRESCENTAR"}},
 };
 
 bool completa(db::Conexao& conexao, const TabelaPedacos& t) {

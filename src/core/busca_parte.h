@@ -4,7 +4,9 @@
 // starts of their words (227_busca_palavra.sql), so a search reads only the
 // rows holding the rarest piece of the typed text and checks them with its
 // own comparison; when every piece is common, BUSCA_LIMITE (245_busca_limite.sql)
-// tells where in the order of names the walk may start.
+// tells where in the order of names the walk may start. BUSCA_TRECHO
+// (258_busca_trecho.sql) keeps the sixteen characters from every character
+// of the names, so a text up to that long reads exactly the names holding it.
 #pragma once
 
 #include <QString>
@@ -68,6 +70,14 @@ inline constexpr int kLimitePedaco = 1000;
 // The characters kept from each start of a word (BUSCA_PALAVRA.PEDACO).
 inline constexpr int kTamanhoPalavra = 16;
 inline constexpr int kLimitePedacoComum = 5000;
+// The characters kept from every character of a name (BUSCA_TRECHO.PEDACO),
+// and the most stretches holding a text whose names are read and sorted; a
+// text more names hold fills the first block of the walk over the names
+// sooner. A text of two characters that many names hold is common, and the
+// walk has no start for it: it counts no further than the lower bound.
+inline constexpr int kTamanhoTrecho = 16;
+inline constexpr int kLimiteTrecho = 5000;
+inline constexpr int kLimiteTrechoCurto = 2000;
 
 // Brings a live database made before the pieces (or before the starts of
 // words) up to date: each table, its triggers, and the pieces of the names

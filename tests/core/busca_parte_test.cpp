@@ -161,6 +161,12 @@ protected:
         return core::juncaoParte(conexao, origem, texto, QStringLiteral("CODIGO")).has_value();
     }
 
+    // Taken by the stretches of the names holding the text.
+    bool peloTrecho(OrigemPedaco origem, const QString& texto) {
+        const auto j = core::juncaoParte(conexao, origem, texto, QStringLiteral("CODIGO"));
+        return j && j->juncao.contains(QStringLiteral("BUSCA_TRECHO"));
+    }
+
     // Taken by the start of a word rather than by a three-character piece.
     bool pelaPalavra(OrigemPedaco origem, const QString& texto) {
         const auto j = core::juncaoParte(conexao, origem, texto, QStringLiteral("CODIGO"));
@@ -186,6 +192,7 @@ protected:
     }
     int pedacos(int origem, const QString& codigo) { return contarEm("BUSCA_PEDACO", origem, codigo); }
     int palavras(int origem, const QString& codigo) { return contarEm("BUSCA_PALAVRA", origem, codigo); }
+    int trechos(int origem, const QString& codigo) { return contarEm("BUSCA_TRECHO", origem, codigo); }
 };
 
 TEST(PedacosDoTexto, TresCaracteresDeCadaVezUmaVezCadaEOTextoCurtoInteiro) {
@@ -235,6 +242,20 @@ TEST_F(BuscaParte, DaAsMesmasLinhasQueAVarreduraDeTodosOsNomes) {
         conferirInicio(clientes, QStringLiteral("NOME"), OrigemPedaco::NomeCliente, texto);
         conferirInicio(produtos, QStringLiteral("PRODUTO"), OrigemPedaco::NomeProduto, texto);
     }
+    // a text up to sixteen characters is read by the stretches of the names,
+    // a longer one by the other pieces
+    for (const char* t : {"QUÉZIA", "XYZW", "QX", "LHO 9", "ZU", "ANA SOUZA 1", "SÉ DA SILVA 3", "12", "FEIJAO"})
+        EXPECT_TRUE(peloTrecho(OrigemPedaco::NomeProduto, QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(peloTrecho(OrigemPedaco::NomeCliente, QStringLiteral("JOSE DA SILVA 777 ")));
+
+    // without the stretches (not yet whole) the three-character pieces and
+    // the starts of words give the same rows
+    conexao.executar(QStringLiteral("delete from BUSCA_TRECHO where ORIGEM = 0"));
+    conexao.confirmar();
+    for (const char* t : textos) {
+        conferir(clientes, QStringLiteral("NOME"), QString::fromUtf8(t));
+        conferir(produtos, QStringLiteral("PRODUTO"), QString::fromUtf8(t));
+    }
     // the start is past the names that cannot hold the text
     EXPECT_EQ(core::maiusculas(core::inicioDaParte(conexao, OrigemPedaco::NomeCliente,
                                                    core::pedacosDoTexto(QStringLiteral("ZULMIRA")))),
@@ -262,6 +283,10 @@ TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
     EXPECT_EQ(palavras(1, QStringLiteral("000001")), 2);
     EXPECT_EQ(palavras(2, QStringLiteral("000001")), 3);
     EXPECT_EQ(palavras(3, QStringLiteral("000001")), 1);
+    // the stretches: one from every character but the blanks
+    EXPECT_EQ(trechos(1, QStringLiteral("000001")), 11);
+    EXPECT_EQ(trechos(2, QStringLiteral("000001")), 16);
+    EXPECT_EQ(trechos(3, QStringLiteral("000001")), 7);
     EXPECT_EQ(codigosDe(produtos, produto, QStringLiteral("O CARIOCA 1")), QStringList{QStringLiteral("000001")});
     EXPECT_TRUE(pelosPedacos(OrigemPedaco::ReferenciaProduto, QStringLiteral("77X")));
     EXPECT_EQ(core::juncaoParte(conexao, OrigemPedaco::ReferenciaProduto, QStringLiteral("77X"), QStringLiteral("CODIGO"))
@@ -278,6 +303,7 @@ TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
     EXPECT_EQ(codigosDe(produtos, produto, QStringLiteral("RRO")), QStringList{QStringLiteral("000001")});
     EXPECT_TRUE(codigosDe(produtos, produto, QStringLiteral("O CARIOCA 1")).isEmpty());
     EXPECT_EQ(palavras(2, QStringLiteral("000001")), 1);
+    EXPECT_EQ(trechos(2, QStringLiteral("000001")), 5);
     EXPECT_EQ(codigosDe(clientes, nome, QStringLiteral("A ASDF")), QStringList{QStringLiteral("000001")});
     // the limits follow names added or renamed below every earlier one; a
     // name deleted or renamed leaves them lower than needed, never higher
@@ -316,6 +342,12 @@ TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
     EXPECT_EQ(palavras(1, QStringLiteral("000009")) + palavras(2, QStringLiteral("000009")) +
                   palavras(3, QStringLiteral("000009")),
               4);
+    EXPECT_EQ(trechos(1, QStringLiteral("000001")) + trechos(2, QStringLiteral("000001")) +
+                  trechos(3, QStringLiteral("000001")),
+              0);
+    EXPECT_EQ(trechos(1, QStringLiteral("000009")) + trechos(2, QStringLiteral("000009")) +
+                  trechos(3, QStringLiteral("000009")),
+              9 + 6 + 7);
 
     // a name emptied, then the rows deleted: nothing is left behind
     conexao.executar(QStringLiteral("update c000025 set REFERENCIA = null where CODIGO = '000009'"));
@@ -328,11 +360,16 @@ TEST_F(BuscaParte, OsPedacosSeguemAInclusaoAAlteracaoEAExclusaoDosNomes) {
     EXPECT_TRUE(codigosDe(clientes, nome, QStringLiteral("ASD")).isEmpty());
     EXPECT_EQ(pedacos(1, QStringLiteral("000009")) + pedacos(2, QStringLiteral("000009")), 0);
     EXPECT_EQ(palavras(1, QStringLiteral("000009")) + palavras(2, QStringLiteral("000009")), 0);
+    EXPECT_EQ(trechos(1, QStringLiteral("000009")) + trechos(2, QStringLiteral("000009")) +
+                  trechos(3, QStringLiteral("000009")),
+              0);
 
     // a name undone with its transaction leaves no pieces
     inserirCliente(QStringLiteral("000002"), QStringLiteral("DESFEITO"));
     conexao.desfazer();
-    EXPECT_EQ(pedacos(1, QStringLiteral("000002")) + palavras(1, QStringLiteral("000002")), 0);
+    EXPECT_EQ(pedacos(1, QStringLiteral("000002")) + palavras(1, QStringLiteral("000002")) +
+                  trechos(1, QStringLiteral("000002")),
+              0);
 }
 
 // A database made before the pieces: the start makes them, with the pieces of
@@ -354,6 +391,7 @@ TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
     EXPECT_EQ(codigosDe(clientes, QStringLiteral("NOME"), QStringLiteral("joao da")), QStringList{QStringLiteral("000001")});
     EXPECT_EQ(palavras(1, QStringLiteral("000001")), 3);
     EXPECT_EQ(palavras(2, QStringLiteral("000001")), 3);
+    EXPECT_EQ(trechos(1, QStringLiteral("000001")), 11);
     EXPECT_EQ(core::inicioDaParte(conexao, OrigemPedaco::NomeCliente, core::pedacosDoTexto(QStringLiteral("SILVA"))),
               QString::fromUtf8("JOÃO DA SILVA"));
     EXPECT_EQ(core::inicioDaParte(conexao, OrigemPedaco::ReferenciaProduto, core::pedacosDoTexto(QStringLiteral("77X"))),
@@ -378,8 +416,9 @@ TEST_F(BuscaParte, UmBancoAntigoGanhaOsPedacosDosNomesQueJaTinha) {
     EXPECT_EQ(palavras(1, QStringLiteral("000002")), 2);
     conexao.confirmar();
 
-    // not marked whole: the walk serves
+    // neither the pieces nor the stretches marked whole: the walk serves
     conexao.executar(QStringLiteral("delete from BUSCA_PEDACO where ORIGEM = 0"));
+    conexao.executar(QStringLiteral("delete from BUSCA_TRECHO where ORIGEM = 0"));
     conexao.confirmar();
     EXPECT_FALSE(pelosPedacos(OrigemPedaco::NomeCliente, QStringLiteral("SILVA")));
     conexao.confirmar();  // at start no transaction holds the table
