@@ -7,10 +7,10 @@
 // pair), each on a fresh sale; the medians and their ratio are printed.
 // Both sides rewrite the same grid and stock balance rows, and the engine removes a row's old versions in the
 // first transaction that finds them collectable. The program's connection always holds a standing transaction,
-// older than every reference run, so the reference never could, and the cancellation removed both sides' old
-// versions: about 480 page writes more than the reference, when it followed one. Before each timed run the side
-// about to run reads those rows through its own attachment, untimed, once the program's connection has moved
-// its transaction on; the page writes each side makes while timed are printed beside the times.
+// older than the reference's runs, so the reference could seldom remove them and the cancellation that came
+// next removed them all: about 510 page writes where the reference made 28 to 280. Before each timed run the
+// side about to run reads those rows through its own attachment, untimed, once the program's connection has
+// moved its transaction on; the page writes each side makes while timed are printed beside the times.
 //
 //   bench_cancelamento_venda [pairs=30]
 #include "caixa/movimento_caixa.h"
