@@ -5,6 +5,12 @@
 // Firebird's own interface with statements prepared once, in one transaction that takes the stock balance at its
 // commit as every posting's does. Cancellation and reference alternate pair by pair (the order swapped every
 // pair), each on a fresh sale; the medians and their ratio are printed.
+// Both sides rewrite the same grid and stock balance rows, and the engine removes a row's old versions in the
+// first transaction that finds them collectable. The program's connection always holds a standing transaction,
+// older than the reference's runs, so the reference could seldom remove them and the cancellation that came
+// next removed them all: about 510 page writes where the reference made 28 to 280. Before each timed run the
+// side about to run reads those rows through its own attachment, untimed, once the program's connection has
+// moved its transaction on; the page writes each side makes while timed are printed beside the times.
 //
 //   bench_cancelamento_venda [pairs=30]
 #include "caixa/movimento_caixa.h"
@@ -18,6 +24,7 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -30,6 +37,23 @@ using Relogio = std::chrono::steady_clock;
 constexpr int kItens = 100;
 
 QString codigo6(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
+
+// The rows both sides rewrite, read so that their old versions are gone before the clock starts.
+const char* const kRecolher[] = {"select count(*) from c000021", "select count(*) from c000100"};
+
+// The process's write calls so far (the engine writes its pages with one call each).
+double escritasDoProcesso() {
+    FILE* f = std::fopen("/proc/self/io", "r");
+    if (!f)
+        return 0;
+    char linha[128];
+    long long n = 0;
+    while (std::fgets(linha, sizeof linha, f))
+        if (std::sscanf(linha, "syscw: %lld", &n) == 1)
+            break;
+    std::fclose(f);
+    return double(n);
+}
 
 // A posted sale of 100 items of 10,00 (each from its product's grid row): 300 in money, 400 by credit card in two
 // card rows, 300 in crediário as three instalments after a down payment.
@@ -112,6 +136,11 @@ struct Referencia {
             sorteio->detach(&m.st);
         } catch (const FbException&) {
         }
+    }
+
+    void recolher() {
+        for (const char* sql : kRecolher)
+            bench::lerTudo(a, m.st, sql, [](const unsigned char*, IMessageMetadata*) {});
     }
 
     long long sortear(int n) {
@@ -223,18 +252,27 @@ int main(int argc, char** argv) {
 
         Motor motor;
         Referencia ref(motor, banco.parametros());
-        std::vector<double> tCancelar, tRef;
+        std::vector<double> tCancelar, tRef, eCancelar, eRef;
         for (int k = 0; k < pares; ++k) {
             auto medirCancelamento = [&] {
                 const QString codigo = codigo6(proxima++);
+                conexao.desfazer();
+                for (const char* sql : kRecolher)
+                    db::Consulta(conexao, QString::fromLatin1(sql)).proxima();
+                const double e0 = escritasDoProcesso();
                 const auto t0 = cancelar(codigo);
                 tCancelar.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - t0).count());
+                eCancelar.push_back(escritasDoProcesso() - e0);
             };
             auto medirReferencia = [&] {
                 const QString codigo = codigo6(proxima++);
+                conexao.desfazer();
+                ref.recolher();
+                const double e0 = escritasDoProcesso();
                 const auto t0 = Relogio::now();
                 ref.escrever(codigo);
                 tRef.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - t0).count());
+                eRef.push_back(escritasDoProcesso() - e0);
             };
             if (k % 2) {
                 medirReferencia();
@@ -246,9 +284,11 @@ int main(int argc, char** argv) {
         }
         const double mc = bench::mediana(tCancelar), mr = bench::mediana(tRef);
         std::printf("sale of %d items cancelled (money, credit card, crediário), %d pairs\n", kItens, pares);
-        std::printf("  cancel      median %8.2f ms (draw and posting)\n  reference   median %8.2f ms\n  ratio %.2f "
-                    "(goal <= 1.50)\n  reads of the sale, desk and accounts before the questions: median %.2f ms\n",
-                    mc, mr, mr > 0 ? mc / mr : 0.0, bench::mediana(tLeitura));
+        std::printf("  cancel      median %8.2f ms (draw and posting), %4.0f page writes\n  reference   median %8.2f ms, "
+                    "%4.0f page writes\n  ratio %.2f (goal <= 1.50)\n  reads of the sale, desk and accounts before the "
+                    "questions: median %.2f ms\n",
+                    mc, bench::mediana(eCancelar), mr, bench::mediana(eRef), mr > 0 ? mc / mr : 0.0,
+                    bench::mediana(tLeitura));
     } catch (const FbException& e) {
         char texto[512];
         fb_get_master_interface()->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
