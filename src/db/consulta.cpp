@@ -344,8 +344,8 @@ struct Consulta::Impl {
     }
 
     // The input message: every value travels as a parameter of its own type.
-    // Its description is built again only when a value's shape changes (a
-    // null, another type, a text wider than any before), not on every execute.
+    // Its description is built again only when a value's shape changes
+    // (another type, a text wider than any before), not on every execute.
     void montarEntrada() {
         const size_t n = pos.nomes.size();
         textos.resize(n);
@@ -356,6 +356,10 @@ struct Consulta::Impl {
             if (!definidos[size_t(s)])
                 throw Erro(QStringLiteral("Parâmetro sem valor: ") + pos.nomes[i]);
             agora[i] = formaDe(unsigned(i), valores[size_t(s)], textos[i]);
+            // a null is read by its indicator alone: it travels in the shape the
+            // parameter last had, so rows that alternate nulls and values keep one
+            if (valores[size_t(s)].isNull() && formas.size() == n)
+                agora[i] = formas[i];
             if (mesma && !(agora[i] == formas[i]))
                 mesma = false;
         }
