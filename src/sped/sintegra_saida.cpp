@@ -10,6 +10,8 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <deque>
+#include <limits>
 #include <optional>
 
 namespace sped {
@@ -92,7 +94,7 @@ void periodo(db::Consulta& q, const QDate& inicio, const QDate& fim, const Empre
         .param(QStringLiteral("FILIAL"), empresa.codigo);
 }
 
-std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
+std::deque<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
                            const EmpresaSintegra& empresa) {
     db::Consulta q(t, QStringLiteral(
         "select i.CODNOTA, i.CODIGO, i.ITEM, n.NUMERO, n.MODELO_NF, i.CODPRODUTO, p.PRODUTO, p.UNIDADE, i.CFOP, "
@@ -104,7 +106,7 @@ std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& i
         "where n.MOVIMENTO = :TIPO and") + kPeriodoNota);
     q.param(QStringLiteral("TIPO"), tipo);
     periodo(q, inicio, fim, empresa);
-    std::vector<Item> r;
+    std::deque<Item> r;  // no moving of the rows read as it grows
     while (q.proxima()) {
         const auto s = [&q](const QString& c) { return q.texto(c); };
         Item i;
@@ -155,7 +157,7 @@ std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& i
 // Each invoice's items together, in their own order (an item without its
 // number first, as the database orders NULL); sorted here, as the database's
 // sort of so wide a row costs more than the whole read.
-std::vector<const Item*> emOrdem(const std::vector<Item>& itens) {
+std::vector<const Item*> emOrdem(const std::deque<Item>& itens) {
     std::vector<const Item*> r;
     r.reserve(itens.size());
     for (const Item& i : itens)
@@ -179,6 +181,7 @@ struct Grupo {
     QVariant clienteChave, modeloChave;  // as stored, NULL included
     double aliquota = 0;
     QDateTime data;
+    qint64 instante = 0;  // `data` in milliseconds since the epoch, what the headers are ordered by
     std::optional<qint64> situacao;
     core::Moeda subtotal, desconto, totalGeral, baseIcms, valorIcms, isentas, outras, baseIpi, valorIpi, isentasIpi,
         outrasIpi, icmsSub, baseSub, frete, despesas, seguro;
@@ -226,9 +229,10 @@ QString numeroItem(size_t n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1
 void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
                 const EmpresaSintegra& empresa, const LogMontagem& log, std::vector<Grupo>& grupos) {
     grupos.clear();
+    std::deque<Grupo> somados;
     QHash<QString, size_t> indice;
     const bool saida = tipo == QLatin1String("S");
-    const std::vector<Item> lidos = lerItens(t, tipo, inicio, fim, empresa);
+    const std::deque<Item> lidos = lerItens(t, tipo, inicio, fim, empresa);
     const std::vector<const Item*> itens = emOrdem(lidos);
     db::Consulta ins(t, insercao("SINTEGRA_SAIDA_ITEM", kColunasItem));
     ins.param(it::MOVIMENTO, 1).param(it::TIPO, tipo);
@@ -351,6 +355,7 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
                 g.aliquota = aliquota;
                 g.numero = i.numero;
                 g.data = i.data;
+                g.instante = i.data.isValid() ? i.data.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
                 g.codigo = i.codnota;
                 g.serie = i.serie;
                 g.modelo = i.modelo;
@@ -363,10 +368,10 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
                 g.nFrete = i.nFrete;
                 g.nSeguro = i.nSeguro;
                 g.nOutras = i.nOutras;
-                it = indice.insert(chave, grupos.size());
-                grupos.push_back(std::move(g));
+                it = indice.insert(chave, somados.size());
+                somados.push_back(std::move(g));
             }
-            Grupo& g = grupos[*it];
+            Grupo& g = somados[*it];
             g.subtotal += saida ? i.total : i.subtotal;
             g.desconto += desconto;
             g.totalGeral += i.total;
@@ -386,15 +391,23 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
         }
         ini = fimNota;
     }
-    std::sort(grupos.begin(), grupos.end(), [](const Grupo& a, const Grupo& b) {
-        if (a.data != b.data)
-            return a.data < b.data;
-        if (a.codigo != b.codigo)
-            return a.codigo < b.codigo;
-        if (a.cfop != b.cfop)
-            return a.cfop < b.cfop;
-        return a.aliquota < b.aliquota;
+    // sorted by reference, each group moved once into its place
+    std::vector<Grupo*> ordem;
+    ordem.reserve(somados.size());
+    for (Grupo& g : somados)
+        ordem.push_back(&g);
+    std::sort(ordem.begin(), ordem.end(), [](const Grupo* a, const Grupo* b) {
+        if (a->instante != b->instante)
+            return a->instante < b->instante;
+        if (a->codigo != b->codigo)
+            return a->codigo < b->codigo;
+        if (a->cfop != b->cfop)
+            return a->cfop < b->cfop;
+        return a->aliquota < b->aliquota;
     });
+    grupos.reserve(ordem.size());
+    for (Grupo* g : ordem)
+        grupos.push_back(std::move(*g));
 }
 
 struct Cliente {
