@@ -186,6 +186,12 @@ struct Consulta::Impl {
     std::vector<unsigned char> bufEntrada;
     std::vector<QByteArray> textos;
     std::vector<unsigned char> bufSaida;
+    // where and how each output column lies in bufSaida, read once at prepare
+    struct ColunaSaida {
+        unsigned deslocamento = 0, nulo = 0, tipo = 0, charset = 0, tamanho = 0;
+        int escala = 0;
+    };
+    std::vector<ColunaSaida> colunasSaida;
     IResultSet* cursor = nullptr;
     ITransaction* propria = nullptr;  // auto-commit connections: the statement's own transaction
 
@@ -254,6 +260,11 @@ struct Consulta::Impl {
             saida.trocar(stmt->getOutputMetadata(st));
             bufSaida.assign(saida.m->getMessageLength(st), 0);
             const unsigned n = saida.m->getCount(st);
+            colunasSaida.assign(n, {});
+            for (unsigned i = 0; i < n; ++i)
+                colunasSaida[i] = {saida.m->getOffset(st, i), saida.m->getNullOffset(st, i),
+                                   saida.m->getType(st, i) & ~1u, saida.m->getCharSet(st, i),
+                                   saida.m->getLength(st, i), saida.m->getScale(st, i)};
             nomes.clear();
             indice.clear();
             for (unsigned i = 0; i < n; ++i) {
@@ -344,8 +355,8 @@ struct Consulta::Impl {
     }
 
     // The input message: every value travels as a parameter of its own type.
-    // Its description is built again only when a value's shape changes (a
-    // null, another type, a text wider than any before), not on every execute.
+    // Its description is built again only when a value's shape changes
+    // (another type, a text wider than any before), not on every execute.
     void montarEntrada() {
         const size_t n = pos.nomes.size();
         textos.resize(n);
@@ -356,6 +367,10 @@ struct Consulta::Impl {
             if (!definidos[size_t(s)])
                 throw Erro(QStringLiteral("Parâmetro sem valor: ") + pos.nomes[i]);
             agora[i] = formaDe(unsigned(i), valores[size_t(s)], textos[i]);
+            // a null is read by its indicator alone: it travels in the shape the
+            // parameter last had, so rows that alternate nulls and values keep one
+            if (valores[size_t(s)].isNull() && formas.size() == n)
+                agora[i] = formas[i];
             if (mesma && !(agora[i] == formas[i]))
                 mesma = false;
         }
@@ -461,17 +476,18 @@ struct Consulta::Impl {
 
     void lerLinha() {
         fb::chamar([&](ThrowStatusWrapper* st) {
-            const unsigned n = saida.m->getCount(st);
+            const unsigned n = static_cast<unsigned>(colunasSaida.size());
             linha.assign(n, QVariant());
             decimilesimosLinha.assign(n, std::nullopt);
             for (unsigned i = 0; i < n; ++i) {
-                const unsigned char* campo = bufSaida.data() + saida.m->getOffset(st, i);
-                const short nulo = *reinterpret_cast<const short*>(bufSaida.data() + saida.m->getNullOffset(st, i));
+                const ColunaSaida& c = colunasSaida[i];
+                const unsigned char* campo = bufSaida.data() + c.deslocamento;
+                const short nulo = *reinterpret_cast<const short*>(bufSaida.data() + c.nulo);
                 if (nulo)
                     continue;
-                const unsigned tipo = saida.m->getType(st, i) & ~1u;
-                const unsigned cs = saida.m->getCharSet(st, i);
-                const int escala = saida.m->getScale(st, i);
+                const unsigned tipo = c.tipo;
+                const unsigned cs = c.charset;
+                const int escala = c.escala;
                 auto numero = [&](qint64 x) -> QVariant {
                     if (escala <= 0 && escala >= -4) {
                         qint64 dm = x;
@@ -497,7 +513,7 @@ struct Consulta::Impl {
                     break;
                 }
                 case SQL_TEXT: {
-                    const unsigned len = saida.m->getLength(st, i);
+                    const unsigned len = c.tamanho;
                     const char* p = reinterpret_cast<const char*>(campo);
                     if (cs == CS_OCTETS) {
                         linha[i] = QByteArray(p, static_cast<int>(len));

@@ -10,6 +10,8 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <deque>
+#include <limits>
 #include <optional>
 
 namespace sped {
@@ -53,8 +55,6 @@ namespace {
 
 const QString kReiniciar = QStringLiteral("Reinicie o procedimento! Clique em Gerar...");
 
-core::Moeda moeda(const db::Consulta& q, const char* coluna) { return q.moeda(QString::fromLatin1(coluna)); }
-
 QVariant valor(core::Moeda m) { return m.toDouble(); }
 QVariant nulo() { return QVariant(QMetaType(QMetaType::Double)); }
 
@@ -94,7 +94,7 @@ void periodo(db::Consulta& q, const QDate& inicio, const QDate& fim, const Empre
         .param(QStringLiteral("FILIAL"), empresa.codigo);
 }
 
-std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
+std::deque<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
                            const EmpresaSintegra& empresa) {
     db::Consulta q(t, QStringLiteral(
         "select i.CODNOTA, i.CODIGO, i.ITEM, n.NUMERO, n.MODELO_NF, i.CODPRODUTO, p.PRODUTO, p.UNIDADE, i.CFOP, "
@@ -106,47 +106,47 @@ std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& i
         "where n.MOVIMENTO = :TIPO and") + kPeriodoNota);
     q.param(QStringLiteral("TIPO"), tipo);
     periodo(q, inicio, fim, empresa);
-    std::vector<Item> r;
+    std::deque<Item> r;  // no moving of the rows read as it grows
     while (q.proxima()) {
-        const auto s = [&q](const char* c) { return q.texto(QString::fromLatin1(c)); };
+        const auto s = [&q](const QString& c) { return q.texto(c); };
         Item i;
-        i.codnota = s("CODNOTA");
-        i.codigo = s("CODIGO");
+        i.codnota = s(QStringLiteral("CODNOTA"));
+        i.codigo = s(QStringLiteral("CODIGO"));
         if (!q.ehNulo(QStringLiteral("ITEM")))
             i.ordem = q.inteiro(QStringLiteral("ITEM"));
-        i.numero = s("NUMERO");
-        i.modelo = s("MODELO_NF");
-        i.codproduto = s("CODPRODUTO");
-        i.produto = s("PRODUTO").left(40);
-        i.unidade = s("UNIDADE");
-        i.cfop = s("CFOP");
-        i.clFis = s("CLASSIFICACAO_FISCAL");
-        i.cst = s("CST");
+        i.numero = s(QStringLiteral("NUMERO"));
+        i.modelo = s(QStringLiteral("MODELO_NF"));
+        i.codproduto = s(QStringLiteral("CODPRODUTO"));
+        i.produto = s(QStringLiteral("PRODUTO")).left(40);
+        i.unidade = s(QStringLiteral("UNIDADE"));
+        i.cfop = s(QStringLiteral("CFOP"));
+        i.clFis = s(QStringLiteral("CLASSIFICACAO_FISCAL"));
+        i.cst = s(QStringLiteral("CST"));
         i.data = q.dataHora(QStringLiteral("DATA"));
         i.qtde = q.real(QStringLiteral("QTDE"));
-        i.subtotal = moeda(q, "SUBTOTAL");
-        i.desconto = moeda(q, "DESCONTO");
-        i.total = moeda(q, "TOTAL");
+        i.subtotal = q.moeda(QStringLiteral("SUBTOTAL"));
+        i.desconto = q.moeda(QStringLiteral("DESCONTO"));
+        i.total = q.moeda(QStringLiteral("TOTAL"));
         i.aliqIcms = q.real(QStringLiteral("ICMS"));
-        i.baseIcms = moeda(q, "BASE_CALCULO");
-        i.valorIcms = moeda(q, "VALOR_ICMS");
+        i.baseIcms = q.moeda(QStringLiteral("BASE_CALCULO"));
+        i.valorIcms = q.moeda(QStringLiteral("VALOR_ICMS"));
         i.aliqIpi = q.real(QStringLiteral("IPI"));
-        i.valorIpi = moeda(q, "VALOR_IPI");
-        i.baseSub = moeda(q, "BASE_SUB");
-        i.icmsSub = moeda(q, "ICMS_SUB");
-        i.isento = moeda(q, "ISENTO");
-        i.outras = moeda(q, "OUTRAS");
-        i.nValorProdutos = moeda(q, "VALOR_PRODUTOS");
-        i.nFrete = moeda(q, "FRETE");
-        i.nSeguro = moeda(q, "SEGURO");
-        i.nOutras = moeda(q, "OUTRAS_DESPESAS");
-        i.nDesconto = moeda(q, "NDESCONTO");
-        i.nTotal = moeda(q, "TOTAL_NOTA");
-        i.serie = s("SERIE_NF");
+        i.valorIpi = q.moeda(QStringLiteral("VALOR_IPI"));
+        i.baseSub = q.moeda(QStringLiteral("BASE_SUB"));
+        i.icmsSub = q.moeda(QStringLiteral("ICMS_SUB"));
+        i.isento = q.moeda(QStringLiteral("ISENTO"));
+        i.outras = q.moeda(QStringLiteral("OUTRAS"));
+        i.nValorProdutos = q.moeda(QStringLiteral("VALOR_PRODUTOS"));
+        i.nFrete = q.moeda(QStringLiteral("FRETE"));
+        i.nSeguro = q.moeda(QStringLiteral("SEGURO"));
+        i.nOutras = q.moeda(QStringLiteral("OUTRAS_DESPESAS"));
+        i.nDesconto = q.moeda(QStringLiteral("NDESCONTO"));
+        i.nTotal = q.moeda(QStringLiteral("TOTAL_NOTA"));
+        i.serie = s(QStringLiteral("SERIE_NF"));
         if (!q.ehNulo(QStringLiteral("SITUACAO")))
             i.situacao = q.inteiro(QStringLiteral("SITUACAO"));
-        i.freteConta = q.ehNulo(QStringLiteral("FRETE_CONTA")) ? QString() : s("FRETE_CONTA");
-        i.codcliente = s("CODCLIENTE");
+        i.freteConta = q.ehNulo(QStringLiteral("FRETE_CONTA")) ? QString() : s(QStringLiteral("FRETE_CONTA"));
+        i.codcliente = s(QStringLiteral("CODCLIENTE"));
         i.clienteChave = q.valor(QStringLiteral("CODCLIENTE"));
         i.modeloChave = q.valor(QStringLiteral("MODELO_NF"));
         r.push_back(std::move(i));
@@ -157,7 +157,7 @@ std::vector<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& i
 // Each invoice's items together, in their own order (an item without its
 // number first, as the database orders NULL); sorted here, as the database's
 // sort of so wide a row costs more than the whole read.
-std::vector<const Item*> emOrdem(const std::vector<Item>& itens) {
+std::vector<const Item*> emOrdem(const std::deque<Item>& itens) {
     std::vector<const Item*> r;
     r.reserve(itens.size());
     for (const Item& i : itens)
@@ -181,11 +181,47 @@ struct Grupo {
     QVariant clienteChave, modeloChave;  // as stored, NULL included
     double aliquota = 0;
     QDateTime data;
+    qint64 instante = 0;  // `data` in milliseconds since the epoch, what the headers are ordered by
     std::optional<qint64> situacao;
     core::Moeda subtotal, desconto, totalGeral, baseIcms, valorIcms, isentas, outras, baseIpi, valorIpi, isentasIpi,
         outrasIpi, icmsSub, baseSub, frete, despesas, seguro;
     core::Moeda nDesconto, nFrete, nSeguro, nOutras;
 };
+
+// An insert of every listed column from the parameter of the same name; the
+// n-th column's value is bound by position n, so a row of many columns binds
+// without a name looked up per value.
+template <size_t N>
+QString insercao(const char* tabela, const char* const (&colunas)[N]) {
+    QStringList nomes, marcas;
+    for (const char* c : colunas) {
+        nomes << QLatin1String(c);
+        marcas << QLatin1Char(':') + QLatin1String(c);
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(QLatin1String(tabela), nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+}
+
+namespace it {
+enum Coluna {
+    DATA_EMISSAO, NUM_ITEM, CD_PRODUTO, PRODUTO, APR_UND, TIPO, QUANTIDADE, SUBTOTAL, VALOR_DESCONTO, TOTAL,
+    NOTAFISCAL, VALOR_VENDA_BRUTA, VALOR_TOTAL_GERAL, DATAHORA_RECEBIMENTO, MODELO_NF, MODELO_DOC, CFOP, CL_FIS,
+    S_TRIB, DATAHORA, MOVIMENTO, COD_PEDIDOS, CODNOTA, ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS, ALIQUOTA_IPI, BASE_IPI,
+    VALOR_IPI, ISENTAS_IPI, OUTRAS_IPI, BASE_ICMS_SUBST, REDUCAO_BASE_ICMS, ISENTAS_ICMS, OUTRAS_ICMS, FRETE, SEGURO,
+    OUTRAS_DESPESAS, QUANTAS
+};
+}  // namespace it
+
+const char* const kColunasItem[] = {
+    "DATA_EMISSAO", "NUM_ITEM", "CD_PRODUTO", "PRODUTO", "APR_UND", "TIPO", "QUANTIDADE", "SUBTOTAL",
+    "VALOR_DESCONTO", "TOTAL", "NOTAFISCAL", "VALOR_VENDA_BRUTA", "VALOR_TOTAL_GERAL", "DATAHORA_RECEBIMENTO",
+    "MODELO_NF", "MODELO_DOC", "CFOP", "CL_FIS", "S_TRIB", "DATAHORA", "MOVIMENTO", "COD_PEDIDOS", "CODNOTA",
+    "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS", "ALIQUOTA_IPI", "BASE_IPI", "VALOR_IPI", "ISENTAS_IPI", "OUTRAS_IPI",
+    "BASE_ICMS_SUBST", "REDUCAO_BASE_ICMS", "ISENTAS_ICMS", "OUTRAS_ICMS", "FRETE", "SEGURO", "OUTRAS_DESPESAS"};
+static_assert(std::size(kColunasItem) == it::QUANTAS);
+
+// "001" to "999", then the number as it is.
+QString numeroItem(size_t n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
 // One pass of item rows: the items of one invoice at a time, numbered from
 // 001 in each, with their shares of the invoice's charges. The rows written
@@ -193,21 +229,16 @@ struct Grupo {
 void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
                 const EmpresaSintegra& empresa, const LogMontagem& log, std::vector<Grupo>& grupos) {
     grupos.clear();
+    std::deque<Grupo> somados;
     QHash<QString, size_t> indice;
     const bool saida = tipo == QLatin1String("S");
-    const std::vector<Item> lidos = lerItens(t, tipo, inicio, fim, empresa);
+    const std::deque<Item> lidos = lerItens(t, tipo, inicio, fim, empresa);
     const std::vector<const Item*> itens = emOrdem(lidos);
-    db::Consulta ins(t, QStringLiteral(
-        "insert into SINTEGRA_SAIDA_ITEM (DATA_EMISSAO, NUM_ITEM, CD_PRODUTO, PRODUTO, APR_UND, TIPO, QUANTIDADE, "
-        "SUBTOTAL, VALOR_DESCONTO, TOTAL, NOTAFISCAL, VALOR_VENDA_BRUTA, VALOR_TOTAL_GERAL, DATAHORA_RECEBIMENTO, "
-        "MODELO_NF, MODELO_DOC, CFOP, CL_FIS, S_TRIB, DATAHORA, MOVIMENTO, COD_PEDIDOS, CODNOTA, ALIQUOTA_ICMS, "
-        "BASE_ICMS, VALOR_ICMS, ALIQUOTA_IPI, BASE_IPI, VALOR_IPI, ISENTAS_IPI, OUTRAS_IPI, BASE_ICMS_SUBST, "
-        "REDUCAO_BASE_ICMS, ISENTAS_ICMS, OUTRAS_ICMS, FRETE, SEGURO, OUTRAS_DESPESAS) values (:DATA_EMISSAO, "
-        ":NUM_ITEM, :CD_PRODUTO, :PRODUTO, :APR_UND, :TIPO, :QUANTIDADE, :SUBTOTAL, :VALOR_DESCONTO, :TOTAL, "
-        ":NOTAFISCAL, :VALOR_VENDA_BRUTA, :VALOR_TOTAL_GERAL, :DATAHORA_RECEBIMENTO, :MODELO_NF, :MODELO_DOC, :CFOP, "
-        ":CL_FIS, :S_TRIB, :DATAHORA, 1, :COD_PEDIDOS, :CODNOTA, :ALIQUOTA_ICMS, :BASE_ICMS, :VALOR_ICMS, "
-        ":ALIQUOTA_IPI, :BASE_IPI, :VALOR_IPI, :ISENTAS_IPI, :OUTRAS_IPI, :BASE_ICMS_SUBST, :REDUCAO_BASE_ICMS, "
-        ":ISENTAS_ICMS, :OUTRAS_ICMS, :FRETE, :SEGURO, :OUTRAS_DESPESAS)"));
+    db::Consulta ins(t, insercao("SINTEGRA_SAIDA_ITEM", kColunasItem));
+    ins.param(it::MOVIMENTO, 1).param(it::TIPO, tipo);
+    // "MMyyyy" of the last date written: a month's items share a few dates
+    QDate ultimaData;
+    QString mesAno;
     for (size_t ini = 0; ini < itens.size();) {
         size_t fimNota = ini;
         while (fimNota < itens.size() && itens[fimNota]->codnota == itens[ini]->codnota)
@@ -256,59 +287,62 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
             const Item& i = *itens[k];
             const size_t j = k - ini;
             const core::Moeda desconto = i.desconto != core::Moeda() ? i.desconto : descontos[j];
-            const auto p = [&ins](const char* nome, const QVariant& v) { ins.param(QString::fromLatin1(nome), v); };
-            p("DATA_EMISSAO", i.data.toString(QStringLiteral("MMyyyy")));
-            p("NUM_ITEM", QStringLiteral("%1").arg(j + 1, 3, 10, QLatin1Char('0')));
-            p("CD_PRODUTO", i.codproduto);
-            p("PRODUTO", i.produto);
-            p("APR_UND", i.unidade);
-            p("TIPO", tipo);
-            p("QUANTIDADE", i.qtde);
-            p("SUBTOTAL", valor(saida ? i.total : i.subtotal));
-            p("VALOR_DESCONTO", valor(desconto));
-            p("NOTAFISCAL", i.numero);
-            p("VALOR_VENDA_BRUTA", valor(i.total));
-            p("VALOR_TOTAL_GERAL", valor(i.total));
-            p("DATAHORA_RECEBIMENTO", i.data);
-            p("MODELO_NF", i.modelo);
-            p("MODELO_DOC", i.modelo);
-            p("CFOP", i.cfop);
-            p("CL_FIS", i.clFis);
-            p("S_TRIB", i.cst);
-            p("DATAHORA", i.data);
-            p("COD_PEDIDOS", i.numero);
-            p("CODNOTA", i.codnota);
+            const auto p = [&ins](it::Coluna c, const QVariant& v) { ins.param(c, v); };
+            if (mesAno.isEmpty() || i.data.date() != ultimaData) {
+                ultimaData = i.data.date();
+                mesAno = i.data.toString(QStringLiteral("MMyyyy"));
+            }
+            p(it::DATA_EMISSAO, mesAno);
+            p(it::NUM_ITEM, numeroItem(j + 1));
+            p(it::CD_PRODUTO, i.codproduto);
+            p(it::PRODUTO, i.produto);
+            p(it::APR_UND, i.unidade);
+            p(it::QUANTIDADE, i.qtde);
+            p(it::SUBTOTAL, valor(saida ? i.total : i.subtotal));
+            p(it::VALOR_DESCONTO, valor(desconto));
+            p(it::NOTAFISCAL, i.numero);
+            p(it::VALOR_VENDA_BRUTA, valor(i.total));
+            p(it::VALOR_TOTAL_GERAL, valor(i.total));
+            p(it::DATAHORA_RECEBIMENTO, i.data);
+            p(it::MODELO_NF, i.modelo);
+            p(it::MODELO_DOC, i.modelo);
+            p(it::CFOP, i.cfop);
+            p(it::CL_FIS, i.clFis);
+            p(it::S_TRIB, i.cst);
+            p(it::DATAHORA, i.data);
+            p(it::COD_PEDIDOS, i.numero);
+            p(it::CODNOTA, i.codnota);
             core::Moeda base = i.baseIcms, icms = i.valorIcms;
             if (i.aliqIcms > 0) {
                 if (saida && i.desconto > core::Moeda() && icms > core::Moeda())
                     icms = (base * i.aliqIcms / 100.0).arredondar(2);
                 if (saida && base > core::Moeda())
                     base += fretes[j] + seguros[j] + outras[j];
-                p("ALIQUOTA_ICMS", i.aliqIcms);
-                p("BASE_ICMS", valor(base));
-                p("VALOR_ICMS", valor(icms));
+                p(it::ALIQUOTA_ICMS, i.aliqIcms);
+                p(it::BASE_ICMS, valor(base));
+                p(it::VALOR_ICMS, valor(icms));
             } else {
                 base = icms = core::Moeda();
-                p("ALIQUOTA_ICMS", nulo());
-                p("BASE_ICMS", nulo());
-                p("VALOR_ICMS", nulo());
+                p(it::ALIQUOTA_ICMS, nulo());
+                p(it::BASE_ICMS, nulo());
+                p(it::VALOR_ICMS, nulo());
             }
             const bool temIpi = i.aliqIpi > 2;
-            p("ALIQUOTA_IPI", temIpi ? QVariant(i.aliqIpi) : nulo());
-            p("BASE_IPI", temIpi ? valor(i.total) : nulo());
-            p("VALOR_IPI", temIpi ? valor(i.valorIpi) : nulo());
-            p("ISENTAS_IPI", temIpi ? QVariant(0.0) : nulo());
-            p("OUTRAS_IPI", temIpi ? QVariant(0.0) : nulo());
-            p("BASE_ICMS_SUBST", valor(i.baseSub));
-            p("REDUCAO_BASE_ICMS", valor(i.icmsSub));
-            p("ISENTAS_ICMS", valor(i.isento));
-            p("OUTRAS_ICMS", valor(i.outras));
-            p("FRETE", valor(fretes[j]));
-            p("SEGURO", valor(seguros[j]));
-            p("OUTRAS_DESPESAS", valor(outras[j]));
+            p(it::ALIQUOTA_IPI, temIpi ? QVariant(i.aliqIpi) : nulo());
+            p(it::BASE_IPI, temIpi ? valor(i.total) : nulo());
+            p(it::VALOR_IPI, temIpi ? valor(i.valorIpi) : nulo());
+            p(it::ISENTAS_IPI, temIpi ? QVariant(0.0) : nulo());
+            p(it::OUTRAS_IPI, temIpi ? QVariant(0.0) : nulo());
+            p(it::BASE_ICMS_SUBST, valor(i.baseSub));
+            p(it::REDUCAO_BASE_ICMS, valor(i.icmsSub));
+            p(it::ISENTAS_ICMS, valor(i.isento));
+            p(it::OUTRAS_ICMS, valor(i.outras));
+            p(it::FRETE, valor(fretes[j]));
+            p(it::SEGURO, valor(seguros[j]));
+            p(it::OUTRAS_DESPESAS, valor(outras[j]));
             // The substitution base, not its tax, joins the total; the discount stays apart.
-            p("TOTAL", valor(i.total + fretes[j] + seguros[j] + outras[j] + i.baseSub +
-                             (temIpi ? i.valorIpi : core::Moeda())));
+            p(it::TOTAL, valor(i.total + fretes[j] + seguros[j] + outras[j] + i.baseSub +
+                               (temIpi ? i.valorIpi : core::Moeda())));
             ins.executar();
 
             const double aliquota = i.aliqIcms > 0 ? i.aliqIcms : 0.0;
@@ -321,6 +355,7 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
                 g.aliquota = aliquota;
                 g.numero = i.numero;
                 g.data = i.data;
+                g.instante = i.data.isValid() ? i.data.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
                 g.codigo = i.codnota;
                 g.serie = i.serie;
                 g.modelo = i.modelo;
@@ -333,10 +368,10 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
                 g.nFrete = i.nFrete;
                 g.nSeguro = i.nSeguro;
                 g.nOutras = i.nOutras;
-                it = indice.insert(chave, grupos.size());
-                grupos.push_back(std::move(g));
+                it = indice.insert(chave, somados.size());
+                somados.push_back(std::move(g));
             }
-            Grupo& g = grupos[*it];
+            Grupo& g = somados[*it];
             g.subtotal += saida ? i.total : i.subtotal;
             g.desconto += desconto;
             g.totalGeral += i.total;
@@ -356,15 +391,23 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
         }
         ini = fimNota;
     }
-    std::sort(grupos.begin(), grupos.end(), [](const Grupo& a, const Grupo& b) {
-        if (a.data != b.data)
-            return a.data < b.data;
-        if (a.codigo != b.codigo)
-            return a.codigo < b.codigo;
-        if (a.cfop != b.cfop)
-            return a.cfop < b.cfop;
-        return a.aliquota < b.aliquota;
+    // sorted by reference, each group moved once into its place
+    std::vector<Grupo*> ordem;
+    ordem.reserve(somados.size());
+    for (Grupo& g : somados)
+        ordem.push_back(&g);
+    std::sort(ordem.begin(), ordem.end(), [](const Grupo* a, const Grupo* b) {
+        if (a->instante != b->instante)
+            return a->instante < b->instante;
+        if (a->codigo != b->codigo)
+            return a->codigo < b->codigo;
+        if (a->cfop != b->cfop)
+            return a->cfop < b->cfop;
+        return a->aliquota < b->aliquota;
     });
+    grupos.reserve(ordem.size());
+    for (Grupo* g : ordem)
+        grupos.push_back(std::move(*g));
 }
 
 struct Cliente {
@@ -403,6 +446,26 @@ private:
 };
 
 
+namespace cab {
+enum Coluna {
+    CODIGO, TIPO, CODIGO_EMPRESA, CFOP, NOTAFISCAL, SERIE, ESPECIE, MODELO_NF, CODIGO_CLIENTE, CPF_CLIENTE,
+    CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, TIPO_FRETE, DATA, DATA_ESCRITURACAO, VALOR_CONTABIL, VALOR_MERCADORIAS,
+    ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS_CREDITADO, VALOR_ICMS_ISENTAS, VALOR_ICMS_OUTRAS, ALIQUOTA_IPI, BASE_IPI,
+    VALOR_IPI_CREDITADO, VALOR_IPI_CREDITADO50, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, BASE_SUBSTITUICAO,
+    VALOR_SUBSTITUICAO, VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESAS, CNPJ, INSC_ESTADUAL, UF, NOTA_CANCELADA, DESCONTO,
+    QUANTAS
+};
+}  // namespace cab
+
+const char* const kColunasCabecalho[] = {
+    "CODIGO", "TIPO", "CODIGO_EMPRESA", "CFOP", "NOTAFISCAL", "SERIE", "ESPECIE", "MODELO_NF", "CODIGO_CLIENTE",
+    "CPF_CLIENTE", "CNPJ_CLIENTE", "IE_CLIENTE", "UF_IE_CLIENTE", "TIPO_FRETE", "DATA", "DATA_ESCRITURACAO",
+    "VALOR_CONTABIL", "VALOR_MERCADORIAS", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS_CREDITADO", "VALOR_ICMS_ISENTAS",
+    "VALOR_ICMS_OUTRAS", "ALIQUOTA_IPI", "BASE_IPI", "VALOR_IPI_CREDITADO", "VALOR_IPI_CREDITADO50",
+    "VALOR_IPI_ISENTAS", "VALOR_IPI_OUTRAS", "BASE_SUBSTITUICAO", "VALOR_SUBSTITUICAO", "VALOR_FRETE", "VALOR_SEGURO",
+    "VALOR_DESPESAS", "CNPJ", "INSC_ESTADUAL", "UF", "NOTA_CANCELADA", "DESCONTO"};
+static_assert(std::size(kColunasCabecalho) == cab::QUANTAS);
+
 // One pass of header rows: one per invoice, CFOP and ICMS rate. False when
 // the user chose to open a record to correct it.
 bool passeCabecalhos(db::Transacao& t, const QString& tipo, const std::vector<Grupo>& grupos,
@@ -419,18 +482,20 @@ bool passeCabecalhos(db::Transacao& t, const QString& tipo, const std::vector<Gr
         d.informacao(QStringLiteral("Atenção"), kReiniciar);
         return true;
     };
-    db::Consulta ins(t, QStringLiteral(
-        "insert into SINTEGRA_SAIDA (CODIGO, TIPO, CODIGO_EMPRESA, CFOP, NOTAFISCAL, SERIE, ESPECIE, MODELO_NF, "
-        "CODIGO_CLIENTE, CPF_CLIENTE, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, TIPO_FRETE, DATA, DATA_ESCRITURACAO, "
-        "VALOR_CONTABIL, VALOR_MERCADORIAS, ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS_CREDITADO, VALOR_ICMS_ISENTAS, "
-        "VALOR_ICMS_OUTRAS, ALIQUOTA_IPI, BASE_IPI, VALOR_IPI_CREDITADO, VALOR_IPI_CREDITADO50, VALOR_IPI_ISENTAS, "
-        "VALOR_IPI_OUTRAS, BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESAS, CNPJ, "
-        "INSC_ESTADUAL, UF, NOTA_CANCELADA, DESCONTO) values (:CODIGO, :TIPO, :CODIGO_EMPRESA, :CFOP, :NOTAFISCAL, "
-        ":SERIE, :ESPECIE, :MODELO_NF, :CODIGO_CLIENTE, '', :CNPJ_CLIENTE, :IE_CLIENTE, :UF_IE_CLIENTE, :TIPO_FRETE, "
-        ":DATA, :DATA, :VALOR_CONTABIL, :VALOR_MERCADORIAS, :ALIQUOTA_ICMS, :BASE_ICMS, :VALOR_ICMS_CREDITADO, "
-        ":VALOR_ICMS_ISENTAS, :VALOR_ICMS_OUTRAS, 0, :BASE_IPI, :VALOR_IPI_CREDITADO, 0, :VALOR_IPI_ISENTAS, "
-        ":VALOR_IPI_OUTRAS, :BASE_SUBSTITUICAO, :VALOR_SUBSTITUICAO, :VALOR_FRETE, :VALOR_SEGURO, :VALOR_DESPESAS, "
-        ":CNPJ, :INSC_ESTADUAL, :UF, :NOTA_CANCELADA, :DESCONTO)"));
+    db::Consulta ins(t, insercao("SINTEGRA_SAIDA", kColunasCabecalho));
+    const auto inteiroOuNulo = [](const QString& codigo) {
+        bool ok = false;
+        const int n = codigo.trimmed().toInt(&ok);
+        return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int));
+    };
+    ins.param(cab::TIPO, tipo)
+        .param(cab::CODIGO_EMPRESA, inteiroOuNulo(empresa.codigo))
+        .param(cab::CPF_CLIENTE, QStringLiteral(""))
+        .param(cab::ALIQUOTA_IPI, 0.0)
+        .param(cab::VALOR_IPI_CREDITADO50, 0.0)
+        .param(cab::CNPJ, core::somenteNumero(empresa.cnpj))
+        .param(cab::INSC_ESTADUAL, core::somenteNumero(empresa.ie))
+        .param(cab::UF, empresa.uf);
     Clientes clientes(t);
     for (const Grupo& g : grupos) {
         const std::optional<Cliente> c = clientes.ler(g.clienteChave, g.modeloChave);
@@ -477,70 +542,61 @@ bool passeCabecalhos(db::Transacao& t, const QString& tipo, const std::vector<Gr
             return false;
         }
 
-        const auto p = [&ins](const char* nome, const QVariant& v) { ins.param(QString::fromLatin1(nome), v); };
-        const auto inteiroOuNulo = [](const QString& codigo) {
-            bool ok = false;
-            const int n = codigo.trimmed().toInt(&ok);
-            return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int));
-        };
-        p("CODIGO", g.codigo);
-        p("TIPO", tipo);
-        p("CODIGO_EMPRESA", inteiroOuNulo(empresa.codigo));
-        p("CFOP", g.cfop.left(4));
-        p("NOTAFISCAL", g.numero);
-        p("SERIE", g.serie);
-        p("ESPECIE", c->sigla.left(3));
-        p("MODELO_NF", g.modelo);
-        p("CODIGO_CLIENTE", inteiroOuNulo(g.codcliente));
-        p("CNPJ_CLIENTE", cnpjCliente.left(14));
-        p("IE_CLIENTE", ie.left(14));
-        p("UF_IE_CLIENTE", c->uf);
-        p("TIPO_FRETE", g.freteConta.left(1));
-        p("DATA", g.data);
-        p("VALOR_MERCADORIAS", valor(g.subtotal));
-        p("ALIQUOTA_ICMS", g.aliquota);
-        p("BASE_ICMS", valor(g.baseIcms));
-        p("VALOR_ICMS_CREDITADO",
+        const auto p = [&ins](cab::Coluna c, const QVariant& v) { ins.param(c, v); };
+        p(cab::CODIGO, g.codigo);
+        p(cab::CFOP, g.cfop.left(4));
+        p(cab::NOTAFISCAL, g.numero);
+        p(cab::SERIE, g.serie);
+        p(cab::ESPECIE, c->sigla.left(3));
+        p(cab::MODELO_NF, g.modelo);
+        p(cab::CODIGO_CLIENTE, inteiroOuNulo(g.codcliente));
+        p(cab::CNPJ_CLIENTE, cnpjCliente.left(14));
+        p(cab::IE_CLIENTE, ie.left(14));
+        p(cab::UF_IE_CLIENTE, c->uf);
+        p(cab::TIPO_FRETE, g.freteConta.left(1));
+        p(cab::DATA, g.data);
+        p(cab::DATA_ESCRITURACAO, g.data);
+        p(cab::VALOR_MERCADORIAS, valor(g.subtotal));
+        p(cab::ALIQUOTA_ICMS, g.aliquota);
+        p(cab::BASE_ICMS, valor(g.baseIcms));
+        p(cab::VALOR_ICMS_CREDITADO,
           valor(saida ? (g.baseIcms * g.aliquota / 100.0).arredondar(2) : g.valorIcms));
-        p("VALOR_ICMS_ISENTAS", valor(g.isentas));
-        p("BASE_IPI", valor(g.baseIpi));
-        p("VALOR_IPI_CREDITADO", valor(g.valorIpi));
-        p("VALOR_IPI_ISENTAS", valor(g.isentasIpi));
-        p("VALOR_IPI_OUTRAS", valor(g.outrasIpi));
-        p("BASE_SUBSTITUICAO", valor(g.baseSub));
-        p("VALOR_SUBSTITUICAO", valor(g.icmsSub));
-        p("CNPJ", core::somenteNumero(empresa.cnpj));
-        p("INSC_ESTADUAL", core::somenteNumero(empresa.ie));
-        p("UF", empresa.uf);
-        p("NOTA_CANCELADA", g.situacao == 1 ? QStringLiteral("N")
+        p(cab::VALOR_ICMS_ISENTAS, valor(g.isentas));
+        p(cab::BASE_IPI, valor(g.baseIpi));
+        p(cab::VALOR_IPI_CREDITADO, valor(g.valorIpi));
+        p(cab::VALOR_IPI_ISENTAS, valor(g.isentasIpi));
+        p(cab::VALOR_IPI_OUTRAS, valor(g.outrasIpi));
+        p(cab::BASE_SUBSTITUICAO, valor(g.baseSub));
+        p(cab::VALOR_SUBSTITUICAO, valor(g.icmsSub));
+        p(cab::NOTA_CANCELADA, g.situacao == 1 ? QStringLiteral("N")
                             : g.situacao == 2 ? QStringLiteral("S")
                                               : QString());
         core::Moeda contabil = g.totalGeral;
         if (!saida) {
-            p("DESCONTO", valor(g.nDesconto));
+            p(cab::DESCONTO, valor(g.nDesconto));
             if (g.nDesconto > core::Moeda())
                 contabil -= g.desconto;
             contabil += positivo(g.valorIpi) + positivo(g.icmsSub) + positivo(g.despesas) + positivo(g.frete) +
                         positivo(g.seguro);
             if (contabil == core::Moeda())
                 contabil = g.totalGeral;
-            p("VALOR_FRETE", nulo());
-            p("VALOR_SEGURO", nulo());
-            p("VALOR_DESPESAS", nulo());
-            p("VALOR_ICMS_OUTRAS", valor(g.outras));
+            p(cab::VALOR_FRETE, nulo());
+            p(cab::VALOR_SEGURO, nulo());
+            p(cab::VALOR_DESPESAS, nulo());
+            p(cab::VALOR_ICMS_OUTRAS, valor(g.outras));
         } else {
-            p("DESCONTO", valor(g.desconto));
+            p(cab::DESCONTO, valor(g.desconto));
             // Every group of the invoice carries its whole freight, insurance and expenses.
             contabil += positivo(g.valorIpi) + positivo(g.icmsSub) + positivo(g.nFrete) + positivo(g.nSeguro) +
                         positivo(g.nOutras);
-            p("VALOR_FRETE", valor(positivo(g.nFrete)));
-            p("VALOR_SEGURO", valor(positivo(g.nSeguro)));
-            p("VALOR_DESPESAS", valor(positivo(g.nOutras)));
-            p("VALOR_ICMS_OUTRAS", g.cfop == QLatin1String("6114")
+            p(cab::VALOR_FRETE, valor(positivo(g.nFrete)));
+            p(cab::VALOR_SEGURO, valor(positivo(g.nSeguro)));
+            p(cab::VALOR_DESPESAS, valor(positivo(g.nOutras)));
+            p(cab::VALOR_ICMS_OUTRAS, g.cfop == QLatin1String("6114")
                                        ? valor(g.outras + g.frete + g.despesas + g.seguro)
                                        : nulo());
         }
-        p("VALOR_CONTABIL", valor(contabil));
+        p(cab::VALOR_CONTABIL, valor(contabil));
         ins.executar();
     }
     return true;
