@@ -264,37 +264,41 @@ TEST_F(RelatoriosVendaEstatistica, CadaModeloImprimeSuasLinhas) {
 }
 
 // The screen asks the conciliation's question, shows the report and logs it.
-TEST(TelaRelatoriosVendaEstatistica, ConciliacaoPerguntaSoPendentes) {
+class TelaRelatoriosVendaEstatistica : public ::testing::Test {
+protected:
     teste::BancoTeste banco;
     teste::RoteiroInstalado roteiro;
-    core::adotarFormatosBrasileiros();
-    platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
-    auto m = std::make_unique<core::Tfrmmodulo>();
-    for (db::Conexao* c : {&m->Conexao, &m->econexao2, &m->conn, &m->ConexaoLocal})
-        c->abrir(banco.parametros());
-    core::definirModulo(std::move(m));
-    core::Tfrmmodulo& modulo = core::frmmodulo();
-    semear(modulo.econexao2);
-    {
-        vendas_admin::Tfrmlista_venda2 t(
-            vendas_admin::AmbienteRelatorioVenda{modulo.Conexao, modulo.ConexaoLocal, modulo.conn, 7});
-        std::vector<platform::Documento> mostrados;
-        t.mostrar = [&](const platform::Documento& d) { mostrados.push_back(d); };
-        t.cbrelatorio->setCurrentIndex(vendas_admin::kConciliacaoCartao);
-        EXPECT_EQ(t.cbrelatorio->currentText(), QStringLiteral("CONCILIAÇÃO DE CARTÃO"));
-        roteiro->respostas.push_back(true);
-        t.bvisualizar->click();
-        ASSERT_FALSE(roteiro->chamadas.empty());
-        EXPECT_EQ(roteiro->chamadas.back().tipo, QStringLiteral("ExibirDialogo"));
-        EXPECT_EQ(roteiro->chamadas.back().titulo, QStringLiteral("Varlento"));
-        EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Deseja visualizar apenas os que ainda estão pendentes?"));
-        EXPECT_EQ(mostrados.size(), 1u);
-        db::Conexao outra{db::Modo::Explicito};
-        outra.abrir(banco.parametros());
-        EXPECT_EQ(teste::linhasConsulta(outra, QStringLiteral("select UCMsg, UCNivel from UCLog")),
-                  QStringLiteral("Abriu Relatorio Vendas - CONCILIACAO DE CARTAO|0"));
+
+    void SetUp() override {
+        core::adotarFormatosBrasileiros();
+        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+        auto m = std::make_unique<core::Tfrmmodulo>();
+        for (db::Conexao* c : {&m->Conexao, &m->econexao2, &m->conn, &m->ConexaoLocal})
+            c->abrir(banco.parametros());
+        core::definirModulo(std::move(m));
+        semear(core::frmmodulo().econexao2);
     }
-    core::definirModulo(nullptr);
+    void TearDown() override { core::definirModulo(nullptr); }
+};
+
+TEST_F(TelaRelatoriosVendaEstatistica, ConciliacaoPerguntaSoPendentes) {
+    core::Tfrmmodulo& m = core::frmmodulo();
+    vendas_admin::Tfrmlista_venda2 t(vendas_admin::AmbienteRelatorioVenda{m.Conexao, m.ConexaoLocal, m.conn, 7});
+    std::vector<platform::Documento> mostrados;
+    t.mostrar = [&](const platform::Documento& d) { mostrados.push_back(d); };
+    t.cbrelatorio->setCurrentIndex(vendas_admin::kConciliacaoCartao);
+    EXPECT_EQ(t.cbrelatorio->currentText(), QStringLiteral("CONCILIAÇÃO DE CARTÃO"));
+    roteiro->respostas.push_back(true);
+    t.bvisualizar->click();
+    ASSERT_FALSE(roteiro->chamadas.empty());
+    EXPECT_EQ(roteiro->chamadas.back().tipo, QStringLiteral("ExibirDialogo"));
+    EXPECT_EQ(roteiro->chamadas.back().titulo, QStringLiteral("Varlento"));
+    EXPECT_EQ(roteiro->chamadas.back().texto, QStringLiteral("Deseja visualizar apenas os que ainda estão pendentes?"));
+    EXPECT_EQ(mostrados.size(), 1u);
+    db::Conexao outra{db::Modo::Explicito};
+    outra.abrir(banco.parametros());
+    EXPECT_EQ(teste::linhasConsulta(outra, QStringLiteral("select UCMsg, UCNivel from UCLog")),
+              QStringLiteral("Abriu Relatorio Vendas - CONCILIACAO DE CARTAO|0"));
 }
 
 }  // namespace
