@@ -4,6 +4,7 @@
 #include "core/codigo_pagina.h"
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
+#include "core/postagem.h"
 #include "core/processos.h"
 #include "platform/impressora_bruta.h"
 
@@ -27,7 +28,10 @@ QString& editor()
 
 }  // namespace
 
-void gravarLinhaRelatorio(db::Conexao& ConexaoLocal, const LinhaRelatorio& linha)
+namespace {
+
+// The insert of one work row, every column a parameter.
+QString insercaoLinhaRelatorio()
 {
     QString colunas, valores;
     for (int i = 1; i <= 10; ++i) {
@@ -40,17 +44,29 @@ void gravarLinhaRelatorio(db::Conexao& ConexaoLocal, const LinhaRelatorio& linha
     }
     colunas += QStringLiteral("TEXTO_GRANDE, TP");
     valores += QStringLiteral(":TEXTO_GRANDE, :TP");
+    return QStringLiteral("INSERT INTO L000003 (%1) VALUES (%2)").arg(colunas, valores);
+}
+
+void inserirLinhaRelatorio(db::Consulta& q, const LinhaRelatorio& linha)
+{
+    for (int i = 0; i < 10; ++i) q.param(QStringLiteral("LINHA%1").arg(i + 1), linha.LINHA[size_t(i)]);
+    for (int i = 0; i < 42; ++i) {
+        const auto& v = linha.VALOR[size_t(i)];
+        q.param(QStringLiteral("VALOR%1").arg(i + 1), v ? QVariant::fromValue(*v) : QVariant());
+    }
+    q.param(QStringLiteral("TEXTO_GRANDE"), linha.TEXTO_GRANDE);
+    q.param(QStringLiteral("TP"), linha.TP ? QVariant(*linha.TP) : QVariant());
+    q.executar();
+}
+
+}  // namespace
+
+void gravarLinhaRelatorio(db::Conexao& ConexaoLocal, const LinhaRelatorio& linha)
+{
     try {
         db::Consulta(ConexaoLocal, QStringLiteral("DELETE FROM L000003")).executar();
-        db::Consulta q(ConexaoLocal, QStringLiteral("INSERT INTO L000003 (%1) VALUES (%2)").arg(colunas, valores));
-        for (int i = 0; i < 10; ++i) q.param(QStringLiteral("LINHA%1").arg(i + 1), linha.LINHA[size_t(i)]);
-        for (int i = 0; i < 42; ++i) {
-            const auto& v = linha.VALOR[size_t(i)];
-            q.param(QStringLiteral("VALOR%1").arg(i + 1), v ? QVariant::fromValue(*v) : QVariant());
-        }
-        q.param(QStringLiteral("TEXTO_GRANDE"), linha.TEXTO_GRANDE);
-        q.param(QStringLiteral("TP"), linha.TP ? QVariant(*linha.TP) : QVariant());
-        q.executar();
+        db::Consulta q(ConexaoLocal, insercaoLinhaRelatorio());
+        inserirLinhaRelatorio(q, linha);
         ConexaoLocal.confirmar();
     } catch (...) {
         try {
@@ -59,6 +75,15 @@ void gravarLinhaRelatorio(db::Conexao& ConexaoLocal, const LinhaRelatorio& linha
         }
         throw;
     }
+}
+
+void gravarLinhasRelatorio(db::Conexao& ConexaoLocal, const std::vector<LinhaRelatorio>& linhas)
+{
+    postar(ConexaoLocal, [&] {
+        db::Consulta(ConexaoLocal, QStringLiteral("DELETE FROM L000003")).executar();
+        db::Consulta q(ConexaoLocal, insercaoLinhaRelatorio());
+        for (const LinhaRelatorio& l : linhas) inserirLinhaRelatorio(q, l);
+    });
 }
 
 platform::Dataset datasetDeConsulta(const QString& nome, db::Consulta& consulta)
@@ -106,7 +131,9 @@ LinhaRelatorio lerLinhaRelatorio(db::Conexao& ConexaoLocal)
     return linha;
 }
 
-platform::Dataset datasetRelatorio(const LinhaRelatorio& linha)
+platform::Dataset datasetRelatorio(const LinhaRelatorio& linha) { return datasetRelatorio(std::vector<LinhaRelatorio>{linha}); }
+
+platform::Dataset datasetRelatorio(const std::vector<LinhaRelatorio>& linhas)
 {
     std::vector<platform::DefinicaoCampo> defs;
     for (int i = 1; i <= 10; ++i) defs.push_back({QStringLiteral("LINHA%1").arg(i), platform::TipoCampo::Texto, 100});
@@ -116,12 +143,14 @@ platform::Dataset datasetRelatorio(const LinhaRelatorio& linha)
     platform::Dataset d;
     d.nome = QStringLiteral("fxrelatorio");
     d.definir(std::move(defs));
-    const int r = d.novaLinha();
-    for (int i = 0; i < 10; ++i) d.gravar(r, QStringLiteral("LINHA%1").arg(i + 1), linha.LINHA[size_t(i)]);
-    for (int i = 0; i < 42; ++i)
-        if (const auto& v = linha.VALOR[size_t(i)]) d.gravar(r, QStringLiteral("VALOR%1").arg(i + 1), v->toDouble());
-    d.gravar(r, QStringLiteral("TEXTO_GRANDE"), linha.TEXTO_GRANDE);
-    if (linha.TP) d.gravar(r, QStringLiteral("TP"), *linha.TP);
+    for (const LinhaRelatorio& linha : linhas) {
+        const int r = d.novaLinha();
+        for (int i = 0; i < 10; ++i) d.gravar(r, QStringLiteral("LINHA%1").arg(i + 1), linha.LINHA[size_t(i)]);
+        for (int i = 0; i < 42; ++i)
+            if (const auto& v = linha.VALOR[size_t(i)]) d.gravar(r, QStringLiteral("VALOR%1").arg(i + 1), v->toDouble());
+        d.gravar(r, QStringLiteral("TEXTO_GRANDE"), linha.TEXTO_GRANDE);
+        if (linha.TP) d.gravar(r, QStringLiteral("TP"), *linha.TP);
+    }
     return d;
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace core {
 
@@ -26,6 +27,8 @@ struct LinhaRelatorio {
 // Replaces the work row and commits the report connection, as after every
 // post of its dataset.
 void gravarLinhaRelatorio(db::Conexao& ConexaoLocal, const LinhaRelatorio& linha);
+// Several work rows at once (a report that posts one row per line), in one posting.
+void gravarLinhasRelatorio(db::Conexao& ConexaoLocal, const std::vector<LinhaRelatorio>& linhas);
 
 // Every row and column a query returns, under the dataset's name.
 platform::Dataset datasetDeConsulta(const QString& nome, db::Consulta& consulta);
@@ -38,6 +41,7 @@ LinhaRelatorio lerLinhaRelatorio(db::Conexao& ConexaoLocal);
 // "fxrelatorio" from the row a print has just written, held in memory: another
 // workstation saving the shared row meanwhile cannot change what prints.
 platform::Dataset datasetRelatorio(const LinhaRelatorio& linha);
+platform::Dataset datasetRelatorio(const std::vector<LinhaRelatorio>& linhas);
 platform::Dataset datasetEmitente(db::Conexao& Conexao);        // "fxemitente"
 
 // The settings' masks as template variables ("$mascara_valor", "$mascara_qtde").

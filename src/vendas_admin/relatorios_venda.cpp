@@ -1,5 +1,6 @@
 // The sales reports: conditions, header lines, statements and templates.
 #include "vendas_admin/relatorios_venda.h"
+#include "vendas_admin/relatorios_venda_estatistica.h"
 
 #include "core/datas.h"
 #include "core/texto.h"
@@ -8,6 +9,7 @@
 #include "platform/planilha.h"
 
 #include <QTime>
+#include <algorithm>
 #include <utility>
 
 namespace vendas_admin {
@@ -38,6 +40,10 @@ const Definicao kRelatorios[] = {
     {"PRODUTOS VENDIDOS EM CONDICIONAL", "PRODUTOS VENDIDOS EM CONDICIONAL"},
     {"RESUMO DE VENDAS / META POR VENDEDOR", "RELATÓRIO DE VENDAS/METAS"},
     {"VENDAS DE PRODUTOS AGRUPADOS POR DIA", "VENDA DE PRODUTOS POR DIA"},
+    {"ESTATISTICA DE VENDAS", "ESTATISTICA DE VENDAS"},
+    {"ESTATISTICA DE VENDAS POR HORA", "ESTATISTICA DE VENDAS POR HORA"},
+    {"RELAÇÃO DE NFCE", "RELAÇÃO DE NFCE"},
+    {"CONCILIAÇÃO DE CARTÃO", "CONCILIAÇÃO DE CARTÃO"},
 };
 constexpr int kQuantos = int(std::size(kRelatorios));
 
@@ -400,6 +406,15 @@ QString modeloRelatorioVenda(const PedidoRelatorioVenda& p) {
         return QStringLiteral("REL\\F000158.fr3");
     case kMetas:
         return QStringLiteral("rel\\f000181.fr3");
+    // F000197 and F000211 are the purchases' and the products' templates: these reports have their own
+    case kEstatistica:
+        return QStringLiteral("REL\\F000197_vendas.fr3");
+    case kEstatisticaHora:
+        return QStringLiteral("REL\\F000198.fr3");
+    case kNfce:
+        return QStringLiteral("REL\\F000199.fr3");
+    case kConciliacaoCartao:
+        return QStringLiteral("REL\\F000211_vendas.fr3");
     default:
         return QStringLiteral("rel\\F000183.fr3");
     }
@@ -459,6 +474,10 @@ std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, cons
         return {metas(Conexao, p)};
     case kProdutosPorDia:
         return {produtosPorDia(Conexao, p)};
+    case kNfce:
+        return {relacaoNfce(Conexao, p)};
+    case kConciliacaoCartao:
+        return {conciliacaoCartao(Conexao, p.apenasPendentes, QDate::currentDate())};
     default:
         throw platform::ErroRelatorio(QStringLiteral("O relatório escolhido grava no banco de relatórios."));
     }
@@ -625,6 +644,8 @@ std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, db::
         return {curvaABC(Conexao, ConexaoLocal, p)};
     if (p.relatorio == kComissao)
         return {comissoes(Conexao, ConexaoLocal, p)};
+    if (p.relatorio == kEstatistica || p.relatorio == kEstatisticaHora)
+        return {relatorioEstatistica(Conexao, ConexaoLocal, p)};
     return datasetsRelatorioVenda(Conexao, p);
 }
 
@@ -677,18 +698,24 @@ platform::Documento montarRelatorioVenda(db::Conexao& Conexao, db::Conexao& Cone
     for (const auto& d : datasets)
         dados.definir(d);
     dados.definir(core::datasetEmitente(Conexao));
-    const core::LinhaRelatorio linha = linhaRelatorioVenda(p);
-    core::gravarLinhaRelatorio(ConexaoLocal, linha);
-    dados.definir(core::datasetRelatorio(linha));
+    // the statistics reports have written their work rows already
+    if (!dados.achar(QStringLiteral("fxrelatorio"))) {
+        const core::LinhaRelatorio linha = linhaRelatorioVenda(p);
+        core::gravarLinhaRelatorio(ConexaoLocal, linha);
+        dados.definir(core::datasetRelatorio(linha));
+    }
     return platform::montar(modelo, dados);
 }
 
 void exportarRelatorioVenda(db::Conexao& ConexaoLocal, const PedidoRelatorioVenda& p,
                             const std::vector<platform::Dataset>& datasets, const QString& arquivo) {
-    const core::LinhaRelatorio linha = linhaRelatorioVenda(p);
-    core::gravarLinhaRelatorio(ConexaoLocal, linha);
     std::vector<platform::Dataset> folhas = datasets;
-    folhas.push_back(core::datasetRelatorio(linha));
+    const auto trabalho = [](const platform::Dataset& d) { return d.nome == QStringLiteral("fxrelatorio"); };
+    if (std::none_of(folhas.begin(), folhas.end(), trabalho)) {
+        const core::LinhaRelatorio linha = linhaRelatorioVenda(p);
+        core::gravarLinhaRelatorio(ConexaoLocal, linha);
+        folhas.push_back(core::datasetRelatorio(linha));
+    }
     platform::gravarPlanilha(arquivo, folhas);
 }
 

@@ -30,6 +30,10 @@ enum RelatorioVenda {
     kCondicional = 10,
     kMetas = 11,
     kProdutosPorDia = 12,
+    kEstatistica = 13,
+    kEstatisticaHora = 14,
+    kNfce = 15,
+    kConciliacaoCartao = 16,
 };
 // The reports that gather the rows of several stores in one run.
 bool relatorioMultiloja(int relatorio);
@@ -49,6 +53,7 @@ struct PedidoRelatorioVenda {
     bool comSerial = false;       // the group compared on the movement row (its subgroup column)
     bool baixadosENao = false;    // also exits that wrote off no stock (kind 99)
     bool agruparPorPreco = false; // product summary: one row per product and unit price
+    bool apenasPendentes = false; // card conciliation: only the sales whose last instalment is still to come
 };
 
 // The template of a report as the request asks it ("rel\f000033.fr3" ...).

@@ -211,6 +211,9 @@ bool Tfrmlista_venda2::preparar(PedidoRelatorioVenda& p, std::vector<platform::D
     if (p.relatorio == kResumoProdutos)
         p.agruparPorPreco =
             core::dialogos().pergunta(QStringLiteral("Agrupar..."), QStringLiteral("Deseja agrupar os produtos por preço vendido?"));
+    if (p.relatorio == kConciliacaoCartao)
+        p.apenasPendentes = core::dialogos().ExibirDialogo(
+            QStringLiteral("Deseja visualizar apenas os que ainda estão pendentes?"), QStringLiteral("Varlento"), 0);
     try {
         const std::optional<std::vector<db::Parametros>> lojas =
             relatorioMultiloja(p.relatorio) && escolherLojas ? escolherLojas(this) : std::nullopt;
