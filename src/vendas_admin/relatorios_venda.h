@@ -30,6 +30,10 @@ enum RelatorioVenda {
     kCondicional = 10,
     kMetas = 11,
     kProdutosPorDia = 12,
+    kItensCancelados = 17,
+    kVendasGrupos = 18,
+    kFormasPagamento = 19,
+    kVendasGruposDetalhado = 20,
 };
 // The reports that gather the rows of several stores in one run.
 bool relatorioMultiloja(int relatorio);
