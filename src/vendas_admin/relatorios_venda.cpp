@@ -1,6 +1,7 @@
 // The sales reports: conditions, header lines, statements and templates.
 #include "vendas_admin/relatorios_venda.h"
 #include "vendas_admin/relatorios_venda_estatistica.h"
+#include "vendas_admin/relatorios_venda_grupos.h"
 
 #include "core/datas.h"
 #include "core/texto.h"
@@ -44,6 +45,10 @@ const Definicao kRelatorios[] = {
     {"ESTATISTICA DE VENDAS POR HORA", "ESTATISTICA DE VENDAS POR HORA"},
     {"RELAÇÃO DE NFCE", "RELAÇÃO DE NFCE"},
     {"CONCILIAÇÃO DE CARTÃO", "CONCILIAÇÃO DE CARTÃO"},
+    {"RELAÇÃO DE ITENS CANCELADOS", "RELAÇÃO DE ITENS CANCELADOS"},
+    {"RELATÓRIO DE VENDAS POR GRUPOS/LINHAS", "RELATÓRIO DE VENDAS POR GRUPOS/LINHAS"},
+    {"RELATÓRIO DE FORMAS DE PAGAMENTO", "RELATÓRIO DE FORMAS DE PAGAMENTO"},
+    {"RELATÓRIO DE VENDAS POR GRUPOS/LINHAS DETALHADO", "RELATÓRIO DE VENDAS POR GRUPOS/LINHAS DETALHADO"},
 };
 constexpr int kQuantos = int(std::size(kRelatorios));
 
@@ -415,6 +420,15 @@ QString modeloRelatorioVenda(const PedidoRelatorioVenda& p) {
         return QStringLiteral("REL\\F000199.fr3");
     case kConciliacaoCartao:
         return QStringLiteral("REL\\F000211_vendas.fr3");
+    // the groups report keeps F000212; the item list has a layout of its own
+    case kItensCancelados:
+        return QStringLiteral("rel\\F000212_cancelados.fr3");
+    case kVendasGrupos:
+        return QStringLiteral("REL\\F000212.fr3");
+    case kFormasPagamento:
+        return QStringLiteral("REL\\F000213.fr3");
+    case kVendasGruposDetalhado:
+        return QStringLiteral("REL\\F000214.fr3");
     default:
         return QStringLiteral("rel\\F000183.fr3");
     }
@@ -478,6 +492,13 @@ std::vector<platform::Dataset> datasetsRelatorioVenda(db::Conexao& Conexao, cons
         return {relacaoNfce(Conexao, p)};
     case kConciliacaoCartao:
         return {conciliacaoCartao(Conexao, p.apenasPendentes, QDate::currentDate())};
+    case kItensCancelados:
+        return {itensCancelados(Conexao, p.inicio, p.fim)};
+    case kVendasGrupos:
+    case kVendasGruposDetalhado:
+        return {vendasPorGrupo(Conexao, p.inicio, p.fim, p.relatorio == kVendasGruposDetalhado)};
+    case kFormasPagamento:
+        return {vendasPorForma(Conexao, p.inicio, p.fim)};
     default:
         throw platform::ErroRelatorio(QStringLiteral("O relatório escolhido grava no banco de relatórios."));
     }

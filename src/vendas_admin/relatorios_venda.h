@@ -34,6 +34,10 @@ enum RelatorioVenda {
     kEstatisticaHora = 14,
     kNfce = 15,
     kConciliacaoCartao = 16,
+    kItensCancelados = 17,
+    kVendasGrupos = 18,
+    kFormasPagamento = 19,
+    kVendasGruposDetalhado = 20,
 };
 // The reports that gather the rows of several stores in one run.
 bool relatorioMultiloja(int relatorio);

@@ -62,6 +62,44 @@ std::optional<std::vector<db::Parametros>> lojasDoPrograma(QWidget* pai) {
     return lojas;
 }
 
+enum Filtro {
+    fCliente = 1 << 0, fVendedor = 1 << 1, fProduto = 1 << 2, fGrupo = 1 << 3, fFornecedor = 1 << 4,
+    fMarca = 1 << 5, fCst = 1 << 6, fCaixa = 1 << 7, fForma = 1 << 8, fSituacao = 1 << 9,
+    fSerial = 1 << 10, fBaixados = 1 << 11,
+};
+
+// The fields each report shows: those whose conditions it applies. The
+// conditional items and the reports after the per-day one have no rule.
+std::optional<int> filtrosDoRelatorio(int relatorio) {
+    switch (relatorio) {
+    case kSintetica:
+        return fCliente | fVendedor | fCaixa | fForma | fSituacao;
+    case kAnalitica:
+        return fCliente | fVendedor | fProduto | fSituacao;
+    case kVendasProdutos:
+        return fCliente | fVendedor | fProduto | fGrupo | fFornecedor | fMarca | fCst | fSituacao | fSerial | fBaixados;
+    case kResumoProdutos:
+        return fCliente | fVendedor | fProduto | fSituacao | fBaixados;
+    case kResumoVendedor:
+        return fCliente | fVendedor | fCaixa | fForma;
+    case kVendasComissao:
+        return fCliente | fVendedor | fProduto | fGrupo | fForma | fSerial;
+    case kVendasRecebimento:
+        return fCliente | fVendedor;
+    case kResumoRecebimento:
+        return 0;
+    case kCurvaABC:
+        return fCliente | fVendedor | fProduto | fMarca;
+    case kComissao:
+    case kMetas:
+        return fVendedor;
+    case kProdutosPorDia:
+        return fCliente | fVendedor | fProduto | fGrupo | fFornecedor | fMarca | fSituacao | fSerial;
+    default:
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 Tfrmlista_venda2::Tfrmlista_venda2(AmbienteRelatorioVenda ambiente, QWidget* pai) : QDialog(pai), a_(ambiente) {
@@ -83,6 +121,7 @@ Tfrmlista_venda2::Tfrmlista_venda2(AmbienteRelatorioVenda ambiente, QWidget* pai
 
     auto* raiz = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    form_ = form;
     cbrelatorio = lista(relatoriosVenda(), "cbrelatorio");
     form->addRow(QStringLiteral("Relatório: "), cbrelatorio);
     form->addRow(new QLabel(QStringLiteral("Período:")));
@@ -151,8 +190,8 @@ Tfrmlista_venda2::Tfrmlista_venda2(AmbienteRelatorioVenda ambiente, QWidget* pai
     // the subgroup field is there while a group chosen through the lookup is
     core::filtroSelecionar(cbgrupo, [this] {
         const std::optional<QString> g = escolherGrupo ? escolherGrupo(this) : std::nullopt;
-        lsubgrupo->setVisible(g.has_value());
-        cbsubgrupo->setVisible(g.has_value());
+        subgrupoEscolhido_ = g.has_value();
+        mostrarSubgrupo();
         return g;
     });
     core::filtroSelecionar(cbsubgrupo, [this] {
@@ -160,6 +199,8 @@ Tfrmlista_venda2::Tfrmlista_venda2(AmbienteRelatorioVenda ambiente, QWidget* pai
     });
     edatai->installEventFilter(this);
     edataf->installEventFilter(this);
+    mostrarFiltros(cbrelatorio->currentIndex());
+    connect(cbrelatorio, &QComboBox::currentIndexChanged, this, [this](int r) { mostrarFiltros(r); });
     connect(bvisualizar, &QPushButton::clicked, this, [this] { visualizar(); });
     connect(bexcel, &QPushButton::clicked, this, [this] { visualizarExcel(); });
     connect(bfechar, &QPushButton::clicked, this, &QDialog::reject);
@@ -168,6 +209,30 @@ Tfrmlista_venda2::Tfrmlista_venda2(AmbienteRelatorioVenda ambiente, QWidget* pai
     addAction(fechar);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     resize(600, sizeHint().height());
+}
+
+void Tfrmlista_venda2::mostrarFiltros(int relatorio) {
+    const std::optional<int> filtros = filtrosDoRelatorio(relatorio);
+    if (!filtros)
+        return;
+    const std::pair<QWidget*, Filtro> campos[] = {
+        {cbcliente, fCliente}, {cbvendedor, fVendedor}, {cbproduto, fProduto}, {cbgrupo, fGrupo},
+        {cbfornecedor, fFornecedor}, {cbmarca, fMarca}, {cbcst, fCst}, {ecaixa, fCaixa},
+        {cbforma, fForma}, {cbsituacao, fSituacao}, {cserial, fSerial}, {cbaixados, fBaixados},
+    };
+    for (const auto& [campo, filtro] : campos) {
+        const bool visivel = (*filtros & filtro) != 0;
+        campo->setVisible(visivel);
+        if (QWidget* rotulo = form_->labelForField(campo))
+            rotulo->setVisible(visivel);
+    }
+    mostrarSubgrupo();
+}
+
+void Tfrmlista_venda2::mostrarSubgrupo() {
+    const bool visivel = subgrupoEscolhido_ && !cbgrupo->isHidden();
+    lsubgrupo->setVisible(visivel);
+    cbsubgrupo->setVisible(visivel);
 }
 
 // Enter in "Início:" moves to "Fim:", in "Fim:" to "Visualizar".

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -61,7 +62,13 @@ private:
     // Reads the chosen report's rows; false when the run stops (the reason shown).
     bool preparar(PedidoRelatorioVenda& p, std::vector<platform::Dataset>& datasets);
     void registrar(int relatorio);
+    // The filter fields the chosen report applies; a report with no rule of
+    // its own leaves them as they are.
+    void mostrarFiltros(int relatorio);
+    void mostrarSubgrupo();
     AmbienteRelatorioVenda a_;
+    QFormLayout* form_ = nullptr;
+    bool subgrupoEscolhido_ = false;  // a group came from its lookup
 };
 
 }  // namespace vendas_admin
