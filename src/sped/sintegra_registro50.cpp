@@ -28,7 +28,7 @@ const char* const kColunas =
 
 QString sqlLinhas(const Passe50& p) {
     return QStringLiteral("select %1 from %2 where TIPO = :TIPO and DATA >= :INICIO and DATA < :DEPOIS and "
-                          "MODELO_NF in ('01', '1A', '03', '06', '04', '55', '22') group by %1 "
+                          "MODELO_NF in ('01', '1A', '03', '06', '04', '55', '22') "
                           "order by DATA, CODIGO, CFOP, ALIQUOTA_ICMS")
         .arg(QLatin1String(kColunas), QLatin1String(p.tabela));
 }
@@ -42,19 +42,22 @@ bool sRegistro50(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
         db::Consulta q(contexto.transacao, sqlLinhas(passe));
         q.param(QStringLiteral("TIPO"), QString::fromLatin1(passe.tipo));
         vincularPeriodo(q, contexto);
-        const auto s = [&q](const char* coluna) { return q.texto(QString::fromLatin1(coluna)); };
-        const auto v = [&q](const char* coluna) { return textoValor(q, QString::fromLatin1(coluna)); };
-        while (q.proxima()) {
+        LinhasDistintas linhas(q, {QStringLiteral("DATA"), QStringLiteral("CODIGO"), QStringLiteral("CFOP"),
+                                   QStringLiteral("ALIQUOTA_ICMS")});
+        const auto s = [&linhas](const char* coluna) { return linhas.linha().texto(QString::fromLatin1(coluna)); };
+        const auto v = [&linhas](const char* coluna) { return textoValor(linhas.linha(), QString::fromLatin1(coluna)); };
+        while (linhas.proxima()) {
+            const LinhaSintegra& l = linhas.linha();
             const QString numero = numeroNotaRegistro(s("NOTAFISCAL"));
             const ParceiroSintegra& parceiro = parceiros.ler(s("CODIGO_CLIENTE"));
-            const QString data = q.dataHora(QStringLiteral("DATA")).toString(QStringLiteral("dd/MM/yyyy"));
+            const QString data = l.dataHora(QStringLiteral("DATA")).toString(QStringLiteral("dd/MM/yyyy"));
             const QString resposta = contexto.formatador.Registro50(
                 {parceiro.documento, passe.fornecedor ? RetirarMascara(parceiro.ie) : s("IE_CLIENTE"), data,
                  parceiro.uf, s("MODELO_NF"), s("SERIE"), numero, s("CFOP"), QString::fromLatin1(passe.emitente),
                  v("VALOR_CONTABIL"), v("BASE_ICMS"), v("VALOR_ICMS_CREDITADO"), v("VALOR_ICMS_ISENTAS"),
                  v("VALOR_ICMS_OUTRAS"), v("ALIQUOTA_ICMS"), s("NOTA_CANCELADA")});
             entregarLinha(contexto, resposta, [&] {
-                const auto n = [&q](const char* coluna) { return textoNumero(q, QString::fromLatin1(coluna)); };
+                const auto n = [&l](const char* coluna) { return textoNumero(l, QString::fromLatin1(coluna)); };
                 return blocoErroRegistro(QString::fromLatin1(passe.titulo), {
                     QStringLiteral("    Codigo.....: ") + s("CODIGO"),
                     QStringLiteral("    Fornecedor.: ") + parceiro.nome,
@@ -68,7 +71,7 @@ bool sRegistro50(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
                     QStringLiteral("    Valor ICMS.: ") + n("VALOR_ICMS_CREDITADO"),
                     QStringLiteral("    Isenta.....: ") + n("VALOR_ICMS_ISENTAS"),
                     QStringLiteral("    Outras.....: ") + n("VALOR_ICMS_OUTRAS"),
-                    QStringLiteral("    Aliquota...: ") + textoAliquota(q, QStringLiteral("ALIQUOTA_ICMS")),
+                    QStringLiteral("    Aliquota...: ") + textoAliquota(l, QStringLiteral("ALIQUOTA_ICMS")),
                     QStringLiteral("    Situacao...: ") + s("NOTA_CANCELADA")});
             }, erro, aceitos, recusados, resultado);
             if (contexto.interrompido())
