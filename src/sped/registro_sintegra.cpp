@@ -118,6 +118,8 @@ int compararValores(const QVariant& a, const QVariant& b) {
         return sinal(a.toDateTime(), b.toDateTime());
     case QMetaType::QDate:
         return sinal(a.toDate(), b.toDate());
+    case QMetaType::QTime:
+        return sinal(a.toTime(), b.toTime());
     default:
         return QVariant::compare(a, b) == QPartialOrdering::Less      ? -1
                : QVariant::compare(a, b) == QPartialOrdering::Greater ? 1

@@ -21,8 +21,9 @@ const Passe50 kPasses[] = {
 };
 
 // Identical rows give one line; rows of one date follow the invoice, CFOP and rate.
+// The date and the time of day apart: each is cheaper to read than the whole.
 const char* const kColunas =
-    "NOTAFISCAL, DATA, MODELO_NF, SERIE, SUBSERIE, ESPECIE, CPF_CLIENTE, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
+    "NOTAFISCAL, cast(DATA as date) as DIA, cast(DATA as time) as HORA, MODELO_NF, SERIE, SUBSERIE, ESPECIE, CPF_CLIENTE, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
     "CFOP, NOTA_CANCELADA, CODIGO_CLIENTE, VALOR_ICMS_ISENTAS, VALOR_ICMS_OUTRAS, ALIQUOTA_ICMS, VALOR_CONTABIL, "
     "BASE_ICMS, VALOR_ICMS_CREDITADO, CODIGO";
 
@@ -42,15 +43,15 @@ bool sRegistro50(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
         db::Consulta q(contexto.transacao, sqlLinhas(passe));
         q.param(QStringLiteral("TIPO"), QString::fromLatin1(passe.tipo));
         vincularPeriodo(q, contexto);
-        LinhasDistintas linhas(q, {QStringLiteral("DATA"), QStringLiteral("CODIGO"), QStringLiteral("CFOP"),
-                                   QStringLiteral("ALIQUOTA_ICMS")});
+        LinhasDistintas linhas(q, {QStringLiteral("DIA"), QStringLiteral("HORA"), QStringLiteral("CODIGO"),
+                                   QStringLiteral("CFOP"), QStringLiteral("ALIQUOTA_ICMS")});
         const auto s = [&linhas](const char* coluna) { return linhas.linha().texto(QString::fromLatin1(coluna)); };
         const auto v = [&linhas](const char* coluna) { return textoValor(linhas.linha(), QString::fromLatin1(coluna)); };
         while (linhas.proxima()) {
             const LinhaSintegra& l = linhas.linha();
             const QString numero = numeroNotaRegistro(s("NOTAFISCAL"));
             const ParceiroSintegra& parceiro = parceiros.ler(s("CODIGO_CLIENTE"));
-            const QString data = l.dataHora(QStringLiteral("DATA")).toString(QStringLiteral("dd/MM/yyyy"));
+            const QString data = l.data(QStringLiteral("DIA")).toString(QStringLiteral("dd/MM/yyyy"));
             const QString resposta = contexto.formatador.Registro50(
                 {parceiro.documento, passe.fornecedor ? RetirarMascara(parceiro.ie) : s("IE_CLIENTE"), data,
                  parceiro.uf, s("MODELO_NF"), s("SERIE"), numero, s("CFOP"), QString::fromLatin1(passe.emitente),

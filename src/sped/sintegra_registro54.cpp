@@ -1,5 +1,7 @@
 #include "sped/sintegra_registro54.h"
 
+#include <algorithm>
+
 namespace sped {
 
 namespace {
@@ -18,10 +20,12 @@ const Passe54 kPasses[] = {
     {"SINTEGRA_ENTRADA", "SINTEGRA_ENTRADA_ITEM", "E", "-REGISTRO 54 - Entrada", true},
 };
 
-// One row per invoice as long as its header rows agree in these columns.
+// One row per invoice as long as its header rows agree in these columns (the
+// date and the time of day apart: each is cheaper to read than the whole).
 QString sqlNotas(const Passe54& p) {
     const QString colunas =
-        QStringLiteral("NOTAFISCAL, MODELO_NF, SERIE, CNPJ_CLIENTE, CODIGO, DATA, SUBSERIE, ESPECIE, CPF_CLIENTE, "
+        QStringLiteral("NOTAFISCAL, MODELO_NF, SERIE, CNPJ_CLIENTE, CODIGO, cast(DATA as date) as DIA, "
+                       "cast(DATA as time) as HORA, SUBSERIE, ESPECIE, CPF_CLIENTE, "
                        "IE_CLIENTE, UF_IE_CLIENTE, NOTA_CANCELADA, CODIGO_CLIENTE") +
         (p.entrada ? QString() : QStringLiteral(", VALOR_DESPESAS"));
     return QStringLiteral("select %1 from %2 where TIPO = :TIPO and DATA >= :INICIO and DATA < :DEPOIS and "
@@ -31,11 +35,11 @@ QString sqlNotas(const Passe54& p) {
 
 // The items of the pass in one read, each invoice's own by its code (so an
 // invoice of another series or partner with the same number keeps its items
-// to itself), in their order.
+// to itself); each invoice's are put in their order here.
 QString sqlItens(const Passe54& p) {
     return QStringLiteral("select CODNOTA, NUM_ITEM, CD_PRODUTO, S_TRIB, CFOP, QUANTIDADE, TOTAL, SUBTOTAL, "
                           "VALOR_DESCONTO, FRETE, SEGURO, VALOR_IPI, OUTRAS_DESPESAS, BASE_ICMS, BASE_ICMS_SUBST, "
-                          "ALIQUOTA_ICMS from %1 where TIPO = :TIPO order by CODNOTA, NUM_ITEM")
+                          "ALIQUOTA_ICMS from %1 where TIPO = :TIPO")
         .arg(QLatin1String(p.itens));
 }
 
@@ -65,11 +69,16 @@ bool sRegistro54(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
                     colunas = LinhaSintegra::colunasDe(i);
                 itens[chaveNota(i.texto(QStringLiteral("CODNOTA")))].emplace_back(i, colunas);
             }
+            constexpr int kNumItem = 1;
+            for (auto& daNota : itens)
+                std::stable_sort(daNota.begin(), daNota.end(), [](const LinhaSintegra& a, const LinhaSintegra& b) {
+                    return compararValores(a.valor(kNumItem), b.valor(kNumItem)) < 0;
+                });
         }
         db::Consulta consultaNotas(contexto.transacao, sqlNotas(passe));
         consultaNotas.param(QStringLiteral("TIPO"), tipo);
         vincularPeriodo(consultaNotas, contexto);
-        LinhasDistintas notas(consultaNotas, {QStringLiteral("DATA"), QStringLiteral("CODIGO")});
+        LinhasDistintas notas(consultaNotas, {QStringLiteral("DIA"), QStringLiteral("HORA"), QStringLiteral("CODIGO")});
         const auto nota = [&notas](const char* coluna) { return notas.linha().texto(QString::fromLatin1(coluna)); };
         while (notas.proxima()) {
             const QString numero = numeroNotaRegistro(nota("NOTAFISCAL"));

@@ -78,6 +78,31 @@ bool RegistrosSintegra::gravarLinha(const QString& resposta, Contagem& c, const 
 
 // ---------------------------------------------------------------- 51 and 53
 
+// Both registers read the same rows: the first to run keeps them for the other.
+const std::vector<LinhaSintegra>& RegistrosSintegra::linhas51e53(int passo) {
+    auto& linhas = linhas51e53_[passo - 1];
+    if (linhas)
+        return *linhas;
+    linhas.emplace();
+    // the entry documents of the accounting side are taken whatever company they belong to
+    db::Consulta q(transacao_, QStringLiteral("select cast(DATA as date) as DIA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, "
+                                            "UF_IE_CLIENTE, SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, VALOR_CONTABIL, "
+                                            "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, "
+                                            "BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_DESPESAS "
+                                            "from %1 where TIPO = '%2' and %3 "
+                                            "and MODELO_NF in ('01', '55', '1A') order by DATA, NOTAFISCAL, CFOP")
+                                 .arg(passo == 1 ? QStringLiteral("SINTEGRA_SAIDA") : QStringLiteral("c000086"),
+                                      passo == 1 ? QStringLiteral("S") : QStringLiteral("E"), noPeriodo("DATA")));
+    vincularPeriodo(q, contexto_);
+    LinhaSintegra::Colunas colunas;
+    while (q.proxima()) {
+        if (!colunas)
+            colunas = LinhaSintegra::colunasDe(q);
+        linhas->emplace_back(q, colunas);
+    }
+    return *linhas;
+}
+
 bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos, int& recusados) {
     const bool r51 = registro == 51;
     if (!r51)
@@ -86,21 +111,11 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
         return true;
     Contagem c{erro, aceitos, recusados};
     for (int passo = 1; passo <= 2; ++passo) {
-        // the entry documents of the accounting side are taken whatever company they belong to
-        db::Consulta q(transacao_, QStringLiteral("select DATA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
-                                                "SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, VALOR_CONTABIL, "
-                                                "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, "
-                                                "BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_DESPESAS "
-                                                "from %1 where TIPO = '%2' and %3 "
-                                                "and MODELO_NF in ('01', '55', '1A') order by DATA, NOTAFISCAL, CFOP")
-                                     .arg(passo == 1 ? QStringLiteral("SINTEGRA_SAIDA") : QStringLiteral("c000086"),
-                                          passo == 1 ? QStringLiteral("S") : QStringLiteral("E"), noPeriodo("DATA")));
-        vincularPeriodo(q, contexto_);
-        while (q.proxima()) {
-            const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
-            const auto v = [&q](const char* col) { return textoValor(q, QString::fromLatin1(col)); };
-            const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
-            const QString data = dataTexto(q.data(QStringLiteral("DATA")));
+        for (const LinhaSintegra& l : linhas51e53(passo)) {
+            const auto t = [&l](const char* col) { return l.texto(QString::fromLatin1(col)); };
+            const auto v = [&l](const char* col) { return textoValor(l, QString::fromLatin1(col)); };
+            const auto s = [&l](const char* col) { return textoNumero(l, QString::fromLatin1(col)); };
+            const QString data = dataTexto(l.data(QStringLiteral("DIA")));
             const QString numero = numeroNotaRegistro(t("NOTAFISCAL"));
             if (r51) {
                 // two label widths, one per pass, as the old program logged them
