@@ -253,39 +253,63 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
     Contagem apartados{erro, aceitos, recusados};
     apartados.contarAceitos = false;
 
-    // The period's coupon items in one read each: grouped by day, printer and
-    // product (60D) or coupon item (60I), then taken day by day and printer by
-    // printer as the summaries come.
+    // The period's coupon items in one read, added up here by day, printer,
+    // product, rate and situation (60D) and by coupon item as well (60I),
+    // then taken day by day and printer by printer as the summaries come;
+    // each day's and printer's in the order of product (and coupon item).
     struct Grupo {
         QString serie, produto, cst, modelo, cupom, item;
         double qtde = 0, total = 0, aliquota = 0;
     };
     using Grupos = std::map<std::pair<QDate, QString>, std::vector<Grupo>>;
-    const auto lerGrupos = [this](bool porItem) {
-        Grupos r;
-        const QString extra = porItem ? QStringLiteral(", CUPOM_NUMERO, CUPOM_ITEM, CUPOM_MODELO") : QString();
+    struct Soma {
+        double qtde = 0, total = 0;
+    };
+    // day, printer, product, coupon, item, model, rate, situation; texts compared as the engine compares them
+    const auto antes = [](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+        for (size_t k = 0; k < a.size(); ++k)
+            if (const int c = compararValores(a[k], b[k]))
+                return c < 0;
+        return false;
+    };
+    using Somas = std::map<std::vector<QVariant>, Soma, decltype(antes)>;
+    Somas somas60D(antes), somas60I(antes);
+    if (opcoes_.registro60D || opcoes_.registro60I) {
         db::Consulta g(transacao_, QStringLiteral(
-            "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, "
-            "cast(DATA as date) as DIA %1 from c000032 where %2 and ECF_SERIE is not null and %3 %4 "
-            "group by CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, cast(DATA as date) %1 order by 7, 6, 3 %1")
-                                     .arg(extra, noPeriodo("DATA"), QString::fromLatin1(kCupom),
-                                          porItem ? QStringLiteral("and CUPOM_NUMERO <> ''") : QString()));
+            "select QTDE, TOTAL, CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, cast(DATA as date) as DIA, CUPOM_NUMERO, "
+            "CUPOM_ITEM, CUPOM_MODELO from c000032 where %1 and ECF_SERIE is not null and %2")
+                                     .arg(noPeriodo("DATA"), QString::fromLatin1(kCupom)));
         vincularPeriodo(g, contexto_);
+        const QVariant vazio{QString()};
         while (g.proxima()) {
-            Grupo x{g.texto(QStringLiteral("ECF_SERIE")), g.texto(QStringLiteral("CODPRODUTO")),
-                    g.texto(QStringLiteral("CST")), {}, {}, {}, g.real(QStringLiteral("QTDE")),
-                    g.real(QStringLiteral("TOTAL")), g.real(QStringLiteral("ALIQUOTA"))};
-            if (porItem) {
-                x.modelo = g.texto(QStringLiteral("CUPOM_MODELO"));
-                x.cupom = g.texto(QStringLiteral("CUPOM_NUMERO"));
-                x.item = g.texto(QStringLiteral("CUPOM_ITEM"));
-            }
-            r[{g.data(QStringLiteral("DIA")), x.serie}].push_back(std::move(x));
+            const auto somar = [&g](Soma& s) {
+                if (!g.ehNulo(QStringLiteral("QTDE")))
+                    s.qtde += g.real(QStringLiteral("QTDE"));
+                if (!g.ehNulo(QStringLiteral("TOTAL")))
+                    s.total += g.real(QStringLiteral("TOTAL"));
+            };
+            const QVariant dia = g.valor(QStringLiteral("DIA")), serie = g.valor(QStringLiteral("ECF_SERIE")),
+                           produto = g.valor(QStringLiteral("CODPRODUTO")),
+                           aliquota = g.valor(QStringLiteral("ALIQUOTA")), cst = g.valor(QStringLiteral("CST"));
+            if (opcoes_.registro60D)
+                somar(somas60D[{dia, serie, produto, {}, {}, {}, aliquota, cst}]);
+            const QVariant cupom = g.valor(QStringLiteral("CUPOM_NUMERO"));
+            if (opcoes_.registro60I && compararValores(cupom, vazio) != 0)
+                somar(somas60I[{dia, serie, produto, cupom, g.valor(QStringLiteral("CUPOM_ITEM")),
+                                g.valor(QStringLiteral("CUPOM_MODELO")), aliquota, cst}]);
+        }
+    }
+    const auto grupos = [](const Somas& somas) {
+        Grupos r;
+        for (const auto& [chave, soma] : somas) {
+            Grupo x{chave[1].toString(), chave[2].toString(), chave[7].toString(), chave[5].toString(),
+                    chave[3].toString(), chave[4].toString(), soma.qtde, soma.total, chave[6].toDouble()};
+            r[{chave[0].toDate(), x.serie}].push_back(std::move(x));
         }
         return r;
     };
-    const Grupos grupos60D = opcoes_.registro60D ? lerGrupos(false) : Grupos();
-    const Grupos grupos60I = opcoes_.registro60I ? lerGrupos(true) : Grupos();
+    const Grupos grupos60D = grupos(somas60D);
+    const Grupos grupos60I = grupos(somas60I);
 
     do {
         const auto t = [&q](const QString& col) { return q.texto(col); };
