@@ -441,27 +441,49 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
 
 bool RegistrosSintegra::sRegistro60R(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
-    // all days and printers of a month in one line per product, rate and situation
-    db::Consulta q(transacao_, QStringLiteral(
-        "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, sum(BASE_CALCULO) as BASE, CODPRODUTO, ALIQUOTA, CST, "
-        "extract(month from DATA) as MES, extract(year from DATA) as ANO from c000032 where %1 and %2 "
-        "and ECF_SERIE is not null and ECF_SERIE <> '' and ECF_SERIE <> '000000' "
-        "group by CODPRODUTO, ALIQUOTA, CST, extract(year from DATA), extract(month from DATA) "
-        "order by CODPRODUTO, ANO, MES, ALIQUOTA, CST")
-                                 .arg(noPeriodo("DATA"), QString::fromLatin1(kCupom)));
-    vincularPeriodo(q, contexto_);
-    while (q.proxima()) {
-        const QString mesAno = QString::number(q.inteiro(QStringLiteral("MES"))).rightJustified(2, u'0') +
-                               QString::number(q.inteiro(QStringLiteral("ANO")));
-        const double total = q.real(QStringLiteral("TOTAL"));
-        const double somaBase = q.real(QStringLiteral("BASE"));
-        const double aliquota = q.real(QStringLiteral("ALIQUOTA"));
-        const QString cst = q.texto(QStringLiteral("CST")).trimmed();
+    // all days and printers of a month in one line per product, rate and
+    // situation, added up here in the order of product, year, month, rate
+    // and situation (texts compared as the engine compares them)
+    struct Soma {
+        double qtde = 0, total = 0, base = 0;
+    };
+    const auto antes = [](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+        for (size_t k = 0; k < a.size(); ++k)
+            if (const int c = compararValores(a[k], b[k]))
+                return c < 0;
+        return false;
+    };
+    std::map<std::vector<QVariant>, Soma, decltype(antes)> somas(antes);
+    {
+        db::Consulta q(transacao_, QStringLiteral(
+            "select QTDE, TOTAL, BASE_CALCULO, CODPRODUTO, ALIQUOTA, CST, extract(month from DATA) as MES, "
+            "extract(year from DATA) as ANO from c000032 where %1 and %2 "
+            "and ECF_SERIE is not null and ECF_SERIE <> '' and ECF_SERIE <> '000000'")
+                                     .arg(noPeriodo("DATA"), QString::fromLatin1(kCupom)));
+        vincularPeriodo(q, contexto_);
+        while (q.proxima()) {
+            Soma& s = somas[{q.valor(QStringLiteral("CODPRODUTO")), q.valor(QStringLiteral("ANO")),
+                             q.valor(QStringLiteral("MES")), q.valor(QStringLiteral("ALIQUOTA")),
+                             q.valor(QStringLiteral("CST"))}];
+            s.qtde += q.real(QStringLiteral("QTDE"));  // never NULL: only quantities above zero
+            if (!q.ehNulo(QStringLiteral("TOTAL")))
+                s.total += q.real(QStringLiteral("TOTAL"));
+            if (!q.ehNulo(QStringLiteral("BASE_CALCULO")))
+                s.base += q.real(QStringLiteral("BASE_CALCULO"));
+        }
+    }
+    for (const auto& [chave, soma] : somas) {
+        const QString mesAno = QString::number(chave[2].toLongLong()).rightJustified(2, u'0') +
+                               QString::number(chave[1].toLongLong());
+        const double total = soma.total;
+        const double somaBase = soma.base;
+        const double aliquota = chave[3].toDouble();
+        const QString cst = chave[4].toString().trimmed();
         QString situacao = situacaoTributariaSintegra(cst, aliquota);
         if (cst == QStringLiteral("000") && aliquota < 0.01)
             situacao = QStringLiteral("I");
-        const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
-        const QString quantidade = textoQuantidade(q, QStringLiteral("QTDE"));
+        const QString produto = chave[0].toString();
+        const QString quantidade = textoQuantidadeSintegra(soma.qtde);
         const QString valor = textoValorSintegra(total);
         const QString base = textoValorSintegra(somaBase == 0 ? total : somaBase);
         gravarLinha(formatador_.Registro60R({mesAno, produto, quantidade, valor, base, situacao, brancos(19)}), c, [&] {
