@@ -2,6 +2,7 @@
 // the argument and error-block texts those registers share.
 #pragma once
 
+#include "core/numeros.h"
 #include "db/conexao.h"
 #include "sped/formatador_sintegra.h"
 
@@ -11,6 +12,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace sped {
 
@@ -43,17 +47,81 @@ void entregarLinha(ContextoRegistro& contexto, const QString& resposta, const st
 // day with a time of day count.
 void vincularPeriodo(db::Consulta& consulta, const ContextoRegistro& contexto);
 
+// A row kept once its cursor has moved on, read with the query's own
+// conversions (a number column comes as the engine's double).
+class LinhaSintegra {
+public:
+    using Colunas = std::shared_ptr<const QHash<QString, int>>;
+    // The names of the query's columns, upper case, by position.
+    static Colunas colunasDe(const db::Consulta& consulta);
+    LinhaSintegra(const db::Consulta& consulta, Colunas colunas);
+
+    const QVariant& valor(int i) const { return valores_[static_cast<size_t>(i)]; }
+    int colunas() const { return static_cast<int>(valores_.size()); }
+    bool ehNulo(const QString& coluna) const { return valor(coluna).isNull(); }
+    QString texto(const QString& coluna) const;
+    double real(const QString& coluna) const { return valor(coluna).toDouble(); }
+    core::Moeda moeda(const QString& coluna) const;
+    QDate data(const QString& coluna) const;
+    QDateTime dataHora(const QString& coluna) const;
+
+private:
+    const QVariant& valor(const QString& coluna) const;
+    Colunas colunas_;
+    std::vector<QVariant> valores_;
+};
+
+// The distinct rows of a query ordered by `chaves` (its leading sort
+// columns), as "group by" every column with that order gave them: rows alike
+// in the keys come together from the engine; among them identical rows give
+// one, and the others follow in the order of their columns (texts compared
+// as the engine does, trailing blanks ignored; NULL first).
+class LinhasDistintas {
+public:
+    LinhasDistintas(db::Consulta& consulta, const QStringList& chaves);
+    // The next row; false after the last.
+    bool proxima();
+    const LinhaSintegra& linha() const { return grupo_[posicao_]; }
+
+private:
+    bool mesmasChaves(const LinhaSintegra& a, const LinhaSintegra& b) const;
+    db::Consulta& consulta_;
+    QStringList nomesChaves_;
+    LinhaSintegra::Colunas colunas_;
+    std::vector<int> chaves_;
+    std::vector<LinhaSintegra> grupo_;
+    std::optional<LinhaSintegra> seguinte_;
+    size_t posicao_ = 0;
+    bool fim_ = false;
+};
+
+// Two values of one column in the engine's order: NULL first, texts padded
+// with blanks; negative, zero or positive.
+int compararValores(const QVariant& a, const QVariant& b);
+
 // A money column as the formatter takes it: rounded to the currency's four
 // decimals, then to two, "," before the cents, no thousands ("1234,50",
 // "0,00", "-12,50"); NULL is 0,00.
-QString textoValor(const db::Consulta& consulta, const QString& coluna);
+template <class Linha>
+QString textoValor(const Linha& linha, const QString& coluna) {
+    return linha.moeda(coluna).texto(2, u',');
+}
 // A quantity likewise with three decimals ("1,500").
-QString textoQuantidade(const db::Consulta& consulta, const QString& coluna);
+template <class Linha>
+QString textoQuantidade(const Linha& linha, const QString& coluna) {
+    return linha.moeda(coluna).texto(3, u',');
+}
 // A number column as the error blocks show it: up to 15 significant digits,
 // "," as separator, empty for NULL.
-QString textoNumero(const db::Consulta& consulta, const QString& coluna);
+template <class Linha>
+QString textoNumero(const Linha& linha, const QString& coluna) {
+    return linha.ehNulo(coluna) ? QString() : core::FloatToStr(linha.real(coluna));
+}
 // An ICMS rate as the error blocks show it: times 100 ("1800" for 18).
-QString textoAliquota(const db::Consulta& consulta, const QString& coluna);
+template <class Linha>
+QString textoAliquota(const Linha& linha, const QString& coluna) {
+    return core::FloatToStr(linha.real(coluna) * 100);
+}
 
 // A work-table row's client (`c000007`: CPF as stored, no IE) or supplier
 // (`c000009`: CNPJ and IE as stored).

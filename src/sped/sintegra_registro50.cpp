@@ -21,14 +21,15 @@ const Passe50 kPasses[] = {
 };
 
 // Identical rows give one line; rows of one date follow the invoice, CFOP and rate.
+// The date and the time of day apart: each is cheaper to read than the whole.
 const char* const kColunas =
-    "NOTAFISCAL, DATA, MODELO_NF, SERIE, SUBSERIE, ESPECIE, CPF_CLIENTE, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
+    "NOTAFISCAL, cast(DATA as date) as DIA, cast(DATA as time) as HORA, MODELO_NF, SERIE, SUBSERIE, ESPECIE, CPF_CLIENTE, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
     "CFOP, NOTA_CANCELADA, CODIGO_CLIENTE, VALOR_ICMS_ISENTAS, VALOR_ICMS_OUTRAS, ALIQUOTA_ICMS, VALOR_CONTABIL, "
     "BASE_ICMS, VALOR_ICMS_CREDITADO, CODIGO";
 
 QString sqlLinhas(const Passe50& p) {
     return QStringLiteral("select %1 from %2 where TIPO = :TIPO and DATA >= :INICIO and DATA < :DEPOIS and "
-                          "MODELO_NF in ('01', '1A', '03', '06', '04', '55', '22') group by %1 "
+                          "MODELO_NF in ('01', '1A', '03', '06', '04', '55', '22') "
                           "order by DATA, CODIGO, CFOP, ALIQUOTA_ICMS")
         .arg(QLatin1String(kColunas), QLatin1String(p.tabela));
 }
@@ -42,19 +43,22 @@ bool sRegistro50(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
         db::Consulta q(contexto.transacao, sqlLinhas(passe));
         q.param(QStringLiteral("TIPO"), QString::fromLatin1(passe.tipo));
         vincularPeriodo(q, contexto);
-        const auto s = [&q](const char* coluna) { return q.texto(QString::fromLatin1(coluna)); };
-        const auto v = [&q](const char* coluna) { return textoValor(q, QString::fromLatin1(coluna)); };
-        while (q.proxima()) {
+        LinhasDistintas linhas(q, {QStringLiteral("DIA"), QStringLiteral("HORA"), QStringLiteral("CODIGO"),
+                                   QStringLiteral("CFOP"), QStringLiteral("ALIQUOTA_ICMS")});
+        const auto s = [&linhas](const char* coluna) { return linhas.linha().texto(QString::fromLatin1(coluna)); };
+        const auto v = [&linhas](const char* coluna) { return textoValor(linhas.linha(), QString::fromLatin1(coluna)); };
+        while (linhas.proxima()) {
+            const LinhaSintegra& l = linhas.linha();
             const QString numero = numeroNotaRegistro(s("NOTAFISCAL"));
             const ParceiroSintegra& parceiro = parceiros.ler(s("CODIGO_CLIENTE"));
-            const QString data = q.dataHora(QStringLiteral("DATA")).toString(QStringLiteral("dd/MM/yyyy"));
+            const QString data = l.data(QStringLiteral("DIA")).toString(QStringLiteral("dd/MM/yyyy"));
             const QString resposta = contexto.formatador.Registro50(
                 {parceiro.documento, passe.fornecedor ? RetirarMascara(parceiro.ie) : s("IE_CLIENTE"), data,
                  parceiro.uf, s("MODELO_NF"), s("SERIE"), numero, s("CFOP"), QString::fromLatin1(passe.emitente),
                  v("VALOR_CONTABIL"), v("BASE_ICMS"), v("VALOR_ICMS_CREDITADO"), v("VALOR_ICMS_ISENTAS"),
                  v("VALOR_ICMS_OUTRAS"), v("ALIQUOTA_ICMS"), s("NOTA_CANCELADA")});
             entregarLinha(contexto, resposta, [&] {
-                const auto n = [&q](const char* coluna) { return textoNumero(q, QString::fromLatin1(coluna)); };
+                const auto n = [&l](const char* coluna) { return textoNumero(l, QString::fromLatin1(coluna)); };
                 return blocoErroRegistro(QString::fromLatin1(passe.titulo), {
                     QStringLiteral("    Codigo.....: ") + s("CODIGO"),
                     QStringLiteral("    Fornecedor.: ") + parceiro.nome,
@@ -68,7 +72,7 @@ bool sRegistro50(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
                     QStringLiteral("    Valor ICMS.: ") + n("VALOR_ICMS_CREDITADO"),
                     QStringLiteral("    Isenta.....: ") + n("VALOR_ICMS_ISENTAS"),
                     QStringLiteral("    Outras.....: ") + n("VALOR_ICMS_OUTRAS"),
-                    QStringLiteral("    Aliquota...: ") + textoAliquota(q, QStringLiteral("ALIQUOTA_ICMS")),
+                    QStringLiteral("    Aliquota...: ") + textoAliquota(l, QStringLiteral("ALIQUOTA_ICMS")),
                     QStringLiteral("    Situacao...: ") + s("NOTA_CANCELADA")});
             }, erro, aceitos, recusados, resultado);
             if (contexto.interrompido())

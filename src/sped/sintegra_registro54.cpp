@@ -1,5 +1,7 @@
 #include "sped/sintegra_registro54.h"
 
+#include <algorithm>
+
 namespace sped {
 
 namespace {
@@ -18,24 +20,35 @@ const Passe54 kPasses[] = {
     {"SINTEGRA_ENTRADA", "SINTEGRA_ENTRADA_ITEM", "E", "-REGISTRO 54 - Entrada", true},
 };
 
-// One row per invoice as long as its header rows agree in these columns.
+// One row per invoice as long as its header rows agree in these columns (the
+// date and the time of day apart: each is cheaper to read than the whole).
 QString sqlNotas(const Passe54& p) {
     const QString colunas =
-        QStringLiteral("NOTAFISCAL, MODELO_NF, SERIE, CNPJ_CLIENTE, CODIGO, DATA, SUBSERIE, ESPECIE, CPF_CLIENTE, "
+        QStringLiteral("NOTAFISCAL, MODELO_NF, SERIE, CNPJ_CLIENTE, CODIGO, cast(DATA as date) as DIA, "
+                       "cast(DATA as time) as HORA, SUBSERIE, ESPECIE, CPF_CLIENTE, "
                        "IE_CLIENTE, UF_IE_CLIENTE, NOTA_CANCELADA, CODIGO_CLIENTE") +
         (p.entrada ? QString() : QStringLiteral(", VALOR_DESPESAS"));
     return QStringLiteral("select %1 from %2 where TIPO = :TIPO and DATA >= :INICIO and DATA < :DEPOIS and "
-                          "MODELO_NF in ('01', '1A', '03', '06', '55', '22') group by %1 order by DATA, CODIGO")
+                          "MODELO_NF in ('01', '1A', '03', '06', '55', '22') order by DATA, CODIGO")
         .arg(colunas, QLatin1String(p.notas));
 }
 
-// The invoice's own items: by its code, so an invoice of another series or
-// partner with the same number keeps its items to itself.
+// The items of the pass in one read, each invoice's own by its code (so an
+// invoice of another series or partner with the same number keeps its items
+// to itself); each invoice's are put in their order here.
 QString sqlItens(const Passe54& p) {
-    return QStringLiteral("select NUM_ITEM, CD_PRODUTO, S_TRIB, CFOP, QUANTIDADE, TOTAL, SUBTOTAL, VALOR_DESCONTO, "
-                          "FRETE, SEGURO, VALOR_IPI, OUTRAS_DESPESAS, BASE_ICMS, BASE_ICMS_SUBST, ALIQUOTA_ICMS "
-                          "from %1 where TIPO = :TIPO and CODNOTA = :CODNOTA order by NUM_ITEM")
+    return QStringLiteral("select CODNOTA, NUM_ITEM, CD_PRODUTO, S_TRIB, CFOP, QUANTIDADE, TOTAL, SUBTOTAL, "
+                          "VALOR_DESCONTO, FRETE, SEGURO, VALOR_IPI, OUTRAS_DESPESAS, BASE_ICMS, BASE_ICMS_SUBST, "
+                          "ALIQUOTA_ICMS from %1 where TIPO = :TIPO")
         .arg(QLatin1String(p.itens));
+}
+
+// An invoice code as the engine compares it: trailing blanks do not count.
+QString chaveNota(const QString& codigo) {
+    qsizetype n = codigo.size();
+    while (n > 0 && codigo.at(n - 1) == u' ')
+        --n;
+    return codigo.left(n);
 }
 
 }  // namespace
@@ -46,21 +59,38 @@ bool sRegistro54(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
     for (const Passe54& passe : kPasses) {
         ParceirosSintegra fornecedores(contexto.transacao, true);
         const QString tipo = QString::fromLatin1(passe.tipo);
-        db::Consulta notas(contexto.transacao, sqlNotas(passe));
-        notas.param(QStringLiteral("TIPO"), tipo);
-        vincularPeriodo(notas, contexto);
-        db::Consulta i(contexto.transacao, sqlItens(passe));
-        const auto nota = [&notas](const char* coluna) { return notas.texto(QString::fromLatin1(coluna)); };
-        const auto item = [&i](const char* coluna) { return i.texto(QString::fromLatin1(coluna)); };
-        const auto valor = [&i](const char* coluna) { return textoValor(i, QString::fromLatin1(coluna)); };
-        const auto comoNumero = [&i](const char* coluna) { return textoNumero(i, QString::fromLatin1(coluna)); };
+        QHash<QString, std::vector<LinhaSintegra>> itens;
+        {
+            db::Consulta i(contexto.transacao, sqlItens(passe));
+            i.param(QStringLiteral("TIPO"), tipo);
+            LinhaSintegra::Colunas colunas;
+            while (i.proxima()) {
+                if (!colunas)
+                    colunas = LinhaSintegra::colunasDe(i);
+                itens[chaveNota(i.texto(QStringLiteral("CODNOTA")))].emplace_back(i, colunas);
+            }
+            constexpr int kNumItem = 1;
+            for (auto& daNota : itens)
+                std::stable_sort(daNota.begin(), daNota.end(), [](const LinhaSintegra& a, const LinhaSintegra& b) {
+                    return compararValores(a.valor(kNumItem), b.valor(kNumItem)) < 0;
+                });
+        }
+        db::Consulta consultaNotas(contexto.transacao, sqlNotas(passe));
+        consultaNotas.param(QStringLiteral("TIPO"), tipo);
+        vincularPeriodo(consultaNotas, contexto);
+        LinhasDistintas notas(consultaNotas, {QStringLiteral("DIA"), QStringLiteral("HORA"), QStringLiteral("CODIGO")});
+        const auto nota = [&notas](const char* coluna) { return notas.linha().texto(QString::fromLatin1(coluna)); };
         while (notas.proxima()) {
             const QString numero = numeroNotaRegistro(nota("NOTAFISCAL"));
             const ParceiroSintegra fornecedor =
                 passe.entrada ? fornecedores.ler(nota("CODIGO_CLIENTE")) : ParceiroSintegra{};
             const QString cnpj = passe.entrada ? fornecedor.documento : nota("CNPJ_CLIENTE");
-            i.param(QStringLiteral("TIPO"), tipo).param(QStringLiteral("CODNOTA"), nota("CODIGO"));
-            while (i.proxima()) {
+            static const std::vector<LinhaSintegra> kNenhum;
+            const auto achados = itens.constFind(chaveNota(nota("CODIGO")));
+            for (const LinhaSintegra& i : achados == itens.constEnd() ? kNenhum : *achados) {
+                const auto item = [&i](const char* coluna) { return i.texto(QString::fromLatin1(coluna)); };
+                const auto valor = [&i](const char* coluna) { return textoValor(i, QString::fromLatin1(coluna)); };
+                const auto comoNumero = [&i](const char* coluna) { return textoNumero(i, QString::fromLatin1(coluna)); };
                 // the item's own charges and IPI go out with its discount, in one field
                 const core::Moeda acessorias =
                     (i.moeda(QStringLiteral("VALOR_DESCONTO")) + i.moeda(QStringLiteral("FRETE")) +
@@ -98,7 +128,6 @@ bool sRegistro54(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
                 if (contexto.interrompido())
                     return resultado;
             }
-            i.fechar();
             if (contexto.interrompido())
                 return resultado;
         }

@@ -78,6 +78,31 @@ bool RegistrosSintegra::gravarLinha(const QString& resposta, Contagem& c, const 
 
 // ---------------------------------------------------------------- 51 and 53
 
+// Both registers read the same rows: the first to run keeps them for the other.
+const std::vector<LinhaSintegra>& RegistrosSintegra::linhas51e53(int passo) {
+    auto& linhas = linhas51e53_[passo - 1];
+    if (linhas)
+        return *linhas;
+    linhas.emplace();
+    // the entry documents of the accounting side are taken whatever company they belong to
+    db::Consulta q(transacao_, QStringLiteral("select cast(DATA as date) as DIA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, "
+                                            "UF_IE_CLIENTE, SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, VALOR_CONTABIL, "
+                                            "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, "
+                                            "BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_DESPESAS "
+                                            "from %1 where TIPO = '%2' and %3 "
+                                            "and MODELO_NF in ('01', '55', '1A') order by DATA, NOTAFISCAL, CFOP")
+                                 .arg(passo == 1 ? QStringLiteral("SINTEGRA_SAIDA") : QStringLiteral("c000086"),
+                                      passo == 1 ? QStringLiteral("S") : QStringLiteral("E"), noPeriodo("DATA")));
+    vincularPeriodo(q, contexto_);
+    LinhaSintegra::Colunas colunas;
+    while (q.proxima()) {
+        if (!colunas)
+            colunas = LinhaSintegra::colunasDe(q);
+        linhas->emplace_back(q, colunas);
+    }
+    return *linhas;
+}
+
 bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos, int& recusados) {
     const bool r51 = registro == 51;
     if (!r51)
@@ -86,21 +111,11 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
         return true;
     Contagem c{erro, aceitos, recusados};
     for (int passo = 1; passo <= 2; ++passo) {
-        // the entry documents of the accounting side are taken whatever company they belong to
-        db::Consulta q(transacao_, QStringLiteral("select DATA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, "
-                                                "SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, VALOR_CONTABIL, "
-                                                "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, "
-                                                "BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_DESPESAS "
-                                                "from %1 where TIPO = '%2' and %3 "
-                                                "and MODELO_NF in ('01', '55', '1A') order by DATA, NOTAFISCAL, CFOP")
-                                     .arg(passo == 1 ? QStringLiteral("SINTEGRA_SAIDA") : QStringLiteral("c000086"),
-                                          passo == 1 ? QStringLiteral("S") : QStringLiteral("E"), noPeriodo("DATA")));
-        vincularPeriodo(q, contexto_);
-        while (q.proxima()) {
-            const auto t = [&q](const char* col) { return q.texto(QString::fromLatin1(col)); };
-            const auto v = [&q](const char* col) { return textoValor(q, QString::fromLatin1(col)); };
-            const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
-            const QString data = dataTexto(q.data(QStringLiteral("DATA")));
+        for (const LinhaSintegra& l : linhas51e53(passo)) {
+            const auto t = [&l](const char* col) { return l.texto(QString::fromLatin1(col)); };
+            const auto v = [&l](const char* col) { return textoValor(l, QString::fromLatin1(col)); };
+            const auto s = [&l](const char* col) { return textoNumero(l, QString::fromLatin1(col)); };
+            const QString data = dataTexto(l.data(QStringLiteral("DIA")));
             const QString numero = numeroNotaRegistro(t("NOTAFISCAL"));
             if (r51) {
                 // two label widths, one per pass, as the old program logged them
@@ -238,39 +253,63 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
     Contagem apartados{erro, aceitos, recusados};
     apartados.contarAceitos = false;
 
-    // The period's coupon items in one read each: grouped by day, printer and
-    // product (60D) or coupon item (60I), then taken day by day and printer by
-    // printer as the summaries come.
+    // The period's coupon items in one read, added up here by day, printer,
+    // product, rate and situation (60D) and by coupon item as well (60I),
+    // then taken day by day and printer by printer as the summaries come;
+    // each day's and printer's in the order of product (and coupon item).
     struct Grupo {
         QString serie, produto, cst, modelo, cupom, item;
         double qtde = 0, total = 0, aliquota = 0;
     };
     using Grupos = std::map<std::pair<QDate, QString>, std::vector<Grupo>>;
-    const auto lerGrupos = [this](bool porItem) {
-        Grupos r;
-        const QString extra = porItem ? QStringLiteral(", CUPOM_NUMERO, CUPOM_ITEM, CUPOM_MODELO") : QString();
+    struct Soma {
+        double qtde = 0, total = 0;
+    };
+    // day, printer, product, coupon, item, model, rate, situation; texts compared as the engine compares them
+    const auto antes = [](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+        for (size_t k = 0; k < a.size(); ++k)
+            if (const int c = compararValores(a[k], b[k]))
+                return c < 0;
+        return false;
+    };
+    using Somas = std::map<std::vector<QVariant>, Soma, decltype(antes)>;
+    Somas somas60D(antes), somas60I(antes);
+    if (opcoes_.registro60D || opcoes_.registro60I) {
         db::Consulta g(transacao_, QStringLiteral(
-            "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, "
-            "cast(DATA as date) as DIA %1 from c000032 where %2 and ECF_SERIE is not null and %3 %4 "
-            "group by CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, cast(DATA as date) %1 order by 7, 6, 3 %1")
-                                     .arg(extra, noPeriodo("DATA"), QString::fromLatin1(kCupom),
-                                          porItem ? QStringLiteral("and CUPOM_NUMERO <> ''") : QString()));
+            "select QTDE, TOTAL, CODPRODUTO, ALIQUOTA, CST, ECF_SERIE, cast(DATA as date) as DIA, CUPOM_NUMERO, "
+            "CUPOM_ITEM, CUPOM_MODELO from c000032 where %1 and ECF_SERIE is not null and %2")
+                                     .arg(noPeriodo("DATA"), QString::fromLatin1(kCupom)));
         vincularPeriodo(g, contexto_);
+        const QVariant vazio{QString()};
         while (g.proxima()) {
-            Grupo x{g.texto(QStringLiteral("ECF_SERIE")), g.texto(QStringLiteral("CODPRODUTO")),
-                    g.texto(QStringLiteral("CST")), {}, {}, {}, g.real(QStringLiteral("QTDE")),
-                    g.real(QStringLiteral("TOTAL")), g.real(QStringLiteral("ALIQUOTA"))};
-            if (porItem) {
-                x.modelo = g.texto(QStringLiteral("CUPOM_MODELO"));
-                x.cupom = g.texto(QStringLiteral("CUPOM_NUMERO"));
-                x.item = g.texto(QStringLiteral("CUPOM_ITEM"));
-            }
-            r[{g.data(QStringLiteral("DIA")), x.serie}].push_back(std::move(x));
+            const auto somar = [&g](Soma& s) {
+                if (!g.ehNulo(QStringLiteral("QTDE")))
+                    s.qtde += g.real(QStringLiteral("QTDE"));
+                if (!g.ehNulo(QStringLiteral("TOTAL")))
+                    s.total += g.real(QStringLiteral("TOTAL"));
+            };
+            const QVariant dia = g.valor(QStringLiteral("DIA")), serie = g.valor(QStringLiteral("ECF_SERIE")),
+                           produto = g.valor(QStringLiteral("CODPRODUTO")),
+                           aliquota = g.valor(QStringLiteral("ALIQUOTA")), cst = g.valor(QStringLiteral("CST"));
+            if (opcoes_.registro60D)
+                somar(somas60D[{dia, serie, produto, {}, {}, {}, aliquota, cst}]);
+            const QVariant cupom = g.valor(QStringLiteral("CUPOM_NUMERO"));
+            if (opcoes_.registro60I && compararValores(cupom, vazio) != 0)
+                somar(somas60I[{dia, serie, produto, cupom, g.valor(QStringLiteral("CUPOM_ITEM")),
+                                g.valor(QStringLiteral("CUPOM_MODELO")), aliquota, cst}]);
+        }
+    }
+    const auto grupos = [](const Somas& somas) {
+        Grupos r;
+        for (const auto& [chave, soma] : somas) {
+            Grupo x{chave[1].toString(), chave[2].toString(), chave[7].toString(), chave[5].toString(),
+                    chave[3].toString(), chave[4].toString(), soma.qtde, soma.total, chave[6].toDouble()};
+            r[{chave[0].toDate(), x.serie}].push_back(std::move(x));
         }
         return r;
     };
-    const Grupos grupos60D = opcoes_.registro60D ? lerGrupos(false) : Grupos();
-    const Grupos grupos60I = opcoes_.registro60I ? lerGrupos(true) : Grupos();
+    const Grupos grupos60D = grupos(somas60D);
+    const Grupos grupos60I = grupos(somas60I);
 
     do {
         const auto t = [&q](const QString& col) { return q.texto(col); };
@@ -402,27 +441,49 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
 
 bool RegistrosSintegra::sRegistro60R(QString& erro, int& aceitos, int& recusados) {
     Contagem c{erro, aceitos, recusados};
-    // all days and printers of a month in one line per product, rate and situation
-    db::Consulta q(transacao_, QStringLiteral(
-        "select sum(QTDE) as QTDE, sum(TOTAL) as TOTAL, sum(BASE_CALCULO) as BASE, CODPRODUTO, ALIQUOTA, CST, "
-        "extract(month from DATA) as MES, extract(year from DATA) as ANO from c000032 where %1 and %2 "
-        "and ECF_SERIE is not null and ECF_SERIE <> '' and ECF_SERIE <> '000000' "
-        "group by CODPRODUTO, ALIQUOTA, CST, extract(year from DATA), extract(month from DATA) "
-        "order by CODPRODUTO, ANO, MES, ALIQUOTA, CST")
-                                 .arg(noPeriodo("DATA"), QString::fromLatin1(kCupom)));
-    vincularPeriodo(q, contexto_);
-    while (q.proxima()) {
-        const QString mesAno = QString::number(q.inteiro(QStringLiteral("MES"))).rightJustified(2, u'0') +
-                               QString::number(q.inteiro(QStringLiteral("ANO")));
-        const double total = q.real(QStringLiteral("TOTAL"));
-        const double somaBase = q.real(QStringLiteral("BASE"));
-        const double aliquota = q.real(QStringLiteral("ALIQUOTA"));
-        const QString cst = q.texto(QStringLiteral("CST")).trimmed();
+    // all days and printers of a month in one line per product, rate and
+    // situation, added up here in the order of product, year, month, rate
+    // and situation (texts compared as the engine compares them)
+    struct Soma {
+        double qtde = 0, total = 0, base = 0;
+    };
+    const auto antes = [](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+        for (size_t k = 0; k < a.size(); ++k)
+            if (const int c = compararValores(a[k], b[k]))
+                return c < 0;
+        return false;
+    };
+    std::map<std::vector<QVariant>, Soma, decltype(antes)> somas(antes);
+    {
+        db::Consulta q(transacao_, QStringLiteral(
+            "select QTDE, TOTAL, BASE_CALCULO, CODPRODUTO, ALIQUOTA, CST, extract(month from DATA) as MES, "
+            "extract(year from DATA) as ANO from c000032 where %1 and %2 "
+            "and ECF_SERIE is not null and ECF_SERIE <> '' and ECF_SERIE <> '000000'")
+                                     .arg(noPeriodo("DATA"), QString::fromLatin1(kCupom)));
+        vincularPeriodo(q, contexto_);
+        while (q.proxima()) {
+            Soma& s = somas[{q.valor(QStringLiteral("CODPRODUTO")), q.valor(QStringLiteral("ANO")),
+                             q.valor(QStringLiteral("MES")), q.valor(QStringLiteral("ALIQUOTA")),
+                             q.valor(QStringLiteral("CST"))}];
+            s.qtde += q.real(QStringLiteral("QTDE"));  // never NULL: only quantities above zero
+            if (!q.ehNulo(QStringLiteral("TOTAL")))
+                s.total += q.real(QStringLiteral("TOTAL"));
+            if (!q.ehNulo(QStringLiteral("BASE_CALCULO")))
+                s.base += q.real(QStringLiteral("BASE_CALCULO"));
+        }
+    }
+    for (const auto& [chave, soma] : somas) {
+        const QString mesAno = QString::number(chave[2].toLongLong()).rightJustified(2, u'0') +
+                               QString::number(chave[1].toLongLong());
+        const double total = soma.total;
+        const double somaBase = soma.base;
+        const double aliquota = chave[3].toDouble();
+        const QString cst = chave[4].toString().trimmed();
         QString situacao = situacaoTributariaSintegra(cst, aliquota);
         if (cst == QStringLiteral("000") && aliquota < 0.01)
             situacao = QStringLiteral("I");
-        const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
-        const QString quantidade = textoQuantidade(q, QStringLiteral("QTDE"));
+        const QString produto = chave[0].toString();
+        const QString quantidade = textoQuantidadeSintegra(soma.qtde);
         const QString valor = textoValorSintegra(total);
         const QString base = textoValorSintegra(somaBase == 0 ? total : somaBase);
         gravarLinha(formatador_.Registro60R({mesAno, produto, quantidade, valor, base, situacao, brancos(19)}), c, [&] {

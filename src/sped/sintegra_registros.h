@@ -10,6 +10,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace sped {
 
 // Texts of the formatter's arguments for an amount the register worked out
@@ -49,12 +52,14 @@ private:
     struct Contagem;
     bool gravarLinha(const QString& resposta, Contagem& c, const std::function<QString()>& bloco);
     bool registro51ou53(int registro, QString& erro, int& aceitos, int& recusados);
+    const std::vector<LinhaSintegra>& linhas51e53(int passo);
 
     ContextoRegistro& contexto_;
     db::Transacao& transacao_;        // the context's
     FormatadorSintegra& formatador_;  // the context's
     const OpcoesSintegra& opcoes_;
     int contador60D_ = 0, contador60I_ = 0;
+    std::optional<std::vector<LinhaSintegra>> linhas51e53_[2];
 };
 
 }  // namespace sped

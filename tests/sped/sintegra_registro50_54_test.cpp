@@ -143,6 +143,24 @@ TEST_F(Registros, Registro50TresPassesComModelosDeclarados) {
     }));
 }
 
+// Rows of one invoice, CFOP and rate: identical ones give one line, the
+// others each their own, in the order of their columns.
+TEST_F(Registros, Registro50LinhasDeMesmaChave) {
+    const char* s = "SINTEGRA_SAIDA";
+    cabecalho(s, "'S', '000001', '000010', '2019-03-05 10:30', '55', '1', '5102', 1, '110042490114', '', 18, 120, 85, 15.3, 0, null, 'N'");
+    cabecalho(s, "'S', '000001', '000010', '2019-03-05 10:30', '55', '1', '5102', 1, '110042490114', '', 18, 110, 85, 15.3, 0, null, 'N'");
+    cabecalho(s, "'S', '000001', '000010', '2019-03-05 10:30', '55', '1', '5102', 1, '110042490114', '', 18, 120, 85, 15.3, 0, null, 'N'");
+    cabecalho(s, "'S', '000001', '000010', '2019-03-05 10:31', '55', '1', '5102', 1, '110042490114', '', 18, 100, 85, 15.3, 0, null, 'N'");
+
+    const Saida r = rodar(sped::sRegistro50);
+    EXPECT_TRUE(r.ok) << r.respostas.join(u'\n').toStdString();
+    const auto linha = [](const char* valor) {
+        return campos({"50", "11222333000181", "110042490114  ", "20190305", "SP", "55", "1  ", "000010", "5102", "P",
+                       valor, "0000000008500", "0000000001530", "0000000000000", "0000000000000", "1800", "N"});
+    };
+    EXPECT_EQ(r.linhas, (QStringList{linha("0000000011000"), linha("0000000012000"), linha("0000000010000")}));
+}
+
 // A refused line is counted and described, and the register goes on with
 // the next rows and passes; money goes with "," and its sign, the block
 // shows the columns' plain numbers; Esc stops the register where it stands.
