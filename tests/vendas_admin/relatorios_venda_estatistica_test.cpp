@@ -5,6 +5,7 @@
 #include "core/modulo.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
+#include "vendas_admin/relatorios_venda_base.h"
 #include "support/dialogos_roteiro.h"
 #include "support/leitor_planilha.h"
 #include "support/texto_pdf.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using teste::coluna;
 
 using vendas_admin::PedidoRelatorioVenda;
 
@@ -95,31 +98,12 @@ PedidoRelatorioVenda pedido(int relatorio) {
     return p;
 }
 
-QString coluna(const platform::Dataset& d, const char* campo) {
-    QStringList r;
-    for (int i = 0; i < int(d.linhas.size()); ++i)
-        r << d.valor(i, QString::fromLatin1(campo)).toString();
-    return r.join(QLatin1Char(' '));
-}
 
 QString texto(const std::optional<core::Moeda>& v) { return v ? v->texto(4) : QStringLiteral("-"); }
 
-class RelatoriosVendaEstatistica : public ::testing::Test {
+class RelatoriosVendaEstatistica : public teste::BaseRelatoriosVenda {
 protected:
-    teste::BancoTeste banco;
-    db::Conexao conexao{db::Modo::Explicito};
-    db::Conexao local{db::Modo::Explicito};
-    QTemporaryDir pasta;
-
-    void SetUp() override {
-        core::adotarFormatosBrasileiros();
-        conexao.abrir(banco.parametros());
-        local.abrir(banco.parametros());
-        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
-        db::Conexao c{db::Modo::AutoCommit};
-        c.abrir(banco.parametros());
-        semear(c);
-    }
+    void semear(db::Conexao& c) override { ::semear(c); }
 };
 
 using Muda = std::function<void(PedidoRelatorioVenda&)>;

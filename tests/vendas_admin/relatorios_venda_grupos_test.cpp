@@ -3,6 +3,7 @@
 #include "core/formatos.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
+#include "vendas_admin/relatorios_venda_base.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -82,22 +83,9 @@ PedidoRelatorioVenda pedido(int relatorio) {
     return p;
 }
 
-class RelatoriosVendaGrupos : public ::testing::Test {
+class RelatoriosVendaGrupos : public teste::BaseRelatoriosVenda {
 protected:
-    teste::BancoTeste banco;
-    db::Conexao conexao{db::Modo::Explicito};
-    db::Conexao local{db::Modo::Explicito};
-    QTemporaryDir pasta;
-
-    void SetUp() override {
-        core::adotarFormatosBrasileiros();
-        conexao.abrir(banco.parametros());
-        local.abrir(banco.parametros());
-        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
-        db::Conexao c{db::Modo::AutoCommit};
-        c.abrir(banco.parametros());
-        semear(c);
-    }
+    void semear(db::Conexao& c) override { ::semear(c); }
     // Chosen columns of the report's one dataset, "a|b" per row, rows joined by blanks.
     QString linhas(const PedidoRelatorioVenda& p, const QStringList& campos) {
         const auto ds = vendas_admin::datasetsRelatorioVenda(conexao, local, p);

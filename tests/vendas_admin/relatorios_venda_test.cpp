@@ -5,6 +5,7 @@
 #include "core/modulo.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
+#include "vendas_admin/relatorios_venda_base.h"
 #include "support/dialogos_roteiro.h"
 #include "support/leitor_planilha.h"
 
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using teste::coluna;
 
 using vendas_admin::PedidoRelatorioVenda;
 
@@ -127,30 +130,10 @@ PedidoRelatorioVenda pedido(int relatorio = vendas_admin::kSintetica) {
     return p;
 }
 
-// One column of a dataset, row after row, joined by blanks.
-QString coluna(const platform::Dataset& d, const char* campo) {
-    QStringList r;
-    for (int i = 0; i < int(d.linhas.size()); ++i)
-        r << d.valor(i, QString::fromLatin1(campo)).toString();
-    return r.join(QLatin1Char(' '));
-}
 
-class RelatoriosVenda : public ::testing::Test {
+class RelatoriosVenda : public teste::BaseRelatoriosVenda {
 protected:
-    teste::BancoTeste banco;
-    db::Conexao conexao{db::Modo::Explicito};
-    db::Conexao local{db::Modo::Explicito};
-    QTemporaryDir pasta;
-
-    void SetUp() override {
-        core::adotarFormatosBrasileiros();
-        conexao.abrir(banco.parametros());
-        local.abrir(banco.parametros());
-        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
-        db::Conexao c{db::Modo::AutoCommit};
-        c.abrir(banco.parametros());
-        semear(c);
-    }
+    void semear(db::Conexao& c) override { ::semear(c); }
     QString col(const PedidoRelatorioVenda& p, const char* campo, size_t conjunto = 0) {
         const auto d = vendas_admin::datasetsRelatorioVenda(conexao, p);
         return conjunto < d.size() ? coluna(d[conjunto], campo) : QStringLiteral("<sem conjunto>");
@@ -458,7 +441,7 @@ TEST_F(RelatoriosVenda, VariasLojasUmaAposAOutra) {
     {
         db::Conexao c{db::Modo::AutoCommit};
         c.abrir(loja2.parametros());
-        semear(c, QStringLiteral("B"));
+        ::semear(c, QStringLiteral("B"));
     }
     const QString arquivoAntes = conexao.parametros().arquivo;
     const auto d = vendas_admin::datasetsDasLojas({banco.parametros(), loja2.parametros()}, pedido());

@@ -1,0 +1,46 @@
+// What the sales reports' tests share: a database each test file seeds with
+// its own sales, the main and report connections, a scratch folder, and a
+// dataset's column read as text.
+#pragma once
+
+#include "core/formatos.h"
+#include "db/conexao.h"
+#include "platform/caminhos.h"
+#include "platform/relatorio.h"
+#include "support/banco_teste.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace teste {
+
+class BaseRelatoriosVenda : public ::testing::Test {
+protected:
+    BancoTeste banco;
+    db::Conexao conexao{db::Modo::Explicito};
+    db::Conexao local{db::Modo::Explicito};
+    QTemporaryDir pasta;
+
+    virtual void semear(db::Conexao& c) = 0;
+
+    void SetUp() override {
+        core::adotarFormatosBrasileiros();
+        conexao.abrir(banco.parametros());
+        local.abrir(banco.parametros());
+        platform::definirDiretorioAplicacao(qEnvironmentVariable("OMBRISA_FONTES"));
+        db::Conexao c{db::Modo::AutoCommit};
+        c.abrir(banco.parametros());
+        semear(c);
+    }
+};
+
+// One column of a dataset, row after row, joined by blanks.
+inline QString coluna(const platform::Dataset& d, const char* campo) {
+    QStringList r;
+    for (int i = 0; i < int(d.linhas.size()); ++i)
+        r << d.valor(i, QString::fromLatin1(campo)).toString();
+    return r.join(QLatin1Char(' '));
+}
+
+}  // namespace teste
