@@ -1,6 +1,7 @@
 // What the sales reports' tests share: a database each test file seeds with
-// its own sales, the main and report connections, a scratch folder, and a
-// dataset's column read as text.
+// its own sales, the main and report connections, a scratch folder, a request
+// over the fixtures' two days with every choice "TODOS", a report read back
+// from its PDF, and a dataset's column read as text.
 #pragma once
 
 #include "core/formatos.h"
@@ -8,12 +9,23 @@
 #include "platform/caminhos.h"
 #include "platform/relatorio.h"
 #include "support/banco_teste.h"
+#include "support/texto_pdf.h"
+#include "vendas_admin/relatorios_venda.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace teste {
+
+inline vendas_admin::PedidoRelatorioVenda pedido(int relatorio = vendas_admin::kSintetica) {
+    vendas_admin::PedidoRelatorioVenda p;
+    p.relatorio = relatorio;
+    p.inicio = QDate(2026, 3, 10);
+    p.fim = QDate(2026, 3, 11);
+    p.cliente = p.vendedor = p.produto = p.grupo = p.subgrupo = p.fornecedor = p.marca = p.cst = QStringLiteral("TODOS");
+    return p;
+}
 
 class BaseRelatoriosVenda : public ::testing::Test {
 protected:
@@ -32,6 +44,11 @@ protected:
         db::Conexao c{db::Modo::AutoCommit};
         c.abrir(banco.parametros());
         semear(c);
+    }
+
+    QString textoPdf(const vendas_admin::PedidoRelatorioVenda& p) {
+        const auto d = vendas_admin::datasetsRelatorioVenda(conexao, local, p);
+        return teste::textoPdf(vendas_admin::montarRelatorioVenda(conexao, local, p, d), pasta);
     }
 };
 

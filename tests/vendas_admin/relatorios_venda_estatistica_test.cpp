@@ -20,6 +20,7 @@
 namespace {
 
 using teste::coluna;
+using teste::pedido;
 
 using vendas_admin::PedidoRelatorioVenda;
 
@@ -87,15 +88,6 @@ void semear(db::Conexao& c) {
                         .arg(QLatin1String(n.data))
                         .arg(n.total)
                         .arg(QLatin1String(n.situacao)));
-}
-
-PedidoRelatorioVenda pedido(int relatorio) {
-    PedidoRelatorioVenda p;
-    p.relatorio = relatorio;
-    p.inicio = QDate(2026, 3, 10);
-    p.fim = QDate(2026, 3, 11);
-    p.cliente = p.vendedor = p.produto = p.grupo = p.subgrupo = p.fornecedor = p.marca = p.cst = QStringLiteral("TODOS");
-    return p;
 }
 
 

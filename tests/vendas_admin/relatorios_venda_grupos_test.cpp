@@ -11,6 +11,8 @@
 
 namespace {
 
+using teste::pedido;
+
 using vendas_admin::PedidoRelatorioVenda;
 
 void executar(db::Conexao& c, const QString& sql) { db::Consulta(c, sql).executar(); }
@@ -74,15 +76,6 @@ void semear(db::Conexao& c) {
                         .arg(QLatin1String(m.data)));
 }
 
-PedidoRelatorioVenda pedido(int relatorio) {
-    PedidoRelatorioVenda p;
-    p.relatorio = relatorio;
-    p.inicio = QDate(2026, 3, 10);
-    p.fim = QDate(2026, 3, 11);
-    p.cliente = p.vendedor = p.produto = p.grupo = p.subgrupo = p.fornecedor = p.marca = p.cst = QStringLiteral("TODOS");
-    return p;
-}
-
 class RelatoriosVendaGrupos : public teste::BaseRelatoriosVenda {
 protected:
     void semear(db::Conexao& c) override { ::semear(c); }
@@ -99,15 +92,6 @@ protected:
             r << l.join(QLatin1Char('|'));
         }
         return r.join(QLatin1Char(' '));
-    }
-    QString textoPdf(const PedidoRelatorioVenda& p) {
-        const auto d = vendas_admin::datasetsRelatorioVenda(conexao, local, p);
-        const QString pdf = pasta.filePath(QStringLiteral("r.pdf"));
-        platform::gravarPdf(vendas_admin::montarRelatorioVenda(conexao, local, p, d), pdf);
-        QProcess q;
-        q.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        q.waitForFinished(60000);
-        return QString::fromUtf8(q.readAllStandardOutput());
     }
 };
 

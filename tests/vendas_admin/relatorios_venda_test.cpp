@@ -23,6 +23,7 @@
 namespace {
 
 using teste::coluna;
+using teste::pedido;
 
 using vendas_admin::PedidoRelatorioVenda;
 
@@ -121,15 +122,6 @@ void semear(db::Conexao& c, const QString& prefixo = {}) {
     }
 }
 
-PedidoRelatorioVenda pedido(int relatorio = vendas_admin::kSintetica) {
-    PedidoRelatorioVenda p;
-    p.relatorio = relatorio;
-    p.inicio = k10;
-    p.fim = k11;
-    p.cliente = p.vendedor = p.produto = p.grupo = p.subgrupo = p.fornecedor = p.marca = p.cst = QStringLiteral("TODOS");
-    return p;
-}
-
 
 class RelatoriosVenda : public teste::BaseRelatoriosVenda {
 protected:
@@ -137,15 +129,6 @@ protected:
     QString col(const PedidoRelatorioVenda& p, const char* campo, size_t conjunto = 0) {
         const auto d = vendas_admin::datasetsRelatorioVenda(conexao, p);
         return conjunto < d.size() ? coluna(d[conjunto], campo) : QStringLiteral("<sem conjunto>");
-    }
-    QString textoPdf(const PedidoRelatorioVenda& p) {
-        const auto d = vendas_admin::datasetsRelatorioVenda(conexao, local, p);
-        const QString pdf = pasta.filePath(QStringLiteral("v.pdf"));
-        platform::gravarPdf(vendas_admin::montarRelatorioVenda(conexao, local, p, d), pdf);
-        QProcess q;
-        q.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        q.waitForFinished(60000);
-        return QString::fromUtf8(q.readAllStandardOutput());
     }
 };
 
