@@ -9,6 +9,7 @@
 #include "comando_direto.h"
 #include "motor_direto.h"
 #include "platform/caminhos.h"
+#include "platform/sinais.h"
 #include "support/banco_teste.h"
 #include "vendas_admin/relatorios_venda.h"
 
@@ -53,7 +54,10 @@ const char* const kVendas =
 
 // The statements the reports run, with the month's two ends written in.
 const char* const kSinteticaCru =
-    "select v.*, c.NOME as NOMECLIENTE, fu.NOME as VENDEDOR, cast(null as double precision) as VALOR_FORMA "
+    "select v.CODIGO, v.NRVENDA, v.DATA, v.HORA, v.CODCLIENTE, c.NOME as NOMECLIENTE, v.CODVENDEDOR, "
+    "fu.NOME as VENDEDOR, v.CODCAIXA, v.SITUACAO, v.SUBTOTAL, v.DESCONTO, v.ACRESCIMO, v.TOTAL, v.MEIO_DINHEIRO, "
+    "v.MEIO_CHEQUEAV, v.MEIO_CHEQUEAP, v.MEIO_CARTAOCRED, v.MEIO_CARTAODEB, v.MEIO_CREDIARIO, v.MEIO_CONVENIO, "
+    "v.MEIO_FINANCEIRA, v.OBS, cast(null as double precision) as VALOR_FORMA "
     "from c000048 v left join c000007 c on c.CODIGO = v.CODCLIENTE left join c000008 fu on fu.CODIGO = v.CODVENDEDOR "
     "where v.DATA >= timestamp '2026-03-01 00:00' and v.DATA < timestamp '2026-04-01 00:00' "
     "and coalesce(v.SITUACAO, 1) = 1 order by v.DATA, v.CODIGO";
@@ -100,6 +104,7 @@ void imprimir(const char* relatorio, const Medida& m, int pares) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::fixarFusoLocal();  // as the program does first thing
     if (qEnvironmentVariableIsEmpty("OMBRISA_SCHEMA"))
         qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -117,7 +122,8 @@ int main(int argc, char** argv) {
         a->execute(&motor.st, t, 0, kVendas, SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
         t->commit(&motor.st);
         ITransaction* t2 = a->startTransaction(&motor.st, 0, nullptr);
-        for (const char* ix : {"set statistics index IX_C000048_DATA", "set statistics index IX_C000032_DATA"})
+        for (const char* ix : {"set statistics index IX_C000048_DATA", "set statistics index IX_C000048_DATA_CODIGO",
+                               "set statistics index IX_C000032_DATA"})
             a->execute(&motor.st, t2, 0, ix, SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
         t2->commit(&motor.st);
     } catch (const FbException& e) {

@@ -98,6 +98,7 @@ namespace app {
 
 int executarPrograma(int argc, char** argv, const std::function<void()>& aposAplicacao) {
     platform::ignorarSigpipe();
+    platform::fixarFusoLocal();
     if (temOpcao(argc, argv, "--proteger") || temOpcao(argc, argv, "--criar-bancos")
         || temOpcao(argc, argv, "--definir-admin")) {
         QCoreApplication app(argc, argv);

@@ -99,6 +99,8 @@ const Indice kIndices[] = {
     {"IX_C000049_VENCIMENTO", "CREATE INDEX IX_C000049_VENCIMENTO ON c000049 (DATA_VENCIMENTO)"},
     {"IX_C000049_CODVENDA", "CREATE INDEX IX_C000049_CODVENDA ON c000049 (CODVENDA)"},
     {"IX_C000049_CONTROLE_INTERNO", "CREATE INDEX IX_C000049_CONTROLE_INTERNO ON c000049 (CONTROLE_INTERNO)"},
+    // the sales reports: a period's sales in date and code order
+    {"IX_C000048_DATA_CODIGO", "CREATE INDEX IX_C000048_DATA_CODIGO ON c000048 (DATA, CODIGO)"},
     // the output-invoice list's date range
     {"IX_C000061_DATA", "CREATE INDEX IX_C000061_DATA ON c000061 (DATA)"},
     // one invoice per imported outside sale

@@ -335,6 +335,24 @@ struct Secao {
     const Banda* rodape = nullptr;
 };
 
+// An expression between brackets, looked up once per layout: what it names and where it is.
+struct Expressao {
+    enum class Tipo {
+        Pagina, Paginas, Data, Hora, Linha, Variavel, Contagem, ContagemDataset, Soma, SomaPagina, SomaCorrente,
+        ContagemPagina, Campo
+    };
+    Tipo tipo = Tipo::Campo;
+    QString variavel;
+    const Dataset* ds = nullptr;
+    int indice = -1;
+};
+
+// A text split at its expressions: literais[k] comes before expressoes[k], the last literal ends it.
+struct TextoCompilado {
+    QStringList literais;
+    std::vector<Expressao> expressoes;
+};
+
 // Where expressions are evaluated: the master row and the rows an aggregate covers.
 struct Contexto {
     const Dataset* mestre = nullptr;
@@ -368,10 +386,13 @@ public:
     Documento executar();
 
 private:
-    QString avaliar(const QString& expr, const Objeto* o, const Contexto& c) const;
+    Expressao compilar(const QString& expr) const;
+    Expressao expressaoCampo(const QString& ref) const;
+    const TextoCompilado& compilado(const QString& texto) const;
+    QString avaliar(const Expressao& e, const Objeto* o, const Contexto& c) const;
     QString resolverTexto(const QString& texto, const Objeto* o, const Contexto& c) const;
     QString formatar(const QVariant& v, const Objeto* o) const;
-    QVariant campo(const QString& ref, const Contexto& c) const;
+    QVariant valor(const Expressao& e, const Contexto& c) const;
     bool visivel(const Banda* b, const Contexto& c) const;
     bool visivel(const Objeto& o, const Contexto& c) const;
     bool naPagina(const Banda* b, int pagina) const;
@@ -396,23 +417,32 @@ private:
     std::vector<Secao> secoes_;
     // Per page, the data rows that begin on it (a row split by a growing text counts where its figures are).
     std::vector<std::vector<std::pair<const Dataset*, int>>> linhasPorPagina_;
+    // Every text is split and its names looked up once: a long report evaluates the same few texts per row.
+    mutable QHash<QString, TextoCompilado> textos_;
 };
 
-QVariant Montagem::campo(const QString& ref, const Contexto& c) const
+Expressao Montagem::expressaoCampo(const QString& ref) const
 {
     const int ponto = int(ref.indexOf(QLatin1Char('.')));
     if (ponto < 0) throw ErroRelatorio(QStringLiteral("Expressão desconhecida no relatório: [%1]").arg(ref));
     const QString nomeDs = ref.left(ponto).trimmed();
     const QString nomeCampo = ref.mid(ponto + 1).trimmed();
-    const Dataset* ds = d_.achar(nomeDs);
-    if (!ds) throw ErroRelatorio(QStringLiteral("Dataset não informado ao relatório: ") + nomeDs);
-    const int i = ds->indice(nomeCampo);
-    if (i < 0) throw ErroRelatorio(QStringLiteral("Campo desconhecido no relatório: %1.%2").arg(nomeDs, nomeCampo));
+    Expressao e;
+    e.ds = d_.achar(nomeDs);
+    if (!e.ds) throw ErroRelatorio(QStringLiteral("Dataset não informado ao relatório: ") + nomeDs);
+    e.indice = e.ds->indice(nomeCampo);
+    if (e.indice < 0)
+        throw ErroRelatorio(QStringLiteral("Campo desconhecido no relatório: %1.%2").arg(nomeDs, nomeCampo));
+    return e;
+}
+
+QVariant Montagem::valor(const Expressao& e, const Contexto& c) const
+{
     int linha = 0;
-    if (ds == c.mestre) linha = c.linha < 0 ? c.inicio : c.linha;
-    else if (ds == c.pai) linha = c.linhaPai;
-    if (linha < 0 || linha >= int(ds->linhas.size())) return {};
-    return ds->linhas[size_t(linha)].value(i);
+    if (e.ds == c.mestre) linha = c.linha < 0 ? c.inicio : c.linha;
+    else if (e.ds == c.pai) linha = c.linhaPai;
+    if (linha < 0 || linha >= int(e.ds->linhas.size())) return {};
+    return e.ds->linhas[size_t(linha)].value(e.indice);
 }
 
 QString Montagem::formatar(const QVariant& v, const Objeto* o) const
@@ -442,17 +472,24 @@ QString Montagem::formatar(const QVariant& v, const Objeto* o) const
     }
 }
 
-QString Montagem::avaliar(const QString& expr, const Objeto* o, const Contexto& c) const
+Expressao Montagem::compilar(const QString& expr) const
 {
+    using Tipo = Expressao::Tipo;
     const QString e = expr.trimmed();
-    if (e.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0) return QString::number(c.pagina);
-    if (e.compare(QLatin1String("Pages"), Qt::CaseInsensitive) == 0) return QString(marcaPaginas);
-    if (e.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
-        return d_.agora.date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (e.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
-        return d_.agora.time().toString(QStringLiteral("hh:mm:ss"));
-    if (e.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0) return QString::number(c.linha - c.inicio + 1);
-    if (e.startsWith(QLatin1Char('$'))) return d_.variaveis.value(e.mid(1).trimmed());
+    Expressao r;
+    const auto simples = [&](Tipo t) {
+        r.tipo = t;
+        return r;
+    };
+    if (e.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0) return simples(Tipo::Pagina);
+    if (e.compare(QLatin1String("Pages"), Qt::CaseInsensitive) == 0) return simples(Tipo::Paginas);
+    if (e.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) return simples(Tipo::Data);
+    if (e.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0) return simples(Tipo::Hora);
+    if (e.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0) return simples(Tipo::Linha);
+    if (e.startsWith(QLatin1Char('$'))) {
+        r.variavel = e.mid(1).trimmed();
+        return simples(Tipo::Variavel);
+    }
     static const QRegularExpression agregado(QStringLiteral("^(SUM|COUNT)\\s*\\((.*)\\)$"),
                                              QRegularExpression::CaseInsensitiveOption);
     const auto m = agregado.match(e);
@@ -460,22 +497,18 @@ QString Montagem::avaliar(const QString& expr, const Objeto* o, const Contexto& 
         const bool soma = m.captured(1).compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0;
         const QString arg = m.captured(2).trimmed();
         if (!soma) {
-            if (arg.isEmpty()) return QString::number(c.mestre ? c.fim - c.inicio : 0);
+            if (arg.isEmpty()) return simples(Tipo::Contagem);
             // COUNT(ds): the rows of a named dataset
-            const Dataset* ds = d_.achar(arg);
-            if (!ds) throw ErroRelatorio(QStringLiteral("Dataset não informado ao relatório: ") + arg);
-            return QString::number(ds->linhas.size());
+            r.ds = d_.achar(arg);
+            if (!r.ds) throw ErroRelatorio(QStringLiteral("Dataset não informado ao relatório: ") + arg);
+            return simples(Tipo::ContagemDataset);
         }
         const int ponto = int(arg.indexOf(QLatin1Char('.')));
-        const Dataset* ds = d_.achar(arg.left(ponto));
-        if (ponto < 0 || !ds) throw ErroRelatorio(QStringLiteral("Expressão desconhecida no relatório: [%1]").arg(e));
-        const int i = ds->indice(arg.mid(ponto + 1));
-        if (i < 0) throw ErroRelatorio(QStringLiteral("Campo desconhecido no relatório: ") + arg);
-        int ini = 0, fim = int(ds->linhas.size());
-        if (ds == c.mestre) ini = c.inicio, fim = c.fim;
-        double total = 0;
-        for (int r = ini; r < fim; ++r) total += ds->linhas[size_t(r)].value(i).toDouble();
-        return formatar(QVariant(total), o);
+        r.ds = d_.achar(arg.left(ponto));
+        if (ponto < 0 || !r.ds) throw ErroRelatorio(QStringLiteral("Expressão desconhecida no relatório: [%1]").arg(e));
+        r.indice = r.ds->indice(arg.mid(ponto + 1));
+        if (r.indice < 0) throw ErroRelatorio(QStringLiteral("Campo desconhecido no relatório: ") + arg);
+        return simples(Tipo::Soma);
     }
     // Page sums for books whose pages must each carry their total and the running total so far:
     // PAGESUM(ds.field) over the rows of this page, RUNSUM(ds.field) over them and every page before,
@@ -488,42 +521,86 @@ QString Montagem::avaliar(const QString& expr, const Objeto* o, const Contexto& 
         const QString arg = mp.captured(2).trimmed();
         const int ponto = int(arg.indexOf(QLatin1Char('.')));
         const bool contagem = funcao == QLatin1String("PAGECOUNT");
-        const Dataset* ds = d_.achar(contagem ? arg : arg.left(ponto));
-        if (!ds || (!contagem && ponto < 0))
+        r.ds = d_.achar(contagem ? arg : arg.left(ponto));
+        if (!r.ds || (!contagem && ponto < 0))
             throw ErroRelatorio(QStringLiteral("Expressão desconhecida no relatório: [%1]").arg(e));
-        const int i = contagem ? -1 : ds->indice(arg.mid(ponto + 1));
-        if (!contagem && i < 0) throw ErroRelatorio(QStringLiteral("Campo desconhecido no relatório: ") + arg);
-        // a page past the last one with rows (the closing pages) holds none
-        const int ultima = std::min(c.pagina, int(linhasPorPagina_.size()));
-        const int primeira = funcao == QLatin1String("RUNSUM") ? 1 : c.pagina;
-        long double total = 0;
-        int n = 0;
-        for (int p = std::max(1, primeira); p <= ultima; ++p)
-            for (const auto& [dsLinha, linha] : linhasPorPagina_[size_t(p - 1)]) {
-                if (dsLinha != ds) continue;
-                ++n;
-                if (!contagem) total += ds->linhas[size_t(linha)].value(i).toDouble();
-            }
-        if (contagem) return QString::number(n);
-        return formatar(QVariant(double(total)), o);
+        if (contagem) return simples(Tipo::ContagemPagina);
+        r.indice = r.ds->indice(arg.mid(ponto + 1));
+        if (r.indice < 0) throw ErroRelatorio(QStringLiteral("Campo desconhecido no relatório: ") + arg);
+        return simples(funcao == QLatin1String("RUNSUM") ? Tipo::SomaCorrente : Tipo::SomaPagina);
     }
-    return formatar(campo(e, c), o);
+    return expressaoCampo(e);
 }
 
-QString Montagem::resolverTexto(const QString& texto, const Objeto* o, const Contexto& c) const
+const TextoCompilado& Montagem::compilado(const QString& texto) const
 {
-    QString r;
+    const auto achado = textos_.constFind(texto);
+    if (achado != textos_.cend()) return *achado;
+    TextoCompilado t;
     int i = 0;
     while (i < texto.size()) {
         const int a = int(texto.indexOf(QLatin1Char('['), i));
         if (a < 0) break;
         const int f = int(texto.indexOf(QLatin1Char(']'), a));
         if (f < 0) break;
-        r += texto.mid(i, a - i);
-        r += avaliar(texto.mid(a + 1, f - a - 1), o, c);
+        t.literais << texto.mid(i, a - i);
+        t.expressoes.push_back(compilar(texto.mid(a + 1, f - a - 1)));
         i = f + 1;
     }
-    r += texto.mid(i);
+    t.literais << texto.mid(i);
+    return *textos_.insert(texto, std::move(t));
+}
+
+QString Montagem::avaliar(const Expressao& e, const Objeto* o, const Contexto& c) const
+{
+    using Tipo = Expressao::Tipo;
+    switch (e.tipo) {
+    case Tipo::Pagina: return QString::number(c.pagina);
+    case Tipo::Paginas: return QString(marcaPaginas);
+    case Tipo::Data: return d_.agora.date().toString(QStringLiteral("dd/MM/yyyy"));
+    case Tipo::Hora: return d_.agora.time().toString(QStringLiteral("hh:mm:ss"));
+    case Tipo::Linha: return QString::number(c.linha - c.inicio + 1);
+    case Tipo::Variavel: return d_.variaveis.value(e.variavel);
+    case Tipo::Contagem: return QString::number(c.mestre ? c.fim - c.inicio : 0);
+    case Tipo::ContagemDataset: return QString::number(e.ds->linhas.size());
+    case Tipo::Soma: {
+        int ini = 0, fim = int(e.ds->linhas.size());
+        if (e.ds == c.mestre) ini = c.inicio, fim = c.fim;
+        double total = 0;
+        for (int r = ini; r < fim; ++r) total += e.ds->linhas[size_t(r)].value(e.indice).toDouble();
+        return formatar(QVariant(total), o);
+    }
+    case Tipo::SomaPagina:
+    case Tipo::SomaCorrente:
+    case Tipo::ContagemPagina: {
+        const bool contagem = e.tipo == Tipo::ContagemPagina;
+        // a page past the last one with rows (the closing pages) holds none
+        const int ultima = std::min(c.pagina, int(linhasPorPagina_.size()));
+        const int primeira = e.tipo == Tipo::SomaCorrente ? 1 : c.pagina;
+        long double total = 0;
+        int n = 0;
+        for (int p = std::max(1, primeira); p <= ultima; ++p)
+            for (const auto& [dsLinha, linha] : linhasPorPagina_[size_t(p - 1)]) {
+                if (dsLinha != e.ds) continue;
+                ++n;
+                if (!contagem) total += e.ds->linhas[size_t(linha)].value(e.indice).toDouble();
+            }
+        if (contagem) return QString::number(n);
+        return formatar(QVariant(double(total)), o);
+    }
+    case Tipo::Campo: break;
+    }
+    return formatar(valor(e, c), o);
+}
+
+QString Montagem::resolverTexto(const QString& texto, const Objeto* o, const Contexto& c) const
+{
+    const TextoCompilado& t = compilado(texto);
+    QString r = t.literais.front();
+    for (size_t k = 0; k < t.expressoes.size(); ++k) {
+        r += avaliar(t.expressoes[k], o, c);
+        r += t.literais[qsizetype(k) + 1];
+    }
     return r;
 }
 
@@ -644,7 +721,7 @@ void Montagem::desenhar(const Banda* b, const Contexto& c, double y, const Parte
             else if (!o.arquivo.isEmpty()) op.imagem.load(QDir(m_.pasta).filePath(o.arquivo));
             else if (!o.conteudo.trimmed().isEmpty()) {
                 const QString ref = o.conteudo.trimmed().remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-                op.imagem.loadFromData(campo(ref, c).toByteArray());
+                op.imagem.loadFromData(valor(expressaoCampo(ref), c).toByteArray());
             }
             break;
         case TipoObjeto::CodigoBarras: {

@@ -125,7 +125,8 @@ platform::Dataset consultar(db::Conexao& c, const QString& nome, const QString& 
     return core::datasetDeConsulta(nome, q);
 }
 
-// fsvenda: the sales of the period with the client's and salesman's names.
+// fsvenda: the sales of the period with the client's and salesman's names. The columns are named: the whole
+// sale row, some forty columns, made each of a month's sales dearer to read, sort and keep.
 platform::Dataset vendas(db::Conexao& c, const PedidoRelatorioVenda& p, bool comForma) {
     Filtros f;
     f.situacao(QStringLiteral("v.SITUACAO"), p.situacao);
@@ -140,7 +141,11 @@ platform::Dataset vendas(db::Conexao& c, const PedidoRelatorioVenda& p, bool com
     const QString valorForma =
         comForma && !coluna.isEmpty() ? QStringLiteral("v.") + coluna : QStringLiteral("cast(null as double precision)");
     return consultar(c, QStringLiteral("fsvenda"),
-                     QStringLiteral("select v.*, c.NOME as NOMECLIENTE, fu.NOME as VENDEDOR, %1 as VALOR_FORMA "
+                     QStringLiteral("select v.CODIGO, v.NRVENDA, v.DATA, v.HORA, v.CODCLIENTE, c.NOME as NOMECLIENTE, "
+                                    "v.CODVENDEDOR, fu.NOME as VENDEDOR, v.CODCAIXA, v.SITUACAO, v.SUBTOTAL, "
+                                    "v.DESCONTO, v.ACRESCIMO, v.TOTAL, v.MEIO_DINHEIRO, v.MEIO_CHEQUEAV, "
+                                    "v.MEIO_CHEQUEAP, v.MEIO_CARTAOCRED, v.MEIO_CARTAODEB, v.MEIO_CREDIARIO, "
+                                    "v.MEIO_CONVENIO, v.MEIO_FINANCEIRA, v.OBS, %1 as VALOR_FORMA "
                                     "from c000048 v left join c000007 c on c.CODIGO = v.CODCLIENTE "
                                     "left join c000008 fu on fu.CODIGO = v.CODVENDEDOR "
                                     "where v.DATA >= :datai and v.DATA < :dataf")
