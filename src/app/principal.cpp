@@ -1080,6 +1080,9 @@ core::ResultadoLogin TfrmPrincipal::verificarLogin(const QString& login, const Q
     buscaParteConferida_ = false;
     if (!core::temModulo())
         return sessao_->VerificaLogin(login, senha);
+    // The start left the other connections attaching behind the login
+    // window; one that failed ends the program here, its message shown.
+    core::frmmodulo().esperarConexoes();
     db::Conexao& principal = core::frmmodulo().Conexao;
     auto pedacos = std::async(std::launch::async, [&principal] { core::GarantirBuscaParte(principal); });
     const core::ResultadoLogin r = sessao_->VerificaLogin(login, senha);

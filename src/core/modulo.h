@@ -113,6 +113,11 @@ public:
     void carregarEmitente();
 
     void fecharConexoes();
+    // The start attaches econexao2, conn and ConexaoLocal on threads of their
+    // own (db::Conexao::abrirEmSegundoPlano): this waits for the three. One
+    // that failed is shown as a failed start is, every connection is closed
+    // and FimDoPrograma raised.
+    void esperarConexoes();
 
     // One automatic e-mail through the installation's account (email.h),
     // read from the program's INI file at each call.
@@ -136,12 +141,15 @@ struct OpcoesModulo {
 // Creates the data module: com.ini, the main connection, the structure
 // checks, the other connections and the settings. A main connection that
 // cannot be opened shows "Não foi possível conectar no banco de dados." and
-// raises FimDoPrograma; so does a bad com.ini.
+// raises FimDoPrograma; so does a bad com.ini, and so does another
+// connection that cannot be opened, with the engine's text.
 std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes = {});
 
 // The same in two steps, so that the program builds its window meanwhile:
 // the databases are opened and checked on a thread of their own; criarModulo
-// then waits for them on this thread and shows a failure as above.
+// then waits for the main connection on this thread and shows a failure as
+// above. The other connections may still be attaching: the program shows its
+// login window meanwhile and calls esperarConexoes before the login.
 std::future<std::unique_ptr<Tfrmmodulo>> iniciarModulo(const OpcoesModulo& opcoes = {});
 std::unique_ptr<Tfrmmodulo> criarModulo(std::future<std::unique_ptr<Tfrmmodulo>>& preparo);
 
