@@ -136,15 +136,14 @@ std::unique_ptr<Tfrmmodulo> prepararModulo(const OpcoesModulo& opcoes) {
         // catalogue: the report database and the two secondary connections
         // attach on threads of their own, past the login window's showing;
         // each use of one waits for it, and the login first waits for all
-        // three (esperarConexoes).
+        // three and reads the settings (concluirAbertura). The structure is
+        // checked here, before any screen reads the database.
         const db::Parametros principal = m->Conexao.parametros();
         m->ConexaoLocal.abrirEmSegundoPlano(parametrosBanco(m->config.hostRelatorio, m->config.bancoRelatorio, m->config));
         m->econexao2.abrirEmSegundoPlano(principal);
         m->conn.abrirEmSegundoPlano(principal);
         m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
         ConferirEstrutura(m->Conexao, m->VersaoBD);
-        m->carregarConfiguracoes();
-        m->carregarEmitente();
     } catch (const db::Erro& e) {
         // the main database opened but the rest could not be prepared: say
         // what failed rather than leave the program half-started
@@ -178,14 +177,19 @@ std::unique_ptr<Tfrmmodulo> criarModulo(std::future<std::unique_ptr<Tfrmmodulo>>
 std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
     auto preparo = iniciarModulo(opcoes);
     std::unique_ptr<Tfrmmodulo> m = criarModulo(preparo);
-    m->esperarConexoes();
+    m->concluirAbertura();
     return m;
 }
 
-void Tfrmmodulo::esperarConexoes() {
+void Tfrmmodulo::concluirAbertura() {
+    if (aberturaConcluida_)
+        return;
     try {
         for (db::Conexao* c : {&ConexaoLocal, &econexao2, &conn})
             c->esperarAbertura();
+        carregarConfiguracoes();
+        carregarEmitente();
+        aberturaConcluida_ = true;
     } catch (const db::Erro& e) {
         fecharConexoes();
         dialogos().Mensagem(QStringLiteral("Varlento"), e.texto(), {TMyButtons::mbOkmm}, TMyIconeMensagemMemo::icErromm);
