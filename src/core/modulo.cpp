@@ -132,18 +132,19 @@ std::unique_ptr<Tfrmmodulo> prepararModulo(const OpcoesModulo& opcoes) {
     }
 
     try {
-        // The embedded engine gives every attachment its own read of the
-        // catalogue: the report database and the two secondary connections
-        // attach on threads of their own, past the login window's showing;
-        // each use of one waits for it, and the login first waits for all
-        // three and reads the settings (concluirAbertura). The structure is
-        // checked here, before any screen reads the database.
+        // The structure is checked here, before any screen reads the
+        // database. The embedded engine gives every attachment its own read
+        // of the catalogue: the report database and the two secondary
+        // connections attach on threads of their own, past the login
+        // window's showing; each use of one waits for it, and the login
+        // first waits for all three and reads the settings (concluirAbertura).
+        m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
+        ConferirEstrutura(m->Conexao, m->VersaoBD);
+        // started only now: attaching beside the checks slowed them
         const db::Parametros principal = m->Conexao.parametros();
         m->ConexaoLocal.abrirEmSegundoPlano(parametrosBanco(m->config.hostRelatorio, m->config.bancoRelatorio, m->config));
         m->econexao2.abrirEmSegundoPlano(principal);
         m->conn.abrirEmSegundoPlano(principal);
-        m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
-        ConferirEstrutura(m->Conexao, m->VersaoBD);
     } catch (const db::Erro& e) {
         // the main database opened but the rest could not be prepared: say
         // what failed rather than leave the program half-started
