@@ -172,9 +172,6 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     auto* centro = new QWidget;
     auto* l = new QVBoxLayout(centro);
     criarAcoes();
-    criarFaixa();
-    criarMenuControle();
-    l->addWidget(dxRibbon1);
     rgmultiloja = new QGroupBox(QStringLiteral("Lojas"));
     rgmultiloja->setObjectName(QStringLiteral("rgmultiloja"));
     new QVBoxLayout(rgmultiloja);
@@ -875,6 +872,14 @@ void TfrmPrincipal::criarFaixa() {
     dxRibbon1->setCornerWidget(botaoControle, Qt::TopLeftCorner);
 }
 
+void TfrmPrincipal::montarFaixa() {
+    if (dxRibbon1)
+        return;
+    criarFaixa();
+    criarMenuControle();
+    static_cast<QBoxLayout*>(centralWidget()->layout())->insertWidget(0, dxRibbon1);
+}
+
 void TfrmPrincipal::criarMenuControle() {
     menuControle = new QDialog(this);
     menuControle->setObjectName(QStringLiteral("menuControle"));
@@ -921,6 +926,7 @@ void TfrmPrincipal::criarMenuControle() {
 }
 
 void TfrmPrincipal::preencherEmpresa() {
+    montarFaixa();
     empresaNome->setText(vfil_nome);
     QList<QPair<QString, QString>> ficha;
     try {
@@ -984,6 +990,7 @@ void TfrmPrincipal::FormCreate() {
 }
 
 void TfrmPrincipal::showEvent(QShowEvent* e) {
+    montarFaixa();
     QMainWindow::showEvent(e);
     if (!mostrada_) {
         mostrada_ = true;
@@ -1056,11 +1063,18 @@ void TfrmPrincipal::montarListaLojas(const QList<core::Loja>& lojas) {
     publicarMultiloja(*this);
 }
 
+void TfrmPrincipal::prepararLogin() {
+    if (!loginPronto_)
+        loginPronto_ = std::make_unique<core::Tfrmsenha>(
+            [this](const QString& l, const QString& s) { return verificarLogin(l, s); }, this);
+}
+
 bool TfrmPrincipal::StartLogin() {
     sessao_->encerrar();
-    core::Tfrmsenha janela([this](const QString& l, const QString& s) { return verificarLogin(l, s); }, this);
-    janela.exec();
-    vautenticado = janela.vautenticado;
+    prepararLogin();
+    const std::unique_ptr<core::Tfrmsenha> janela = std::move(loginPronto_);
+    janela->exec();
+    vautenticado = janela->vautenticado;
     if (!vautenticado && vlogin_inicial) {
         encerrarPrograma();
         return false;
@@ -1076,13 +1090,21 @@ core::ResultadoLogin TfrmPrincipal::verificarLogin(const QString& login, const Q
     // The password's derivation on the login's connection and the check of
     // the "PARTE" search pieces on the main one (its first read loads the
     // engine's collation library) each take a good part of a second: they
-    // run side by side, and both are over before the answer is given.
+    // run side by side on threads of their own while the main window's
+    // ribbon is built here (the window shows only to a logged-in user), and
+    // both are over before the answer is given.
     buscaParteConferida_ = false;
     if (!core::temModulo())
         return sessao_->VerificaLogin(login, senha);
+    // The start left the other connections attaching behind the login
+    // window and the settings unread; a failure ends the program here, its
+    // message shown.
+    core::frmmodulo().concluirAbertura();
     db::Conexao& principal = core::frmmodulo().Conexao;
     auto pedacos = std::async(std::launch::async, [&principal] { core::GarantirBuscaParte(principal); });
-    const core::ResultadoLogin r = sessao_->VerificaLogin(login, senha);
+    auto verificacao = std::async(std::launch::async, [this, login, senha] { return sessao_->VerificaLogin(login, senha); });
+    montarFaixa();
+    const core::ResultadoLogin r = verificacao.get();
     try {
         pedacos.get();
         buscaParteConferida_ = true;
@@ -1093,6 +1115,7 @@ core::ResultadoLogin TfrmPrincipal::verificarLogin(const QString& login, const Q
 }
 
 void TfrmPrincipal::aplicarDireitos() {
+    montarFaixa();  // its buttons have rights of their own
     QSet<QString> fixas, desabilitadas;
     for (const char* n : kSempreHabilitadas)
         fixas.insert(QString::fromLatin1(n));

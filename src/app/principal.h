@@ -26,6 +26,9 @@ class QLabel;
 namespace platform {
 class ArmazemTerminal;
 }
+namespace core {
+class Tfrmsenha;
+}
 
 // Program-wide flags of the login windows.
 extern bool vautenticado;
@@ -70,12 +73,19 @@ public:
     QLabel *spnl47, *spnl2569, *spnlUsu, *spnl147;
     QAction *Action76, *Action66, *trocasenha, *trocausuario, *acUsuarios, *acLogUsuarios, *acSair;
 
-    // The ribbon: seven tabs of groups of buttons bound to the actions.
-    QTabWidget* dxRibbon1;
-    QToolButton* botaoControle;  // the application button "Controle"
-    QDialog* menuControle;       // its pages "Empresa" and "Sobre"
-    QLabel* empresaNome;
+    // The ribbon: seven tabs of groups of buttons bound to the actions. It is
+    // built at the first login, while the password is checked (or at the
+    // first showing, or by montarFaixa): the start shows the login window
+    // without it.
+    QTabWidget* dxRibbon1 = nullptr;
+    QToolButton* botaoControle = nullptr;  // the application button "Controle"
+    QDialog* menuControle = nullptr;       // its pages "Empresa" and "Sobre"
+    QLabel* empresaNome = nullptr;
     QList<QPair<QLabel*, QLabel*>> empresaLinhas;
+    void montarFaixa();  // once; later calls do nothing
+    // The first login's window, built now (the program does it while the
+    // databases attach); the login uses it or builds its own.
+    void prepararLogin();
     // An action of the window by its name (the key its right is stored under).
     QAction* acao(const QString& nome) const;
 
@@ -122,6 +132,7 @@ private:
     void abrirLogUsuarios();
 
     std::unique_ptr<core::SessaoAcesso> sessao_;
+    std::unique_ptr<core::Tfrmsenha> loginPronto_;
     std::unique_ptr<platform::ArmazemTerminal> armazemTerminal_;
     bool mostrada_ = false;
     bool encerrado_ = false;

@@ -147,6 +147,8 @@ int executarPrograma(int argc, char** argv, const std::function<void()>& aposApl
         if (principal.programaEncerrado() || app.terminando())
             return 0;
         janela = &principal;
+        // the login window is built while the databases attach
+        principal.prepararLogin();
         QApplication::processEvents();
         try {
             core::definirModulo(core::criarModulo(modulo));

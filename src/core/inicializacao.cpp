@@ -50,11 +50,13 @@ void abrirBancoPrincipal(Tfrmmodulo& modulo, const QString& arquivo) {
     const db::Parametros p = parametrosBanco(host, nomeBancoNoServidor(host, arquivo), modulo.config);
     if (host.isEmpty() && !QFile::exists(p.arquivo))
         throw Erro(QStringLiteral("Banco de dados não encontrado: ") + arquivo);
-    // the start opened this very database a moment ago: attaching it again
-    // three times would only cost the user time
+    // the start opened this very database a moment ago (the secondary
+    // connections may still be attaching it): attaching it again three times
+    // would only cost the user time
     const auto mesmo = [&p](const db::Conexao& c) {
         const db::Parametros& a = c.parametros();
-        return c.aberta() && a.host == p.host && a.arquivo == p.arquivo && a.usuario == p.usuario && a.senha == p.senha;
+        return c.abertaOuAbrindo() && a.host == p.host && a.arquivo == p.arquivo && a.usuario == p.usuario
+               && a.senha == p.senha;
     };
     if (mesmo(modulo.Conexao) && mesmo(modulo.econexao2) && mesmo(modulo.conn))
         return;

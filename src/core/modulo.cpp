@@ -132,23 +132,19 @@ std::unique_ptr<Tfrmmodulo> prepararModulo(const OpcoesModulo& opcoes) {
     }
 
     try {
-        // The embedded engine gives every attachment its own read of the
-        // catalogue: the report database and the two secondary connections
-        // attach on threads of their own while the main one is checked.
-        // Each future waits for its attachment before anything is closed.
-        const db::Parametros principal = m->Conexao.parametros();
-        auto local = std::async(std::launch::async, [&m] {
-            m->ConexaoLocal.abrir(parametrosBanco(m->config.hostRelatorio, m->config.bancoRelatorio, m->config));
-        });
-        auto segunda = std::async(std::launch::async, [&m, principal] { m->econexao2.abrir(principal); });
-        auto controle = std::async(std::launch::async, [&m, principal] { m->conn.abrir(principal); });
+        // The structure is checked here, before any screen reads the
+        // database. The embedded engine gives every attachment its own read
+        // of the catalogue: the report database and the two secondary
+        // connections attach on threads of their own, past the login
+        // window's showing; each use of one waits for it, and the login
+        // first waits for all three and reads the settings (concluirAbertura).
         m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
         ConferirEstrutura(m->Conexao, m->VersaoBD);
-        m->carregarConfiguracoes();
-        m->carregarEmitente();
-        local.get();
-        segunda.get();
-        controle.get();
+        // started only now: attaching beside the checks slowed them
+        const db::Parametros principal = m->Conexao.parametros();
+        m->ConexaoLocal.abrirEmSegundoPlano(parametrosBanco(m->config.hostRelatorio, m->config.bancoRelatorio, m->config));
+        m->econexao2.abrirEmSegundoPlano(principal);
+        m->conn.abrirEmSegundoPlano(principal);
     } catch (const db::Erro& e) {
         // the main database opened but the rest could not be prepared: say
         // what failed rather than leave the program half-started
@@ -181,7 +177,25 @@ std::unique_ptr<Tfrmmodulo> criarModulo(std::future<std::unique_ptr<Tfrmmodulo>>
 
 std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes) {
     auto preparo = iniciarModulo(opcoes);
-    return criarModulo(preparo);
+    std::unique_ptr<Tfrmmodulo> m = criarModulo(preparo);
+    m->concluirAbertura();
+    return m;
+}
+
+void Tfrmmodulo::concluirAbertura() {
+    if (aberturaConcluida_)
+        return;
+    try {
+        for (db::Conexao* c : {&ConexaoLocal, &econexao2, &conn})
+            c->esperarAbertura();
+        carregarConfiguracoes();
+        carregarEmitente();
+        aberturaConcluida_ = true;
+    } catch (const db::Erro& e) {
+        fecharConexoes();
+        dialogos().Mensagem(QStringLiteral("Varlento"), e.texto(), {TMyButtons::mbOkmm}, TMyIconeMensagemMemo::icErromm);
+        throw FimDoPrograma(e.texto());
+    }
 }
 
 void Recomunicar(Tfrmmodulo& modulo) {

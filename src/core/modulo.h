@@ -113,11 +113,20 @@ public:
     void carregarEmitente();
 
     void fecharConexoes();
+    // What the start leaves for the login, done once: econexao2, conn and
+    // ConexaoLocal attach on threads of their own behind the login window
+    // (db::Conexao::abrirEmSegundoPlano) and are waited for here, then the
+    // settings and the emitter are read. A failure is shown as a failed
+    // start is, every connection is closed and FimDoPrograma raised.
+    void concluirAbertura();
 
     // One automatic e-mail through the installation's account (email.h),
     // read from the program's INI file at each call.
     ResultadoEmail EnviarFEmail(const QString& Dest, const QString& Titulo, const QString& Corpo,
                                 const QString& Anexo);
+
+private:
+    bool aberturaConcluida_ = false;
 };
 
 // Display mask for a number of decimals: "###,###,##0" for 0 (quantities
@@ -134,14 +143,19 @@ struct OpcoesModulo {
 };
 
 // Creates the data module: com.ini, the main connection, the structure
-// checks, the other connections and the settings. A main connection that
-// cannot be opened shows "Não foi possível conectar no banco de dados." and
-// raises FimDoPrograma; so does a bad com.ini.
+// checks, the other connections and the settings (concluirAbertura
+// included). A main connection that cannot be opened shows "Não foi possível
+// conectar no banco de dados." and raises FimDoPrograma; so does a bad
+// com.ini, and so does another connection that cannot be opened, with the
+// engine's text.
 std::unique_ptr<Tfrmmodulo> criarModulo(const OpcoesModulo& opcoes = {});
 
 // The same in two steps, so that the program builds its window meanwhile:
 // the databases are opened and checked on a thread of their own; criarModulo
-// then waits for them on this thread and shows a failure as above.
+// then waits for the main connection and the structure checks on this
+// thread and shows a failure as above. The other connections may still be
+// attaching and the settings are not read yet: the program shows its login
+// window meanwhile and calls concluirAbertura at the login.
 std::future<std::unique_ptr<Tfrmmodulo>> iniciarModulo(const OpcoesModulo& opcoes = {});
 std::unique_ptr<Tfrmmodulo> criarModulo(std::future<std::unique_ptr<Tfrmmodulo>>& preparo);
 

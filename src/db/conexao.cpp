@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -175,6 +176,8 @@ void notarPerdaCorrente(Conexao& conexao) {
 
 void retomar(Conexao& conexao) {
     Conexao::Impl& d = conexao.impl();
+    if (d.falhaAbertura)
+        throw *d.falhaAbertura;
     if (d.verificar && !d.perdida && d.att) {
         d.verificar = false;
         Status st;
@@ -219,10 +222,57 @@ Conexao::~Conexao() {
 }
 
 void Conexao::abrir(const Parametros& p) {
-    fechar();
+    aguardar();
+    soltar();
+    d_->falhaAbertura.reset();
     parametros_ = p;
-    const std::string nome = fb::utf8(p.nomeBanco());
-    const std::string buf = fb::dpb(p);
+    ligar();
+}
+
+void Conexao::abrirEmSegundoPlano(const Parametros& p) {
+    aguardar();
+    soltar();
+    d_->falhaAbertura.reset();
+    parametros_ = p;
+    std::lock_guard<std::mutex> trava(d_->travaAbertura);
+    // set before the thread starts: from here every use waits for it
+    abrindo_.store(true, std::memory_order_release);
+    d_->abertura = std::async(std::launch::async, [this] { ligar(); }).share();
+}
+
+void Conexao::aguardar() const {
+    if (!abrindo_.load(std::memory_order_acquire))
+        return;
+    std::shared_future<void> abertura;
+    {
+        std::lock_guard<std::mutex> trava(d_->travaAbertura);
+        abertura = d_->abertura;
+    }
+    if (abertura.valid())
+        abertura.wait();
+    std::lock_guard<std::mutex> trava(d_->travaAbertura);
+    if (!d_->abertura.valid())
+        return;  // another thread took the result
+    d_->abertura = {};
+    try {
+        abertura.get();
+    } catch (const Erro& e) {
+        d_->falhaAbertura = e;
+    } catch (const std::exception& e) {
+        d_->falhaAbertura = Erro(QString::fromLocal8Bit(e.what()));
+    }
+    abrindo_.store(false, std::memory_order_release);
+}
+
+void Conexao::esperarAbertura() {
+    aguardar();
+    if (d_->falhaAbertura)
+        throw *d_->falhaAbertura;
+}
+
+void Conexao::ligar() {
+    const std::string nome = fb::utf8(parametros_.nomeBanco());
+    const std::string buf = fb::dpb(parametros_);
     d_->quebrada = false;
     d_->perdida = false;
     d_->verificar = false;
@@ -235,13 +285,19 @@ void Conexao::abrir(const Parametros& p) {
         try {
             d_->tra = fb::iniciarTransacao(d_->att, modo_);
         } catch (...) {
-            fechar();
+            soltar();
             throw;
         }
     }
 }
 
 void Conexao::fechar() {
+    aguardar();
+    d_->falhaAbertura.reset();
+    soltar();
+}
+
+void Conexao::soltar() {
     d_->perdida = false;
     d_->verificar = false;
     // the statements belong to the attachment: freed while it is still there
@@ -265,9 +321,17 @@ void Conexao::fechar() {
     }
 }
 
-bool Conexao::aberta() const { return d_->att != nullptr; }
+bool Conexao::aberta() const {
+    aguardar();
+    return d_->att != nullptr;
+}
 
-bool Conexao::emTransacao() const { return d_->tra != nullptr; }
+bool Conexao::abertaOuAbrindo() const { return abrindo_.load(std::memory_order_acquire) || d_->att != nullptr; }
+
+bool Conexao::emTransacao() const {
+    aguardar();
+    return d_->tra != nullptr;
+}
 
 namespace {
 
@@ -299,6 +363,7 @@ void conferirInteira(const Conexao::Impl& d) {
 }  // namespace
 
 void Conexao::confirmar() {
+    esperarAbertura();
     if (d_->perdida) {
         // what the dead attachment held was never committed: reattach, but
         // say so rather than report a commit of nothing as done
@@ -336,6 +401,7 @@ void Conexao::executar(const QString& sql) {
 }
 
 Consulta& Conexao::preparada(const QString& sql) {
+    aguardar();
     auto it = d_->preparadas.find(sql);
     if (it == d_->preparadas.end())
         it = d_->preparadas.insert(sql, std::make_shared<Consulta>(*this, sql));

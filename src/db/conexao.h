@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -44,8 +45,18 @@ public:
     Conexao& operator=(const Conexao&) = delete;
 
     void abrir(const Parametros& p);
+    // The same attachment made on a thread of its own: the call returns at
+    // once, and every later use of the connection (a statement, a
+    // transaction, aberta(), fechar()) first waits for it. An attachment that
+    // failed leaves the connection closed and raises its error at every use
+    // that can raise, until abrir() or fechar().
+    void abrirEmSegundoPlano(const Parametros& p);
+    // Waits for the attachment above; raises its error.
+    void esperarAbertura();
     void fechar();
     bool aberta() const;
+    // Attached, or being attached by abrirEmSegundoPlano; never waits.
+    bool abertaOuAbrindo() const;
     Modo modo() const { return modo_; }
     const Parametros& parametros() const { return parametros_; }
 
@@ -65,12 +76,20 @@ public:
     Consulta& preparada(const QString& sql);
 
     struct Impl;
-    Impl& impl() { return *d_; }
+    Impl& impl() {
+        aguardar();
+        return *d_;
+    }
 
 private:
+    void ligar();
+    void soltar();
+    void aguardar() const;
+
     Modo modo_;
     Parametros parametros_;
     std::unique_ptr<Impl> d_;
+    mutable std::atomic<bool> abrindo_{false};
 };
 
 // A short transaction beside the connection's standing one.

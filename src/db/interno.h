@@ -6,7 +6,10 @@
 #include <firebird/Interface.h>
 
 #include <QHash>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace db {
@@ -90,6 +93,11 @@ struct db::Conexao::Impl {
     bool verificar = false;
     unsigned geracao = 0;  // counts the attachments made, so a statement knows whether its own is gone
     QHash<QString, std::shared_ptr<Consulta>> preparadas;
+    // An attachment under way on another thread (abrirEmSegundoPlano), and
+    // the error of one that failed, kept for every later use.
+    std::shared_future<void> abertura;
+    std::mutex travaAbertura;
+    std::optional<Erro> falhaAbertura;
 };
 
 struct db::Transacao::Impl {

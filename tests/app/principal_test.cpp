@@ -251,6 +251,26 @@ TEST_F(Principal, SemLojaNaoPedeLoginEEncerra) {
     EXPECT_FALSE(w->sessao() && w->sessao()->usuario());
 }
 
+// As the program starts: the login window comes up once the main database is
+// open and the report database attaches behind it. One that cannot be opened
+// ends the program at "ENTRAR" with the start's message, never the question
+// of a wrong password.
+TEST_F(Principal, RelatorioInacessivelEncerraAoEntrar) {
+    core::definirModulo(nullptr);
+    ASSERT_TRUE(QFile::remove(pasta.filePath(QStringLiteral("C/Ombrisa/Server/BD/RELATORIO.fdb"))));
+    auto preparo = core::iniciarModulo();
+    core::definirModulo(core::criarModulo(preparo));
+    auto w = janela();
+    logarCom(QStringLiteral("admin"), QStringLiteral("1234"));
+    w->FormShow();
+    EXPECT_TRUE(w->programaEncerrado());
+    EXPECT_FALSE(w->sessao() && w->sessao()->usuario());
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("Mensagem"));
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Varlento"));
+    EXPECT_FALSE(core::frmmodulo().Conexao.aberta());
+}
+
 TEST_F(Principal, TelaDeUsuariosPintaOFocoEEnterAvancaECaixaVemDaLista) {
     core::Tfrmusuario tela;
     tela.show();

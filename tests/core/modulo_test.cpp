@@ -121,6 +121,31 @@ TEST_F(CriacaoModulo, BancoInacessivelMostraAMensagemEEncerra) {
     EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Não foi possível conectar no banco de dados."));
 }
 
+// The program shows its login window once the main database is open and
+// checked; the report database attaches behind it, and one that cannot be
+// opened ends the program at the login with the engine's text, as a failed
+// start does.
+TEST_F(CriacaoModulo, RelatorioInacessivelEncerraNoLoginComAMensagem) {
+    escreverComIni(QStringLiteral("999-001 %1\r\nloc-001 C:\\nao_existe\\relatorio.fdb\r\n")
+                       .arg(comoWindows(banco.arquivo())));
+    auto preparo = core::iniciarModulo();
+    std::unique_ptr<core::Tfrmmodulo> m = core::criarModulo(preparo);
+    EXPECT_TRUE(m->Conexao.aberta());
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    EXPECT_THROW(m->concluirAbertura(), core::FimDoPrograma);
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, QStringLiteral("Mensagem"));
+    EXPECT_EQ(dialogos->chamadas[0].titulo, QStringLiteral("Varlento"));
+    EXPECT_FALSE(dialogos->chamadas[0].texto.isEmpty());
+    EXPECT_FALSE(m->Conexao.aberta());
+    EXPECT_FALSE(m->econexao2.aberta());
+
+    // in one step the same failure is told the same way
+    EXPECT_THROW(core::criarModulo(), core::FimDoPrograma);
+    ASSERT_EQ(dialogos->chamadas.size(), 2u);
+    EXPECT_EQ(dialogos->chamadas[1].texto, dialogos->chamadas[0].texto);
+}
+
 TEST_F(CriacaoModulo, ComIniAusenteOuInvalidoNomeiaArquivoEChave) {
     EXPECT_THROW(core::criarModulo(), core::FimDoPrograma);
     ASSERT_EQ(dialogos->chamadas.size(), 1u);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -274,6 +276,60 @@ TEST_F(Conexoes, TransacaoQueNaoReiniciaQuebraAConexao) {
     }
     EXPECT_THROW(principal.confirmar(), db::Erro);
     EXPECT_EQ(contar(automatica), 0);
+}
+
+// An attachment made on a thread of its own: the connection can be used at
+// once (each use waits for it), and one that failed gives its own error at
+// every use until it is opened again.
+TEST_F(Conexoes, AberturaEmSegundoPlanoEsperadaNoUsoEFalhaDitaEmCadaUso) {
+    inserir(automatica, 1, QStringLiteral("um"));
+    db::Conexao segunda(db::Modo::Explicito);
+    segunda.abrirEmSegundoPlano(banco.parametros());
+    EXPECT_TRUE(segunda.abertaOuAbrindo());
+    EXPECT_EQ(contar(segunda), 1);
+    EXPECT_TRUE(segunda.aberta());
+    EXPECT_TRUE(segunda.emTransacao());
+    EXPECT_NO_THROW(segunda.esperarAbertura());
+    {
+        // closed before its attachment is over: the attachment is waited for and let go
+        db::Conexao descartada(db::Modo::Espera);
+        descartada.abrirEmSegundoPlano(banco.parametros());
+    }
+
+    db::Parametros ausente = banco.parametros();
+    ausente.arquivo = QDir(banco.pasta()).filePath(QStringLiteral("nao_existe.fdb"));
+    QString esperado;
+    try {
+        db::Conexao c(db::Modo::Explicito);
+        c.abrir(ausente);
+    } catch (const db::Erro& e) {
+        esperado = e.texto();
+    }
+    ASSERT_FALSE(esperado.isEmpty());
+    db::Conexao falha(db::Modo::Explicito);
+    falha.abrirEmSegundoPlano(ausente);
+    const std::vector<std::pair<const char*, std::function<void()>>> usos = {
+        {"esperarAbertura", [&] { falha.esperarAbertura(); }},
+        {"consulta", [&] { contar(falha); }},
+        {"transacao", [&] { db::Transacao t(falha); }},
+        {"executar", [&] { falha.executar(QStringLiteral("delete from T")); }},
+        {"confirmar", [&] { falha.confirmar(); }},
+        {"desfazer", [&] { falha.desfazer(); }},
+    };
+    for (const auto& [nome, uso] : usos) {
+        SCOPED_TRACE(nome);
+        try {
+            uso();
+            ADD_FAILURE() << "no error";
+        } catch (const db::Erro& e) {
+            EXPECT_EQ(e.texto(), esperado);
+        }
+    }
+    EXPECT_FALSE(falha.aberta());
+    EXPECT_FALSE(falha.abertaOuAbrindo());
+    falha.abrir(banco.parametros());
+    EXPECT_EQ(contar(falha), 1);
+    EXPECT_EQ(contar(automatica), 1);
 }
 
 class Bloqueio : public Conexoes {

@@ -2,6 +2,7 @@
 #include "core/ui/frmsenha.h"
 
 #include "core/dialogos.h"
+#include "core/modulo.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,6 +82,11 @@ void Tfrmsenha::entrar() {
             accept();
             return;
         }
+    } catch (const FimDoPrograma&) {
+        // the program ends: its message was shown already
+        vautenticado = false;
+        reject();
+        return;
     } catch (const std::exception&) {
         pergunta = QStringLiteral("Usuário ou Senha inválida,ou usuário não tem permissão!\rDeseja tentar outra vez?")
                    + QString(10, QLatin1Char(' '));

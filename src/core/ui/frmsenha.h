@@ -14,6 +14,8 @@ namespace core {
 class Tfrmsenha : public QDialog {
     Q_OBJECT
 public:
+    // A verifier that raises FimDoPrograma closes the window unauthenticated
+    // (the program ends; its message was shown).
     using Verificador = std::function<ResultadoLogin(const QString& login, const QString& senha)>;
     explicit Tfrmsenha(Verificador verificar, QWidget* pai = nullptr);
 
