@@ -1,7 +1,7 @@
 // What the sales reports' tests share: a database each test file seeds with
 // its own sales, the main and report connections, a scratch folder, a request
 // over the fixtures' two days with every choice "TODOS", a report read back
-// from its PDF, and a dataset's column read as text.
+// from its PDF, a text's parts looked for in order, and a dataset's column read as text.
 #pragma once
 
 #include "core/formatos.h"
@@ -14,6 +14,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace teste {
@@ -51,6 +52,20 @@ protected:
         return teste::textoPdf(vendas_admin::montarRelatorioVenda(conexao, local, p, d), pasta);
     }
 };
+
+// A change of the request that a table of cases makes.
+using Muda = std::function<void(vendas_admin::PedidoRelatorioVenda&)>;
+
+// Each part found in the text after the one before it.
+inline void esperarEmOrdem(const QString& texto, const QStringList& partes, const char* rotulo) {
+    qsizetype de = 0;
+    for (const QString& t : partes) {
+        const qsizetype achou = texto.indexOf(t, de);
+        EXPECT_GE(achou, 0) << rotulo << " " << t.toStdString() << "\n" << texto.toStdString();
+        if (achou >= 0)
+            de = achou + t.size();
+    }
+}
 
 // One column of a dataset, row after row, joined by blanks.
 inline QString coluna(const platform::Dataset& d, const char* campo) {

@@ -98,7 +98,7 @@ protected:
     void semear(db::Conexao& c) override { ::semear(c); }
 };
 
-using Muda = std::function<void(PedidoRelatorioVenda&)>;
+using teste::Muda;
 
 // Sum, count, average, largest and smallest under the filters; no sale gives zeros, never a division by zero.
 TEST_F(RelatoriosVendaEstatistica, TotaisDoPeriodoPelosFiltros) {
@@ -211,17 +211,10 @@ TEST_F(RelatoriosVendaEstatistica, CadaModeloImprimeSuasLinhas) {
     for (const auto& c : casos) {
         const PedidoRelatorioVenda p = pedido(c.relatorio);
         EXPECT_EQ(modeloRelatorioVenda(p), QString::fromLatin1(c.modelo));
-        const auto d = datasetsRelatorioVenda(conexao, local, p);
-        const QString t = teste::textoPdf(montarRelatorioVenda(conexao, local, p, d), pasta);
+        const QString t = textoPdf(p);
         EXPECT_TRUE(t.contains(linhaRelatorioVenda(p).LINHA[0])) << c.modelo << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("PERÍODO: 10/03/2026 A 11/03/2026"))) << c.modelo;
-        qsizetype de = 0;
-        for (const QString& s : c.emOrdem) {
-            const qsizetype achou = t.indexOf(s, de);
-            EXPECT_GE(achou, 0) << c.modelo << " " << s.toStdString() << "\n" << t.toStdString();
-            if (achou >= 0)
-                de = achou + s.size();
-        }
+        teste::esperarEmOrdem(t, c.emOrdem, c.modelo);
     }
 
     const PedidoRelatorioVenda p = pedido(kEstatisticaHora);

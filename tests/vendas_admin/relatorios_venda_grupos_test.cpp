@@ -147,13 +147,7 @@ TEST_F(RelatoriosVendaGrupos, CadaModeloImprimeSuasLinhas) {
         const QString texto = textoPdf(p);
         EXPECT_TRUE(texto.contains(relatoriosVenda()[c.relatorio])) << c.modelo << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("PERÍODO: 10/03/2026 A 11/03/2026"))) << c.modelo;
-        qsizetype de = 0;
-        for (const QString& t : c.emOrdem) {
-            const qsizetype achou = texto.indexOf(t, de);
-            EXPECT_GE(achou, 0) << c.modelo << " " << t.toStdString() << "\n" << texto.toStdString();
-            if (achou >= 0)
-                de = achou + t.size();
-        }
+        teste::esperarEmOrdem(texto, c.emOrdem, c.modelo);
     }
     EXPECT_EQ(logRelatorioVenda(kVendasGruposDetalhado),
               QStringLiteral("Abriu Relatorio Vendas - RELATORIO DE VENDAS POR GRUPOS/LINHAS DETALHADO"));

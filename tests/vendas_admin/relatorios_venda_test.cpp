@@ -132,7 +132,7 @@ protected:
     }
 };
 
-using Muda = std::function<void(PedidoRelatorioVenda&)>;
+using teste::Muda;
 
 TEST_F(RelatoriosVenda, LinhasEscolhidasEOrdem) {
     using namespace vendas_admin;
@@ -295,13 +295,7 @@ TEST_F(RelatoriosVenda, CadaModeloImprimeSuasLinhas) {
         const QString texto = textoPdf(p);
         EXPECT_TRUE(texto.contains(linhaRelatorioVenda(p).LINHA[0])) << c.modelo << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("PERÍODO: 10/03/2026 A 11/03/2026"))) << c.modelo;
-        qsizetype de = 0;
-        for (const QString& t : c.emOrdem) {
-            const qsizetype achou = texto.indexOf(t, de);
-            EXPECT_GE(achou, 0) << c.modelo << " " << t.toStdString() << "\n" << texto.toStdString();
-            if (achou >= 0)
-                de = achou + t.size();
-        }
+        teste::esperarEmOrdem(texto, c.emOrdem, c.modelo);
     }
 }
 
