@@ -1064,9 +1064,13 @@ void TfrmPrincipal::montarListaLojas(const QList<core::Loja>& lojas) {
 }
 
 void TfrmPrincipal::prepararLogin() {
-    if (!loginPronto_)
-        loginPronto_ = std::make_unique<core::Tfrmsenha>(
-            [this](const QString& l, const QString& s) { return verificarLogin(l, s); }, this);
+    if (loginPronto_)
+        return;
+    loginPronto_ = std::make_unique<core::Tfrmsenha>(
+        [this](const QString& l, const QString& s) { return verificarLogin(l, s); }, this);
+    // styled and laid out now, so that showing it has only the window to create
+    loginPronto_->ensurePolished();
+    loginPronto_->adjustSize();
 }
 
 bool TfrmPrincipal::StartLogin() {

@@ -19,6 +19,7 @@
 #include "platform/sinais.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <cstdio>
@@ -33,8 +34,7 @@ namespace {
 // Settings that must be in place before the first database call.
 void prepararAmbiente() {
     const QString pasta = qEnvironmentVariable("OMBRISA_PASTA");
-    if (!pasta.isEmpty())
-        platform::definirDiretorioAplicacao(pasta);
+    platform::definirDiretorioAplicacao(pasta.isEmpty() ? QFileInfo(platform::arquivoDoPrograma()).path() : pasta);
     const core::ConfigExe exe = core::lerConfigExe(core::arquivoIniPrograma());
     if (!exe.raizC.isEmpty())
         platform::definirRaizC(exe.raizC);
@@ -113,22 +113,28 @@ int executarPrograma(int argc, char** argv, const std::function<void()>& aposApl
         }
     }
 
-    // before any thread exists, so that every thread inherits it
+    // before any thread exists, so that every thread inherits them
     core::Aplicacao::bloquearSinalDeTermino();
+    core::Aplicacao::prepararProcesso();
+    // The databases are opened and checked on a thread of their own, started
+    // before the application object: reaching the window system and building
+    // the window take about as long as the engine's load and the attachment.
+    std::future<std::unique_ptr<core::Tfrmmodulo>> modulo;
+    QString falhaAmbiente;
+    try {
+        prepararAmbiente();
+        modulo = core::iniciarModulo();
+    } catch (const std::exception& e) {
+        falhaAmbiente = core::textoDoErro(e);
+    }
     core::Aplicacao app(argc, argv);
     if (aposAplicacao)
         aposAplicacao();
     core::definirDialogos(std::make_unique<core::DialogosQt>());
     boleto::instalarSaidaTela();
     platform::instalarSaida();
-    // the databases are opened and checked on a thread of their own while the
-    // window is built: the engine's load and each attachment take as long
-    std::future<std::unique_ptr<core::Tfrmmodulo>> modulo;
-    try {
-        prepararAmbiente();
-        modulo = core::iniciarModulo();
-    } catch (const std::exception& e) {
-        core::dialogos().erro(QStringLiteral("Varlento"), core::textoDoErro(e));
+    if (!falhaAmbiente.isEmpty()) {
+        core::dialogos().erro(QStringLiteral("Varlento"), falhaAmbiente);
         return 1;
     }
 

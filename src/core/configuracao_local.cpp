@@ -5,7 +5,6 @@
 #include "core/segredo.h"
 #include "platform/caminhos.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -147,8 +146,7 @@ QString legendaServidor(const QString& host) {
 }
 
 QString arquivoIniPrograma() {
-    const QString exe = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-                                                     : QStringLiteral("ombrisa");
+    const QString exe = QFileInfo(platform::arquivoDoPrograma()).completeBaseName();
     return platform::sDiretorioAplicacao() + QLatin1Char('/') + exe + QStringLiteral(".ini");
 }
 

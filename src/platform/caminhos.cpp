@@ -47,6 +47,14 @@ QString sDiretorioAplicacao() {
     return pastaAplicacao();
 }
 
+QString arquivoDoPrograma() {
+    // where QCoreApplication finds it on Linux; read once, safe from any thread
+    static const QString arquivo = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (arquivo.isEmpty() && QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return arquivo;
+}
+
 void definirDiretorioAplicacao(const QString& pasta) { pastaAplicacao() = QDir(pasta).absolutePath(); }
 
 QString raizC() {

@@ -8,6 +8,8 @@ namespace platform {
 
 // The program's folder; the run script and tests may point it elsewhere.
 QString sDiretorioAplicacao();
+// The running program's file, the same with or without the application object.
+QString arquivoDoPrograma();
 void definirDiretorioAplicacao(const QString& pasta);
 
 // The folder that stands for drive C:; a setting, by default "C" under the program folder.

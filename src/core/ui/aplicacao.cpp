@@ -9,7 +9,9 @@
 
 #include <QLibraryInfo>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTranslator>
+#include <clocale>
 #include <csignal>
 #include <pthread.h>
 #include <sys/signalfd.h>
@@ -42,6 +44,21 @@ void Aplicacao::bloquearSinalDeTermino() {
     pthread_sigmask(SIG_BLOCK, &s, nullptr);
 }
 
+void Aplicacao::prepararProcesso() {
+    static bool preparado = false;
+    if (preparado)
+        return;
+    preparado = true;
+    // QCoreApplication sets the same locale again: nothing another thread reads changes then
+    std::setlocale(LC_ALL, "");
+    // whichever thread first meets Qt becomes its main thread: this one
+    QThread::currentThread();
+    // Only the name: a display name set on its own is appended by the window
+    // system to every title (" — Ombrisa Sistemas"), and the captions are exact.
+    QCoreApplication::setApplicationName(QStringLiteral("Ombrisa Sistemas"));
+    adotarFormatosBrasileiros();
+}
+
 QString textoDoErro(const std::exception& e) {
     if (const auto* c = dynamic_cast<const Erro*>(&e))
         return c->texto();
@@ -51,10 +68,7 @@ QString textoDoErro(const std::exception& e) {
 }
 
 Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv) {
-    // Only the name: a display name set on its own is appended by the window
-    // system to every title (" — Ombrisa Sistemas"), and the captions are exact.
-    setApplicationName(QStringLiteral("Ombrisa Sistemas"));
-    adotarFormatosBrasileiros();
+    prepararProcesso();
     aplicarEstilo(*this);
     for (const char* nome : {"qtbase_pt_BR", "qt_pt_BR"}) {
         auto* traducao = new QTranslator(this);

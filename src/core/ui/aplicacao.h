@@ -30,6 +30,12 @@ public:
     // SIGTERM blocked in the calling thread and in every thread it starts
     // later: the first thing the program does, before any thread exists.
     static void bloquearSinalDeTermino();
+    // What the whole process shares, set on the main thread before any other
+    // thread exists, so that the program can start work on one before the
+    // application object is built: the C locale Qt sets, this thread as Qt's
+    // main thread, the program's name and the Brazilian formats. The
+    // constructor does it when nothing did before.
+    static void prepararProcesso();
 
 private:
     void terminoPedido();
