@@ -6,7 +6,8 @@
 // medians printed with their ratio. Then the time from "ENTRAR" to the main
 // window shown with the after-login steps done, beside the password check
 // alone (the key derivation every login costs), timed after each pair.
-// `bench_inicio [pares]` (7 by default).
+// `bench_inicio [pares]` (21 by default: each start varies by tens of
+// milliseconds before main() is reached, and the median needs the pairs).
 #include "app/principal.h"
 #include "app/programa.h"
 #include "core/senha_hash.h"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
         return app::executarPrograma(argc, argv);
 
     QCoreApplication a(argc, argv);
-    const int pares = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    const int pares = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 21;
     // the installation as scripts/run lays it out (not timed)
     QTemporaryDir pasta;
     QDir(pasta.path()).mkpath(QStringLiteral("ini"));
