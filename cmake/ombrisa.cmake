@@ -47,3 +47,10 @@ function(ombrisa_add_test nome)
     set_tests_properties(${nome} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# ombrisa_caminho_teste(target MACRO path): MACRO names path as seen from the
+# build folder, where every test runs: the compile line then does not depend on
+# where the clone lies, and the compiler cache serves another clone of it.
+function(ombrisa_caminho_teste alvo macro caminho)
+  target_compile_definitions(${alvo} PRIVATE ${macro}="$<PATH:RELATIVE_PATH,${caminho},${CMAKE_BINARY_DIR}>")
+endfunction()

@@ -5,6 +5,7 @@
 
 #include "core/erro.h"
 #include "fiscal/comandos_nota.h"
+#include "fiscal/emissao_nfe.h"  // kXmlNaoEncontrado: one text for both
 
 #include <QDateTime>
 #include <QString>
@@ -27,7 +28,6 @@ public:
 };
 
 inline constexpr int kMinimoTextoEvento = 15;
-inline constexpr const char* kXmlNaoEncontrado = "Arquivo XML não econtraddo!";
 inline constexpr const char* kCorrecaoCurta = "A correção deve ter no mínimo 15 caracteres.";
 inline constexpr const char* kJustificativaCurta = "A justificativa deve ter no mínimo 15 caracteres.";
 inline constexpr const char* kNotaCancelada = "Esta nota já foi cancelada!";
