@@ -16,6 +16,7 @@ enum class Tipo : unsigned char {
     Valor,      // N with implied decimals, from "1234,50"
     ValorOpcional,  // the same, an empty text giving zeros
     Codigo,     // N, digits once the mask is left out; refused when too long
+    Cfop,       // N4, the four digits of a CFOP; refused when empty or of another length
     Documento,  // N, a document number: its last digits when too long
     Digitos,    // N, phone, fax, street number: the digits alone, the last ones when too many
     Cnpj,       // N14, CNPJ or CPF
@@ -63,22 +64,22 @@ const std::vector<Layout>& layouts() {
         {11, "", {{"Logradouro", Texto, 34}, {"Número", Digitos, 5}, {"Complemento", Texto, 22},
                   {"Bairro", Texto, 15}, {"CEP", Codigo, 8}, {"Contato", Texto, 28}, {"Telefone", Digitos, 12}}},
         {50, "", {{"CNPJ", Cnpj, 14}, {"Inscrição estadual", Ie, 14}, {"Data", Data, 8}, {"UF", Uf, 2},
-                  {"Modelo", Modelo, 2}, {"Série", Texto, 3}, {"Número", Documento, 6}, {"CFOP", Codigo, 4},
+                  {"Modelo", Modelo, 2}, {"Série", Texto, 3}, {"Número", Documento, 6}, {"CFOP", Cfop, 4},
                   {"Emitente", Emitente, 1}, {"Valor total", Valor, 13, 2}, {"Base de cálculo do ICMS", Valor, 13, 2},
                   {"Valor do ICMS", Valor, 13, 2}, {"Isenta ou não tributada", Valor, 13, 2},
                   {"Outras", Valor, 13, 2}, {"Alíquota", Valor, 4, 2}, {"Situação", Situacao, 1}}},
         {51, "", {{"CNPJ", Cnpj, 14}, {"Inscrição estadual", Ie, 14}, {"Data", Data, 8}, {"UF", Uf, 2},
-                  {"Série", Texto, 3}, {"Número", Documento, 6}, {"CFOP", Codigo, 4},
+                  {"Série", Texto, 3}, {"Número", Documento, 6}, {"CFOP", Cfop, 4},
                   {"Valor total", Valor, 13, 2}, {"Valor do IPI", Valor, 13, 2},
                   {"Isenta ou não tributada do IPI", Valor, 13, 2}, {"Outras do IPI", Valor, 13, 2},
                   {"Brancos", Brancos, 20}, {"Situação", Situacao, 1}}},
         {53, "", {{"CNPJ", Cnpj, 14}, {"Inscrição estadual", Ie, 14}, {"Data", Data, 8}, {"UF", Uf, 2},
-                  {"Modelo", Modelo, 2}, {"Série", Texto, 3}, {"Número", Documento, 6}, {"CFOP", Codigo, 4},
+                  {"Modelo", Modelo, 2}, {"Série", Texto, 3}, {"Número", Documento, 6}, {"CFOP", Cfop, 4},
                   {"Emitente", Emitente, 1}, {"Base de cálculo do ICMS retido", Valor, 13, 2},
                   {"ICMS retido", Valor, 13, 2}, {"Despesas acessórias", Valor, 13, 2}, {"Situação", Situacao, 1},
                   {"Código da antecipação", Texto, 1}, {"Brancos", Brancos, 29}}},
         {54, "", {{"CNPJ", Cnpj, 14}, {"Modelo", Modelo, 2}, {"Série", Texto, 3}, {"Número", Documento, 6},
-                  {"CFOP", Codigo, 4}, {"CST", Texto, 3}, {"Número do item", Codigo, 3},
+                  {"CFOP", Cfop, 4}, {"CST", Texto, 3}, {"Número do item", Codigo, 3},
                   {"Código do produto", Texto, 14}, {"Quantidade", Valor, 11, 3},
                   {"Valor do produto", Valor, 12, 2}, {"Desconto ou despesa acessória", Valor, 12, 2},
                   {"Base de cálculo do ICMS", Valor, 12, 2}, {"Base de cálculo da substituição", Valor, 12, 2},
@@ -117,7 +118,7 @@ const std::vector<Layout>& layouts() {
                    {"Alíquota", AliquotaSituacao, 4, 2}, {"Brancos", Brancos, 54}}},
         {70, "", {{"CNPJ", Cnpj, 14}, {"Inscrição estadual", Ie, 14}, {"Data", Data, 8}, {"UF", Uf, 2},
                   {"Modelo", Modelo, 2}, {"Série", Texto, 1}, {"Subsérie", Texto, 2}, {"Número", Documento, 6},
-                  {"CFOP", Codigo, 4}, {"Valor total", Valor, 13, 2}, {"Base de cálculo do ICMS", Valor, 14, 2},
+                  {"CFOP", Cfop, 4}, {"Valor total", Valor, 13, 2}, {"Base de cálculo do ICMS", Valor, 14, 2},
                   {"Valor do ICMS", Valor, 14, 2}, {"Isenta ou não tributada", ValorOpcional, 14, 2},
                   {"Outras", ValorOpcional, 14, 2}, {"Modalidade do frete", Codigo, 1}, {"Situação", Situacao, 1}}},
         {71, "", {{"CNPJ", Cnpj, 14}, {"Inscrição estadual", Ie, 14}, {"Data", Data, 8}, {"UF", Uf, 2},
@@ -284,7 +285,9 @@ bool digitosSemMascara(QStringView t, std::array<char16_t, 32>& d, qsizetype& n)
     return true;
 }
 
-std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& linha, CnpjConferido& conferido) {
+// `uf`: the register's state field nearest an IE field, by which rule the IE is checked.
+std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& linha, CnpjConferido& conferido,
+                            const QString& uf) {
     switch (c.tipo) {
     case Tipo::Valor:
         return valor(entrada, c.largura, c.decimais, linha);
@@ -306,6 +309,15 @@ std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& lin
         for (qsizetype i = usados; i < c.largura; ++i)
             linha.append(u'0');
         linha.append(QStringView(d.data() + n - usados, usados));
+        return std::nullopt;
+    }
+    case Tipo::Cfop: {
+        const QString d = semMascara(entrada.trimmed());
+        if (d.isEmpty())
+            return Recusa{"E002", QStringLiteral("CFOP não informado")};
+        if (d.size() != c.largura || !soDigitos(d))
+            return Recusa{"E002", QStringLiteral("CFOP inválido \"%1\"").arg(entrada.trimmed())};
+        linha.append(d);
         return std::nullopt;
     }
     case Tipo::Digitos:
@@ -344,6 +356,12 @@ std::optional<Recusa> campo(const Campo& c, const QString& entrada, QString& lin
         const QString d = ascii(semMascara(entrada.trimmed()).toUpper());
         if (d.size() > c.largura)
             return Recusa{"E004", QStringLiteral("\"%1\" maior que o campo de %2 posições").arg(entrada).arg(c.largura)};
+        // blank only where the layout allows no holder (goods kept by the informant)
+        // (a state the layout does not know is refused by its own field)
+        const QString estado = uf.trimmed().toUpper();
+        if (!d.isEmpty() && d != QLatin1String("ISENTO") && core::ChecaEstado(estado) && !nfe::IEValida(d, estado))
+            return Recusa{"E013", QStringLiteral("inscrição estadual inválida \"%1\" para a UF \"%2\"")
+                                      .arg(entrada.trimmed(), uf.trimmed())};
         alinharEsquerda(linha, d, c.largura);
         return std::nullopt;
     }
@@ -473,7 +491,17 @@ QString FormatadorSintegra::formatar(int registro, const QStringList& valores) {
     linha.append(QChar(u'0' + l.numero / 10)).append(QChar(u'0' + l.numero % 10)).append(QLatin1String(l.subtipo));
     for (size_t i = 0; i < l.campos.size(); ++i) {
         const Campo& c = l.campos[i];
-        if (const auto r = campo(c, valores[static_cast<qsizetype>(i)], linha, conferido))
+        QString uf;
+        if (c.tipo == Tipo::Ie) {
+            size_t perto = l.campos.size();
+            for (size_t k = 0; k < l.campos.size(); ++k)
+                if (l.campos[k].tipo == Tipo::Uf &&
+                    (perto == l.campos.size() || (k > i ? k - i : i - k) < (perto > i ? perto - i : i - perto)))
+                    perto = k;
+            if (perto < l.campos.size())
+                uf = valores[static_cast<qsizetype>(perto)];
+        }
+        if (const auto r = campo(c, valores[static_cast<qsizetype>(i)], linha, conferido, uf))
             return erro(r->codigo, QStringLiteral("Registro %1, campo %2 (%3): %4")
                                        .arg(nomeRegistro(l))
                                        .arg(i + 1)

@@ -26,11 +26,16 @@ namespace sped {
 //   CNPJ with letters is refused, the field is numeric; the informant's own
 //   (register 10) must be a valid CNPJ;
 // - the state registration with or without its mask, "ISENTO" as it is;
+//   any other is checked by the rule of the register's state (the state
+//   field nearest it) and refused when invalid; blank only where the layout
+//   allows no holder;
 // - a document number keeps its last digits when longer than its field
 //   (number 1234567 in a 6-digit field goes out as 234567);
 // - a tax situation (registers 60A, 60D, 60I, 60R) is a code ("F", "CANC") or
 //   a rate, "17,00" or already "1700"; the rate field of 61R takes the same
 //   texts, the codes F, I and N (no rate applies) going out as zeros;
+// - a CFOP is its four digits, with or without its dot; an empty CFOP or one
+//   of other characters or length is refused (never written as zeros);
 // - the model "1A" goes out as "01" (the code of models 1 and 1-A); any
 //   other model that is not a number is refused;
 // - the purpose "4" (undoing operations not carried out) goes out as "5",

@@ -179,7 +179,7 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
     // The file is written from the build's own transaction, before its
     // commit: the registers read the tables just built while the build's lock
     // keeps another workstation from rebuilding them.
-    bool gerado = false;
+    bool gerado = false, naturezaConferida = true;
     const FimMontagem montagem = montarTabelasSintegra(
         conexao_,
         {[&](db::Transacao& t) {
@@ -189,16 +189,52 @@ FimGeracao GeracaoSintegra::btgerarClick(const OpcoesSintegra& opcoes, const QSt
              return montarTabelasEntrada(t, opcoes_.empresa, inicio, ultimoDia, d, logMontagem,
                                          aberturas.fornecedor) == FimTabelasEntrada::Montadas;
          },
+         [&](db::Transacao& t) { return naturezaConferida = conferirNaturezaEFinalidade(t); },
          [&](db::Transacao& t) {
              gerarArquivo(t);
              return gerado = true;
          }},
         logMontagem);
+    if (montagem == FimMontagem::Corrigir && !naturezaConferida)
+        return FimGeracao::Encerrada;
     if (montagem != FimMontagem::Montada && !gerado)
         return FimGeracao::Corrigir;
     if (interrompido_)
         return FimGeracao::Interrompida;
-    return gravado_ ? FimGeracao::Concluida : FimGeracao::SemArquivo;
+    if (!gravado_)
+        return FimGeracao::SemArquivo;
+    return recusados_ > 0 ? FimGeracao::ComRecusas : FimGeracao::Concluida;
+}
+
+// Register 10 declares the file's nature and purpose; a period whose
+// operations they do not cover is named before anything is written.
+bool GeracaoSintegra::conferirNaturezaEFinalidade(db::Transacao& t) {
+    QStringList motivos;
+    const auto existe = [&t](const char* condicao) {
+        db::Consulta q(t, QStringLiteral("select (select count(*) from SINTEGRA_SAIDA where %1) + "
+                                         "(select count(*) from SINTEGRA_ENTRADA where %1) as N from rdb$database")
+                              .arg(QLatin1String(condicao)));
+        return q.proxima() && q.inteiro(QStringLiteral("N")) > 0;
+    };
+    if (opcoes_.natureza == 1 || opcoes_.natureza == 2) {
+        if (existe("substring(CFOP from 1 for 1) in ('1', '5')"))
+            motivos << QStringLiteral("o período tem operações internas (CFOP 1.xxx e 5.xxx), que a natureza "
+                                      "escolhida não abrange");
+        if (opcoes_.natureza == 1 &&
+            existe("substring(CFOP from 1 for 1) in ('2', '6') and coalesce(BASE_SUBSTITUICAO, 0) = 0 and "
+                   "coalesce(VALOR_SUBSTITUICAO, 0) = 0"))
+            motivos << QStringLiteral("o período tem operações interestaduais sem substituição tributária, que a "
+                                      "natureza escolhida não abrange");
+    }
+    if (opcoes_.finalidade == 4 && existe("coalesce(NOTA_CANCELADA, 'N') = 'N'"))
+        motivos << QStringLiteral("a finalidade Desfazimento declara só operações não efetivadas, e o período tem "
+                                  "notas fiscais emitidas");
+    if (motivos.isEmpty())
+        return true;
+    const QString texto = QStringLiteral("A natureza ou a finalidade escolhida não corresponde ao movimento: ") +
+                          motivos.join(QStringLiteral("; ")) + u'.';
+    log_(texto, CorLog::Vermelho);
+    return core::dialogos().pergunta(kTitulo, texto + QStringLiteral("\rContinua com a geração do arquivo?"), false);
 }
 
 // Run steps 2 to 13. Both questions come first: the repairs are one posting
@@ -403,10 +439,23 @@ void GeracaoSintegra::gerarArquivo(db::Transacao& transacao) {
     formatador_->Finaliza_SIntegra();
 
     // A file without its register 90 would not match the counts the state
-    // checks: only a closed file takes the target's place.
-    if (arquivo_ && fechado) {
-        if (QFileInfo::exists(caminho_))
-            log_(QStringLiteral("Arquivo de saída existente excluído: ") + opcoes_.caminho, CorLog::Vermelho);
+    // checks: only a closed file takes the target's place. Refused lines are
+    // missing from it: the run names them, and asks before such a file takes
+    // the place of a previous one.
+    if (recusados_ > 0) {
+        QString texto = QString::number(recusados_) + QStringLiteral(" registro(s) recusado(s) ficaram fora do arquivo");
+        if (!contexto.notasRecusadas.isEmpty())
+            texto += QStringLiteral("; notas fiscais: ") + contexto.notasRecusadas.join(QStringLiteral(", "));
+        log_(texto + u'.', CorLog::Vermelho);
+    }
+    const bool existia = QFileInfo::exists(caminho_);
+    const bool substituir =
+        arquivo_ && fechado && (recusados_ == 0 || !existia ||
+        core::dialogos().pergunta(kTitulo, QString::number(recusados_) +
+                                               QStringLiteral(" registro(s) recusado(s) ficaram fora do arquivo. "
+                                                              "Substituir o arquivo anterior mesmo assim?"),
+                                  false));
+    if (substituir) {
         if (!arquivo_->commit()) {
             const QString motivo = arquivo_->errorString();
             arquivo_.reset();
@@ -414,6 +463,8 @@ void GeracaoSintegra::gerarArquivo(db::Transacao& transacao) {
         }
         arquivo_.reset();
         gravado_ = true;
+        if (existia)
+            log_(QStringLiteral("Arquivo de saída existente excluído: ") + opcoes_.caminho, CorLog::Vermelho);
     } else {
         descartarArquivo();
     }

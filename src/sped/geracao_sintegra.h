@@ -69,6 +69,7 @@ struct AberturasSintegra {
 
 enum class FimGeracao {
     Concluida,     // the file is in place
+    ComRecusas,    // the file is in place without the lines the formatter refused
     SemArquivo,    // the generation ran to its end but the file was not written (a refused 90)
     Interrompida,  // Esc during the generation: the previous file stays
     Encerrada,     // a question answered No before the generation
@@ -105,6 +106,9 @@ private:
     bool repararPeriodo(const QDate& inicio, const QDate& fim, const QString& usuario, FimGeracao& fim_);
     int reducoesZFaltando(const QDate& inicio, const QDate& fim);
     void gerarArquivo(db::Transacao& transacao);
+    // False when the chosen nature or purpose contradicts the period's
+    // operations and the user chose not to go on.
+    bool conferirNaturezaEFinalidade(db::Transacao& transacao);
 
     bool sRegistro10(QString& erro);
     bool sRegistro11(QString& erro);

@@ -21,6 +21,22 @@ void entregarLinha(ContextoRegistro& contexto, const QString& resposta, const st
     erro += bloco();
 }
 
+void entregarLinha(ContextoRegistro& contexto, const QString& resposta, const QString& nota,
+                   const std::function<QString()>& bloco, QString& erro, int& aceitos, int& recusados,
+                   bool& resultado) {
+    const int antes = recusados;
+    entregarLinha(contexto, resposta, bloco, erro, aceitos, recusados, resultado);
+    if (recusados != antes && !contexto.notasRecusadas.contains(nota))
+        contexto.notasRecusadas << nota;
+}
+
+QString ieSintegra(const QString& ie) {
+    const QString t = ie.trimmed();
+    if (t.isEmpty() || t.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ISENTO");
+    return RetirarMascara(t);
+}
+
 void vincularPeriodo(db::Consulta& consulta, const ContextoRegistro& contexto) {
     consulta.param(QStringLiteral("INICIO"), QDateTime(contexto.inicio, QTime(0, 0)))
         .param(QStringLiteral("DEPOIS"), QDateTime(contexto.fim.addDays(1), QTime(0, 0)));

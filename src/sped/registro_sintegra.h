@@ -31,6 +31,8 @@ struct ContextoRegistro {
     std::function<bool()> interrompido;
     // Register 75 goes out only when register 53 or 54 ran; the run clears it when the generation starts.
     bool registro75 = false;
+    // The invoices with a refused line, each once, in the order met: the run names them at its end.
+    QStringList notasRecusadas{};
 };
 
 // A register of the run's steps 3 to 15: the run's error text, accepted and refused
@@ -41,6 +43,10 @@ using RegistroSintegra = std::function<bool(ContextoRegistro& contexto, QString&
 // line appends `bloco()` to `erro` and makes `resultado` false.
 void entregarLinha(ContextoRegistro& contexto, const QString& resposta, const std::function<QString()>& bloco,
                    QString& erro, int& aceitos, int& recusados, bool& resultado);
+// The same for a line of an invoice: a refusal also names the invoice in `notasRecusadas`.
+void entregarLinha(ContextoRegistro& contexto, const QString& resposta, const QString& nota,
+                   const std::function<QString()>& bloco, QString& erro, int& aceitos, int& recusados,
+                   bool& resultado);
 
 // The period bound to :INICIO and :DEPOIS, for "DATA >= :INICIO and DATA <
 // :DEPOIS": the day after the last one closes the range, so rows of the last
@@ -122,6 +128,10 @@ template <class Linha>
 QString textoAliquota(const Linha& linha, const QString& coluna) {
     return core::FloatToStr(linha.real(coluna) * 100);
 }
+
+// A partner's state registration as the file declares it: without its mask,
+// "ISENTO" when there is none.
+QString ieSintegra(const QString& ie);
 
 // A work-table row's client (`c000007`: CPF as stored, no IE) or supplier
 // (`c000009`: CNPJ and IE as stored).

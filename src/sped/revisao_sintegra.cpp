@@ -63,6 +63,16 @@ void filtrar(db::Consulta& q, const FiltroRevisao& f) {
         q.param(QStringLiteral("FILTRO"), (f.porNota ? notaFiltroRevisao(f.texto) : f.texto).left(40));
 }
 
+// A row whose value register 50 declares: a model it takes, neither
+// cancelled nor denied (those go out without amounts).
+bool declaradaNoArquivo(const QString& modelo, const QString& situacao) {
+    static const QStringList modelos{QStringLiteral("01"), QStringLiteral("1A"), QStringLiteral("03"),
+                                     QStringLiteral("06"), QStringLiteral("04"), QStringLiteral("55"),
+                                     QStringLiteral("22")};
+    const QString s = situacao.trimmed();
+    return modelos.contains(modelo.trimmed()) && s != QLatin1String("S") && s != QLatin1String("2");
+}
+
 void periodo(db::Consulta& q, const QDate& inicio, const QDate& fim) {
     q.param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)));
     q.param(QStringLiteral("DEPOIS"), QDateTime(fim.addDays(1), QTime(0, 0)));
@@ -159,7 +169,8 @@ LinhasRevisao lerPaginaRevisao(db::Conexao& conexao, PaginaRevisao pagina, const
             l << q.valor(i);
         if (ehNotas(pagina))
             r.chaves.push_back({q.valor(n).toString(), q.valor(n + 1).toString(), l[1].toString(), l[13].toDouble()});
-        if (totalizada >= 0)
+        // a notes page totals what the file declares
+        if (totalizada >= 0 && (!ehNotas(pagina) || declaradaNoArquivo(l[4].toString(), l[17].toString())))
             r.total += core::Moeda::deDouble(l[totalizada].toDouble());
         r.linhas.push_back(std::move(l));
     }

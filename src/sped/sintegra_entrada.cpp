@@ -43,8 +43,7 @@ QString sqlProdutos() {
            QStringLiteral(
                "select %1, i.ITEM, i.CODPRODUTO, substring(p.PRODUTO from 1 for 40), p.UNIDADE, 'E', i.QTDE, "
                "i.SUBTOTAL, i.DESCONTO, "
-               "coalesce(i.TOTAL, 0) + coalesce(i.FRETE, 0) + coalesce(i.SEGURO, 0) + coalesce(i.OUTRAS, 0) "
-               "+ coalesce(i.SUB_VALOR, 0) + case when %3 then i.IPI_VALOR else 0 end - coalesce(i.DESCONTO, 0), "
+               "coalesce(i.TOTAL, 0), "
                "n.NUMERO, i.TOTAL, i.TOTAL, n.DATA_LANCAMENTO, n.MODELO, n.MODELO, i.CFOP, "
                "i.CLASSIFICACAO_FISCAL, i.CST, n.DATA_LANCAMENTO, 1, n.NUMERO, i.CODNOTA, i.ICMS_ALIQUOTA, "
                "case when %2 then 0 else i.ICMS_BASE end, case when %2 then 0 else i.ICMS_VALOR end, "
@@ -156,26 +155,16 @@ std::vector<Grupo> lerGrupos(db::Transacao& t, const EmpresaSintegra& empresa, c
 }
 
 // The document value: the goods plus every charge that is there, less the
-// discount. Freight or other expenses in the value mean the credited ICMS is
-// the rate over the base.
+// discount. The credited ICMS is the invoice's own, as entered.
 struct Contabil {
     double valor, icmsCreditado;
 };
 Contabil valorContabil(const Grupo& g) {
     double valor = g.subtotal;
-    double icms = g.valorIcms;
-    const struct {
-        double soma;
-        bool recalcula;
-    } parcelas[] = {{g.valorIpi, false}, {g.substituicao, false}, {g.outras, true}, {g.frete, true}, {g.seguro, false}};
-    for (const auto& p : parcelas) {
-        if (p.soma <= 0)
-            continue;
-        valor += p.soma;
-        if (p.recalcula && g.valorIcms > 0)
-            icms = g.baseIcms * g.aliquota / 100;
-    }
-    return {core::Arredondar(valor - g.desconto, 2), core::Arredondar(icms, 2)};
+    for (double parcela : {g.valorIpi, g.substituicao, g.outras, g.frete, g.seguro})
+        if (parcela > 0)
+            valor += parcela;
+    return {core::Arredondar(valor - g.desconto, 2), core::Arredondar(g.valorIcms, 2)};
 }
 
 const char* const kCabecalho =

@@ -53,11 +53,11 @@ bool sRegistro50(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
             const ParceiroSintegra& parceiro = parceiros.ler(s("CODIGO_CLIENTE"));
             const QString data = l.data(QStringLiteral("DIA")).toString(QStringLiteral("dd/MM/yyyy"));
             const QString resposta = contexto.formatador.Registro50(
-                {parceiro.documento, passe.fornecedor ? RetirarMascara(parceiro.ie) : s("IE_CLIENTE"), data,
+                {parceiro.documento, passe.fornecedor ? ieSintegra(parceiro.ie) : s("IE_CLIENTE"), data,
                  parceiro.uf, s("MODELO_NF"), s("SERIE"), numero, s("CFOP"), QString::fromLatin1(passe.emitente),
                  v("VALOR_CONTABIL"), v("BASE_ICMS"), v("VALOR_ICMS_CREDITADO"), v("VALOR_ICMS_ISENTAS"),
                  v("VALOR_ICMS_OUTRAS"), v("ALIQUOTA_ICMS"), s("NOTA_CANCELADA")});
-            entregarLinha(contexto, resposta, [&] {
+            entregarLinha(contexto, resposta, numero, [&] {
                 const auto n = [&l](const char* coluna) { return textoNumero(l, QString::fromLatin1(coluna)); };
                 return blocoErroRegistro(QString::fromLatin1(passe.titulo), {
                     QStringLiteral("    Codigo.....: ") + s("CODIGO"),

@@ -91,18 +91,20 @@ bool sRegistro54(ContextoRegistro& contexto, QString& erro, int& aceitos, int& r
                 const auto item = [&i](const char* coluna) { return i.texto(QString::fromLatin1(coluna)); };
                 const auto valor = [&i](const char* coluna) { return textoValor(i, QString::fromLatin1(coluna)); };
                 const auto comoNumero = [&i](const char* coluna) { return textoNumero(i, QString::fromLatin1(coluna)); };
-                // the item's own charges and IPI go out with its discount, in one field
-                const core::Moeda acessorias =
-                    (i.moeda(QStringLiteral("VALOR_DESCONTO")) + i.moeda(QStringLiteral("FRETE")) +
-                     i.moeda(QStringLiteral("SEGURO")) + i.moeda(QStringLiteral("VALOR_IPI")) +
-                     i.moeda(QStringLiteral("OUTRAS_DESPESAS")))
-                        .arredondar(2);
+                // An item declares its gross value (quantity × price) and its discount; a
+                // charge row (991 freight, 992 insurance ... 999 other expenses) its amount
+                // in the discount-or-expenses field. The charges and IPI are declared once.
+                const bool encargo = item("NUM_ITEM").trimmed().toInt() >= 991;
+                const core::Moeda desconto = i.moeda(QStringLiteral("VALOR_DESCONTO"));
+                const core::Moeda produto =
+                    encargo ? core::Moeda() : i.moeda(QStringLiteral("TOTAL")) + desconto;
+                const core::Moeda acessorias = encargo ? i.moeda(QStringLiteral("TOTAL")) : desconto;
                 const QString resposta = contexto.formatador.Registro54(
                     {cnpj, nota("MODELO_NF"), nota("SERIE"), numero, item("CFOP"), item("S_TRIB"),
                      item("NUM_ITEM"), item("CD_PRODUTO"), textoQuantidade(i, QStringLiteral("QUANTIDADE")),
-                     valor("TOTAL"), acessorias.texto(2, u','), valor("BASE_ICMS"), valor("BASE_ICMS_SUBST"),
+                     produto.texto(2, u','), acessorias.texto(2, u','), valor("BASE_ICMS"), valor("BASE_ICMS_SUBST"),
                      valor("VALOR_IPI"), valor("ALIQUOTA_ICMS")});
-                entregarLinha(contexto, resposta, [&] {
+                entregarLinha(contexto, resposta, numero, [&] {
                     QStringList linhas;
                     if (passe.entrada)
                         linhas << QStringLiteral("    Fornecedor.......: ") + fornecedor.nome;

@@ -69,10 +69,15 @@ struct RegistrosSintegra::Contagem {
 RegistrosSintegra::RegistrosSintegra(ContextoRegistro& contexto, const OpcoesSintegra& opcoes)
     : contexto_(contexto), transacao_(contexto.transacao), formatador_(contexto.formatador), opcoes_(opcoes) {}
 
-bool RegistrosSintegra::gravarLinha(const QString& resposta, Contagem& c, const std::function<QString()>& texto) {
+bool RegistrosSintegra::gravarLinha(const QString& resposta, Contagem& c, const std::function<QString()>& texto,
+                                    const QString& nota) {
     int foraDaConta = 0;
     const int recusadosAntes = c.recusados;
-    entregarLinha(contexto_, resposta, texto, c.erro, c.contarAceitos ? c.aceitos : foraDaConta, c.recusados, c.ok);
+    int& aceitos = c.contarAceitos ? c.aceitos : foraDaConta;
+    if (nota.isEmpty())
+        entregarLinha(contexto_, resposta, texto, c.erro, aceitos, c.recusados, c.ok);
+    else
+        entregarLinha(contexto_, resposta, nota, texto, c.erro, aceitos, c.recusados, c.ok);
     return c.recusados == recusadosAntes;
 }
 
@@ -85,12 +90,20 @@ const std::vector<LinhaSintegra>& RegistrosSintegra::linhas51e53(int passo) {
         return *linhas;
     linhas.emplace();
     // the entry documents of the accounting side are taken whatever company they belong to
+    // one line per invoice and CFOP, as the layout keys them: an invoice's rates added up
     db::Consulta q(transacao_, QStringLiteral("select cast(DATA as date) as DIA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, "
-                                            "UF_IE_CLIENTE, SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, VALOR_CONTABIL, "
-                                            "VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, VALOR_IPI_OUTRAS, "
-                                            "BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, VALOR_DESPESAS "
+                                            "UF_IE_CLIENTE, SERIE, CFOP, MODELO_NF, NOTA_CANCELADA, "
+                                            "sum(VALOR_CONTABIL) as VALOR_CONTABIL, "
+                                            "sum(VALOR_IPI_CREDITADO) as VALOR_IPI_CREDITADO, "
+                                            "sum(VALOR_IPI_ISENTAS) as VALOR_IPI_ISENTAS, "
+                                            "sum(VALOR_IPI_OUTRAS) as VALOR_IPI_OUTRAS, "
+                                            "sum(BASE_SUBSTITUICAO) as BASE_SUBSTITUICAO, "
+                                            "sum(VALOR_SUBSTITUICAO) as VALOR_SUBSTITUICAO, "
+                                            "sum(VALOR_DESPESAS) as VALOR_DESPESAS "
                                             "from %1 where TIPO = '%2' and %3 "
-                                            "and MODELO_NF in ('01', '55', '1A') order by DATA, NOTAFISCAL, CFOP")
+                                            "and MODELO_NF in ('01', '55', '1A') "
+                                            "group by DATA, NOTAFISCAL, CNPJ_CLIENTE, IE_CLIENTE, UF_IE_CLIENTE, SERIE, "
+                                            "CFOP, MODELO_NF, NOTA_CANCELADA order by DATA, NOTAFISCAL, CFOP")
                                  .arg(passo == 1 ? QStringLiteral("SINTEGRA_SAIDA") : QStringLiteral("c000086"),
                                       passo == 1 ? QStringLiteral("S") : QStringLiteral("E"), noPeriodo("DATA")));
     vincularPeriodo(q, contexto_);
@@ -117,6 +130,10 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
             const auto s = [&l](const char* col) { return textoNumero(l, QString::fromLatin1(col)); };
             const QString data = dataTexto(l.data(QStringLiteral("DIA")));
             const QString numero = numeroNotaRegistro(t("NOTAFISCAL"));
+            // register 53 declares the invoices with tax substitution
+            if (!r51 && l.moeda(QStringLiteral("BASE_SUBSTITUICAO")) == core::Moeda() &&
+                l.moeda(QStringLiteral("VALOR_SUBSTITUICAO")) == core::Moeda())
+                continue;
             if (r51) {
                 // two label widths, one per pass, as the old program logged them
                 const auto r = [passo](const char* nome) {
@@ -143,7 +160,7 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
                                               {r("Outras IPI"), s("VALOR_IPI_OUTRAS")},
                                               {r("Brancos"), {}},
                                               {r("Situacao"), t("NOTA_CANCELADA")}});
-                            });
+                            }, numero);
             } else {
                 const QString emitente = passo == 1 ? QStringLiteral("P") : QStringLiteral("T");
                 const auto r = [passo](const char* nome) {
@@ -172,7 +189,7 @@ bool RegistrosSintegra::registro51ou53(int registro, QString& erro, int& aceitos
                                               {r("Despesas"), s("VALOR_DESPESAS")},
                                               {r("Situacao"), t("NOTA_CANCELADA")},
                                               {r("Brancos"), {}}});
-                            });
+                            }, numero);
             }
             if (contexto_.interrompido())
                 return c.ok;
@@ -391,12 +408,15 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                 const QString& produto = d.produto;
                 const QString quantidade = textoQuantidadeSintegra(d.qtde);
                 const QString valorTxt = textoValorSintegra(valor);
-                const QString icms = textoValorSintegra(aliquota > 0 ? aliquota / 100 * valor : 0);
-                const QString aliquotaTxt = textoValorSintegra(aliquota);
                 const QString situacao = situacaoTributariaSintegra(d.cst, aliquota);
+                // ST ("F"), exempt ("I") and not taxed ("N") carry no base and no ICMS
+                const bool tributado = !situacao.isEmpty() && situacao.at(0).isDigit();
+                const QString baseTxt = tributado ? valorTxt : textoValorSintegra(0);
+                const QString icms = textoValorSintegra(tributado && aliquota > 0 ? aliquota / 100 * valor : 0);
+                const QString aliquotaTxt = textoValorSintegra(aliquota);
                 const QString& dataItem = dataTxt;
                 if (r60D) {
-                    gravarLinha(formatador_.Registro60D({dataItem, serieItem, produto, quantidade, valorTxt, valorTxt,
+                    gravarLinha(formatador_.Registro60D({dataItem, serieItem, produto, quantidade, valorTxt, baseTxt,
                                                          situacao, icms, brancos(19)}),
                                 apartados, [&] {
                                     return bloco({{QStringLiteral("Emissao..........: "), dataItem},
@@ -404,14 +424,14 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                                                   {QStringLiteral("Cód Produto......: "), produto},
                                                   {QStringLiteral("Quantidade.......: "), quantidade},
                                                   {QStringLiteral("Valor do Produto.: "), valorTxt},
-                                                  {QStringLiteral("Base de Cálc ICMS: "), valorTxt},
+                                                  {QStringLiteral("Base de Cálc ICMS: "), baseTxt},
                                                   {QStringLiteral("Alíquota ICMS....: "), aliquotaTxt},
                                                   {QStringLiteral("Valor ICMS.......: "), icms},
                                                   {QStringLiteral("Brancos..........: "), {}}});
                                 });
                 } else {
                     gravarLinha(formatador_.Registro60I({dataItem, serieItem, d.modelo, d.cupom, d.item, produto,
-                                                         quantidade, valorTxt, valorTxt, situacao, icms, brancos(19)}),
+                                                         quantidade, valorTxt, baseTxt, situacao, icms, brancos(19)}),
                                 apartados, [&] {
                                     // the item has no code of its own: its day's summary names it
                                     return bloco({{QStringLiteral("    Cod_Sintegra_R60I: "), codigo},
@@ -423,7 +443,7 @@ bool RegistrosSintegra::sRegistro60(QString& erro, int& aceitos, int& recusados)
                                                   {QStringLiteral(" Cód Produto: "), produto},
                                                   {QStringLiteral("  Quantidade: "), quantidade},
                                                   {QStringLiteral("    Valor do Produto: "), valorTxt},
-                                                  {QStringLiteral("    Base de Cálc ICMS: "), valorTxt},
+                                                  {QStringLiteral("    Base de Cálc ICMS: "), baseTxt},
                                                   {QStringLiteral("    Alíquota ICMS: "), aliquotaTxt},
                                                   {QStringLiteral("    Valor ICMS: "), icms},
                                                   {QStringLiteral("    Brancos: "), {}}});
@@ -634,7 +654,7 @@ bool RegistrosSintegra::sRegistro70(QString& erro, int& aceitos, int& recusados)
             const auto s = [&q](const char* col) { return textoNumero(q, QString::fromLatin1(col)); };
             const Parte p = lerParte(fornecedor, t("CODFORNECEDOR"));
             const QString data = dataTexto(q.data(QStringLiteral("DATA_LANCAMENTO")));
-            gravarLinha(formatador_.Registro70({p.cnpj, RetirarMascara(p.ie), data, p.uf, t("MODELO"), t("SERIE"), {},
+            gravarLinha(formatador_.Registro70({p.cnpj, ieSintegra(p.ie), data, p.uf, t("MODELO"), t("SERIE"), {},
                                                 numeroNotaRegistro(t("NUMERO")), t("CFOP"), v("TOTAL_NOTA"),
                                                 v("BASE_ICMS"), v("VALOR_ICMS"), v("ICMS_ISENTO"), v("ICMS_OUTRAS"),
                                                 t("TRANSP_FRETE").left(1), QStringLiteral("N")}),
@@ -704,7 +724,7 @@ bool RegistrosSintegra::sRegistro71(QString& erro, int& aceitos, int& recusados)
             const QString valor = QStringLiteral("VALOR_CONHECIMENTO") + sufixo;
             gravarLinha(formatador_.Registro71({e.cnpj, e.ie, data, e.uf, t(QStringLiteral("MODELO")),
                                                 t(QStringLiteral("SERIE")), {},
-                                                numeroNotaRegistro(t(QStringLiteral("NUMERO"))), p.uf, p.cnpj, p.ie,
+                                                numeroNotaRegistro(t(QStringLiteral("NUMERO"))), p.uf, p.cnpj, ieSintegra(p.ie),
                                                 dataNota, modeloNota, serieNota, nota,
                                                 textoValor(q, valor), {}}),
                         c, [&] {
@@ -745,7 +765,9 @@ bool RegistrosSintegra::sRegistro74(QString& erro, int& aceitos, int& recusados)
     QString data;
     while (q.proxima()) {
         if (data.isEmpty())
-            data = dataTexto(contexto_.inicio.month() == 1 ? contexto_.inicio : q.data(QStringLiteral("DATA")));
+            // January's is the inventory of the last day of the year before
+            data = dataTexto(contexto_.inicio.month() == 1 ? QDate(contexto_.inicio.year() - 1, 12, 31)
+                                                           : q.data(QStringLiteral("DATA")));
         const QString produto = q.texto(QStringLiteral("CODPRODUTO"));
         const QString uf = opcoes_.empresa.uf;
         gravarLinha(formatador_.Registro74({data, produto, textoQuantidade(q, QStringLiteral("ESTOQUE")),

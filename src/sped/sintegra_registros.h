@@ -50,7 +50,9 @@ public:
 
 private:
     struct Contagem;
-    bool gravarLinha(const QString& resposta, Contagem& c, const std::function<QString()>& bloco);
+    // `nota`, when given, is the invoice a refusal names at the run's end.
+    bool gravarLinha(const QString& resposta, Contagem& c, const std::function<QString()>& bloco,
+                     const QString& nota = QString());
     bool registro51ou53(int registro, QString& erro, int& aceitos, int& recusados);
     const std::vector<LinhaSintegra>& linhas51e53(int passo);
 

@@ -73,7 +73,7 @@ std::vector<core::Moeda> partes(core::Moeda valor, core::Moeda divisor, const st
 }
 
 struct Item {
-    QString codnota, codigo, numero, modelo, codproduto, produto, unidade, cfop, clFis, cst;
+    QString codnota, codigo, numero, modelo, codproduto, produto, unidade, cfop, clFis, cst, csosn;
     QDateTime data;
     double qtde = 0;
     core::Moeda subtotal, desconto, total, baseIcms, valorIcms, valorIpi, baseSub, icmsSub, isento, outras;
@@ -83,7 +83,8 @@ struct Item {
     core::Moeda nValorProdutos, nFrete, nSeguro, nOutras, nDesconto, nTotal;
     QString serie, codcliente, freteConta;
     QVariant clienteChave, modeloChave;  // as stored, NULL included
-    std::optional<qint64> situacao;
+    std::optional<qint64> situacao, situacaoNfe;
+    std::optional<core::Moeda> nBase, nIcms;  // the invoice's own ICMS base and tax, when stored
 };
 
 const QString kPeriodoNota = QStringLiteral(" n.DATA >= :INICIO and n.DATA < :DEPOIS and n.CODFILIAL = :FILIAL ");
@@ -101,7 +102,7 @@ std::deque<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& in
         "i.CLASSIFICACAO_FISCAL, i.CST, n.DATA, i.QTDE, i.SUBTOTAL, i.DESCONTO, i.TOTAL, i.ICMS, i.BASE_CALCULO, "
         "i.VALOR_ICMS, i.IPI, i.VALOR_IPI, i.BASE_SUB, i.ICMS_SUB, i.ISENTO, i.OUTRAS, n.VALOR_PRODUTOS, "
         "n.FRETE, n.SEGURO, n.OUTRAS_DESPESAS, n.DESCONTO as NDESCONTO, n.TOTAL_NOTA, n.SERIE_NF, n.SITUACAO, "
-        "n.FRETE_CONTA, n.CODCLIENTE "
+        "n.FRETE_CONTA, n.CODCLIENTE, i.CSOSN, n.BASE_CALCULO as NBASE, n.VALOR_ICMS as NICMS, n.NFE_SITUACAO "
         "from c000062 i join c000061 n on n.CODIGO = i.CODNOTA join c000025 p on p.CODIGO = i.CODPRODUTO "
         "where n.MOVIMENTO = :TIPO and") + kPeriodoNota);
     q.param(QStringLiteral("TIPO"), tipo);
@@ -147,6 +148,13 @@ std::deque<Item> lerItens(db::Transacao& t, const QString& tipo, const QDate& in
             i.situacao = q.inteiro(QStringLiteral("SITUACAO"));
         i.freteConta = q.ehNulo(QStringLiteral("FRETE_CONTA")) ? QString() : s(QStringLiteral("FRETE_CONTA"));
         i.codcliente = s(QStringLiteral("CODCLIENTE"));
+        i.csosn = s(QStringLiteral("CSOSN")).trimmed();
+        if (!q.ehNulo(QStringLiteral("NFE_SITUACAO")))
+            i.situacaoNfe = q.inteiro(QStringLiteral("NFE_SITUACAO"));
+        if (!q.ehNulo(QStringLiteral("NBASE")))
+            i.nBase = q.moeda(QStringLiteral("NBASE"));
+        if (!q.ehNulo(QStringLiteral("NICMS")))
+            i.nIcms = q.moeda(QStringLiteral("NICMS"));
         i.clienteChave = q.valor(QStringLiteral("CODCLIENTE"));
         i.modeloChave = q.valor(QStringLiteral("MODELO_NF"));
         r.push_back(std::move(i));
@@ -172,20 +180,19 @@ std::vector<const Item*> emOrdem(const std::deque<Item>& itens) {
     return r;
 }
 
-core::Moeda positivo(core::Moeda m) { return m > core::Moeda() ? m : core::Moeda(); }
-
 // A header's sums of the item rows written: one group per invoice, CFOP and
 // ICMS rate (an item without a rate counts as 0).
 struct Grupo {
     QString cfop, numero, codigo, serie, modelo, codcliente, freteConta;
+    QString situacao;  // what register 50 declares: "N", "S", "2" (use denied) or empty
     QVariant clienteChave, modeloChave;  // as stored, NULL included
     double aliquota = 0;
     QDateTime data;
     qint64 instante = 0;  // `data` in milliseconds since the epoch, what the headers are ordered by
-    std::optional<qint64> situacao;
     core::Moeda subtotal, desconto, totalGeral, baseIcms, valorIcms, isentas, outras, baseIpi, valorIpi, isentasIpi,
         outrasIpi, icmsSub, baseSub, frete, despesas, seguro;
-    core::Moeda nDesconto, nFrete, nSeguro, nOutras;
+    core::Moeda contabil;  // the goods less their discount, with IPI, the ST charged and the charges' shares
+    core::Moeda nDesconto;
 };
 
 // An insert of every listed column from the parameter of the same name; the
@@ -223,9 +230,62 @@ static_assert(std::size(kColunasItem) == it::QUANTAS);
 // "001" to "999", then the number as it is.
 QString numeroItem(size_t n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
+// What the file declares of an invoice: "N" issued, "S" cancelled, "2" an
+// NF-e whose use was denied (the authority's answers 110 and 301 to 303, kept
+// as NFE_SITUACAO 7); nothing for an NF-e the authority has not authorised
+// (still to be validated, validated, sent, or rejected and left validated).
+// Other models go by the invoice's own situation.
+std::optional<QString> situacaoDeclarada(const Item& n) {
+    if (n.modelo.trimmed() == QLatin1String("55") && n.situacaoNfe) {
+        switch (*n.situacaoNfe) {
+        case 3:
+        case 4:
+        case 5:
+            return std::nullopt;
+        case 7:
+            return QStringLiteral("2");
+        case 8:
+            return QStringLiteral("S");
+        default:
+            break;
+        }
+    }
+    if (n.situacao == 1)
+        return QStringLiteral("N");
+    if (n.situacao == 2)
+        return QStringLiteral("S");
+    return QString();
+}
+
+// ST charged by this invoice: an item whose tax was withheld earlier (CST x60,
+// CSOSN 500) keeps it apart from the invoice's total.
+bool stRetidaAntes(const Item& i) {
+    if (!i.csosn.isEmpty())
+        return i.csosn.left(3) == QLatin1String("500");
+    return i.cst.trimmed().mid(1, 2) == QLatin1String("60");
+}
+
+// An invoice's charge, shared among its items by their values (the last one
+// takes the rounding), so the groups of an invoice add up to its total.
+std::vector<core::Moeda> repartirEncargo(core::Moeda valor, const std::vector<core::Moeda>& pesos) {
+    if (valor <= core::Moeda() || pesos.empty())
+        return std::vector<core::Moeda>(pesos.size());
+    return core::ratear(valor, pesos);
+}
+
+// The charges kept on the invoice's header, in register 54's numbering.
+struct EncargoSaida {
+    const char* numero;
+    core::Moeda Grupo::*soma;
+};
+const EncargoSaida kEncargosSaida[] = {{"991", &Grupo::frete}, {"992", &Grupo::seguro}, {"999", &Grupo::despesas}};
+
 // One pass of item rows: the items of one invoice at a time, numbered from
-// 001 in each, with their shares of the invoice's charges. The rows written
-// are summed into `grupos` as they go, in the headers' order at the end.
+// 001 in each, with their shares of the invoice's charges, then one row per
+// CFOP and charge (991 freight, 992 insurance, 999 other expenses). The
+// groups are summed as the rows go, in the headers' order at the end. An
+// invoice the file does not declare as issued (cancelled, denied) keeps its
+// groups with no amounts and writes no item rows.
 void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, const QDate& fim,
                 const EmpresaSintegra& empresa, const LogMontagem& log, std::vector<Grupo>& grupos) {
     grupos.clear();
@@ -244,33 +304,17 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
         while (fimNota < itens.size() && itens[fimNota]->codnota == itens[ini]->codnota)
             ++fimNota;
         const Item& n = *itens[ini];
-        std::vector<core::Moeda> pesos;
-        core::Moeda ipi;
-        for (size_t k = ini; k < fimNota; ++k) {
-            pesos.push_back(itens[k]->total);
-            ipi += itens[k]->valorIpi;
+        const std::optional<QString> situacao = situacaoDeclarada(n);
+        if (!situacao) {
+            log(QStringLiteral("Nota fiscal %1 (código %2): NF-e não autorizada pela SEFAZ; fica fora do arquivo.")
+                    .arg(n.numero, n.codnota),
+                CorLog::Vermelho);
+            ini = fimNota;
+            continue;
         }
-        // The charges are shared over the goods: the invoice total without
-        // the charges themselves (and, on outputs, without the IPI).
-        const core::Moeda divisor = n.nTotal - n.nFrete - n.nSeguro - n.nOutras - (saida ? ipi : core::Moeda());
-        const std::vector<core::Moeda> zero(pesos.size());
-        const auto repartir = [&](core::Moeda v, const char* nome) {
-            if (v <= core::Moeda())
-                return zero;
-            if (divisor <= core::Moeda()) {
-                log(QStringLiteral("Nota fiscal %1: o total sem frete, seguro e despesas é zero; a parte de %2 de "
-                                   "cada item ficou 0.")
-                        .arg(n.numero, QString::fromLatin1(nome)),
-                    CorLog::Vermelho);
-                return zero;
-            }
-            return partes(v, divisor, pesos);
-        };
-        const auto fretes = repartir(n.nFrete, "frete");
-        const auto seguros = repartir(n.nSeguro, "seguro");
-        const auto outras = repartir(n.nOutras, "outras despesas");
+        const bool comValores = *situacao != QLatin1String("S") && *situacao != QLatin1String("2");
         // Own entries: the invoice discount shared over the items without one of their own.
-        std::vector<core::Moeda> descontos(pesos.size());
+        std::vector<core::Moeda> descontos(fimNota - ini);
         if (!saida && n.nDesconto > core::Moeda()) {
             std::vector<core::Moeda> base;
             for (size_t k = ini; k < fimNota; ++k)
@@ -282,7 +326,16 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
                         .arg(n.numero),
                     CorLog::Vermelho);
         }
+        // each item's goods less its discount: what the charges are shared by
+        std::vector<core::Moeda> liquidos;
+        for (size_t k = ini; k < fimNota; ++k)
+            liquidos.push_back(itens[k]->total -
+                               (itens[k]->desconto == core::Moeda() ? descontos[k - ini] : core::Moeda()));
+        const auto fretes = repartirEncargo(n.nFrete, liquidos);
+        const auto seguros = repartirEncargo(n.nSeguro, liquidos);
+        const auto outras = repartirEncargo(n.nOutras, liquidos);
 
+        std::vector<size_t> daNota;  // the invoice's groups, in the order met
         for (size_t k = ini; k < fimNota; ++k) {
             const Item& i = *itens[k];
             const size_t j = k - ini;
@@ -312,22 +365,13 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
             p(it::DATAHORA, i.data);
             p(it::COD_PEDIDOS, i.numero);
             p(it::CODNOTA, i.codnota);
-            core::Moeda base = i.baseIcms, icms = i.valorIcms;
-            if (i.aliqIcms > 0) {
-                if (saida && i.desconto > core::Moeda() && icms > core::Moeda())
-                    icms = (base * i.aliqIcms / 100.0).arredondar(2);
-                if (saida && base > core::Moeda())
-                    base += fretes[j] + seguros[j] + outras[j];
-                p(it::ALIQUOTA_ICMS, i.aliqIcms);
-                p(it::BASE_ICMS, valor(base));
-                p(it::VALOR_ICMS, valor(icms));
-            } else {
-                base = icms = core::Moeda();
-                p(it::ALIQUOTA_ICMS, nulo());
-                p(it::BASE_ICMS, nulo());
-                p(it::VALOR_ICMS, nulo());
-            }
-            const bool temIpi = i.aliqIpi > 2;
+            // the item's base and tax as the invoice stored them
+            const bool temIcms = i.aliqIcms > 0;
+            const core::Moeda base = temIcms ? i.baseIcms : core::Moeda(), icms = temIcms ? i.valorIcms : core::Moeda();
+            p(it::ALIQUOTA_ICMS, temIcms ? QVariant(i.aliqIcms) : nulo());
+            p(it::BASE_ICMS, temIcms ? valor(base) : nulo());
+            p(it::VALOR_ICMS, temIcms ? valor(icms) : nulo());
+            const bool temIpi = i.aliqIpi > 2 || i.valorIpi > core::Moeda();
             p(it::ALIQUOTA_IPI, temIpi ? QVariant(i.aliqIpi) : nulo());
             p(it::BASE_IPI, temIpi ? valor(i.total) : nulo());
             p(it::VALOR_IPI, temIpi ? valor(i.valorIpi) : nulo());
@@ -340,12 +384,12 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
             p(it::FRETE, valor(fretes[j]));
             p(it::SEGURO, valor(seguros[j]));
             p(it::OUTRAS_DESPESAS, valor(outras[j]));
-            // The substitution base, not its tax, joins the total; the discount stays apart.
-            p(it::TOTAL, valor(i.total + fretes[j] + seguros[j] + outras[j] + i.baseSub +
-                               (temIpi ? i.valorIpi : core::Moeda())));
-            ins.executar();
+            // the goods less their discount; the charges, IPI and ST have their own columns
+            p(it::TOTAL, valor(liquidos[j]));
+            if (comValores)
+                ins.executar();
 
-            const double aliquota = i.aliqIcms > 0 ? i.aliqIcms : 0.0;
+            const double aliquota = temIcms ? i.aliqIcms : 0.0;
             const QString chave =
                 i.codnota + QLatin1Char('\n') + i.cfop + QLatin1Char('\n') + QString::number(aliquota, 'g', 17);
             auto it = indice.constFind(chave);
@@ -359,18 +403,18 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
                 g.codigo = i.codnota;
                 g.serie = i.serie;
                 g.modelo = i.modelo;
-                g.situacao = i.situacao;
+                g.situacao = *situacao;
                 g.freteConta = i.freteConta;
                 g.codcliente = i.codcliente;
                 g.clienteChave = i.clienteChave;
                 g.modeloChave = i.modeloChave;
                 g.nDesconto = i.nDesconto;
-                g.nFrete = i.nFrete;
-                g.nSeguro = i.nSeguro;
-                g.nOutras = i.nOutras;
                 it = indice.insert(chave, somados.size());
+                daNota.push_back(somados.size());
                 somados.push_back(std::move(g));
             }
+            if (!comValores)
+                continue;
             Grupo& g = somados[*it];
             g.subtotal += saida ? i.total : i.subtotal;
             g.desconto += desconto;
@@ -388,7 +432,60 @@ void passeItens(db::Transacao& t, const QString& tipo, const QDate& inicio, cons
             g.frete += fretes[j];
             g.despesas += outras[j];
             g.seguro += seguros[j];
+            g.contabil += liquidos[j] + i.valorIpi + (stRetidaAntes(i) ? core::Moeda() : i.icmsSub) + fretes[j] +
+                          seguros[j] + outras[j];
         }
+        if (!comValores) {
+            ini = fimNota;
+            continue;
+        }
+        // The invoice's stored base and tax, shared among its groups by their
+        // items' own: the file declares what the invoice does.
+        const auto comoNota = [&](std::optional<core::Moeda> daNotaInteira, core::Moeda Grupo::*campo) {
+            if (!daNotaInteira)
+                return;
+            std::vector<core::Moeda> pesos;
+            for (size_t g : daNota)
+                pesos.push_back(somados[g].*campo);
+            const std::vector<core::Moeda> r = core::ratear(*daNotaInteira, pesos);
+            for (size_t k = 0; k < daNota.size(); ++k)
+                somados[daNota[k]].*campo = r[k];
+        };
+        comoNota(n.nBase, &Grupo::baseIcms);
+        comoNota(n.nIcms, &Grupo::valorIcms);
+        // Each CFOP's share of each charge as an item row of its own.
+        QStringList cfops;
+        for (size_t g : daNota)
+            if (!cfops.contains(somados[g].cfop))
+                cfops << somados[g].cfop;
+        for (const EncargoSaida& e : kEncargosSaida)
+            for (const QString& cfop : cfops) {
+                core::Moeda v;
+                for (size_t g : daNota)
+                    if (somados[g].cfop == cfop)
+                        v += somados[g].*e.soma;
+                if (v <= core::Moeda())
+                    continue;
+                const auto p = [&ins](it::Coluna c, const QVariant& x) { ins.param(c, x); };
+                p(it::NUM_ITEM, QString::fromLatin1(e.numero));
+                p(it::CD_PRODUTO, QString());
+                p(it::PRODUTO, QString());
+                p(it::APR_UND, QString());
+                p(it::QUANTIDADE, 0.0);
+                for (it::Coluna c : {it::SUBTOTAL, it::TOTAL, it::VALOR_VENDA_BRUTA, it::VALOR_TOTAL_GERAL})
+                    p(c, valor(v));
+                p(it::VALOR_DESCONTO, 0.0);
+                p(it::CFOP, cfop);
+                p(it::CL_FIS, QString());
+                p(it::S_TRIB, QString());
+                for (it::Coluna c : {it::ALIQUOTA_ICMS, it::BASE_ICMS, it::VALOR_ICMS, it::ALIQUOTA_IPI, it::BASE_IPI,
+                                     it::VALOR_IPI, it::ISENTAS_IPI, it::OUTRAS_IPI, it::BASE_ICMS_SUBST,
+                                     it::REDUCAO_BASE_ICMS})
+                    p(c, nulo());
+                for (it::Coluna c : {it::ISENTAS_ICMS, it::OUTRAS_ICMS, it::FRETE, it::SEGURO, it::OUTRAS_DESPESAS})
+                    p(c, 0.0);
+                ins.executar();
+            }
         ini = fimNota;
     }
     // sorted by reference, each group moved once into its place
@@ -531,16 +628,15 @@ bool passeCabecalhos(db::Transacao& t, const QString& tipo, const std::vector<Gr
             if (!rg.isEmpty() && rg != QLatin1String("ISENTO"))
                 ie = core::somenteNumero(rg);
         }
-        if (!saida) {
-            if (ie != QLatin1String("ISENTO") && !Verifica_InscEst(ie, c->uf) &&
-                corrigirCliente(QStringLiteral("Cliente com Inscrição Estadual incorreta! Deseja visualizá-lo?"),
-                                titulo, g.codcliente))
-                return false;
-        } else if (!Verifica_CNPJ(cnpjCliente) &&
-                   corrigirCliente(QStringLiteral("Cliente com CNPJ/CPF Incorreto! Deseja visualizá-lo?"),
-                                   QStringLiteral("NF EMITIDA - SAI"), g.codcliente)) {
+        if (saida && !Verifica_CNPJ(cnpjCliente) &&
+            corrigirCliente(QStringLiteral("Cliente com CNPJ/CPF Incorreto! Deseja visualizá-lo?"),
+                            QStringLiteral("NF EMITIDA - SAI"), g.codcliente))
             return false;
-        }
+        // No goes on: the file's formatter then refuses the invoice's lines and names them
+        if (ie != QLatin1String("ISENTO") && !Verifica_InscEst(ie, c->uf) &&
+            corrigirCliente(QStringLiteral("Cliente com Inscrição Estadual incorreta! Deseja visualizá-lo?"),
+                            saida ? QStringLiteral("NF EMITIDA - SAI") : titulo, g.codcliente))
+            return false;
 
         const auto p = [&ins](cab::Coluna c, const QVariant& v) { ins.param(c, v); };
         p(cab::CODIGO, g.codigo);
@@ -559,8 +655,7 @@ bool passeCabecalhos(db::Transacao& t, const QString& tipo, const std::vector<Gr
         p(cab::VALOR_MERCADORIAS, valor(g.subtotal));
         p(cab::ALIQUOTA_ICMS, g.aliquota);
         p(cab::BASE_ICMS, valor(g.baseIcms));
-        p(cab::VALOR_ICMS_CREDITADO,
-          valor(saida ? (g.baseIcms * g.aliquota / 100.0).arredondar(2) : g.valorIcms));
+        p(cab::VALOR_ICMS_CREDITADO, valor(g.valorIcms));
         p(cab::VALOR_ICMS_ISENTAS, valor(g.isentas));
         p(cab::BASE_IPI, valor(g.baseIpi));
         p(cab::VALOR_IPI_CREDITADO, valor(g.valorIpi));
@@ -568,30 +663,22 @@ bool passeCabecalhos(db::Transacao& t, const QString& tipo, const std::vector<Gr
         p(cab::VALOR_IPI_OUTRAS, valor(g.outrasIpi));
         p(cab::BASE_SUBSTITUICAO, valor(g.baseSub));
         p(cab::VALOR_SUBSTITUICAO, valor(g.icmsSub));
-        p(cab::NOTA_CANCELADA, g.situacao == 1 ? QStringLiteral("N")
-                            : g.situacao == 2 ? QStringLiteral("S")
-                                              : QString());
-        core::Moeda contabil = g.totalGeral;
+        p(cab::NOTA_CANCELADA, g.situacao);
+        // a cancelled or denied invoice declares no amounts
+        const bool comValores = g.situacao != QLatin1String("S") && g.situacao != QLatin1String("2");
+        const core::Moeda contabil = g.contabil;
         if (!saida) {
-            p(cab::DESCONTO, valor(g.nDesconto));
-            if (g.nDesconto > core::Moeda())
-                contabil -= g.desconto;
-            contabil += positivo(g.valorIpi) + positivo(g.icmsSub) + positivo(g.despesas) + positivo(g.frete) +
-                        positivo(g.seguro);
-            if (contabil == core::Moeda())
-                contabil = g.totalGeral;
+            p(cab::DESCONTO, valor(comValores ? g.nDesconto : core::Moeda()));
             p(cab::VALOR_FRETE, nulo());
             p(cab::VALOR_SEGURO, nulo());
             p(cab::VALOR_DESPESAS, nulo());
             p(cab::VALOR_ICMS_OUTRAS, valor(g.outras));
         } else {
             p(cab::DESCONTO, valor(g.desconto));
-            // Every group of the invoice carries its whole freight, insurance and expenses.
-            contabil += positivo(g.valorIpi) + positivo(g.icmsSub) + positivo(g.nFrete) + positivo(g.nSeguro) +
-                        positivo(g.nOutras);
-            p(cab::VALOR_FRETE, valor(positivo(g.nFrete)));
-            p(cab::VALOR_SEGURO, valor(positivo(g.nSeguro)));
-            p(cab::VALOR_DESPESAS, valor(positivo(g.nOutras)));
+            // each group its share of the invoice's charges
+            p(cab::VALOR_FRETE, valor(g.frete));
+            p(cab::VALOR_SEGURO, valor(g.seguro));
+            p(cab::VALOR_DESPESAS, valor(g.despesas));
             p(cab::VALOR_ICMS_OUTRAS, g.cfop == QLatin1String("6114")
                                        ? valor(g.outras + g.frete + g.despesas + g.seguro)
                                        : nulo());

@@ -220,7 +220,14 @@ TEST(FormatadorSintegra, RecusaComOCampoNomeado) {
         {"state", &FormatadorSintegra::Registro50, com(v50, 3, "XX"), "E010", "(UF)"},
         {"issuer", &FormatadorSintegra::Registro50, com(v50, 8, "X"), "E011", "(Emitente)"},
         {"purpose", &FormatadorSintegra::Registro10, com(args10(), 10, "6"), "E011", "(Finalidade)"},
-        {"CFOP", &FormatadorSintegra::Registro50, com(v50, 7, "51020"), "E004", "(CFOP)"},
+        {"CFOP", &FormatadorSintegra::Registro50, com(v50, 7, "51020"), "E002", "(CFOP)"},
+        {"no CFOP", &FormatadorSintegra::Registro50, com(v50, 7, ""), "E002", "(CFOP)"},
+        {"CFOP letters", &FormatadorSintegra::Registro54, com(v54, 4, "5A02"), "E002", "(CFOP)"},
+        {"IE check digit", &FormatadorSintegra::Registro50, com(v50, 1, "110.042.490.115"), "E013",
+         "(Inscrição estadual)"},
+        {"IE of another state", &FormatadorSintegra::Registro50, com(v50, 3, "RJ"), "E013", "(Inscrição estadual)"},
+        {"informant's IE", &FormatadorSintegra::Registro10, com(args10(), 1, "110042490115"), "E013",
+         "(Inscrição estadual)"},
         {"count", &FormatadorSintegra::Registro54, v54.mid(1), "E001", "15 esperados"},
     };
     for (const auto& c : casos) {

@@ -373,6 +373,9 @@ TEST_F(Geracao, MesCompletoConferidoPeloLeiauteETotais) {
                             "0, 0, 0, 0)")
                  .arg(codigo));
     }
+    // the NF-e charges ST: register 53 declares it
+    exec("update c000062 set BASE_SUB = 150, ICMS_SUB = 9 where CODNOTA = '000001'");
+    exec("update c000061 set TOTAL_NOTA = 109 where CODIGO = '000001'");
     exec("insert into c000087 (CODIGO, NUMERO, CODEMPRESA, CODFORNECEDOR, MODELO, SERIE, CFOP, DATA_LANCAMENTO, "
          "DATA_EMISSAO, ITEM_FRETE_VALOR, TOTAL_NOTA) values ('A', '123', '000001', '000010', '55', '1', '1102', "
          "'2023-12-02 09:00', '2023-12-01', 10, 60)");
@@ -464,8 +467,9 @@ TEST_F(Geracao, MesCompletoConferidoPeloLeiauteETotais) {
 }
 
 // A refused line is logged with its register's count and its block under
-// the register's heading; the run goes on and the file is written. A
-// register 60 with a refusal reports no 60D or 60I count.
+// the register's heading; the run goes on, the file is written (there was
+// none before) and the run ends naming the refusals. A register 60 with a
+// refusal reports no 60D or 60I count.
 TEST_F(Geracao, LinhasRecusadasNoLogEOArquivoGravado) {
     exec("update c000004 set SUBSTITUTO_TRIBUTARIO = 'S' where CODIGO = '000001'");
     exec("insert into sintegra_gnre (Cod_Sintegra_GNRE, cnpj_subst, ie_subst, datahora_gnre, uf_subst, uf_favorecida, "
@@ -475,7 +479,9 @@ TEST_F(Geracao, LinhasRecusadasNoLogEOArquivoGravado) {
     exec("insert into sintegra_reg60 (cod_sintegra_r60, data_emissao, nro_serie_eqp, modelo_doc, valor_venda_bruta) "
          "values ('3', '2024-02-10', 'BE01', '2D', -1)");
     conexao.confirmar();
-    EXPECT_EQ(run.btgerarClick(opcoes(), QStringLiteral("000001")), FimGeracao::Concluida);
+    EXPECT_EQ(run.btgerarClick(opcoes(), QStringLiteral("000001")), FimGeracao::ComRecusas);
+    EXPECT_TRUE(logou(QStringLiteral("2 registro(s) recusado(s) ficaram fora do arquivo."), CorLog::Vermelho));
+    EXPECT_TRUE(roteiro->chamadas.empty());
     EXPECT_TRUE(logou(QStringLiteral("1 Registro(s) tipo 55 não gerado(s) por Erro\r Log de Erros: \r"
                                      "    Cod_Sintegra_GNRE: 7\r    CNPJ: 11444777000161\r    IE: 110042490114\r"
                                      "    Data_GNRE: 29/02/2024\r    UF Substituto: SP\r    UF Favorecida: XX\r"

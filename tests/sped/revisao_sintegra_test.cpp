@@ -33,13 +33,13 @@ protected:
                               "'B', 'E', '000124', '1403', 18, 50, 5, 10, '2024-02-01'",
                               "'C', 'E', '000125', '1102', 12, 30, null, 10, '2024-02-02'"})
             exec(QStringLiteral("insert into SINTEGRA_ENTRADA (CODIGO, TIPO, NOTAFISCAL, CFOP, ALIQUOTA_ICMS, "
-                                "VALOR_CONTABIL, TURBO, CODIGO_CLIENTE, DATA_ESCRITURACAO) values (%1)")
+                                "VALOR_CONTABIL, TURBO, CODIGO_CLIENTE, DATA_ESCRITURACAO, MODELO_NF) values (%1, '55')")
                      .arg(QLatin1String(e)));
         for (const char* s : {"'000001', 'S', '000010', '5102', 18, 100, 0, 3, '2024-02-05'",
                               "'000001', 'S', '000010', '6102', 18, 7, 0, 3, '2024-02-05'",
                               "'000002', 'E', '000011', '1202', 0, 20, 0, 3, '2024-02-06'"})
             exec(QStringLiteral("insert into SINTEGRA_SAIDA (CODIGO, TIPO, NOTAFISCAL, CFOP, ALIQUOTA_ICMS, "
-                                "VALOR_CONTABIL, TURBO, CODIGO_CLIENTE, DATA_ESCRITURACAO) values (%1)")
+                                "VALOR_CONTABIL, TURBO, CODIGO_CLIENTE, DATA_ESCRITURACAO, MODELO_NF) values (%1, '55')")
                      .arg(QLatin1String(s)));
         conexao.confirmar();
     }

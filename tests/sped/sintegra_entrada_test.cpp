@@ -121,13 +121,14 @@ protected:
 
 // Item and charge rows: the entry date, not the issue date, decides the period
 // and the month; the credit rules; IPI only when there is some; the item total
-// with its charges; one row per charge above 0.
+// as the purchase holds it (its charges and taxes have their own columns); one
+// row per charge above 0.
 TEST_F(Entrada, ItensEEncargosDoPeriodo) {
     ASSERT_EQ(montar(), FimTabelasEntrada::Montadas);
     // CODNOTA|NUM_ITEM|DATA_EMISSAO|CFOP|S_TRIB|PRODUTO|APR_UND|QTDE|SUBTOTAL|TOTAL|BRUTA|GERAL|ALIQ|BASE|ICMS|
     // ALIQ_IPI|BASE_IPI|IPI|ISENTAS_IPI|NOTAFISCAL
     const QStringList esperado = {
-        "A|001|042019|1102|000|ARROZ TIPO 1 PACOTE DE CINCO QUILOS COM |PC|1.5|100|119|100|100|18|100|18|4|100|4|0|123",
+        "A|001|042019|1102|000|ARROZ TIPO 1 PACOTE DE CINCO QUILOS COM |PC|1.5|100|100|100|100|18|100|18|4|100|4|0|123",
         "A|002|042019|1403|060|FEIJAO|KG|1.5|40|40|40|40|18|0|0|-|-|-|-|123",
         "A|991|042019|1102||||0|50|50|50|50|18|50|6|-|-|-|-|123",
         "A|999|042019|1102||||0|7|7|7|7|0|-|-|-|-|-|-|123",
@@ -148,14 +149,14 @@ TEST_F(Entrada, ItensEEncargosDoPeriodo) {
 
 // Header rows: one per invoice, CFOP and rate (charges joining the items of
 // their CFOP and rate); the document value with every charge less the
-// discount, the credited ICMS recomputed when freight is in; exempt suppliers
+// discount, the credited ICMS the purchase's own (never recomputed); exempt suppliers
 // unchecked; an invoice whose supplier is gone is left out with a red line.
 TEST_F(Entrada, CabecalhosPorNotaCfopEAliquota) {
     ASSERT_EQ(montar(), FimTabelasEntrada::Montadas);
     const QStringList esperado = {
         // CODIGO|NOTAFISCAL|CFOP|ALIQ|MERCADORIAS|CONTABIL|BASE|ICMS|IPI|SUBST|DESCONTO|CNPJ_CLIENTE|IE_CLIENTE|UF|ESPECIE|TIPO_FRETE
         "A|123|1102|0|7|7|0|0|0|0|0|11222333000181|110042490114|SP|NFE|1",
-        "A|123|1102|18|150|169|150|27|4|10|3|11222333000181|110042490114|SP|NFE|1",
+        "A|123|1102|18|150|169|150|24|4|10|3|11222333000181|110042490114|SP|NFE|1",
         "A|123|1403|18|40|40|0|0|0|0|0|11222333000181|110042490114|SP|NFE|1",
         "B|1234567890|1102|0|25|25|30|3.6|0|0|0|11222333000181|ISENTO|MG|NF|-",
         "B|1234567890|1556|12|30|30|0|0|0|0|0|11222333000181|ISENTO|MG|NF|-",

@@ -197,7 +197,7 @@ TEST_F(TelaSintegra, PaginasDeRevisao) {
     db::Conexao& c = core::frmmodulo().Conexao;
     for (const char* e : {"'A', 'E', '000123', '1102', 10, 1", "'B', 'E', '000124', '1403', 50, 0"})
         db::Consulta(c, QStringLiteral("insert into SINTEGRA_ENTRADA (CODIGO, TIPO, NOTAFISCAL, CFOP, VALOR_CONTABIL, "
-                                       "TURBO) values (%1)")
+                                       "TURBO, MODELO_NF) values (%1, '55')")
                             .arg(QLatin1String(e)))
             .executar();
     db::Consulta(c, QStringLiteral("insert into c000025 (CODIGO, PRODUTO, ESTOQUE, PRECOCUSTO) values ('000001', "

@@ -210,9 +210,11 @@ TEST_F(Registros, Registro50RecusaDescritaEInterrupcao) {
     EXPECT_EQ(vazio.aceitos + vazio.recusados, 0);
 }
 
-// Items in their own number order under each invoice: field 11 the rounded
-// sum of discount, freight, insurance, IPI and other expenses; quantity with
-// three decimals; no lines for model 04; the own entries' items linked by
+// Items in their own number order under each invoice: field 10 the gross
+// value (the goods less discount, plus the discount), field 11 the discount
+// alone (freight, insurance and IPI are declared elsewhere, once); a charge
+// row no product value and its amount in field 11; quantity with three
+// decimals; no lines for model 04; the own entries' items linked by
 // the invoice's code, so two entries with one number keep their items
 // apart; the purchase's charge row 991 with its number and no product; the
 // supplier's CNPJ for purchases.
@@ -241,9 +243,9 @@ TEST_F(Registros, Registro54ItensDasTresPassagens) {
     const char* z = "000000000000";
     EXPECT_EQ(r.linhas, (QStringList{
         campos({"54", "11222333000181", "55", "1  ", "000010", "5102", "000", "001", "000001        ", "00000001500",
-                "000000010000", "000000001150", "000000010000", z, "000000000300", "1800"}),
+                "000000010200", "000000000200", "000000010000", z, "000000000300", "1800"}),
         campos({"54", "11222333000181", "55", "1  ", "000010", "5405", "060", "002", "000002        ", "00000002000",
-                "000000002000", "000000000001", z, z, z, "0000"}),
+                "000000002000", z, z, z, z, "0000"}),
         campos({"54", "11222333000181", "01", "1  ", "000012", "1202", "000", "001", "000001        ", "00000001000",
                 "000000004000", z, z, z, z, "0000"}),
         campos({"54", "00052998224725", "01", "2  ", "000012", "1202", "000", "001", "000002        ", "00000003000",
@@ -251,7 +253,7 @@ TEST_F(Registros, Registro54ItensDasTresPassagens) {
         campos({"54", "11222333000181", "55", "1  ", "345678", "1102", "000", "001", "000001        ", "00000001500",
                 "000000010000", z, "000000010000", z, z, "1800"}),
         campos({"54", "11222333000181", "55", "1  ", "345678", "1102", "   ", "991", "              ", "00000000000",
-                "000000005000", z, "000000005000", z, z, "1800"}),
+                z, "000000005000", "000000005000", z, z, "1800"}),
     }));
 
     // Esc while an invoice's items go out: its next item is not declared
@@ -395,14 +397,14 @@ protected:
 };
 
 TEST_F(RunComRegistros, ArquivoCom50E54ConferidoELogado) {
-    ASSERT_EQ(run.btgerarClick(opcoes(), QStringLiteral("000001")), sped::FimGeracao::Concluida);
+    ASSERT_EQ(run.btgerarClick(opcoes(), QStringLiteral("000001")), sped::FimGeracao::ComRecusas);
     const QStringList linhas = teste::lerArquivoSintegra(arquivo);
     EXPECT_EQ(teste::conferirArquivoSintegra(linhas, QDate(2019, 3, 1), QDate(2019, 3, 31)), QString())
         << linhas.join(u'\n').toStdString();
-    // 50: the output's two CFOPs and the purchase (the second output refused); 54: three items and the freight row;
-    // 75: the items' products, as 54 ran
-    EXPECT_EQ(tipos(linhas),
-              (QStringList{"10", "11", "50", "50", "50", "54", "54", "54", "54", "54", "75", "75", "90"}));
+    // 50: the output's two CFOPs and the purchase (the second output refused); 54: the outputs' three items, the
+    // output's freight row per CFOP, the purchase's item and freight row; 75: the items' products, as 54 ran
+    EXPECT_EQ(tipos(linhas), (QStringList{"10", "11", "50", "50", "50", "54", "54", "54", "54", "54", "54", "54", "75",
+                                          "75", "90"}));
     const auto* aceitos50 = linhaLog(QStringLiteral("3 Registro(s) tipo 50 gerado(s) com sucesso."));
     ASSERT_NE(aceitos50, nullptr);
     EXPECT_EQ(aceitos50->second, CorLog::Verde);
@@ -411,13 +413,15 @@ TEST_F(RunComRegistros, ArquivoCom50E54ConferidoELogado) {
     ASSERT_NE(recusa50, nullptr);
     EXPECT_EQ(recusa50->second, CorLog::Vermelho);
     EXPECT_TRUE(recusa50->first.contains(QStringLiteral("    Fornecedor.: CLIENTE DOIS\r")));
-    EXPECT_NE(linhaLog(QStringLiteral("5 Registro(s) tipo 54 gerado(s) com sucesso.")), nullptr);
+    EXPECT_NE(linhaLog(QStringLiteral("7 Registro(s) tipo 54 gerado(s) com sucesso.")), nullptr);
     EXPECT_EQ(linhaLog(QStringLiteral("Registro(s) tipo 54 não gerado(s)")), nullptr);
-    EXPECT_NE(linhaLog(QStringLiteral("13 Registro(s) gerado(s) com sucesso.")), nullptr);
+    EXPECT_NE(linhaLog(QStringLiteral("15 Registro(s) gerado(s) com sucesso.")), nullptr);
+    EXPECT_NE(linhaLog(QStringLiteral("1 registro(s) recusado(s) ficaram fora do arquivo; notas fiscais: 000011.")),
+              nullptr);
     EXPECT_NE(linhaLog(QStringLiteral("1 Registro(s) não gerado(s) por Erro.")), nullptr);
-    // the purchase's freight as its item 991
+    // the purchase's freight as its item 991: no product value, the amount as an expense
     EXPECT_TRUE(linhas.contains(campos({"54", "11222333000181", "55", "1  ", "004567", "1102", "   ", "991",
-                                        "              ", "00000000000", "000000002000", "000000000000",
+                                        "              ", "00000000000", "000000000000", "000000002000",
                                         "000000002000", "000000000000", "000000000000", "1800"})))
         << linhas.join(u'\n').toStdString();
 }
@@ -436,9 +440,9 @@ TEST_F(RunComRegistros, SegundaEstacaoRecusadaAteOFimDoArquivo) {
         if (!duranteOArquivo && t.contains(QStringLiteral("Registro(s) tipo 50 gerado(s)")))
             duranteOArquivo = montarNaSegunda();
     };
-    ASSERT_EQ(run.btgerarClick(opcoes(), QStringLiteral("000001")), sped::FimGeracao::Concluida);
+    ASSERT_EQ(run.btgerarClick(opcoes(), QStringLiteral("000001")), sped::FimGeracao::ComRecusas);
     EXPECT_EQ(duranteOArquivo, sped::FimMontagem::EmUso);
-    EXPECT_EQ(tipos(teste::lerArquivoSintegra(arquivo)).count(QStringLiteral("54")), 5);
+    EXPECT_EQ(tipos(teste::lerArquivoSintegra(arquivo)).count(QStringLiteral("54")), 7);
     EXPECT_EQ(montarNaSegunda(), sped::FimMontagem::Montada);
 }
 
@@ -447,7 +451,7 @@ TEST_F(RunComRegistros, SegundaEstacaoRecusadaAteOFimDoArquivo) {
 TEST_F(RunComRegistros, Sem54EInterrupcaoApos50) {
     sped::OpcoesSintegra o = opcoes();
     o.registro54 = false;
-    ASSERT_EQ(run.btgerarClick(o, QStringLiteral("000001")), sped::FimGeracao::Concluida);
+    ASSERT_EQ(run.btgerarClick(o, QStringLiteral("000001")), sped::FimGeracao::ComRecusas);
     EXPECT_EQ(tipos(teste::lerArquivoSintegra(arquivo)), (QStringList{"10", "11", "50", "50", "50", "90"}));
 
     QFile f(arquivo);

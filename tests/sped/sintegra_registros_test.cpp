@@ -143,8 +143,8 @@ TEST_F(Registros51a75, Registros51e53PorAjusteDaEmpresa) {
     saida("'4', 'E', '2024-02-06', '55', '000126', '1202', '11444777000161'");
     saida("'5', 'S', '2024-03-01', '55', '000127', '5102', '11444777000161'");
     exec("insert into c000086 (TIPO, DATA, MODELO_NF, NOTAFISCAL, SERIE, CFOP, CNPJ_CLIENTE, IE_CLIENTE, "
-         "UF_IE_CLIENTE, NOTA_CANCELADA) values ('E', '2024-02-10', '01', '777', '2', '1102', '00000000000191', "
-         "'ISENTO', 'DF', 'S')");
+         "UF_IE_CLIENTE, NOTA_CANCELADA, VALOR_SUBSTITUICAO) values ('E', '2024-02-10', '01', '777', '2', '1102', "
+         "'00000000000191', 'ISENTO', 'DF', 'S', 3)");
     exec("insert into c000086 (TIPO, DATA, MODELO_NF, NOTAFISCAL) values ('S', '2024-02-10', '01', '778')");
     exec("insert into c000086 (TIPO, DATA, MODELO_NF, NOTAFISCAL) values ('E', '2024-02-10', '06', '779')");
 
@@ -168,14 +168,15 @@ TEST_F(Registros51a75, Registros51e53PorAjusteDaEmpresa) {
         periodo(QDate(2024, 2, 1), QDate(2024, 2, 29));
         EXPECT_TRUE(rodar(&sped::RegistrosSintegra::sRegistro53));
         EXPECT_TRUE(registro75);
-        ASSERT_EQ(linhas.size(), sim ? 4 : 0) << ajuste;
+        // only the invoices with ST
+        ASSERT_EQ(linhas.size(), sim ? 2 : 0) << ajuste;
         if (sim) {
             EXPECT_EQ(linhas[0], QStringLiteral("5311444777000161ISENTO        20240205RJ551  0001235102P") +
                                      "0000000008000" + "0000000001440" + "0000000000125" + "N" + " " + bl(29));
             QString emitentes;
             for (const QString& l : std::as_const(linhas))
                 emitentes += l.at(55);
-            EXPECT_EQ(emitentes, QStringLiteral("PPPT"));
+            EXPECT_EQ(emitentes, QStringLiteral("PT"));
             conferir();
         }
     }
@@ -187,8 +188,8 @@ TEST_F(Registros51a75, BlocosDeErro51e53) {
     saida("'1', 'S', '2024-02-10', '55', '000777', '5102', '11444777000162'",
           ", VALOR_CONTABIL, VALOR_IPI_CREDITADO, VALOR_IPI_ISENTAS, BASE_SUBSTITUICAO", ", 100.5, 10, 0, 7.25");
     exec("insert into c000086 (TIPO, DATA, MODELO_NF, NOTAFISCAL, SERIE, CFOP, CNPJ_CLIENTE, IE_CLIENTE, "
-         "UF_IE_CLIENTE, NOTA_CANCELADA, VALOR_CONTABIL) values ('E', '2024-02-11', '01', ' 4567 ', '2', '1102', "
-         "'00000000000191', 'ISENTO', 'XX', 'N', 3)");
+         "UF_IE_CLIENTE, NOTA_CANCELADA, VALOR_CONTABIL, BASE_SUBSTITUICAO) values ('E', '2024-02-11', '01', "
+         "' 4567 ', '2', '1102', '00000000000191', 'ISENTO', 'XX', 'N', 3, 2)");
     saida("'2', 'S', '2024-02-12', '55', '000778', '5102', '11444777000161'");
 
     EXPECT_FALSE(rodar(&sped::RegistrosSintegra::sRegistro51));
@@ -219,7 +220,7 @@ TEST_F(Registros51a75, BlocosDeErro51e53) {
                                    "\r    Cod_NF_Entrada:  4567 \r  CNPJ........: 00000000000191"
                                    "\r  IE..........: ISENTO\r  Emissao.....: 11/02/2024\r  UF..........: XX"
                                    "\r  Modelo......: 01\r  Serie.......: 2\r  Nro.........: 4567"
-                                   "\r  CFOP........: 1102\r  Emitente....: T\r  Base ICMS...: "
+                                   "\r  CFOP........: 1102\r  Emitente....: T\r  Base ICMS...: 2"
                                    "\r  ICMS Retido.: \r  Despesas....: \r  Situacao....: N\r  Brancos.....: "));
 }
 
@@ -304,6 +305,45 @@ TEST_F(Registros51a75, Registro60DeUmDiaDeImpressora) {
     periodo(QDate(2024, 2, 6), QDate(2024, 2, 29));
     EXPECT_TRUE(rodar(&sped::RegistrosSintegra::sRegistro60));
     EXPECT_TRUE(linhas.isEmpty());
+}
+
+// ST, exempt and not-taxed coupon items declare their value with no base
+// and no ICMS in 60D and 60I; a taxed item its rate over its value.
+TEST_F(Registros51a75, Registro60SemIcmsForaDaAliquota) {
+    exec("insert into sintegra_reg60 (cod_sintegra_r60, data_emissao, nro_serie_eqp, nro_ordem_eqp, modelo_doc, "
+         "nro_contador_inicio, nro_contador_fim, nro_contador_z, contador_reinicio, valor_venda_bruta, "
+         "valor_total_geral) values ('7', '2024-02-05', 'BE01', 1, '2D', 10, 20, 5, 0, 1000, 50000)");
+    const struct {
+        const char* cst;
+        const char* situacao;
+        qint64 base, icms;  // cents
+    } casos[] = {{"060", "F   ", 0, 0}, {"040", "I   ", 0, 0}, {"041", "N   ", 0, 0}, {"000", "1800", 2094, 377}};
+    int n = 0;
+    for (const auto& c : casos)
+        cupom(QStringLiteral("'2024-02-05 09:00', 'BE01', '00001%1', '001', '00000%1', '%2', 18, 1, 20.94, 20.94")
+                  .arg(++n)
+                  .arg(QLatin1String(c.cst)));
+    EXPECT_TRUE(rodar(&sped::RegistrosSintegra::sRegistro60));
+    // base, situation and ICMS of each 60D and 60I line, in the cases' order
+    QStringList d, i;
+    const auto texto = [](const QString& l, int base, int largura, int situacao, int icms, int larguraIcms) {
+        return QStringLiteral("%1 %2 %3")
+            .arg(l.mid(base, largura).toLongLong())
+            .arg(l.mid(situacao, 4))
+            .arg(l.mid(icms, larguraIcms).toLongLong());
+    };
+    for (const QString& l : std::as_const(linhas)) {
+        if (l.startsWith(QLatin1String("60D")))
+            d << texto(l, 74, 16, 90, 94, 13);
+        if (l.startsWith(QLatin1String("60I")))
+            i << texto(l, 82, 12, 94, 98, 12);
+    }
+    QStringList esperado;
+    for (const auto& c : casos)
+        esperado << QStringLiteral("%1 %2 %3").arg(c.base).arg(QLatin1String(c.situacao)).arg(c.icms);
+    EXPECT_EQ(d, esperado);
+    EXPECT_EQ(i, esperado);
+    conferir();
 }
 
 // A refused 60M, 60A, 60D and 60I each leave their block; Esc stops after
@@ -446,7 +486,9 @@ TEST_F(Registros51a75, Registros70e71) {
     periodo(QDate(2024, 2, 1), QDate(2024, 2, 29));
     EXPECT_TRUE(rodar(&sped::RegistrosSintegra::sRegistro71));
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], QStringLiteral("7111222333000181110042490114  20240210SP081  000050RJ00052998224725") + bl(14) +
+    // a recipient without state registration is "ISENTO"
+    EXPECT_EQ(linhas[0], QStringLiteral("7111222333000181110042490114  20240210SP081  000050RJ00052998224725") +
+                             "ISENTO" + bl(8) +
                              "2024020955" + "1  " + "000301" + "00000000100000" + bl(12));
     EXPECT_EQ(linhas[1].mid(94, 6) + linhas[1].mid(100, 14), QStringLiteral("00030200000000050000"));
     EXPECT_EQ(linhas[2].mid(81, 19) + linhas[2].mid(100, 14), QStringLiteral("20240210012  00030400000000007000"));
@@ -464,7 +506,7 @@ TEST_F(Registros51a75, Registros70e71) {
 }
 
 // 74 declares the inventory of the period's last day, or in January the one
-// whose day after is the first day, dated with it; 75 lists each product of
+// whose day after is the first day, dated the last day of the year before; 75 lists each product of
 // the file once with its current description and NCM.
 TEST_F(Registros51a75, Registros74e75) {
     exec("insert into c000025 (CODIGO, PRODUTO, UNIDADE, IPI, ALIQUOTA, CLASSIFICACAO_FISCAL) values "
@@ -483,7 +525,7 @@ TEST_F(Registros51a75, Registros74e75) {
         int linhas;
         const char* data;
     } casos[] = {{QDate(2023, 12, 1), QDate(2023, 12, 31), 2, "20231231"},
-                 {QDate(2024, 1, 1), QDate(2024, 1, 31), 2, "20240101"},
+                 {QDate(2024, 1, 1), QDate(2024, 1, 31), 2, "20231231"},
                  {QDate(2023, 11, 1), QDate(2023, 12, 31), 2, "20231231"},
                  {QDate(2024, 3, 1), QDate(2024, 3, 31), 0, ""},
                  {QDate(2024, 11, 1), QDate(2024, 11, 30), 0, ""}};

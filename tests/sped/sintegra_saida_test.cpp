@@ -124,7 +124,7 @@ protected:
         return linhas(QStringLiteral(
             "select NOTAFISCAL, NUM_ITEM, TIPO, DATA_EMISSAO, CD_PRODUTO, CFOP, SUBTOTAL, VALOR_DESCONTO, TOTAL, "
             "ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS, ALIQUOTA_IPI, BASE_IPI, VALOR_IPI, FRETE, SEGURO "
-            "from SINTEGRA_SAIDA_ITEM order by NOTAFISCAL, NUM_ITEM"));
+            "from SINTEGRA_SAIDA_ITEM order by NOTAFISCAL, NUM_ITEM, CFOP"));
     }
     QStringList cabecalhos() {
         return linhas(QStringLiteral(
@@ -140,29 +140,32 @@ TEST_F(TabelasSaida, ItensECabecalhosDasNotasDoMes) {
     ASSERT_EQ(montar(), FimMontagem::Montada) << log.join(u'\n').toStdString();
     // numero|item|tipo|mes|produto|cfop|subtotal|desconto|total|aliq|base|icms|aliq ipi|base ipi|ipi|frete|seguro
     EXPECT_EQ(itens(), (QStringList{
-        // freight 10 over 100: 5, 3, 2, each added to a positive ICMS base; IPI rate 2 carries no IPI
-        "000010|001|S|032019|000001|5102|50|0|55|18|55|9|-|-|-|5|0",
-        "000010|002|S|032019|000002|5102|30|0|33|18|33|5.4|-|-|-|3|0",
-        "000010|003|S|032019|000003|5405|20|0|22|-|-|-|-|-|-|2|0",
-        // insurance 3.5 over 41 - 3.5 - IPI 2.5 = 35: 2.5; IPI 2.5 above 2 kept with the item total as base
-        "000011|001|S|032019|000001|6114|25|0|30|12|27.5|3|2.5|25|2.5|0|2.5",
-        // own entry: the invoice discount 10 over 100 and the freight 10 over 110 - 10
-        "000012|001|E|032019|000001|1202|40|4|44|-|-|-|-|-|-|4|0",
-        "000012|002|E|032019|000002|1202|60|6|66|-|-|-|-|-|-|6|0",
-        // nothing left of the total once the freight is off: no share
-        "000015|001|S|032019|000001|5102|5|0|5|-|-|-|-|-|-|0|0",
+        // freight 10 over the goods 100: 5, 3, 2, and each CFOP's part in a row 991; the base and tax as stored;
+        // an IPI value kept whatever its rate
+        "000010|001|S|032019|000001|5102|50|0|50|18|50|9|-|-|-|5|0",
+        "000010|002|S|032019|000002|5102|30|0|30|18|30|5.4|2|30|0.6|3|0",
+        "000010|003|S|032019|000003|5405|20|0|20|-|-|-|-|-|-|2|0",
+        "000010|991|S|032019||5102|8|0|8|-|-|-|-|-|-|0|0",
+        "000010|991|S|032019||5405|2|0|2|-|-|-|-|-|-|0|0",
+        // 000011 is cancelled: no items
+        // own entry: the invoice discount 10 over 100, the freight 10 over the goods less that discount
+        "000012|001|E|032019|000001|1202|40|4|36|-|-|-|-|-|-|4|0",
+        "000012|002|E|032019|000002|1202|60|6|54|-|-|-|-|-|-|6|0",
+        "000012|991|E|032019||1202|10|0|10|-|-|-|-|-|-|0|0",
+        // the whole freight on the only item
+        "000015|001|S|032019|000001|5102|5|0|5|-|-|-|-|-|-|10|0",
+        "000015|991|S|032019||5102|10|0|10|-|-|-|-|-|-|0|0",
     }));
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        "red: Nota fiscal 000015: o total sem frete, seguro e despesas é zero; a parte de frete de cada item ficou 0.")))
-        << log.join(u'\n').toStdString();
     // numero|codigo|tipo|cfop|aliq|especie|cnpj cli|cpf cli|ie|uf|cancelada|mercadorias|base|icms|icms outras|
     // frete|seguro|desconto|contabil|cnpj|ie
     EXPECT_EQ(cabecalhos(), (QStringList{
-        "000010|000001|S|5102|18|NFE|11222333000181||110042490114|SP|N|80|88|15.84|-|10|0|0|90|11222333000181|"
+        // each group its share of the freight; the goods, IPI and freight make the value
+        "000010|000001|S|5102|18|NFE|11222333000181||110042490114|SP|N|80|80|14.4|-|8|0|0|88.6|11222333000181|"
         "110042490114",
-        "000010|000001|S|5405|0|NFE|11222333000181||110042490114|SP|N|20|0|0|-|10|0|0|30|11222333000181|"
+        "000010|000001|S|5405|0|NFE|11222333000181||110042490114|SP|N|20|0|0|-|2|0|0|22|11222333000181|"
         "110042490114",
-        "000011|000002|S|6114|12|NFE|52998224725||ISENTO|MG|S|25|27.5|3.3|2.5|0|3.5|0|31|11222333000181|"
+        // cancelled: declared without amounts
+        "000011|000002|S|6114|12|NFE|52998224725||ISENTO|MG|S|0|0|0|0|0|0|0|0|11222333000181|"
         "110042490114",
         "000012|000003|E|1202|0|NFE|11222333000181||ISENTO|RJ||100|0|0|0|-|-|10|100|11222333000181|"
         "110042490114",
@@ -271,7 +274,7 @@ TEST_F(TabelasSaida, EntradaSemModeloAvisaEFicaDeFora) {
     EXPECT_EQ(roteiro->chamadas[1].texto, "CÓDIGO : 000003 NA TABELA C000061");
     EXPECT_EQ(roteiro->chamadas[0].titulo, "NF EMITIDA - ENT");
     EXPECT_TRUE(cabecalhos().filter(QStringLiteral("000012|")).isEmpty());
-    EXPECT_EQ(itens().filter(QStringLiteral("000010|")).size(), 3);
+    EXPECT_EQ(itens().filter(QStringLiteral("000010|")).size(), 5);  // three items and two freight rows
 }
 
 // One build at a time: while a workstation builds, a second one is told why
@@ -329,11 +332,14 @@ TEST_F(TabelasSaida, GeracaoMontaAsTabelasAntesDoArquivo) {
     EXPECT_EQ(abertos, QStringList{QStringLiteral("cliente 000002")});
     EXPECT_TRUE(cabecalhos().isEmpty());
     EXPECT_FALSE(QFile::exists(o.caminho));
+    // an NF-e only validated stays out, which the build reports
+    exec("update c000061 set NFE_SITUACAO = 4 where CODIGO = '000006'");
+    conexao.confirmar();
     roteiro->respostas = {false};
     EXPECT_NE(run.btgerarClick(o, QStringLiteral("000001")), sped::FimGeracao::Corrigir);
-    EXPECT_EQ(cabecalhos().size(), 5);
+    EXPECT_EQ(cabecalhos().size(), 4);
     // the build's report outlives the emptied log
-    EXPECT_EQ(linhasRun.filter(QStringLiteral("Nota fiscal 000015: o total sem frete")).size(), 1)
+    EXPECT_EQ(linhasRun.filter(QStringLiteral("Nota fiscal 000015 (código 000006): NF-e não autorizada")).size(), 1)
         << linhasRun.join(u'\n').toStdString();
 }
 
