@@ -250,6 +250,34 @@ TEST_F(Etiquetador, Formato7MostraATaxaDasConfiguracoesEImprimeNaPorta) {
     EXPECT_FALSE(t.pdesconto->isVisible());
 }
 
+// The labels go to the port chosen in "Porta:" (the sale printer port unless
+// changed), for every print while the screen is open.
+TEST_F(Etiquetador, EtiquetasSaemNaPortaEscolhida) {
+    Tfrmetiquetador t;
+    ASSERT_TRUE(t.FormShow());
+    t.show();
+    digitar(t, 0, 0, QStringLiteral("12"));
+    const QString etiquetas = pasta.filePath(QStringLiteral("etiquetas.prn"));
+    t.cbPorta->setEditText(etiquetas);
+    for (int posicao : {1, 3}) {  // layout 2 (PPLA, three across), layout 4 (ESC/P)
+        QFile::remove(etiquetas);
+        t.ComboBox1->setCurrentIndex(posicao);
+        t.BitBtn8Click();
+        EXPECT_TRUE(dialogos->chamadas.empty()) << posicao;
+        QFile f(etiquetas);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << posicao;
+        EXPECT_TRUE(f.readAll().contains("CANETA AZUL")) << posicao;
+    }
+    EXPECT_FALSE(QFile::exists(core::frmmodulo().vporta_impressora));
+
+    // the placeholder is no port
+    t.cbPorta->setCurrentIndex(t.cbPorta->findText(QStringLiteral("Digite a porta")));
+    t.BitBtn8Click();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Informe a porta da impressora de etiquetas em \"Porta:\"."));
+    EXPECT_FALSE(QFile::exists(core::frmmodulo().vporta_impressora));
+}
+
 struct Impresso {
     platform::Documento doc;
     platform::OpcoesSaida opcoes;
