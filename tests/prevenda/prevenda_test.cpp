@@ -19,6 +19,10 @@ using prevenda::FechamentoPrevenda;
 
 namespace {
 
+// The user's text, written out: an assertion against the program's own constant would hide a typo in it.
+const QString kTextoErroPostagem = QStringLiteral(
+    "Esta venda não poder ser concluída por ter gerado erros! Todos os lançamentos feitos nela serão cancelados!");
+
 Moeda reais(double v) { return Moeda::deDouble(v); }
 
 class PrevendaTeste : public ::testing::Test {
@@ -264,7 +268,7 @@ TEST_F(PrevendaTeste, FechadaUmaVezSo) {
         prevenda::postarPrevenda(b.conexao, b.econexao2, f);
         ADD_FAILURE() << "closed twice";
     } catch (const vendas::RecusaVenda& e) {
-        EXPECT_EQ(e.texto(), QString::fromUtf8(prevenda::kPrevendaFechada));
+        EXPECT_EQ(e.texto(), QStringLiteral("Esta pré-venda já foi fechada ou excluída em outro caixa! Nada foi gravado."));
     }
     EXPECT_EQ(contar(QStringLiteral("c000048")), 1);
     EXPECT_EQ(contar(QStringLiteral("c000044")), 1);
@@ -327,7 +331,7 @@ TEST_F(PrevendaTeste, FalhaEmCadaGravacaoNaoDeixaNada) {
             prevenda::postarPrevenda(b.conexao, b.econexao2, f);
             ADD_FAILURE() << tabela;
         } catch (const core::Erro& e) {
-            EXPECT_EQ(e.texto(), QString::fromUtf8(vendas::kErroPostagemVenda)) << tabela;
+            EXPECT_EQ(e.texto(), kTextoErroPostagem) << tabela;
         }
         b.executar(QStringLiteral("drop trigger T_FALHA"));
         for (const char* t : {"c000048", "c000044", "c000123", "c000049", "c000040", "c000032"})
@@ -426,7 +430,7 @@ TEST_F(PrevendaTeste, LojaFalhaEmCadaGravacaoNaoDeixaNada) {
             prevenda::postarPrevenda(b.conexao, b.econexao2, f);
             ADD_FAILURE() << tabela;
         } catch (const core::Erro& e) {
-            EXPECT_EQ(e.texto(), QString::fromUtf8(vendas::kErroPostagemVenda)) << tabela;
+            EXPECT_EQ(e.texto(), kTextoErroPostagem) << tabela;
         }
         b.executar(QStringLiteral("drop trigger T_FALHA"));
         for (const char* t : {"c000048", "c000044", "c000049", "c000032", "c000061", "c000062"})
