@@ -74,12 +74,13 @@ core::LinhaRelatorio linhaRelatorioCaixa(db::Conexao& Conexao, const PedidoRelat
 
     // One pass over the period grouped by kind and state instead of a sub-select
     // per kind; the sums are decimal in the engine.
-    Moeda entradas, saidas, canceladas;
+    Moeda entradas, saidas, canceladas, dinheiro;
     std::map<int, Moeda> k;
     {
         db::Consulta q(Conexao,
                        QStringLiteral("select MOVIMENTO, SITUACAO, sum(cast(VALOR as numeric(18,4))) as V, "
-                                      "sum(cast(SAIDA as numeric(18,4))) as S from c000044 "
+                                      "sum(cast(SAIDA as numeric(18,4))) as S, "
+                                      "sum(cast(ENTRADA as numeric(18,4))) as E from c000044 "
                                       "where DATA >= :datai and DATA < :dataf") +
                            condicoes(p) + QStringLiteral(" group by MOVIMENTO, SITUACAO"));
         parametros(q, p);
@@ -87,6 +88,7 @@ core::LinhaRelatorio linhaRelatorioCaixa(db::Conexao& Conexao, const PedidoRelat
             const Moeda v = q.moeda(QStringLiteral("V"));
             entradas += v;
             saidas += q.moeda(QStringLiteral("S"));
+            dinheiro += q.moeda(QStringLiteral("E"));
             const int situacao = q.ehNulo(QStringLiteral("SITUACAO")) ? 0 : int(q.inteiro(QStringLiteral("SITUACAO")));
             if (situacao == 2)
                 canceladas += v;
@@ -115,7 +117,11 @@ core::LinhaRelatorio linhaRelatorioCaixa(db::Conexao& Conexao, const PedidoRelat
     auto get = [&](int n) { return *V[static_cast<size_t>(n - 1)]; };
     set(1, entradas);
     set(2, saidas);
-    set(3, entradas - saidas - canceladas);
+    // SALDO is the drawer's balance, the cash book's own (ENTRADA minus SAIDA of
+    // the same rows). The signed VALOR already carries every exit as a negative
+    // amount, so TOTAL ENTRADAS minus TOTAL SAÍDAS would take each exit off twice;
+    // and it holds the sales on credit, which never reach the drawer.
+    set(3, dinheiro - saidas);
     const int v4a9[] = {3, 4, 5, 6, 7, 8};
     for (int i = 0; i < 6; ++i)
         set(4 + i, soma(k, {v4a9[i]}));

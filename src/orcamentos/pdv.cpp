@@ -58,4 +58,45 @@ std::vector<Parcela> parcelasOrcamentoPdv(db::Conexao& conexao, const QString& c
     return l;
 }
 
+DadosImpressao dadosImpressaoPdv(db::Conexao& conexao, const QString& codigo,
+                                 const std::vector<ItemOrcamentoPdv>& itens, std::vector<Parcela> parcelas) {
+    db::Consulta q(conexao, QStringLiteral("select orc.CODIGO, orc.DATA, orc.CODCLIENTE, orc.CODVENDEDOR, orc.OBS, "
+                                           "orc.SUBTOTAL, orc.DESCONTO, orc.ACRESCIMO, orc.TOTAL, fun.NOME "
+                                           "from c000074 orc left join c000008 fun on fun.CODIGO = orc.CODVENDEDOR "
+                                           "where orc.CODIGO = :codigo and orc.TIPO = 9"));
+    q.param(QStringLiteral("codigo"), codigo);
+    if (!q.proxima())
+        throw Recusa(QStringLiteral("Registro não encontrado!"), QStringLiteral("Erro!"), true);
+    DadosImpressao d;
+    CabecalhoOrcamento& c = d.orcamento.cabecalho;
+    c.CODIGO = q.texto(QStringLiteral("CODIGO"));
+    c.DATA = q.dataHora(QStringLiteral("DATA"));
+    c.CODCLIENTE = q.texto(QStringLiteral("CODCLIENTE"));
+    c.CODVENDEDOR = q.texto(QStringLiteral("CODVENDEDOR"));
+    c.OBS[0] = q.texto(QStringLiteral("OBS"));
+    c.SUBTOTAL = q.moeda(QStringLiteral("SUBTOTAL"));
+    c.DESCONTO = q.moeda(QStringLiteral("DESCONTO"));
+    c.ACRESCIMO = q.moeda(QStringLiteral("ACRESCIMO"));
+    c.TOTAL = q.moeda(QStringLiteral("TOTAL"));
+    d.vendedor = q.texto(QStringLiteral("NOME"));
+    d.orcamento.novo = false;
+    int n = 0;
+    for (const ItemOrcamentoPdv& i : itens) {
+        ItemOrcamento o;
+        o.ITEM = QStringLiteral("%1").arg(++n, 3, 10, QLatin1Char('0'));
+        o.CODPRODUTO = i.CODPRODUTO;
+        o.PRODUTO = i.PRODUTO;
+        o.UNIDADE = i.UNIDADE;
+        o.SERIAL = i.SERIAL;
+        o.QTDE = i.QTDE;
+        o.UNITARIO = i.UNITARIO;
+        o.DESCONTO = i.DESCONTO;
+        o.TOTAL = i.TOTAL;
+        d.orcamento.itens << o;
+    }
+    d.orcamento.plano = std::move(parcelas);
+    d.cliente = prevenda::clienteDaImpressao(conexao, c.CODCLIENTE, std::nullopt);
+    return d;
+}
+
 }  // namespace orcamentos

@@ -5,6 +5,7 @@
 
 #include "db/conexao.h"
 #include "moeda/moeda.h"
+#include "orcamentos/impressao.h"
 #include "orcamentos/orcamento.h"
 
 #include <QDateTime>
@@ -31,5 +32,12 @@ struct ItemOrcamentoPdv {
 std::vector<ItemOrcamentoPdv> itensOrcamentoPdv(db::Conexao& conexao, const QString& codigo);
 
 std::vector<Parcela> parcelasOrcamentoPdv(db::Conexao& conexao, const QString& codigo);
+
+// The quote as the quote print lays it out: the c000074 header (its OBS as the
+// first remark line), the given items and instalments, the salesman's name and
+// the client as printed. Recusa "Registro não encontrado!" when the quote is
+// gone (the point of sale turned it into a sale meanwhile).
+DadosImpressao dadosImpressaoPdv(db::Conexao& conexao, const QString& codigo,
+                                 const std::vector<ItemOrcamentoPdv>& itens, std::vector<Parcela> parcelas);
 
 }  // namespace orcamentos

@@ -9,6 +9,7 @@
 #include "financeiro/financeira.h"
 #include "financeiro/receber.h"
 #include "produtos/movimento_estoque.h"
+#include "vendas/credito_cliente.h"
 #include "vendas/itens_venda.h"
 
 #include <algorithm>
@@ -207,23 +208,31 @@ QString perguntaDoLimite(Moeda disponivel) {
 }  // namespace
 
 vendas::ResultadoCredito verificarCreditoPrevenda(db::Conexao& conexao, const vendas::Contraparte& cliente,
-                                                  bool limiteCliente, const vendas::ConfigCredito& config,
-                                                  const QDate& hoje, core::Dialogos& dialogos,
+                                                  bool limiteCliente, core::Dialogos& dialogos,
                                                   const vendas::Liberacao& liberar) {
-    // without the setting the situation is not asked about: the check runs as for a client in good standing
-    vendas::Contraparte visto = cliente;
-    if (!limiteCliente)
-        visto.situacao = 1;
-    vendas::ResultadoCredito r = vendas::verificarCreditoCliente(conexao, visto, config, hoje, dialogos, liberar);
-    if (!r.liberado || cliente.limite.ehZero() || r.disponivel > Moeda())
-        return r;
-    r.liberado = false;
-    if (!dialogos.pergunta(QStringLiteral("Atenção"), perguntaDoLimite(r.disponivel), true, core::IconePergunta::Aviso))
-        return r;
-    if (!liberar || !liberar(QStringLiteral("Liberar venda"), 4)) {
-        dialogos.erro(QStringLiteral("Aviso"), QString::fromUtf8(kRecusado));
-        return r;
+    vendas::ResultadoCredito r;
+    for (const vendas::AbertoNoVencimento& g : vendas::abertoDoCliente(conexao, cliente.codigo))
+        r.aberto += g.valor;
+    r.disponivel = cliente.limite - r.aberto;
+
+    // The checkout's own situation questions, with the error icon and the
+    // release at level 4 for each; no question for other situations (an
+    // inactive client, overdue instalments: the sale start asks those).
+    if (limiteCliente) {
+        QString pergunta;
+        switch (cliente.situacao) {
+        case 3: pergunta = QStringLiteral("Cliente com crédito bloqueado!, Deseja continuar?"); break;
+        case 2: pergunta = QStringLiteral("Cliente com crédito em Observação!, Deseja continuar?"); break;
+        case 5: pergunta = QStringLiteral("Cliente com nome no SPC!, Deseja continuar?"); break;
+        default: break;
+        }
+        if (!pergunta.isEmpty() && !vendas::perguntarELiberar(dialogos, pergunta, 4, liberar, core::IconePergunta::Pare))
+            return r;
     }
+    // the limit, whatever the setting, only for a client with a LIMITE
+    if (!cliente.limite.ehZero() && r.disponivel <= Moeda() &&
+        !vendas::perguntarELiberar(dialogos, perguntaDoLimite(r.disponivel), 4, liberar))
+        return r;
     r.liberado = true;
     return r;
 }

@@ -82,14 +82,14 @@ struct ConferenciaPagamento {
 ConferenciaPagamento conferirPagamento(vendas::ValoresVenda& v, core::Moeda descontoPrevenda,
                                        double descontoTotalNota, const std::function<bool(const QString&, int)>& liberar);
 
-// The checkout's credit check: with VENDA_LIMITE_CLIENTE 1 the sale's check of
-// the client's situations (vendas::verificarCreditoCliente), then, whatever
-// the setting, a client with a LIMITE whose available limit is 0 or less is
-// asked the limit question and the "Liberar venda" release at level 4. The
-// pre-sale's own amount does not enter the comparison.
+// The checkout's credit check: with VENDA_LIMITE_CLIENTE 1 a blocked (3),
+// observed (2) or credit-bureau listed (5) client is asked whether to go on and
+// then the "Liberar venda" release at level 4; then, whatever the setting, a
+// client with a LIMITE whose available limit (LIMITE minus the open
+// receivables) is 0 or less is asked the limit question and the same release.
+// The pre-sale's own amount does not enter the comparison.
 vendas::ResultadoCredito verificarCreditoPrevenda(db::Conexao& conexao, const vendas::Contraparte& cliente,
-                                                  bool limiteCliente, const vendas::ConfigCredito& config,
-                                                  const QDate& hoje, core::Dialogos& dialogos,
+                                                  bool limiteCliente, core::Dialogos& dialogos,
                                                   const vendas::Liberacao& liberar);
 
 // The closing's credit step at "Confirmar", only with crediário or convênio

@@ -4,6 +4,7 @@
 #include "core/erro.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
+#include "platform/codigo_barras.h"
 #include "platform/impressora_bruta.h"
 
 namespace produtos_troca {
@@ -16,22 +17,63 @@ std::optional<int> inteiroDigitado(const QString& t) {
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-// A barcode the EAN-13 symbol can carry: 13 digits with their check digit.
+// A label's barcode goes in the symbol its code calls for, so that the bars
+// always read back as the product's own code: EAN-13 for 13 digits and EAN-8
+// for 8 digits whose check digit is right, Code 128 for anything else (a wrong
+// check digit, 12 digits, letters). The templates draw one barcode object per
+// symbol over the fields below; each row fills exactly one of them.
+bool eanValido(const QString& c) {
+    if (c.isEmpty())
+        return false;
+    for (const QChar ch : c)
+        if (!ch.isDigit() || ch.unicode() > '9')
+            return false;
+    // weights 3 and 1 alternating from the digit left of the check digit
+    int soma = 0;
+    for (int i = int(c.size()) - 2, peso = 3; i >= 0; --i, peso = 4 - peso)
+        soma += c[i].digitValue() * peso;
+    return (10 - soma % 10) % 10 == c.back().digitValue();
+}
+
+// EAN13: the whole code. The "ean13" symbol verifies the check digit.
 QString ean13(const QString& codbarra) {
     const QString c = codbarra.trimmed();
-    if (c.size() != 13)
-        return {};
-    int soma = 0;
-    for (int i = 0; i < 13; ++i) {
-        if (!c[i].isDigit())
-            return {};
-        if (i < 12)
-            soma += c[i].digitValue() * (i % 2 ? 3 : 1);
-    }
-    return (10 - soma % 10) % 10 == c[12].digitValue() ? c : QString();
+    return c.size() == 13 && eanValido(c) ? c : QString();
+}
+
+// EAN8: the first seven digits; the "ean13" symbol draws an EAN-8 from seven
+// digits and adds the check digit, the same one.
+QString ean8(const QString& codbarra) {
+    const QString c = codbarra.trimmed();
+    return c.size() == 8 && eanValido(c) ? c.left(7) : QString();
+}
+
+// CODE128: every other non-empty code, as it is.
+QString code128(const QString& codbarra) {
+    const QString c = codbarra.trimmed();
+    return ean13(c).isEmpty() && ean8(c).isEmpty() ? c : QString();
 }
 
 QVariant data(const QDate& d) { return d.isValid() ? QVariant(d.startOfDay()) : QVariant(); }
+
+// The template layouts draw each label's barcode in the symbol its code calls
+// for (above); a code that not even Code 128 takes stops the
+// print before anything is shown, naming the product, rather than printing a
+// label without its bars.
+void conferirCodigosDeBarras(const QList<LinhaEtiqueta>& fila) {
+    for (const LinhaEtiqueta& l : fila) {
+        const QString codigo = code128(l.CODBARRA);
+        if (codigo.isEmpty())
+            continue;
+        try {
+            platform::gerarBarras(platform::Simbologia::Code128, codigo);
+        } catch (const platform::ErroCodigoBarras& e) {
+            throw core::Erro(QStringLiteral("O código de barras \"%1\" do produto %2 - %3 não pode ser impresso "
+                                            "na etiqueta.\n%4")
+                                 .arg(codigo, l.CODPRODUTO, l.PRODUTO, QString::fromUtf8(e.what())));
+        }
+    }
+}
 
 void saidaRelatorio(const platform::Documento& doc, const platform::OpcoesSaida& opcoes) {
     if (!platform::saida())
@@ -146,7 +188,8 @@ platform::Dados dadosRelatorio(const QList<LinhaEtiqueta>& fila, const QHash<QSt
     e.nome = QStringLiteral("fsetiquetas");
     e.campos = QStringList{"CODPRODUTO", "QTDE", "PRODUTO", "VALOR", "codbarra", "TAMANHO", "TEXTO", "GRADE",
                            "PRECOVENDA1", "PRECOVENDA2", "PRECOVENDA3", "PRECOVENDA4", "PRECOVENDA5", "ultima_compra",
-                           "localizacao", "fornecedor", "marca", "complemento", "auto_aplicacao", "EAN13"};
+                           "localizacao", "fornecedor", "marca", "complemento", "auto_aplicacao", "EAN13",
+                           "EAN8", "CODE128"};
     for (const LinhaEtiqueta& l : fila) {
         const DerivadosProduto d = derivados.value(l.CODPRODUTO);
         QVector<QVariant> v{l.CODPRODUTO, l.QTDE ? QVariant(*l.QTDE) : QVariant(), l.PRODUTO, l.VALOR.toDouble(),
@@ -154,18 +197,19 @@ platform::Dados dadosRelatorio(const QList<LinhaEtiqueta>& fila, const QHash<QSt
         for (const core::Moeda& p : l.PRECOVENDA)
             v << p.toDouble();
         v << data(d.ultima_compra) << d.localizacao << d.fornecedor << d.marca << d.complemento << d.auto_aplicacao
-          << ean13(l.CODBARRA);
+          << ean13(l.CODBARRA) << ean8(l.CODBARRA) << code128(l.CODBARRA);
         e.linhas.push_back(v);
     }
     dados.definir(e);
     platform::Dataset p;
     p.nome = QStringLiteral("fsproduto");
     p.campos = QStringList{"CODIGO", "CODBARRA", "PRODUTO", "UNIDADE", "LOCALIZACAO", "COMPLEMENTO", "APLICACAO",
-                           "RESTRITO", "PRECOCUSTO", "FORNECEDOR", "MARCA", "ESTOQUE", "PRECO", "EAN13"};
+                           "RESTRITO", "PRECOCUSTO", "FORNECEDOR", "MARCA", "ESTOQUE", "PRECO", "EAN13",
+                           "EAN8", "CODE128"};
     for (const Rotulo& r : rotulos)
         p.linhas.push_back({r.CODIGO, r.CODBARRA, r.PRODUTO, r.UNIDADE, r.LOCALIZACAO, r.COMPLEMENTO, r.APLICACAO,
                             r.RESTRITO, r.PRECOCUSTO.toDouble(), r.FORNECEDOR, r.MARCA, QVariant(), r.PRECO.toDouble(),
-                            ean13(r.CODBARRA)});
+                            ean13(r.CODBARRA), ean8(r.CODBARRA), code128(r.CODBARRA)});
     dados.definir(p);
     platform::Dataset f = filial;
     f.nome = QStringLiteral("fxfilial");
@@ -202,6 +246,7 @@ void imprimirEtiquetas(db::Conexao& conexao, db::Conexao& ConexaoLocal, const Pe
     }
     if (modeloDoLayout(layout).isEmpty())
         throw core::Erro(QStringLiteral("Formato de etiqueta desconhecido: %1.").arg(layout));
+    conferirCodigosDeBarras(fila);
     QList<Rotulo> rotulos;
     if (layout == 3) {
         rotulos = expandirRotulos(layout, fila, derivados, pedido.dados);

@@ -18,7 +18,7 @@ struct ConfigLinguagem {
 
 struct PedidoEtiquetas {
     int layout = 2;        // the number the caption starts with
-    QString porta;         // the sale printer port
+    QString porta;         // the label printer port: the screen's "Porta:", the sale printer port unless changed
     DadosEtiqueta dados;
     ConfigLinguagem linguagem;
 };

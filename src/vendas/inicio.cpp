@@ -1,5 +1,6 @@
 // Reads of the sale start and the client credit check.
 #include "vendas/inicio.h"
+#include "vendas/credito_cliente.h"
 
 #include "core/codigos.h"
 
@@ -9,9 +10,11 @@ namespace {
 
 const QString kRecusado = QStringLiteral("Desculpe! Seu acesso não foi autorizado!");
 
-// A question answered Yes and then the release; false stops the check.
-bool perguntarELiberar(core::Dialogos& d, const QString& texto, int nivel, const Liberacao& liberar) {
-    if (!d.pergunta(QStringLiteral("Atenção"), texto, true, core::IconePergunta::Aviso))
+}  // namespace
+
+bool perguntarELiberar(core::Dialogos& d, const QString& texto, int nivel, const Liberacao& liberar,
+                       core::IconePergunta icone) {
+    if (!d.pergunta(QStringLiteral("Atenção"), texto, true, icone))
         return false;
     if (liberar && liberar(QStringLiteral("Liberar venda"), nivel))
         return true;
@@ -19,7 +22,17 @@ bool perguntarELiberar(core::Dialogos& d, const QString& texto, int nivel, const
     return false;
 }
 
-}  // namespace
+std::vector<AbertoNoVencimento> abertoDoCliente(db::Conexao& conexao, const QString& codcliente) {
+    std::vector<AbertoNoVencimento> r;
+    db::Consulta q(conexao, QStringLiteral("select cast(DATA_VENCIMENTO as date) as VENCIMENTO, "
+                                           "sum(cast(VALOR_ATUAL as numeric(18,4))) as VALOR from c000049 "
+                                           "where CODCLIENTE = :cliente and SITUACAO = 1 "
+                                           "group by 1 order by 1"));
+    q.param(QStringLiteral("cliente"), codcliente);
+    while (q.proxima())
+        r.push_back({q.data(QStringLiteral("VENCIMENTO")), q.moeda(QStringLiteral("VALOR"))});
+    return r;
+}
 
 std::optional<Vendedor> lerVendedor(db::Conexao& conexao, const QString& codigo) {
     if (codigo.size() > 6)
@@ -115,27 +128,13 @@ ConfigCredito lerConfigCredito(db::Conexao& conexao, const QString& verDeb) {
 ResultadoCredito verificarCreditoCliente(db::Conexao& conexao, const Contraparte& cliente, const ConfigCredito& config,
                                          const QDate& hoje, core::Dialogos& dialogos, const Liberacao& liberar) {
     ResultadoCredito r;
-    // the open instalments grouped by due date, oldest first
-    struct Grupo {
-        QDate vencimento;
-        core::Moeda valor;
-    };
-    std::vector<Grupo> grupos;
-    {
-        db::Consulta q(conexao, QStringLiteral("select cast(DATA_VENCIMENTO as date) as VENCIMENTO, "
-                                               "sum(cast(VALOR_ATUAL as numeric(18,4))) as VALOR from c000049 "
-                                               "where CODCLIENTE = :cliente and SITUACAO = 1 "
-                                               "group by 1 order by 1"));
-        q.param(QStringLiteral("cliente"), cliente.codigo);
-        while (q.proxima()) {
-            grupos.push_back({q.data(QStringLiteral("VENCIMENTO")), q.moeda(QStringLiteral("VALOR"))});
-            r.aberto += grupos.back().valor;
-        }
-    }
+    const std::vector<AbertoNoVencimento> grupos = abertoDoCliente(conexao, cliente.codigo);
+    for (const AbertoNoVencimento& g : grupos)
+        r.aberto += g.valor;
     r.disponivel = cliente.limite - r.aberto;
 
     if (config.verDeb) {
-        for (const Grupo& g : grupos) {
+        for (const AbertoNoVencimento& g : grupos) {
             if (!g.vencimento.isValid())
                 continue;
             const qint64 dias = g.vencimento.daysTo(hoje);

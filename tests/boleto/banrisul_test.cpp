@@ -154,11 +154,12 @@ TEST(BanrisulRemessa400, HeaderDetalhesETrailerComTotal) {
     EXPECT_EQ(r[0], campos({"01REMESSA", br(17), "1102900015046", br(7), esq("OMBRISA COMERCIO LTDA", 30),
                             "041BANRISUL", br(7), "050325", br(294), "000001"}));
     // No protest: instruction 23; a fine: instruction 18 and 2.0 % as 020; interest from the day after: 01 day.
+    // Numeric fields without a value (discount date and amounts, protest days) are zeros, never blanks.
     EXPECT_EQ(r[1], campos({"1", br(16), "1102900015046", br(7), br(25), "00000123", "00", esq("PAGAR EM DIA", 32),
                             br(3), "1", "01", esq("000123/01", 10), "100325", "0000000015000", "041", br(5), "04",
-                            "A", "010325", "23", "18", "0", "000000000005", br(6), br(13), br(13), br(13), "01",
+                            "A", "010325", "23", "18", "0", "000000000005", zs(6), zs(13), zs(13), zs(13), "01",
                             "00012345678909", esq("JOSE DA SILVA", 35), br(5), esq("RUA DAS FLORES 100 AP 2", 40),
-                            br(7), "020", "01", "01310100", esq("SAO PAULO", 15), "SP", br(18), br(2), br(23),
+                            br(7), "020", "01", "01310100", esq("SAO PAULO", 15), "SP", br(18), "00", br(23),
                             "000002"}));
     EXPECT_EQ(um.CodigoMora(), QStringLiteral("0"));
     EXPECT_EQ(um.Instrucao1, QStringLiteral("23"));
@@ -166,9 +167,9 @@ TEST(BanrisulRemessa400, HeaderDetalhesETrailerComTotal) {
     // A protest 5 days after the due date: instruction 09 and the days at 370.
     EXPECT_EQ(r[2], campos({"1", br(16), "1102900015046", br(7), br(25), "00000265", "06", br(32), br(3), "C", "02",
                             esq("000123/02", 10), "100325", "0000000005050", "041", br(5), "04", "A", "010325", "09",
-                            br(2), "1", "000000000005", "080325", "0000000000500", br(13), "0000000000125", "02",
+                            "00", "1", "000000000005", "080325", "0000000000500", zs(13), "0000000000125", "02",
                             "11222333000181", esq("LOJA AZUL LTDA", 35), br(5), esq("RUA DAS FLORES 100 AP 2", 40),
-                            br(7), br(3), "00", "90010150", esq("SAO PAULO", 15), "SP", br(18), "05", br(23),
+                            br(7), zs(3), "00", "90010150", esq("SAO PAULO", 15), "SP", br(18), "05", br(23),
                             "000003"}));
     EXPECT_EQ(dois.Instrucao1, QStringLiteral("09"));
     EXPECT_EQ(r[3], campos({"9", br(26), "0000000020050", br(354), "000004"}));

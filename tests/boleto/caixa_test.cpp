@@ -80,6 +80,40 @@ TEST(CaixaBoleto, CampoLivreELinhaDigitavel) {
     EXPECT_EQ(teste::conferirLinhaDigitavel(b->Banco.MontarLinhaDigitavel(cb, t), cb), QString());
 }
 
+// The issuer box shows the code and digit the barcode carries (free field positions 1-7, barcode 20-26); a
+// code longer than the six positions of the barcode and of the files is refused, in the box as in the bars.
+TEST(CaixaBoleto, QuadroDoCedenteIgualAoCodigoDeBarras) {
+    const struct {
+        const char *codigo, *quadro, *barras;
+    } casos[] = {
+        {"654321", "1234/654321-9", "6543219"},
+        {"12345", "1234/12345-5", "0123455"},
+        {"4567890", nullptr, nullptr},
+    };
+    for (const auto& c : casos) {
+        auto b = boletoCaixa();
+        b->Cedente.CodigoCedente = QLatin1String(c.codigo);
+        auto& t = tituloCaixa(*b, QStringLiteral("RG"), QStringLiteral("123"));
+        if (!c.quadro) {
+            try {
+                b->Banco.MontarCampoCodigoCedente(t);
+                FAIL() << c.codigo;
+            } catch (const Erro& e) {
+                EXPECT_TRUE(e.texto().startsWith(QStringLiteral("O código do cedente \"4567890\" tem mais de 6 "
+                                                                "posições")))
+                    << e.texto().toStdString();
+            }
+            EXPECT_THROW(b->Banco.MontarCodigoBarras(t), Erro) << c.codigo;
+            continue;
+        }
+        const QString quadro = b->Banco.MontarCampoCodigoCedente(t);
+        EXPECT_EQ(quadro, QLatin1String(c.quadro)) << c.codigo;
+        const QString cb = b->Banco.MontarCodigoBarras(t);
+        EXPECT_EQ(cb.mid(19, 7), QLatin1String(c.barras)) << c.codigo;
+        EXPECT_EQ(quadro.right(1), cb.mid(25, 1)) << c.codigo;
+    }
+}
+
 TEST(CaixaRemessa400, CabecalhoDetalheMensagemETrailer) {
     auto b = boletoCaixa();
     b->Cedente.Convenio = QStringLiteral("123456");  // six characters: record "1"
@@ -112,7 +146,8 @@ TEST(CaixaRemessa400, CabecalhoDetalheMensagemETrailer) {
     EXPECT_EQ(t.Instrucao1, QStringLiteral("02"));
     EXPECT_EQ(t.Instrucao2, QStringLiteral("00"));
     EXPECT_EQ(r[3].mid(56, 17), QStringLiteral("11") + zs(15));
-    EXPECT_EQ(r[3].mid(351, 16), QStringLiteral("000000") + "0000000300");  // no interest either: no fine date
+    // no interest date either: the fine starts the day after the due date
+    EXPECT_EQ(r[3].mid(351, 16), QStringLiteral("110325") + "0000000300");
     EXPECT_EQ(r[3].right(6), QStringLiteral("000004"));
     EXPECT_EQ(r[4], campos({"9", br(393), "000005"}));
 }

@@ -120,7 +120,8 @@ TEST(ItauRemessa400, CabecalhoDetalheMultaETrailer) {
                             zs(13), "01", "00012345678909", esq("JOSE DA SILVA", 30), br(10),
                             esq("RUA DAS FLORES 100 AP 2", 40), esq("CENTRO", 12), "01310100", esq("SAO PAULO", 15),
                             "SP", br(30), br(4), "110325", "00", " ", "000002"}));
-    EXPECT_EQ(r[2], campos({"2", "2", "00000000", "0000000000200", br(371), "000003"}));
+    // The fine starts the day after the due date, written with the year in four digits.
+    EXPECT_EQ(r[2], campos({"2", "2", "11032025", "0000000000200", br(371), "000003"}));
     EXPECT_EQ(r[3], campos({"9", br(393), "000004"}));
 }
 

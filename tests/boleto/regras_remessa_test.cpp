@@ -207,15 +207,16 @@ TEST(RegrasRemessa, CepDoSacadoSoComDigitosNoBradesco400) {
 }
 
 TEST(RegrasRemessa, CodigoDoCedenteDaCaixaComSeteDigitos) {
-    // The printed code carries its own check digit (1234567 → 9, weights 9..2 from the right); the barcode's six
-    // positions carry theirs (123456 → 0).
+    // Seven digits do not fit the six positions of the barcode and of the files: refused in the printed box
+    // as in the bars, never printed with one code and barcoded with another. Six print as the bars carry
+    // them (123456 → 0, weights 9..2 from the right).
     auto b = boletoDo(cobCaixaEconomica);
     b->Cedente.CodigoCedente = QStringLiteral("1234567");
     auto& t = tituloDo(*b, "RG");
-    const QString codigo = b->Banco.MontarCodigoBarras(t);
-    EXPECT_EQ(codigo.mid(19, 7), QStringLiteral("1234560"));
-    EXPECT_EQ(b->Banco.MontarCampoCodigoCedente(t), QStringLiteral("1234/1234567-9"));
+    EXPECT_THROW(b->Banco.MontarCodigoBarras(t), Erro);
+    EXPECT_THROW(b->Banco.MontarCampoCodigoCedente(t), Erro);
     b->Cedente.CodigoCedente = QStringLiteral("123456");
+    EXPECT_EQ(b->Banco.MontarCodigoBarras(t).mid(19, 7), QStringLiteral("1234560"));
     EXPECT_EQ(b->Banco.MontarCampoCodigoCedente(t), QStringLiteral("1234/123456-0"));
 }
 

@@ -80,7 +80,7 @@ TEST_F(RelatoriosCaixa, TotaisDaFolhaEORestricaoPorCaixa) {
     const struct { int n; double todos, caixa1; } casos[] = {
         {1, 100 + 50 + 30 + 70 + 20 + 15 + 5 - 40 - 10 - 3 + 200 + 60, 100 + 50 + 30 + 70 + 20 + 15 + 5 - 40 - 10 - 3 + 60},
         {2, 53, 53},
-        {3, 497 - 53 - 60, 297 - 53 - 60},
+        {3, 480 - 53, 280 - 53},  // the drawer: ENTRADA minus SAIDA
         {4, 300, 100}, {5, 70, 70}, {6, 50, 50}, {9, 30, 30},
         {10, 300 + 70 + 50 + 30, 100 + 70 + 50 + 30},
         {11, 20, 20}, {14, 15, 15}, {18, 35, 35},
@@ -103,6 +103,32 @@ TEST_F(RelatoriosCaixa, TotaisDaFolhaEORestricaoPorCaixa) {
     const auto z = caixa::linhaRelatorioCaixa(conexao, vazio);
     for (int n = 1; n <= 42; ++n)
         EXPECT_EQ(V(z, n), Moeda()) << n;
+}
+
+// A desk's day as the postings leave it: the float from the general desk, a
+// cash sale, a sale on credit, a withdrawal and a cancelled cash sale. The
+// sheet's SALDO is the balance the cash book shows, for the desk and for the
+// general desk (every desk's rows).
+TEST_F(RelatoriosCaixa, SaldoDaFolhaConfereComOLivroCaixa) {
+    caixa::abrirCaixaIndividual(conexao, econexao2, QStringLiteral("000001"), reais(100));
+    lancar(QStringLiteral("000001"), 3, 181.47, 0, 181.47, QStringLiteral("VENDA 1"));
+    lancar(QStringLiteral("000001"), 4, 0, 0, 70, QStringLiteral("VENDA 2"));
+    caixa::gravarSangria(conexao, econexao2, QStringLiteral("000001"), reais(30));
+    lancar(QStringLiteral("000001"), 3, 20, 0, 20, QStringLiteral("VENDA 3"));
+    lancar(QStringLiteral("000001"), 3, 0, 20, -20, QStringLiteral("CANCELAMENTO VENDA 3"));
+
+    const Moeda livro = caixa::totaisDoDia(conexao, QStringLiteral("000001"), dia).saldo();
+    ASSERT_EQ(livro, reais(251.47));
+    const auto folha = caixa::linhaRelatorioCaixa(conexao, pedido("FOLHA DE CAIXA", QStringLiteral("000001 ANA CAIXA")));
+    EXPECT_EQ(V(folha, 3), livro);
+    EXPECT_EQ(V(folha, 1), reais(100 + 181.47 + 70 - 30 + 20 - 20));  // TOTAL ENTRADAS keeps the credit sale
+    EXPECT_EQ(V(folha, 2), reais(50));
+    const auto geral = caixa::linhaRelatorioCaixa(conexao, pedido("FOLHA DE CAIXA"));
+    EXPECT_EQ(V(geral, 3), caixa::totaisDoDia(conexao, caixa::kCaixaGeral, dia).saldo());
+
+    const QString texto =
+        textoPdf(caixa::gerarRelatorioCaixa(conexao, local, pedido("FOLHA DE CAIXA", QStringLiteral("000001 ANA CAIXA"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("SALDO:\\s+251,47")))) << texto.toStdString();
 }
 
 TEST_F(RelatoriosCaixa, SomasEmPontoFixo) {

@@ -676,8 +676,10 @@ private:
 
 // The point of sale's quotes: a quote the point of sale records shows up at
 // the next tick, the cursor staying on its quote; "F2 | Imprimir" reads the
-// quote's items and instalments, prints nothing and stops the refresh for good.
-// Both routes of the quote screen open the list.
+// quote's items and instalments, prints the quote through the quote print
+// screen (here the roll, to the sale printer; no return invoice, which needs a
+// stored quote) and stops the refresh for good. Both routes of the quote screen
+// open the list.
 TEST_F(TelaOrcamento, OrcamentosDoPdv) {
     db::Conexao pdv{db::Modo::Explicito};
     pdv.abrir(banco.parametros());
@@ -715,7 +717,25 @@ TEST_F(TelaOrcamento, OrcamentosDoPdv) {
     EXPECT_EQ(lista.grade->currentRow(), 1);
     fotografar(lista, "TfrmOrcamento_Abrir_lista");
 
-    QTest::keyClick(&lista, Qt::Key_F2);
+    QTemporaryDir pasta;
+    const QString porta = pasta.filePath(QStringLiteral("bobina.prn"));
+    gravarSql(QStringLiteral("update c000001 set ORCAMENTO_TIPONOTA = 2, VENDA_PORTA_IMPRESSORA = '%1'")
+                  .arg(porta)
+                  .toUtf8()
+                  .constData());
+    lista.grade->setCurrentCell(1, 0);
+    ASSERT_TRUE(naTela<orcamentos::Tfrmorcamento_impressao>(
+        [&] { QTest::keyClick(&lista, Qt::Key_F2); }, [&](orcamentos::Tfrmorcamento_impressao& i) {
+            EXPECT_EQ(i.combo_modelo->currentIndex(), -1);  // the return invoice is not offered
+            i.combo_modelo->setCurrentIndex(3);
+            i.bimprimir->click();
+        }));
+    QFile f(porta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << textos().join(QStringLiteral(" / ")).toStdString();
+    const QByteArray bytes = f.readAll();
+    for (const char* esperado : {"No. 000010", "JOAO CLIENTE", "Vd: ANA VENDEDO", "000123 ARROZ TIPO 1", "02/04/2026",
+                                 "CARTEIRA", "Assinatura"})
+        EXPECT_TRUE(bytes.contains(esperado)) << esperado << "\n" << bytes.toStdString();
     EXPECT_FALSE(relogio.ativo);
     ASSERT_EQ(lista.itens().size(), 1u);
     EXPECT_EQ(lista.itens()[0].PRODUTO, QStringLiteral("ARROZ TIPO 1"));

@@ -241,8 +241,9 @@ TEST_F(TelasFechamentoOS, FalhaAoGravarMostraOErroDeCadaTelaENadaFica) {
         digitar(f->edinheiro, QStringLiteral("100"));
         f->bconfirmar->click();
         EXPECT_TRUE(f->falhou);
-        EXPECT_EQ(ultimo(), veiculo ? os::kMsgErroFechamento
-                                    : os::kMsgErroFechamento + QStringLiteral(" Erro: falha injetada"));
+        const QString mensagem = QStringLiteral("Esta O.S. não poder ser concluída por ter gerado erros! Todos os "
+                                                "lançamentos feitos nela serão cancelados!");
+        EXPECT_EQ(ultimo(), veiculo ? mensagem : mensagem + QStringLiteral(" Erro: falha injetada"));
         EXPECT_EQ(linhas("select ST, SITUACAO from c000051"), QStringList{"3|ABERTA - Executando Serviços"});
         EXPECT_EQ(linhas("select count(*) from c000044"), QStringList{"0"});
     }

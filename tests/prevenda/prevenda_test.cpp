@@ -19,6 +19,10 @@ using prevenda::FechamentoPrevenda;
 
 namespace {
 
+// The user's text, written out: an assertion against the program's own constant would hide a typo in it.
+const QString kTextoErroPostagem = QStringLiteral(
+    "Esta venda não poder ser concluída por ter gerado erros! Todos os lançamentos feitos nela serão cancelados!");
+
 Moeda reais(double v) { return Moeda::deDouble(v); }
 
 class PrevendaTeste : public ::testing::Test {
@@ -264,7 +268,7 @@ TEST_F(PrevendaTeste, FechadaUmaVezSo) {
         prevenda::postarPrevenda(b.conexao, b.econexao2, f);
         ADD_FAILURE() << "closed twice";
     } catch (const vendas::RecusaVenda& e) {
-        EXPECT_EQ(e.texto(), QString::fromUtf8(prevenda::kPrevendaFechada));
+        EXPECT_EQ(e.texto(), QStringLiteral("Esta pré-venda já foi fechada ou excluída em outro caixa! Nada foi gravado."));
     }
     EXPECT_EQ(contar(QStringLiteral("c000048")), 1);
     EXPECT_EQ(contar(QStringLiteral("c000044")), 1);
@@ -327,7 +331,7 @@ TEST_F(PrevendaTeste, FalhaEmCadaGravacaoNaoDeixaNada) {
             prevenda::postarPrevenda(b.conexao, b.econexao2, f);
             ADD_FAILURE() << tabela;
         } catch (const core::Erro& e) {
-            EXPECT_EQ(e.texto(), QString::fromUtf8(vendas::kErroPostagemVenda)) << tabela;
+            EXPECT_EQ(e.texto(), kTextoErroPostagem) << tabela;
         }
         b.executar(QStringLiteral("drop trigger T_FALHA"));
         for (const char* t : {"c000048", "c000044", "c000123", "c000049", "c000040", "c000032"})
@@ -426,7 +430,7 @@ TEST_F(PrevendaTeste, LojaFalhaEmCadaGravacaoNaoDeixaNada) {
             prevenda::postarPrevenda(b.conexao, b.econexao2, f);
             ADD_FAILURE() << tabela;
         } catch (const core::Erro& e) {
-            EXPECT_EQ(e.texto(), QString::fromUtf8(vendas::kErroPostagemVenda)) << tabela;
+            EXPECT_EQ(e.texto(), kTextoErroPostagem) << tabela;
         }
         b.executar(QStringLiteral("drop trigger T_FALHA"));
         for (const char* t : {"c000048", "c000044", "c000049", "c000032", "c000061", "c000062"})
@@ -779,7 +783,10 @@ TEST_F(PrevendaTeste, CreditoNoFechamentoDaLista) {
         bool liberado;
         QString dialogos;
     };
-    const QString bloqueado = QStringLiteral("pergunta|Atenção|Cliente com crédito Bloqueado!, Deseja continuar?");
+    const QString bloqueado = QStringLiteral("pergunta|Atenção|Cliente com crédito bloqueado!, Deseja continuar?");
+    const QString observacao = QStringLiteral("pergunta|Atenção|Cliente com crédito em Observação!, Deseja continuar?");
+    const QString spc = QStringLiteral("pergunta|Atenção|Cliente com nome no SPC!, Deseja continuar?");
+    const QString recusado = QStringLiteral(" ## erro|Aviso|Desculpe! Seu acesso não foi autorizado!");
     const Caso casos[] = {
         {"limite esgotado, liberado", 100, 1, false, {true}, {true}, true, kLimiteZero},
         {"limite esgotado, não", 100, 1, false, {false}, {}, false, kLimiteZero},
@@ -790,6 +797,13 @@ TEST_F(PrevendaTeste, CreditoNoFechamentoDaLista) {
         {"bloqueado com a configuração", 0, 3, true, {true}, {true}, true, bloqueado},
         {"bloqueado e limite", 100, 3, true, {true, true}, {true, true}, true,
          bloqueado + QStringLiteral(" ## ") + kLimiteZero},
+        {"observação, liberado", 0, 2, true, {true}, {true}, true, observacao},
+        {"observação, não", 0, 2, true, {false}, {}, false, observacao},
+        {"observação, recusado", 0, 2, true, {true}, {false}, false, observacao + recusado},
+        {"observação sem a configuração", 0, 2, false, {}, {}, true, QString()},
+        {"SPC, liberado", 0, 5, true, {true}, {true}, true, spc},
+        {"SPC, recusado", 100, 5, true, {true}, {false}, false, spc + recusado},  // stops before the limit
+        {"inativo não pergunta", 0, 4, true, {}, {}, true, QString()},
     };
     for (const Caso& c : casos) {
         teste::DialogosRoteiro d;
@@ -801,7 +815,7 @@ TEST_F(PrevendaTeste, CreditoNoFechamentoDaLista) {
         cl.situacao = c.situacao;
         cl.limite = reais(c.limite);
         const vendas::ResultadoCredito r = prevenda::verificarCreditoPrevenda(
-            b.conexao, cl, c.limiteCliente, {}, QDate(2025, 1, 5), d, [&](const QString& op, int nivel) {
+            b.conexao, cl, c.limiteCliente, d, [&](const QString& op, int nivel) {
                 pedidos.emplace_back(op, nivel);
                 const bool sim = !liberacoes.empty() && liberacoes.front();
                 if (!liberacoes.empty())
@@ -810,6 +824,15 @@ TEST_F(PrevendaTeste, CreditoNoFechamentoDaLista) {
             });
         EXPECT_EQ(r.liberado, c.liberado) << c.nome;
         EXPECT_EQ(chamadas(d), c.dialogos) << c.nome;
+        EXPECT_EQ(r.disponivel, reais(c.limite - 100)) << c.nome;
+        // the situation questions carry the error icon, the limit question the warning one
+        for (const teste::ChamadaDialogo& ch : d.chamadas) {
+            if (ch.tipo == QLatin1String("pergunta")) {
+                EXPECT_EQ(ch.icone, ch.texto.startsWith(QStringLiteral("Cliente com")) ? core::IconePergunta::Pare
+                                                                                          : core::IconePergunta::Aviso)
+                    << c.nome;
+            }
+        }
         for (const auto& [op, nivel] : pedidos) {
             EXPECT_EQ(op, QStringLiteral("Liberar venda")) << c.nome;
             EXPECT_EQ(nivel, 4) << c.nome;

@@ -1,5 +1,6 @@
 #include "produtos_troca/ui/etiquetador.h"
 
+#include "core/erro.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "platform/caminhos.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
@@ -248,6 +250,34 @@ TEST_F(Etiquetador, Formato7MostraATaxaDasConfiguracoesEImprimeNaPorta) {
     EXPECT_FALSE(t.pdesconto->isVisible());
 }
 
+// The labels go to the port chosen in "Porta:" (the sale printer port unless
+// changed), for every print while the screen is open.
+TEST_F(Etiquetador, EtiquetasSaemNaPortaEscolhida) {
+    Tfrmetiquetador t;
+    ASSERT_TRUE(t.FormShow());
+    t.show();
+    digitar(t, 0, 0, QStringLiteral("12"));
+    const QString etiquetas = pasta.filePath(QStringLiteral("etiquetas.prn"));
+    t.cbPorta->setEditText(etiquetas);
+    for (int posicao : {1, 3}) {  // layout 2 (PPLA, three across), layout 4 (ESC/P)
+        QFile::remove(etiquetas);
+        t.ComboBox1->setCurrentIndex(posicao);
+        t.BitBtn8Click();
+        EXPECT_TRUE(dialogos->chamadas.empty()) << posicao;
+        QFile f(etiquetas);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << posicao;
+        EXPECT_TRUE(f.readAll().contains("CANETA AZUL")) << posicao;
+    }
+    EXPECT_FALSE(QFile::exists(core::frmmodulo().vporta_impressora));
+
+    // the placeholder is no port
+    t.cbPorta->setCurrentIndex(t.cbPorta->findText(QStringLiteral("Digite a porta")));
+    t.BitBtn8Click();
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].texto, QStringLiteral("Informe a porta da impressora de etiquetas em \"Porta:\"."));
+    EXPECT_FALSE(QFile::exists(core::frmmodulo().vporta_impressora));
+}
+
 struct Impresso {
     platform::Documento doc;
     platform::OpcoesSaida opcoes;
@@ -346,6 +376,79 @@ TEST_F(EtiquetasRelatorio, ModelosDoProgramaGeramPdfComEan13Legivel) {
         EXPECT_TRUE(QString::fromUtf8(z.readAllStandardOutput()).contains(QStringLiteral("EAN-13:7890000000017")))
             << layout;
     }
+}
+
+// Every label of a queue carries its product's code: EAN-13 and EAN-8 where
+// the check digit is right, Code 128 for a wrong check digit, 12 digits or
+// letters; each template layout's PDF reads back to exactly those codes.
+TEST_F(EtiquetasRelatorio, CadaEtiquetaLegivelComOCodigoDoSeuProduto) {
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        GTEST_SKIP() << "zbarimg";
+    const QStringList codigos = {QStringLiteral("7890000000017"), QStringLiteral("7890000000018"),
+                                 QStringLiteral("789000000001"), QStringLiteral("96385074"),
+                                 QStringLiteral("96385075"), QStringLiteral("AB-123")};
+    QList<LinhaEtiqueta> fila;
+    for (int i = 0; i < codigos.size(); ++i) {
+        LinhaEtiqueta l;
+        l.CODPRODUTO = QStringLiteral("00010%1").arg(i);
+        l.PRODUTO = QStringLiteral("PRODUTO %1").arg(i);
+        l.CODBARRA = codigos[i];
+        l.QTDE = 1;
+        l.VALOR = core::Moeda::deDouble(1.5);
+        fila << l;
+    }
+    gravarFila(core::frmmodulo().ConexaoLocal, fila);
+    for (int layout : {3, 16, 20, 21, 22, 23, 24, 25}) {
+        copiarModelo(modeloDoLayout(layout).mid(4).replace(QStringLiteral(".fr3"), QStringLiteral(".xml")));
+        impressos.clear();
+        PedidoEtiquetas p;
+        p.layout = layout;
+        imprimirEtiquetas(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, p);
+        ASSERT_FALSE(impressos.empty()) << layout;
+        QStringList pngs;
+        for (std::size_t d = 0; d < impressos.size(); ++d) {
+            const QString base = pasta.filePath(QStringLiteral("c%1_%2").arg(layout).arg(d));
+            platform::gravarPdf(impressos[d].doc, base + QStringLiteral(".pdf"));
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
+                               base + QStringLiteral(".pdf"), base});
+            for (const QString& png :
+                 QDir(pasta.path()).entryList({QStringLiteral("c%1_%2-*.png").arg(layout).arg(d)}))
+                pngs << pasta.filePath(png);
+        }
+        QProcess z;
+        z.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q")} + pngs);
+        ASSERT_TRUE(z.waitForFinished(120000));
+        QSet<QString> lidos;
+        for (const QString& linha : QString::fromUtf8(z.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            lidos.insert(linha.trimmed());
+        const QSet<QString> esperados = {QStringLiteral("EAN-13:7890000000017"), QStringLiteral("CODE-128:7890000000018"),
+                                         QStringLiteral("CODE-128:789000000001"), QStringLiteral("EAN-8:96385074"),
+                                         QStringLiteral("CODE-128:96385075"), QStringLiteral("CODE-128:AB-123")};
+        EXPECT_EQ(lidos, esperados) << layout << ": " << QStringList(lidos.values()).join(u' ').toStdString();
+    }
+}
+
+// A code no symbol takes stops the print naming the product; nothing is shown.
+TEST_F(EtiquetasRelatorio, CodigoSemSimboloRecusaAEtiquetaComONomeDoProduto) {
+    copiarModelo(QStringLiteral("ETQ_002.xml"));
+    LinhaEtiqueta l;
+    l.CODPRODUTO = QStringLiteral("000077");
+    l.PRODUTO = QStringLiteral("CAFE");
+    l.CODBARRA = QStringLiteral("CAF\u00c9\u20ac1");  // the euro sign is no Latin-1 character
+    l.QTDE = 1;
+    gravarFila(core::frmmodulo().ConexaoLocal, {l});
+    PedidoEtiquetas p;
+    p.layout = 21;
+    try {
+        imprimirEtiquetas(core::frmmodulo().Conexao, core::frmmodulo().ConexaoLocal, p);
+        FAIL() << "printed";
+    } catch (const core::Erro& e) {
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("O código de barras \"CAF\u00c9\u20ac1\" do produto 000077 - CAFE "
+                                                        "não pode ser impresso na etiqueta.")))
+            << e.texto().toStdString();
+    }
+    EXPECT_TRUE(impressos.empty());
 }
 
 }  // namespace

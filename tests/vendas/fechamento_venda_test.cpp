@@ -19,6 +19,10 @@ using vendas::ItemVenda;
 
 namespace {
 
+// The user's text, written out: an assertion against the program's own constant would hide a typo in it.
+const QString kTextoErroPostagem = QStringLiteral(
+    "Esta venda não poder ser concluída por ter gerado erros! Todos os lançamentos feitos nela serão cancelados!");
+
 Moeda reais(const char* t) {
     return t[0] == '-' ? -*Moeda::deTexto(QString::fromLatin1(t + 1)) : *Moeda::deTexto(QString::fromLatin1(t));
 }
@@ -577,7 +581,7 @@ TEST_F(FechamentoVendaTeste, FalhaEmCadaGravacaoNaoDeixaNada) {
             postar(f);
             ADD_FAILURE() << tabela;
         } catch (const core::Erro& e) {
-            EXPECT_EQ(e.texto(), QString::fromUtf8(vendas::kErroPostagemVenda)) << tabela;
+            EXPECT_EQ(e.texto(), kTextoErroPostagem) << tabela;
         }
         b.executar(QStringLiteral("drop trigger T_FALHA"));
         for (const char* t : {"c000044", "c000049", "c000123", "c000040", "c000048", "c000124", "c000032", "c000115"})
@@ -649,7 +653,7 @@ TEST_F(FechamentoVendaTeste, OutroCaixaPrendeAlemDaRepeticaoNadaGravado) {
         postar(f);
         ADD_FAILURE() << "posted over another desk's lock";
     } catch (const core::Erro& e) {
-        EXPECT_EQ(e.texto(), QString::fromUtf8(vendas::kErroPostagemVenda));
+        EXPECT_EQ(e.texto(), kTextoErroPostagem);
     }
     // it kept trying for the retry's span instead of failing at the first conflict
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(1500));

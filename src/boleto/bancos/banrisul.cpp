@@ -168,7 +168,9 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa
         especie = QStringLiteral("06");
     else if (c.ResponEmissao == tbBancoReemite)
         especie = QStringLiteral("04");
-    auto centavosOuBrancos = [](Dinheiro v) { return v.dm > 0 ? centavos(v, 13) : Espacos(13); };
+    // Numeric fields the title leaves without a value are zero-filled, never blank: the bank reads
+    // every numeric position as digits.
+    auto centavosOuZeros = [](Dinheiro v, int largura) { return v.dm > 0 ? centavos(v, largura) : zeros(largura); };
     const QString diasJuros = diasAposVencimento(t.DataMoraJuros, t.Vencimento(), QStringLiteral("Dias de juros"));
 
     Registro r;
@@ -191,27 +193,27 @@ void TDUVoBanrisul::GerarRegistroTransacao400(const TDUVoTitulo& titulo, Remessa
         .em(148, especie)
         .em(150, aceite(t.Aceite))
         .em(151, ddmmaa(t.DataDocumento))
-        .em(157, codigoInstrucao(t.Instrucao1, 2, QStringLiteral("Instrução 1"), u' '))
-        .em(159, codigoInstrucao(t.Instrucao2, 2, QStringLiteral("Instrução 2"), u' '))
+        .em(157, codigoInstrucao(t.Instrucao1, 2, QStringLiteral("Instrução 1")))
+        .em(159, codigoInstrucao(t.Instrucao2, 2, QStringLiteral("Instrução 2")))
         .em(161, CompletarEsquerda(SemBrancosNasPontas(t.CodigoMora()), 1, u' '))
-        .em(162, t.ValorMoraJuros.dm < 0 ? Espacos(12) : centavos(t.ValorMoraJuros, 12))
-        .em(174, t.DataDesconto.isValid() ? ddmmaa(t.DataDesconto) : Espacos(6))
-        .em(180, centavosOuBrancos(t.ValorDesconto))
-        .em(193, centavosOuBrancos(t.ValorIOF))
-        .em(206, centavosOuBrancos(t.ValorAbatimento))
+        .em(162, centavosOuZeros(t.ValorMoraJuros, 12))
+        .em(174, ddmmaa(t.DataDesconto))
+        .em(180, centavosOuZeros(t.ValorDesconto, 13))
+        .em(193, centavosOuZeros(t.ValorIOF, 13))
+        .em(206, centavosOuZeros(t.ValorAbatimento, 13))
         .em(219, tipoInscricao400(t.Sacado.Pessoa))
         .em(221, campoN(digitosInscricao(t.Sacado.CNPJCPF, QStringLiteral("CNPJ/CPF do sacado")), 14))
         .em(235, campoA(nome(t.Sacado.NomeSacado), 35))
         .em(270, Espacos(5))
         .em(275, campoA(enderecoSacado(t.Sacado), 40))
         .em(315, Espacos(7))
-        .em(322, t.PercentualMulta > 0 ? InteiroZeros(multaEmPercentual(t, 1, 3), 3) : Espacos(3))
+        .em(322, t.PercentualMulta > 0 ? InteiroZeros(multaEmPercentual(t, 1, 3), 3) : zeros(3))
         .em(325, diasJuros.isEmpty() ? QStringLiteral("00") : diasJuros)
         .em(327, CompletarDireita(ApenasDigitos(t.Sacado.CEP), 8, u'0'))
         .em(335, campoA(t.Sacado.Cidade, 15))
         .em(350, campoA(t.Sacado.UF, 2))
         .em(352, Espacos(18))
-        .em(370, diasProtesto.isEmpty() ? Espacos(2) : diasProtesto)
+        .em(370, diasProtesto.isEmpty() ? QStringLiteral("00") : diasProtesto)
         .em(372, Espacos(23))
         .em(395, InteiroZeros(remessa.size() + 1, 6));
     anexar(remessa, r.fechar(400));

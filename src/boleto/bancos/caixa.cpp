@@ -112,9 +112,24 @@ QString TDUVoCaixaEconomica::CalcularDigitoVerificador(const TDUVoTitulo& t) {
     return modulo11(doc);
 }
 
-// The digit covers the six positions the barcode carries, also for a code typed with seven.
+namespace {
+
+// The issuer code as the slip carries it: six positions, zeros in front. The barcode, the box and both
+// remittance files have six positions for it, so a longer code is refused rather than printed in the box
+// with one number and in the bars with another.
+QString codigoCedente6(const TDUVoCedente& c) {
+    if (c.CodigoCedente.size() > 6)
+        throw Erro(QStringLiteral("O código do cedente \"%1\" tem mais de 6 posições: o boleto da Caixa leva o "
+                                  "código do beneficiário em 6 posições, no código de barras e nos arquivos de "
+                                  "remessa. Verifique o código do cedente.")
+                       .arg(c.CodigoCedente));
+    return CompletarEsquerda(c.CodigoCedente, 6, u'0');
+}
+
+}  // namespace
+
 QString TDUVoCaixaEconomica::CalcularDVCedente(const TDUVoTitulo& t) {
-    return modulo11(CompletarEsquerda(t.DUVoBoleto()->Cedente.CodigoCedente, 6, u'0'));
+    return modulo11(codigoCedente6(t.DUVoBoleto()->Cedente));
 }
 
 QString TDUVoCaixaEconomica::MontarCampoNossoNumero(const TDUVoTitulo& t) {
@@ -123,14 +138,13 @@ QString TDUVoCaixaEconomica::MontarCampoNossoNumero(const TDUVoTitulo& t) {
 
 QString TDUVoCaixaEconomica::MontarCampoCodigoCedente(const TDUVoTitulo& t) {
     const TDUVoCedente& c = t.DUVoBoleto()->Cedente;
-    // A 7-digit issuer code prints with its own check digit; the barcode's six positions keep theirs.
-    const QString digito = c.CodigoCedente.size() > 6 ? modulo11(c.CodigoCedente) : CalcularDVCedente(t);
-    return ultimos(c.Agencia(), 4) + u'/' + c.CodigoCedente + u'-' + digito;
+    // the code and digit the barcode carries
+    return ultimos(c.Agencia(), 4) + u'/' + c.CodigoCedente + u'-' + CalcularDVCedente(t);
 }
 
 QString TDUVoCaixaEconomica::MontarCodigoBarras(const TDUVoTitulo& t) {
     const QString n = NossoNumeroCompleto(t);
-    QString livre = CompletarEsquerda(boleto().Cedente.CodigoCedente, 6, u'0') + CalcularDVCedente(t) + n.mid(2, 3) +
+    QString livre = codigoCedente6(boleto().Cedente) + CalcularDVCedente(t) + n.mid(2, 3) +
                     n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) + n.mid(8, 9);
     livre += modulo11(livre);
     return montarCodigoComDV(t, livre);
@@ -162,9 +176,13 @@ void TDUVoCaixaEconomica::GerarRegistroTransacao400(const TDUVoTitulo& titulo, R
     const QString k = CodigoModalidade(t.Carteira(), t) == 11 ? zeros(20) : NossoNumeroCompleto(t);
     const QString dataJuros =
         (t.ValorMoraJuros.dm > 0 && t.DataMoraJuros.isValid()) ? ddmmaa(t.DataMoraJuros) : zeros(6);
+    // A fine without its own date takes the interest date, and without that the day after the due date:
+    // a fine is never sent with a zero date.
     QString dataMulta = zeros(6);
     if (t.PercentualMulta > 0)
-        dataMulta = t.DataMulta.isValid() ? ddmmaa(t.DataMulta) : dataJuros;
+        dataMulta = t.DataMulta.isValid() ? ddmmaa(t.DataMulta)
+                    : dataJuros != zeros(6) ? dataJuros
+                                            : ddmmaa(dataDaMulta(QDate(), t.Vencimento()));
     const bool protesto = t.DataProtesto().isValid() && t.DataProtesto() > t.Vencimento();
     t.Instrucao1 = protesto ? QStringLiteral("01") : QStringLiteral("02");
     t.Instrucao2 = QStringLiteral("00");

@@ -273,7 +273,8 @@ void TDUVoBancoItau::GerarRegistroTransacao400(const TDUVoTitulo& t, Remessa& re
         Registro m;
         m.em(1, QStringLiteral("2"))
             .em(2, t.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2"))
-            .em(3, campoData(t.DataMulta, QStringLiteral("ddMMyyyy")))
+            // a fine without its own date starts the day after the due date, never on a zero date
+            .em(3, campoData(dataDaMulta(t.DataMulta, t.Vencimento()), QStringLiteral("ddMMyyyy")))
             .em(11, InteiroZeros(static_cast<long long>(std::nearbyint(t.PercentualMulta * 100.0)), 13))
             .em(24, Espacos(371))
             .em(395, InteiroZeros(proxima++, 6));

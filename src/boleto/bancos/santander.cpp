@@ -162,7 +162,9 @@ void TDUVoBancoSantander::GerarRegistroTransacao400(const TDUVoTitulo& titulo, R
         .em(83, QStringLiteral("00"))
         .em(85, zeros(13))
         .em(98, Espacos(4))
-        .em(102, campoData(t.DataMulta, QStringLiteral("ddMMyy")))
+        // a fine without its own date starts the day after the due date, never on a zero date
+        .em(102, campoData(t.PercentualMulta > 0 ? dataDaMulta(t.DataMulta, t.Vencimento()) : t.DataMulta,
+                           QStringLiteral("ddMMyy")))
         .em(108, QString::number(carteira).left(1))
         .em(109, ocorrencia400(t.OcorrenciaOriginal.Tipo))
         .em(111, campoA(t.NumeroDocumento, 10))

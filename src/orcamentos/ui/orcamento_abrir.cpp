@@ -4,6 +4,7 @@
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "orcamentos/ui/grade_lista.h"
+#include "orcamentos/ui/orcamento_impressao.h"
 #include "vendas/ui/apoio_telas_venda.h"
 
 #include <QAction>
@@ -150,14 +151,20 @@ void TfrmOrcamento_Abrir::imprimir() {
         return;
     const QString codigo = lista_[std::size_t(r)].CODIGO;
     core::Tfrmmodulo& m = core::frmmodulo();
+    std::optional<DadosImpressao> dados;
     try {
         itens_ = itensOrcamentoPdv(m.Conexao, codigo);
         parcelas_ = parcelasOrcamentoPdv(m.Conexao, codigo);
+        dados = dadosImpressaoPdv(m.Conexao, codigo, itens_, parcelas_);
         m.Conexao.confirmar();
     } catch (const std::exception& e) {
         m.Conexao.desfazer();
         core::dialogos().erro(QStringLiteral("Erro"), vendas::apoio::textoErro(e));
+        return;
     }
+    // the quote print's own screen and models, over the point of sale's quote
+    Tfrmorcamento_impressao impressao(std::move(*dados), this);
+    impressao.exec();
 }
 
 void TfrmOrcamento_Abrir::done(int r) {

@@ -1,6 +1,6 @@
 // TfrmOrcamento_Abrir, "Oçamentos feitos no PDV": the quotes the point-of-sale
 // program records, re-read every 10 seconds until "F2 | Imprimir" stops the
-// refresh for as long as the list stays open.
+// refresh for as long as the list stays open and prints the chosen quote.
 #pragma once
 
 #include "orcamentos/pdv.h"
@@ -42,7 +42,8 @@ public:
     // a tick: the list read again, the cursor kept on the same quote
     void reler();
     // "F2 | Imprimir": the refresh stopped for good, the chosen quote's items
-    // and instalments read; nothing is printed.
+    // and instalments read and the quote printed through the quote print
+    // screen (Tfrmorcamento_impressao), in the model the user picks there.
     void imprimir();
 
     const std::vector<OrcamentoPdv>& lista() const { return lista_; }

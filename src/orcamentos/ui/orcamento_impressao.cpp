@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTime>
 
 namespace orcamentos {
@@ -37,6 +38,21 @@ FormatoImpressao formatoDoModulo(db::Conexao& conexao) {
 Tfrmorcamento_impressao::Tfrmorcamento_impressao(const QString& codigo, std::function<void()> devolucao,
                                                  QWidget* pai)
     : QDialog(pai), devolucao_(std::move(devolucao)) {
+    montar();
+    carregar([&](db::Conexao& c) { return lerDadosImpressao(c, codigo); });
+}
+
+Tfrmorcamento_impressao::Tfrmorcamento_impressao(DadosImpressao dados, QWidget* pai) : QDialog(pai) {
+    montar();
+    if (auto* modelos = qobject_cast<QStandardItemModel*>(combo_modelo->model()))
+        if (QStandardItem* item = modelos->item(int(ModeloImpressao::Devolucao)))
+            item->setEnabled(false);
+    carregar([&](db::Conexao&) { return std::move(dados); });
+    if (combo_modelo->currentIndex() == int(ModeloImpressao::Devolucao))
+        combo_modelo->setCurrentIndex(-1);
+}
+
+void Tfrmorcamento_impressao::montar() {
     setObjectName(QStringLiteral("frmorcamento_impressao"));
     setWindowTitle(QStringLiteral("Aviso de Impressão"));
     const vendas::apoio::AvisoImpressao a = vendas::apoio::montarAvisoImpressao(
@@ -58,10 +74,12 @@ Tfrmorcamento_impressao::Tfrmorcamento_impressao(const QString& codigo, std::fun
     connect(fechar, &QAction::triggered, this, &QDialog::reject);
     addAction(fechar);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+}
 
+void Tfrmorcamento_impressao::carregar(const std::function<DadosImpressao(db::Conexao&)>& ler) {
     core::Tfrmmodulo& m = core::frmmodulo();
     try {
-        dados_ = lerDadosImpressao(m.Conexao, codigo);
+        dados_ = ler(m.Conexao);
         const std::optional<ModeloImpressao> modelo =
             modeloDaConfiguracao(core::configInteiro(m.Conexao, QStringLiteral("ORCAMENTO_TIPONOTA")));
         combo_modelo->setCurrentIndex(modelo ? int(*modelo) : -1);

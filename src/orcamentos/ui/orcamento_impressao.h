@@ -20,6 +20,9 @@ class Tfrmorcamento_impressao : public QDialog {
 public:
     // devolucao runs the return invoice of the quote on the quote screen.
     Tfrmorcamento_impressao(const QString& codigo, std::function<void()> devolucao, QWidget* pai = nullptr);
+    // A quote already read (the point of sale's): the same models, without the
+    // return invoice, which needs a stored quote.
+    explicit Tfrmorcamento_impressao(DadosImpressao dados, QWidget* pai = nullptr);
 
     QComboBox* combo_modelo;
     QSpinBox* evias;
@@ -28,6 +31,10 @@ public:
     void bimprimirClick();
 
 private:
+    void montar();
+    // the settings' model, copies and port, and the quote `ler` gives
+    void carregar(const std::function<DadosImpressao(db::Conexao&)>& ler);
+
     std::optional<DadosImpressao> dados_;
     std::function<void()> devolucao_;
     QString portaOrcamento_;

@@ -359,9 +359,8 @@ void TfrmPrevenda::BitBtn1Click() {
         vendas::Contraparte cliente =
             vendas::lerCliente(m.Conexao, e.prevenda.CODCLIENTE).value_or(vendas::Contraparte());
         cliente.codigo = e.prevenda.CODCLIENTE;
-        const vendas::ResultadoCredito credito = verificarCreditoPrevenda(
-            m.Conexao, cliente, limiteCliente, vendas::lerConfigCredito(m.Conexao, m.config.vver_deb), e.dataCaixa,
-            core::dialogos(), liberar);
+        const vendas::ResultadoCredito credito =
+            verificarCreditoPrevenda(m.Conexao, cliente, limiteCliente, core::dialogos(), liberar);
         m.Conexao.confirmar();
         if (!credito.liberado) {
             BitBtn1->setFocus();

@@ -469,10 +469,21 @@ void Tfrmetiquetador::BitBtn8Click() {
     auto& m = core::frmmodulo();
     PedidoEtiquetas p;
     p.layout = numeroLayout(ComboBox1->currentIndex());
-    p.porta = m.vporta_impressora;
+    // The port of the panel: the opening puts the sale printer port there and
+    // selects it, so the labels go to another printer only when the user picks
+    // or types one; it stays chosen for every print while the screen is open.
+    const QString porta = cbPorta->currentText().trimmed();
+    const bool naPorta = ehLayoutBruto(p.layout) || p.layout == 18;  // the others go through the report engine
+    if (naPorta && (porta.isEmpty() || porta == QLatin1String("Digite a porta"))) {
+        core::dialogos().aviso(QStringLiteral("Atenção!"),
+                               QStringLiteral("Informe a porta da impressora de etiquetas em \"Porta:\"."));
+        cbPorta->setFocus();
+        return;
+    }
+    p.porta = porta;
     p.linguagem.modelo = ModeloEtiqueta(std::max(0, cbModelo->currentIndex()));
     p.linguagem.dpi = DpiEtiqueta(std::max(0, cbDPI->currentIndex()));
-    p.linguagem.porta = cbPorta->currentText();
+    p.linguagem.porta = porta;
     p.linguagem.avanco = eAvanco->text();
     comMensagem([&] {
         p.dados = lerDadosEtiqueta(m.Conexao);
