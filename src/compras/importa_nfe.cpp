@@ -210,10 +210,10 @@ void recusarNotaJaImportada(db::Conexao& conexao, const NotaImportada& nota, con
     // The key names one note whatever supplier code it was saved under; the number is checked per supplier, as
     // notes typed by hand carry no key.
     db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000087 where (NUMERO = :N and CODFORNECEDOR = :F) "
-                                           "or (CHAVE = :K and CHAVE <> '')"));
+                                           "or nullif(trim(CHAVE), '') = :K"));
     q.param(QStringLiteral("N"), nota.numero.left(10))
         .param(QStringLiteral("F"), codfornecedor)
-        .param(QStringLiteral("K"), nota.chave.left(50));
+        .param(QStringLiteral("K"), nota.chave.trimmed().left(50));
     if (q.proxima())
         throw Recusa(QStringLiteral("Nota Fiscal Já Importada! Verifique!"), {}, QStringLiteral("Atenção"));
 }
