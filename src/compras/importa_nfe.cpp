@@ -172,7 +172,13 @@ NotaImportada lerNotaFornecedor(const QByteArray& conteudo) {
     r.nfe = lida.NFe();
     r.avisos = lida.NFeR().Avisos;
     const nfe::TNFe& n = r.nfe;
-    r.temProtocolo = !n.procNFe.nProt.trimmed().isEmpty();
+    r.temProtocolo = !n.procNFe.nProt.trimmed().isEmpty() || !n.procNFe.chNFe.trimmed().isEmpty();
+    r.assinada = !n.signature.DigestValue.trimmed().isEmpty() || !n.signature.SignatureValue.trimmed().isEmpty();
+    if (r.assinada && !lida.VerificarAssinatura()) {
+        r.erroAssinatura = lida.ErroValidacao().section(QStringLiteral("\r\n"), 1).trimmed();
+        if (r.erroAssinatura.isEmpty())
+            r.erroAssinatura = QStringLiteral("assinatura inválida");
+    }
     r.chave = n.infNFe.ID.mid(3);
     r.natureza = n.Ide.natOp;
     r.numero = core::zerarcodigo(numero(n.Ide.nNF), 6);
@@ -218,7 +224,40 @@ void recusarNotaJaImportada(db::Conexao& conexao, const NotaImportada& nota, con
         throw Recusa(QStringLiteral("Nota Fiscal Já Importada! Verifique!"), {}, QStringLiteral("Atenção"));
 }
 
-bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa) {
+void conferirAutorizacao(const NotaImportada& nota, nfe::TpcnTipoAmbiente ambienteEmpresa) {
+    // A supplier's file is outside input: its protocol counts only when it is this note's, says the note was
+    // authorised, and the note is what was signed and authorised, so a total or a quantity changed afterwards, a
+    // cancelled or denied note, or a test note cannot become a purchase.
+    const auto recusarNota = [](const QString& motivo) {
+        throw Recusa(QStringLiteral("Esta nota não pode ser importada: ") + motivo, {}, QStringLiteral("Erro"));
+    };
+    const nfe::TNFe& n = nota.nfe;
+    const auto& p = n.procNFe;
+    if (ambienteEmpresa != nfe::taHomologacao &&
+        (n.Ide.tpAmb == nfe::taHomologacao || (nota.temProtocolo && p.tpAmb == nfe::taHomologacao)))
+        recusarNota(QStringLiteral("foi emitida em ambiente de homologação (SEM VALOR FISCAL)."));
+    if (nota.temProtocolo) {
+        if (p.chNFe.trimmed() != nota.chave)
+            recusarNota(QStringLiteral("o protocolo de autorização é da chave %1, não da chave da nota %2.")
+                            .arg(p.chNFe.trimmed(), nota.chave));
+        if (p.cStat != 100 && p.cStat != 150)
+            recusarNota(QStringLiteral("o protocolo não a autoriza (situação %1 - %2).")
+                            .arg(QString::number(p.cStat), p.xMotivo.trimmed()));
+        if (!nota.assinada)
+            recusarNota(QStringLiteral("a assinatura digital do emitente não está no arquivo."));
+    }
+    if (nota.assinada && !nota.erroAssinatura.isEmpty())
+        recusarNota(QStringLiteral("a assinatura digital não confere com o conteúdo (%1). A nota foi alterada depois "
+                                   "de assinada.")
+                        .arg(nota.erroAssinatura));
+    if (nota.temProtocolo && p.digVal.trimmed() != n.signature.DigestValue.trimmed())
+        recusarNota(QStringLiteral("o resumo do protocolo (digVal) não é o da assinatura da nota: o protocolo é de "
+                                   "outro conteúdo."));
+}
+
+bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa,
+                                  nfe::TpcnTipoAmbiente ambienteEmpresa) {
+    conferirAutorizacao(nota, ambienteEmpresa);
     const QString empresa = core::caracteresCnpj(cnpjEmpresa);
     const QString destino = core::caracteresCnpj(nota.nfe.Dest.CNPJCPF);
     if (!empresa.isEmpty() && destino != empresa &&
