@@ -1,6 +1,7 @@
 // Reading a supplier's NF-e file for the purchase import.
 #include "compras/importa_nfe.h"
 
+#include "compras/manifestacao.h"
 #include "compras/nota_entrada.h"
 #include "cadastros/fornecedor.h"
 #include "core/cadastro.h"
@@ -222,6 +223,25 @@ void recusarNotaJaImportada(db::Conexao& conexao, const NotaImportada& nota, con
         .param(QStringLiteral("K"), nota.chave.trimmed().left(50));
     if (q.proxima())
         throw Recusa(QStringLiteral("Nota Fiscal Já Importada! Verifique!"), {}, QStringLiteral("Atenção"));
+}
+
+void recusarNotaCancelada(db::Conexao& conexao, const NotaImportada& nota) {
+    const QString chave = nota.chave.trimmed();
+    if (chave.isEmpty() || chave.size() > 44)
+        return;
+    db::Consulta q(conexao, QStringLiteral("select SIT_NF from NOTAS_MANIFESTACAO where CHAVE_NOTA = :K"));
+    q.param(QStringLiteral("K"), chave);
+    while (q.proxima()) {
+        const QString situacao = q.texto(QStringLiteral("SIT_NF")).trimmed();
+        if (situacao == kNotaCancelada)
+            throw Recusa(QStringLiteral("Esta nota foi cancelada pelo emitente (consta assim nas notas destinadas à "
+                                        "empresa) e não pode ser importada."),
+                         {}, QStringLiteral("Erro"));
+        if (situacao == kNotaDenegada)
+            throw Recusa(QStringLiteral("Esta nota teve o uso denegado (consta assim nas notas destinadas à empresa) "
+                                        "e não pode ser importada."),
+                         {}, QStringLiteral("Erro"));
+    }
 }
 
 void conferirAutorizacao(const NotaImportada& nota, nfe::TpcnTipoAmbiente ambienteEmpresa) {

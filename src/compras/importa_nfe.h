@@ -54,6 +54,10 @@ void recusarNotaJaImportada(db::Conexao& conexao, const NotaImportada& nota, con
 // does not verify, or a protocol without a signature. A note with neither protocol nor signature passes here.
 void conferirAutorizacao(const NotaImportada& nota, nfe::TpcnTipoAmbiente ambienteEmpresa);
 
+// Raises Recusa when the notes addressed to the company (the distribution list) show this key cancelled by the
+// issuer or denied.
+void recusarNotaCancelada(db::Conexao& conexao, const NotaImportada& nota);
+
 // Refuses as conferirAutorizacao does, then asks before importing a note addressed to another CNPJ than the
 // company's (`cnpjEmpresa`, in any form) or one without an authorisation protocol; false when the user answers
 // No to either.

@@ -211,6 +211,7 @@ Importacao importarNota(db::Conexao& conexao, db::Conexao& econexao2, const Nota
     const nfe::TNFe& n = nota.nfe;
     const std::optional<QString> fornecedor = fornecedorDaNota(conexao, nota);
     recusarNotaJaImportada(conexao, nota, fornecedor.value_or(QString()));
+    recusarNotaCancelada(conexao, nota);
     const int total = n.Det.Count();
     // every code the import needs at once: spent whatever the user does next
     const QStringList codigosItens = core::codificaBloco(econexao2, QStringLiteral("000032"), total);
@@ -686,6 +687,7 @@ void gravarImportacao(db::Conexao& conexao, db::Conexao& econexao2, Importacao& 
             }
         }
         recusarNotaJaImportada(conexao, imp.nota, c.codfornecedor);
+        recusarNotaCancelada(conexao, imp.nota);
         c.situacao = Lancada;
         // the carrier is shown on the screen, not stored with the purchase
         c.transp_nome = c.transp_frete = c.transp_placa = c.transp_placauf = c.transp_ie = c.transp_cnpj =

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -326,6 +327,33 @@ TEST_F(ImportacaoNfe, NotaGravadaInteiraNumaSoTransacao) {
     } catch (const Recusa& r) {
         EXPECT_EQ(r.texto(), QStringLiteral("Nota Fiscal Já Importada! Verifique!"));
     }
+}
+
+// The distribution list shows the note cancelled: refused when read, and when the cancellation arrives while
+// the note is being reviewed, refused by the save with nothing written.
+TEST_F(ImportacaoNfe, NotaCanceladaNasDestinadasNaoViraCompra) {
+    const char* chave = "35261212345678000195550010000001231123456781";
+    sql(QStringLiteral("insert into NOTAS_MANIFESTACAO (CHAVE_NOTA, SIT_NF, SIT_CONF) values ('%1', '0', '4')")
+            .arg(QLatin1String(chave)));
+    Importacao imp = importar(fixture());
+    teste::DialogosRoteiro d;
+    d.respostas = {true};
+    conferirImportacao(conexao, d, imp);
+    for (const auto& [situacao, trecho] : {std::pair{"2", "cancelada pelo emitente"}, std::pair{"1", "denegado"}}) {
+        SCOPED_TRACE(situacao);
+        sql(QStringLiteral("update NOTAS_MANIFESTACAO set SIT_NF = '%1'").arg(QLatin1String(situacao)));
+        for (const auto& passo : {std::function<void()>([&] { Importacao outra = imp; gravarImportacao(conexao, econexao2, outra, kHoje); }),
+                                  std::function<void()>([&] { importar(fixture()); })}) {
+            try {
+                passo();
+                ADD_FAILURE();
+            } catch (const Recusa& r) {
+                EXPECT_TRUE(r.texto().contains(QLatin1String(trecho))) << r.texto().toStdString();
+            }
+        }
+    }
+    for (const char* tabela : {"c000009", "c000087", "c000088", "c000032", "c000046"})
+        EXPECT_EQ(contar(tabela), 0) << tabela;
 }
 
 TEST_F(ImportacaoNfe, CanceladaDepoisDoItemCorrenteSemEscreverNada) {
