@@ -87,8 +87,10 @@ ItemEntrada itemDaNota(const nfe::TDetCollectionItem& det, const ProdutoCasado& 
     i.codbarra = casado.codbarra;
     i.produto = cortar(casado.nome.isEmpty() ? p.xProd : casado.nome, 100);
     i.codlancamento = p.cProd;
-    i.un_compra = cortar(p.uTrib, 5);
-    i.un_fracao = cortar(p.uTrib, 2);
+    // unit, quantity and value all from the commercial side: the taxable unit (uTrib) counts another quantity
+    // (36 cans where qCom says 3 boxes)
+    i.un_compra = cortar(p.uCom, 5);
+    i.un_fracao = cortar(p.uCom, 2);
     i.fracao = casado.fracao > 0 ? casado.fracao : 1;
     i.cst = cstDaNota(im.ICMS);
     i.cfop = cfopEntradaDaNota(p.CFOP);

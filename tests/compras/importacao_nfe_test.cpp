@@ -69,7 +69,10 @@ nfe::TDetCollectionItem det(double qtde, double total, double frete, double st) 
     d.Prod.nItem = 3;
     d.Prod.cProd = QStringLiteral("CX-1");
     d.Prod.xProd = QStringLiteral("Biscoito");
-    d.Prod.uTrib = QStringLiteral("CXA12");
+    // the taxable side counts the units inside the box: only the commercial side is taken
+    d.Prod.uCom = QStringLiteral("CXA12");
+    d.Prod.uTrib = QStringLiteral("UN");
+    d.Prod.qTrib = m(qtde * 12);
     d.Prod.CFOP = QStringLiteral("5102");
     d.Prod.qCom = m(qtde);
     d.Prod.vProd = m(total);
