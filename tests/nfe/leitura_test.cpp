@@ -124,6 +124,33 @@ TEST_F(Leitura, NotaLidaComCodigoIgualAoNumeroGuardaChaveECodigo) {
     EXPECT_TRUE(escrever(b).contains(u("<cNF>00000123</cNF>")));
 }
 
+// The writer tells a CPF from a CNPJ by its length: a CPF of another length read from a file is refused, naming
+// where it is, instead of being written back as a CNPJ.
+TEST_F(Leitura, CpfSemOnzeDigitosRecusadoNomeandoOCampo) {
+    const struct {
+        const char* corpo;
+        const char* campo;
+    } casos[] = {
+        {"<emit><CPF>123456789012</CPF></emit>", "emit/CPF"},
+        {"<dest><CPF>123456789012</CPF></dest>", "dest/CPF"},
+        {"<entrega><CPF>1234567890</CPF></entrega>", "entrega/CPF"},
+        {"<autXML><CPF>1234567890A</CPF></autXML>", "autXML/CPF"},
+        {"<transp><modFrete>0</modFrete><transporta><CPF>123456789012</CPF></transporta></transp>", "transporta/CPF"},
+        {"<dest><CPF>12345678909</CPF></dest>", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.corpo);
+        TNFe n;
+        try {
+            ler(n, documento(u("<ide><cNF>12345678</cNF></ide>") + u(c.corpo)));
+            EXPECT_EQ(c.campo, nullptr);
+        } catch (const Erro& e) {
+            ASSERT_NE(c.campo, nullptr) << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(u(c.campo))) << e.mensagem().toStdString();
+        }
+    }
+}
+
 TEST_F(Leitura, PartesRecebemOsPadroesDoPais) {
     TNFe n;
     ler(n, documento(u("<ide><cNF>12345678</cNF></ide><emit><enderEmit><xLgr>R</xLgr></enderEmit></emit>"
