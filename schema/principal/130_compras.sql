@@ -106,6 +106,8 @@ CREATE TABLE c000087 (
 );
 CREATE INDEX IX_C000087_CODFORNECEDOR ON c000087 (CODFORNECEDOR);
 CREATE INDEX IX_C000087_DATA_LANCAMENTO ON c000087 (DATA_LANCAMENTO);
+-- one purchase per access key; notes typed by hand have none
+CREATE UNIQUE INDEX IX_C000087_CHAVE ON c000087 COMPUTED BY (nullif(trim(CHAVE), ''));
 
 -- CODIGO drawn under "000032", the key the stock movements use as well.
 CREATE TABLE c000088 (

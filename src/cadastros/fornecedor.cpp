@@ -190,9 +190,10 @@ MovimentoFornecedor movimentoFornecedor(db::Conexao& conexao, const QString& COD
     const QDate mesAtual(hoje.year(), hoje.month(), 1);
     for (int k = 11; k >= 0; --k) {
         const QDate inicio = mesAtual.addMonths(-k);
+        // a purchase movement names its supplier in CODFORNECEDOR; older altered notes' rows in CODCLIENTE
         db::Consulta q(conexao, QStringLiteral("select sum(cast(TOTAL as numeric(18,4))) as TOTAL from c000032 "
-                                               "where MOVIMENTO = 1 and CODCLIENTE = :CODFORNECEDOR "
-                                               "and DATA >= :INICIO and DATA < :FIM"));
+                                               "where MOVIMENTO = 1 and coalesce(nullif(CODFORNECEDOR, ''), "
+                                               "CODCLIENTE) = :CODFORNECEDOR and DATA >= :INICIO and DATA < :FIM"));
         q.param(QStringLiteral("CODFORNECEDOR"), CODFORNECEDOR)
             .param(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)))
             .param(QStringLiteral("FIM"), QDateTime(inicio.addMonths(1), QTime(0, 0)));

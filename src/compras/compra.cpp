@@ -31,7 +31,9 @@ bool alemDoDecimo(Moeda d) { return d > kDecimo || d < -kDecimo; }
 QString diferenca(Moeda d) { return QStringLiteral("Diferença: R$") + core::textoMascara(d, QStringLiteral("###,###,##0.00")); }
 
 // The movement of an item: the new-note columns or, on an altered note, the
-// altered-note ones (the supplier as CODCLIENTE, the CST, the emission date).
+// altered-note ones (the CST, the emission date). The supplier goes in
+// CODFORNECEDOR on every purchase movement, new, altered or imported; rows an
+// older alteration wrote keep it in CODCLIENTE, and the readers take either.
 // `data` is the note's day at midnight, made once per posting: a local time
 // costs a time-zone lookup each time it is built.
 produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool alterada, const QDateTime& data) {
@@ -57,12 +59,9 @@ produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool
     m.outros[QStringLiteral("CFOP")] = i.cfop;
     m.outros[QStringLiteral("VENCIMENTO")] = i.lote_validade.isValid() ? QVariant(i.lote_validade) : QVariant();
     m.data = data;
-    if (alterada) {
+    if (alterada)
         m.cst = i.cst;
-        m.codcliente = n.codfornecedor;
-    } else {
-        m.outros[QStringLiteral("CODFORNECEDOR")] = n.codfornecedor;
-    }
+    m.outros[QStringLiteral("CODFORNECEDOR")] = n.codfornecedor;
     return m;
 }
 
@@ -74,7 +73,7 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
                        "UNITARIO = :UNITARIO, TOTAL = :TOTAL, UNIDADE = :UNIDADE, ALIQUOTA = :ALIQUOTA, "
                        "CREDITO_ICMS = :CREDITO_ICMS, PIS = :PIS, COFINS = :COFINS, CST = :CST, CFOP = :CFOP, "
                        "LOTE_FABRICACAO = :LOTE, VENCIMENTO = :VENCIMENTO, CUPOM_MODELO = :CUPOM_MODELO, "
-                       "CODCLIENTE = :CODCLIENTE, CODVENDEDOR = :CODVENDEDOR, MOVIMENTO = 1, DATA = :DATA, "
+                       "CODFORNECEDOR = :CODFORNECEDOR, CODVENDEDOR = :CODVENDEDOR, MOVIMENTO = 1, DATA = :DATA, "
                        "MOVIMENTO_ESTOQUE = :ME where CODNOTA = :CODNOTA and ") +
         // the import's save points an imported item's movement at the item's code, older ones at its entry key
         (importado ? QStringLiteral("(SERIAL = :CHAVE or SERIAL = :ITEM)") : QStringLiteral("CODIGO = :CHAVE")));
@@ -93,7 +92,7 @@ bool atualizarMovimento(db::Conexao& conexao, const produtos::Movimento& m, bool
         .param(QStringLiteral("LOTE"), m.loteFabricacao)
         .param(QStringLiteral("VENCIMENTO"), m.outros.valor(QStringLiteral("VENCIMENTO")))
         .param(QStringLiteral("CUPOM_MODELO"), m.cupomModelo)
-        .param(QStringLiteral("CODCLIENTE"), m.codcliente)
+        .param(QStringLiteral("CODFORNECEDOR"), m.outros.valor(QStringLiteral("CODFORNECEDOR")))
         .param(QStringLiteral("CODVENDEDOR"), m.codvendedor)
         .param(QStringLiteral("DATA"), m.data)
         .param(QStringLiteral("ME"), produtos::movimentoEstoque(1, m.qtde))
@@ -645,7 +644,7 @@ bool Compra::reconstruir() {
     QList<Origem> origens;
     {
         db::Consulta q(conexao_, QStringLiteral("select CODPRODUTO, QTDE, UNITARIO, DESCONTO, TOTAL, ALIQUOTA, UNIDADE, "
-                                                "CST from c000032 where NUMERONOTA = :N and CODCLIENTE = :F and "
+                                                "CST from c000032 where NUMERONOTA = :N and coalesce(nullif(CODFORNECEDOR, ''), CODCLIENTE) = :F and "
                                                 "CUPOM_MODELO = :M and cast(DATA as date) = :D order by CODIGO"));
         q.param(QStringLiteral("N"), nota.numero)
             .param(QStringLiteral("F"), nota.codfornecedor)

@@ -1,6 +1,7 @@
 // Reading a supplier's NF-e file for the purchase import.
 #include "compras/importa_nfe.h"
 
+#include "compras/manifestacao.h"
 #include "compras/nota_entrada.h"
 #include "cadastros/fornecedor.h"
 #include "core/cadastro.h"
@@ -172,7 +173,13 @@ NotaImportada lerNotaFornecedor(const QByteArray& conteudo) {
     r.nfe = lida.NFe();
     r.avisos = lida.NFeR().Avisos;
     const nfe::TNFe& n = r.nfe;
-    r.temProtocolo = !n.procNFe.nProt.trimmed().isEmpty();
+    r.temProtocolo = !n.procNFe.nProt.trimmed().isEmpty() || !n.procNFe.chNFe.trimmed().isEmpty();
+    r.assinada = !n.signature.DigestValue.trimmed().isEmpty() || !n.signature.SignatureValue.trimmed().isEmpty();
+    if (r.assinada && !lida.VerificarAssinatura()) {
+        r.erroAssinatura = lida.ErroValidacao().section(QStringLiteral("\r\n"), 1).trimmed();
+        if (r.erroAssinatura.isEmpty())
+            r.erroAssinatura = QStringLiteral("assinatura inválida");
+    }
     r.chave = n.infNFe.ID.mid(3);
     r.natureza = n.Ide.natOp;
     r.numero = core::zerarcodigo(numero(n.Ide.nNF), 6);
@@ -210,15 +217,67 @@ void recusarNotaJaImportada(db::Conexao& conexao, const NotaImportada& nota, con
     // The key names one note whatever supplier code it was saved under; the number is checked per supplier, as
     // notes typed by hand carry no key.
     db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000087 where (NUMERO = :N and CODFORNECEDOR = :F) "
-                                           "or (CHAVE = :K and CHAVE <> '')"));
+                                           "or nullif(trim(CHAVE), '') = :K"));
     q.param(QStringLiteral("N"), nota.numero.left(10))
         .param(QStringLiteral("F"), codfornecedor)
-        .param(QStringLiteral("K"), nota.chave.left(50));
+        .param(QStringLiteral("K"), nota.chave.trimmed().left(50));
     if (q.proxima())
         throw Recusa(QStringLiteral("Nota Fiscal Já Importada! Verifique!"), {}, QStringLiteral("Atenção"));
 }
 
-bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa) {
+void recusarNotaCancelada(db::Conexao& conexao, const NotaImportada& nota) {
+    const QString chave = nota.chave.trimmed();
+    if (chave.isEmpty() || chave.size() > 44)
+        return;
+    db::Consulta q(conexao, QStringLiteral("select SIT_NF from NOTAS_MANIFESTACAO where CHAVE_NOTA = :K"));
+    q.param(QStringLiteral("K"), chave);
+    while (q.proxima()) {
+        const QString situacao = q.texto(QStringLiteral("SIT_NF")).trimmed();
+        if (situacao == kNotaCancelada)
+            throw Recusa(QStringLiteral("Esta nota foi cancelada pelo emitente (consta assim nas notas destinadas à "
+                                        "empresa) e não pode ser importada."),
+                         {}, QStringLiteral("Erro"));
+        if (situacao == kNotaDenegada)
+            throw Recusa(QStringLiteral("Esta nota teve o uso denegado (consta assim nas notas destinadas à empresa) "
+                                        "e não pode ser importada."),
+                         {}, QStringLiteral("Erro"));
+    }
+}
+
+void conferirAutorizacao(const NotaImportada& nota, nfe::TpcnTipoAmbiente ambienteEmpresa) {
+    // A supplier's file is outside input: its protocol counts only when it is this note's, says the note was
+    // authorised, and the note is what was signed and authorised, so a total or a quantity changed afterwards, a
+    // cancelled or denied note, or a test note cannot become a purchase.
+    const auto recusarNota = [](const QString& motivo) {
+        throw Recusa(QStringLiteral("Esta nota não pode ser importada: ") + motivo, {}, QStringLiteral("Erro"));
+    };
+    const nfe::TNFe& n = nota.nfe;
+    const auto& p = n.procNFe;
+    if (ambienteEmpresa != nfe::taHomologacao &&
+        (n.Ide.tpAmb == nfe::taHomologacao || (nota.temProtocolo && p.tpAmb == nfe::taHomologacao)))
+        recusarNota(QStringLiteral("foi emitida em ambiente de homologação (SEM VALOR FISCAL)."));
+    if (nota.temProtocolo) {
+        if (p.chNFe.trimmed() != nota.chave)
+            recusarNota(QStringLiteral("o protocolo de autorização é da chave %1, não da chave da nota %2.")
+                            .arg(p.chNFe.trimmed(), nota.chave));
+        if (p.cStat != 100 && p.cStat != 150)
+            recusarNota(QStringLiteral("o protocolo não a autoriza (situação %1 - %2).")
+                            .arg(QString::number(p.cStat), p.xMotivo.trimmed()));
+        if (!nota.assinada)
+            recusarNota(QStringLiteral("a assinatura digital do emitente não está no arquivo."));
+    }
+    if (nota.assinada && !nota.erroAssinatura.isEmpty())
+        recusarNota(QStringLiteral("a assinatura digital não confere com o conteúdo (%1). A nota foi alterada depois "
+                                   "de assinada.")
+                        .arg(nota.erroAssinatura));
+    if (nota.temProtocolo && p.digVal.trimmed() != n.signature.DigestValue.trimmed())
+        recusarNota(QStringLiteral("o resumo do protocolo (digVal) não é o da assinatura da nota: o protocolo é de "
+                                   "outro conteúdo."));
+}
+
+bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa,
+                                  nfe::TpcnTipoAmbiente ambienteEmpresa) {
+    conferirAutorizacao(nota, ambienteEmpresa);
     const QString empresa = core::caracteresCnpj(cnpjEmpresa);
     const QString destino = core::caracteresCnpj(nota.nfe.Dest.CNPJCPF);
     if (!empresa.isEmpty() && destino != empresa &&

@@ -22,6 +22,8 @@ struct NotaImportada {
     nfe::TNFe nfe;        // items with their taxes, totals, carrier and bills as the file gives them
     QStringList avisos;   // items the reader could not take apart (read empty)
     bool temProtocolo = false;
+    bool assinada = false;        // the note carries the issuer's signature
+    QString erroAssinatura;       // why the signature does not verify; empty when it does
 
     // The header as shown: numbers as decimal text, dates dd/MM/yyyy ("  /  /    " for none), CNPJs masked.
     QString chave, natureza, numero, serie, modelo, uf, dataEmissao, dataSaida, codMunicipio, dv;
@@ -46,9 +48,21 @@ std::optional<QString> fornecedorDaNota(db::Conexao& conexao, const NotaImportad
 // number, or any purchase carries this access key.
 void recusarNotaJaImportada(db::Conexao& conexao, const NotaImportada& nota, const QString& codfornecedor);
 
-// Asks before importing a note addressed to another CNPJ than the company's (`cnpjEmpresa`, in any form) or one
-// without an authorisation protocol; false when the user answers No to either.
-bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa);
+// Raises Recusa naming what is wrong when the note cannot be taken as an authorised note: issued in homologation
+// (unless the company itself works in homologation, `ambienteEmpresa`), a protocol of another key or of a note
+// not authorised (only 100 and 150 are), a protocol whose digest is not the note's signed one, a signature that
+// does not verify, or a protocol without a signature. A note with neither protocol nor signature passes here.
+void conferirAutorizacao(const NotaImportada& nota, nfe::TpcnTipoAmbiente ambienteEmpresa);
+
+// Raises Recusa when the notes addressed to the company (the distribution list) show this key cancelled by the
+// issuer or denied.
+void recusarNotaCancelada(db::Conexao& conexao, const NotaImportada& nota);
+
+// Refuses as conferirAutorizacao does, then asks before importing a note addressed to another CNPJ than the
+// company's (`cnpjEmpresa`, in any form) or one without an authorisation protocol; false when the user answers
+// No to either.
+bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa,
+                                  nfe::TpcnTipoAmbiente ambienteEmpresa = nfe::taProducao);
 
 // The own product found for an imported item and the item's barcode.
 struct ProdutoCasado {

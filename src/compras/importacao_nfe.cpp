@@ -87,8 +87,10 @@ ItemEntrada itemDaNota(const nfe::TDetCollectionItem& det, const ProdutoCasado& 
     i.codbarra = casado.codbarra;
     i.produto = cortar(casado.nome.isEmpty() ? p.xProd : casado.nome, 100);
     i.codlancamento = p.cProd;
-    i.un_compra = cortar(p.uTrib, 5);
-    i.un_fracao = cortar(p.uTrib, 2);
+    // unit, quantity and value all from the commercial side: the taxable unit (uTrib) counts another quantity
+    // (36 cans where qCom says 3 boxes)
+    i.un_compra = cortar(p.uCom, 5);
+    i.un_fracao = cortar(p.uCom, 2);
     i.fracao = casado.fracao > 0 ? casado.fracao : 1;
     i.cst = cstDaNota(im.ICMS);
     i.cfop = cfopEntradaDaNota(p.CFOP);
@@ -211,6 +213,7 @@ Importacao importarNota(db::Conexao& conexao, db::Conexao& econexao2, const Nota
     const nfe::TNFe& n = nota.nfe;
     const std::optional<QString> fornecedor = fornecedorDaNota(conexao, nota);
     recusarNotaJaImportada(conexao, nota, fornecedor.value_or(QString()));
+    recusarNotaCancelada(conexao, nota);
     const int total = n.Det.Count();
     // every code the import needs at once: spent whatever the user does next
     const QStringList codigosItens = core::codificaBloco(econexao2, QStringLiteral("000032"), total);
@@ -587,46 +590,79 @@ void escreverComposicao(db::Conexao& conexao, const ItemEntrada& i, const Produt
 
 }  // namespace
 
+namespace {
+
+// One import's posting at a time, whatever the number of desks: the counter row of the purchase codes (drawn by
+// every import before its save) is held until the commit, so a second desk's posting retries until the first is
+// committed and then sees its note, supplier and products. Drawing purchase codes elsewhere waits that long.
+void travarImportacoes(db::Conexao& conexao) {
+    db::Consulta(conexao, QStringLiteral("update c000000 set SEQUENCIA = SEQUENCIA where CODIGO = '000087'")).executar();
+}
+
+// The product registered since the review for an item the review found none for: by the supplier's reference,
+// then by the barcode.
+std::optional<ProdutoAtual> produtoRegistradoDesde(db::Conexao& conexao, const ItemEntrada& i) {
+    const QString referencia = cortar(i.codlancamento, kLarguraReferencia);
+    if (!referencia.isEmpty()) {
+        db::Consulta& q = conexao.preparada(QStringLiteral(
+            "select first 1 CODPRODUTO from FORNECEDOR_CODIGO where CODFORNECEDOR = :F and CODIGO = :C "
+            "order by CODPRODUTO || ''"));
+        q.param(QStringLiteral("F"), i.codfornecedor).param(QStringLiteral("C"), referencia);
+        QString codigo;
+        if (q.proxima())
+            codigo = q.texto(QStringLiteral("CODPRODUTO"));
+        q.fechar();
+        if (!codigo.isEmpty()) {
+            ItemEntrada porCodigo = i;
+            porCodigo.codproduto = codigo;
+            porCodigo.codbarra.clear();
+            if (auto p = produtoDoItem(conexao, porCodigo))
+                return p;
+        }
+    }
+    ItemEntrada porBarra = i;
+    porBarra.codproduto.clear();
+    return produtoDoItem(conexao, porBarra);
+}
+
+const QString kJaImportada = QStringLiteral("Nota Fiscal Já Importada! Verifique!");
+
+}  // namespace
+
 void gravarImportacao(db::Conexao& conexao, db::Conexao& econexao2, Importacao& imp, const QDate& hoje) {
     // What each item's product is, read before the posting: the products to register (one per barcode, so two
-    // items of one new product share it) and the price rows to create decide how many codes to draw.
-    QList<std::optional<ProdutoAtual>> atuais;
+    // items of one new product share it) and the price rows to create decide how many codes to draw. The posting
+    // reads it again, as another desk may have registered some of them meanwhile.
+    QList<std::optional<ProdutoAtual>> antes;
     QStringList barrasNovas;
     for (const ItemEntrada& i : imp.itens) {
-        atuais << produtoDoItem(conexao, i);
-        if (!atuais.last() && !barrasNovas.contains(i.codbarra))
+        antes << produtoDoItem(conexao, i);
+        if (!antes.last() && !barrasNovas.contains(i.codbarra))
             barrasNovas << i.codbarra;
     }
     const QStringList codigosProdutos = core::codificaBloco(econexao2, QStringLiteral("000025"), barrasNovas.size());
-    QHash<QString, QString> produtoDaBarra;
-    for (int k = 0; k < barrasNovas.size(); ++k)
-        produtoDaBarra.insert(barrasNovas[k], core::zerarcodigo(codigosProdutos[k], 6));
-
-    QList<ItemEntrada> itens = imp.itens;
-    QSet<QString> produtosComposicao;
     int semComposicao = 0;
-    for (int k = 0; k < itens.size(); ++k) {
-        ItemEntrada& i = itens[k];
-        if (atuais[k]) {
-            i.codproduto = atuais[k]->codigo;
-            // an existing product keeps its own price; its cost, margin and stock change
-            if (atuais[k]->precovenda > Moeda())
-                i.precovenda = atuais[k]->precovenda;
-        } else {
-            // a product created by this save; an item pointing at a product no longer there takes it too
-            i.codproduto = produtoDaBarra.value(i.codbarra);
-            atuais[k] = ProdutoAtual{i.codproduto, QStringLiteral("N"), Moeda()};
+    {
+        QSet<QString> barrasVistas, produtosVistos;
+        for (int k = 0; k < imp.itens.size(); ++k) {
+            if (!antes[k]) {
+                if (!barrasVistas.contains(imp.itens[k].codbarra))
+                    ++semComposicao;
+                barrasVistas.insert(imp.itens[k].codbarra);
+                continue;
+            }
+            const QString produto = antes[k]->codigo;
+            if (produtosVistos.contains(produto))
+                continue;
+            produtosVistos.insert(produto);
+            db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000026 where CODPRODUTO = :P"));
+            q.param(QStringLiteral("P"), produto);
+            if (!q.proxima())
+                ++semComposicao;
         }
-        if (produtosComposicao.contains(i.codproduto))
-            continue;
-        produtosComposicao.insert(i.codproduto);
-        db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000026 where CODPRODUTO = :P"));
-        q.param(QStringLiteral("P"), i.codproduto);
-        if (!q.proxima())
-            ++semComposicao;
     }
     const QStringList codigosComposicao = core::codificaBloco(econexao2, QStringLiteral("000026"), semComposicao);
-    const QStringList codigosMovimentos = core::codificaBloco(econexao2, QStringLiteral("000032"), itens.size());
+    const QStringList codigosMovimentos = core::codificaBloco(econexao2, QStringLiteral("000032"), imp.itens.size());
     const QStringList codigosDuplicatas =
         core::codificaBloco(econexao2, QStringLiteral("000046"), imp.duplicatas.size());
     ImpostosLoja loja;
@@ -637,17 +673,59 @@ void gravarImportacao(db::Conexao& conexao, db::Conexao& econexao2, Importacao& 
             loja = {q.real(QStringLiteral("PIS")), q.real(QStringLiteral("COFINS"))};
     }
 
-    NotaEntrada c = imp.cabecalho;
-    c.codfornecedor = imp.codfornecedor;
-    c.situacao = Lancada;
-    // the carrier is shown on the screen, not stored with the purchase
-    c.transp_nome = c.transp_frete = c.transp_placa = c.transp_placauf = c.transp_ie = c.transp_cnpj =
-        c.transp_endereco = c.transp_cidade = c.transp_uf = c.transp_especie = c.transp_marca = c.transp_numero = {};
-    c.transp_qtde = c.transp_pesobruto = c.transp_pesoliquido = 0;
-    c.itens = itens.size();
+    NotaEntrada c;
+    QList<ItemEntrada> itens;
+    const auto escrever = [&] {
+        travarImportacoes(conexao);
+        c = imp.cabecalho;
+        itens = imp.itens;
+        // the supplier another desk registered since the review is the note's supplier
+        bool fornecedorNovo = imp.fornecedorNovo;
+        c.codfornecedor = imp.codfornecedor;
+        if (fornecedorNovo) {
+            if (auto f = fornecedorDaNota(conexao, imp.nota)) {
+                fornecedorNovo = false;
+                c.codfornecedor = *f;
+            }
+        }
+        recusarNotaJaImportada(conexao, imp.nota, c.codfornecedor);
+        recusarNotaCancelada(conexao, imp.nota);
+        c.situacao = Lancada;
+        // the carrier is shown on the screen, not stored with the purchase
+        c.transp_nome = c.transp_frete = c.transp_placa = c.transp_placauf = c.transp_ie = c.transp_cnpj =
+            c.transp_endereco = c.transp_cidade = c.transp_uf = c.transp_especie = c.transp_marca =
+                c.transp_numero = {};
+        c.transp_qtde = c.transp_pesobruto = c.transp_pesoliquido = 0;
+        c.itens = itens.size();
 
-    core::postar(conexao, [&] {
-        if (imp.fornecedorNovo)
+        QList<std::optional<ProdutoAtual>> atuais;
+        QHash<QString, QString> produtoDaBarra;  // the products this save registers
+        int novos = 0;
+        for (int k = 0; k < itens.size(); ++k) {
+            ItemEntrada& i = itens[k];
+            i.codfornecedor = c.codfornecedor;
+            std::optional<ProdutoAtual> atual = antes[k];
+            if (!atual && !produtoDaBarra.contains(i.codbarra))
+                atual = produtoRegistradoDesde(conexao, i);
+            if (atual) {
+                i.codproduto = atual->codigo;
+                // an existing product keeps its own price; its cost, margin and stock change
+                if (atual->precovenda > Moeda())
+                    i.precovenda = atual->precovenda;
+            } else {
+                // a product created by this save; an item pointing at a product no longer there takes it too
+                if (!produtoDaBarra.contains(i.codbarra)) {
+                    if (novos >= codigosProdutos.size())
+                        throw Recusa(QStringLiteral("Os produtos da nota mudaram durante a gravação. Grave novamente."));
+                    produtoDaBarra.insert(i.codbarra, core::zerarcodigo(codigosProdutos[novos++], 6));
+                }
+                i.codproduto = produtoDaBarra.value(i.codbarra);
+                atual = ProdutoAtual{i.codproduto, QStringLiteral("N"), Moeda()};
+            }
+            atuais << atual;
+        }
+
+        if (fornecedorNovo)
             escreverFornecedor(conexao, imp, hoje);
         if (imp.criarModelo55)
             escreverModelo55(conexao);
@@ -674,6 +752,15 @@ void gravarImportacao(db::Conexao& conexao, db::Conexao& econexao2, Importacao& 
         for (int k = 0; k < itens.size(); ++k) {
             atualizarProduto(conexao, c, itens[k], hoje);
             escreverReferencia(conexao, itens[k]);
+            if (composicoes >= codigosComposicao.size()) {
+                db::Consulta& q = conexao.preparada(
+                    QStringLiteral("select first 1 1 from c000026 where CODPRODUTO = :P"));
+                q.param(QStringLiteral("P"), itens[k].codproduto);
+                const bool tem = q.proxima();
+                q.fechar();
+                if (!tem)
+                    throw Recusa(QStringLiteral("Os produtos da nota mudaram durante a gravação. Grave novamente."));
+            }
             escreverComposicao(conexao, itens[k], *atuais[k], codigosComposicao, composicoes, loja, hoje);
         }
         caixa::LancamentoPagar l;
@@ -689,7 +776,17 @@ void gravarImportacao(db::Conexao& conexao, db::Conexao& econexao2, Importacao& 
                                                  "MOVIMENTO = 0, CODCAIXA = '000099' where CODNOTA = :N"))
                 .param(QStringLiteral("N"), c.codigo)
                 .executar();
-    });
+    };
+    try {
+        core::postar(conexao, escrever);
+    } catch (const db::Erro& e) {
+        // the unique key on the access key: the same note saved by another desk
+        if (e.ehChaveDuplicada() && e.detalhe().contains(QLatin1String("IX_C000087_CHAVE")))
+            throw Recusa(kJaImportada);
+        throw;
+    }
+    imp.codfornecedor = c.codfornecedor;
+    imp.fornecedorNovo = false;
     imp.itens = itens;
     imp.cabecalho = c;
 }

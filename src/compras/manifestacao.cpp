@@ -39,11 +39,41 @@ QString comBarra(const QString& pasta) {
     return pasta.endsWith(u'/') || pasta.endsWith(u'\\') ? pasta : pasta + u'/';
 }
 
+QString situacaoDaNota(nfe::TSituacaoDFe s) { return QString::number(static_cast<int>(s)); }
+
+// A note listed as authorised that the issuer cancelled (or whose use was denied) afterwards takes that situation,
+// so the import refuses it; a later document never turns it back into an authorised one.
+void marcarSituacao(db::Transacao& t, const QString& chave, const QString& situacao) {
+    db::Consulta q(t, QStringLiteral("update NOTAS_MANIFESTACAO set SIT_NF = :SIT_NF where CHAVE_NOTA = :CHAVE and "
+                                     "coalesce(SIT_NF, '') in ('', :AUTORIZADA)"));
+    q.param(QStringLiteral("SIT_NF"), situacao);
+    q.param(QStringLiteral("CHAVE"), chave);
+    q.param(QStringLiteral("AUTORIZADA"), kNotaAutorizada);
+    q.executar();
+}
+
+bool ehCancelamento(nfe::TpcnTpEvento e) { return e == nfe::teCancelamento || e == nfe::teCancSubst; }
+
+// The cancellation events among the documents of an answer: a summary of the event, or the event itself once
+// the authority registered it.
+void marcarCancelamento(db::Transacao& t, const nfe::TdocZipCollectionItem& doc) {
+    if (doc.schema == nfe::schresEvento && ehCancelamento(doc.resEvento.tpEvento))
+        marcarSituacao(t, texto(doc.resEvento.chDFe), kNotaCancelada);
+    const int cStat = doc.procEvento.RetinfEvento.cStat;
+    if (doc.schema == nfe::schprocEventoNFe && ehCancelamento(doc.procEvento.tpEvento) &&
+        (cStat == 135 || cStat == 136 || cStat == 155))
+        marcarSituacao(t, texto(doc.procEvento.chDFe), kNotaCancelada);
+}
+
 void inserirNota(db::Transacao& t, const nfe::TresDFe& r) {
     db::Consulta existe(t, QStringLiteral("select COD from NOTAS_MANIFESTACAO where CHAVE_NOTA = :CHAVE"));
     existe.param(QStringLiteral("CHAVE"), r.chDFe);
-    if (existe.proxima())
+    if (existe.proxima()) {
+        existe.fechar();
+        if (r.cSitDFe == nfe::snCancelado || r.cSitDFe == nfe::snDenegado)
+            marcarSituacao(t, r.chDFe, situacaoDaNota(r.cSitDFe));
         return;
+    }
     db::Consulta q(t, QStringLiteral("insert into NOTAS_MANIFESTACAO (CHAVE_NOTA, DATA_ENTRADA, EMITENTE, CNPJ_EMI, "
                                      "IE_EMI, VALOR_NF, TIPO_NF, SIT_NF, SIT_CONF) values (:CHAVE, :DATA, :EMITENTE, "
                                      ":CNPJ, :IE, :VALOR, :TIPO, :SIT_NF, :SIT_CONF)"));
@@ -54,7 +84,7 @@ void inserirNota(db::Transacao& t, const nfe::TresDFe& r) {
     q.param(QStringLiteral("IE"), r.IE.left(20));
     q.param(QStringLiteral("VALOR"), r.vNF.toDouble());
     q.param(QStringLiteral("TIPO"), r.tpNF == nfe::tnEntrada ? QStringLiteral("E") : QStringLiteral("S"));
-    q.param(QStringLiteral("SIT_NF"), QString::number(static_cast<int>(r.cSitDFe)));
+    q.param(QStringLiteral("SIT_NF"), situacaoDaNota(r.cSitDFe));
     q.param(QStringLiteral("SIT_CONF"), kSemManifestacao);
     q.executar();
 }
@@ -325,6 +355,7 @@ ResultadoSincronizacao ExecutarSincronizacao(core::Tfrmmodulo& modulo, nfe::TDUV
             int novas = 0;
             if (r.cStat == 138)
                 for (int i = 0; i < r.docZip.Count(); ++i) {
+                    marcarCancelamento(t, r.docZip.Items(i));
                     const nfe::TresDFe& d = r.docZip.Items(i).resDFe;
                     if (texto(d.chDFe).isEmpty())
                         continue;

@@ -27,6 +27,11 @@ inline const QString kOperacaoConfirmada = QStringLiteral("1");
 inline const QString kOperacaoNaoRealizada = QStringLiteral("3");
 inline const QString kOperacaoDesconhecida = QStringLiteral("2");
 
+// SIT_NF: the note's situation as the distribution reported it (the summary's, or a cancellation event's).
+inline const QString kNotaAutorizada = QStringLiteral("0");
+inline const QString kNotaDenegada = QStringLiteral("1");
+inline const QString kNotaCancelada = QStringLiteral("2");
+
 struct NotaManifestacao {
     int COD = 0;
     QString CHAVE_NOTA;

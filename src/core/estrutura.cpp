@@ -105,6 +105,8 @@ const Indice kIndices[] = {
     {"IX_C000061_DATA", "CREATE INDEX IX_C000061_DATA ON c000061 (DATA)"},
     // one invoice per imported outside sale
     {"IX_C000061_REFERENCIA_PDV", "CREATE UNIQUE INDEX IX_C000061_REFERENCIA_PDV ON c000061 (REFERENCIA_PDV)"},
+    // one purchase per access key; notes typed by hand have none
+    {"IX_C000087_CHAVE", "CREATE UNIQUE INDEX IX_C000087_CHAVE ON c000087 COMPUTED BY (nullif(trim(CHAVE), ''))"},
 };
 
 }  // namespace

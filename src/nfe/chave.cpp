@@ -81,7 +81,7 @@ bool lerLinhas(const QString& arquivo, QStringList& linhas) {
 }  // namespace
 
 QString GerarChaveAcesso(int AUF, const DataHora& ADataEmissao, const QString& ACNPJ, int ASerie, int ANumero,
-                         int ATipoEmissao, int ACodigo, int AModelo) {
+                         int ATipoEmissao, int ACodigo, int AModelo, bool codigoAceito) {
     const QString caracteres = core::caracteresCnpj(ACNPJ);
     for (QChar c : caracteres)
         if (c.isLetter())
@@ -95,7 +95,7 @@ QString GerarChaveAcesso(int AUF, const DataHora& ADataEmissao, const QString& A
         codigo = GerarCodigoDFe(ANumero);
     else if (codigo == -2)
         codigo = 0;
-    else if (codigo < 0 || codigo > 99999999 || !ValidarCodigoDFe(codigo, ANumero))
+    else if (codigo < 0 || codigo > 99999999 || (!codigoAceito && !ValidarCodigoDFe(codigo, ANumero)))
         throw EDUVoDFeException(
             QString::fromUtf8("Código numérico da chave de acesso (cNF) inválido: %1").arg(ACodigo));
     QString cnpj = digitos(ACNPJ);

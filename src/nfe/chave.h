@@ -36,8 +36,10 @@ inline const QString kUriSha1 = QStringLiteral("http://www.w3.org/2000/09/xmldsi
 // key has no room for letters and dropping them would name another company. A code of 0 or -1 is drawn, -2
 // gives "00000000" (a read note's code); any other code ValidarCodigoDFe refuses, or outside 1..99999999, raises
 // EDUVoDFeException.
+// `codigoAceito`: the code is one the authority already accepted (a note read from a file), so only its range is
+// checked.
 QString GerarChaveAcesso(int AUF, const DataHora& ADataEmissao, const QString& ACNPJ, int ASerie, int ANumero,
-                         int ATipoEmissao, int ACodigo, int AModelo = 55);
+                         int ATipoEmissao, int ACodigo, int AModelo = 55, bool codigoAceito = false);
 // Drawn from the system's cryptographic source, so a key cannot be guessed from the note's public data.
 int GerarCodigoDFe(int ANumeroDoDocumento);
 bool ValidarCodigoDFe(int AcNF, int ANumeroDoDocumento);

@@ -27,6 +27,15 @@ struct Lugar {
     QString UF;
 };
 
+// A note read from a file keeps the code its key was authorised with, even one a drawn code could not be (its
+// own number): the key it carries names this code and this number.
+bool codigoDaChaveLida(const TNFe& NFe, int cNF) {
+    const QString chave = NFe.infNFe.ID.mid(3);
+    bool okCodigo = false, okNumero = false;
+    return cNF > 0 && chave.size() == 44 && chave.mid(35, 8).toInt(&okCodigo) == cNF && okCodigo &&
+           chave.mid(25, 9).toInt(&okNumero) == NFe.Ide.nNF && okNumero;
+}
+
 }  // namespace
 
 TNFeW::TNFeW(TNFe& AOwner) : NFe(AOwner) {
@@ -70,7 +79,7 @@ bool TNFeW::GerarXml() {
     const int tpEmis = TipoEmissaoToStr(NFe.Ide.tpEmis).toInt(&okEmis);
     try {
         ChaveNFe = GerarChaveAcesso(NFe.Ide.cUF, NFe.Ide.dEmi, doc, NFe.Ide.serie, NFe.Ide.nNF, tpEmis, cNF,
-                                    NFe.Ide.modelo);
+                                    NFe.Ide.modelo, codigoDaChaveLida(NFe, cNF));
     } catch (const EDUVoDFeException& e) {
         // The note is still written, with an empty key and the reason as an alert; sending refuses it.
         ChaveNFe.clear();

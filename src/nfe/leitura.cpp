@@ -8,6 +8,8 @@
 #include "nfe/erro.h"
 #include "nfe/textos.h"
 
+#include <algorithm>
+
 namespace nfe {
 
 namespace {
@@ -95,9 +97,18 @@ QString TNFeR::str(const TLeitor& l, const QString& tag, const QString& parada) 
     return decodificar(l.rCampo(tcEsp, tag, parada).toString());
 }
 
-QString TNFeR::cnpjcpf(const TLeitor& l) const {
+QString TNFeR::cnpjcpf(const TLeitor& l, const char* grupo) const {
     const QString cnpj = str(l, QStringLiteral("CNPJ"));
-    return cnpj.isEmpty() ? str(l, QStringLiteral("CPF")) : cnpj;
+    if (!cnpj.isEmpty())
+        return cnpj;
+    // The writer tells a CPF from a CNPJ by its length: a CPF of another length would be written back as a CNPJ.
+    const QString cpf = str(l, QStringLiteral("CPF"));
+    const QString t = cpf.trimmed();
+    const bool digitos = std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!t.isEmpty() && (t.size() != 11 || !digitos))
+        throw Erro(QStringLiteral("CPF inválido em %1/CPF: \"%2\" (um CPF tem 11 dígitos)")
+                       .arg(QLatin1String(grupo), t));
+    return cpf;
 }
 
 bool TNFeR::LerXml() {
@@ -190,7 +201,7 @@ void TNFeR::LerIde() {
         if (!Aparar(l.rCampo(tcEsp, QStringLiteral("refNFP")).toString()).isEmpty()) {
             r.RefNFP.cUF = num(l, QStringLiteral("cUF"));
             r.RefNFP.AAMM = l.rCampo(tcEsp, QStringLiteral("AAMM")).toString();
-            r.RefNFP.CNPJCPF = cnpjcpf(l);
+            r.RefNFP.CNPJCPF = cnpjcpf(l, "refNFP");
             r.RefNFP.IE = l.rCampo(tcEsp, QStringLiteral("IE")).toString();
             r.RefNFP.modelo = QString::number(num(l, QStringLiteral("mod")));
             r.RefNFP.serie = num(l, QStringLiteral("serie"));
@@ -233,7 +244,7 @@ void TNFeR::LerEmit() {
     bool ok = false;
     if (!l.rExtrai(1, QStringLiteral("emit")).isEmpty()) {
         auto& e = NFe.Emit;
-        e.CNPJCPF = cnpjcpf(l);
+        e.CNPJCPF = cnpjcpf(l, "emit");
         e.xNome = str(l, QStringLiteral("xNome"));
         e.xFant = str(l, QStringLiteral("xFant"));
         e.IE = str(l, QStringLiteral("IE"));
@@ -268,7 +279,7 @@ void TNFeR::LerDest() {
         d.indIEDest = inNaoContribuinte;
         return;
     }
-    d.CNPJCPF = cnpjcpf(l);
+    d.CNPJCPF = cnpjcpf(l, "dest");
     if (V >= 3)
         d.idEstrangeiro = str(l, QStringLiteral("idEstrangeiro"));
     d.xNome = str(l, QStringLiteral("xNome"));
@@ -285,8 +296,8 @@ void TNFeR::LerDest() {
 
 void TNFeR::LerLocais() {
     TLeitor& l = Leitor;
-    auto lerLocal = [&](TLocal& x) {
-        x.CNPJCPF = cnpjcpf(l);
+    auto lerLocal = [&](TLocal& x, const char* grupo) {
+        x.CNPJCPF = cnpjcpf(l, grupo);
         x.xNome = str(l, QStringLiteral("xNome"));
         x.xLgr = str(l, QStringLiteral("xLgr"));
         x.nro = str(l, QStringLiteral("nro"));
@@ -303,12 +314,12 @@ void TNFeR::LerLocais() {
         x.IE = str(l, QStringLiteral("IE"));
     };
     if (!l.rExtrai(1, QStringLiteral("retirada")).isEmpty())
-        lerLocal(NFe.Retirada);
+        lerLocal(NFe.Retirada, "retirada");
     if (!l.rExtrai(1, QStringLiteral("entrega")).isEmpty())
-        lerLocal(NFe.Entrega);
+        lerLocal(NFe.Entrega, "entrega");
     NFe.autXML.Clear();
     for (int k = 1; !l.rExtrai(1, QStringLiteral("autXML"), {}, k).isEmpty(); ++k)
-        NFe.autXML.New().CNPJCPF = cnpjcpf(l);
+        NFe.autXML.New().CNPJCPF = cnpjcpf(l, "autXML");
 }
 
 void TNFeR::LerItens() {
@@ -408,7 +419,7 @@ void TNFeR::LerItem(TLeitor& l, TDetCollectionItem& d) {
             di.tpViaTransp = StrToTipoViaTransp(ok, QString::number(num(l, QStringLiteral("tpViaTransp"))));
             di.vAFRMM = dec(l, QStringLiteral("vAFRMM"));
             di.tpIntermedio = StrToTipoIntermedio(ok, QString::number(num(l, QStringLiteral("tpIntermedio"))));
-            di.CNPJ = cnpjcpf(l);
+            di.CNPJ = cnpjcpf(l, "DI");
             di.UFTerceiro = str(l, QStringLiteral("UFTerceiro"));
             di.cExportador = str(l, QStringLiteral("cExportador"));
             for (int a = 1; !l.rExtrai(4, QStringLiteral("adi"), {}, a).isEmpty(); ++a) {
@@ -761,7 +772,7 @@ void TNFeR::LerTransp() {
     t.vagao = str(l, QStringLiteral("vagao"));
     t.balsa = str(l, QStringLiteral("balsa"));
     if (!l.rExtrai(2, QStringLiteral("transporta")).isEmpty()) {
-        t.Transporta.CNPJCPF = cnpjcpf(l);
+        t.Transporta.CNPJCPF = cnpjcpf(l, "transporta");
         t.Transporta.xNome = str(l, QStringLiteral("xNome"));
         t.Transporta.IE = str(l, QStringLiteral("IE"));
         t.Transporta.xEnder = str(l, QStringLiteral("xEnder"));

@@ -28,7 +28,8 @@ private:
     double V = 2.0;
 
     QString str(const TLeitor& l, const QString& tag, const QString& parada = {}) const;
-    QString cnpjcpf(const TLeitor& l) const;
+    // The group's CNPJ, else its CPF; a CPF that is not 11 digits raises Erro naming `grupo`.
+    QString cnpjcpf(const TLeitor& l, const char* grupo) const;
     void LerIde();
     void LerEmit();
     void LerDest();

@@ -17,6 +17,11 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+
 namespace nfe {
 
 namespace {
@@ -41,63 +46,60 @@ QString semDeclaracao(const QString& texto) {
 
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-// The NFe element of a document, found by parsing: a wrapper, an inherited namespace, a prefix or a comment
-// cannot mislead it. Offsets are in the text's characters; `declarado` tells whether the element's own start tag
-// declares its namespace.
-struct ElementoNFe {
-    qsizetype inicio = -1;
-    qsizetype fim = -1;
-    QString prefixo;
-    bool declarado = false;
-};
-
-ElementoNFe localizarNFe(const QString& xml) {
+// Whether the text holds an NFe element of the NF-e namespace, whatever its prefix.
+bool temNFe(const QString& xml) {
     QXmlStreamReader r(xml);
-    ElementoNFe e;
-    int nivel = 0;
-    int nivelNFe = -1;
-    while (!r.atEnd()) {
-        const qint64 antes = r.characterOffset();
-        const auto token = r.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            ++nivel;
-            if (nivelNFe < 0 && r.name() == u"NFe" && r.namespaceUri() == kNamespaceNFe) {
-                nivelNFe = nivel;
-                e.inicio = xml.indexOf(u'<', antes);
-                e.prefixo = r.prefix().toString();
-                for (const auto& d : r.namespaceDeclarations())
-                    e.declarado = e.declarado || d.prefix() == e.prefixo;
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (nivel == nivelNFe) {
-                e.fim = r.characterOffset();
-                return e;
-            }
-            --nivel;
-        }
-    }
-    return {};
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"NFe" && r.namespaceUri() == kNamespaceNFe)
+            return true;
+    return false;
 }
 
-// Declaration + the NFe element alone: a wrapping nfeProc and its protocol are dropped. An element that inherited
-// its namespace from the wrapper gets the declaration it needs to stand alone, so the schema and the signature
-// see the document that was signed.
+xmlNodePtr elementoNFe(xmlNodePtr no) {
+    for (; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(no->name, BAD_CAST "NFe") && no->ns &&
+            xmlStrEqual(no->ns->href, BAD_CAST "http://www.portalfiscal.inf.br/nfe"))
+            return no;
+        if (xmlNodePtr dentro = elementoNFe(no->children))
+            return dentro;
+    }
+    return nullptr;
+}
+
+// The NFe element alone, as a document of its own: a wrapping nfeProc and its protocol are dropped, and an
+// element that inherited its namespace from the wrapper gets the declaration it needs to stand alone, so the
+// schema and the signature see the document that was signed. The element is copied as parsed, never cut out of
+// the text by offsets, so indentation around it cannot shift what is taken. A note that already stands alone,
+// or a text that does not parse (the checks then report it), is returned as it is.
 QString somenteNFe(const QString& xml) {
-    QString declaracao;
-    if (Aparar(xml).startsWith(QStringLiteral("<?"))) {
-        const QString t = Aparar(xml);
-        declaracao = t.left(t.indexOf(QStringLiteral("?>")) + 2);
-    }
-    const ElementoNFe e = localizarNFe(xml);
-    if (e.inicio < 0 || e.fim <= e.inicio)
+    const QByteArray dados = xml.toUtf8();
+    using Doc = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+    Doc doc(xmlReadMemory(dados.constData(), static_cast<int>(dados.size()), "nfe.xml", "UTF-8",
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+            &xmlFreeDoc);
+    if (!doc || doc->intSubset || doc->extSubset)
         return xml;
-    QString nfe = xml.mid(e.inicio, e.fim - e.inicio);
-    if (!e.declarado) {
-        const QString nome = e.prefixo.isEmpty() ? QStringLiteral("NFe") : e.prefixo + QStringLiteral(":NFe");
-        const QString atributo = e.prefixo.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + e.prefixo;
-        nfe.insert(1 + nome.size(), u' ' + atributo + QStringLiteral("=\"") + kNamespaceNFe + u'"');
-    }
-    return declaracao + nfe;
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+    xmlNodePtr nfe = elementoNFe(raiz);
+    if (!nfe || nfe == raiz)
+        return xml;
+    Doc so(xmlNewDoc(BAD_CAST "1.0"), &xmlFreeDoc);
+    xmlNodePtr copia = xmlDocCopyNode(nfe, so.get(), 1);
+    if (!copia)
+        return xml;
+    // the copy declares on itself a namespace it inherited; nothing else is reconciled, as that would rename
+    // the signature's default namespace
+    xmlDocSetRootElement(so.get(), copia);
+    xmlChar* texto = nullptr;
+    int tamanho = 0;
+    xmlDocDumpMemoryEnc(so.get(), &texto, &tamanho, "UTF-8");
+    if (!texto)
+        return xml;
+    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(texto), tamanho);
+    xmlFree(texto);
+    return r;
 }
 
 // The reader looks for unprefixed names: a document that writes the NF-e namespace with a prefix ("nfe:") is
@@ -598,7 +600,7 @@ bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe) {
         }
     };
     // One note whose NF-e namespace has a prefix has no "</NFe>" to split at: it is read whole.
-    if (!resto.contains(QStringLiteral("</NFe>")) && localizarNFe(resto).inicio >= 0)
+    if (!resto.contains(QStringLiteral("</NFe>")) && temNFe(resto))
         ler(resto);
     while (resto.contains(QStringLiteral("</NFe>"))) {
         QString fecha = QStringLiteral("</NFe>");

@@ -250,6 +250,9 @@ TEST_F(FornecedorBanco, MovimentoSomaNotasAntigasECompraDoPrimeiroDiaDoMes) {
     mov("1", "2026-06-01 00:00:00", 7);     // first day: June
     mov("2", "2026-05-31 23:59:59", 3);     // last moment: May
     mov("3", "2025-06-30 12:00:00", 1000);  // thirteen months ago: outside
+    // a purchase as it is posted: the supplier in its own column
+    executar(QStringLiteral("insert into c000032 (CODIGO, CODFORNECEDOR, MOVIMENTO, DATA, TOTAL) values "
+                            "('5', '000001', 1, '2026-06-02', 4)"));
     executar(QStringLiteral("insert into c000032 (CODIGO, CODCLIENTE, MOVIMENTO, DATA, TOTAL) values "
                             "('4', '000001', 2, '2026-06-10', 500)"));  // a sale
 
@@ -260,7 +263,7 @@ TEST_F(FornecedorBanco, MovimentoSomaNotasAntigasECompraDoPrimeiroDiaDoMes) {
     ASSERT_EQ(m.meses.size(), 12);
     EXPECT_EQ(m.meses.first(), QStringLiteral("07/2025"));
     EXPECT_EQ(m.meses.last(), QStringLiteral("06/2026"));
-    EXPECT_EQ(m.mensal.last(), core::Moeda::deDouble(7));
+    EXPECT_EQ(m.mensal.last(), core::Moeda::deDouble(11));
     EXPECT_EQ(m.mensal.at(10), core::Moeda::deDouble(3));
     EXPECT_EQ(m.mensal.first(), core::Moeda());
 

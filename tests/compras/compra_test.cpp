@@ -138,6 +138,7 @@ TEST_F(Compras, PostagemDeNotaNovaGravaUmMovimentoPorItemEmUnidadesDeEstoque) {
     EXPECT_EQ(m.texto(QStringLiteral("CODVENDEDOR")), QStringLiteral("S/VEND"));
     EXPECT_EQ(m.data(QStringLiteral("DATA")), kHoje);  // the entry date
     EXPECT_EQ(m.texto(QStringLiteral("CODFORNECEDOR")), QStringLiteral("000001"));
+    EXPECT_TRUE(m.texto(QStringLiteral("CODCLIENTE")).isEmpty());  // a customer's column
     EXPECT_EQ(m.texto(QStringLiteral("NUMERONOTA")), QStringLiteral("000123"));
     EXPECT_EQ(m.texto(QStringLiteral("CUPOM_MODELO")), QStringLiteral("55"));
     EXPECT_EQ(m.texto(QStringLiteral("CFOP")), QStringLiteral("1102"));
@@ -181,9 +182,9 @@ TEST_F(Compras, NotaAlteradaPostadaDuasVezesAtualizaOsMesmosMovimentos) {
     EXPECT_EQ(contar("select count(*) from c000032"), 2);
     EXPECT_EQ(valor("select sum(TOTAL) from c000032").toDouble(), 260);
     EXPECT_EQ(valor("select ESTOQUE_ATUAL from c000100 where CODPRODUTO = '000001'").toDouble(), 3);
-    // the altered note's columns: supplier as client, the CST, the emission date
-    EXPECT_EQ(valor("select count(*) from c000032 where CODCLIENTE = '000001' and CST = '000' and "
-                    "cast(DATA as date) = '2026-01-31'")
+    // the altered note's columns: the supplier where a new note puts it, the CST, the emission date
+    EXPECT_EQ(valor("select count(*) from c000032 where CODFORNECEDOR = '000001' and coalesce(CODCLIENTE, '') = '' "
+                    "and CST = '000' and cast(DATA as date) = '2026-01-31'")
                   .toInt(),
               2);
 }

@@ -255,6 +255,51 @@ namespace {
 // The item screen by keyboard: one item by barcode, one by the supplier's
 // reference split 10/10/4 over its sizes in the grid screen; the note is then
 // posted and its rows read back.
+// The items page shows the current item's IPI and substitution, the special items page their two totals, and
+// "Alterar" wants the supplier's state before it opens the item.
+TEST_F(ComprasTela, FaixaDoItemTotaisEspeciaisEAlterarSemEstadoDoFornecedor) {
+    executar(QStringLiteral("insert into c000009 (CODIGO, NOME, CNPJ, UF, IE) values ('000001', 'SEM UF', '1', '', '1')"));
+    db::Conexao& con = core::frmmodulo().Conexao;
+    compras::Compra c(con, core::frmmodulo().econexao2);
+    c.incluir(QDate::currentDate());
+    compras::Tfrmcompra tela(c);
+    ativar(tela);
+    QApplication::processEvents();
+    const auto m = [](double v) { return core::Moeda::deDouble(v); };
+    compras::ItemEntrada i;
+    i.codigo = QStringLiteral("000777");
+    i.item = QStringLiteral("001");
+    i.ipi_aliquota = 10;
+    i.ipi_valor = m(5);
+    i.sub_base = m(60);
+    i.sub_valor = m(3.6);
+    i.outras = m(2);
+    c.itens = {i};
+    c.nota.item_especial_valor = m(30);
+    c.nota.item_especial_total = m(5.4);
+    tela.mostrarNota();
+    tela.mostrarItens();
+    tela.gradeItens->setCurrentCell(0, 0);
+    EXPECT_EQ(tela.lipi_aliquota->text(), QStringLiteral("10,00%"));
+    EXPECT_EQ(tela.lipi_valor->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(tela.lsub_base->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(tela.lsub_valor->text(), QStringLiteral("3,60"));
+    EXPECT_EQ(tela.loutras_item->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(tela.litem_especial_valor->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(tela.litem_especial_total->text(), QStringLiteral("5,40"));
+
+    // a screen that opened anyway is closed, so a fault shows as a failure, not a hang
+    QTimer::singleShot(1000, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    dialogos->chamadas.clear();
+    tela.balterar->click();
+    ASSERT_FALSE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas.front().texto, QStringLiteral("Informação do Estado do Fornecedor Inválido..."));
+    EXPECT_EQ(QApplication::focusWidget(), tela.campo(QStringLiteral("CODFORNECEDOR")));
+}
+
 TEST_F(ComprasTela, ItensPorCodigoDeBarrasEReferenciaComGrade) {
     executar(QStringLiteral("update c000004 set UF = 'SP', OPTANTE_SIMPLES = 'S' where CODIGO = '000001'"));
     executar(QStringLiteral("insert into c000009 (CODIGO, NOME, CNPJ, UF, IE) values ('000001', 'ATACADO', '1', 'SP', '1')"));

@@ -380,4 +380,70 @@ TEST(ImportaNfe, PerguntaAntesDeImportarNotaDeOutroDestinoOuSemProtocolo) {
     }
 }
 
+QByteArray trocar(QByteArray x, const QByteArray& de, const QByteArray& para) {
+    EXPECT_TRUE(x.contains(de)) << de.toStdString();
+    return x.replace(de, para);
+}
+
+QByteArray semAssinatura(QByteArray x) {
+    const qsizetype ini = x.indexOf("<Signature");
+    const qsizetype fim = x.indexOf("</Signature>") + 12;
+    EXPECT_GT(ini, 0);
+    return x.remove(ini, fim - ini);
+}
+
+// The fixture is signed and its protocol carries the signature's digest: each change below is one a file can
+// arrive with, and the refusal names it before anything is read into a purchase.
+TEST(ImportaNfe, SoNotaAutorizadaEAssinadaComoFoiAutorizada) {
+    const QByteArray base = fixture();
+    const QByteArray digVal = base.mid(base.indexOf("<digVal>") + 8, base.indexOf("</digVal>") - base.indexOf("<digVal>") - 8);
+    const QByteArray chave = "35261212345678000195550010000001231123456781";
+    const QByteArray protHomologacao = trocar(base, "<infProt><tpAmb>1</tpAmb>", "<infProt><tpAmb>2</tpAmb>");
+    const struct {
+        const char* caso;
+        QByteArray conteudo;
+        nfe::TpcnTipoAmbiente empresa;
+        const char* recusa;  // a part of the refusal; none: accepted
+    } casos[] = {
+        {"autorizada", base, nfe::taProducao, nullptr},
+        {"autorizada fora de prazo (150)", trocar(base, "<cStat>100</cStat>", "<cStat>150</cStat>"), nfe::taProducao,
+         nullptr},
+        {"sem protocolo: a pergunta decide", semProtocolo(base), nfe::taProducao, nullptr},
+        {"sem protocolo nem assinatura", semAssinatura(semProtocolo(base)), nfe::taProducao, nullptr},
+        {"quantidade alterada", trocar(base, "<qCom>10.0000</qCom>", "<qCom>11.0000</qCom>"), nfe::taProducao,
+         "assinatura digital não confere"},
+        {"total alterado", trocar(base, "<vNF>1308.55</vNF>", "<vNF>1208.55</vNF>"), nfe::taProducao,
+         "assinatura digital não confere"},
+        {"alterada e sem protocolo", semProtocolo(trocar(base, "<vNF>1308.55</vNF>", "<vNF>1208.55</vNF>")),
+         nfe::taProducao, "assinatura digital não confere"},
+        {"assinatura removida", semAssinatura(base), nfe::taProducao, "assinatura digital do emitente não está"},
+        {"protocolo de outra chave", trocar(base, "<chNFe>" + chave, "<chNFe>35261212345678000195550010000001241123456789"),
+         nfe::taProducao, "chave 35261212345678000195550010000001241123456789"},
+        {"denegada", trocar(base, "<cStat>100</cStat>", "<cStat>302</cStat>"), nfe::taProducao, "situação 302"},
+        {"rejeitada", trocar(base, "<cStat>100</cStat>", "<cStat>539</cStat>"), nfe::taProducao, "situação 539"},
+        {"cancelada", trocar(base, "<cStat>100</cStat>", "<cStat>101</cStat>"), nfe::taProducao, "situação 101"},
+        {"protocolo de outro conteúdo", trocar(base, "<digVal>" + digVal, "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA="),
+         nfe::taProducao, "digVal"},
+        {"homologação", protHomologacao, nfe::taProducao, "homologação (SEM VALOR FISCAL)"},
+        {"homologação numa empresa em homologação", protHomologacao, nfe::taHomologacao, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const NotaImportada n = lerNotaFornecedor(c.conteudo);
+        try {
+            conferirAutorizacao(n, c.empresa);
+            EXPECT_EQ(c.recusa, nullptr);
+        } catch (const Recusa& r) {
+            ASSERT_NE(c.recusa, nullptr) << r.texto().toStdString();
+            EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Esta nota não pode ser importada: ")));
+            EXPECT_TRUE(r.texto().contains(QString::fromUtf8(c.recusa))) << r.texto().toStdString();
+        }
+    }
+    // the refusal comes before any question
+    teste::DialogosRoteiro d;
+    EXPECT_THROW(confirmarDestinoEAutorizacao(d, lerNotaFornecedor(semAssinatura(base)), u"34028316000103"_qs), Recusa);
+    EXPECT_TRUE(d.chamadas.empty());
+}
+
 }  // namespace
+

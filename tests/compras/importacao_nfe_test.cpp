@@ -4,8 +4,14 @@
 #include "nfe/conversao_impostos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/servidor_firebird.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +69,10 @@ nfe::TDetCollectionItem det(double qtde, double total, double frete, double st) 
     d.Prod.nItem = 3;
     d.Prod.cProd = QStringLiteral("CX-1");
     d.Prod.xProd = QStringLiteral("Biscoito");
-    d.Prod.uTrib = QStringLiteral("CXA12");
+    // the taxable side counts the units inside the box: only the commercial side is taken
+    d.Prod.uCom = QStringLiteral("CXA12");
+    d.Prod.uTrib = QStringLiteral("UN");
+    d.Prod.qTrib = m(qtde * 12);
     d.Prod.CFOP = QStringLiteral("5102");
     d.Prod.qCom = m(qtde);
     d.Prod.vProd = m(total);
@@ -180,6 +189,20 @@ TEST(ItensImportados, ItemDeMedicamentoLevaOLoteEAsLinhasDoLog) {
     EXPECT_EQ(log, (QStringList{u"L-2026-XYZ-000001"_qs, u"5,000"_qs, u"19,90"_qs, QString(), u"30/06/2027"_qs}));
 }
 
+// The rows every import test starts from, committed.
+void semear(db::Conexao& econexao2) {
+    for (const char* texto : {
+             "insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('01', 'NOTA FISCAL', 'NF', '01')",
+             "update c000001 set PLANO_PAGTO_FORN = '000030', PLANO_DUPLICATA_NFE = '000031'",
+             "update c000004 set PIS = 1.65, COFINS = 7.6 where CODIGO = '000001'",
+             // the note's second item (GTIN 7891000100103), sold by the unit out of boxes of 12
+             "insert into c000025 (CODIGO, PRODUTO, CODBARRA, PRECOVENDA, QTDE_EMBALAGEM, ESTOQUE, PISCOFINS) values "
+             "('000900', 'REFRIGERANTE COLA 2 L', '7891000100103', 5.5, 12, 3, 'N')",
+             "insert into c000026 (CODIGO, CODPRODUTO, PRECOVAREJO1) values ('000400', '000900', 5.5)",
+         })
+        db::Consulta(econexao2, QString::fromUtf8(texto)).executar();
+}
+
 class ImportacaoNfe : public ::testing::Test {
 protected:
     teste::BancoTeste banco;
@@ -190,13 +213,7 @@ protected:
         core::adotarFormatosBrasileiros();
         conexao.abrir(banco.parametros());
         econexao2.abrir(banco.parametros());
-        sql("insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('01', 'NOTA FISCAL', 'NF', '01')");
-        sql("update c000001 set PLANO_PAGTO_FORN = '000030', PLANO_DUPLICATA_NFE = '000031'");
-        sql("update c000004 set PIS = 1.65, COFINS = 7.6 where CODIGO = '000001'");
-        // the note's second item (GTIN 7891000100103), sold by the unit out of boxes of 12
-        sql("insert into c000025 (CODIGO, PRODUTO, CODBARRA, PRECOVENDA, QTDE_EMBALAGEM, ESTOQUE, PISCOFINS) values "
-            "('000900', 'REFRIGERANTE COLA 2 L', '7891000100103', 5.5, 12, 3, 'N')");
-        sql("insert into c000026 (CODIGO, CODPRODUTO, PRECOVAREJO1) values ('000400', '000900', 5.5)");
+        semear(econexao2);
     }
 
     void sql(const QString& texto) { db::Consulta(econexao2, texto).executar(); }
@@ -315,6 +332,33 @@ TEST_F(ImportacaoNfe, NotaGravadaInteiraNumaSoTransacao) {
     }
 }
 
+// The distribution list shows the note cancelled: refused when read, and when the cancellation arrives while
+// the note is being reviewed, refused by the save with nothing written.
+TEST_F(ImportacaoNfe, NotaCanceladaNasDestinadasNaoViraCompra) {
+    const char* chave = "35261212345678000195550010000001231123456781";
+    sql(QStringLiteral("insert into NOTAS_MANIFESTACAO (CHAVE_NOTA, SIT_NF, SIT_CONF) values ('%1', '0', '4')")
+            .arg(QLatin1String(chave)));
+    Importacao imp = importar(fixture());
+    teste::DialogosRoteiro d;
+    d.respostas = {true};
+    conferirImportacao(conexao, d, imp);
+    for (const auto& [situacao, trecho] : {std::pair{"2", "cancelada pelo emitente"}, std::pair{"1", "denegado"}}) {
+        SCOPED_TRACE(situacao);
+        sql(QStringLiteral("update NOTAS_MANIFESTACAO set SIT_NF = '%1'").arg(QLatin1String(situacao)));
+        for (const auto& passo : {std::function<void()>([&] { Importacao outra = imp; gravarImportacao(conexao, econexao2, outra, kHoje); }),
+                                  std::function<void()>([&] { importar(fixture()); })}) {
+            try {
+                passo();
+                ADD_FAILURE();
+            } catch (const Recusa& r) {
+                EXPECT_TRUE(r.texto().contains(QLatin1String(trecho))) << r.texto().toStdString();
+            }
+        }
+    }
+    for (const char* tabela : {"c000009", "c000087", "c000088", "c000032", "c000046"})
+        EXPECT_EQ(contar(tabela), 0) << tabela;
+}
+
 TEST_F(ImportacaoNfe, CanceladaDepoisDoItemCorrenteSemEscreverNada) {
     int vistos = 0;
     try {
@@ -419,4 +463,76 @@ TEST_F(ImportacaoNfe, GerarParcelasConfereAntesDeTrocar) {
     EXPECT_EQ(imp.duplicatas.size(), 3);  // kept
 }
 
+// Two desks through the server save at the same moment what each reviewed on an empty database: the same note
+// once (the other refused by name), and two notes of one new supplier with one new product registering the
+// supplier and the product once.
+TEST(ImportacaoNfeServidor, DuasEstacoesGravamCadaNotaEFornecedorEProdutoUmaVez) {
+    if (!teste::garantirServidorFirebird())
+        GTEST_SKIP() << "no Firebird server here";
+    core::adotarFormatosBrasileiros();
+    const auto rodar = [](const QByteArray& xml0, const QByteArray& xml1, teste::BancoTeste& banco) {
+        db::Parametros p = banco.parametros();
+        p.host = QStringLiteral("127.0.0.1");
+        p.senha = teste::senhaServidor();
+        {
+            db::Conexao c{db::Modo::AutoCommit};
+            c.abrir(p);
+            semear(c);
+        }
+        QString resultado[2];
+        std::atomic<int> revisadas{0};
+        const auto estacao = [&](int v) {
+            db::Conexao conexao{db::Modo::Explicito};
+            db::Conexao econexao2{db::Modo::AutoCommit};
+            conexao.abrir(p);
+            econexao2.abrir(p);
+            try {
+                Importacao imp = importarNota(conexao, econexao2, lerNotaFornecedor(v == 0 ? xml0 : xml1), kHoje);
+                teste::DialogosRoteiro d;
+                d.respostas = {true};
+                conferirImportacao(conexao, d, imp);
+                ++revisadas;
+                while (revisadas < 2) {
+                }
+                gravarImportacao(conexao, econexao2, imp, kHoje);
+                resultado[v] = QStringLiteral("gravada");
+            } catch (const core::Erro& e) {
+                ++revisadas;
+                resultado[v] = e.texto();
+            } catch (const db::Erro& e) {
+                ++revisadas;
+                resultado[v] = e.texto();
+            }
+        };
+        std::thread a(estacao, 0), b(estacao, 1);
+        a.join();
+        b.join();
+        QStringList r{resultado[0], resultado[1]};
+        r.sort();
+        db::Conexao c{db::Modo::Explicito};
+        c.abrir(p);
+        const QString linhas = teste::linhasConsulta(
+            c, QStringLiteral("select (select count(*) from c000009), (select count(*) from c000087), "
+                              "(select count(*) from c000025), (select count(*) from FORNECEDOR_CODIGO), "
+                              "(select count(*) from c000046), (select cast(ESTOQUE_ATUAL as integer) from c000100 "
+                              "where CODPRODUTO = '000900') from rdb$database"));
+        return r.join(QLatin1Char('/')) + QLatin1Char(' ') + linhas;
+    };
+    {
+        teste::BancoTeste banco(QDir::tempPath());
+        // suppliers, notes, products, references, payables, stock of the known product
+        EXPECT_EQ(rodar(fixture(), fixture(), banco),
+                  QStringLiteral("Nota Fiscal Já Importada! Verifique!/gravada 1|1|2|2|2|27"));
+    }
+    {
+        teste::BancoTeste banco(QDir::tempPath());
+        QByteArray outra = fixture();
+        outra.replace("<nNF>123</nNF>", "<nNF>124</nNF>");
+        outra.replace("0010000001231123456781", "0010000001241123456789");
+        outra.replace("<cDV>1</cDV>", "<cDV>9</cDV>");
+        EXPECT_EQ(rodar(fixture(), outra, banco), QStringLiteral("gravada/gravada 1|2|2|2|4|51"));
+    }
+}
+
 }  // namespace
+

@@ -180,6 +180,31 @@ TEST_F(Manifestacao, SincronizaAteOUltimoNSUGravandoCadaResposta) {
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u("Sincronização de notas: ")));
 }
 
+// A note listed as authorised and cancelled afterwards: the later cancellation (its summary, the registered event,
+// or a new summary of the note) marks the row, and a later authorised document does not undo it.
+TEST_F(Manifestacao, CancelamentoQueChegaDepoisMarcaANotaListada) {
+    const QString k1 = chave(1), k2 = chave(2), k3 = chave(3), k4 = chave(4);
+    QString autorizada = teste::resNFe(k4);
+    autorizada.replace(u("<cSitNFe>3</cSitNFe>"), u("<cSitNFe>1</cSitNFe>"));
+    servidor.responder(
+        kAcaoDist,
+        {dist(138,
+              teste::docZip(nsu(1), u("procNFe_v4.00.xsd"), teste::procNFe(k1)) +
+                  teste::docZip(nsu(2), u("procNFe_v4.00.xsd"), teste::procNFe(k2)) +
+                  teste::docZip(nsu(3), u("procNFe_v4.00.xsd"), teste::procNFe(k3)) +
+                  teste::docZip(nsu(4), u("resNFe_v1.01.xsd"), autorizada),
+              4, 8),
+         dist(138,
+              teste::docZip(nsu(5), u("resEvento_v1.01.xsd"), teste::resEvento(k1)) +
+                  teste::docZip(nsu(6), u("procEventoNFe_v1.00.xsd"), teste::procEvento(k2)) +
+                  teste::docZip(nsu(7), u("resNFe_v1.01.xsd"), teste::resNFe(k4)) +
+                  teste::docZip(nsu(8), u("procNFe_v4.00.xsd"), teste::procNFe(k1)),
+              8, 8)});
+    sincronizar();
+    EXPECT_EQ(comprometido(u("select list(SIT_NF, '') from (select SIT_NF from NOTAS_MANIFESTACAO order by COD)")),
+              u("2202"));
+}
+
 // Nothing new: one query, then none for an hour (the national service blocks a company that insists); a run
 // meanwhile or while another runs sends nothing.
 TEST_F(Manifestacao, Sem137NaoConsultaDeNovoNaMesmaHora) {

@@ -123,6 +123,9 @@ protected:
 // The road of a supplier's note: the sync lists it, "Ciência da Operação" is registered and kept, "Download XML"
 // fetches the full note and "Importar como Nota de Entrada" posts it as a purchase.
 TEST_F(TelaManifestacao, DaSincronizacaoANotaDeEntrada) {
+    // a cancelled note is refused by the import: this one is listed as authorised
+    QString autorizada = teste::resNFe(kChave);
+    autorizada.replace(u("<cSitNFe>3</cSitNFe>"), u("<cSitNFe>1</cSitNFe>"));
     executar(u("insert into c000082 (CODIGO, MODELO, SIGLA, SINTEGRA) values ('01', 'NFE', 'NFE', '55')"));
     executar(u("update c000001 set PLANO_PAGTO_FORN = '000030'"));
     executar(u("insert into c000025 (CODIGO, PRODUTO, CODBARRA, PRECOVENDA, QTDE_EMBALAGEM) values "
@@ -130,7 +133,7 @@ TEST_F(TelaManifestacao, DaSincronizacaoANotaDeEntrada) {
     servidor.responder(kAcaoDist,
                        {teste::respostaDistribuicaoSefaz(
                             138, u("Documento(s) localizado(s)"),
-                            teste::docZip(nsu(1), u("resNFe_v1.01.xsd"), teste::resNFe(kChave)), nsu(1), nsu(1)),
+                            teste::docZip(nsu(1), u("resNFe_v1.01.xsd"), autorizada), nsu(1), nsu(1)),
                         teste::respostaDistribuicaoSefaz(
                             138, u("Documento(s) localizado(s)"),
                             teste::docZip(nsu(2), u("procNFe_v4.00.xsd"), fixture()), nsu(2), nsu(2))});
@@ -152,7 +155,7 @@ TEST_F(TelaManifestacao, DaSincronizacaoANotaDeEntrada) {
     periodo(t);
     ASSERT_EQ(t.grade->rowCount(), 1);
     EXPECT_EQ(t.grade->item(0, 5)->text(), kChave);
-    EXPECT_EQ(t.grade->item(0, 4)->text(), u("Nota Cancelada"));  // the summary's situation
+    EXPECT_EQ(t.grade->item(0, 4)->text(), u("Sem Manifestação"));  // the summary's situation
 
     t.bdownload->click();
     EXPECT_EQ(t.status->currentMessage(), u("Você precisa primeiro Manifestar ciência de operação!"));

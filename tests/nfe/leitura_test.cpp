@@ -1,4 +1,5 @@
 #include "core/erro.h"
+#include "nfe/chave.h"
 #include "nfe/erro.h"
 #include "nfe/escrita.h"
 #include "nfe/fuso_horario.h"
@@ -98,6 +99,56 @@ TEST_F(Leitura, VersaoDecideOsCamposDaIdentificacao) {
     EXPECT_TRUE(v2.Dest.idEstrangeiro.isEmpty());
     EXPECT_EQ(v2.Dest.indIEDest, inIsento);
     EXPECT_EQ(v2.Dest.CNPJCPF, u("12345678909"));
+}
+
+// A note issued with its code equal to its number (the authority once accepted it) is written back with the key
+// and the code it was read with; only a drawn code must differ from the number.
+TEST_F(Leitura, NotaLidaComCodigoIgualAoNumeroGuardaChaveECodigo) {
+    TNFe a;
+    teste::notaRica(a, 4.0);
+    QString xml = escrever(a);
+    const QString antiga = a.infNFe.ID.mid(3);
+    ASSERT_EQ(antiga.mid(35, 8), u("87654321"));
+    const QString corpo = antiga.left(35) + u("00000123");
+    const QString chave = corpo + QString::number(Modulo11(corpo));
+    xml.replace(antiga, chave).replace(u("<cNF>87654321</cNF>"), u("<cNF>00000123</cNF>"));
+    xml.replace(u("<cDV>") + antiga.right(1) + u("</cDV>"), u("<cDV>") + chave.right(1) + u("</cDV>"));
+    TNFe b;
+    ler(b, xml);
+    const QString escrito = escrever(b);
+    EXPECT_TRUE(escrito.contains(u("Id=\"NFe") + chave + u("\""))) << escrito.left(300).toStdString();
+    EXPECT_TRUE(escrito.contains(u("<cNF>00000123</cNF>")));
+    EXPECT_EQ(b.Ide.cNF, 123);
+    // changing the number makes it a new key: the read code still stands, as it now differs from the number
+    b.Ide.nNF = 124;
+    EXPECT_TRUE(escrever(b).contains(u("<cNF>00000123</cNF>")));
+}
+
+// The writer tells a CPF from a CNPJ by its length: a CPF of another length read from a file is refused, naming
+// where it is, instead of being written back as a CNPJ.
+TEST_F(Leitura, CpfSemOnzeDigitosRecusadoNomeandoOCampo) {
+    const struct {
+        const char* corpo;
+        const char* campo;
+    } casos[] = {
+        {"<emit><CPF>123456789012</CPF></emit>", "emit/CPF"},
+        {"<dest><CPF>123456789012</CPF></dest>", "dest/CPF"},
+        {"<entrega><CPF>1234567890</CPF></entrega>", "entrega/CPF"},
+        {"<autXML><CPF>1234567890A</CPF></autXML>", "autXML/CPF"},
+        {"<transp><modFrete>0</modFrete><transporta><CPF>123456789012</CPF></transporta></transp>", "transporta/CPF"},
+        {"<dest><CPF>12345678909</CPF></dest>", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.corpo);
+        TNFe n;
+        try {
+            ler(n, documento(u("<ide><cNF>12345678</cNF></ide>") + u(c.corpo)));
+            EXPECT_EQ(c.campo, nullptr);
+        } catch (const Erro& e) {
+            ASSERT_NE(c.campo, nullptr) << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(u(c.campo))) << e.mensagem().toStdString();
+        }
+    }
 }
 
 TEST_F(Leitura, PartesRecebemOsPadroesDoPais) {

@@ -645,6 +645,13 @@ TEST_F(Notas, NotaDeOutroProgramaComNamespaceHerdadoOuPrefixo) {
     } casos[] = {
         {"NFe sem namespace próprio", u("<nfeProc versao=\"4.00\" xmlns=\"") + ns + u("\">") + herdada + u("</nfeProc>"),
          true},
+        // indented as most programs write it, with its protocol after the note
+        {"nfeProc recuado", u("<nfeProc versao=\"4.00\" xmlns=\"") + ns + u("\">\n  ") + nota +
+                                u("\n  <protNFe versao=\"4.00\">\n    <infProt>\n      <tpAmb>2</tpAmb><chNFe>") +
+                                a.NFe().infNFe.ID.mid(3) +
+                                u("</chNFe><nProt>135260000000001</nProt><cStat>100</cStat>\n    </infProt>\n"
+                                  "  </protNFe>\n</nfeProc>\n"),
+         true},
         // The prefix changes the signed text's canonical form, so this copy's signature cannot hold.
         {"prefixo nfe:", u("<nfe:nfeProc versao=\"4.00\" xmlns:nfe=\"") + ns + u("\">") + prefixada + u("</nfe:nfeProc>"),
          false},

@@ -185,6 +185,21 @@ Tfrmcompra::Tfrmcompra(Compra& compra, QWidget* pai) : QDialog(pai), c_(compra) 
     bi->addWidget(new QLabel(QStringLiteral("Total dos Produtos Líquido:")));
     bi->addWidget(ltotal_liquido);
     li->addLayout(bi);
+    auto* faixa = new QHBoxLayout;
+    const auto rotuloItem = [&](const QString& titulo, const char* nome) {
+        auto* l = new QLabel;
+        l->setObjectName(QLatin1String(nome));
+        faixa->addWidget(new QLabel(titulo));
+        faixa->addWidget(l);
+        return l;
+    };
+    lipi_aliquota = rotuloItem(QStringLiteral("IPI:"), "lipi_aliquota");
+    lipi_valor = rotuloItem(QStringLiteral("Valor do IPI:"), "lipi_valor");
+    lsub_base = rotuloItem(QStringLiteral("Base Subst.:"), "lsub_base");
+    lsub_valor = rotuloItem(QStringLiteral("Valor Subst.:"), "lsub_valor");
+    loutras_item = rotuloItem(QStringLiteral("Outras Desp.:"), "loutras_item");
+    faixa->addStretch();
+    li->addLayout(faixa);
     paginas->addTab(pItens, QStringLiteral("Itens da Nota"));
 
     // 1: special items
@@ -199,9 +214,17 @@ Tfrmcompra::Tfrmcompra(Compra& compra, QWidget* pai) : QDialog(pai), c_(compra) 
         for (int c = 0; c < 4; ++c)
             ge->addWidget(novoCampo(QStringLiteral("ESPECIAL_%1_%2").arg(l).arg(c)), l + 1, c + 1);
     }
+    litem_especial_valor = new QLabel;
+    litem_especial_valor->setObjectName(QStringLiteral("litem_especial_valor"));
+    litem_especial_total = new QLabel;
+    litem_especial_total->setObjectName(QStringLiteral("litem_especial_total"));
+    ge->addWidget(new QLabel(QStringLiteral("Total dos Itens Especiais:")), 7, 0);
+    ge->addWidget(litem_especial_valor, 7, 1);
+    ge->addWidget(new QLabel(QStringLiteral("Valor Incidente:")), 7, 3);
+    ge->addWidget(litem_especial_total, 7, 4);
     ge->addWidget(new QLabel(QStringLiteral("Este itens são utilizados quando DESTACADOS na nota fiscal e sofrem "
                                             "incidência do ICMS.")),
-                  7, 0, 1, 5);
+                  8, 0, 1, 5);
     paginas->addTab(pEsp, QStringLiteral("Itens Especiais com ICMS"));
 
     // 2: carrier, three fields a row so the page stays low
@@ -304,7 +327,8 @@ Tfrmcompra::Tfrmcompra(Compra& compra, QWidget* pai) : QDialog(pai), c_(compra) 
     raiz->addLayout(botoes);
 
     connect(bincluir, &QPushButton::clicked, this, [this] { abrirItem(true); });
-    connect(balterar, &QPushButton::clicked, this, [this] { abrirItem(false); });
+    connect(balterar, &QPushButton::clicked, this, &Tfrmcompra::alterarItem);
+    connect(gradeItens, &QTableWidget::currentCellChanged, this, [this] { mostrarItemAtual(); });
     connect(bexcluir, &QPushButton::clicked, this, &Tfrmcompra::ExcluirItem);
     connect(bgerar, &QPushButton::clicked, this, &Tfrmcompra::Gerar);
     connect(bexcluir_documento, &QPushButton::clicked, this, &Tfrmcompra::ExcluirDocumento);
@@ -420,6 +444,8 @@ void Tfrmcompra::mostrarNota() {
         campos_[QStringLiteral("ESPECIAL_%1_2").arg(l)]->setText(dinheiro(Moeda::deDouble(e.aliquota)));
         campos_[QStringLiteral("ESPECIAL_%1_3").arg(l)]->setText(dinheiro(e.icms));
     }
+    litem_especial_valor->setText(dinheiro(n.item_especial_valor));
+    litem_especial_total->setText(dinheiro(n.item_especial_total));
     const int t = ctipo->findText(n.tipo);
     ctipo->setCurrentIndex(t < 0 ? 0 : t);
     coperacao->setCurrentIndex(n.operacao == QLatin1String("P") ? 1 : n.operacao == QLatin1String("B") ? 2 : 0);
@@ -520,6 +546,27 @@ void Tfrmcompra::mostrarItens() {
             gradeItens->setItem(r, c, celula(valores[c]));
     }
     ltotal_liquido->setText(dinheiro(c_.totalLiquido));
+    mostrarItemAtual();
+}
+
+void Tfrmcompra::mostrarItemAtual() {
+    const int r = gradeItens->currentRow();
+    const bool tem = r >= 0 && r < c_.itens.size();
+    const ItemEntrada i = tem ? c_.itens[r] : ItemEntrada{};
+    lipi_aliquota->setText(tem ? core::textoMascara(Moeda::deDouble(i.ipi_aliquota), kMascara) + u'%' : QString());
+    lipi_valor->setText(tem ? dinheiro(i.ipi_valor) : QString());
+    lsub_base->setText(tem ? dinheiro(i.sub_base) : QString());
+    lsub_valor->setText(tem ? dinheiro(i.sub_valor) : QString());
+    loutras_item->setText(tem ? dinheiro(i.outras) : QString());
+}
+
+void Tfrmcompra::alterarItem() {
+    if (ufDe(lfornecedor).isEmpty()) {
+        core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Informação do Estado do Fornecedor Inválido..."));
+        campos_[QStringLiteral("CODFORNECEDOR")]->setFocus();
+        return;
+    }
+    abrirItem(false);
 }
 
 void Tfrmcompra::mostrarPainel() {

@@ -34,6 +34,10 @@ public:
     QPushButton *bincluir, *balterar, *bexcluir, *bgerar, *bexcluir_documento, *bgravar, *bcancelar;
     QHash<QString, QLabel*> painel;  // the totals panel by its caption
     QLabel *lempresa, *lfornecedor, *lespecie, *ltotal_liquido;
+    // the current item's IPI and substitution, read-only under the items
+    QLabel *lipi_aliquota, *lipi_valor, *lsub_base, *lsub_valor, *loutras_item;
+    // "Total dos Itens Especiais:" and "Valor Incidente:"
+    QLabel *litem_especial_valor, *litem_especial_total;
 
     // The fields into the note and the note into the fields.
     bool lerCampos();
@@ -47,6 +51,9 @@ public:
     void ExcluirItem();
     // "Incluir" and "Alterar": the item screen on a new item or the chosen one.
     void abrirItem(bool incluindo);
+    // "Alterar": the supplier's state must be known first.
+    void alterarItem();
+    void mostrarItemAtual();
     void Gerar();
     void ExcluirDocumento();
 

@@ -9,6 +9,7 @@
 #include "core/relatorios.h"
 #include "core/usuarios.h"
 #include "db/erro.h"
+#include "nfe_servicos/modulo_nfe.h"
 #include "platform/relatorio.h"
 #include "produtos/ui/xloc_produto.h"
 
@@ -431,7 +432,8 @@ void Tfrmimporta_nfe::lerArquivo(const QString& arquivo, OrigemArquivo origem) {
     rodando_ = true;
     try {
         const NotaImportada nota = lerNotaFornecedor(arquivo);
-        if (!confirmarDestinoEAutorizacao(d, nota, cnpjEmpresa(m.Conexao))) {
+        if (!confirmarDestinoEAutorizacao(d, nota, cnpjEmpresa(m.Conexao),
+                                          nfe::DUVoNFe1(m).Configuracoes().WebServices.Ambiente)) {
             rodando_ = false;
             limpar();
             return;
