@@ -3,13 +3,15 @@
 // Prints the sales posted and refused and the 95th-percentile posting time,
 // next to one desk posting alone on the same database just before.
 //
-//   bench_postagem_concorrente [desks=8] [sales per desk=30] [mesmo-cliente]
+//   bench_postagem_concorrente [desks=8] [sales per desk=30] [mesmo-cliente|produtos-proprios|mesmo-caixa]
 //
 // Runs with the database's forced writes off, then on (a fresh database each).
 // "mesmo-cliente" makes every desk sell to the same client (the walk-in
 // client of a shop), whose last-purchase date every sale then updates;
 // "produtos-proprios" gives every desk ten products of its own, the same load
-// without a shared row, to tell lock waits from the machine's own limits.
+// without a shared row, to tell lock waits from the machine's own limits;
+// "mesmo-caixa" makes every workstation sell on the one cash desk "000099",
+// as shops whose checkouts share the general desk do.
 // The program runs itself as each desk: bench_postagem_concorrente --caixa ...
 #include "db/motor.h"
 #include "motor_direto.h"
@@ -34,11 +36,11 @@ core::Moeda reais(int n) { return core::Moeda::deCentavos(std::int64_t(n) * 100)
 
 QString codigo6(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
-vendas::FechamentoVenda venda(int caixa, int numero, const QString& cliente, bool proprios) {
+vendas::FechamentoVenda venda(int caixa, int numero, const QString& cliente, bool proprios, bool mesmoCaixa) {
     vendas::FechamentoVenda f;
     f.codigo = QStringLiteral("%1%2").arg(caixa).arg(numero, 5, 10, QLatin1Char('0'));
     f.data = QDateTime(QDate(2025, 1, 5), QTime(14, 30));
-    f.codcaixa = codigo6(caixa);
+    f.codcaixa = mesmoCaixa ? QStringLiteral("000099") : codigo6(caixa);
     f.codvendedor = QStringLiteral("000001");
     f.codcliente = cliente;
     f.nomeCliente = QStringLiteral("CLIENTE");
@@ -73,18 +75,19 @@ int postarComoCaixa(char** argv) {
     const int vendasDoCaixa = std::stoi(argv[5]);
     const QString cliente = QString::fromLocal8Bit(argv[6]);
     const bool proprios = std::string(argv[7]) == "1";
+    const bool mesmoCaixa = std::string(argv[7]) == "2";
     db::Conexao conexao{db::Modo::Explicito};
     db::Conexao econexao2{db::Modo::AutoCommit};
     conexao.abrir(p);
     econexao2.abrir(p);
     // one sale before the clock starts: a desk prepares its statements once per
     // connection, and a checkout runs all day on the same one
-    vendas::postarVenda(conexao, econexao2, venda(numero, 0, cliente, proprios));
+    vendas::postarVenda(conexao, econexao2, venda(numero, 0, cliente, proprios, mesmoCaixa));
     std::cout << "pronto" << std::endl;
     std::string linha;
     std::getline(std::cin, linha);
     for (int v = 1; v <= vendasDoCaixa; ++v) {
-        const vendas::FechamentoVenda f = venda(numero, v, cliente, proprios);
+        const vendas::FechamentoVenda f = venda(numero, v, cliente, proprios, mesmoCaixa);
         const auto inicio = std::chrono::steady_clock::now();
         std::string erro;
         try {
@@ -110,7 +113,7 @@ struct Resultado {
 };
 
 Resultado rodar(const db::Parametros& p, int desks, int primeiro, int vendasPorCaixa, bool mesmoCliente,
-               bool proprios) {
+               bool proprios, bool mesmoCaixa) {
     std::vector<QProcess> processos(static_cast<size_t>(desks));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMBRISA_SENHA"), p.senha);
@@ -120,7 +123,7 @@ Resultado rodar(const db::Parametros& p, int desks, int primeiro, int vendasPorC
         pr.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--caixa"), p.host, p.arquivo, QString::number(primeiro + d),
                   QString::number(vendasPorCaixa), mesmoCliente ? codigo6(1) : codigo6(primeiro + d),
-                  proprios ? QStringLiteral("1") : QStringLiteral("0")});
+                  proprios ? QStringLiteral("1") : (mesmoCaixa ? QStringLiteral("2") : QStringLiteral("0"))});
     }
     for (QProcess& pr : processos)
         while (!pr.canReadLine() && pr.waitForReadyRead(60000)) {
@@ -204,6 +207,7 @@ int main(int argc, char** argv) {
     const int vendasPorCaixa = argc > 2 ? std::stoi(argv[2]) : 30;
     const bool mesmoCliente = argc > 3 && std::string(argv[3]) == "mesmo-cliente";
     const bool proprios = argc > 3 && std::string(argv[3]) == "produtos-proprios";
+    const bool mesmoCaixa = argc > 3 && std::string(argv[3]) == "mesmo-caixa";
     db::prepararMotorEmbutido(teste::pastaDados() + QStringLiteral("/firebird"));
     if (!teste::garantirServidorFirebird()) {
         std::cerr << "no Firebird server on 127.0.0.1 here\n";
@@ -218,15 +222,15 @@ int main(int argc, char** argv) {
         bench::definirEscritaForcada(p, forcada);
         preparar(p, desks);
 
-        const Resultado so = rodar(p, 1, 1, vendasPorCaixa, mesmoCliente, proprios);
-        const Resultado todos = rodar(p, desks, 2, vendasPorCaixa, mesmoCliente, proprios);
+        const Resultado so = rodar(p, 1, 1, vendasPorCaixa, mesmoCliente, proprios, mesmoCaixa);
+        const Resultado todos = rodar(p, desks, 2, vendasPorCaixa, mesmoCliente, proprios, mesmoCaixa);
         const double medianaSo = percentil(so.ms, 0.5), p95So = percentil(so.ms, 0.95);
         const double p95 = percentil(todos.ms, 0.95);
         std::printf("forced writes %s\n", forcada ? "on" : "off");
         std::printf("  one desk alone:  %d posted, %d refused, median %.1f ms, p95 %.1f ms\n", so.postadas,
                     so.recusadas, medianaSo, p95So);
         std::printf("  %d desks at once%s: %d posted, %d refused, median %.1f ms, p95 %.1f ms, max %.1f ms\n", desks,
-                    mesmoCliente ? " (one client)" : (proprios ? " (own products)" : ""), todos.postadas, todos.recusadas, percentil(todos.ms, 0.5), p95,
+                    mesmoCliente ? " (one client)" : (proprios ? " (own products)" : (mesmoCaixa ? " (one cash desk)" : "")), todos.postadas, todos.recusadas, percentil(todos.ms, 0.5), p95,
                     todos.ms.empty() ? 0.0 : todos.ms.back());
         std::printf("  p95 under load / lone desk's median: %.2fx (bound 3x); / lone desk's p95: %.2fx\n",
                     medianaSo > 0 ? p95 / medianaSo : 0.0, p95So > 0 ? p95 / p95So : 0.0);

@@ -3,6 +3,7 @@
 
 #include "core/cadastro.h"
 #include "core/codigos.h"
+#include "core/conferencia_postagem.h"
 #include "core/postagem.h"
 #include "core/senha_caixa.h"
 #include "core/senha_hash.h"
@@ -220,11 +221,11 @@ void gravarLancamento(db::Conexao& conexao, const Lancamento& l) {
 
 }  // namespace
 
-void conferirDiaAberto(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data) {
-    // Taken with a lock: the day cannot be closed (the closing writes this row)
-    // between this read and the posting's commit; another desk's row is never
-    // touched, so desks do not wait on each other.
-    db::Consulta& q = conexao.preparada(QStringLiteral("select SITUACAO, DATA from c000045 where CODIGO = :C with lock"));
+namespace {
+
+void lerDiaAberto(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data, bool travar) {
+    db::Consulta& q = conexao.preparada(QStringLiteral("select SITUACAO, DATA from c000045 where CODIGO = :C") +
+                                        (travar ? QStringLiteral(" with lock") : QString()));
     q.param(0, codigoCaixa);
     if (!q.proxima())
         throw Recusa(QStringLiteral("Caixa %1 não encontrado!").arg(codigoCaixa));
@@ -244,6 +245,22 @@ void conferirDiaAberto(db::Conexao& conexao, const QString& codigoCaixa, const Q
     // locked here the general closing is refused anyway.
     if (codigoCaixa != kCaixaGeral && !core::caixaAberto(conexao, kCaixaGeral))
         throw Recusa(QStringLiteral("O caixa geral está fechado! Nada foi gravado no caixa %1.").arg(codigoCaixa));
+}
+
+}  // namespace
+
+void conferirDiaAberto(db::Conexao& conexao, const QString& codigoCaixa, const QDate& data) {
+    // The desk's row is taken with a lock, so the day cannot be closed (the
+    // closing writes this row) between the check and the commit. Inside a
+    // posting the lock is taken only just before the commit: several desks
+    // sharing one cash desk would otherwise wait on each other from their
+    // first cash row to their commit, past the posting's retry. The day is read
+    // now as well, so that a closed one is refused before anything else is written.
+    const QString chave = QStringLiteral("caixa %1 %2").arg(codigoCaixa, data.toString(Qt::ISODate));
+    const bool naConfirmacao = core::conferirNaConfirmacao(conexao, chave, [&conexao, codigoCaixa, data] {
+        lerDiaAberto(conexao, codigoCaixa, data, true);
+    });
+    lerDiaAberto(conexao, codigoCaixa, data, !naConfirmacao);
 }
 
 void inserirLancamento(db::Conexao& conexao, const Lancamento& l) {

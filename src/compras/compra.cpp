@@ -1,6 +1,7 @@
 #include "compras/compra.h"
 
 #include "core/codigos.h"
+#include "core/conferencia_postagem.h"
 #include "core/dialogos.h"
 #include "core/numeros.h"
 #include "core/postagem.h"
@@ -63,6 +64,22 @@ produtos::Movimento movimentoDe(const NotaEntrada& n, const ItemEntrada& i, bool
         m.cst = i.cst;
     m.outros[QStringLiteral("CODFORNECEDOR")] = n.codfornecedor;
     return m;
+}
+
+// An item's figures the stock and the columns keep, checked as the posting
+// reads the items and before it writes: an item saved by an older version or
+// an import may carry any quantity.
+void conferirItemDaPostagem(const ItemEntrada& i) {
+    const QString onde = QStringLiteral("do produto %1").arg(i.codproduto);
+    try {
+        core::conferirQuantidade(i.fracao > 0 ? i.qtde * i.fracao : i.qtde, onde);
+        core::conferirValores({{QStringLiteral("total ") + onde, i.total},
+                               {QStringLiteral("crédito de ICMS ") + onde, i.credito_icms},
+                               {QStringLiteral("PIS ") + onde, i.pis},
+                               {QStringLiteral("COFINS ") + onde, i.cofins}});
+    } catch (const core::RecusaPostagem& e) {
+        throw Recusa(e.texto());
+    }
 }
 
 // An altered note's item finds its own movement: by its entry key (an imported
@@ -433,6 +450,7 @@ ItemEntrada Compra::novoItem() {
 }
 
 void Compra::gravarItem(const ItemEntrada& item) {
+    conferirItemDaPostagem(item);
     core::postar(conexao_, [&] {
         if (lerItem(conexao_, item.codigo))
             atualizarItem(conexao_, item);
@@ -601,6 +619,8 @@ void Compra::postar(Postagem p) {
     }
     core::postar(conexao_, [&] {
         const QList<ItemEntrada> comProduto = itensComProduto(conexao_, n.codigo);
+        for (const ItemEntrada& i : comProduto)
+            conferirItemDaPostagem(i);
         const QDateTime data(alterada ? n.data_emissao : n.data_lancamento, QTime(0, 0));
         std::vector<produtos::Movimento> novos;
         novos.reserve(size_t(comProduto.size()));

@@ -2,6 +2,7 @@
 
 #include "compras/calculo_item.h"
 #include "core/codigos.h"
+#include "core/conferencia_postagem.h"
 #include "core/postagem.h"
 #include "produtos/movimento_estoque.h"
 
@@ -505,6 +506,17 @@ void gravarItemCompra(db::Conexao& conexao, db::Conexao& econexao2, const NotaEn
         throw Recusa(kCamposEmVermelho);
     if (i.total.ehZero())
         throw Recusa(kTotalNaoInformado, QStringLiteral("UNITARIO"));
+    // figures the stock and the columns keep, before the books are worked out of them
+    try {
+        const QString onde = QStringLiteral("do produto %1").arg(i.codproduto);
+        core::conferirQuantidade(i.fracao > 0 ? i.qtde * i.fracao : i.qtde, onde);
+        core::conferirValores({{QStringLiteral("unitário ") + onde, i.unitario},
+                               {QStringLiteral("subtotal ") + onde, i.subtotal},
+                               {QStringLiteral("desconto ") + onde, i.desconto},
+                               {QStringLiteral("total ") + onde, i.total}});
+    } catch (const core::RecusaPostagem& e) {
+        throw Recusa(e.texto(), QStringLiteral("QTDE"));
+    }
 
     calcularLivrosFiscais(i);
     if (g.preco && g.preco->novo && g.preco->calculo.codigo.isEmpty()) {

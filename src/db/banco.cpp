@@ -2,7 +2,9 @@
 #include "db/banco.h"
 #include "db/interno.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -125,56 +127,9 @@ unsigned inteiroServico(const unsigned char* p, int bytes) {
     return v;
 }
 
-// Starts a service action and reads its output to the end, so that the call
-// returns only when the engine has finished.
-void rodarServico(const Parametros& p, const std::string& acao, const QString& contexto) {
-    comServico(p, contexto, [&](IService* svc, ThrowStatusWrapper* st) {
-        svc->start(st, static_cast<unsigned>(acao.size()), reinterpret_cast<const unsigned char*>(acao.data()));
-        const unsigned char pedido[] = {isc_info_svc_line};
-        unsigned char resposta[8192];
-        for (;;) {
-            svc->query(st, 0, nullptr, sizeof pedido, pedido, sizeof resposta, resposta);
-            const unsigned char* q = resposta;
-            if (*q != isc_info_svc_line)
-                break;
-            ++q;
-            const auto len = static_cast<unsigned short>(q[0] | (q[1] << 8));
-            if (len == 0)
-                break;
-        }
-    });
-}
-
-}  // namespace
-
-void backup(const Parametros& banco, const QString& arquivoBackup) {
-    const std::string acao = fb::bufferParametros(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
-        b->insertTag(st, isc_action_svc_backup);
-        b->insertString(st, isc_spb_dbname, fb::utf8(banco.arquivo).c_str());
-        b->insertString(st, isc_spb_bkp_file, fb::utf8(arquivoBackup).c_str());
-        b->insertTag(st, isc_spb_verbose);
-    });
-    rodarServico(banco, acao, QStringLiteral("Backup de ") + banco.arquivo);
-}
-
-void restaurar(const QString& arquivoBackup, const Parametros& destino, int tamanhoPagina) {
-    const std::string acao = fb::bufferParametros(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
-        b->insertTag(st, isc_action_svc_restore);
-        b->insertString(st, isc_spb_bkp_file, fb::utf8(arquivoBackup).c_str());
-        b->insertString(st, isc_spb_dbname, fb::utf8(destino.arquivo).c_str());
-        b->insertInt(st, isc_spb_options, isc_spb_res_create);
-        b->insertInt(st, isc_spb_res_page_size, tamanhoPagina);
-        b->insertTag(st, isc_spb_verbose);
-    });
-    rodarServico(destino, acao, QStringLiteral("Restauração em ") + destino.arquivo);
-}
-
-void copiarBanco(const Parametros& origem, const Parametros& destino, int tamanhoPagina) {
-    QTemporaryFile copia;
-    if (!copia.open())
-        throw Erro(QStringLiteral("Não foi possível criar o arquivo temporário da cópia de ") + origem.arquivo);
-
-    // Backup to "stdout": the engine hands the backup to this process.
+// Backup to "stdout": the engine hands the backup to this process, which
+// writes it to `saida`; nothing is written on the server's side.
+void backupEmFluxo(const Parametros& origem, QIODevice& saida) {
     const std::string backup = fb::bufferParametros(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
         b->insertTag(st, isc_action_svc_backup);
         b->insertString(st, isc_spb_dbname, fb::utf8(origem.arquivo).c_str());
@@ -196,7 +151,7 @@ void copiarBanco(const Parametros& origem, const Parametros& destino, int tamanh
                     const unsigned n = inteiroServico(q, 2);
                     q += 2;
                     if (n > 0) {
-                        if (copia.write(reinterpret_cast<const char*>(q), n) != static_cast<qint64>(n))
+                        if (saida.write(reinterpret_cast<const char*>(q), n) != static_cast<qint64>(n))
                             throw Erro(QStringLiteral("Não foi possível gravar a cópia de ") + origem.arquivo);
                         dados = true;
                     }
@@ -212,9 +167,11 @@ void copiarBanco(const Parametros& origem, const Parametros& destino, int tamanh
                 break;
         }
     });
-    if (!copia.flush() || !copia.seek(0))
-        throw Erro(QStringLiteral("Não foi possível ler a cópia de ") + origem.arquivo);
+}
 
+// Restore from "stdin": `entrada` is read by this process and handed over,
+// so the server needs no access to the file.
+void restaurarDeFluxo(QIODevice& entrada, const Parametros& destino, int tamanhoPagina) {
     // Restore from "stdin": the engine asks for the bytes it wants next.
     const std::string restore = fb::bufferParametros(IXpbBuilder::SPB_START, [&](IXpbBuilder* b, ThrowStatusWrapper* st) {
         b->insertTag(st, isc_action_svc_restore);
@@ -233,7 +190,7 @@ void copiarBanco(const Parametros& origem, const Parametros& destino, int tamanh
             envio.clear();
             if (pedidoEntrada > 0) {
                 // an empty block tells the engine the backup has ended
-                const QByteArray bloco = copia.read(std::min<qint64>(pedidoEntrada, 32768));
+                const QByteArray bloco = entrada.read(std::min<qint64>(pedidoEntrada, 32768));
                 envio.push_back(isc_info_svc_line);
                 envio.push_back(static_cast<unsigned char>(bloco.size() & 0xFF));
                 envio.push_back(static_cast<unsigned char>((bloco.size() >> 8) & 0xFF));
@@ -266,6 +223,40 @@ void copiarBanco(const Parametros& origem, const Parametros& destino, int tamanh
                 break;
         }
     });
+}
+
+}  // namespace
+
+// Both stream through this process: a server cannot reach a file of the
+// workstation (a folder of the desktop user), and an embedded engine writes
+// the same file either way.
+void backup(const Parametros& banco, const QString& arquivoBackup) {
+    QSaveFile arquivo(arquivoBackup);
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw Erro(QStringLiteral("Não foi possível criar o arquivo de backup %1: %2")
+                       .arg(arquivoBackup, arquivo.errorString()));
+    backupEmFluxo(banco, arquivo);
+    if (!arquivo.commit())
+        throw Erro(QStringLiteral("Não foi possível gravar o arquivo de backup %1: %2")
+                       .arg(arquivoBackup, arquivo.errorString()));
+}
+
+void restaurar(const QString& arquivoBackup, const Parametros& destino, int tamanhoPagina) {
+    QFile arquivo(arquivoBackup);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Erro(QStringLiteral("Não foi possível ler o arquivo de backup %1: %2")
+                       .arg(arquivoBackup, arquivo.errorString()));
+    restaurarDeFluxo(arquivo, destino, tamanhoPagina);
+}
+
+void copiarBanco(const Parametros& origem, const Parametros& destino, int tamanhoPagina) {
+    QTemporaryFile copia;
+    if (!copia.open())
+        throw Erro(QStringLiteral("Não foi possível criar o arquivo temporário da cópia de ") + origem.arquivo);
+    backupEmFluxo(origem, copia);
+    if (!copia.flush() || !copia.seek(0))
+        throw Erro(QStringLiteral("Não foi possível ler a cópia de ") + origem.arquivo);
+    restaurarDeFluxo(copia, destino, tamanhoPagina);
 }
 
 void apagarBanco(const Parametros& p) {

@@ -190,6 +190,11 @@ void retomar(Conexao& conexao) {
     if (!d.perdida)
         return;
     const Parametros p = conexao.parametros();
+    struct Retomando {
+        bool& b;
+        explicit Retomando(bool& x) : b(x) { b = true; }
+        ~Retomando() { b = false; }
+    } retomando(d.retomando);
     try {
         conexao.abrir(p);  // releases the dead handles first
     } catch (...) {
@@ -300,8 +305,20 @@ void Conexao::fechar() {
 void Conexao::soltar() {
     d_->perdida = false;
     d_->verificar = false;
-    // the statements belong to the attachment: freed while it is still there
-    d_->preparadas.clear();
+    if (d_->retomando) {
+        // A reattachment after a loss may start inside one of these statements
+        // (its first use after the loss), and callers keep them by reference
+        // across calls: they are set aside, not destroyed, until the connection
+        // closes. Their dead statements are freed then; one used again meanwhile
+        // prepares itself on the new attachment.
+        for (const auto& c : std::as_const(d_->preparadas))
+            d_->antigas.push_back(c);
+        d_->preparadas.clear();
+    } else {
+        // the statements belong to the attachment: freed while it is still there
+        d_->preparadas.clear();
+        d_->antigas.clear();
+    }
     fb::Status st;
     if (d_->tra) {
         try {
@@ -444,6 +461,8 @@ bool Transacao::ativa() const { return d_->tra != nullptr; }
 
 void repetirEmConflito(Conexao& conexao, const std::function<void()>& postagem, std::chrono::milliseconds limite) {
     static const QString sp = QStringLiteral("SP_REPETIR");
+    // an attachment lost earlier (a server that came back) is made again first
+    fb::retomar(conexao);
     Conexao::Impl& d = conexao.impl();
     conferirInteira(d);
     // Going back to the savepoint needs the standing transaction; on an

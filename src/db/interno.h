@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace db {
 void registrarErro(const QString& detalhe);
@@ -93,6 +94,10 @@ struct db::Conexao::Impl {
     bool verificar = false;
     unsigned geracao = 0;  // counts the attachments made, so a statement knows whether its own is gone
     QHash<QString, std::shared_ptr<Consulta>> preparadas;
+    // Inside retomar: soltar() sets the statements aside in `antigas` instead
+    // of destroying them (one of them may be the statement running).
+    bool retomando = false;
+    std::vector<std::shared_ptr<Consulta>> antigas;
     // An attachment under way on another thread (abrirEmSegundoPlano), and
     // the error of one that failed, kept for every later use.
     std::shared_future<void> abertura;

@@ -1,6 +1,7 @@
 #include "fiscal/gravacao_nota.h"
 
 #include "core/codigos.h"
+#include "core/conferencia_postagem.h"
 #include "core/postagem.h"
 #include "db/conexao.h"
 #include "financeiro/receber.h"
@@ -528,6 +529,16 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
     for (const NotaReferenciada& r : nota.referenciadas)
         if (auto recusa = conferirReferenciada(r))
             throw core::Erro(*recusa);
+    // the posting's shared checks: quantities and figures the stock and the columns keep
+    for (const ItemNota& i : nota.itens) {
+        const QString onde = QStringLiteral("do produto %1").arg(i.codProduto);
+        core::conferirQuantidade(i.qtde, onde);
+        core::conferirValores({{QStringLiteral("unitário ") + onde, i.unitario},
+                               {QStringLiteral("subtotal ") + onde, i.subtotal},
+                               {QStringLiteral("desconto ") + onde, i.desconto},
+                               {QStringLiteral("total ") + onde, i.total}});
+    }
+    core::conferirValores({{QStringLiteral("total da nota"), nota.totalNota}});
     const Contexto contexto = lerContexto(conexao, nota);
     tirarCodigos(econexao2, nota);
     NotaSaida n = nota;

@@ -396,6 +396,15 @@ void conferirFinalizacao(const Orcamento& o, Rota rota) {
             ++invalidas;
     if (invalidas > 0)
         throw Recusa(QStringLiteral("Existe %1 Formas de Pagamento Inválida!").arg(invalidas), kAtencao);
+    // a kind the finish does not post would reach neither the cash book nor the
+    // receivables: the sale would show less paid than the quote's total
+    for (const Parcela& p : o.plano)
+        if (!tipoDaParcela(p.TIPO))
+            throw Recusa(QStringLiteral("A parcela %1 tem a forma de pagamento \"%2\", que a finalização não lança! "
+                                        "Altere a forma de pagamento desta parcela.")
+                             .arg(p.PRESTACAO)
+                             .arg(p.TIPO.trimmed()),
+                         kAtencao);
 }
 
 void conferirCadastroProduto(const QString& cadastroProduto, Rota rota) {
@@ -445,6 +454,8 @@ Finalizacao postarFinalizacao(db::Conexao& conexao, db::Conexao& econexao2, cons
     const auto& produtos = lido->produtos;
     const CabecalhoOrcamento& c = o.cabecalho;
     conferirFinalizacao(o, p.rota);
+    if (p.rota != Rota::Devolucao && c.TOTAL < Moeda() && !p.liberadoNegativo)
+        throw Recusa(kMsgTotalNegativo, kAtencao);
 
     const bool devolucao = p.rota == Rota::Devolucao;
     const bool comNota = p.rota != Rota::Venda;
@@ -471,7 +482,11 @@ Finalizacao postarFinalizacao(db::Conexao& conexao, db::Conexao& econexao2, cons
         }
 
     // every code first, one statement per counter; each stays spent whatever follows
-    r.codvenda = vendas::sortearCodigoVenda(econexao2);
+    r.codvenda = p.codvenda.isEmpty() ? vendas::sortearCodigoVenda(econexao2) : p.codvenda;
+    QList<financeiro::Cartao> cartoes = p.cartoes;
+    const QStringList codCartoes = core::codificaBloco(econexao2, QStringLiteral("000124"), int(cartoes.size()));
+    for (int k = 0; k < cartoes.size(); ++k)
+        cartoes[k].CODIGO = codCartoes[k];
     QStringList codCaixa = core::codificaBloco(econexao2, QStringLiteral("000044"), nCaixa);
     const QStringList codMov = core::codificaBloco(econexao2, QStringLiteral("000032"), nMovimentos);
     const QStringList codLote = core::codificaBloco(econexao2, QStringLiteral("000130"), nLotes);
@@ -655,6 +670,8 @@ Finalizacao postarFinalizacao(db::Conexao& conexao, db::Conexao& econexao2, cons
             u.param(QStringLiteral("D"), meiaNoite(p.agora.date())).param(QStringLiteral("C"), c.CODCLIENTE).executar();
         }
         financeiro::gravarParcelas(conexao, parcelas(numero));
+        caixa::inserirCheques(conexao, p.cheques);
+        financeiro::inserirCartoes(conexao, cartoes);
     });
     return r;
 }

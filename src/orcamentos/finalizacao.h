@@ -76,7 +76,21 @@ struct PedidoFinalizacao {
     qint64 numeroMostrado = 0;
     bool usaNfe = false;                    // vusa_nfe "1": NFE_SITUACAO 3 on the sale's invoice
     std::array<QString, 3> observacoes;     // the return invoice's INF1..INF3
+    // The sale's code drawn before the posting (vendas::sortearCodigoVenda) when
+    // the cheque and card entries ran first, since their rows carry it; empty:
+    // the posting draws it.
+    QString codvenda;
+    // What those entries collected, written by the posting with the sale: a
+    // sale paid by card never stands without its card receivables.
+    QList<caixa::Cheque> cheques;
+    QList<financeiro::Cartao> cartoes;  // codes drawn by the posting ("000124")
+    // A total below zero pays money out of the drawer: the supervisor's release
+    // "Liberar venda" (level 4, as the sale's zero-or-negative closing asks) was given.
+    bool liberadoNegativo = false;
 };
+
+inline const QString kMsgTotalNegativo =
+    QStringLiteral("O total deste orçamento é negativo! A finalização precisa da liberação do supervisor.");
 
 struct Finalizacao {
     QString codvenda;
@@ -96,8 +110,9 @@ struct Finalizacao {
 // stay spent. Recusa for a refusal; the database's error otherwise.
 Finalizacao postarFinalizacao(db::Conexao& conexao, db::Conexao& econexao2, const PedidoFinalizacao& p);
 
-// After the commit, each in a short posting of its own: the cheques of the
-// cheque entry, the card instalments of the card entry (codes drawn on "000124").
+// Cheques and card instalments collected apart from a finish, each in a short
+// posting of its own (card codes drawn on "000124"). The finish itself takes
+// them in PedidoFinalizacao and writes them in its one posting.
 void gravarChequesFinalizacao(db::Conexao& conexao, const QList<caixa::Cheque>& cheques);
 void gravarCartoesFinalizacao(db::Conexao& conexao, db::Conexao& econexao2, QList<financeiro::Cartao> cartoes);
 

@@ -3,6 +3,7 @@
 #include "cadastros/agenda_servicos.h"
 #include "caixa/movimento_caixa.h"
 #include "core/codigos.h"
+#include "core/conferencia_postagem.h"
 #include "core/configuracoes.h"
 #include "core/numeros.h"
 #include "core/postagem.h"
@@ -117,6 +118,18 @@ QString perguntaLimite(Moeda disponivel) {
 }
 
 ResultadoTroco aplicarTroco(const MeiosOS& meios, Moeda total) {
+    // a figure past the columns is named, not summed into the money type's overflow
+    try {
+        core::conferirValores({{QStringLiteral("total"), total},
+                               {QStringLiteral("dinheiro"), meios.dinheiro},
+                               {QStringLiteral("cheque à vista"), meios.chequeav},
+                               {QStringLiteral("cheque a prazo"), meios.chequeap},
+                               {QStringLiteral("cartão de crédito"), meios.cartaocred},
+                               {QStringLiteral("cartão de débito"), meios.cartaodeb},
+                               {QStringLiteral("crediário"), meios.crediario}});
+    } catch (const core::RecusaPostagem& e) {
+        throw Recusa(e.texto(), QStringLiteral("Atenção"));
+    }
     ResultadoTroco r;
     r.meios = meios;
     const Moeda diferenca = total - meios.soma();
@@ -130,11 +143,38 @@ ResultadoTroco aplicarTroco(const MeiosOS& meios, Moeda total) {
     throw Recusa(kMsgFormasNaoConferem, QStringLiteral("Atenção"));
 }
 
+namespace {
+
+// The posting's own checks of what the screen (or the agenda) collected:
+// figures the columns keep, no negative means, the means equal to the total
+// (the change step has run), a plan that reaches the amount on credit.
+void conferirFechamento(const FechamentoOS& f) {
+    try {
+        core::conferirValores({{QStringLiteral("subtotal"), f.subtotal},
+                               {QStringLiteral("desconto"), f.desconto},
+                               {QStringLiteral("acréscimo"), f.acrescimo},
+                               {QStringLiteral("total"), f.total}});
+        const std::vector<core::CampoValor> meios{
+            {QStringLiteral("dinheiro"), f.meios.dinheiro},        {QStringLiteral("cheque à vista"), f.meios.chequeav},
+            {QStringLiteral("cheque a prazo"), f.meios.chequeap},  {QStringLiteral("cartão de crédito"), f.meios.cartaocred},
+            {QStringLiteral("cartão de débito"), f.meios.cartaodeb}, {QStringLiteral("crediário"), f.meios.crediario}};
+        core::conferirMeios(meios);
+        core::conferirSomaPagamentos(f.total, meios, kMsgFormasNaoConferem, true);
+        std::vector<Moeda> linhas;
+        for (const financeiro::LinhaPlano& l : f.plano)
+            linhas.push_back(l.VALOR);
+        core::conferirPlano(f.meios.crediario, linhas,
+                            QStringLiteral("Os valores informados nas parcelas não confere com o valor total desta "
+                                           "O.S.! Favor verificar!"));
+    } catch (const core::RecusaPostagem& e) {
+        throw Recusa(e.texto(), QStringLiteral("Atenção"));
+    }
+}
+
+}  // namespace
+
 void postarFechamento(db::Conexao& conexao, db::Conexao& econexao2, FechamentoOS& f) {
-    if (!f.meios.crediario.ehZero() && f.plano.empty())
-        throw Recusa(QStringLiteral("Os valores informados nas parcelas não confere com o valor total desta O.S.! "
-                                    "Favor verificar!"),
-                     QStringLiteral("Atenção"));
+    conferirFechamento(f);
     const auto caixa = caixa::lerCaixa(conexao, f.codcaixa);
     if (!caixa)
         throw Recusa(QStringLiteral("Caixa %1 não encontrado!").arg(f.codcaixa), QStringLiteral("Atenção"), true);

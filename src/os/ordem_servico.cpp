@@ -4,12 +4,14 @@
 
 #include "caixa/movimento_caixa.h"
 #include "core/codigos.h"
+#include "core/conferencia_postagem.h"
 #include "core/dialogos.h"
 #include "core/logs.h"
 #include "core/postagem.h"
 #include "financeiro/parcelas.h"
 #include "produtos/movimento_estoque.h"
 
+#include <QSet>
 #include <cmath>
 #include <vector>
 
@@ -283,11 +285,47 @@ void Ordem::conferir() const {
 
 Ordem::Gravacao Ordem::prepararGravacao(db::Conexao& conexao, const QString& hora, db::Conexao* econexao2) const {
     conferir();
+    // what no screen sends and the stock would keep: figures past the columns
+    // (the totals are summed from them next), a product that is not there
+    try {
+        std::vector<core::CampoValor> valores;
+        for (const ServicoOS& s : servicos)
+            valores.push_back({QStringLiteral("serviço %1").arg(s.CODSERVICO), s.VALOR});
+        for (const ProdutoOS& p : produtos) {
+            const QString nome = QStringLiteral("produto %1").arg(p.CODPRODUTO);
+            core::conferirQuantidade(p.QTDE, QStringLiteral("do ") + nome);
+            for (const Moeda v : {p.UNITARIO, p.DESCONTO, p.ACRESCIMO, p.TOTAL})
+                valores.push_back({nome, v});
+        }
+        for (const Moeda v : {ordem.SERVICO_DESCONTO, ordem.PRODUTO_DESCONTO, ordem.DESLOC_COMBUSTIVEL,
+                              ordem.DESLOC_REFEICAO, ordem.DESLOC_HOSPEDAGEM, ordem.TERCEIRO_VALOR,
+                              ordem.TERCEIRO_COMISSAO, ordem.DESCONTO, ordem.ACRESCIMO})
+            valores.push_back({QStringLiteral("O.S."), v});
+        core::conferirValores(valores);
+        // a product added now must exist; one saved before keeps its movement even if deleted since
+        QSet<QString> vistos;
+        for (const ProdutoOS& p : produtos)
+            if (p.novo() && !vistos.contains(p.CODPRODUTO)) {
+                vistos.insert(p.CODPRODUTO);
+                core::exigirCodigo(conexao, "c000025", p.CODPRODUTO, "Produto");
+            }
+    } catch (const core::RecusaPostagem& e) {
+        throw Recusa(e.texto(), QStringLiteral("Atenção"));
+    }
     if (lida && lida->fechada())
         throw Recusa(kMsgFechada, QStringLiteral("Atenção"));
     Gravacao g;
     Ordem copia = *this;
-    copia.totalizar();
+    try {
+        copia.totalizar();
+        core::conferirValores({{QStringLiteral("subtotal"), copia.ordem.SUBTOTAL},
+                               {QStringLiteral("total"), copia.ordem.TOTAL}});
+    } catch (const core::RecusaPostagem& e) {
+        throw Recusa(e.texto(), QStringLiteral("Atenção"));
+    } catch (const std::overflow_error&) {
+        // figures each within range whose sum is not
+        throw Recusa(QStringLiteral("O valor de total da O.S. está fora do limite aceito!"), QStringLiteral("Atenção"));
+    }
     g.o = copia.ordem;
     g.servicos = copia.servicos;
     g.produtos = copia.produtos;

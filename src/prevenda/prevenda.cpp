@@ -397,6 +397,11 @@ void conferir(db::Conexao& conexao, const FechamentoPrevenda& f) {
     v.valores = f.valores;
     v.financeiraCodigo = f.financeiraCodigo;
     v.financeiraData = f.financeiraData;
+    // every plan row is an instalment here (numbered from 1 as they are written)
+    for (size_t k = 0; k < f.plano.size(); ++k) {
+        v.plano.push_back(f.plano[k]);
+        v.plano.back().PRESTACAO = int(k) + 1;
+    }
     for (size_t k = 0; k < f.itens.size(); ++k) {
         const ItemPrevenda& i = f.itens[k];
         vendas::ItemVenda iv;

@@ -89,20 +89,28 @@ void reconstruirEstoque(db::Conexao& conexao) {
         QString produto;
         double inicial, entradas, saidas;
     };
-    std::vector<Saldo> saldos;
-    {
-        db::Consulta q(conexao,
-                       QStringLiteral("select p.codigo, coalesce(p.estoque, 0) as inicial, "
-                                      "coalesce(sum(iif(m.movimento_estoque > 0, m.movimento_estoque, 0)), 0) as entradas, "
-                                      "coalesce(sum(iif(m.movimento_estoque < 0, -m.movimento_estoque, 0)), 0) as saidas "
-                                      "from c000025 p left join c000032 m on m.codproduto = p.codigo "
-                                      "group by p.codigo, p.estoque"));
-        while (q.proxima())
-            saldos.push_back({q.texto(QStringLiteral("CODIGO")), q.real(QStringLiteral("INICIAL")),
-                              q.real(QStringLiteral("ENTRADAS")), q.real(QStringLiteral("SAIDAS"))});
-    }
-    conexao.desfazer();
+    conexao.desfazer();  // nothing of the screen's goes with the posting
     core::postar(conexao, [&] {
+        // Every balance row is taken first. A movement commits only with its
+        // product's balance row (schema/principal/032_produtos_saldo.sql), so
+        // from here to the commit no desk's movement of these products can
+        // commit, and the sums read next, in this same transaction, are the
+        // movements the written balances will stand for: a sale committed
+        // meanwhile at another desk waits (its posting's retry) instead of
+        // being lost from the balance.
+        conexao.preparada(QStringLiteral("update c000100 set ESTOQUE_ATUAL = ESTOQUE_ATUAL")).executar();
+        std::vector<Saldo> saldos;
+        {
+            db::Consulta q(conexao,
+                           QStringLiteral("select p.codigo, coalesce(p.estoque, 0) as inicial, "
+                                          "coalesce(sum(iif(m.movimento_estoque > 0, m.movimento_estoque, 0)), 0) as entradas, "
+                                          "coalesce(sum(iif(m.movimento_estoque < 0, -m.movimento_estoque, 0)), 0) as saidas "
+                                          "from c000025 p left join c000032 m on m.codproduto = p.codigo "
+                                          "group by p.codigo, p.estoque"));
+            while (q.proxima())
+                saldos.push_back({q.texto(QStringLiteral("CODIGO")), q.real(QStringLiteral("INICIAL")),
+                                  q.real(QStringLiteral("ENTRADAS")), q.real(QStringLiteral("SAIDAS"))});
+        }
         db::Consulta& grava = conexao.preparada(
             QStringLiteral("update or insert into c000100 (codproduto, estoque_inicial, entradas, saidas, estoque_atual) "
                            "values (:produto, :inicial, :entradas, :saidas, :atual) matching (codproduto)"));

@@ -22,7 +22,9 @@ void corrigirCodigosProduto(db::Conexao& conexao);
 
 // Recomputes every product's balance: opening stock = the product's ESTOQUE,
 // entries and exits = the sums of its positive and negative signed movements,
-// current = opening + entries - exits. One grouped read, one posting.
+// current = opening + entries - exits. One posting: the balance rows are
+// taken first, so the grouped read and the writes see the same movements and
+// no other desk's movement of these products commits in between.
 void reconstruirEstoque(db::Conexao& conexao);
 
 // Deletes the cash-register movements ("2D", no printer serial or desk) dated

@@ -2,6 +2,7 @@
 #include "produtos/movimento_estoque.h"
 
 #include "core/codigos.h"
+#include "core/conferencia_postagem.h"
 #include "core/erro.h"
 #include "core/postagem.h"
 
@@ -269,6 +270,8 @@ QString gravarMovimentoManual(db::Conexao& conexao, db::Conexao& econexao2, cons
     // a NaN or infinite quantity would make the product's balance NaN for good
     if (mm.qtde == 0 || !std::isfinite(mm.qtde))
         throw core::Erro(QStringLiteral("Favor informar uma quantidade válida!"));
+    core::conferirQuantidade(mm.qtde, QStringLiteral("do produto %1").arg(mm.codproduto));
+    core::conferirValores({{QStringLiteral("unitário"), mm.unitario}, {QStringLiteral("total"), mm.total}});
     const double sinal = mm.saida ? -1 : 1;
     Movimento m;
     m.codigo = core::codifica(econexao2, QStringLiteral("000032"));  // spent even if the insert fails

@@ -7,7 +7,9 @@
 #include "core/postagem.h"
 #include "db/conexao.h"
 #include "platform/caminhos.h"
+#include "produtos/movimento_estoque.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -214,6 +216,10 @@ const QStringList kProdutoAtualiza = {
 const QStringList kPromocao = {QStringLiteral("PRECO_PROMOCAO"), QStringLiteral("DATA_PROMOCAO"),
                                QStringLiteral("FIM_PROMOCAO")};
 
+// The stock movement of the quantity file: a kind of its own, outside the
+// kinds the screens list, carrying its signed quantity as the stock's.
+constexpr int kMovimentoImportacao = 21;
+
 class Execucao {
 public:
     Execucao(db::Conexao& c, const OpcoesImportacao& o, const Acompanhamento& a, ResultadoImportacao& r)
@@ -416,9 +422,12 @@ private:
                     porNome.insert(nome, q.valor(0).toString());
             }
         }
-        // the product's one balance row; an empty stock counts as none
-        db::Consulta soma(c_, QStringLiteral("update c000100 set ESTOQUE_ATUAL = coalesce(ESTOQUE_ATUAL, 0) + :Q "
-                                             "where CODPRODUTO = :C"));
+        // A quantity reaches the product's balance row as a stock movement of
+        // its own kind (the balance follows the movements), so that a stock
+        // rebuild keeps it; a product without a balance row is told, as ever.
+        db::Consulta temSaldo(c_, QStringLiteral("select 1 from c000100 where CODPRODUTO = :C"));
+        const QDateTime hoje(QDate::currentDate(), QTime(0, 0));
+        std::unique_ptr<db::Conexao> codigos;  // the movements' code draws, committed apart
         const QString nomeArquivo = QFileInfo(arquivo).fileName();
         QStringList log;
         const auto gravarLog = [&] {
@@ -464,13 +473,32 @@ private:
                 } else {
                     a_.mostrarItem(QString::fromUtf8(t.palavra) + nome);
                     linha(nomeArquivo, numero, [&] {
-                        soma.param(QStringLiteral("Q"), qtde.toDouble());
-                        soma.param(QStringLiteral("C"), porNome.value(nome));
-                        if (soma.executar() == 0)
+                        const QString produto = porNome.value(nome);
+                        temSaldo.param(QStringLiteral("C"), produto);
+                        const bool saldo = temSaldo.proxima();
+                        temSaldo.fechar();
+                        if (!saldo) {
                             r_.semSaldo << QStringLiteral("Produto : ") + nome +
                                                QStringLiteral("\rnao possui referênica na tabela C000100");
-                        else
-                            ++r_.linhasGravadas;
+                            return;
+                        }
+                        if (!codigos) {
+                            codigos = std::make_unique<db::Conexao>(db::Modo::AutoCommit);
+                            codigos->abrir(c_.parametros());
+                        }
+                        produtos::Movimento m;
+                        m.codnota = m.serial = m.numeronota = m.cupomNumero = QStringLiteral("000000");
+                        m.codproduto = produto;
+                        m.qtde = qtde.toDouble();
+                        m.cupomItem = QStringLiteral("001");
+                        m.codcliente = QStringLiteral("000000");
+                        m.codvendedor = QStringLiteral("S/VEND");
+                        m.movimento = kMovimentoImportacao;
+                        m.movimentoEstoqueExplicito = m.qtde;
+                        m.data = hoje;
+                        m.cst = QStringLiteral("000");
+                        produtos::gravarMovimento(c_, *codigos, m);
+                        ++r_.linhasGravadas;
                     });
                     continue;
                 }

@@ -2,6 +2,7 @@
 
 #include "caixa/movimento_caixa.h"
 #include "core/codigos.h"
+#include "core/conferencia_postagem.h"
 #include "core/erro.h"
 #include "core/logs.h"
 #include "core/postagem.h"
@@ -240,28 +241,40 @@ void conferir(db::Conexao& conexao, const FechamentoVenda& f, BandeirasVenda& ba
             throw recusa(QStringLiteral("Erro"), QStringLiteral("Data de pagamento da financeira inválida!"));
     }
     const ValoresVenda& v = f.valores;
-    const std::pair<const char*, Moeda> campos[] = {
-        {"subtotal", v.rsubtotal},       {"desconto", v.rdesconto2},         {"acréscimo", v.racrescimo2},
-        {"total", v.rtotal},             {"dinheiro", v.rdinheiro},          {"cheque à vista", v.rchequeav},
-        {"cheque a prazo", v.rchequeap}, {"cartão de crédito", v.rcartaocred}, {"cartão de débito", v.rcartaodeb},
-        {"crediário", v.rcrediario},     {"convênio", v.rconvenio},          {"financeira", v.rfinanceira},
-    };
-    for (const auto& [nome, valor] : campos)
-        if (!cabeNaColuna(valor))
-            throw recusa(QStringLiteral("Atenção"),
-                         QStringLiteral("O valor de %1 está fora do limite aceito!").arg(QString::fromUtf8(nome)));
-    // A negative means would take money or give the client a credit that no
-    // supervisor released; only the cash goes below 0, as the change handed
-    // back out of an overpayment made with the other means.
-    for (size_t k = 5; k < std::size(campos); ++k)
-        if (campos[k].second < Moeda())
-            throw recusa(QStringLiteral("Atenção"),
-                         QStringLiteral("O valor de %1 não pode ser negativo! Favor verificar!")
-                             .arg(QString::fromUtf8(campos[k].first)));
-    if (v.rdinheiro < Moeda() && v.soma() < v.rtotal)
-        throw recusa(QStringLiteral("Atenção"),
-                     QStringLiteral("O valor de dinheiro não pode ser negativo! Favor verificar!"));
-    if (v.rdesconto2 > v.rsubtotal)
+    try {
+        core::conferirValores({{QStringLiteral("subtotal"), v.rsubtotal},
+                               {QStringLiteral("desconto"), v.rdesconto2},
+                               {QStringLiteral("acréscimo"), v.racrescimo2},
+                               {QStringLiteral("total"), v.rtotal},
+                               {QStringLiteral("dinheiro"), v.rdinheiro}});
+        // A negative means would take money or give the client a credit that no
+        // supervisor released; only the cash goes below 0, as the change handed
+        // back out of an overpayment made with the other means.
+        const std::vector<core::CampoValor> meios{
+            {QStringLiteral("cheque à vista"), v.rchequeav},   {QStringLiteral("cheque a prazo"), v.rchequeap},
+            {QStringLiteral("cartão de crédito"), v.rcartaocred}, {QStringLiteral("cartão de débito"), v.rcartaodeb},
+            {QStringLiteral("crediário"), v.rcrediario},        {QStringLiteral("convênio"), v.rconvenio},
+            {QStringLiteral("financeira"), v.rfinanceira}};
+        core::conferirMeios(meios);
+        if (v.rdinheiro < Moeda() && v.soma() < v.rtotal)
+            throw core::RecusaPostagem(QStringLiteral("O valor de dinheiro não pode ser negativo! Favor verificar!"));
+        std::vector<core::CampoValor> todos = meios;
+        todos.push_back({QStringLiteral("dinheiro"), v.rdinheiro});
+        core::conferirSomaPagamentos(v.rtotal, todos,
+                                     QStringLiteral("O Somatório dos valores pagos é inferior ao total da venda!"));
+        // the plan's row 0 is the down payment received now, not part of the amount on credit
+        std::vector<Moeda> linhas;
+        for (const financeiro::LinhaPlano& l : f.plano)
+            if (l.PRESTACAO != 0)
+                linhas.push_back(l.VALOR);
+        core::conferirPlano(v.rcrediario + v.rconvenio, linhas,
+                            QStringLiteral("Os valores informados nas parcelas não confere com o valor total desta "
+                                           "venda! Favor verificar!"));
+    } catch (const core::RecusaPostagem& e) {
+        throw recusa(QStringLiteral("Atenção"), e.texto());
+    }
+    // an exchange that gives back more than it takes has a subtotal below zero and no discount
+    if (v.rdesconto2 > Moeda() && v.rdesconto2 > v.rsubtotal)
         throw recusa(QStringLiteral("Atenção"),
                      QStringLiteral("O desconto não pode ser maior que o subtotal da venda! Favor verificar!"));
     if (f.natoperacao == QLatin1String("venda"))
@@ -381,6 +394,9 @@ VendaPostada postarVenda(db::Conexao& conexao, db::Conexao& econexao2, const Fec
     } catch (const std::exception& e) {
         core::Logtxt(QStringLiteral("Venda ") + f.codigo + QStringLiteral(" não gravada: ") +
                      QString::fromUtf8(e.what()));
+        // a lost connection is said as such: the next try reconnects
+        if (const auto* banco = dynamic_cast<const db::Erro*>(&e); banco && banco->ehConexaoPerdida())
+            throw core::Erro(banco->texto());
         throw core::Erro(QString::fromUtf8(kErroPostagemVenda));
     }
     return r;

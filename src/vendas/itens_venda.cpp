@@ -2,6 +2,7 @@
 #include "vendas/itens_venda.h"
 
 #include "core/codigos.h"
+#include "core/conferencia_postagem.h"
 #include "financeiro/plano.h"
 
 #include <QRandomGenerator>
@@ -240,27 +241,16 @@ void apagarItensDaVenda(db::Conexao& conexao, const QString& terminal) {
     q.executar();
 }
 
-bool cabeNaColuna(double v) { return std::isfinite(v) && std::fabs(v) < 900000000000.0; }
+bool cabeNaColuna(double v) { return core::cabeNaColuna(v); }
 
-bool cabeNaColuna(core::Moeda v) { return v.dm > -9000000000000000 && v.dm < 9000000000000000; }
-
-namespace {
-
-void exigirNaConsulta(db::Consulta& q, const QString& codigo, const char* nome) {
-    q.param(0, codigo);
-    const bool existe = q.proxima();
-    q.fechar();
-    if (!existe)
-        throw RecusaVenda(QStringLiteral("Atenção"),
-                          QStringLiteral("%1 %2 não encontrado!").arg(QString::fromUtf8(nome), codigo));
-}
-
-}  // namespace
+bool cabeNaColuna(core::Moeda v) { return core::cabeNaColuna(v); }
 
 void exigirCodigo(db::Conexao& conexao, const char* tabela, const QString& codigo, const char* nome) {
-    // prepared once for the connection: every sale checks its client and desk
-    exigirNaConsulta(conexao.preparada(QStringLiteral("select 1 from %1 where CODIGO = :C").arg(QLatin1String(tabela))),
-                     codigo, nome);
+    try {
+        core::exigirCodigo(conexao, tabela, codigo, nome);
+    } catch (const core::RecusaPostagem& e) {
+        throw RecusaVenda(QStringLiteral("Atenção"), e.texto());
+    }
 }
 
 namespace {
@@ -312,12 +302,12 @@ void conferirItensDaPostagem(db::Conexao& conexao, const QList<ItemVenda>& itens
     // the products looked up together, a few statements however long the sale
     const QSet<QString> existentes = produtosExistentes(conexao, itens);
     for (const ItemVenda& i : itens) {
-        if (!cabeNaColuna(i.QTDE))
+        if (!core::cabeNaColuna(i.QTDE))
             throw RecusaVenda(QStringLiteral("Atenção"),
                               QStringLiteral("A quantidade do item %1 (produto %2) está fora do limite aceito!")
                                   .arg(i.ITEM, i.CODPRODUTO));
         for (const core::Moeda v : {i.UNITARIO, i.TOTAL, i.DESCONTO, i.ACRESCIMO})
-            if (!cabeNaColuna(v))
+            if (!core::cabeNaColuna(v))
                 throw RecusaVenda(QStringLiteral("Atenção"),
                                   QStringLiteral("Os valores do item %1 (produto %2) estão fora do limite aceito!")
                                       .arg(i.ITEM, i.CODPRODUTO));

@@ -12,8 +12,8 @@ namespace {
 
 const QString kSelectVenda = QStringLiteral(
     "select CODIGO, DATA, CODCAIXA, CODCLIENTE, CLIENTE, NRVENDA, SITUACAO, NUMERO_CUPOM_FISCAL, CODNFSAIDA, "
-    "MEIO_DINHEIRO, MEIO_CHEQUEAV, MEIO_CHEQUEAP, MEIO_CARTAOCRED, MEIO_CARTAODEB, MEIO_CREDIARIO, TOTAL, "
-    "COD_FINANCEIRA_LANCTO from c000048 where CODIGO = :c");
+    "MEIO_DINHEIRO, MEIO_CHEQUEAV, MEIO_CHEQUEAP, MEIO_CARTAOCRED, MEIO_CARTAODEB, MEIO_CREDIARIO, MEIO_CONVENIO, "
+    "MEIO_FINANCEIRA, TOTAL, COD_FINANCEIRA_LANCTO from c000048 where CODIGO = :c");
 
 struct MovimentoVendido {
     QString codigo, codproduto, codgrade, serial, lote;
@@ -166,6 +166,8 @@ std::optional<VendaCancelavel> lerVenda(db::Conexao& conexao, const QString& cod
     v.cartaocred = q.moeda(QStringLiteral("MEIO_CARTAOCRED"));
     v.cartaodeb = q.moeda(QStringLiteral("MEIO_CARTAODEB"));
     v.crediario = q.moeda(QStringLiteral("MEIO_CREDIARIO"));
+    v.convenio = q.moeda(QStringLiteral("MEIO_CONVENIO"));
+    v.financeira = q.moeda(QStringLiteral("MEIO_FINANCEIRA"));
     v.total = q.moeda(QStringLiteral("TOTAL"));
     v.codFinanceiraLancto = q.texto(QStringLiteral("COD_FINANCEIRA_LANCTO")).trimmed();
     return v;
@@ -180,7 +182,10 @@ std::vector<caixa::Lancamento> estornosNoCaixa(db::Conexao& conexao, const Venda
         int movimento;
         const QString& conta;
     } meios[] = {{v.dinheiro, 3, av},   {v.chequeav, 5, av},   {v.chequeap, 6, ap},
-                 {v.cartaocred, 7, ap}, {v.cartaodeb, 8, ap}, {v.crediario, 4, ap}};
+                 {v.cartaocred, 7, ap}, {v.cartaodeb, 8, ap}, {v.crediario, 4, ap},
+                 // the convênio and finance-company entries go too: their receivables and
+                 // the finance credit are deleted below, so the book must not keep the sale's result
+                 {v.convenio, 40, ap},  {v.financeira, 42, ap}};
     std::vector<caixa::Lancamento> r;
     for (const auto& m : meios) {
         if (m.valor.ehZero())

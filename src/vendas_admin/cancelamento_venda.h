@@ -43,7 +43,7 @@ struct VendaCancelavel {
     QString codcaixa, codcliente, cliente, nrvenda;
     int situacao = 1;
     QString numeroCupomFiscal, codnfsaida;
-    Moeda dinheiro, chequeav, chequeap, cartaocred, cartaodeb, crediario;
+    Moeda dinheiro, chequeav, chequeap, cartaocred, cartaodeb, crediario, convenio, financeira;
     Moeda total;
     QString codFinanceiraLancto;
     // The invoice that must be cancelled first: the fiscal-document number, or the NF-e made from the sale.
@@ -52,8 +52,9 @@ struct VendaCancelavel {
 
 std::optional<VendaCancelavel> lerVenda(db::Conexao& conexao, const QString& codigo);
 
-// The counter-entries of the sale's means, in the order 3, 5, 6, 7, 8, 4 and only where the amount is not 0, on
-// the sale's desk at its current business date; codes not yet drawn.
+// The counter-entries of the sale's means, in the order 3, 5, 6, 7, 8, 4, 40, 42 and only where the amount is not
+// 0, on the sale's desk at its current business date; codes not yet drawn. Every cash row the sale wrote is
+// reversed, the convênio and finance-company ones included (the sale's receivables and finance credit go with it).
 std::vector<caixa::Lancamento> estornosNoCaixa(db::Conexao& conexao, const VendaCancelavel& v, const caixa::Caixa& caixa);
 
 // The posting, codes already drawn. Its first write marks the sale cancelled only while it is not (a second

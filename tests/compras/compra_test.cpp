@@ -113,6 +113,32 @@ protected:
     }
 };
 
+// An item whose quantity no column keeps (saved by an older version, an
+// import) stops the posting by name before any movement is written; the
+// item save refuses it in the first place.
+TEST_F(Compras, QuantidadeForaDoLimiteRecusadaAntesDeMovimentar) {
+    Compra c(conexao, econexao2);
+    preencher(c);
+    const ItemEntrada i = item(c, QStringLiteral("000001"), 2, 12, 240);
+    sql(QStringLiteral("update c000088 set QTDE = 1e300 where CODIGO = '%1'").arg(i.codigo));
+    const QString texto = QStringLiteral("A quantidade do produto 000001 está fora do limite aceito!");
+    try {
+        c.postar(Compra::Postagem::Normal);
+        ADD_FAILURE() << "posted";
+    } catch (const compras::Recusa& r) {
+        EXPECT_EQ(r.texto(), texto);
+    }
+    EXPECT_EQ(contar("select count(*) from c000032"), 0);
+    ItemEntrada grande = i;
+    grande.qtde = 1e300;
+    try {
+        c.gravarItem(grande);
+        ADD_FAILURE() << "saved";
+    } catch (const compras::Recusa& r) {
+        EXPECT_EQ(r.texto(), texto);
+    }
+}
+
 TEST_F(Compras, PostagemDeNotaNovaGravaUmMovimentoPorItemEmUnidadesDeEstoque) {
     Compra c(conexao, econexao2);
     preencher(c);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -632,3 +633,105 @@ TEST(ConexaoPerdidaLocal, AnexoDerrubadoAvisaEASeguinteFunciona) {
 }
 
 }  // namespace
+
+// The server itself dies (kill -9) while the program is in use, stays down
+// a moment and comes back. Statements prepared for the connection's life (a
+// code draw, a posting's inserts) meet the loss with the connection's
+// message and leave nothing written; the action after the restart
+// reattaches inside such a statement and runs.
+TEST(ServidorDerrubado, AcaoEmCursoAvisaEAProximaReconecta) {
+    teste::ServidorProprio servidor;
+    if (!servidor.iniciar())
+        GTEST_SKIP() << "no Firebird server can run here";
+    teste::BancoTeste banco(servidor.pasta());
+    db::Parametros p = banco.parametros();
+    p.host = servidor.host();
+    p.senha = teste::senhaServidor();
+    db::Conexao principal(db::Modo::Explicito), codigos(db::Modo::AutoCommit);
+    principal.abrir(p);
+    codigos.abrir(p);
+    codigos.executar(QStringLiteral("create table T (ID integer not null primary key)"));
+    codigos.executar(QStringLiteral("create table N (V integer)"));
+    codigos.executar(QStringLiteral("insert into N (V) values (0)"));
+    principal.confirmar();
+
+    // a workstation's action: a code draw committed at once, then a posting of two rows
+    auto acao = [&](int id, const std::function<void()>& entre) {
+        try {
+            codigos.preparada(QStringLiteral("update N set V = V + 1")).executar();
+            db::repetirEmConflito(principal, [&] {
+                db::Consulta& inserir = principal.preparada(QStringLiteral("insert into T (ID) values (:ID)"));
+                inserir.param(0, id).executar();
+                if (entre)
+                    entre();
+                inserir.param(0, id + 1000).executar();
+            });
+            principal.confirmar();
+        } catch (...) {
+            try {
+                principal.desfazer();
+            } catch (...) {
+            }
+            throw;
+        }
+    };
+    auto perda = [&](int id, const std::function<void()>& entre = {}) {
+        try {
+            acao(id, entre);
+            ADD_FAILURE() << "the action ran on a dead server";
+        } catch (const db::Erro& e) {
+            EXPECT_EQ(e.texto(), kPerdida) << e.detalhe().toStdString();
+        }
+    };
+    acao(1, {});
+    servidor.matar();
+    perda(2);  // the server is down
+    perda(3);  // still down: the reattachment fails the same way
+    ASSERT_TRUE(servidor.iniciar());
+    acao(4, {});
+    acao(5, {});
+    // the server dies and comes back between a posting's two rows
+    perda(6, [&] {
+        servidor.matar();
+        ASSERT_TRUE(servidor.iniciar());
+    });
+    acao(7, {});
+
+    db::Conexao conferencia(db::Modo::AutoCommit);
+    conferencia.abrir(p);
+    EXPECT_EQ(teste::linhasConsulta(conferencia, QStringLiteral("select ID from T order by ID")),
+              QStringLiteral("1;4;5;7;1001;1004;1005;1007"));
+    // the draw of 6 committed before the loss; those of 2 and 3 never ran
+    EXPECT_EQ(teste::linhasConsulta(conferencia, QStringLiteral("select V from N")), QStringLiteral("5"));
+}
+
+// A server under an account of its own, as one on another machine, cannot
+// reach the workstation's folders: the backup and the restore stream through
+// this process, and the backup file lands where the program asked.
+TEST(BackupPeloServidor, ArquivoNumaPastaQueOServidorNaoAlcanca) {
+    teste::ServidorProprio servidor(true);
+    if (!servidor.iniciar())
+        GTEST_SKIP() << "no Firebird server can run here";
+    teste::BancoTeste banco(servidor.pasta());
+    servidor.ceder(banco.pasta());
+    db::Parametros p = banco.parametros();
+    p.host = servidor.host();
+    p.senha = teste::senhaServidor();
+    {
+        db::Conexao c(db::Modo::AutoCommit);
+        c.abrir(p);
+        c.executar(QStringLiteral("create table T (ID integer)"));
+        c.executar(QStringLiteral("insert into T (ID) values (7)"));
+    }
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    const QString arquivo = local.filePath(QStringLiteral("copia.fbk"));
+    db::backup(p, arquivo);
+    ASSERT_GT(QFileInfo(arquivo).size(), 0);
+    db::Parametros destino = p;
+    destino.arquivo = banco.pasta() + QStringLiteral("/restaurado.fdb");
+    db::restaurar(arquivo, destino);
+    db::Conexao c(db::Modo::AutoCommit);
+    c.abrir(destino);
+    EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select ID from T")), QStringLiteral("7"));
+}

@@ -8,6 +8,7 @@
 #include "support/dialogos_roteiro.h"
 #include "support/servidor_firebird.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 
@@ -330,6 +331,35 @@ TEST_F(GravacaoNotaTeste, NotasReferenciadas) {
         EXPECT_EQ(x.texto(), QStringLiteral("O número da nota referenciada \"1234567\" tem mais de 6 caracteres."));
     }
     EXPECT_EQ(contar(QStringLiteral("NFE_COMPLEMENTAR")), 1);
+}
+
+// A quantity or figure past what the columns keep is refused by name before
+// a code is drawn or a row written: the stock would take -1e300.
+TEST_F(GravacaoNotaTeste, ForaDoLimiteRecusadoAntesDeGravar) {
+    const struct {
+        const char* nome;
+        std::function<void(NotaSaida&)> mudar;
+        const char* texto;
+    } casos[] = {
+        {"quantidade", [](NotaSaida& n) { n.itens[0].qtde = 1e300; },
+         "A quantidade do produto 000123 está fora do limite aceito!"},
+        {"total do item", [](NotaSaida& n) { n.itens[0].total = core::Moeda::deDecimilesimos(9100000000000000000); },
+         "O valor de total do produto 000123 está fora do limite aceito!"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        NotaSaida n = notaExemplo(c, e);
+        caso.mudar(n);
+        GravacaoNota g = gravacaoExemplo();
+        try {
+            fiscal::gravarNotaSaida(c, e, n, g);
+            ADD_FAILURE();
+        } catch (const core::Erro& x) {
+            EXPECT_EQ(x.texto(), QString::fromUtf8(caso.texto));
+        }
+        EXPECT_EQ(contar(QStringLiteral("c000061")), 0);
+        EXPECT_EQ(contar(QStringLiteral("c000032")), 0);
+    }
 }
 
 // The delivery control's list from the items, and both seams answering "not

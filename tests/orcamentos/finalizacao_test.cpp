@@ -6,6 +6,7 @@
 #include "db/erro.h"
 #include "support/banco_teste.h"
 #include "support/servidor_firebird.h"
+#include "vendas/inicio.h"
 
 #include <gtest/gtest.h>
 
@@ -150,8 +151,7 @@ protected:
     Finalizacao finalizar(const PedidoFinalizacao& p) { return orcamentos::postarFinalizacao(c, e, p); }
 };
 
-// Every kind in the plan, in an order unlike the cash book's; a row of
-// another kind that counts nowhere; a long client name.
+// Every kind in the plan, in an order unlike the cash book's; a long client name.
 TEST_F(Finalizacoes, VendaComTodasAsFormasDePagamento) {
     orcamento(c, "000050", "000001", {{"000123", 2, 100}},
               {{"CARTEIRA", 33.3333, {2026, 4, 10}},
@@ -161,7 +161,6 @@ TEST_F(Finalizacoes, VendaComTodasAsFormasDePagamento) {
                {"CHEQUE Á VISTA", 10, {2026, 3, 10}},
                {"CARTÃO DE DÉBITO", 30, {2026, 3, 11}},
                {"CARTEIRA", 33.3333, {2026, 5, 10}},
-               {"PIX", 5, {2026, 3, 10}},
                {"BOLETO BANCÁRIO", 33.3334, {2026, 6, 10}}});
     const Finalizacao r = finalizar(pedido("000050", Rota::Venda));
     const QString v = r.codvenda;
@@ -393,6 +392,10 @@ TEST_F(Finalizacoes, Recusas) {
     executar(c, QStringLiteral("update c000056 set CODVENDA = '000900' where CODIGO = '000070'"));
     orcamento(c, "000073", "000001", {{"000123", 1, 10}}, {{"DINHEIRO", 10, {2026, 3, 10}}});
     executar(c, QStringLiteral("update c000056 set CODNF = '000033' where CODIGO = '000073'"));
+    // a kind the finish does not post would be paid nowhere
+    orcamento(c, "000074", "000001", {{"000123", 1, 100}}, {{"DINHEIRO", 5, {2026, 3, 10}}, {"PIX", 95, {2026, 3, 10}}});
+    // a total below zero would pay money out of the drawer with nobody's release
+    orcamento(c, "000075", "000001", {{"000123", 1, 50}}, {{"DINHEIRO", -50, {2026, 3, 10}}}, 100);
     c.confirmar();
     struct Caso {
         const char* codigo;
@@ -407,6 +410,13 @@ TEST_F(Finalizacoes, Recusas) {
         {"000071", Rota::Venda, " Defina as Formas de Pagamento!"},
         {"000071", Rota::Devolucao, " Defina as Formas de Pagamento!"},
         {"000072", Rota::Venda, "Existe 2 Formas de Pagamento Inválida!"},
+        {"000074", Rota::Venda,
+         "A parcela 2 tem a forma de pagamento \"PIX\", que a finalização não lança! Altere a forma de pagamento "
+         "desta parcela."},
+        {"000074", Rota::NotaFiscal,
+         "A parcela 2 tem a forma de pagamento \"PIX\", que a finalização não lança! Altere a forma de pagamento "
+         "desta parcela."},
+        {"000075", Rota::Venda, "O total deste orçamento é negativo! A finalização precisa da liberação do supervisor."},
     };
     const QString contadores = linhas("select CODIGO, SEQUENCIA from c000000 order by CODIGO");
     for (const Caso& k : casos) {
@@ -423,6 +433,11 @@ TEST_F(Finalizacoes, Recusas) {
                      "'000001') from rdb$database"),
               QStringLiteral("0|41"));
     EXPECT_EQ(linhas("select CODIGO, SEQUENCIA from c000000 order by CODIGO"), contadores);
+    // released, the negative quote pays its money out
+    PedidoFinalizacao liberado = pedido("000075", Rota::Venda);
+    liberado.liberadoNegativo = true;
+    finalizar(liberado);
+    EXPECT_EQ(linhas("select MOVIMENTO, VALOR from c000044"), QStringLiteral("3|-50"));
 
     // the product-screen variants each route takes; any other is told, not ended in silence
     struct Variante {
@@ -618,6 +633,50 @@ TEST_F(Finalizacoes, ConflitoDeBloqueioNaoGravaNada) {
 }  // namespace
 
 namespace {
+
+// What the cheque and card entries collected before the finish is written by
+// its one posting, under the sale code drawn for them: a card row the database
+// refuses leaves no sale either, and without a failure the sale has them all.
+TEST_F(Finalizacoes, ChequesECartoesNaPostagemDaVenda) {
+    executar(c, QStringLiteral("create exception FALHA_TESTE 'falha injetada'"));
+    c.confirmar();
+    orcamento(c, "000120", "000001", {{"000123", 1, 100}},
+              {{"CHEQUE PRÉ-DATADO", 40, {2026, 4, 10}}, {"CARTÃO DE CRÉDITO", 60, {2026, 4, 10}}}, 0, 1);
+    PedidoFinalizacao p = pedido("000120", Rota::NotaFiscal);
+    p.codvenda = vendas::sortearCodigoVenda(e);
+    caixa::Cheque ch;
+    ch.codigo = core::codifica(e, QStringLiteral("000040"));
+    ch.codcliente = QStringLiteral("000001");
+    ch.codvenda = p.codvenda;
+    ch.emissao = ch.vencimento = QDate(2026, 4, 10);
+    ch.valor = Moeda::deCentavos(4000);
+    p.cheques = {ch};
+    financeiro::Cartao cartao;
+    cartao.COD_VENDA = p.codvenda;
+    cartao.BANCO = QStringLiteral("001");
+    cartao.COD_CLIENTE = QStringLiteral("000001");
+    cartao.DATA_VENDA = QDate(2026, 3, 10);
+    cartao.DATA_RECEBIMENTO = QDate(2026, 4, 10);
+    cartao.VALOR = cartao.LIQUIDO = cartao.VALOR_TOTAL = Moeda::deCentavos(6000);
+    cartao.SITUACAO = financeiro::kCartaoAberto;
+    cartao.TIPO = QStringLiteral("CREDITO");
+    cartao.PARCELA = 1;
+    p.cartoes = {cartao};
+    const QString estado = QStringLiteral("select (select count(*) from c000048), (select count(*) from c000040), "
+                                          "(select count(*) from c000124), (select count(*) from c000044) "
+                                          "from rdb$database");
+    executar(c, QStringLiteral("create trigger T_FALHA for c000124 before insert as begin exception FALHA_TESTE; end"));
+    c.confirmar();
+    EXPECT_THROW(finalizar(p), db::Erro);
+    executar(c, QStringLiteral("drop trigger T_FALHA"));
+    c.confirmar();
+    EXPECT_EQ(linhas(estado), QStringLiteral("0|0|0|0"));
+    const Finalizacao r = finalizar(p);
+    EXPECT_EQ(r.codvenda, p.codvenda);
+    EXPECT_EQ(linhas(estado), QStringLiteral("1|1|1|2"));
+    EXPECT_EQ(linhas("select CODVENDA, VALOR from c000040"), p.codvenda + QStringLiteral("|40"));
+    EXPECT_EQ(linhas("select COD_VENDA, VALOR from c000124"), p.codvenda + QStringLiteral("|60"));
+}
 
 // After the commit, what the cheque and card entries collected is written in
 // short postings of its own: the card instalments get their codes and become

@@ -7,6 +7,7 @@
 #include "support/dialogos_roteiro.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +104,15 @@ TEST(FechamentoOSRegras, TrocoSoSaiDoDinheiroQuandoOsPagamentosPassamDoTotal) {
         EXPECT_EQ(r.troco, reais(c.troco));
         EXPECT_EQ(r.meios.dinheiro, reais(c.dinheiroFinal));
         EXPECT_EQ(r.meios.soma(), reais(c.total));
+    }
+    // figures past the columns are named, not summed past the money type
+    MeiosOS grande;
+    grande.dinheiro = grande.cartaocred = Moeda::deDecimilesimos(9100000000000000000);
+    try {
+        os::aplicarTroco(grande, reais(100));
+        ADD_FAILURE() << "aceito";
+    } catch (const Recusa& r) {
+        EXPECT_EQ(r.texto(), QStringLiteral("O valor de dinheiro está fora do limite aceito!"));
     }
 }
 
@@ -334,6 +344,62 @@ TEST_F(FechamentoOS_, UmaFalhaEmQualquerEscritaDeixaAOrdemAbertaESemLancamentos)
     fechar();
     EXPECT_EQ(estado(), QStringLiteral("FECHADA/4/CAIXA_SIM 2 4 1 1"));
     EXPECT_NE(valor("select coalesce(DATA_CONCLUSAO, '-') from AGENDA"), QStringLiteral("-"));
+}
+
+// What no screen sends is refused by the posting itself, naming the field,
+// before anything is drawn or written: payments short of the total, a
+// negative means, an amount on credit without a plan that reaches it,
+// figures past the columns, a product that does not exist.
+TEST_F(FechamentoOS_, EntradaForaDaRegraRecusadaAntesDeGravar) {
+    sql("insert into c000025 (CODIGO, PRODUTO, UNIDADE) values ('000555', 'PARAFUSO', 'UN')");
+    const QString plano = QStringLiteral("Os valores informados nas parcelas não confere com o valor total desta O.S.! "
+                                         "Favor verificar!");
+    auto produto = [](const char* codigo, double qtde) {
+        return [=](FechamentoOS& f) {
+            os::ProdutoOS p;
+            p.CODPRODUTO = QString::fromLatin1(codigo);
+            p.UNIDADE = QStringLiteral("UN");
+            p.QTDE = qtde;
+            f.ordem.produtos << p;
+        };
+    };
+    const struct {
+        const char* nome;
+        double dinheiro, crediario;
+        std::function<void(FechamentoOS&)> mudar;
+        QString texto;
+    } casos[] = {
+        {"dinheiro 1 em 100", 1, 0, {}, os::kMsgFormasNaoConferem},
+        {"crediário negativo", 150, -50, {}, QStringLiteral("O valor de crediário não pode ser negativo! Favor verificar!")},
+        {"crediário sem plano", 0, 100, [](FechamentoOS& f) { f.plano.clear(); }, plano},
+        {"crediário de 100 num plano de 0,01", 0, 100,
+         [](FechamentoOS& f) {
+             f.plano.resize(1);
+             f.plano[0].VALOR = Moeda::deCentavos(1);
+         },
+         plano},
+        {"quantidade 1e300", 100, 0, produto("000555", 1e300),
+         QStringLiteral("A quantidade do produto 000555 está fora do limite aceito!")},
+        {"produto inexistente", 100, 0, produto("999999", 1),
+         QStringLiteral("Produto 999999 não encontrado!")},
+        {"total fora do limite", 100, 0, [](FechamentoOS& f) { f.total = Moeda::deDecimilesimos(9100000000000000000); },
+         QStringLiteral("O valor de total está fora do limite aceito!")},
+    };
+    const QString antes = estado();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FechamentoOS f = fechamento("000123", c.dinheiro, c.crediario, 2);
+        if (c.mudar)
+            c.mudar(f);
+        try {
+            os::postarFechamento(conexao, econexao2, f);
+            ADD_FAILURE() << "posted";
+        } catch (const Recusa& r) {
+            EXPECT_EQ(r.texto(), c.texto);
+        }
+        EXPECT_EQ(estado(), antes);
+        EXPECT_EQ(valor("select count(*) from c000032"), QStringLiteral("0"));
+    }
 }
 
 TEST_F(FechamentoOS_, PeriodicoContaPorClienteESerieAtePassarDeNove) {

@@ -56,6 +56,22 @@ TEST_F(ManagerOS, ListaFiltraEExcluiComEstornos) {
     EXPECT_EQ(ultimo(), QStringLiteral("Não autorizado!"));
 }
 
+// "Lançar como Serviço Periódico" on an order another workstation deleted
+// since the list was read says so instead of ending without a word.
+TEST_F(ManagerOS, PeriodicoDeOrdemExcluidaAvisa) {
+    os::TfrmOs_menu t(ambiente());
+    t.cbsituacao->setCurrentText(QStringLiteral("TODAS"));
+    t.bfiltrar->click();
+    t.ordenar(6);
+    t.grade->selectRow(1);
+    ASSERT_EQ(t.codigoAtual(), QStringLiteral("000002"));
+    sql("delete from c000053 where CODOS = '000002'");
+    sql("delete from c000051 where CODIGO = '000002'");
+    t.lancarPeriodico();
+    EXPECT_EQ(ultimo(), QStringLiteral("Esta Ordem de Serviço foi excluída em outro terminal! Nada foi gravado."));
+    EXPECT_EQ(contar("SERVICOS_PERIODICOS"), 0);
+}
+
 TEST_F(ManagerOS, RamoSemTelaNaoGeraCodigo) {
     os::TfrmOs_menu t(ambiente(2));
     t.bincluir->click();

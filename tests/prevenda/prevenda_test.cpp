@@ -207,6 +207,23 @@ TEST_F(PrevendaTeste, RecusasAntesDeGravar) {
          "É necessário informar a Instituição Financeira para prosseguir com esta forma de pagamento!"},
         {"desconto acima do subtotal", [](FechamentoPrevenda& f) { f.valores.rdesconto2 = reais(101); },
          "O desconto não pode ser maior que o subtotal da venda! Favor verificar!"},
+        {"dinheiro 1 em 100", [](FechamentoPrevenda& f) { f.valores.rdinheiro = reais(1); },
+         "O Somatório dos valores pagos é inferior ao total da venda!"},
+        {"crediário sem plano",
+         [](FechamentoPrevenda& f) {
+             f.valores.rdinheiro = Moeda();
+             f.valores.rcrediario = reais(100);
+         },
+         "Os valores informados nas parcelas não confere com o valor total desta venda! Favor verificar!"},
+        {"crediário de 100 num plano de 0,01",
+         [](FechamentoPrevenda& f) {
+             f.valores.rdinheiro = Moeda();
+             f.valores.rcrediario = reais(100);
+             f.plano = {prestacao(1, {2025, 2, 5}, 0.01)};
+         },
+         "Os valores informados nas parcelas não confere com o valor total desta venda! Favor verificar!"},
+        {"total fora do limite", [](FechamentoPrevenda& f) { f.valores.rtotal = Moeda::deDecimilesimos(9100000000000000000); },
+         "O valor de total está fora do limite aceito!"},
     };
     for (const Caso& c : casos) {
         FechamentoPrevenda f = fechamento(p);
@@ -553,6 +570,20 @@ TEST_F(PrevendaTeste, LojaNotasNaPostagem) {
 // Deletion takes the items the screen shows (number and date), not rows of
 // another pre-sale that reuse the number; the client change moves header and
 // items; both refuse a pre-sale already gone.
+// A store-mode pre-sale that is only an exchange (goods given back, nothing
+// taken) has a total below zero and no discount: it closes, with no discount
+// message in the way.
+TEST_F(PrevendaTeste, LojaSoTrocaFecha) {
+    teste::PrevendaPdv pdvLoja = prevendaPdv();
+    pdvLoja.itens = {{QStringLiteral("000123"), -2, 15}};
+    gravar(pdvLoja);
+    FechamentoPrevenda f = fechamento(unica());
+    f.loja = true;
+    ASSERT_LT(f.valores.rtotal, Moeda());
+    EXPECT_NO_THROW(prevenda::postarPrevenda(b.conexao, b.econexao2, f));
+    EXPECT_EQ(contar(QStringLiteral("c000048")), 1);
+}
+
 TEST_F(PrevendaTeste, ExcluirETrocarCliente) {
     gravar(prevendaPdv());
     teste::PrevendaPdv antiga = prevendaPdv("000015");

@@ -148,6 +148,37 @@ TEST_F(MovimentoManual, EntradaNegativaTiraDoEstoqueEQuantidadeZeroNaoGravaNada)
     EXPECT_EQ(sequencia(), antes);  // no code drawn either
 }
 
+// A quantity or amount past what the columns keep (a quantity of 1e300 would
+// leave the balance at -1e300 for good) is refused naming it, before a code
+// is drawn.
+TEST_F(MovimentoManual, ForaDoLimiteOuSemProdutoRecusaSemGravar) {
+    const struct {
+        const char* produto;
+        double qtde;
+        core::Moeda total;
+        const char* texto;
+    } casos[] = {
+        {"000010", 1e300, {}, "A quantidade do produto 000010 está fora do limite aceito!"},
+        {"000010", 1, core::Moeda::deDecimilesimos(9100000000000000000), "O valor de total está fora do limite aceito!"},
+    };
+    const QString antes = sequencia();
+    for (const auto& c : casos) {
+        produtos::MovimentoManual m;
+        m.codproduto = QString::fromLatin1(c.produto);
+        m.qtde = c.qtde;
+        m.total = c.total;
+        m.data = QDate(2026, 3, 10);
+        try {
+            produtos::gravarMovimentoManual(conexao, econexao2, m);
+            ADD_FAILURE() << c.texto;
+        } catch (const core::Erro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(c.texto));
+        }
+    }
+    EXPECT_EQ(linhas(conexao), 0);
+    EXPECT_EQ(sequencia(), antes);
+}
+
 // A commit the database refuses: the row must not stay pending in the main
 // transaction, where the next unrelated commit would make it permanent.
 TEST_F(MovimentoManual, CommitRecusadoNaoDeixaALinhaPendente) {

@@ -4,6 +4,7 @@
 
 #include "core/formatos.h"
 #include "platform/caminhos.h"
+#include "produtos/manutencao_estoque.h"
 #include "support/banco_teste.h"
 
 #include <QDir>
@@ -268,17 +269,20 @@ protected:
 };
 
 // Quantities add to the product's balance row (an empty stock counting as
-// 0); a quantity of more than four digits, a line without a comma and a name
-// differing only in case go to the error log; a product without a balance
-// row is told once per line. Nothing else moves.
+// 0) through stock movements of the import's kind; a quantity of more than
+// four digits, a line without a comma and a name differing only in case go to
+// the error log; a product without a balance row is told once per line.
+// Nothing else moves.
 TEST_F(Quantidades, SomamAoSaldoERecusamOQueNaoServe) {
-    const QString movimentos = linhas(QStringLiteral("select ENTRADAS, SAIDAS, ESTOQUE_INICIAL from c000100"));
     const ResultadoImportacao r = contar("ARROZ 5KG,12\r\n ARROZ 5KG , 12\r\nARROZ 5KG,-5\r\nARROZ 5KG,12345\r\n"
                                          "arroz 5kg,3\r\nSEM VIRGULA\r\nFEIJAO,2\r\nFEIJAO,1\r\n");
     EXPECT_EQ(linhas(QStringLiteral("select ESTOQUE_ATUAL from c000100")), QStringLiteral("19"));
-    EXPECT_EQ(linhas(QStringLiteral("select ENTRADAS, SAIDAS, ESTOQUE_INICIAL from c000100")), movimentos);
+    EXPECT_EQ(linhas(QStringLiteral("select ENTRADAS, SAIDAS, ESTOQUE_INICIAL from c000100")),
+              QStringLiteral("24|5|3"));
     EXPECT_EQ(linhas(QStringLiteral("select ESTOQUE from c000025 where CODIGO = '000001'")), QStringLiteral("3"));
-    EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000032")), QStringLiteral("0"));
+    EXPECT_EQ(linhas(QStringLiteral("select CODPRODUTO, MOVIMENTO, QTDE, MOVIMENTO_ESTOQUE from c000032 "
+                                    "order by CODIGO")),
+              QStringLiteral("000001|21|12|12;000001|21|12|12;000001|21|-5|-5"));
     const QString semSaldo = QStringLiteral("Produto : FEIJAO\rnao possui referênica na tabela C000100");
     EXPECT_EQ(r.semSaldo, (QStringList{semSaldo, semSaldo}));
     QFile f(log());
@@ -288,6 +292,17 @@ TEST_F(Quantidades, SomamAoSaldoERecusamOQueNaoServe) {
     EXPECT_EQ(r.falhas.size(), 3u);
     EXPECT_FALSE(QFileInfo::exists(arquivoQtde));
     EXPECT_TRUE(r.opcoes.codigoBarras);
+}
+
+// The stock rebuild recomputes the balances from the movements: what the
+// quantity file added is among them and stays.
+TEST_F(Quantidades, ReconstrucaoDoEstoqueMantemOQueFoiImportado) {
+    sql(QStringLiteral("update c000100 set ESTOQUE_ATUAL = 3 where CODPRODUTO = '000001'"));
+    contar("ARROZ 5KG,12\r\nARROZ 5KG,-5\r\n");
+    const QString arroz = QStringLiteral("select ESTOQUE_ATUAL from c000100 where CODPRODUTO = '000001'");
+    EXPECT_EQ(linhas(arroz), QStringLiteral("10"));
+    produtos::reconstruirEstoque(conexao);
+    EXPECT_EQ(linhas(arroz), QStringLiteral("10"));
 }
 
 TEST_F(Quantidades, TudoCertoNaoDeixaLog) {

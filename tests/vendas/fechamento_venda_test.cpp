@@ -1,5 +1,6 @@
 #include "caixa/movimento_caixa.h"
 #include "core/formatos.h"
+#include "core/postagem.h"
 #include "support/dialogos_roteiro.h"
 #include "vendas/banco_venda.h"
 #include "vendas/fechamento_venda.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -560,6 +562,69 @@ TEST_F(FechamentoVendaTeste, FechamentoEmOutroTerminalDuranteAPostagem) {
     confirma.join();
     for (const char* t : {"c000048", "c000044", "c000032"})
         EXPECT_EQ(contar(t), 0) << t;
+}
+
+// The workstation's code-draw attachment dies (a server restarted, an
+// administrator's tool) as the posting starts: the sale says the connection
+// was lost, not the generic failure, writes nothing, and the next try
+// reconnects and posts it.
+TEST_F(FechamentoVendaTeste, ConexaoPerdidaDizQueFoiPerdidaESeguinteGrava) {
+    db::Conexao administrador{db::Modo::AutoCommit};
+    administrador.abrir(b.banco.parametros());
+    qint64 anexo = 0;
+    {
+        db::Consulta q(b.econexao2, QStringLiteral("select current_connection as ID from rdb$database"));
+        ASSERT_TRUE(q.proxima());
+        anexo = q.inteiro(QStringLiteral("ID"));
+    }
+    db::Consulta derrubar(administrador, QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+    ASSERT_EQ(derrubar.param(QStringLiteral("ID"), anexo).executar(), 1);
+    FechamentoVenda f = venda();
+    f.valores.rdinheiro = reais("100");
+    try {
+        postar(f);
+        ADD_FAILURE() << "posted on a dead attachment";
+    } catch (const core::Erro& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Conexão com o banco de dados perdida. A operação não foi concluída; "
+                                            "tente novamente."));
+    }
+    EXPECT_EQ(contar("c000048"), 0);
+    postar(f);
+    EXPECT_EQ(contar("c000048"), 1);
+    EXPECT_EQ(contar("c000044"), 1);
+}
+
+// Another workstation on the same cash desk is in the middle of a posting
+// (its cash row written, its commit a moment away): this sale goes through at
+// once instead of waiting for it past the retry, and both are kept.
+TEST_F(FechamentoVendaTeste, OutroTerminalNoMesmoCaixaNaoPrendeAVenda) {
+    db::Conexao outro{db::Modo::Explicito};
+    outro.abrir(b.banco.parametros());
+    std::atomic<bool> escreveu{false};
+    std::thread postagem([&] {
+        core::postar(outro, [&] {
+            caixa::Caixa desk;
+            desk.codigo = QStringLiteral("000099");
+            desk.data = QDate(2025, 1, 5);
+            caixa::Lancamento l = caixa::lancamentoNoCaixa(desk, 1, reais("10"), Moeda(), reais("10"),
+                                                           QStringLiteral("000010"), QStringLiteral("SUPRIMENTO"));
+            l.codigo = QStringLiteral("900001");
+            l.codcaixa = desk.codigo;
+            caixa::inserirLancamentos(outro, {l});
+            escreveu = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+        });
+    });
+    while (!escreveu)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    FechamentoVenda f = venda();
+    f.valores.rdinheiro = reais("100");
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(postar(f));
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2000));
+    postagem.join();
+    EXPECT_EQ(contar("c000048"), 1);
+    EXPECT_EQ(contar("c000044"), 2);
 }
 
 // Each write of a sale paid every way fails in turn: nothing of the sale stays

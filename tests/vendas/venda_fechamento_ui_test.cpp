@@ -503,9 +503,10 @@ TEST_F(TelasFechamento, GuiaSemImprimirEClienteAusente) {
     EXPECT_FALSE(QFile::exists(impressora));
 }
 
-// A later delivery whose print cannot be written saves nothing and stays open;
-// a loose item keeps the quantity typed.
-TEST_F(TelasFechamento, EntregaAvulsaSemImpressoraNaoGrava) {
+// A later delivery is saved before its guide is printed: a print that cannot
+// be written leaves the delivery saved once and is offered again until the
+// user declines or it prints; a loose item keeps the quantity typed.
+TEST_F(TelasFechamento, EntregaAvulsaGravaAntesDeImprimirEOfereceDeNovo) {
     core::Tfrmmodulo& m = core::frmmodulo();
     m.vporta_impressora = QStringLiteral("/nonexistent/x.txt");
     vendas::TfrmEntrega_ficha f({QStringLiteral("000001"), QStringLiteral("JOAO CLIENTE")});
@@ -515,19 +516,28 @@ TEST_F(TelasFechamento, EntregaAvulsaSemImpressoraNaoGrava) {
     f.grade->item(0, 8)->setData(Qt::EditRole, 6.0);
     EXPECT_EQ(f.grade->item(0, 8)->data(Qt::EditRole).toDouble(), 6.0);
     f.cbmodelo->setCurrentIndex(1);
+    dialogos->respostas = {true, false};  // try the print once more, then give up
     f.bgravarClick();
-    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    ASSERT_EQ(dialogos->chamadas.size(), 4u);
     EXPECT_TRUE(dialogos->chamadas[0].texto.contains(QStringLiteral("/nonexistent/x.txt")));
-    EXPECT_NE(f.result(), QDialog::Accepted);
-    EXPECT_TRUE(linhas(QStringLiteral("select CODPRODUTO from c000115")).isEmpty());
-
-    dialogos->chamadas.clear();
-    m.vporta_impressora = impressora;
-    f.bgravarClick();
-    EXPECT_TRUE(dialogos->chamadas.empty());
+    EXPECT_EQ(dialogos->chamadas[1].texto, QStringLiteral("A entrega foi gravada, mas a guia não foi impressa. "
+                                                          "Deseja tentar imprimir a guia novamente?"));
+    EXPECT_TRUE(dialogos->chamadas[2].texto.contains(QStringLiteral("/nonexistent/x.txt")));
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(linhas(QStringLiteral("select CODVENDA, CODPRODUTO, QTDE_ENTREGUE, qtde_vendida, DATA_VENDA from c000115")),
               QStringList{QStringLiteral("000000|000124|6|6|2025-03-09")});
+    EXPECT_FALSE(QFile::exists(impressora));
+
+    // with the printer there it prints at once, nothing asked
+    dialogos->chamadas.clear();
+    m.vporta_impressora = impressora;
+    vendas::TfrmEntrega_ficha g({QStringLiteral("000001"), QStringLiteral("JOAO CLIENTE")});
+    g.definirLinhas({*solta});
+    g.cbmodelo->setCurrentIndex(1);
+    g.bgravarClick();
+    EXPECT_TRUE(dialogos->chamadas.empty());
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFile::exists(impressora));
 }
 
 }  // namespace

@@ -88,15 +88,17 @@ TEST_F(CancelamentoVenda, EstornaCaixaParcelasEstoqueECartoesNumaPostagem) {
     EXPECT_TRUE(roteiro->chamadas.empty());
     EXPECT_EQ(liberacoes, QStringList{QStringLiteral("Cancelar Venda/3")});
 
-    // one row per means in the order 3, 5, 6, 7, 8, 4; agreement and finance company have none; only money leaves the
-    // drawer; the desk's date, its code as operator, the history cut at 60
+    // one row per means in the order 3, 5, 6, 7, 8, 4, 40, 42: every cash row the sale wrote, the agreement's and
+    // the finance company's too, since their receivables and credit go; only money leaves the drawer; the desk's
+    // date, its code as operator, the history cut at 60
     const QString historico = (QStringLiteral("CANCELAMENTO Venda No. 000010 - ") + kCliente).left(60);
     const QString h = QStringLiteral("|000002|000002|2026-03-10|") + historico;
     EXPECT_EQ(linhas("select MOVIMENTO, VALOR, coalesce(SAIDA, 0), coalesce(ENTRADA, 0), CODCONTA, CODCAIXA, "
                      "CODOPERADOR, cast(DATA as date), HISTORICO from c000044 order by CODIGO"),
               QStringList({QStringLiteral("3|-30|30|0|000010") + h, QStringLiteral("5|-12.5|0|0|000010") + h,
                            QStringLiteral("6|-7.25|0|0|000011") + h, QStringLiteral("7|-70|0|0|000011") + h,
-                           QStringLiteral("8|-5|0|0|000011") + h, QStringLiteral("4|-40|0|0|000011") + h})
+                           QStringLiteral("8|-5|0|0|000011") + h, QStringLiteral("4|-40|0|0|000011") + h,
+                           QStringLiteral("40|-9|0|0|000011") + h, QStringLiteral("42|-11|0|0|000011") + h})
                   .join(QLatin1Char(';')));
 
     EXPECT_EQ(linhas("select SITUACAO from c000048"), QStringLiteral("2"));
@@ -296,7 +298,7 @@ TEST(CancelamentoVendaServidor, DuasEstacoesCancelamAMesmaVenda) {
     db::Conexao c{db::Modo::Explicito};
     c.abrir(p);
     EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select count(*), sum(VALOR) from c000044")),
-              QStringLiteral("6|-164.75"));
+              QStringLiteral("8|-184.75"));
     EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select ESTOQUE from c000021")), QStringLiteral("6"));
     EXPECT_EQ(teste::linhasConsulta(c, QStringLiteral("select ESTOQUE from c000131")), QStringLiteral("3.5"));
 }

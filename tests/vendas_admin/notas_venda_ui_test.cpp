@@ -163,7 +163,7 @@ TEST_F(GerenteVendas, CancelaAVendaAtualEBaixaOsTotais) {
     t->bcancelar->click();
     EXPECT_FALSE(core::frmmodulo().cancelou_venda_nf);
     EXPECT_EQ(linhas("select SITUACAO from c000048 where CODIGO = '000010'"), QStringLiteral("2"));
-    EXPECT_EQ(linhas("select count(*) from c000044"), QStringLiteral("6"));
+    EXPECT_EQ(linhas("select count(*) from c000044"), QStringLiteral("8"));
     EXPECT_EQ(totais(*t), QStringLiteral("1|100,00"));
     EXPECT_EQ(codigos(*t), QStringList{QStringLiteral("000010")});
     EXPECT_EQ(t->vendaCarregada(), QStringLiteral("000010"));

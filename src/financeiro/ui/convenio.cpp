@@ -633,7 +633,11 @@ void Tfrmconvenio_pgto::imprimirRecibo() {
         b.subirPapel = core::configInteiro(amb_.conexoes.Conexao, QStringLiteral("BOBINA_SUBIRPAPEL"));
         b.hoje = amb_.hoje;
         Tfrmcontasreceber_recibo(std::move(d), this).exec();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // the payment stands; the receipt could not be made, and the user is told why
+        core::dialogos().erro(QStringLiteral("Erro"), QStringLiteral("O pagamento foi gravado, mas não foi possível "
+                                                                     "emitir o recibo: ") +
+                                                          textoErro(e));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/indisponivel.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/relatorios.h"
 #include "core/ui/campos.h"
 #include "financeiro/plano.h"
 #include "financeiro/ui/cartao.h"
@@ -723,6 +724,8 @@ void TfrmOrcamento::finalizarPor(bool devolucao) {
     const QString codigo = atual_->cabecalho.CODIGO;
     PedidoFinalizacao p;
     p.codigo = codigo;
+    TotaisPagamento totais{};
+    QString codcliente;
     // the quote as it stands now, the refusals and the variant before the desk login
     try {
         const std::optional<Orcamento> o = Orcamento::abrir(m.Conexao, codigo);
@@ -734,6 +737,17 @@ void TfrmOrcamento::finalizarPor(bool devolucao) {
         p.rota = devolucao ? Rota::Devolucao : rotaDoOrcamento(o->cabecalho);
         conferirFinalizacao(*o, p.rota);
         conferirCadastroProduto(cadastro, p.rota);
+        totais = totaisDoPlano(o->plano);
+        codcliente = o->cabecalho.CODCLIENTE;
+        if (p.rota != Rota::Devolucao && o->cabecalho.TOTAL < Moeda()) {
+            // money out of the drawer: the release the sale's zero-or-negative closing asks
+            const core::FuncaoAutentica& liberar = core::autenticaInstalada();
+            if (!liberar || !liberar(QStringLiteral("Liberar venda"), 4)) {
+                core::dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Desculpe! Seu acesso não foi autorizado!"));
+                return;
+            }
+            p.liberadoNegativo = true;
+        }
     } catch (const Recusa& r) {
         mostrarRecusa(r);
         return;
@@ -784,6 +798,31 @@ void TfrmOrcamento::finalizarPor(bool devolucao) {
             obs.exec();
             p.observacoes = {obs.Edit1->text(), obs.Edit2->text(), obs.Edit3->text()};
         }
+        // The cheque entry, then on the invoice route the cards, before the
+        // posting: it writes their rows with the sale, whose code they carry.
+        if (p.rota != Rota::Devolucao) {
+            const bool cheques = !totais[kChequePredatado].ehZero() &&
+                                 core::configInteiro(m.Conexao, QStringLiteral("VENDA_CADASTRO_CHEQUE")) == 1;
+            const bool cartoes = p.rota == Rota::NotaFiscal &&
+                                 (!totais[kCartaoCredito].ehZero() || !totais[kCartaoDebito].ehZero()) &&
+                                 core::configInteiro(m.Conexao, QStringLiteral("VENDA_CADASTRO_CARTAO")) == 1;
+            m.Conexao.confirmar();
+            if (cheques || cartoes)
+                p.codvenda = vendas::sortearCodigoVenda(m.econexao2);
+            if (cheques) {
+                caixa::Tfrmcheque_avulso tela(codcliente, p.codvenda, totais[kChequePredatado], Moeda(), this);
+                tela.exec();
+                p.cheques = tela.cheques();
+            }
+            if (cartoes)
+                for (const TipoPagamento t : {kCartaoCredito, kCartaoDebito}) {
+                    if (totais[t].ehZero())
+                        continue;
+                    financeiro::Tfrmcartao_ficha tela(totais[t], p.codvenda, this);
+                    tela.exec();
+                    p.cartoes += tela.confirmados();
+                }
+        }
     } catch (const Recusa& r) {
         mostrarRecusa(r);
         return;
@@ -813,31 +852,6 @@ void TfrmOrcamento::finalizarPor(bool devolucao) {
             QStringLiteral("Atenção"),
             QStringLiteral("O número proposto foi usado por outro terminal. A nota fiscal recebeu o número %1.")
                 .arg(r.numeroNota));
-    if (p.rota == Rota::Devolucao)
-        return;
-    // after the commit: the cheque entry once, then on the invoice route the cards
-    try {
-        if (!r.totais[kChequePredatado].ehZero() &&
-            core::configInteiro(m.Conexao, QStringLiteral("VENDA_CADASTRO_CHEQUE")) == 1) {
-            caixa::Tfrmcheque_avulso tela(r.codcliente, r.codvenda, r.totais[kChequePredatado], Moeda(), this);
-            tela.exec();
-            gravarChequesFinalizacao(m.Conexao, tela.cheques());
-        }
-        if (p.rota == Rota::NotaFiscal &&
-            core::configInteiro(m.Conexao, QStringLiteral("VENDA_CADASTRO_CARTAO")) == 1) {
-            QList<financeiro::Cartao> cartoes;
-            for (const TipoPagamento t : {kCartaoCredito, kCartaoDebito}) {
-                if (r.totais[t].ehZero())
-                    continue;
-                financeiro::Tfrmcartao_ficha tela(r.totais[t], r.codvenda, this);
-                tela.exec();
-                cartoes += tela.confirmados();
-            }
-            gravarCartoesFinalizacao(m.Conexao, m.econexao2, cartoes);
-        }
-    } catch (const std::exception& e) {
-        core::dialogos().erro(QStringLiteral("Erro"), textoErro(e));
-    }
 }
 
 void TfrmOrcamento::gravar() {

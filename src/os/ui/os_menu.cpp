@@ -363,8 +363,13 @@ void TfrmOs_menu::lancarPeriodico() {
             .pedirTexto(QStringLiteral("Serviços Periódicos"), QStringLiteral("Quantidade de Dias:"), QStringLiteral("30"))
             .value_or(QStringLiteral("30"));
     try {
-        if (!os::lancarPeriodico(a_.conexao, codigoAtual(), diasDigitados(resposta)))
+        if (!os::lancarPeriodico(a_.conexao, codigoAtual(), diasDigitados(resposta))) {
+            // deleted at another workstation since the list was read
+            core::dialogos().aviso(QStringLiteral("Atenção"),
+                                   QStringLiteral("Esta Ordem de Serviço foi excluída em outro terminal! Nada foi "
+                                                  "gravado."));
             return;
+        }
     } catch (const Recusa& r) {
         core::dialogos().aviso(r.titulo(), r.texto());
         return;

@@ -201,9 +201,6 @@ void TfrmEntrega_ficha::bgravarClick() {
     c.avulsa = true;
     c.codcliente = cliente_.codigo;
     c.nomeCliente = cliente_.nome;
-    caixa::registrarUsuario(QStringLiteral("Incluiu Entrega para Cliente: ") + cliente_.nome, 1);
-    if (!imprimirGuiaNaTela(this, c, linhas_, static_cast<ModeloGuia>(modelo), evias->value()))
-        return;
     core::Tfrmmodulo& m = core::frmmodulo();
     try {
         gravarEntregaAvulsa(m.Conexao, cliente_.codigo, linhas_, QDateTime::currentDateTime());
@@ -211,6 +208,15 @@ void TfrmEntrega_ficha::bgravarClick() {
         core::dialogos().erro(QStringLiteral("Erro"), core::textoDoErro(e));
         return;
     }
+    caixa::registrarUsuario(QStringLiteral("Incluiu Entrega para Cliente: ") + cliente_.nome, 1);
+    // Saved first, printed after: a guide printed for a delivery that then
+    // failed to save would hand goods over with no record. A print that fails
+    // (its message already shown) is offered again.
+    while (!imprimirGuiaNaTela(this, c, linhas_, static_cast<ModeloGuia>(modelo), evias->value()))
+        if (!core::dialogos().pergunta(QStringLiteral("Atenção"),
+                                       QStringLiteral("A entrega foi gravada, mas a guia não foi impressa. Deseja "
+                                                      "tentar imprimir a guia novamente?")))
+            break;
     accept();
 }
 
