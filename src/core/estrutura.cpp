@@ -260,6 +260,9 @@ const Campo kSempre[] = {
     {"C000001", "ETIQUETA_CODIGO_CUSTO", "VARCHAR(10)"},
     // the outside point-of-sale sale an invoice was imported from
     {"C000061", "REFERENCIA_PDV", "VARCHAR(40)"},
+    // the tax authority's registration of an invoice's cancellation
+    {"C000061", "PROTOCOLO_CANCELAMENTO", "VARCHAR(20)"},
+    {"C000061", "XML_CANCELAMENTO", "VARCHAR(240)"},
 };
 // the sale columns the quote routes and the freight write
 const Campo kVenda[] = {
