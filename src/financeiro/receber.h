@@ -35,8 +35,8 @@ enum class OrigemParcela {
 // cash desk (a sale's "/00" always has its desk). A condition on c000049's
 // columns, for the deletes that must tell it from a sale's row.
 inline constexpr const char* kEntradaNotaAntiga =
-    "(CODIGO = CODVENDA || '/00' and NUMERO_CUPOM = CODVENDA and coalesce(CODCAIXA, '') = '' and "
-    "DOCUMENTO = 'ENTRADA')";
+    "(CODIGO = CODVENDA || '/00' and coalesce(NUMERO_CUPOM, '') = CODVENDA and coalesce(CODCAIXA, '') = '' and "
+    "coalesce(DOCUMENTO, '') = 'ENTRADA')";
 
 struct CodigosParcela {
     QString CODIGO;

@@ -182,7 +182,7 @@ void cancelarNotaDaLista(Tfrmnotafiscal_menu& lista) {
         if (n->nfeSituacao == Aceita || (n->nfeSituacao == CanceladaNFe && !estornoPendente))
             return;
         // denied: the authority keeps it so, and refuses disabling its number
-        if (n->nfeSituacao == Rejeitada) {
+        if (n->nfeSituacao == Rejeitada && n->situacao == 1) {
             core::dialogos().erro(QStringLiteral("Atenção"), QString::fromUtf8(kNotaDenegada));
             return;
         }
