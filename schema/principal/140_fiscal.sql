@@ -191,5 +191,8 @@ CREATE INDEX IX_C000117_NOTA ON c000117 (COD_NOTA);
 
 -- Paper invoice numbers already used are looked up by model and number.
 CREATE INDEX IX_C000061_NUMERO ON c000061 (NUMERO, MODELO_NF);
+-- One output invoice per number, model and series (entry invoices and invoices without a number or a model have no
+-- key).
+CREATE UNIQUE INDEX IX_C000061_NUMERO_UNICO ON c000061 COMPUTED BY (iif(MOVIMENTO = 'E' or coalesce(MODELO_NF, '') = '', null, nullif(NUMERO, '') || '|' || MODELO_NF || '|' || coalesce(SERIE_NF, '')));
 -- the invoice list reads a date range
 CREATE INDEX IX_C000061_DATA ON c000061 (DATA);

@@ -135,6 +135,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <future>
+#include <utility>
 
 bool vautenticado = false;
 bool vlogin_inicial = true;
@@ -1156,6 +1157,8 @@ void TfrmPrincipal::aposLoginPassos() {
     if (!buscaParteConferida_)
         core::GarantirBuscaParte(m.Conexao);
     buscaParteConferida_ = false;
+    for (const QString& aviso : std::exchange(m.avisosEstrutura, {}))
+        core::dialogos().aviso(QStringLiteral("Atenção"), aviso);
     m.vterminal = core::lerNumeroTerminal(*armazemTerminal_, core::dialogos());
     // the terminal is known only now: before the login the caption names none
     const QString titulo = windowTitle().section(QStringLiteral("    Terminal: "), 0, 0);

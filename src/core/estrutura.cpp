@@ -61,7 +61,18 @@ const Campo kCampos[] = {
 struct Indice {
     const char* nome;
     const char* ddl;
+    // For a unique key: what the rows are, and a select that gives one text
+    // per value held more than once (at most a few), to name them when the
+    // key cannot be made because of them.
+    const char* repetidos = nullptr;
+    const char* consultaRepetidos = nullptr;
 };
+
+// The key of an output invoice's number: number, model and series; an entry
+// invoice (MOVIMENTO "E") or one without a number or a model has none.
+#define OMBRISA_CHAVE_NUMERO_NOTA                                                                           \
+    "iif(MOVIMENTO = 'E' or coalesce(MODELO_NF, '') = '', null, nullif(NUMERO, '') || '|' || MODELO_NF || " \
+    "'|' || coalesce(SERIE_NF, ''))"
 
 // The same names and definitions as in the schema files.
 const Indice kIndices[] = {
@@ -106,12 +117,36 @@ const Indice kIndices[] = {
     // one invoice per imported outside sale
     {"IX_C000061_REFERENCIA_PDV", "CREATE UNIQUE INDEX IX_C000061_REFERENCIA_PDV ON c000061 (REFERENCIA_PDV)"},
     // one purchase per access key; notes typed by hand have none
-    {"IX_C000087_CHAVE", "CREATE UNIQUE INDEX IX_C000087_CHAVE ON c000087 COMPUTED BY (nullif(trim(CHAVE), ''))"},
+    {"IX_C000087_CHAVE", "CREATE UNIQUE INDEX IX_C000087_CHAVE ON c000087 COMPUTED BY (nullif(trim(CHAVE), ''))",
+     "Notas de compra com a mesma chave de acesso",
+     "select first 10 'chave ' || trim(CHAVE) || ' (' || count(*) || ' notas)' from c000087 "
+     "where nullif(trim(CHAVE), '') is not null group by trim(CHAVE) having count(*) > 1 order by 1"},
+    // one output invoice per number, model and series
+    {"IX_C000061_NUMERO_UNICO",
+     "CREATE UNIQUE INDEX IX_C000061_NUMERO_UNICO ON c000061 COMPUTED BY (" OMBRISA_CHAVE_NUMERO_NOTA ")",
+     "Notas fiscais de saída com o mesmo número, modelo e série",
+     "select first 10 'nº ' || max(NUMERO) || ' modelo ' || coalesce(nullif(max(MODELO_NF), ''), '-') || "
+     "' série ' || coalesce(nullif(max(SERIE_NF), ''), '-') || ' (' || count(*) || ' notas)' from c000061 where " OMBRISA_CHAVE_NUMERO_NOTA
+     " is not null group by " OMBRISA_CHAVE_NUMERO_NOTA " having count(*) > 1 order by 1"},
 };
+
+#undef OMBRISA_CHAVE_NUMERO_NOTA
+
+// The values a unique key meets more than once, as its select names them.
+QStringList repetidosDe(db::Conexao& conexao, const Indice& i) {
+    QStringList r;
+    try {
+        db::Consulta q(conexao, QString::fromUtf8(i.consultaRepetidos));
+        while (q.proxima())
+            r << q.valor(0).toString().trimmed();
+    } catch (const db::Erro&) {
+    }
+    return r;
+}
 
 }  // namespace
 
-QStringList GarantirIndices(db::Conexao& conexao) {
+QStringList GarantirIndices(db::Conexao& conexao, QStringList* avisos) {
     // the names there are, read once: this runs at every start
     QSet<QString> existentes;
     {
@@ -132,6 +167,15 @@ QStringList GarantirIndices(db::Conexao& conexao) {
             t.confirmar();
             criados << nome;
         } catch (const db::Erro&) {
+            // A unique key held back by rows the database already repeats:
+            // the start goes on, and the shop is told which rows to mend.
+            if (avisos && i.consultaRepetidos) {
+                const QStringList repetidos = repetidosDe(conexao, i);
+                if (!repetidos.isEmpty())
+                    *avisos << QStringLiteral("%1 impedem a criação da chave %2: %3. Corrija ou exclua as repetidas; "
+                                              "a chave será criada na próxima abertura do sistema.")
+                                   .arg(QString::fromUtf8(i.repetidos), nome, repetidos.join(QStringLiteral("; ")));
+            }
         }
     }
     return criados;
@@ -221,6 +265,9 @@ const Campo kSempre[] = {
     {"C000001", "ETIQUETA_CODIGO_CUSTO", "VARCHAR(10)"},
     // the outside point-of-sale sale an invoice was imported from
     {"C000061", "REFERENCIA_PDV", "VARCHAR(40)"},
+    // the tax authority's registration of an invoice's cancellation
+    {"C000061", "PROTOCOLO_CANCELAMENTO", "VARCHAR(20)"},
+    {"C000061", "XML_CANCELAMENTO", "VARCHAR(240)"},
 };
 // the sale columns the quote routes and the freight write
 const Campo kVenda[] = {
@@ -370,7 +417,7 @@ bool conferenciaCompleta(db::Conexao& conexao, bool antiga) {
 
 }  // namespace
 
-bool ConferirEstrutura(db::Conexao& conexao, const QString& versao) {
+bool ConferirEstrutura(db::Conexao& conexao, const QString& versao, QStringList* avisos) {
     const bool antiga = versaoAntiga(versao);
     const QString impressao = impressaoDaConferencia(antiga);
     bool temTabela = true;
@@ -382,7 +429,7 @@ bool ConferirEstrutura(db::Conexao& conexao, const QString& versao) {
         temTabela = false;  // a database made before the fingerprint was kept
     }
     AtualizarEstrutura(conexao, versao);
-    GarantirIndices(conexao);
+    GarantirIndices(conexao, avisos);
     GarantirCsosn(conexao);
     try {
         // kept only once nothing is left for a later start to do

@@ -26,8 +26,11 @@ QStringList AtualizarEstrutura(db::Conexao& conexao, const QString& versao);
 
 // Creates the indexes and keys the searches rely on when a database made by an
 // earlier version lacks them; whatever fails (duplicate codes under a new
-// key, a table in use) is left for the next start. Returns the names created.
-QStringList GarantirIndices(db::Conexao& conexao);
+// key, a table in use) is left for the next start. A unique key that rows
+// already held more than once keep from being made adds to `avisos` one
+// message naming those rows (an entry of the list gives the select that finds
+// them). Returns the names created.
+QStringList GarantirIndices(db::Conexao& conexao, QStringList* avisos = nullptr);
 
 // A database made before the Simples Nacional codes were seeded gets them from
 // the schema file that seeds new ones (principal/200_fiscal.sql), in one
@@ -40,6 +43,7 @@ bool GarantirCsosn(db::Conexao& conexao);
 // fingerprint of these very lists (ESTRUTURA_CONFERIDA), which is written
 // once every check found nothing left to do: a check that failed, or a
 // program with other lists, runs them all again. True when they ran.
-bool ConferirEstrutura(db::Conexao& conexao, const QString& versao);
+// `avisos` receives GarantirIndices' messages.
+bool ConferirEstrutura(db::Conexao& conexao, const QString& versao, QStringList* avisos = nullptr);
 
 }  // namespace core

@@ -139,7 +139,7 @@ std::unique_ptr<Tfrmmodulo> prepararModulo(const OpcoesModulo& opcoes) {
         // window's showing; each use of one waits for it, and the login
         // first waits for all three and reads the settings (concluirAbertura).
         m->VersaoBD = opcoes.versao.isEmpty() ? QStringLiteral(OMBRISA_VERSAO) : opcoes.versao;
-        ConferirEstrutura(m->Conexao, m->VersaoBD);
+        ConferirEstrutura(m->Conexao, m->VersaoBD, &m->avisosEstrutura);
         // started only now: attaching beside the checks slowed them
         const db::Parametros principal = m->Conexao.parametros();
         m->ConexaoLocal.abrirEmSegundoPlano(parametrosBanco(m->config.hostRelatorio, m->config.bancoRelatorio, m->config));

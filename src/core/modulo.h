@@ -8,6 +8,7 @@
 #include "db/conexao.h"
 
 #include <QString>
+#include <QStringList>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -88,6 +89,9 @@ public:
     int top_forms = 0, pgpdf = 0, importando_orcamento = 0, autentica_estoque_negativo = 0, gera_nf = 0,
         gera_venda = 0, imprimir_orcamento_auto = 0;
     QString VersaoBD, cod_usuario;
+    // What the start's structure check could not do because of the data (a
+    // unique key over repeated rows), shown once the user is in.
+    QStringList avisosEstrutura;
     bool bSupervisor_autenticado = false, cancelou_venda_nf = false, bcontinua_venda = false,
          finalizar_fechamento = false;
     QString natoperacao;

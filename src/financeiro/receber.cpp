@@ -29,7 +29,8 @@ CodigosParcela codigosParcela(OrigemParcela origem, const QString& documento, in
     case OrigemParcela::NotaFiscal:
         return {doc + QLatin1Char('/') + doisDigitos(numero), QStringLiteral("NF") + codigoNota.trimmed()};
     case OrigemParcela::EntradaNotaFiscal:
-        return {codigoNota.trimmed() + QStringLiteral("/00"), codigoNota.trimmed()};
+        return {QStringLiteral("NF") + codigoNota.trimmed() + QStringLiteral("/00"),
+                QStringLiteral("NF") + codigoNota.trimmed()};
     case OrigemParcela::Manual:
         return {doc + QStringLiteral("/INC"), codvendaManual};
     case OrigemParcela::Restante:

@@ -18,7 +18,9 @@ enum class OrigemParcela {
     OrdemServico,      // service order: "000045s01"
     EntradaOrdemServico,  // its down payment: "000045s00", born paid
     NotaFiscal,        // output invoice: invoice number + "/01", CODVENDA "NF" + invoice code
-    EntradaNotaFiscal,  // its down payment received at once: invoice code + "/00", CODVENDA the code, born paid
+    // its down payment received at once: "NF" + invoice code + "/00", CODVENDA "NF" + the code, born paid (the
+    // bare "code/00" the Part gives met a sale's "/00" of the same number, as both counters start at 1)
+    EntradaNotaFiscal,
     Manual,            // manual entry: a code of the counter 000049 + "/INC"
     Restante,          // remainder of a partial payment: a code of the counter 000049 + "/RE"
     Renegociacao,      // renegotiation: a new code of the sales counter 000048 + "/01"
@@ -27,6 +29,14 @@ enum class OrigemParcela {
     CarteiraOrcamento,  // "CR000123/01", DOCUMENTO the same, CODVENDA the sale
     BoletoOrcamento,    // "BL000123/01", DOCUMENTO the same, CODVENDA the sale
 };
+
+// An output invoice's down payment as stored before it had its own prefix:
+// CODIGO the invoice's code + "/00", CODVENDA and NUMERO_CUPOM that code, no
+// cash desk (a sale's "/00" always has its desk). A condition on c000049's
+// columns, for the deletes that must tell it from a sale's row.
+inline constexpr const char* kEntradaNotaAntiga =
+    "(CODIGO = CODVENDA || '/00' and coalesce(NUMERO_CUPOM, '') = CODVENDA and coalesce(CODCAIXA, '') = '' and "
+    "coalesce(DOCUMENTO, '') = 'ENTRADA')";
 
 struct CodigosParcela {
     QString CODIGO;

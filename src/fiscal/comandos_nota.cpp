@@ -3,6 +3,7 @@
 
 #include "core/postagem.h"
 #include "db/conexao.h"
+#include "financeiro/receber.h"
 #include "fiscal/relacao_nota.h"
 #include "platform/caminhos.h"
 
@@ -51,8 +52,12 @@ void excluirCobranca(db::Conexao& conexao, const QString& codigo) {
     db::Consulta(conexao, QStringLiteral("delete from c000117 where COD_NOTA = :C"))
         .param(QStringLiteral("C"), codigo)
         .executar();
-    db::Consulta(conexao, QStringLiteral("delete from c000049 where CODVENDA = :V"))
+    // the down payment with them ("NF" + code + "/00", or "code/00" as stored
+    // before), never a sale's row of the same code
+    db::Consulta(conexao, QStringLiteral("delete from c000049 where CODVENDA = :V or (CODIGO = :ANTIGO and %1)")
+                              .arg(QLatin1String(financeiro::kEntradaNotaAntiga)))
         .param(QStringLiteral("V"), QStringLiteral("NF") + codigo)
+        .param(QStringLiteral("ANTIGO"), codigo + QStringLiteral("/00"))
         .executar();
 }
 
@@ -88,8 +93,8 @@ void devolverItens(db::Conexao& conexao, const NotaDoComando& n, bool seriaisSem
 
 std::optional<NotaDoComando> lerNotaDoComando(db::Conexao& conexao, const QString& codigo) {
     db::Consulta q(conexao, QStringLiteral("select CODIGO, NUMERO, MOVIMENTO, BAIXA_ESTOQUE, NFE_XML, CHAVE, CODFILIAL, "
-                                           "MODELO_NF, SERIE_NF, DATA, SITUACAO, NFE_SITUACAO from c000061 "
-                                           "where CODIGO = :C"));
+                                           "MODELO_NF, SERIE_NF, DATA, SITUACAO, NFE_SITUACAO, MOTIVO, "
+                                           "PROTOCOLO_CANCELAMENTO, XML_CANCELAMENTO from c000061 where CODIGO = :C"));
     q.param(QStringLiteral("C"), codigo);
     if (!q.proxima())
         return std::nullopt;
@@ -103,6 +108,9 @@ std::optional<NotaDoComando> lerNotaDoComando(db::Conexao& conexao, const QStrin
     n.codfilial = q.texto(QStringLiteral("CODFILIAL"));
     n.modelo = q.texto(QStringLiteral("MODELO_NF")).trimmed();
     n.serie = q.texto(QStringLiteral("SERIE_NF")).trimmed();
+    n.motivo = q.texto(QStringLiteral("MOTIVO")).trimmed();
+    n.protocoloCancelamento = q.texto(QStringLiteral("PROTOCOLO_CANCELAMENTO")).trimmed();
+    n.xmlCancelamento = q.texto(QStringLiteral("XML_CANCELAMENTO")).trimmed();
     n.data = q.data(QStringLiteral("DATA"));
     n.situacao = static_cast<int>(q.inteiro(QStringLiteral("SITUACAO")));
     if (!q.ehNulo(QStringLiteral("NFE_SITUACAO")))
@@ -111,29 +119,57 @@ std::optional<NotaDoComando> lerNotaDoComando(db::Conexao& conexao, const QStrin
 }
 
 bool temPrestacaoPaga(db::Conexao& conexao, const QString& codigo) {
-    db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000049 where CODVENDA = :V and VALOR_PAGO > 0"));
-    q.param(QStringLiteral("V"), QStringLiteral("NF") + codigo);
+    // the down payment is born paid: not a receivable paid afterwards
+    db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000049 where CODVENDA = :V and VALOR_PAGO > 0 and "
+                                           "CODIGO <> :E"));
+    q.param(QStringLiteral("V"), QStringLiteral("NF") + codigo)
+        .param(QStringLiteral("E"), QStringLiteral("NF") + codigo + QStringLiteral("/00"));
     return q.proxima();
+}
+
+bool canceladaNaSefaz(const NotaDoComando& n) {
+    if (n.nfeSituacao != CanceladaNFe)
+        return false;
+    if (!n.protocoloCancelamento.isEmpty())
+        return true;
+    if (n.nfeXml.trimmed().isEmpty())
+        return false;
+    QFile arq(platform::mapearCaminho(n.nfeXml.trimmed()));
+    return arq.open(QIODevice::ReadOnly) && arq.readAll().contains("<protNFe");
+}
+
+std::optional<RecusaComandoNota> recusaExclusao(const NotaDoComando& n) {
+    if (n.nfeSituacao == Aceita)
+        return RecusaComandoNota(QStringLiteral("Varlento"),
+                                 QStringLiteral("Nota Validada e Transmitida, não é possível realizar o procedimento."));
+    if (n.nfeSituacao == Enviada)
+        return RecusaComandoNota(QStringLiteral("Atenção"), QString::fromUtf8(kNotaEnviadaSemRetorno));
+    if (n.nfeSituacao == Rejeitada)
+        return RecusaComandoNota(QStringLiteral("Atenção"), QString::fromUtf8(kNotaDenegada));
+    if (canceladaNaSefaz(n))
+        return RecusaComandoNota(QStringLiteral("Atenção"), QString::fromUtf8(kNotaCanceladaNaSefaz));
+    return std::nullopt;
+}
+
+bool inutilizarAntesDeExcluir(const NotaDoComando& n) {
+    return n.nfeSituacao == Validada && n.situacao == 1 && (n.modelo.isEmpty() || n.modelo == QLatin1String("55"));
 }
 
 NotaDoComando excluirNotaSaida(db::Conexao& conexao, const QString& codigo) {
     NotaDoComando n;
     core::postar(conexao, [&] {
         n = travarELer(conexao, codigo);
-        if (n.nfeSituacao == 6)
-            throw RecusaComandoNota(QStringLiteral("Varlento"),
-                                    QStringLiteral("Nota Validada e Transmitida, não é possível realizar o procedimento."));
-        if (n.nfeSituacao == Enviada)
-            throw RecusaComandoNota(QStringLiteral("Atenção"), QString::fromUtf8(kNotaEnviadaSemRetorno));
+        if (auto recusa = recusaExclusao(n))
+            throw *recusa;
         if (temPrestacaoPaga(conexao, codigo))
             throw RecusaComandoNota(QStringLiteral("Aviso"), QString::fromUtf8(kPrestacaoPaga));
         excluirCobranca(conexao, codigo);
-        if (n.situacao == 1) {
+        if (n.situacao == 1)
             devolverItens(conexao, n, false);
-            db::Consulta(conexao, QStringLiteral("delete from c000062 where CODNOTA = :C"))
-                .param(QStringLiteral("C"), codigo)
-                .executar();
-        }
+        // the items go with the header; a cancelled invoice's stock went back when it was cancelled
+        db::Consulta(conexao, QStringLiteral("delete from c000062 where CODNOTA = :C"))
+            .param(QStringLiteral("C"), codigo)
+            .executar();
         db::Consulta(conexao, QStringLiteral("delete from c000061 where CODIGO = :C"))
             .param(QStringLiteral("C"), codigo)
             .executar();
@@ -187,7 +223,10 @@ NotaDoComando cancelarNotaSaida(db::Conexao& conexao, const QString& codigo, con
         if (local && n.nfeSituacao == Aceita)
             throw RecusaComandoNota(QStringLiteral("Varlento"),
                                     QStringLiteral("Nota Validada e Transmitida, não é possível realizar o procedimento."));
-        if (local && (n.situacao != 1 || n.nfeSituacao == CanceladaNFe))
+        if (local && n.nfeSituacao == Rejeitada)
+            throw RecusaComandoNota(QStringLiteral("Atenção"), QString::fromUtf8(kNotaDenegada));
+        // state 8 while still active: cancelled at the authority, its reversal held back; finishing it is allowed
+        if (local && n.situacao != 1)
             throw RecusaComandoNota(QStringLiteral("Atenção"), QString::fromUtf8(kNotaJaCancelada));
         if (n.situacao == 1) {
             if (temPrestacaoPaga(conexao, codigo))
@@ -213,6 +252,19 @@ QString chaveDaNota(const NotaDoComando& n) {
                                               QRegularExpression::CaseInsensitiveOption);
     const auto m = doArquivo.match(n.nfeXml.trimmed());
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void registrarCancelamentoNaSefaz(db::Conexao& conexao, const QString& codigo, const QString& protocolo,
+                                  const QString& arquivo, const QString& motivo) {
+    core::postar(conexao, [&] {
+        db::Consulta(conexao, QStringLiteral("update c000061 set NFE_SITUACAO = 8, PROTOCOLO_CANCELAMENTO = :P, "
+                                             "XML_CANCELAMENTO = :X, MOTIVO = :M where CODIGO = :C"))
+            .param(QStringLiteral("P"), protocolo.left(20))
+            .param(QStringLiteral("M"), motivo.trimmed().left(40).trimmed())
+            .param(QStringLiteral("X"), arquivo.isEmpty() ? QVariant() : QVariant(arquivo.left(240)))
+            .param(QStringLiteral("C"), codigo)
+            .executar();
+    });
 }
 
 void marcarNotaAceita(db::Conexao& conexao, const QString& codigo) {

@@ -16,7 +16,8 @@ namespace fiscal {
 
 // What the commands read of an invoice before acting.
 struct NotaDoComando {
-    QString codigo, numero, movimento, baixaEstoque, nfeXml, chave, codfilial, modelo, serie;
+    QString codigo, numero, movimento, baixaEstoque, nfeXml, chave, codfilial, modelo, serie, motivo;
+    QString protocoloCancelamento, xmlCancelamento;  // the authority's registration of its cancellation
     QDate data;
     int situacao = 0;
     std::optional<int> nfeSituacao;
@@ -39,16 +40,33 @@ inline constexpr const char* kNotaEnviadaSemRetorno =
     "Nota enviada à SEFAZ e aguardando retorno: consulte-a antes de excluir, ela pode ter sido autorizada.";
 inline constexpr const char* kNotaJaCancelada = "Esta nota fiscal já está CANCELADA!";
 inline constexpr const char* kNotaNaoEncontrada = "Nota fiscal não encontrada! Outra estação pode tê-la excluído.";
+inline constexpr const char* kNotaDenegada =
+    "NF-e denegada pela SEFAZ: a nota e o seu número ficam registrados como denegados. Ela não pode ser excluída, "
+    "cancelada nem ter o número inutilizado.";
+inline constexpr const char* kNotaCanceladaNaSefaz =
+    "NF-e cancelada na SEFAZ: ela fica registrada como cancelada e não pode ser excluída.";
+
+// Whether the authority registered the invoice's cancellation: its protocol stored, or, for one cancelled before
+// the protocol was kept, state 8 over a file that holds the authorisation.
+bool canceladaNaSefaz(const NotaDoComando& n);
+
+// What refuses deleting the invoice whatever its receivables: accepted (6), sent and not answered (5), denied (7)
+// or cancelled at the authority. The authority keeps all of these; the number stays in the books.
+std::optional<RecusaComandoNota> recusaExclusao(const NotaDoComando& n);
+
+// A rejected note (left at 4, its number possibly spent at the authority) of model 55: the delete first asks to
+// disable its number, as the local cancellation does.
+bool inutilizarAntesDeExcluir(const NotaDoComando& n);
 
 // Whether a receivable ("NF" + CODIGO) of the invoice has a payment.
 bool temPrestacaoPaga(db::Conexao& conexao, const QString& codigo);
 
-// Deletes the invoice in one core::postar: its duplicates and receivables; an active invoice's items with their
-// movements, grid stock (+ QTDE for an exit invoice, − for an entry one, when it took stock) and serials back
-// in stock; then the header. A cancelled invoice keeps its items. Inside the posting, read again: an accepted
-// invoice (state 6), one sent and not answered (5, which the authority may have authorised:
-// kNotaEnviadaSemRetorno), a paid receivable or an invoice gone meanwhile refuse it (RecusaComandoNota) and nothing
-// changes. Returns the invoice as it was, for the XML file.
+// Deletes the invoice in one core::postar: its duplicates and receivables (the down payment too); an active
+// invoice's movements, grid stock (+ QTDE for an exit invoice, − for an entry one, when it took stock) and serials
+// back in stock; the items (a cancelled invoice's too: its stock went back at the cancellation); then the header.
+// Inside the posting, read again: recusaExclusao (states 5, 6, 7, or cancelled at the authority), a paid
+// receivable or an invoice gone meanwhile refuse it (RecusaComandoNota) and nothing changes. Returns the invoice as
+// it was, for the XML file.
 NotaDoComando excluirNotaSaida(db::Conexao& conexao, const QString& codigo);
 
 // The invoice's XML file, removed only when it is a regular file inside the NF-e folder whose name ends in
@@ -69,11 +87,19 @@ enum class OrigemCancelamento { Local, Autoridade };
 // SITUACAO_A "C", SITUACAO 2 and NFE_SITUACAO 8. The reason is asked before the call.
 // Refused (RecusaComandoNota, nothing changed): an invoice gone, a paid receivable (kPrestacaoPaga: the authority's
 // caller checks temPrestacaoPaga before sending the event, as nothing here can undo that), and for the local
-// command an invoice already cancelled (kNotaJaCancelada) or accepted meanwhile (state 6). From the authority an
-// invoice cancelled before only takes the states and the reason, as its stock went back already.
+// command an invoice already cancelled (kNotaJaCancelada), accepted meanwhile (state 6) or denied (7, kNotaDenegada:
+// the authority keeps it denied, it cannot be cancelled nor its number disabled). From the authority an invoice
+// cancelled before only takes the states and the reason, as its stock went back already; one the authority
+// cancelled and whose reversal was held back (state 8, SITUACAO 1) is finished by either origin.
 // Returns the invoice as it was before.
 NotaDoComando cancelarNotaSaida(db::Conexao& conexao, const QString& codigo, const QString& motivo,
                                 OrigemCancelamento origem = OrigemCancelamento::Local);
+
+// The authority registered the cancellation: NFE_SITUACAO 8, its protocol, the file of the processed event and
+// the justification as MOTIVO (40), committed at once on their own, before the reversal (which may be refused, by
+// a receivable paid meanwhile).
+void registrarCancelamentoNaSefaz(db::Conexao& conexao, const QString& codigo, const QString& protocolo,
+                                  const QString& arquivo, const QString& motivo);
 
 // The access key of an invoice: CHAVE, or the 44 digits the name of its NFE_XML file begins with; empty without.
 QString chaveDaNota(const NotaDoComando& n);

@@ -62,6 +62,15 @@ QString mensagemErroNFe(const QString& texto) {
     return QStringLiteral("Erro ao criar/imprimir NFe!\rMensagem: ") + texto;
 }
 
+QString mensagemDesfechoNFe(const DesfechoNFe& d) {
+    const QString codigo = d.cStat > 0 ? QStringLiteral(" (%1)").arg(d.cStat) : QString();
+    switch (d.situacao) {
+    case kRejeitada: return mensagemErroNFe(QStringLiteral("NF-e denegada") + codigo + QStringLiteral(": ") + d.mensagem);
+    case kEnviada: return mensagemErroNFe(QStringLiteral("Resposta perdida: ") + d.mensagem);
+    default: return mensagemErroNFe(QStringLiteral("NF-e rejeitada") + codigo + QStringLiteral(": ") + d.mensagem);
+    }
+}
+
 std::optional<QString> perguntaEnvio(int situacao) {
     switch (situacao) {
     case 4: return QStringLiteral("Esta nota já foi validada! Deseja prosseguir?");
@@ -147,6 +156,7 @@ DesfechoNFe transmitirNFe(db::Conexao& autoCommit, nfe::TDUVoNFe& componente, co
         d.situacao = kValidada;
     if (!d.autorizada && d.mensagem.isEmpty())
         d.mensagem = ws.Retorno().Msg.isEmpty() ? ws.Enviar().Msg : ws.Retorno().Msg;
+    d.cStat = cStat > 0 ? cStat : ws.Retorno().cStat > 0 ? ws.Retorno().cStat : ws.Enviar().cStat;
     gravarSituacaoNFe(autoCommit, codigo, d.situacao);
     if (d.autorizada && componente.DANFE) {
         componente.NotasFiscais().Imprimir();

@@ -70,10 +70,16 @@ void gravarArquivoNFe(db::Conexao& autoCommit, const QString& codigo, const QStr
 struct DesfechoNFe {
     int situacao = 0;      // the state stored
     bool autorizada = false;
+    int cStat = 0;         // the authority's code for the note, else for the batch; 0 without an answer
     QString mensagem;      // the failure's text; empty when authorised
     QString resposta;      // the authority's last answer text, for the answer panel
     QString chave;
 };
+
+// The box for a transmission not authorised: the same heading, and after "Mensagem:" what happened, "NF-e
+// denegada" (7), "Resposta perdida" (5, sent and not answered) or "NF-e rejeitada", with the authority's code and
+// text.
+QString mensagemDesfechoNFe(const DesfechoNFe& d);
 
 // The invoice's note built (MontarNFe), loaded from its file and stored as validated (4) with the file and the
 // key. A refused build raises and stores nothing; a file missing after the build raises ArquivoXmlAusente with

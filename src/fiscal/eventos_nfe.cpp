@@ -5,6 +5,7 @@
 #include "core/texto.h"
 #include "fiscal/relacao_nota.h"
 #include "db/conexao.h"
+#include "db/erro.h"
 #include "nfe/conversao.h"
 #include "nfe/eventos.h"
 #include "nfe/notas.h"
@@ -16,6 +17,7 @@
 #include "platform/caminhos.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace fiscal {
@@ -110,8 +112,48 @@ qint64 loteCartaCorrecao(const QDateTime& momento) {
 
 QString textoCorrecao(const QString& digitado) { return core::RemoveAcentos(digitado).trimmed(); }
 
+namespace {
+
+// The NFE_CCE row of a registered letter, committed.
+void gravarCarta(db::Conexao& conexao, db::Conexao& econexao2, const LojaEvento& loja, const NotaDoComando& nota,
+                 const QString& chave, int sequencia, const QString& texto, const nfe::TRetInfEvento& ret,
+                 const QString& ambiente) {
+    const QString codigo = core::codifica(econexao2, QStringLiteral("777777"));
+    core::postar(conexao, [&] {
+        db::Consulta q(
+            conexao, QStringLiteral("insert into NFE_CCE (CODIGO, IDEMITENTE, CODNOTA, NUMCCE, CHAVE, DATA, DESCRICAO, "
+                                    "PROTOCOLO, RECIBO, XMLCCE, IDSTATUS, STATUS, AMBIENTE) values (:CODIGO, :EMIT, "
+                                    ":NOTA, :SEQ, :CHAVE, :DATA, :DESCRICAO, :PROT, '', :XML, :CSTAT, :MOTIVO, :AMB)"));
+        q.param(QStringLiteral("CODIGO"), codigo);
+        q.param(QStringLiteral("EMIT"), loja.codigo);
+        q.param(QStringLiteral("NOTA"), nota.numero);
+        q.param(QStringLiteral("SEQ"), sequencia);
+        q.param(QStringLiteral("CHAVE"), chave);
+        q.param(QStringLiteral("DATA"), ret.dhRegEvento.dataZero() ? QVariant() : QVariant(ret.dhRegEvento.momento()));
+        q.param(QStringLiteral("DESCRICAO"), texto);
+        q.param(QStringLiteral("PROT"), ret.nProt);
+        q.param(QStringLiteral("XML"), ret.XML);
+        q.param(QStringLiteral("CSTAT"), ret.cStat);
+        q.param(QStringLiteral("MOTIVO"), ret.xMotivo.left(255));
+        q.param(QStringLiteral("AMB"), ambiente);
+        q.executar();
+    });
+}
+
+ResultadoCce enviarCarta(db::Conexao& conexao, db::Conexao& econexao2, nfe::TDUVoNFe& componente,
+                         const NotaDoComando& nota, const QString& correcao, const QDateTime& agora, bool repetida);
+
+}  // namespace
+
 ResultadoCce enviarCartaCorrecao(db::Conexao& conexao, db::Conexao& econexao2, nfe::TDUVoNFe& componente,
                                  const NotaDoComando& nota, const QString& correcao, const QDateTime& agora) {
+    return enviarCarta(conexao, econexao2, componente, nota, correcao, agora, false);
+}
+
+namespace {
+
+ResultadoCce enviarCarta(db::Conexao& conexao, db::Conexao& econexao2, nfe::TDUVoNFe& componente,
+                         const NotaDoComando& nota, const QString& correcao, const QDateTime& agora, bool repetida) {
     const QString texto = textoCorrecao(correcao);
     if (texto.size() < kMinimoTextoEvento)
         throw RecusaEvento(QString::fromUtf8(kCorrecaoCurta));
@@ -139,34 +181,26 @@ ResultadoCce enviarCartaCorrecao(db::Conexao& conexao, db::Conexao& econexao2, n
     auto& servico = componente.WebServices().EnvEvento();
     const nfe::TRetInfEvento* ret = respostaDoEvento(
         componente, [&] { componente.EnviarCartaCorrecao(loteCartaCorrecao(agora)); }, r.cStat, r.xMotivo);
+    const QString ambiente = QString::number(servico.TpAmb == nfe::taProducao ? 1 : 2);
+    if (ret && r.cStat == 573 && !servico.OutrosRegistrados.isEmpty() && !repetida) {
+        // The sequence belongs to an earlier letter of another text: that one is on record, and this text goes
+        // as the next sequence.
+        const auto outra = servico.OutrosRegistrados.front();
+        gravarCarta(conexao, econexao2, loja, nota, chave, r.sequencia, textoCorrecao(outra.xCorrecao), outra.registro,
+                    ambiente);
+        ResultadoCce seguinte = enviarCarta(conexao, econexao2, componente, nota, correcao, agora, true);
+        seguinte.sequenciaJaRegistrada = r.sequencia;
+        seguinte.textoJaRegistrado = outra.xCorrecao;
+        return seguinte;
+    }
     if (!ret || (r.cStat != 135 && r.cStat != 136))
         return r;
-
-    const QString codigo = core::codifica(econexao2, QStringLiteral("777777"));
-    const QString ambiente = QString::number(servico.TpAmb == nfe::taProducao ? 1 : 2);
-    core::postar(conexao, [&] {
-        db::Consulta q(
-            conexao, QStringLiteral("insert into NFE_CCE (CODIGO, IDEMITENTE, CODNOTA, NUMCCE, CHAVE, DATA, DESCRICAO, "
-                                    "PROTOCOLO, RECIBO, XMLCCE, IDSTATUS, STATUS, AMBIENTE) values (:CODIGO, :EMIT, "
-                                    ":NOTA, :SEQ, :CHAVE, :DATA, :DESCRICAO, :PROT, '', :XML, :CSTAT, :MOTIVO, :AMB)"));
-        q.param(QStringLiteral("CODIGO"), codigo);
-        q.param(QStringLiteral("EMIT"), loja.codigo);
-        q.param(QStringLiteral("NOTA"), nota.numero);
-        q.param(QStringLiteral("SEQ"), r.sequencia);
-        q.param(QStringLiteral("CHAVE"), chave);
-        q.param(QStringLiteral("DATA"),
-                ret->dhRegEvento.dataZero() ? QVariant() : QVariant(ret->dhRegEvento.momento()));
-        q.param(QStringLiteral("DESCRICAO"), texto);
-        q.param(QStringLiteral("PROT"), ret->nProt);
-        q.param(QStringLiteral("XML"), ret->XML);
-        q.param(QStringLiteral("CSTAT"), ret->cStat);
-        q.param(QStringLiteral("MOTIVO"), ret->xMotivo.left(255));
-        q.param(QStringLiteral("AMB"), ambiente);
-        q.executar();
-    });
+    gravarCarta(conexao, econexao2, loja, nota, chave, r.sequencia, texto, *ret, ambiente);
     r.registrada = true;
     return r;
 }
+
+}  // namespace
 
 void imprimirCartaCorrecao(nfe::TDUVoNFe& componente, nfe::TDUVoNFeDANFEFR& danfe, const QString& xmlEvento,
                            const QString& nfeXml) {
@@ -192,6 +226,24 @@ void conferirCancelamentoNFe(db::Conexao& conexao, const NotaDoComando& nota) {
         throw RecusaEvento(QString::fromUtf8(kPrestacaoPaga));
 }
 
+namespace {
+
+// The processed cancellation event beside the note's file; its path, or empty when it could not be written (the
+// protocol is kept all the same).
+QString gravarProvaCancelamento(const NotaDoComando& nota, const QString& chave, const QString& xml) {
+    if (xml.isEmpty())
+        return QString();
+    const QFileInfo arquivoNota(nota.nfeXml);
+    const QString caminho =
+        arquivoNota.absoluteDir().filePath(QStringLiteral("110111%101-procEventoNFe.xml").arg(chave));
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
+        return QString();
+    return caminho;
+}
+
+}  // namespace
+
 ResultadoCancelamento cancelarNFe(db::Conexao& conexao, nfe::TDUVoNFe& componente, const NotaDoComando& nota,
                                   qint64 lote, const QString& justificativa, const QDateTime& agora) {
     const QString texto = justificativa.trimmed();
@@ -206,7 +258,8 @@ ResultadoCancelamento cancelarNFe(db::Conexao& conexao, nfe::TDUVoNFe& component
     evento.Evento.Clear();
     evento.idLote = lote;
     nfe::TInfEvento& ev = evento.Evento.New().InfEvento;
-    ev.chNFe = chaveCarregada(componente, nota);
+    const QString chave = chaveCarregada(componente, nota);
+    ev.chNFe = chave;
     ev.setcOrgao(ev.chNFe.left(2).toInt());
     ev.dhEvento = nfe::DataHora::de(agora);
     ev.tpEvento = nfe::teCancelamento;
@@ -219,9 +272,26 @@ ResultadoCancelamento cancelarNFe(db::Conexao& conexao, nfe::TDUVoNFe& component
     // 155: cancelled out of time, but cancelled at the authority all the same
     if (!ret || (r.cStat != 135 && r.cStat != 155))
         return r;
-    cancelarNotaSaida(conexao, nota.codigo, texto, OrigemCancelamento::Autoridade);
     r.registrado = true;
+    r.protocolo = ret->nProt;
+    // The authority's act is in the books before anything here may fail.
+    registrarCancelamentoNaSefaz(conexao, nota.codigo, ret->nProt, gravarProvaCancelamento(nota, chave, ret->XML),
+                                 texto);
+    try {
+        cancelarNotaSaida(conexao, nota.codigo, texto, OrigemCancelamento::Autoridade);
+    } catch (const core::Erro& e) {
+        r.estornoPendente = e.texto();
+    } catch (const db::Erro& e) {
+        r.estornoPendente = e.texto();
+    }
     return r;
+}
+
+QString textoEstornoPendente(const QString& numero, const QString& motivo) {
+    return QString::fromUtf8("A NF-e %1 está CANCELADA na SEFAZ, mas o estorno no sistema não foi feito:\n%2\n"
+                             "Continuam lançados o estoque, as contas a receber e as duplicatas da nota. Resolva o "
+                             "impedimento e use \"Cancelar Nota\" na lista de notas fiscais para concluir o estorno.")
+        .arg(numero.trimmed(), motivo);
 }
 
 int campoInutilizacao(const QString& nome, const QString& texto) {
@@ -249,6 +319,9 @@ QString inutilizarNumeracao(nfe::TDUVoNFe& componente, const PedidoInutilizacao&
         throw RecusaEvento(QString::fromUtf8(kJustificativaCurta));
     auto& ws = componente.WebServices();
     ws.Inutiliza(p.cnpj, p.justificativa, p.ano, p.modelo, p.serie, p.inicial, p.final);
+    // disabled at the authority without its proof: what to do, not the bare "already disabled" answer
+    if (ws.Inutilizacao().InutilizadaSemComprovante)
+        return ws.Inutilizacao().Msg;
     return ws.Inutilizacao().RetWS;
 }
 

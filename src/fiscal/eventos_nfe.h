@@ -60,10 +60,16 @@ struct ResultadoCce {
     int cStat = 0;
     QString xMotivo;
     int sequencia = 0;
+    // The sequence first tried was held by a letter of another text whose answer was lost: that letter, stored
+    // from the authority's record, and its text. This letter then went as the next sequence.
+    int sequenciaJaRegistrada = 0;
+    QString textoJaRegistrado;
 };
 
 // Sends the invoice's correction letter (its file loaded, the store's CNPJ, the next sequence, the batch of
-// `agora`) and, when the authority registers it, stores the NFE_CCE row with every column and commits it.
+// `agora`) and, when the authority registers it, stores the NFE_CCE row with every column and commits it. A
+// duplicate (573) whose registered letter has another text (an earlier letter whose answer was lost) stores that
+// letter's row from the authority's record, and sends this text once more as the next sequence.
 // A text shorter than 15 characters or a missing file is refused before sending (RecusaEvento); the
 // authority's refusal of the batch or of the letter comes back in the result; a transport failure raises
 // the component's error.
@@ -87,17 +93,26 @@ void imprimirCartaCorrecao(nfe::TDUVoNFe& componente, nfe::TDUVoNFeDANFEFR& danf
 void conferirCancelamentoNFe(db::Conexao& conexao, const NotaDoComando& nota);
 
 struct ResultadoCancelamento {
-    bool registrado = false;  // 135, or 155 (registered out of time): the invoice is cancelled here too
+    bool registrado = false;  // 135, or 155 (registered out of time): the invoice is cancelled at the authority
     int cStat = 0;
     QString xMotivo;
     QString resposta;  // the authority's answer text
+    QString protocolo;
+    // Registered but not reversed here: why (a receivable paid meanwhile, a lock); empty when reversed.
+    QString estornoPendente;
 };
+
+// What is left to undo of an invoice cancelled at the authority whose reversal was held back, and how to finish it.
+QString textoEstornoPendente(const QString& numero, const QString& motivo);
 
 // Sends the cancellation event of the accepted invoice (its file loaded; the authorisation protocol from the
 // file or a query) in the batch `lote`, after conferirCancelamentoNFe and a justification of 15 to 255
-// characters. Registered, the invoice is reversed and marked cancelled in one posting (cancelarNotaSaida from
-// the authority, the justification as MOTIVO). Any other answer changes nothing; a transport failure raises the
-// component's error.
+// characters. Registered, the authority's cancellation is committed first on its own (registrarCancelamentoNaSefaz:
+// state 8, protocol, the processed event written beside the note's file as "110111<key>01-procEventoNFe.xml"),
+// whatever follows; then the invoice is reversed and marked cancelled in one posting (cancelarNotaSaida from the
+// authority, the justification as MOTIVO). A reversal refused or failed leaves the invoice cancelled at the
+// authority and still active here, the reason in estornoPendente; the list's local cancellation finishes it. Any
+// other answer changes nothing; a transport failure raises the component's error.
 ResultadoCancelamento cancelarNFe(db::Conexao& conexao, nfe::TDUVoNFe& componente, const NotaDoComando& nota,
                                   qint64 lote, const QString& justificativa,
                                   const QDateTime& agora = QDateTime::currentDateTime());
@@ -116,7 +131,8 @@ int campoInutilizacao(const QString& nome, const QString& texto);
 PedidoInutilizacao pedidoDaNota(const InutilizacaoDaNota& dados, const QString& justificativa);
 
 // Sends the request through the component's web services; a justification shorter than 15 characters is
-// refused before anything is built; the authority's refusal raises with its message. Returns the answer's text.
+// refused before anything is built; the authority's refusal raises with its message. Returns the answer's text, or,
+// for a range disabled there whose proof never came (its first answer lost), the text saying so.
 QString inutilizarNumeracao(nfe::TDUVoNFe& componente, const PedidoInutilizacao& pedido);
 
 }  // namespace fiscal

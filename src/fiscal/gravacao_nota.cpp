@@ -29,7 +29,6 @@ struct Contexto {
     bool substituto = false, simples = false;
     bool porCsosn = false;  // CRT 1: the items' CSOSN says how their ICMS goes
     double aliquotaCredito = 0;  // the store's ISS column
-    bool baixarPorConfiguracao = false;
     QString nomeCliente, regiaoCliente;
     bool destinatario = false;
     QString especie;  // the model's SIGLA
@@ -53,10 +52,6 @@ Contexto lerContexto(db::Conexao& conexao, const NotaSaida& nota) {
             c.porCsosn = q.texto(QStringLiteral("CRT")).trimmed() == QLatin1String("1");
             c.aliquotaCredito = q.real(QStringLiteral("ISS"));
         }
-    }
-    {
-        db::Consulta q(conexao, QStringLiteral("select first 1 BAIXAR_ESTOQUE_NOTA_SAIDA from c000001"));
-        c.baixarPorConfiguracao = q.proxima() && q.inteiro(QStringLiteral("BAIXAR_ESTOQUE_NOTA_SAIDA")) == 1;
     }
     {
         db::Consulta q(conexao, QStringLiteral("select NOME, CODREGIAO from c000007 where CODIGO = :C"));
@@ -117,12 +112,9 @@ void prepararCabecalho(NotaSaida& n, const Contexto& c, bool nova) {
                 n.inf[static_cast<size_t>(k)] = t[static_cast<size_t>(k)];
         }
     }
-    if (n.baixarEstoque)
-        n.baixaEstoque = QStringLiteral("S");
-    else if (nova)
-        n.baixaEstoque = c.baixarPorConfiguracao ? QStringLiteral("S") : QStringLiteral("N");
-    else if (n.baixaEstoque.isEmpty())
-        n.baixaEstoque = QStringLiteral("N");
+    // The column records what the box did, as the delete, the cancellation and the next save read it to give
+    // back the grid stock (a header saying "S" for an invoice that took nothing would give back stock never taken).
+    n.baixaEstoque = n.baixarEstoque ? QStringLiteral("S") : QStringLiteral("N");
     if (c.destinatario)
         n.freteConta = 2;
 }
@@ -189,15 +181,19 @@ void gravarCabecalho(db::Conexao& conexao, const NotaSaida& n) {
 // was paid. True when they were kept.
 bool gravarReceber(db::Conexao& conexao, const NotaSaida& n) {
     const QString codvenda = QStringLiteral("NF") + n.codigo;
+    // the down payment shares CODVENDA, born paid: the payment step's own
+    const QString entrada =
+        financeiro::codigosParcela(financeiro::OrigemParcela::EntradaNotaFiscal, n.codigo, 0, n.codigo).CODIGO;
     {
         db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO from c000049 where CODVENDA = :V and "
-                                               "VALOR_PAGO > 0"));
-        q.param(QStringLiteral("V"), codvenda);
+                                               "VALOR_PAGO > 0 and CODIGO <> :E"));
+        q.param(QStringLiteral("V"), codvenda).param(QStringLiteral("E"), entrada);
         if (q.proxima())
             return true;
     }
-    db::Consulta(conexao, QStringLiteral("delete from c000049 where CODVENDA = :V"))
+    db::Consulta(conexao, QStringLiteral("delete from c000049 where CODVENDA = :V and CODIGO <> :E"))
         .param(QStringLiteral("V"), codvenda)
+        .param(QStringLiteral("E"), entrada)
         .executar();
     std::vector<const Duplicata*> ordem;
     for (const Duplicata& d : n.duplicatas)
@@ -243,17 +239,21 @@ std::vector<ItemGuardado> lerItensGuardados(db::Conexao& conexao, const QString&
 
 // Grid stock and serial numbers by difference from what the stored items
 // took, so a second save moves nothing twice and a removed item gives back.
+// The grid follows "Baixar Produto do Estoque" as the balance follows the movements: what the stored items took
+// (when the stored header had it ticked) against what the items take now (when it is ticked now).
 void acertarGradeESeriais(db::Conexao& conexao, const NotaSaida& n, const std::vector<ItemGuardado>& guardados,
-                          const Contexto& c, bool seriaisVendidos) {
+                          const Contexto& c, bool seriaisVendidos, bool baixouAntes) {
     const bool saida = n.movimento != QLatin1String("E");
-    if (n.baixarEstoque) {
+    {
         std::map<QString, double> delta;
-        for (const ItemGuardado& g : guardados)
-            if (!g.codgrade.isEmpty())
-                delta[g.codgrade] -= g.qtde;
-        for (const ItemNota& i : n.itens)
-            if (!i.codGrade.isEmpty())
-                delta[i.codGrade] += i.qtde;
+        if (baixouAntes)
+            for (const ItemGuardado& g : guardados)
+                if (!g.codgrade.isEmpty())
+                    delta[g.codgrade] -= g.qtde;
+        if (n.baixarEstoque)
+            for (const ItemNota& i : n.itens)
+                if (!i.codGrade.isEmpty())
+                    delta[i.codGrade] += i.qtde;
         db::Consulta* q = nullptr;
         for (const auto& [grade, qtde] : delta) {
             if (qtde == 0)
@@ -429,10 +429,14 @@ void gravarReferenciadas(db::Conexao& conexao, const NotaSaida& n) {
 
 void gravarPagamentoNota(db::Conexao& conexao, const NotaSaida& n, const PagamentoGravado& p, const Contexto& c) {
     // "/00" goes first whatever the payment is now, so a confirm made twice
-    // never leaves two, and one that no longer has a down payment leaves none.
+    // never leaves two, and one that no longer has a down payment leaves none;
+    // one stored the old way ("code/00") goes too, never a sale's row of the
+    // same code.
     const auto codigos = financeiro::codigosParcela(financeiro::OrigemParcela::EntradaNotaFiscal, n.codigo, 0, n.codigo);
-    db::Consulta(conexao, QStringLiteral("delete from c000049 where CODIGO = :C"))
+    db::Consulta(conexao, QStringLiteral("delete from c000049 where CODIGO = :C or (CODIGO = :ANTIGO and %1)")
+                              .arg(QLatin1String(financeiro::kEntradaNotaAntiga)))
         .param(QStringLiteral("C"), codigos.CODIGO)
+        .param(QStringLiteral("ANTIGO"), n.codigo + QStringLiteral("/00"))
         .executar();
     if (p.desfecho == DesfechoPagamento::SemPagamento) {
         excluirPagamento(conexao, n.codigo);
@@ -452,6 +456,23 @@ void gravarPagamentoNota(db::Conexao& conexao, const NotaSaida& n, const Pagamen
         financeiro::gravarParcelas(conexao, {e});
     }
     gravarPagamento(conexao, n.codigo, p.valores, p.somaGravada);
+}
+
+// The cheques and deliveries an earlier save of this invoice wrote, deleted
+// before the payment step's own are written, so a save replaces them instead
+// of adding a second set. They are keyed by the invoice's code, which a sale's
+// code may equal: rows of a sale of that code and client are never taken, and
+// a cheque no longer in the portfolio (deposited, passed on) stays.
+void excluirChequesEEntregas(db::Conexao& conexao, const QString& codigo) {
+    db::Consulta(conexao, QStringLiteral("delete from c000040 ch where ch.CODVENDA = :N and ch.SITUACAO = 1 and "
+                                         "not exists (select 1 from c000048 v where v.CODIGO = ch.CODVENDA and "
+                                         "v.CODCLIENTE = ch.CODCLIENTE)"))
+        .param(QStringLiteral("N"), codigo)
+        .executar();
+    db::Consulta(conexao, QStringLiteral("delete from c000115 e where e.CODVENDA = :N and not exists (select 1 from "
+                                         "c000048 v where v.CODIGO = e.CODVENDA and v.CODCLIENTE = e.CODCLIENTE)"))
+        .param(QStringLiteral("N"), codigo)
+        .executar();
 }
 
 // A duplicate's document names the invoice number; when the save took
@@ -548,9 +569,14 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
         NotaSaida escrita = n;
         // A header already stored is an edit whatever the caller says, so a
         // second save of a new invoice never takes a second number.
-        db::Consulta existe(conexao, QStringLiteral("select 1 from c000061 where CODIGO = :C"));
+        db::Consulta existe(conexao, QStringLiteral("select BAIXA_ESTOQUE from c000061 where CODIGO = :C"));
         existe.param(QStringLiteral("C"), escrita.codigo);
-        if (g.nova && !existe.proxima()) {
+        const bool guardada = existe.proxima();
+        // what the stored items took, before the header is written over
+        const bool baixouAntes =
+            guardada && existe.texto(QStringLiteral("BAIXA_ESTOQUE")).trimmed() == QLatin1String("S");
+        existe.fechar();
+        if (g.nova && !guardada) {
             PedidoNumeroNota pedido;
             pedido.loja = escrita.codfilial;
             pedido.digitado = g.numeroDigitado;
@@ -567,13 +593,15 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
         if (escrita.gerarReceber)
             feito.receberMantido = gravarReceber(conexao, escrita);
         const auto guardados = lerItensGuardados(conexao, escrita.codigo);
-        acertarGradeESeriais(conexao, escrita, guardados, contexto, !g.cupomNumero.isEmpty());
+        acertarGradeESeriais(conexao, escrita, guardados, contexto, !g.cupomNumero.isEmpty(), baixouAntes);
         gravarItens(conexao, escrita, guardados);
         gravarMovimentosNota(conexao, econexao2, escrita, g);
         gravarDuplicatas(conexao, escrita);
         gravarReferenciadas(conexao, escrita);
         if (g.pagamento && !escrita.itens.empty())
             gravarPagamentoNota(conexao, escrita, *g.pagamento, contexto);
+        if (g.pagamento)
+            excluirChequesEEntregas(conexao, escrita.codigo);
         caixa::inserirCheques(conexao, g.cheques);
         produtos::gravarEntregas(conexao, escrita.codigo, escrita.codcliente, escrita.data, g.entregas);
         feito.numero = escrita.numero;

@@ -87,7 +87,8 @@ inline constexpr const char* kReceberPago =
 // names updated, else inserted; none for "XXXXXX"), the duplicates, the
 // referenced invoices (replaced, each keyed by a drawn code), the
 // payment's "/00" down payment (deleted, then written when there is one), the
-// breakdown row, cheques and deliveries. Saving again rewrites the same rows.
+// breakdown row, cheques and deliveries (after a payment step, the ones an
+// earlier save wrote are replaced). Saving again rewrites the same rows.
 // Any failure leaves nothing written and `nota` as it was but for the codes
 // drawn; on success `nota` holds what was stored.
 NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSaida& nota, const GravacaoNota& g);

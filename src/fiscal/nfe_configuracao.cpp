@@ -114,6 +114,40 @@ QString mensagemDoIni(const QString& valor) {
     return texto;
 }
 
+std::optional<QString> conferirContingencia(const ConfiguracaoNFe& c) {
+    if (c.formaEmissao == 0)
+        return std::nullopt;
+    const qsizetype n = c.justificativaContingencia.trimmed().size();
+    if (n < kMinimoJustificativaContingencia || n > kMaximoJustificativaContingencia)
+        return QStringLiteral("A emissão em contingência exige uma justificativa de %1 a %2 caracteres.")
+            .arg(kMinimoJustificativaContingencia)
+            .arg(kMaximoJustificativaContingencia);
+    if (!c.entradaContingencia.isValid())
+        return QStringLiteral("A emissão em contingência exige a data e a hora de entrada nela.");
+    return std::nullopt;
+}
+
+std::optional<QString> entrarEmContingencia(ConfiguracaoNFe& c, const ConfiguracaoNFe& anterior,
+                                            const QString& justificativa, const QDateTime& agora) {
+    if (c.formaEmissao == 0) {
+        c.justificativaContingencia.clear();
+        c.entradaContingencia = QDateTime();
+        return std::nullopt;
+    }
+    ConfiguracaoNFe nova = c;
+    nova.justificativaContingencia = justificativa.trimmed();
+    const bool mesma = anterior.formaEmissao == c.formaEmissao &&
+                       anterior.justificativaContingencia == nova.justificativaContingencia &&
+                       anterior.entradaContingencia.isValid();
+    // the authority wants the moment in whole seconds
+    nova.entradaContingencia = mesma ? anterior.entradaContingencia
+                                     : agora.addMSecs(-agora.time().msec());
+    if (const auto recusa = conferirContingencia(nova))
+        return recusa;
+    c = nova;
+    return std::nullopt;
+}
+
 LeituraConfiguracaoNFe lerConfiguracaoNFe(const QString& arquivo) {
     LeituraConfiguracaoNFe r;
     const Leitor ini(arquivo, r.problemas);
@@ -124,6 +158,14 @@ LeituraConfiguracaoNFe lerConfiguracaoNFe(const QString& arquivo) {
     c.senha = ini.senha(kCertificado, QStringLiteral("Senha"));
 
     c.formaEmissao = ini.escolha(kGeral, QStringLiteral("FormaEmissao"), 5);
+    if (c.formaEmissao != 0) {
+        c.justificativaContingencia = ini.texto(kGeral, QStringLiteral("JustificativaContingencia")).trimmed();
+        c.entradaContingencia = QDateTime::fromString(ini.texto(kGeral, QStringLiteral("EntradaContingencia")).trimmed(),
+                                                      Qt::ISODate);
+        // every note would be refused by the authority, one by one
+        if (const auto recusa = conferirContingencia(c))
+            ini.problema(kGeral, QStringLiteral("JustificativaContingencia"), *recusa);
+    }
     c.salvar = ini.booleano(kGeral, QStringLiteral("Salvar"), true);
     c.pathSalvar = ini.texto(kGeral, QStringLiteral("PathSalvar"));
 
@@ -180,6 +222,15 @@ void GravarConfiguracaoNFe(const ConfiguracaoNFe& c, const QString& arquivo) {
 
     ini.WriteInteger(kGeral, QStringLiteral("DANFE"), c.danfe);
     ini.WriteInteger(kGeral, QStringLiteral("FormaEmissao"), c.formaEmissao);
+    if (c.formaEmissao != 0 || ini.ValueExists(kGeral, QStringLiteral("JustificativaContingencia"))) {
+        const bool contingencia = c.formaEmissao != 0;
+        ini.WriteString(kGeral, QStringLiteral("JustificativaContingencia"),
+                        contingencia ? c.justificativaContingencia : QString());
+        ini.WriteString(kGeral, QStringLiteral("EntradaContingencia"),
+                        contingencia && c.entradaContingencia.isValid()
+                            ? c.entradaContingencia.toString(Qt::ISODate)
+                            : QString());
+    }
     ini.WriteString(kGeral, QStringLiteral("LogoMarca"), c.logoMarca);
     ini.WriteBool(kGeral, QStringLiteral("Salvar"), c.salvar);
     ini.WriteString(kGeral, QStringLiteral("PathSalvar"), c.pathSalvar);
@@ -227,6 +278,8 @@ void configurarComponenteNFe(nfe::TDUVoNFe& DUVoNFe1, const LeituraConfiguracaoN
     c.Certificados.setSenha(v.senha);
     c.Certificados.setNumeroSerie(v.numSerie);
     c.Geral.FormaEmissao = formaDoIndice(v.formaEmissao);
+    c.Geral.dhCont = v.formaEmissao != 0 ? v.entradaContingencia : QDateTime();
+    c.Geral.xJust = v.formaEmissao != 0 ? v.justificativaContingencia : QString();
     c.Geral.Salvar = v.salvar;
     c.Arquivos.PathSalvarConfig = caminho(v.pathSalvar);
     c.Geral.ModeloDF = nfe::moNFe;

@@ -5,8 +5,10 @@
 #include "nfe_servicos/componente.h"
 #include "nfe_servicos/danfe_fr.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace fiscal {
 
@@ -20,6 +22,10 @@ struct ConfiguracaoNFe {
     QString numSerie;
     int danfe = 0;         // 0 "Retrato", 1 "Paisagem"
     int formaEmissao = 0;  // 0 "Normal", 1 "Contingência", 2 "SCAN", 3 "DPEC", 4 "FSDA"
+    // A contingency form's entry: its justification (15 to 256 characters) and moment, carried by every note
+    // issued in it (dhCont, xJust); without them the authority refuses each note (557).
+    QString justificativaContingencia;
+    QDateTime entradaContingencia;
     QString logoMarca;
     bool salvar = true;
     QString pathSalvar;
@@ -37,6 +43,18 @@ struct ConfiguracaoNFe {
 
     bool operator==(const ConfiguracaoNFe&) const = default;
 };
+
+inline constexpr int kMinimoJustificativaContingencia = 15, kMaximoJustificativaContingencia = 256;
+
+// A contingency form chosen without a fit justification or its moment: the refusal's text; nothing for the normal
+// form or a complete entry.
+std::optional<QString> conferirContingencia(const ConfiguracaoNFe& c);
+
+// The panel's choice of an emission form: a contingency form entered now takes the typed justification (trimmed;
+// refused by conferirContingencia's text when it does not fit) and the moment `agora`; the normal form drops both.
+// Staying in the same contingency form with the same justification keeps the moment it was entered.
+std::optional<QString> entrarEmContingencia(ConfiguracaoNFe& c, const ConfiguracaoNFe& anterior,
+                                            const QString& justificativa, const QDateTime& agora);
 
 // What the file holds. A key that cannot be used (a password that does not unprotect, a state that is not one of
 // the 27, a choice out of its list) is left at its default and named in `problemas`, one line each. The

@@ -49,15 +49,14 @@ NumeroNota tomarNumeroNota(db::Conexao& conexao, const PedidoNumeroNota& pedido)
     // Read and moved in one statement; a counter that is not digits fails the
     // condition and is left as it is.
     const QString atual = QStringLiteral("cast(coalesce(nullif(trim(NOTAFISCAL), ''), '0') as bigint)");
-    const QString novo = digitado && pedido.avanco == AvancoContador::AposODigitado
-                             ? QStringLiteral("maxvalue(%1, cast(:SEGUINTE as bigint))").arg(atual)
-                             : atual + QStringLiteral(" + 1");
+    const QString novo = digitado ? QStringLiteral("maxvalue(%1, cast(:SEGUINTE as bigint))").arg(atual)
+                                  : atual + QStringLiteral(" + 1");
     db::Consulta u(conexao, QStringLiteral("update c000004 set NOTAFISCAL = %1 where CODIGO = :LOJA and "
                                            "coalesce(trim(NOTAFISCAL), '') similar to '[0-9]{0,15}' "
                                            "returning old.NOTAFISCAL")
                                 .arg(novo));
     u.param(QStringLiteral("LOJA"), pedido.loja);
-    if (digitado && pedido.avanco == AvancoContador::AposODigitado)
+    if (digitado)
         u.param(QStringLiteral("SEGUINTE"), numero + 1);
     if (u.executar() == 0) {
         db::Consulta q(conexao, QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = :LOJA"));
@@ -68,21 +67,22 @@ NumeroNota tomarNumeroNota(db::Conexao& conexao, const PedidoNumeroNota& pedido)
     const qint64 contador = lerTexto(u.texto(QStringLiteral("NOTAFISCAL")));
     NumeroNota r;
     if (!digitado) {
-        r.numero = core::zerarcodigo(QString::number(contador), 6);
+        numero = contador;
         r.diferenteDoMostrado = contador != pedido.mostrado;
-        return r;
     }
     r.numero = core::zerarcodigo(QString::number(numero), 6);
-    // Checked under the row's lock, so two workstations typing one number
-    // cannot both pass.
+    // Checked under the row's lock, so two workstations cannot both pass; a
+    // proposal is checked too, as a counter left behind by an older route or
+    // set by hand may point at a number already used.
     if (const auto recusa = conferirNumeroNota(conexao, r.numero, pedido.modelo, pedido.serie))
         throw core::Erro(*recusa);
     return r;
 }
 
-qint64 avancarNumeroNota(db::Conexao& conexao) {
+qint64 avancarNumeroNota(db::Conexao& conexao, const QString& modelo, const QString& serie) {
     PedidoNumeroNota pedido;
-    pedido.avanco = AvancoContador::UmAMais;
+    pedido.modelo = modelo;
+    pedido.serie = serie;
     return tomarNumeroNota(conexao, pedido).numero.toLongLong();
 }
 

@@ -11,17 +11,10 @@ class Conexao;
 
 namespace fiscal {
 
-// How the store's counter moves once a number is taken.
-enum class AvancoContador {
-    AposODigitado,  // to max(counter, number + 1): a number typed below it never lowers it
-    UmAMais,        // + 1 from its own value, whatever number the invoice takes
-};
-
 struct PedidoNumeroNota {
     QString loja = QStringLiteral("000001");
     std::optional<QString> digitado;  // none: the proposal was left as shown
     qint64 mostrado = 0;              // the proposal the user saw
-    AvancoContador avanco = AvancoContador::AposODigitado;
     QString modelo;
     QString serie;
 };
@@ -34,16 +27,19 @@ struct NumeroNota {
 // Takes an output-invoice number for a store inside the caller's posting: one
 // update of the store row moves the counter and returns the value it held, so
 // a second workstation waits on the row until this one commits (its retry then
-// reads the moved counter). An untouched proposal takes the counter's value; a
-// typed number must be digits and unused for the model and series, else a
-// core::Erro naming it (the caller's posting then rolls back, nothing written).
+// reads the moved counter). An untouched proposal takes the counter's value, a
+// typed number itself; either must be unused for the model and series (and a
+// typed one digits), else a core::Erro naming it (the caller's posting then
+// rolls back, nothing written). The counter then moves past the number taken
+// (to max(counter, number + 1)) on every route: one raised by one from its own
+// value while a higher number was typed would propose that number again.
 // A store without a row, or a counter that is not a whole number, is a
 // core::Erro and the counter is left as it is.
 NumeroNota tomarNumeroNota(db::Conexao& conexao, const PedidoNumeroNota& pedido);
 
-// The counter of store 000001 raised by one from its own value, inside the
-// caller's posting; returns the value it held.
-qint64 avancarNumeroNota(db::Conexao& conexao);
+// The proposal of store 000001 taken for an invoice of that model and series,
+// inside the caller's posting, as tomarNumeroNota does.
+qint64 avancarNumeroNota(db::Conexao& conexao, const QString& modelo, const QString& serie);
 
 // The counter as it stands, without a lock: the number a prompt proposes.
 qint64 numeroNotaAtual(db::Conexao& conexao);

@@ -119,7 +119,8 @@ int GerarCodigoDFe(int ANumeroDoDocumento) {
 void DefinirFonteCodigoDFe(std::function<quint32(quint32)> f) { fonte() = std::move(f); }
 
 bool ValidarCodigoDFe(int AcNF, int ANumeroDoDocumento) {
-    if (AcNF == ANumeroDoDocumento)
+    // eight digits at most, never negative: what the key builder refuses is never valid here either
+    if (AcNF < 0 || AcNF > 99999999 || AcNF == ANumeroDoDocumento)
         return false;
     for (int p : kProibidos)
         if (AcNF == p)

@@ -42,6 +42,7 @@ QString GerarChaveAcesso(int AUF, const DataHora& ADataEmissao, const QString& A
                          int ATipoEmissao, int ACodigo, int AModelo = 55, bool codigoAceito = false);
 // Drawn from the system's cryptographic source, so a key cannot be guessed from the note's public data.
 int GerarCodigoDFe(int ANumeroDoDocumento);
+// A code of eight digits at most, not negative, not one of the forbidden sequences and not the document's number.
 bool ValidarCodigoDFe(int AcNF, int ANumeroDoDocumento);
 // For tests: the source answers a number in [0, limite); an empty function restores the system source.
 void DefinirFonteCodigoDFe(std::function<quint32(quint32 limite)> fonte);

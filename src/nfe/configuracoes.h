@@ -11,6 +11,7 @@
 #include "nfe/valores.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,9 @@ QByteArray XorTexto(const QByteArray& texto, const QByteArray& chave);
 
 struct TGeralConf {
     TpcnTipoEmissao FormaEmissao = teNormal;
+    // The entry into a contingency form: its moment and justification, which each note issued in it carries.
+    QDateTime dhCont;
+    QString xJust;
     bool Salvar = true;
     bool ExibirErroSchema = true;
     bool RetirarAcentos = true;

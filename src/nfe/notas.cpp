@@ -165,6 +165,10 @@ NotaFiscal::NotaFiscal(TNotasFiscais& lista) : lista_(lista) {
     nfe_.Ide.verProc = QStringLiteral("DUVoNFe");
     nfe_.Ide.tpAmb = c.WebServices.Ambiente;
     nfe_.Ide.tpEmis = c.Geral.FormaEmissao;
+    if (c.Geral.FormaEmissao != teNormal && c.Geral.dhCont.isValid()) {
+        nfe_.Ide.dhCont = DataHora::de(c.Geral.dhCont);
+        nfe_.Ide.xJust = c.Geral.xJust;
+    }
     if (componente().DANFE)
         nfe_.Ide.tpImp = componente().DANFE->TipoDANFE;
     nfe_.Emit.EnderEmit.xPais = QStringLiteral("BRASIL");

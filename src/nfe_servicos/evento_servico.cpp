@@ -126,6 +126,7 @@ void TNFeEnvEvento::Clear() {
     cStat = 0;
     xMotivo.clear();
     FCNPJ.clear();
+    OutrosRegistrados.clear();
     if (FPConfiguracoes)
         TpAmb = FPConfiguracoes->WebServices.Ambiente;
     eventoRetorno_ = std::make_unique<TRetEventoNFe>();
@@ -378,8 +379,30 @@ QString TNFeEnvEvento::EventosNaoRegistrados() const {
     return linhas.join(QStringLiteral("\r\n"));
 }
 
+namespace {
+
+// The correction text an event's XML carries, its entities read back.
+QString correcaoDoXml(const QString& xml) {
+    static const QRegularExpression re(QStringLiteral("<xCorrecao>(.*?)</xCorrecao>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(xml);
+    if (!m.hasMatch())
+        return QString();
+    return m.captured(1)
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+QString semEspacosRepetidos(const QString& t) { return t.simplified(); }
+
+}  // namespace
+
 bool TNFeEnvEvento::ResolverDuplicados(TNFeConsulta& consulta) {
     bool todos = true;
+    OutrosRegistrados.clear();
     for (int i = 0; i < FEvento.Evento.Count(); ++i) {
         auto& item = FEvento.Evento.Items(i);
         const TInfEvento& ev = item.InfEvento;
@@ -401,6 +424,20 @@ bool TNFeEnvEvento::ResolverDuplicados(TNFeConsulta& consulta) {
                 if (!X.startsWith(inicio))
                     continue;
                 X.insert(X.indexOf(u'>'), QStringLiteral(" xmlns=\"") + kNamespaceNFe + u'"');
+                // A letter is the one sent only by its text: a second letter of another text that took the same
+                // sequence meets the first one's registration, which is not its own.
+                if (ev.tpEvento == teCCe) {
+                    const QString registrada = correcaoDoXml(X);
+                    if (semEspacosRepetidos(registrada) != semEspacosRepetidos(ev.detEvento.xCorrecao)) {
+                        RegistradoComOutroConteudo o;
+                        o.indice = i;
+                        o.xCorrecao = registrada;
+                        o.registro = r;
+                        o.registro.XML = X;
+                        OutrosRegistrados << o;
+                        break;
+                    }
+                }
                 achou = true;
                 TRetInfEvento& res = item.RetInfEvento;
                 res.tpAmb = r.tpAmb;

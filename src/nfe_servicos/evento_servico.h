@@ -29,8 +29,19 @@ public:
     // code and text; empty when every event was registered.
     QString EventosNaoRegistrados() const;
     // Events answered 573 were registered by an earlier send whose answer was lost: their registration and
-    // processed event come from a protocol query of the note. True when every such event got its proof.
+    // processed event come from a protocol query of the note. A correction letter counts as that earlier send only
+    // when the registered letter's text is the one sent; a letter of another text under the same sequence stays
+    // refused (573) and goes to OutrosRegistrados. True when every such event got its proof.
     bool ResolverDuplicados(TNFeConsulta& consulta);
+
+    // A registered event of the same key, type and sequence whose content is not the one sent: what the authority
+    // keeps (its text, registration and processed event), for the caller to record and tell.
+    struct RegistradoComOutroConteudo {
+        int indice = 0;  // the event of the list it answered
+        QString xCorrecao;
+        TRetInfEvento registro;  // XML: the processed event
+    };
+    QList<RegistradoComOutroConteudo> OutrosRegistrados;
 
 protected:
     void DefinirURL() override;

@@ -479,6 +479,16 @@ void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa
     // 563 to a request of ours whose first answer was lost: the range is disabled and its proof written.
     if (!ok && I.cStat == 563 && I.PedidoJaEnviado)
         ok = true;
+    // "Already disabled" (256, 206) to a range our lost request asked for: an authority that does not answer
+    // 563 says so. The range is disabled there; the proof did not come, and the request stays kept to query it.
+    if (!ok && (I.cStat == 256 || I.cStat == 206) && I.PedidoJaEnviado) {
+        I.InutilizadaSemComprovante = true;
+        I.Msg = QString::fromUtf8("Faixa inutilizada na SEFAZ (%1 - %2), mas o comprovante não foi recebido: o "
+                                  "pedido fica guardado para \"Consultar\".")
+                    .arg(I.cStat)
+                    .arg(I.xMotivo);
+        ok = true;
+    }
     if (!ok)
         DUVoNFe->GerarException(I.Msg);
 }

@@ -30,6 +30,7 @@ void TNFeInutilizacao::Clear() {
     versao.clear();
     XML_ProcInutNFe.clear();
     PedidoJaEnviado = false;
+    InutilizadaSemComprovante = false;
     cStat = 0;
     dhRecbto = {};
     if (FPConfiguracoes) {
@@ -184,8 +185,9 @@ bool TNFeInutilizacao::TratarResposta() {
             FPDFeOwner->Gravar(PrefixoArquivo() + QStringLiteral("-procInutNFe.xml"), XML_ProcInutNFe, false, pasta);
     }
     // 256: the range is disabled already, maybe by the kept request whose answer was lost; it stays kept for
-    // the driver to send again. Any other answer settles it.
-    if (cStat != 256)
+    // the driver to send again, as does a 206 to a request already sent (its proof is still to come). Any other
+    // answer settles it.
+    if (cStat != 256 && !(cStat == 206 && PedidoJaEnviado))
         RegistroPendentes(*FPDFeOwnerNFe).removerInutilizacao(PrefixoArquivo());
     return cStat == 102;
 }

@@ -37,6 +37,9 @@ public:
     bool ReenviarPedidoPendente = false;
     // A request for the last run's Id had gone out before (its answer lost): a 563 then answers our own.
     bool PedidoJaEnviado = false;
+    // The last Inutiliza: the authority answered "already disabled" (256, 206) to a range whose first answer was
+    // lost. The range is disabled there, but no proof came back: the request stays kept for a later query.
+    bool InutilizadaSemComprovante = false;
     // The request kept for the current Id differs from the one the last run sent.
     bool TemOutroPedidoPendente() const;
 

@@ -645,7 +645,6 @@ Finalizacao postarFinalizacao(db::Conexao& conexao, db::Conexao& econexao2, cons
             pedido.loja = kLoja;
             pedido.digitado = p.numeroDigitado;
             pedido.mostrado = p.numeroMostrado;
-            pedido.avanco = fiscal::AvancoContador::UmAMais;
             pedido.modelo = kModeloNota;
             pedido.serie = loja.serie;
             const fiscal::NumeroNota nn = fiscal::tomarNumeroNota(conexao, pedido);

@@ -104,7 +104,7 @@ struct Finalizacao {
 // every code in one block per counter, then writes in one core::postar: first
 // the quote's CODVENDA on the condition that it is still open (so two desks
 // never both post it), then the invoice number (fiscal's numbering: the counter
-// + 1 from its own value; a typed number already used is refused), the invoice,
+// moves past the number taken; a number already used is refused), the invoice,
 // the cash-book rows, the sale, the movements, the batches, the client's last
 // purchase and the receivables. Any failure rolls all of it back; drawn codes
 // stay spent. Recusa for a refusal; the database's error otherwise.

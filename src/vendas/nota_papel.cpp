@@ -227,10 +227,9 @@ void gravarNotasPapel(db::Conexao& conexao, const QString& codigoVenda, const st
     for (const NotaPapel& n : notas) {
         // The number typed is checked under the counter's row lock, so one
         // another workstation took meanwhile is refused; the counter moves
-        // by one from its own value whatever number was typed.
+        // past it.
         fiscal::PedidoNumeroNota pedido;
         pedido.digitado = n.numero;
-        pedido.avanco = fiscal::AvancoContador::UmAMais;
         pedido.modelo = kModeloPapel;
         try {
             fiscal::tomarNumeroNota(conexao, pedido);

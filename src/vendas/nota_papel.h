@@ -96,8 +96,8 @@ void gravarNotaPapel(db::Conexao& conexao, const NotaPapel& nota);
 // SIMPLES NACIONAL" or empty.
 QString textoSimplesNota(const QString& vfil_simples, const QString& vfil_ssimples);
 
-// Inside the caller's posting, in order: one counter step each (from the
-// counter's own value, under its row lock), the number checked again and the
+// Inside the caller's posting, in order: each number taken under the counter's
+// row lock (the counter moves past it), the number checked again and the
 // invoice written; then the sale's NUMERO_CUPOM_FISCAL takes the last number.
 // A number another workstation took meanwhile is a RecusaVenda with the
 // check's text.
@@ -141,8 +141,8 @@ std::optional<QString> pedirNumeroNotaPapel(db::Conexao& conexao, const PedirNum
 std::optional<ParNotas> prepararParNotas(db::Conexao& conexao, db::Conexao& econexao2, const VendaTroca& venda,
                                          const PedirNumeroNota& pedirNumero, const QTime& agora);
 
-// Inside the caller's posting: both invoices, one counter step each (from the
-// counter's own value, under its row lock) and the sale's
+// Inside the caller's posting: both invoices, each number taken under the
+// counter's row lock (the counter moves past it) and the sale's
 // NUMERO_CUPOM_FISCAL (the exit number). A number another workstation took
 // meanwhile is a core::Erro.
 void gravarParNotas(db::Conexao& conexao, const ParNotas& par);

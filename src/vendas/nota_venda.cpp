@@ -235,7 +235,7 @@ NotaDaVenda converterVendaEmNota(db::Conexao& conexao, db::Conexao& econexao2, c
             if (q.proxima() && q.inteiro(QStringLiteral("SIT_NFE")) == 1)
                 throw RecusaVenda(titulo, QString::fromLatin1(kVendaJaTemNota));
         }
-        const QString numero = core::zerarcodigo(QString::number(fiscal::avancarNumeroNota(conexao)), 6);
+        const QString numero = core::zerarcodigo(QString::number(fiscal::avancarNumeroNota(conexao, QStringLiteral("55"), QStringLiteral("001"))), 6);
 
         db::Consulta cab(conexao, QStringLiteral(
             "insert into c000061 (CODIGO, CODFILIAL, NUMERO, DATA, DATA_SAIDA, HORA, CODCLIENTE, SITUACAO, "

@@ -5,6 +5,7 @@
 #include "core/logs.h"
 #include "core/postagem.h"
 #include "financeiro/parcelas.h"
+#include "financeiro/receber.h"
 
 namespace vendas_admin {
 
@@ -95,7 +96,8 @@ void apagarParcelas(db::Conexao& conexao, const VendaCancelavel& v) {
     std::vector<Parcela> parcelas;
     {
         db::Consulta& q =
-            conexao.preparada(QStringLiteral("select CODIGO, CODCLIENTE from c000049 where CODVENDA = :v"));
+            conexao.preparada(QStringLiteral("select CODIGO, CODCLIENTE from c000049 where CODVENDA = :v and not ") +
+                              QLatin1String(financeiro::kEntradaNotaAntiga));
         q.param(QStringLiteral("v"), v.codigo);
         while (q.proxima())
             parcelas.push_back({q.texto(QStringLiteral("CODIGO")), q.texto(QStringLiteral("CODCLIENTE"))});
@@ -104,7 +106,9 @@ void apagarParcelas(db::Conexao& conexao, const VendaCancelavel& v) {
     if (parcelas.empty())
         return;
     // Deleted first, so an instalment being received at another desk meets our lock instead of slipping by.
-    db::Consulta& d = conexao.preparada(QStringLiteral("delete from c000049 where CODVENDA = :v"));
+    // an output invoice of the same code stored its down payment under that code once: never the sale's to delete
+    db::Consulta& d = conexao.preparada(QStringLiteral("delete from c000049 where CODVENDA = :v and not ") +
+                                        QLatin1String(financeiro::kEntradaNotaAntiga));
     d.param(QStringLiteral("v"), v.codigo);
     d.executar();
     // A receipt would be left pointing at nothing, with its money in the cash book: refused. The sale's own down

@@ -180,6 +180,40 @@ TEST(EstruturaIndices, BancoAntigoGanhaOsIndicesEAChaveQuandoPode) {
         c.executar(QStringLiteral("insert into c000032 (CODIGO, CODPRODUTO) values ('0000000001', '000003')")));
 }
 
+// A database that already holds two output invoices with one number, model
+// and series: the start goes on without the key and names them; entry
+// invoices and invoices without a number never count. Once mended, the key is
+// made and holds.
+TEST(EstruturaIndices, ChaveUnicaSobreRepetidosNomeiaOsRepetidos) {
+    teste::BancoTeste banco;
+    db::Conexao c(db::Modo::Explicito);
+    c.abrir(banco.parametros());
+    c.executar(QStringLiteral("drop index IX_C000061_NUMERO_UNICO"));
+    c.confirmar();
+    for (const char* s : {"('A1', '000121', '55', '1', 'S')", "('A2', '000121', '55', '1', null)",
+                          "('A3', '000121', '55', '2', 'S')", "('A4', '000121', '55', '1', 'E')",
+                          "('A5', null, '55', '1', 'S')", "('A6', null, '55', '1', 'S')",
+                          "('A7', '000007', '01', '', 'S')", "('A8', '000007', '01', '', 'S')",
+                          "('A9', '000007', '01', '', 'S')"})
+        c.executar(QStringLiteral("insert into c000061 (CODIGO, NUMERO, MODELO_NF, SERIE_NF, MOVIMENTO) values ") +
+                   QLatin1String(s));
+    c.confirmar();
+    QStringList avisos;
+    EXPECT_TRUE(core::GarantirIndices(c, &avisos).isEmpty());
+    EXPECT_EQ(avisos, QStringList{QStringLiteral(
+                          "Notas fiscais de saída com o mesmo número, modelo e série impedem a criação da chave "
+                          "IX_C000061_NUMERO_UNICO: nº 000007 modelo 01 série - (3 notas); nº 000121 modelo 55 série 1 "
+                          "(2 notas). Corrija ou exclua as repetidas; a chave será criada na próxima abertura do "
+                          "sistema.")});
+    c.executar(QStringLiteral("delete from c000061 where CODIGO in ('A2', 'A8', 'A9')"));
+    c.confirmar();
+    avisos.clear();
+    EXPECT_EQ(core::GarantirIndices(c, &avisos), QStringList{QStringLiteral("IX_C000061_NUMERO_UNICO")});
+    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_ANY_THROW(c.executar(QStringLiteral("insert into c000061 (CODIGO, NUMERO, MODELO_NF, SERIE_NF) values "
+                                               "('B1', '000121', '55', '1')")));
+}
+
 // The start's checks are skipped once a start found nothing left to do with
 // the same lists; a check held back, or other lists, run them again.
 TEST(EstruturaConferida, PuladaSoDepoisDeCompletaComAsMesmasListas) {

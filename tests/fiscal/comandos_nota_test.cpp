@@ -100,8 +100,9 @@ TEST_F(ComandosNota, ExclusaoDevolveEstoqueConformeAOrigem) {
         {"E1", "S", 1, "0 0 0 0 0 7 1/-/-/-/0"},
         // entry: grid − 2
         {"E2", "E", 1, "0 0 0 0 0 3 1/-/-/-/0"},
-        // cancelled: header, duplicates, receivables gone; items kept, stock untouched
-        {"E3", "S", 2, "0 3 2 0 0 5 2/000012/E3/2026-03-10/18"},
+        // cancelled here: header, items, duplicates, receivables gone; stock untouched (it went back at the
+        // cancellation, which took the movements too)
+        {"E3", "S", 2, "0 0 2 0 0 5 2/000012/E3/2026-03-10/18"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.codigo);
@@ -113,10 +114,26 @@ TEST_F(ComandosNota, ExclusaoDevolveEstoqueConformeAOrigem) {
     }
 }
 
+// What the authority knows stays: accepted, sent and unanswered, denied, cancelled there (its protocol kept, or
+// its file authorised); a paid receivable; an invoice gone.
 TEST_F(ComandosNota, ExclusaoRecusadaNaoMudaNada) {
     semearNota(c, QStringLiteral("A6"), "S", 1, "6");
     semearNota(c, QStringLiteral("PG"), "S", 1, "3", 5);
     semearNota(c, QStringLiteral("E5"), "S", 1, "5");
+    semearNota(c, QStringLiteral("D7"), "S", 1, "7");
+    semearNota(c, QStringLiteral("S8"), "S", 2, "8");
+    semearNota(c, QStringLiteral("P8"), "S", 1, "8");
+    semearNota(c, QStringLiteral("L8"), "S", 2, "8");
+    QTemporaryDir pasta;
+    const QString autorizado = pasta.filePath(QStringLiteral("P8-nfe.xml"));
+    {
+        QFile f(autorizado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<nfeProc><NFe/><protNFe><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>");
+    }
+    executar(c, QStringLiteral("update c000061 set PROTOCOLO_CANCELAMENTO = '135260000000901' where CODIGO = 'S8'"));
+    executar(c, QStringLiteral("update c000061 set NFE_XML = '%1' where CODIGO in ('P8', 'L8')").arg(autorizado));
+    c.confirmar();
     const struct {
         const char* codigo;
         const char* titulo;
@@ -125,6 +142,10 @@ TEST_F(ComandosNota, ExclusaoRecusadaNaoMudaNada) {
         {"A6", "Varlento", "Nota Validada e Transmitida, não é possível realizar o procedimento."},
         {"PG", "Aviso", fiscal::kPrestacaoPaga},
         {"E5", "Atenção", fiscal::kNotaEnviadaSemRetorno},
+        {"D7", "Atenção", fiscal::kNotaDenegada},
+        {"S8", "Atenção", fiscal::kNotaCanceladaNaSefaz},
+        {"P8", "Atenção", fiscal::kNotaCanceladaNaSefaz},
+        {"L8", "Atenção", fiscal::kNotaCanceladaNaSefaz},
         {"XX", "Atenção", fiscal::kNotaNaoEncontrada},
     };
     for (const auto& k : casos) {
@@ -138,6 +159,31 @@ TEST_F(ComandosNota, ExclusaoRecusadaNaoMudaNada) {
             EXPECT_EQ(e.texto(), QString::fromUtf8(k.texto));
         }
         EXPECT_EQ(rastro(n), antes) << k.codigo;
+    }
+}
+
+// A note cancelled here (state 8, no protocol, a file never authorised) is deleted whole; a rejected one (left
+// at 4) of model 55 asks to disable its number first.
+TEST_F(ComandosNota, ExclusaoDeCanceladaLocalERejeitada) {
+    semearNota(c, QStringLiteral("L8"), "S", 2, "8");
+    fiscal::excluirNotaSaida(c, QStringLiteral("L8"));
+    EXPECT_EQ(rastro(QStringLiteral("L8")), QStringLiteral("0 0 2 0 0 5 2/000012/L8/2026-03-10/18"));
+
+    struct {
+        std::optional<int> nfe;
+        int situacao;
+        const char* modelo;
+        bool pergunta;
+    } casos[] = {
+        {4, 1, "55", true}, {4, 1, "", true}, {4, 1, "01", false}, {4, 2, "55", false},
+        {3, 1, "55", false}, {std::nullopt, 1, "55", false},
+    };
+    for (const auto& k : casos) {
+        fiscal::NotaDoComando n;
+        n.nfeSituacao = k.nfe;
+        n.situacao = k.situacao;
+        n.modelo = QString::fromLatin1(k.modelo);
+        EXPECT_EQ(fiscal::inutilizarAntesDeExcluir(n), k.pergunta) << k.nfe.value_or(0) << k.modelo;
     }
 }
 
@@ -178,7 +224,9 @@ TEST_F(ComandosNota, CancelamentoDevolveEstoqueEMantemItens) {
         // exit: grid + 2, serial back, movements, duplicates and receivables gone, items and header kept
         {"C1", "S", "3", fiscal::OrigemCancelamento::Local, "1 3 0 0 0 7 1/-/-/-/0"},
         // entry: grid − 2
-        {"C2", "E", "7", fiscal::OrigemCancelamento::Local, "1 3 0 0 0 3 1/-/-/-/0"},
+        {"C2", "E", "4", fiscal::OrigemCancelamento::Local, "1 3 0 0 0 3 1/-/-/-/0"},
+        // cancelled at the authority with its reversal held back: the list's command finishes it
+        {"C5", "S", "8", fiscal::OrigemCancelamento::Local, "1 3 0 0 0 7 1/-/-/-/0"},
         // the authority's answer to an accepted note
         {"C3", "S", "6", fiscal::OrigemCancelamento::Autoridade, "1 3 0 0 0 7 1/-/-/-/0"},
     };
@@ -202,7 +250,7 @@ TEST_F(ComandosNota, CancelamentoDevolveEstoqueEMantemItens) {
 
 TEST_F(ComandosNota, CancelamentoRecusadoNaoMudaNada) {
     semearNota(c, QStringLiteral("K6"), "S", 1, "6");
-    semearNota(c, QStringLiteral("K8"), "S", 1, "8");
+    semearNota(c, QStringLiteral("K7"), "S", 1, "7");
     semearNota(c, QStringLiteral("KC"), "S", 2, "3");
     semearNota(c, QStringLiteral("KP"), "S", 1, "3", 5);
     semearNota(c, QStringLiteral("KA"), "S", 1, "6", 5);
@@ -214,7 +262,8 @@ TEST_F(ComandosNota, CancelamentoRecusadoNaoMudaNada) {
     } casos[] = {
         {"K6", fiscal::OrigemCancelamento::Local, "Varlento",
          "Nota Validada e Transmitida, não é possível realizar o procedimento."},
-        {"K8", fiscal::OrigemCancelamento::Local, "Atenção", fiscal::kNotaJaCancelada},
+        // denied: kept as the authority left it, neither cancelled nor its number disabled
+        {"K7", fiscal::OrigemCancelamento::Local, "Atenção", fiscal::kNotaDenegada},
         {"KC", fiscal::OrigemCancelamento::Local, "Atenção", fiscal::kNotaJaCancelada},
         {"KP", fiscal::OrigemCancelamento::Local, "Aviso", fiscal::kPrestacaoPaga},
         {"KA", fiscal::OrigemCancelamento::Autoridade, "Aviso", fiscal::kPrestacaoPaga},

@@ -168,6 +168,16 @@ TEST_F(EmissaoNFe, EstadosDeCadaRespostaDoServidor) {
                 EXPECT_EQ(d->situacao, p.situacao);
                 EXPECT_EQ(d->autorizada, p.situacao == 6);
                 mensagem = d->mensagem;
+                // the box names what happened, with the authority's code
+                if (!d->autorizada) {
+                    const QString caixa = fiscal::mensagemDesfechoNFe(*d);
+                    const QString oque = p.situacao == 7   ? u("NF-e denegada (302): ")
+                                         : p.situacao == 5 ? u("Resposta perdida: ")
+                                                           : u("NF-e rejeitada (%1): ").arg(d->cStat);
+                    EXPECT_TRUE(caixa.startsWith(u("Erro ao criar/imprimir NFe!\rMensagem: ") + oque + d->mensagem))
+                        << caixa.toStdString();
+                    EXPECT_GT(d->cStat, p.situacao == 5 ? -1 : 0);
+                }
             } else {
                 const auto r = fiscal::consultarNFe(e, componente, n.codigo, n.arquivo, fiscal::executarNoLugar());
                 EXPECT_EQ(r.situacao, p.situacao);

@@ -3,6 +3,7 @@
 #include "support/eventos_nfe_teste.h"
 #include "support/banco_teste.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -143,6 +144,60 @@ TEST_F(EventosNFe, CartaRecusadaNaoGravaEErrosAntesDeEnviar) {
     EXPECT_EQ(fiscal::ultimaCartaCorrecao(c, nota.chave, nota.numero), QString());
 }
 
+// A letter registered whose answer was lost; the shop sends another text, which takes the same sequence and is
+// answered 573. The registered letter (from the note's query) is what is stored for that sequence, the shop is
+// told its text, and the new text goes as the next sequence.
+TEST_F(EventosNFe, CartaDuplicadaDeOutroTextoNaoPassaPorRegistrada) {
+    const QString procAntiga =
+        u("<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><evento versao=\"1.00\">"
+          "<infEvento Id=\"ID110110%101\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ>"
+          "<chNFe>%1</chNFe><dhEvento>2026-03-05T13:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
+          "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Carta de "
+          "Correcao</descEvento><xCorrecao>Peso bruto correto: 12 kg</xCorrecao></detEvento></infEvento></evento>"
+          "<retEvento versao=\"1.00\"><infEvento>%2</infEvento></retEvento></procEventoNFe>")
+            .arg(nota.chave,
+                 teste::registroEvento(135, u("Evento registrado e vinculado a NF-e"), nota.chave, "110110", 1,
+                                       "135260000000950"));
+    servidor.responder(teste::kAcaoConsultaNFe,
+                       {teste::respostaSituacaoSefaz(100, u("Autorizado o uso da NF-e"), nota.chave, procAntiga)});
+    servidor.responder(
+        u(""), {teste::respostaEventoSefaz(128, u("Lote de evento processado"),
+                                           {teste::registroEvento(573, u("Rejeição: Duplicidade de evento"),
+                                                                  nota.chave, "110110", 1, "")}),
+                teste::respostaEventoSefaz(128, u("Lote de evento processado"),
+                                           {teste::registroEvento(135, u("Evento registrado e vinculado a NF-e"),
+                                                                  nota.chave, "110110", 2, "135260000000951")})});
+    const auto r = fiscal::enviarCartaCorrecao(c, e, componente, nota, u("Endereco de entrega: Rua B, 40"), kAgora);
+    EXPECT_TRUE(r.registrada);
+    EXPECT_EQ(r.sequencia, 2);
+    EXPECT_EQ(r.sequenciaJaRegistrada, 1);
+    EXPECT_EQ(r.textoJaRegistrado, u("Peso bruto correto: 12 kg"));
+    const QStringList pedidos = corpos();
+    ASSERT_EQ(pedidos.filter(u("<tpEvento>110110</tpEvento>")).size(), 2);
+    EXPECT_TRUE(pedidos.last().contains(u("<nSeqEvento>2</nSeqEvento>")));
+    EXPECT_TRUE(pedidos.last().contains(u("<xCorrecao>Endereco de entrega: Rua B, 40</xCorrecao>")));
+    EXPECT_EQ(linhas(u("select NUMCCE, DESCRICAO, PROTOCOLO, IDSTATUS from NFE_CCE order by NUMCCE")),
+              u("1|Peso bruto correto: 12 kg|135260000000950|135;2|Endereco de entrega: Rua B, 40|135260000000951|135"));
+    EXPECT_TRUE(linhas(u("select XMLCCE from NFE_CCE where NUMCCE = 1")).contains(u("<xCorrecao>Peso bruto correto")));
+
+    // the same text as the one on record: its own registration, stored once
+    servidor.responder(
+        u(""), {teste::respostaEventoSefaz(128, u("Lote de evento processado"),
+                                           {teste::registroEvento(573, u("Rejeição: Duplicidade de evento"),
+                                                                  nota.chave, "110110", 3, "")})});
+    const QString procTerceira = QString(procAntiga)
+                                     .replace(u("<nSeqEvento>1</nSeqEvento>"), u("<nSeqEvento>3</nSeqEvento>"))
+                                     .replace(u("135260000000950"), u("135260000000952"))
+                                     .replace(u("Peso bruto correto: 12 kg"), u("Volume correto: 3 caixas"));
+    servidor.responder(teste::kAcaoConsultaNFe,
+                       {teste::respostaSituacaoSefaz(100, u("Autorizado o uso da NF-e"), nota.chave, procTerceira)});
+    const auto mesma = fiscal::enviarCartaCorrecao(c, e, componente, nota, u("Volume correto: 3 caixas"), kAgora);
+    EXPECT_TRUE(mesma.registrada);
+    EXPECT_EQ(mesma.sequencia, 3);
+    EXPECT_EQ(mesma.sequenciaJaRegistrada, 0);
+    EXPECT_EQ(linhas(u("select NUMCCE, PROTOCOLO from NFE_CCE where NUMCCE = 3")), u("3|135260000000952"));
+}
+
 TEST_F(EventosNFe, SequenciaDeLinhasAntigasSemChaveSeguePeloNumero) {
     db::Consulta(
         c, u("insert into NFE_CCE (CODIGO, CODNOTA, NUMCCE, XMLCCE) values ('A1', '%1', 2, 'antiga')").arg(nota.numero))
@@ -236,6 +291,47 @@ TEST_F(EventosNFe, CancelamentoRegistradoEstornaANota) {
     EXPECT_TRUE(r.registrado);
     EXPECT_EQ(linhas(estado), u("2|C|8|Cliente desistiu da compra"));
     EXPECT_EQ(linhas(movimentos), u("0"));
+}
+
+// The authority's cancellation is kept whatever the reversal here does: state 8, its protocol and the processed
+// event beside the note's file, committed first. A reversal that fails leaves the invoice active with its stock and
+// receivables and says why; the list's command finishes it later.
+TEST_F(EventosNFe, CancelamentoNaSefazFicaMesmoSemEstorno) {
+    db::Consulta(c, u("create exception FALHA_TESTE 'estoque bloqueado'")).executar();
+    c.confirmar();
+    db::Consulta(c, u("create trigger T_FALHA for c000032 before delete as begin exception FALHA_TESTE; end"))
+        .executar();
+    c.confirmar();
+    teste::responderCancelamento(servidor, nota.nfeXml, 135, u("Evento registrado e vinculado a NF-e"));
+    const auto r = fiscal::cancelarNFe(c, componente, nota, 9, u("Cliente desistiu da compra"), kAgora);
+    EXPECT_TRUE(r.registrado);
+    EXPECT_TRUE(r.estornoPendente.contains(u("estoque bloqueado"))) << r.estornoPendente.toStdString();
+    const QString estado = u("select SITUACAO, NFE_SITUACAO, PROTOCOLO_CANCELAMENTO, (select count(*) from c000032 "
+                             "where CODIGO in (select CODLANCAMENTO from c000062 where CODNOTA = '%1')) from c000061 "
+                             "where CODIGO = '%1'")
+                               .arg(codigo);
+    EXPECT_EQ(linhas(estado), u("1|8|%1|2").arg(r.protocolo));
+    EXPECT_FALSE(r.protocolo.isEmpty());
+    const QString prova = linhas(u("select XML_CANCELAMENTO from c000061 where CODIGO = '%1'").arg(codigo));
+    EXPECT_EQ(QFileInfo(prova).fileName(), u("110111%101-procEventoNFe.xml").arg(nota.chave));
+    QFile f(prova);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = f.readAll();
+    EXPECT_TRUE(conteudo.contains("<procEventoNFe")) << conteudo.left(80).toStdString();
+    EXPECT_TRUE(conteudo.contains("<nProt>" + r.protocolo.toUtf8() + "</nProt>"));
+    // the note cancelled at the authority cannot be deleted, nor sent again
+    const auto lida = *fiscal::lerNotaDoComando(c, codigo);
+    c.desfazer();
+    ASSERT_TRUE(fiscal::recusaExclusao(lida));
+    EXPECT_EQ(fiscal::recusaExclusao(lida)->texto(), u(fiscal::kNotaCanceladaNaSefaz));
+    EXPECT_EQ(recusa([&] { fiscal::conferirCancelamentoNFe(c, lida); }), u(fiscal::kNotaCancelada));
+
+    // what was in the way is gone: the list's command finishes the reversal
+    db::Consulta(c, u("drop trigger T_FALHA")).executar();
+    c.confirmar();
+    EXPECT_EQ(lida.motivo, u("Cliente desistiu da compra"));
+    fiscal::cancelarNotaSaida(c, codigo, lida.motivo);
+    EXPECT_EQ(linhas(estado), u("2|8|%1|0").arg(r.protocolo));
 }
 
 }  // namespace

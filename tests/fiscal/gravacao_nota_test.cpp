@@ -1,3 +1,4 @@
+#include "fiscal/comandos_nota.h"
 #include "fiscal/consultas_nota.h"
 #include "fiscal/costuras_nota.h"
 #include "fiscal/gravacao_nota.h"
@@ -152,10 +153,10 @@ TEST_F(GravacaoNotaTeste, NovaGravadaUmaVezMesmoGravandoDeNovo) {
     const QString primeiro = estado(n.codigo);
     const QString esperado =
         QStringLiteral("42#000041|3|1020|1020|3|S|000041/1|340|000041/3|340||venda#") +
-        QStringLiteral("%1/00|%1||000003|300|0|300|2|ENTRADA|NFE;"
-                       "000041/01|NF%1|000099|000000|340|340|0|1|000041/1|DUPLICATA;"
+        QStringLiteral("000041/01|NF%1|000099|000000|340|340|0|1|000041/1|DUPLICATA;"
                        "000041/02|NF%1|000099|000000|340|340|0|1|000041/2|DUPLICATA;"
-                       "000041/03|NF%1|000099|000000|340|340|0|1|000041/3|DUPLICATA#")
+                       "000041/03|NF%1|000099|000000|340|340|0|1|000041/3|DUPLICATA;"
+                       "NF%1/00|NF%1||000003|300|0|300|2|ENTRADA|NFE#")
             .arg(n.codigo) +
         QStringLiteral("000123|2|2|-2|000041|55;000200|2|2|-2|000041|55;000300|1|2|-1|000041|55#"
                        "000123|-2;000200|-2;000300|-1#8#2|MARIA COMPRADORA|%1|900#3#"
@@ -188,6 +189,123 @@ TEST_F(GravacaoNotaTeste, NovaGravadaUmaVezMesmoGravandoDeNovo) {
     // no down payment any more: its "/00" is gone with the old receivables
     EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000049")), QStringLiteral("0"));
     EXPECT_EQ(linhas(QStringLiteral("select ITENS, TOTAL_NOTA from c000061")), QStringLiteral("1|20"));
+}
+
+// Altered and saved again, the invoice paid by cheque holds one set of
+// cheques and deliveries: the ones the payment step gave now. A sale of the
+// same code (another counter) keeps its own.
+TEST_F(GravacaoNotaTeste, GravarDeNovoSubstituiChequesEEntregas) {
+    NotaSaida n = notaExemplo(c, e);
+    for (const QString& sql :
+         {QStringLiteral("insert into c000048 (CODIGO, CODCLIENTE) values ('%1', '000009')"),
+          QStringLiteral("insert into c000040 (CODIGO, CODVENDA, CODCLIENTE, SITUACAO, VALOR) values ('CHV001', '%1', "
+                         "'000009', 1, 50)"),
+          QStringLiteral("insert into c000115 (CODVENDA, CODPRODUTO, CODCLIENTE, QTDE_ENTREGUE) values ('%1', "
+                         "'000123', '000009', 1)")})
+        db::Consulta(c, sql.arg(n.codigo)).executar();
+    c.confirmar();
+    GravacaoNota g = gravacaoExemplo();
+    caixa::Cheque ch;
+    ch.codigo = QStringLiteral("CH0001");
+    ch.codcliente = n.codcliente;
+    ch.codvenda = n.codigo;
+    ch.emissao = ch.vencimento = QDate(2026, 3, 10);
+    ch.valor = m("100");
+    g.cheques << ch;
+    g.entregas.push_back({QStringLiteral("000123"), 2, 1, {}});
+    fiscal::gravarNotaSaida(c, e, n, g);
+    // "F3 | Alterar", then "F2 | Gravar": the cheque entry draws a new code
+    g.nova = false;
+    g.cheques[0].codigo = QStringLiteral("CH0002");
+    g.cheques[0].valor = m("120");
+    g.entregas[0].qtdeEntregue = 2;
+    fiscal::gravarNotaSaida(c, e, n, g);
+    EXPECT_EQ(linhas(QStringLiteral("select CODIGO, CODCLIENTE, VALOR from c000040 order by CODIGO")),
+              QStringLiteral("CH0002|000005|120;CHV001|000009|50"));
+    EXPECT_EQ(linhas(QStringLiteral("select CODCLIENTE, QTDE_ENTREGUE from c000115 order by CODCLIENTE")),
+              QStringLiteral("000005|2;000009|1"));
+}
+
+// The invoice's down payment never meets a sale's: sale and invoice codes
+// come from counters that both start at 1. Saving it leaves the sale's "/00"
+// alone and replaces the invoice's own stored the old way; a paid receivable
+// check and the delete see only the invoice's rows.
+TEST_F(GravacaoNotaTeste, EntradaDaNotaNaoEncontraADaVenda) {
+    NotaSaida n = notaExemplo(c, e);
+    const QString venda = QStringLiteral("insert into c000049 (CODIGO, CODVENDA, CODCAIXA, NUMERO_CUPOM, DOCUMENTO, "
+                                         "VALOR_ORIGINAL, VALOR_PAGO, SITUACAO) values ('%1/00', '%1', '000099', "
+                                         "'123', 'ENTRADA', 80, 80, 2)")
+                              .arg(n.codigo);
+    db::Consulta(c, venda).executar();
+    c.confirmar();
+    GravacaoNota g = gravacaoExemplo();
+    fiscal::gravarNotaSaida(c, e, n, g);
+    const QString daVenda = QStringLiteral("select CODIGO, CODVENDA, VALOR_ORIGINAL from c000049 where CODVENDA = '%1'")
+                                .arg(n.codigo);
+    EXPECT_EQ(linhas(daVenda), QStringLiteral("%1/00|%1|80").arg(n.codigo));
+    const QString entradas = QStringLiteral("select CODIGO, CODVENDA, VALOR_ORIGINAL from c000049 where DOCUMENTO = "
+                                            "'ENTRADA' order by CODIGO");
+    EXPECT_EQ(linhas(entradas), QStringLiteral("%1/00|%1|80;NF%1/00|NF%1|300").arg(n.codigo));
+
+    // the invoice's own down payment as an earlier version stored it, beside
+    // the sale's (which then had taken another code): replaced by the new one
+    db::Consulta(c, QStringLiteral("delete from c000049 where CODVENDA = '%1' or CODIGO = 'NF%1/00'").arg(n.codigo))
+        .executar();
+    db::Consulta(c, QStringLiteral("insert into c000049 (CODIGO, CODVENDA, NUMERO_CUPOM, DOCUMENTO, VALOR_ORIGINAL, "
+                                   "VALOR_PAGO, SITUACAO) values ('%1/00', '%1', '%1', 'ENTRADA', 300, 300, 2)")
+                        .arg(n.codigo))
+        .executar();
+    c.confirmar();
+    g.nova = false;
+    fiscal::gravarNotaSaida(c, e, n, g);
+    EXPECT_EQ(linhas(entradas), QStringLiteral("NF%1/00|NF%1|300").arg(n.codigo));
+    // born paid, it is no paid instalment: the invoice can still be deleted,
+    // and takes its down payment with it, never the sale's
+    db::Consulta(c, venda).executar();
+    c.confirmar();
+    EXPECT_FALSE(fiscal::temPrestacaoPaga(c, n.codigo));
+    fiscal::excluirNotaSaida(c, n.codigo);
+    EXPECT_EQ(linhas(QStringLiteral("select CODIGO from c000049")), QStringLiteral("%1/00").arg(n.codigo));
+}
+
+// "Baixar Produto do Estoque" changed on an existing invoice: the grid follows the box as the product's balance
+// does, both ways, and the header records the box; a new invoice saved unticked takes no grid stock.
+TEST_F(GravacaoNotaTeste, GradeAcompanhaBaixarEstoque) {
+    NotaSaida n = notaExemplo(c, e);
+    GravacaoNota g = gravacaoExemplo();
+    g.pagamento.reset();
+    const auto estado = [&] {
+        return linhas(QStringLiteral("select (select ESTOQUE from c000021), (select ESTOQUE_ATUAL from c000100 where "
+                                     "CODPRODUTO = '000200'), (select BAIXA_ESTOQUE from c000061) from rdb$database"));
+    };
+    fiscal::gravarNotaSaida(c, e, n, g);
+    EXPECT_EQ(estado(), QStringLiteral("8|-2|S"));
+    g.nova = false;
+    const struct {
+        bool baixar;
+        const char* depois;
+    } passos[] = {{false, "10|0|N"}, {false, "10|0|N"}, {true, "8|-2|S"}, {true, "8|-2|S"}};
+    for (const auto& p : passos) {
+        n.baixarEstoque = p.baixar;
+        fiscal::gravarNotaSaida(c, e, n, g);
+        EXPECT_EQ(estado(), QString::fromLatin1(p.depois)) << p.baixar;
+    }
+    // a new invoice unticked, whatever the setting: nothing taken, and the header says so
+    db::Consulta(c, QStringLiteral("update c000001 set BAIXAR_ESTOQUE_NOTA_SAIDA = 1")).executar();
+    c.confirmar();
+    NotaSaida outra = notaExemplo(c, e);
+    outra.itens.resize(2);
+    outra.itens.erase(outra.itens.begin());
+    outra.totalNota = m("100");
+    fiscal::duplicatasIguais(outra, 1);
+    outra.baixarEstoque = false;
+    GravacaoNota go = gravacaoExemplo();
+    go.pagamento.reset();
+    go.numeroMostrado = 42;
+    fiscal::gravarNotaSaida(c, e, outra, go);
+    EXPECT_EQ(linhas(QStringLiteral("select ESTOQUE from c000021")), QStringLiteral("8"));
+    EXPECT_EQ(linhas(QStringLiteral("select BAIXA_ESTOQUE from c000061 where CODIGO = '%1'").arg(outra.codigo)),
+              QStringLiteral("N"));
 }
 
 // Five duplicates: five receivables, the first four in the header and the

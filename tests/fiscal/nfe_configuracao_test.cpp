@@ -55,6 +55,8 @@ protected:
         c.numSerie = QStringLiteral("ab 12 cd");
         c.danfe = 1;
         c.formaEmissao = 2;
+        c.justificativaContingencia = QStringLiteral("Falha de comunicação com a SEFAZ");
+        c.entradaContingencia = QDateTime(QDate(2026, 3, 5), QTime(14, 0, 0));
         c.logoMarca = QStringLiteral("C:\\Ombrisa\\logo.bmp");
         c.salvar = false;
         c.pathSalvar = QStringLiteral("C:\\Ombrisa\\NFe, Salvas\\");
@@ -111,7 +113,9 @@ TEST_F(ArquivoConfiguracaoNFe, GravaAsChavesNaOrdemSemSenhaEmClaroEGuardaAsOutra
                              "[Certificado]\r\nModulosPKCS11=/usr/lib/p11.so\r\n"
                              "Caminho=C:\\Ombrisa\\Server\\Certificados\\empresa.pfx\r\nSenha=<protegida>\r\n"
                              "NumSerie=ab 12 cd\r\n\r\n"
-                             "[Geral]\r\nDANFE=1\r\nFormaEmissao=2\r\nLogoMarca=C:\\Ombrisa\\logo.bmp\r\nSalvar=0\r\n"
+                             "[Geral]\r\nDANFE=1\r\nFormaEmissao=2\r\n"
+                             "JustificativaContingencia=Falha de comunicação com a SEFAZ\r\n"
+                             "EntradaContingencia=2026-03-05T14:00:00\r\nLogoMarca=C:\\Ombrisa\\logo.bmp\r\nSalvar=0\r\n"
                              "PathSalvar=C:\\Ombrisa\\NFe, Salvas\\\r\n\r\n"
                              "[WebService]\r\nUF=PE\r\nAmbiente=1\r\nVisualizar=1\r\n\r\n"
                              "[IntegracaoNFE]\r\nhabintegracao=1\r\ntipo=0\r\ndbname=emporium\r\nhostname=10.0.0.5\r\n"
@@ -237,6 +241,64 @@ TEST_F(ArquivoConfiguracaoNFe, AplicaOArquivoNoComponenteENoDANFE) {
         fiscal::AplicarConfiguracaoNFe(k.DUVoNFe1, ini);
         EXPECT_EQ(n.Geral.FormaEmissaoCodigo(), i + 1);
     }
+}
+
+// A contingency form is entered with a justification of 15 to 256 characters and its moment, and every note the
+// component then starts carries both; a file in contingency without them names the key instead of letting each
+// note be refused.
+TEST_F(ArquivoConfiguracaoNFe, ContingenciaComJustificativaEMomentoNasNotas) {
+    const QDateTime agora(QDate(2026, 3, 5), QTime(14, 7, 31, 250));
+    const QString curta = QStringLiteral("sem internet");
+    const QString boa = QStringLiteral("Sem acesso à internet na loja");
+    struct Caso {
+        int forma;
+        QString justificativa;
+        const char* recusa;
+    } casos[] = {
+        {1, curta, "A emissão em contingência exige uma justificativa de 15 a 256 caracteres."},
+        {3, QString(257, u'x'), "A emissão em contingência exige uma justificativa de 15 a 256 caracteres."},
+        {4, QStringLiteral("  ") + boa + QStringLiteral("  "), nullptr},
+        {0, curta, nullptr},
+    };
+    for (const Caso& k : casos) {
+        ConfiguracaoNFe c;
+        c.formaEmissao = k.forma;
+        const auto r = fiscal::entrarEmContingencia(c, ConfiguracaoNFe{}, k.justificativa, agora);
+        EXPECT_EQ(r.value_or(QString()), QString::fromUtf8(k.recusa ? k.recusa : "")) << k.forma;
+        if (!r && k.forma != 0) {
+            EXPECT_EQ(c.justificativaContingencia, boa);
+            EXPECT_EQ(c.entradaContingencia, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 31)));
+        }
+        if (k.forma == 0) {
+            EXPECT_TRUE(c.justificativaContingencia.isEmpty() && !c.entradaContingencia.isValid());
+        }
+    }
+    // saved again in the same form and text, the moment it was entered stays
+    ConfiguracaoNFe antes;
+    antes.formaEmissao = 1;
+    ASSERT_FALSE(fiscal::entrarEmContingencia(antes, ConfiguracaoNFe{}, boa, agora));
+    ConfiguracaoNFe depois = antes;
+    ASSERT_FALSE(fiscal::entrarEmContingencia(depois, antes, boa, agora.addSecs(3600)));
+    EXPECT_EQ(depois.entradaContingencia, antes.entradaContingencia);
+
+    fiscal::GravarConfiguracaoNFe(antes, ini);
+    fiscal::ComponentesNFe k;
+    fiscal::AplicarConfiguracaoNFe(k.DUVoNFe1, ini);
+    nfe::NotaFiscal& n = k.DUVoNFe1.NotasFiscais().Add();
+    EXPECT_EQ(n.NFe().Ide.tpEmis, nfe::teContingencia);
+    EXPECT_EQ(n.NFe().Ide.xJust, boa);
+    EXPECT_EQ(n.NFe().Ide.dhCont.momento(), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 31)));
+    // back to normal: no justification is kept or carried
+    antes.formaEmissao = 0;
+    ASSERT_FALSE(fiscal::entrarEmContingencia(antes, antes, QString(), agora));
+    fiscal::GravarConfiguracaoNFe(antes, ini);
+    fiscal::AplicarConfiguracaoNFe(k.DUVoNFe1, ini);
+    EXPECT_TRUE(k.DUVoNFe1.NotasFiscais().Add().NFe().Ide.xJust.isEmpty());
+
+    gravar("[Geral]\r\nFormaEmissao=1\r\n");
+    const auto lida = fiscal::lerConfiguracaoNFe(ini);
+    ASSERT_EQ(lida.problemas.size(), 1);
+    EXPECT_TRUE(lida.problemas[0].contains(QStringLiteral("Geral/JustificativaContingencia")));
 }
 
 TEST_F(ArquivoConfiguracaoNFe, ValorInvalidoNomeiaAChaveENaoMudaOComponente) {

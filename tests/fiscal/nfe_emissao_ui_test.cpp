@@ -264,7 +264,8 @@ TEST_F(EmissaoNaLista, RespostaPerdidaAcertadaPelaListaEStatusDoServidor) {
     t->benviar->click();
     const QStringList m = mensagens();
     ASSERT_EQ(m.size(), 1);
-    EXPECT_TRUE(m[0].startsWith(u("Erro: Erro ao criar/imprimir NFe!\rMensagem: A resposta da SEFAZ ao lote 0 se perdeu")))
+    EXPECT_TRUE(m[0].startsWith(
+        u("Erro: Erro ao criar/imprimir NFe!\rMensagem: Resposta perdida: A resposta da SEFAZ ao lote 0 se perdeu")))
         << m[0].toStdString();
     const QString arquivo = linha().section(u'|', 1, 1);
     const QString chave = QFileInfo(arquivo).fileName().left(44);

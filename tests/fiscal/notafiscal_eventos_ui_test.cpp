@@ -294,10 +294,9 @@ TEST_F(EventosLista, CancelamentoNaAutoridadeCancelaNotaEVenda) {
     dialogos->textos = {u("3"), u("Pedido digitado em duplicidade")};
     lista->bcancelar_nfe->click();
     const QStringList msg = mensagens();
-    ASSERT_EQ(msg.size(), 4);
-    EXPECT_TRUE(msg[2].startsWith(u("Respostas: ")) && msg[2].contains(u("<cStat>135</cStat>")))
-        << msg[2].toStdString();
-    EXPECT_EQ(msg[3], u("Varlento: Evento registrado e vinculado a NF-e"));
+    // what happened, not the authority's raw answer, which goes to the answer panel only
+    ASSERT_EQ(msg.size(), 3);
+    EXPECT_EQ(msg[2], u("Varlento: Evento registrado e vinculado a NF-e"));
     EXPECT_EQ(
         linhas(u("select SITUACAO, SITUACAO_A, NFE_SITUACAO, MOTIVO from c000061 where CODIGO = '%1'").arg(codigo)),
         u("2|C|8|Pedido digitado em duplicidade"));

@@ -15,8 +15,6 @@
 
 namespace {
 
-using fiscal::AvancoContador;
-
 QString contador(db::Conexao& c) {
     db::Consulta q(c, QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'"));
     q.proxima();
@@ -38,11 +36,10 @@ void gravarNota(db::Conexao& c, const QString& codigo, const QString& numero) {
         .executar();
 }
 
-fiscal::PedidoNumeroNota pedido(std::optional<QString> digitado, AvancoContador avanco, qint64 mostrado = 0) {
+fiscal::PedidoNumeroNota pedido(std::optional<QString> digitado, qint64 mostrado = 0) {
     fiscal::PedidoNumeroNota p;
     p.digitado = std::move(digitado);
     p.mostrado = mostrado;
-    p.avanco = avanco;
     p.modelo = QStringLiteral("55");
     p.serie = QStringLiteral("1");
     return p;
@@ -55,29 +52,29 @@ TEST(NumeracaoNota, RegrasDoNumero) {
         const char* nome;
         const char* contador;
         std::optional<QString> digitado;
-        AvancoContador avanco;
         qint64 mostrado;
         const char* numero;
         bool diferente;
         const char* depois;
         const char* recusa;
     };
-    const auto apos = AvancoContador::AposODigitado;
-    const auto umAMais = AvancoContador::UmAMais;
     const std::vector<Caso> casos = {
-        {"untouched, as shown", "200", std::nullopt, apos, 200, "000200", false, "201", nullptr},
-        {"untouched, another took the one shown", "201", std::nullopt, apos, 200, "000201", true, "202", nullptr},
-        {"typed above the counter", "200", QStringLiteral("250"), apos, 200, "000250", false, "251", nullptr},
-        {"typed below the counter never lowers it", "200", QStringLiteral("150"), apos, 200, "000150", false, "200",
+        {"untouched, as shown", "200", std::nullopt, 200, "000200", false, "201", nullptr},
+        {"untouched, another took the one shown", "201", std::nullopt, 200, "000201", true, "202", nullptr},
+        {"typed above the counter", "200", QStringLiteral("250"), 200, "000250", false, "251", nullptr},
+        {"typed at the counter", "200", QStringLiteral("200"), 200, "000200", false, "201", nullptr},
+        {"typed below the counter never lowers it", "200", QStringLiteral("150"), 200, "000150", false, "200",
          nullptr},
-        {"typed, the counter's own rule", "200", QStringLiteral("250"), umAMais, 200, "000250", false, "201", nullptr},
-        {"typed, already used", "200", QStringLiteral("42"), apos, 200, nullptr, false, "200",
+        {"typed, already used", "200", QStringLiteral("42"), 200, nullptr, false, "200",
          "A nota fiscal 000042 já foi emitida! Informe outro número."},
-        {"typed, not digits", "200", QStringLiteral("12a"), apos, 200, nullptr, false, "200",
+        // a counter left on a used number (by hand, or by an older program)
+        {"untouched, the proposal already used", "42", std::nullopt, 42, nullptr, false, "42",
+         "A nota fiscal 000042 já foi emitida! Informe outro número."},
+        {"typed, not digits", "200", QStringLiteral("12a"), 200, nullptr, false, "200",
          "O número da nota fiscal deve ter só algarismos (até 6): \"12a\"."},
-        {"typed, too long", "200", QStringLiteral("1234567"), apos, 200, nullptr, false, "200",
+        {"typed, too long", "200", QStringLiteral("1234567"), 200, nullptr, false, "200",
          "O número da nota fiscal deve ter só algarismos (até 6): \"1234567\"."},
-        {"a counter that is no number stays", "12X", std::nullopt, apos, 0, nullptr, false, "12X",
+        {"a counter that is no number stays", "12X", std::nullopt, 0, nullptr, false, "12X",
          "O número da próxima nota fiscal da loja (\"12X\") não é um número."},
     };
     teste::BancoTeste banco;
@@ -90,7 +87,7 @@ TEST(NumeracaoNota, RegrasDoNumero) {
         gravarContador(c, QString::fromUtf8(k.contador));
         try {
             const auto r = core::postarComResultado(c, [&] {
-                auto n = fiscal::tomarNumeroNota(c, pedido(k.digitado, k.avanco, k.mostrado));
+                auto n = fiscal::tomarNumeroNota(c, pedido(k.digitado, k.mostrado));
                 gravarNota(c, QStringLiteral("000901"), n.numero);
                 return n;
             });
@@ -135,7 +132,7 @@ TEST(NumeracaoNotaServidor, DuasEstacoes) {
             }
             try {
                 resultado[v] = core::postarComResultado(conexao, [&] {
-                    const auto n = fiscal::tomarNumeroNota(conexao, pedido(digitado, AvancoContador::AposODigitado, 200));
+                    const auto n = fiscal::tomarNumeroNota(conexao, pedido(digitado, 200));
                     gravarNota(conexao, digitado ? QStringLiteral("00060%1").arg(v) : QStringLiteral("00070%1").arg(v),
                                n.numero);
                     return n.numero;

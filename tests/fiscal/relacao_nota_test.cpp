@@ -26,17 +26,18 @@ void semear(db::Conexao& c) {
         {"A3", "000002", "2026-03-31 18:30:00", "000013", 50.05, 2, "8"},
         {"A4", "000004", "2026-04-01 00:00:00", "000013", 7.00, 1, "null"},
         {"A5", "000005", "2026-03-15 10:00:00", "000099", 999.00, 1, "3"},  // client row missing
-        {"A6", "000003", "2025-01-10 10:00:00", "000013", 1.10, 1, "4"},    // same number, another year
+        {"A6", "000003", "2025-01-10 10:00:00", "000013", 1.10, 1, "4"},    // same number, another year and series
     };
     for (const Nota& n : notas)
         executar(c, QStringLiteral("insert into c000061 (CODIGO, NUMERO, DATA, CODCLIENTE, TOTAL_NOTA, SITUACAO, "
                                    "NFE_SITUACAO, CODFILIAL, MOVIMENTO, MODELO_NF, SERIE_NF, CFOP) values "
-                                   "('%1', '%2', timestamp '%3', '%4', %5, %6, %7, '000001', 'S', '55', '1', '5102')")
+                                   "('%1', '%2', timestamp '%3', '%4', %5, %6, %7, '000001', 'S', '55', '%8', '5102')")
                         .arg(QLatin1String(n.codigo), QLatin1String(n.numero), QLatin1String(n.data),
                              QLatin1String(n.cliente))
                         .arg(n.total)
                         .arg(n.situacao)
-                        .arg(QLatin1String(n.nfe)));
+                        .arg(QLatin1String(n.nfe))
+                        .arg(QLatin1String(n.codigo) == QLatin1String("A6") ? 2 : 1));
     c.confirmar();
 }
 

@@ -125,7 +125,8 @@ TEST(ChaveAcesso, SorteioRejeitaValoresProibidosEONumero) {
         FonteFixa f({11111111, 1234567, 500, 12345678, 42});
         EXPECT_EQ(GerarCodigoDFe(500), 42);
     }
-    for (int proibido : {0, 11111111, 99999999, 12345678, 90123456, 1234567})
+    // the forbidden sequences, and what the key builder refuses: negative, more than eight digits
+    for (int proibido : {0, 11111111, 99999999, 12345678, 90123456, 1234567, -5, -1, 123456789, 100000000})
         EXPECT_FALSE(ValidarCodigoDFe(proibido, 1)) << proibido;
     EXPECT_FALSE(ValidarCodigoDFe(77, 77));
     EXPECT_TRUE(ValidarCodigoDFe(87654321, 11111111));

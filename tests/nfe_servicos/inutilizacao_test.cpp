@@ -384,10 +384,15 @@ TEST(Inutilizacao, RespostaPerdidaTerminaComOArquivoProcessado) {
         QStringList respostas;
         QString erro;  // empty: done
         int pedidos;
+        bool semComprovante = false;  // an authority that answers "already disabled" rather than 563
     } casos[] = {
         {"mesmo pedido de novo", true, kJust, {retInut(563, ja)}, {}, 2},
         {"outra justificativa", true, outraJust, {retInut(256, inutilizada), retInut(563, ja)}, {}, 3},
         {"faixa ja inutilizada com resposta lida", false, outraJust, {retInut(256, inutilizada)}, inutilizada, 2},
+        {"mesmo pedido, ja inutilizada", true, kJust, {retInut(256, inutilizada)}, {}, 2, true},
+        {"outra justificativa, ja inutilizada duas vezes", true, outraJust,
+         {retInut(256, inutilizada), retInut(206, u("Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ"))},
+         {}, 3, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -410,6 +415,15 @@ TEST(Inutilizacao, RespostaPerdidaTerminaComOArquivoProcessado) {
                                  u("-ped-inu.xml");
         if (!c.erro.isEmpty())
             continue;
+        EXPECT_EQ(I.InutilizadaSemComprovante, c.semComprovante);
+        if (c.semComprovante) {
+            // disabled there, said so, never a plain refusal; the request stays for a later query
+            EXPECT_TRUE(I.Msg.startsWith(u("Faixa inutilizada na SEFAZ (%1 - ").arg(I.cStat))) << I.Msg.toStdString();
+            EXPECT_TRUE(I.Msg.contains(u("o comprovante não foi recebido")));
+            EXPECT_TRUE(QFile::exists(pendente));
+            EXPECT_TRUE(ler(pendente).contains(u("<xJust>") + kJust + u("</xJust>")));
+            continue;
+        }
         // The proof holds the request the authority registered, the first one.
         EXPECT_TRUE(primeiro.contains(I.DadosMsg));
         EXPECT_EQ(QString::fromUtf8(reqs.back().corpo), primeiro);

@@ -319,10 +319,12 @@ TEST_F(Finalizacoes, CfopENumeroDaNota) {
         const char* esperado;  // CFOP|NFE_SITUACAO|NUMERO|CODNF|NUMERO_CUPOM_FISCAL|counter
     } casos[] = {
         {"000001", "000123", Rota::NotaFiscal, false, nullptr, "5102||000041|000041|000041|42"},
-        {"000002", "000123", Rota::NotaFiscal, true, "7", "6102|3|000007|000007|000007|42"},
+        // a typed number below the counter leaves it; one above moves it past
+        {"000002", "000123", Rota::NotaFiscal, true, "7", "6102|3|000007|000007|000007|41"},
+        {"000002", "000123", Rota::NotaFiscal, true, "50", "6102|3|000050|000050|000050|51"},
         {"000077", "000123", Rota::NotaFiscal, true, nullptr, "6102|3|000041|000041|000041|42"},
         {"000001", "000998", Rota::NotaFiscal, false, nullptr, "||000041|000041|000041|42"},
-        {"000001", "000123", Rota::Devolucao, true, "7", "5202||000007|000007|000007|42"},
+        {"000001", "000123", Rota::Devolucao, true, "7", "5202||000007|000007|000007|41"},
         {"000002", "000123", Rota::Devolucao, false, nullptr, "6202||000041|000041|000041|42"},
         {"000077", "000123", Rota::Devolucao, false, nullptr, "6202||000041|000041|000041|42"},
         {"000001", "000998", Rota::Devolucao, false, nullptr, "||000041|000041|000041|42"},

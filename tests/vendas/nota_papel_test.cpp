@@ -44,10 +44,10 @@ protected:
     }
 
     // An exit invoice as the pair writes it, with `n` items of product 000123.
-    void notaDeSaida(const char* codigo, int n, const char* desconto = "0") {
+    void notaDeSaida(const char* codigo, int n, const char* desconto = "0", const char* numero = "000042") {
         vendas::NotaPapel nota;
         nota.codigo = QString::fromLatin1(codigo);
-        nota.numero = QStringLiteral("000042");
+        nota.numero = QString::fromLatin1(numero);
         nota.cfop = QStringLiteral("5102");
         nota.movimento = QStringLiteral("S");
         nota.data = QDate(2026, 3, 9);
@@ -141,7 +141,7 @@ TEST_F(NotaPapelTeste, SaltoMenorQueFormularioRecusado) {
 // empties nor mixes into another's.
 TEST_F(NotaPapelTeste, LinhasDeCadaEstacaoSeparadas) {
     notaDeSaida("N1", 1);
-    notaDeSaida("N2", 25);
+    notaDeSaida("N2", 25, "0", "000043");
     db::Conexao outraLocal{db::Modo::Explicito};
     outraLocal.abrir(b.banco.parametros());
     vendas::BAPOIOClick(b.conexao, local, QStringLiteral("N1"), kConfig);
@@ -253,9 +253,11 @@ TEST_F(ParNotasTeste, EntradaESaidaComNumerosDigitados) {
     vendas::ImpressaoParNotas imp{porta, kConfig, false, kHora, [&] { eventos << QStringLiteral("aviso"); }, {}};
     const auto par = vendas::emitirParNotas(b.conexao, b.econexao2, local, venda(), pedir, imp);
     ASSERT_TRUE(par);
-    // counter 120, typed 500: the entry takes 500, the counter 121, offered next
+    // counter 120, typed 500: the entry takes 500, 121 is offered next and
+    // taken; the counter ends past the highest number taken, never to
+    // propose 500 again
     EXPECT_EQ(propostos, (QStringList{QStringLiteral("000120"), QStringLiteral("000121")}));
-    EXPECT_EQ(b.texto(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")), QStringLiteral("122"));
+    EXPECT_EQ(b.texto(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")), QStringLiteral("501"));
     EXPECT_EQ(eventos, QStringList{QStringLiteral("aviso")});
     EXPECT_EQ(b.texto(QStringLiteral(
                   "select list(NUMERO || ':' || CFOP || ':' || MOVIMENTO || ':' || MODELO_NF || ':' || SERIE_NF || "

@@ -81,6 +81,15 @@ protected:
     }
 };
 
+// An output invoice whose code equals the sale's stored its down payment
+// under "code/00" once (no desk, the code as coupon): cancelling the sale
+// takes only the sale's own rows.
+TEST_F(CancelamentoVenda, EntradaDeNotaFiscalDeMesmoCodigoFica) {
+    sql("update c000049 set NUMERO_CUPOM = '000010', DOCUMENTO = 'ENTRADA', CODCAIXA = null where CODIGO = '000010/00'");
+    ASSERT_TRUE(cancelarVenda(ambiente(), QStringLiteral("000010"), false)) << textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhas("select CODIGO from c000049"), QStringLiteral("000010/00"));
+}
+
 TEST_F(CancelamentoVenda, EstornaCaixaParcelasEstoqueECartoesNumaPostagem) {
     const auto total = cancelarVenda(ambiente(), QStringLiteral("000010"), false);
     ASSERT_TRUE(total) << textos().join(QLatin1Char('\n')).toStdString();

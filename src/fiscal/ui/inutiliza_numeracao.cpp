@@ -6,6 +6,9 @@
 #include "fiscal/eventos_nfe.h"
 #include "fiscal/ui/arrasto_titulo.h"
 #include "nfe/erro.h"
+#include "nfe_servicos/componente.h"
+#include "nfe_servicos/webservices.h"
+#include "nfe_servicos/webservices_inutilizacao.h"
 #include "produtos/ui/telas_comuns.h"
 
 #include <QDate>
@@ -108,7 +111,12 @@ void Tfrminutiliza_numeracao::Inutilizar() {
         db::Conexao& c = core::frmmodulo().Conexao;
         p.cnpj = lojaDaNota(c, QString()).cnpj;
         c.desfazer();
-        inutilizarNumeracao(componente_, p);
+        const QString resposta = inutilizarNumeracao(componente_, p);
+        if (componente_.WebServices().Inutilizacao().InutilizadaSemComprovante) {
+            d.aviso(QStringLiteral("Atenção"), resposta);
+            close();
+            return;
+        }
     } catch (const RecusaEvento& r) {
         d.aviso(QStringLiteral("Atenção"), r.texto());
         return;

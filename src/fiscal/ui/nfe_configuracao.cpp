@@ -342,7 +342,26 @@ bool PainelConfiguracaoNFe::AplicarConfiguracaoNFe() {
 
 bool PainelConfiguracaoNFe::GravarConfiguracaoNFe() {
     try {
-        fiscal::GravarConfiguracaoNFe(valores(), arquivo_);
+        ConfiguracaoNFe c = valores();
+        const ConfiguracaoNFe anterior = lerConfiguracaoNFe(arquivo_).valores;
+        std::optional<QString> justificativa;
+        // a contingency form is entered with its justification, and the moment it is entered
+        if (c.formaEmissao != 0) {
+            justificativa = core::dialogos().pedirTexto(
+                QStringLiteral("Contingência"),
+                QStringLiteral("Justificativa de entrada em contingência (%1 a %2 caracteres):")
+                    .arg(kMinimoJustificativaContingencia)
+                    .arg(kMaximoJustificativaContingencia),
+                anterior.justificativaContingencia);
+            if (!justificativa)
+                return false;
+        }
+        if (const auto recusa =
+                entrarEmContingencia(c, anterior, justificativa.value_or(QString()), QDateTime::currentDateTime())) {
+            core::dialogos().erro(QStringLiteral("Atenção"), *recusa);
+            return false;
+        }
+        fiscal::GravarConfiguracaoNFe(c, arquivo_);
         return true;
     } catch (const std::exception& e) {
         mostrarErro(e);

@@ -83,7 +83,7 @@ void ComandosEmissaoNFe::mostrarDesfecho(const DesfechoNFe& d) {
     painel_.registrar(d.chave + QStringLiteral(": ") + legendaSituacaoNFe(d.situacao) +
                       (d.mensagem.isEmpty() ? QString() : QStringLiteral(" - ") + d.mensagem));
     if (!d.autorizada)
-        core::dialogos().erro(kErro, mensagemErroNFe(d.mensagem));
+        core::dialogos().erro(kErro, mensagemDesfechoNFe(d));
 }
 
 void ComandosEmissaoNFe::mostrarNota() {

@@ -132,8 +132,16 @@ namespace {
 // The cancelled invoice's number disabled at the authority. It follows the commit: a refusal or a failure leaves
 // the invoice cancelled and says so.
 void inutilizarNumero(Tfrmnotafiscal_menu& lista, const NotaDoComando& n) {
+    inutilizarNumeroDaNota(lista, n, QStringLiteral("A nota fiscal foi cancelada, mas o número não foi inutilizado na "
+                                                    "SEFAZ:\n"));
+}
+
+}  // namespace
+
+bool inutilizarNumeroDaNota(Tfrmnotafiscal_menu& lista, const NotaDoComando& n, const QString& falha) {
     core::Tfrmmodulo& m = core::frmmodulo();
     QString texto;
+    bool feita = false;
     core::TMyIconeMensagemMemo tipo = core::TMyIconeMensagemMemo::icInformacaomm;
     try {
         const InutilizacaoDaNota i = inutilizacaoDaNota(m.Conexao, n);
@@ -142,17 +150,18 @@ void inutilizarNumero(Tfrmnotafiscal_menu& lista, const NotaDoComando& n) {
         ws.Inutiliza(i.cnpj, QString::fromLatin1(kJustificativaInutilizacao), i.ano, i.modelo, i.serie, i.numero,
                      i.numero);
         const nfe::TNFeInutilizacao& r = ws.Inutilizacao();
-        texto = QStringLiteral("Código: %1\nMotivo: %2\nProtocolo: %3").arg(r.cStat).arg(r.xMotivo, r.Protocolo);
+        texto = r.InutilizadaSemComprovante
+                    ? r.Msg
+                    : QStringLiteral("Código: %1\nMotivo: %2\nProtocolo: %3").arg(r.cStat).arg(r.xMotivo, r.Protocolo);
+        feita = r.cStat == 102 || r.InutilizadaSemComprovante;
     } catch (const std::exception& e) {
         m.Conexao.desfazer();
         tipo = core::TMyIconeMensagemMemo::icErromm;
-        texto = QStringLiteral("A nota fiscal foi cancelada, mas o número não foi inutilizado na SEFAZ:\n") +
-                core::textoDoErro(e);
+        texto = falha + core::textoDoErro(e);
     }
     core::dialogos().Mensagem(QStringLiteral("Inutilização de numeração"), texto, {core::TMyButtons::mbOkmm}, tipo);
+    return feita;
 }
-
-}  // namespace
 
 void cancelarNotaDaLista(Tfrmnotafiscal_menu& lista) {
     const NotaSaidaListada* atual = lista.notaAtual();
@@ -167,9 +176,16 @@ void cancelarNotaDaLista(Tfrmnotafiscal_menu& lista) {
             lista.Filtrar();
             return;
         }
+        // cancelled at the authority while its reversal here was held back: this finishes it
+        const bool estornoPendente = n->nfeSituacao == CanceladaNFe && n->situacao == 1;
         // accepted: cancelled at the authority; cancelled there already: nothing to do
-        if (n->nfeSituacao == Aceita || n->nfeSituacao == CanceladaNFe)
+        if (n->nfeSituacao == Aceita || (n->nfeSituacao == CanceladaNFe && !estornoPendente))
             return;
+        // denied: the authority keeps it so, and refuses disabling its number
+        if (n->nfeSituacao == Rejeitada && n->situacao == 1) {
+            core::dialogos().erro(QStringLiteral("Atenção"), QString::fromUtf8(kNotaDenegada));
+            return;
+        }
         if (!liberado(QStringLiteral("Cancelar NF"))) {
             lista.Filtrar();
             return;
@@ -193,16 +209,22 @@ void cancelarNotaDaLista(Tfrmnotafiscal_menu& lista) {
             core::dialogos().erro(QStringLiteral("Aviso"), QString::fromUtf8(kPrestacaoPaga));
             return;
         }
-        const QString motivo = core::dialogos()
-                                   .pedirTexto(QStringLiteral("Cancelar NF"),
-                                               QStringLiteral("Informe o motivo do Cancelamento:"), QString(), false)
-                                   .value_or(QString());
+        const QString motivo = estornoPendente
+                                   ? n->motivo
+                                   : core::dialogos()
+                                         .pedirTexto(QStringLiteral("Cancelar NF"),
+                                                     QStringLiteral("Informe o motivo do Cancelamento:"), QString(),
+                                                     false)
+                                         .value_or(QString());
         // read again inside: another workstation may have cancelled, deleted or paid it meanwhile
-        cancelarNotaSaida(m.Conexao, n->codigo, motivo);
+        cancelarNotaSaida(m.Conexao, n->codigo, motivo,
+                          estornoPendente ? OrigemCancelamento::Autoridade : OrigemCancelamento::Local);
         m.cancelou_venda_nf = true;
         if (!paraVenda)
             cancelarVendaDaNota(n->numero);
-        if (m.config.vusa_nfe == QLatin1String("1") && (n->modelo.isEmpty() || n->modelo == QLatin1String("55")))
+        // the number of a note the authority cancelled was used: nothing to disable
+        if (!estornoPendente && m.config.vusa_nfe == QLatin1String("1") &&
+            (n->modelo.isEmpty() || n->modelo == QLatin1String("55")))
             inutilizarNumero(lista, *n);
     } catch (const RecusaComandoNota& r) {
         core::dialogos().erro(r.titulo(), r.texto());

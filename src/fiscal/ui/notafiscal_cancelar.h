@@ -10,6 +10,7 @@ class QPushButton;
 namespace fiscal {
 
 class Tfrmnotafiscal_menu;
+struct NotaDoComando;
 
 class Tfrmnotafiscal_cancelar : public QDialog {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
 // model 55 invoice, its number disabled at the authority, the answer or the error in a message window. Opened for a
 // sale's cancellation, the list then closes.
 void cancelarNotaDaLista(Tfrmnotafiscal_menu& lista);
+
+// The invoice's own number disabled at the authority ("Inutilizacao por conta de cancelamento"), the answer shown in
+// a message window; a failure shows `falha` followed by the error. True when the authority disabled it (102).
+bool inutilizarNumeroDaNota(Tfrmnotafiscal_menu& lista, const NotaDoComando& n, const QString& falha);
 
 // The sale made with a cancelled invoice's number, cancelled by the sales' own routine; a sale not cancelled or an
 // error (shown) clears `cancelou_venda_nf`.

@@ -71,6 +71,13 @@ void CartaCorrecaoNFe(Tfrmnotafiscal_menu& lista) {
         core::Tfrmmodulo& m = core::frmmodulo();
         const ResultadoCce r =
             enviarCartaCorrecao(m.Conexao, m.econexao2, lista.componentes.DUVoNFe1, *nota, janela.correcao);
+        if (r.sequenciaJaRegistrada > 0)
+            d.aviso(QStringLiteral("Atenção"),
+                    QString::fromUtf8("A carta de correção nº %1 já estava registrada na SEFAZ com outro texto:\n\"%2\""
+                                      "\nÉ esse o texto que vale para ela. A nova correção foi enviada como nº %3.")
+                        .arg(r.sequenciaJaRegistrada)
+                        .arg(r.textoJaRegistrado)
+                        .arg(r.sequencia));
         if (r.registrada)
             d.Mensagem(QStringLiteral("Sucesso "), QString::fromUtf8("Carta de Correção Homologada"),
                        {core::TMyButtons::mbOkmm}, core::TMyIconeMensagemMemo::icInformacaomm);
@@ -160,9 +167,16 @@ void CancelarNFe(Tfrmnotafiscal_menu& lista) {
             return;
         const ResultadoCancelamento r =
             cancelarNFe(m.Conexao, lista.componentes.DUVoNFe1, *nota, numeroLote, *justificativa);
-        mostrarRespostaEvento(lista, r.resposta);
-        d.informacao(QStringLiteral("Varlento"), r.xMotivo);
-        if (r.registrado) {
+        // what happened first; the authority's answer text only for reading after
+        if (!r.registrado)
+            d.erro(QStringLiteral("Varlento"),
+                   QStringLiteral("Cancelamento não registrado pela SEFAZ.\n%1 - %2").arg(r.cStat).arg(r.xMotivo));
+        else
+            d.informacao(QStringLiteral("Varlento"), r.xMotivo);
+        if (!r.estornoPendente.isEmpty())
+            d.erro(QStringLiteral("Atenção"), textoEstornoPendente(nota->numero, r.estornoPendente));
+        lista.pn_nfe_log->mostrarResposta(r.resposta);
+        if (r.registrado && r.estornoPendente.isEmpty()) {
             m.cancelou_venda_nf = true;
             if (lista.Tag == 100) {
                 // the sales manager cancels its sale itself

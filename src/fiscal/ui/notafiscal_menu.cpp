@@ -577,11 +577,24 @@ void Tfrmnotafiscal_menu::Excluir() {
                 QStringLiteral("Varlento"), 1);
             return;
         }
-        if (n->nfeSituacao == Enviada) {
-            core::dialogos().erro(QStringLiteral("Atenção"), QString::fromUtf8(kNotaEnviadaSemRetorno));
+        if (const auto recusa = recusaExclusao(*n)) {
+            core::dialogos().erro(recusa->titulo(), recusa->texto());
             return;
         }
         if (!liberado(QStringLiteral("Excluir NF"))) {
+            Filtrar();
+            return;
+        }
+        // A rejected note's number may be spent at the authority: disabled first, as the local cancellation does.
+        if (inutilizarAntesDeExcluir(*n) && core::frmmodulo().config.vusa_nfe == QLatin1String("1") &&
+            core::dialogos().pergunta(QStringLiteral("Atenção"),
+                                      QStringLiteral("Esta NF-e foi validada e pode ter sido rejeitada pela SEFAZ: o "
+                                                     "número %1 ficaria sem registro. Inutilizar o número na SEFAZ "
+                                                     "antes de excluir a nota?")
+                                          .arg(n->numero.trimmed())) &&
+            !inutilizarNumeroDaNota(*this, *n,
+                                    QStringLiteral("O número não foi inutilizado na SEFAZ e a nota não foi "
+                                                   "excluída:\n"))) {
             Filtrar();
             return;
         }
