@@ -239,10 +239,25 @@ void Tfrmempresa::montar() {
     auto* l = new QVBoxLayout(this);
     paginas = new QTabWidget;
     l->addWidget(paginas);
+    // The invoice sequences are a group of their own: its "Número:" is not
+    // the address's (nor the accountant's, on the other page).
+    const QStringList sequencias{QStringLiteral("CONHECIMENTO"), QStringLiteral("NOTAFISCAL"), QStringLiteral("NUMERO"),
+                                 QStringLiteral("SERIE_CTE"), QStringLiteral("SEQ_CTE")};
     auto pagina = [&](const QString& titulo, const auto& lista) {
         auto* w = new QWidget;
-        auto* f = new QFormLayout(w);
+        auto* raiz = new QFormLayout(w);
+        QFormLayout* grupoSequencias = nullptr;
         for (const Campo& c : lista) {
+            QFormLayout* f = raiz;
+            if (sequencias.contains(QString::fromLatin1(c.coluna))) {
+                if (!grupoSequencias) {
+                    auto* g = new QGroupBox(QStringLiteral("Sequências"));
+                    g->setObjectName(QStringLiteral("gsequencias"));
+                    grupoSequencias = new QFormLayout(g);
+                    raiz->addRow(g);
+                }
+                f = grupoSequencias;
+            }
             const QString coluna = QString::fromLatin1(c.coluna);
             const QString rotulo = QString::fromUtf8(c.rotulo);
             QWidget* campo = nullptr;
@@ -306,7 +321,7 @@ void Tfrmempresa::montar() {
         }
         // the pages scroll on a short desktop; the button bar stays below
         paginas->addTab(areaRolavel(w), titulo);
-        return f;
+        return raiz;
     };
     QFormLayout* empresa = pagina(QStringLiteral("Dados da Empresa"), kEmpresa);
     pagina(QStringLiteral("Dados do Contador"), kContador);

@@ -23,4 +23,27 @@ QList<QPair<QString, QString>> fichaEmpresa(db::Conexao& conexao, const QString&
     return r;
 }
 
+std::optional<QString> faltaNaEmpresaEmitente(db::Conexao& conexao, const QString& codigoLoja) {
+    const QString onde = QStringLiteral(" em Cadastros → Empresa (EMPRESAS/EMITENTES | Ficha de Cadastro) antes de "
+                                        "gerar a nota fiscal!");
+    db::Consulta q(conexao, QStringLiteral("select UF, CRT, ENDERECO_NUMERO from c000004 where CODIGO = :C"));
+    q.param(QStringLiteral("C"), codigoLoja);
+    if (!q.proxima())
+        return QStringLiteral("Cadastre a empresa emitente") + onde;
+    if (q.texto(QStringLiteral("UF")).trimmed().isEmpty())
+        return QStringLiteral("Informe o estado da empresa emitente (campo \"UF:\")") + onde;
+    const QString crt = q.texto(QStringLiteral("CRT")).trimmed();
+    if (crt != QLatin1String("1") && crt != QLatin1String("2") && crt != QLatin1String("3"))
+        return QStringLiteral("Informe o regime tributário da empresa emitente (campo \"CRT\")") + onde;
+    if (q.texto(QStringLiteral("ENDERECO_NUMERO")).trimmed().isEmpty())
+        return QStringLiteral("Informe o número do endereço da empresa emitente (campo \"Número:\" do "
+                              "endereço)") + onde;
+    return std::nullopt;
+}
+
+bool mesmoEstado(const QString& ufCliente, const QString& ufLoja) {
+    const QString cliente = ufCliente.trimmed().toUpper();
+    return cliente.isEmpty() || cliente == ufLoja.trimmed().toUpper();
+}
+
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "orcamentos/finalizacao.h"
 
 #include "core/codigos.h"
+#include "core/ficha_empresa.h"
 #include "core/postagem.h"
 #include "financeiro/receber.h"
 #include "fiscal/numeracao_nota.h"
@@ -216,7 +217,7 @@ Nota montarNota(const Orcamento& o, const std::vector<std::optional<ProdutoItem>
     n.desconto = c.SUBTOTAL - c.TOTAL;
     // A client without a row compares an empty state, and takes the other state's CFOP.
     if (algumProduto(produtos))
-        n.cfop = (!cliente.uf.isEmpty() && cliente.uf == loja.uf ? cfopDentro : cfopFora).left(5);
+        n.cfop = (core::mesmoEstado(cliente.uf, loja.uf) ? cfopDentro : cfopFora).left(5);
     // The quote discount shared by the items' totals, in cents with the
     // remainder on the last item so the shares add up to it; none on a zero subtotal.
     std::vector<Moeda> partes(size_t(o.itens.size()));
@@ -460,6 +461,9 @@ Finalizacao postarFinalizacao(db::Conexao& conexao, db::Conexao& econexao2, cons
     const bool devolucao = p.rota == Rota::Devolucao;
     const bool comNota = p.rota != Rota::Venda;
     const ClienteLido cliente = lerCliente(conexao, c.CODCLIENTE);
+    if (comNota)
+        if (const std::optional<QString> falta = core::faltaNaEmpresaEmitente(conexao, kLoja))
+            throw Recusa(*falta, kAtencao);
     const LojaLida loja = comNota ? lerLoja(conexao) : LojaLida{};
     const Ajustes ajustes = lerAjustes(conexao);
     const QString planoAv = ajustes.planoAv, planoAp = ajustes.planoAp;

@@ -1,6 +1,7 @@
 #include "vendas/nota_venda.h"
 
 #include "core/codigos.h"
+#include "core/ficha_empresa.h"
 #include "core/postagem.h"
 #include "fiscal/numeracao_nota.h"
 #include "moeda/moeda.h"
@@ -24,7 +25,7 @@ TributacaoItem escolherTributacao(const ClienteTributacao& cliente, const QStrin
         t.csosn = QStringLiteral("102");
         t.cst = QStringLiteral("000");
     }
-    const bool mesmoEstado = !cliente.uf.isEmpty() && cliente.uf == ufLoja;
+    const bool mesmoEstado = core::mesmoEstado(cliente.uf, ufLoja);
     if (t.csosn == QLatin1String("102")) {
         t.cst = QStringLiteral("000");
         t.cfop = mesmoEstado ? QStringLiteral("5102") : QStringLiteral("6102");
@@ -102,6 +103,9 @@ NotaDaVenda converterVendaEmNota(db::Conexao& conexao, db::Conexao& econexao2, c
             cliente.uf = q.texto(QStringLiteral("UF"));
         }
     }
+    // the store's sheet, not the settings' issuer, is what the invoice reads
+    if (const std::optional<QString> falta = core::faltaNaEmpresaEmitente(conexao, QStringLiteral("000001")))
+        throw RecusaVenda(titulo, *falta);
     QString ufLoja;
     bool substituto = false, simples = false;
     double iss = 0;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -144,6 +145,32 @@ TEST_F(EmpresaTela, IncluirComRegrasDosCamposEGravarNoEmitente) {
     EXPECT_EQ(loja.value(QStringLiteral("TIPO")).toInt(), 1);
     EXPECT_EQ(core::lerRegistroEmitente(outra).value(QStringLiteral("NOME")).toString(), QStringLiteral("DEPOSITO CENTRAL"));
     EXPECT_EQ(w.edit(QStringLiteral("FILIAL"))->text(), QStringLiteral("DEPOSITO CENTRAL"));
+}
+
+// The sheet's three "Número:" say what each is: the invoice sequence's sits
+// in the "Sequências" group, the address's beside the street, the
+// accountant's on the accountant's page.
+TEST_F(EmpresaTela, TresNumerosCadaUmNoSeuGrupo) {
+    direito(QStringLiteral("SIM"));
+    core::Tfrmempresa w(core::frmmodulo(), false, {});
+    auto grupo = [](QWidget* campo) {
+        for (QWidget* p = campo->parentWidget(); p; p = p->parentWidget())
+            if (auto* g = qobject_cast<QGroupBox*>(p))
+                return g->title();
+        return QString();
+    };
+    auto pagina = [&w](QWidget* campo) {
+        for (int i = 0; i < w.paginas->count(); ++i)
+            if (w.paginas->widget(i)->isAncestorOf(campo))
+                return w.paginas->tabText(i);
+        return QString();
+    };
+    EXPECT_EQ(grupo(w.edit(QStringLiteral("NUMERO"))), QStringLiteral("Sequências"));
+    for (const char* c : {"CONHECIMENTO", "NOTAFISCAL", "SERIE_CTE", "SEQ_CTE"})
+        EXPECT_EQ(grupo(w.edit(QLatin1String(c))), QStringLiteral("Sequências")) << c;
+    EXPECT_EQ(grupo(w.edit(QStringLiteral("ENDERECO_NUMERO"))), QString());
+    EXPECT_EQ(pagina(w.edit(QStringLiteral("ENDERECO_NUMERO"))), QStringLiteral("Dados da Empresa"));
+    EXPECT_EQ(pagina(w.edit(QStringLiteral("CONTADOR_NUMERO"))), QStringLiteral("Dados do Contador"));
 }
 
 // The opening date typed without slashes is read; an impossible one, or a

@@ -10,6 +10,7 @@
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
@@ -258,6 +259,24 @@ QString telaAbertaPor(QPushButton* botao) {
     });
     botao->click();
     return aberta;
+}
+
+// Enter leaves a check box as it leaves a line edit: the name typed on after
+// it goes to the next field, and its spaces toggle nothing.
+TEST_F(TelasPessoas, EnterSaiDaCaixaDeMarcar) {
+    cadastros::Tfrmfornecedor t;
+    t.show();
+    t.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    t.incluir();
+    t.cassistencia->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), t.cassistencia);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QWidget* proximo = QApplication::focusWidget();
+    EXPECT_NE(proximo, t.cassistencia);
+    QTest::keyClicks(proximo, QStringLiteral("A B"));
+    EXPECT_FALSE(t.cassistencia->isChecked());
+    t.cancelar();
 }
 
 }  // namespace

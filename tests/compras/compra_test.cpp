@@ -1,9 +1,11 @@
 #include "compras/calculo_item.h"
 #include "compras/compra.h"
+#include "compras/item_compra.h"
 #include "compras/preco_compra.h"
 
 #include "core/codigos.h"
 #include "core/formatos.h"
+#include "core/instalacao.h"
 #include "db/erro.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
@@ -22,6 +24,38 @@ using core::Moeda;
 Moeda reais(double v) { return Moeda::deDouble(v); }
 
 const QDate kHoje{2026, 3, 10};
+
+// A new installation's database (the set-up's seed rows on top of the
+// tables): a first purchase finds its model, entry CFOP and CST there.
+TEST(InstalacaoNova, CompraEncontraModeloCfopECstSemeados) {
+    teste::BancoTeste banco;
+    db::Conexao c{db::Modo::Explicito};
+    c.abrir(banco.parametros());
+    QStringList seeds = core::pastasBancoPrincipal();
+    seeds.removeAll(QStringLiteral("principal"));
+    seeds.removeAll(QStringLiteral("relatorio"));
+    core::aplicarEsquema(c, seeds);
+
+    for (const char* m : {"01", "1A", "02", "55", "65"})
+        EXPECT_TRUE(compras::lerModelo(c, QLatin1String(m))) << m;
+    EXPECT_EQ(compras::lerModelo(c, QStringLiteral("55"))->sigla, QStringLiteral("NFE"));
+    EXPECT_TRUE(compras::cfopDeEntrada(c, QStringLiteral("1102")));
+    EXPECT_TRUE(compras::cfopDeEntrada(c, QStringLiteral("2102")));
+    EXPECT_FALSE(compras::cfopDeEntrada(c, QStringLiteral("5102")));
+    EXPECT_EQ(compras::descricaoCst(c, QStringLiteral("000")), QStringLiteral("Tributada integralmente (origem 0)"));
+    EXPECT_EQ(compras::descricaoCst(c, QStringLiteral("260")),
+              QStringLiteral("ICMS cobrado anteriormente por substituição tributária (origem 2)"));
+
+    // every CFOP is an entry (1, 2, 3) or an exit (5, 6, 7) by its first digit, and named
+    db::Consulta q(c, QStringLiteral("select count(*) from c000030 where NATUREZA is null or TIPO <> "
+                                     "case when CFOP starting with '1' or CFOP starting with '2' or "
+                                     "CFOP starting with '3' then 1 else 2 end"));
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.valor(0).toInt(), 0);
+    db::Consulta cst(c, QStringLiteral("select count(*) from c000083"));
+    ASSERT_TRUE(cst.proxima());
+    EXPECT_EQ(cst.valor(0).toInt(), 9 * 11);  // origins 0 to 8 by the eleven taxation codes
+}
 
 class Compras : public ::testing::Test {
 protected:

@@ -544,7 +544,9 @@ TEST_F(ComprasTela, RentabilidadeESeriais) {
     compras::Tfrmproduto_serial tela(seriais, excluidos, 3, false);
     ativar(tela);
     tela.grade->item(1, 0)->setText(QStringLiteral("sn-1"));
+    QCoreApplication::processEvents();  // the grid is rebuilt once its commit has returned
     tela.grade->item(2, 0)->setText(QStringLiteral("SN-2"));
+    QCoreApplication::processEvents();  // the grid is rebuilt once its commit has returned
     ASSERT_EQ(seriais.size(), 3);
     EXPECT_EQ(tela.lqtde_digitada->text(), QStringLiteral("3,00"));
     dialogos->chamadas.clear();
@@ -559,6 +561,7 @@ TEST_F(ComprasTela, RentabilidadeESeriais) {
     EXPECT_FALSE(tela.fechar());
     EXPECT_EQ(dialogos->chamadas.back().texto, compras::kSeriaisNaoConferem);
     tela.grade->item(2, 0)->setText(QStringLiteral("SN-3"));
+    QCoreApplication::processEvents();  // the grid is rebuilt once its commit has returned
     EXPECT_TRUE(tela.fechar());
     EXPECT_TRUE(excluidos.isEmpty());  // the serial removed was never written
 }

@@ -40,7 +40,8 @@ void prepararBanco(db::Conexao& c) {
              "update c000001 set PLANO_VENDA_AV = '000010', PLANO_VENDA_AP = '000011', CADASTRO_PRODUTO = 'NORMAL', "
              "IND_CFOP_VENDA_DENTRO = '5102', IND_CFOP_VENDA_FORA = '6102', IND_CFOP_DEVOLUCAO_DENTRO = '5202', "
              "IND_CFOP_DEVOLUCAO_FORA = '6202'",
-             "update c000004 set NOTAFISCAL = '41', UF = 'SP', CONHECIMENTO = 1 where CODIGO = '000001'",
+             "update c000004 set NOTAFISCAL = '41', UF = 'SP', CRT = '1', ENDERECO_NUMERO = '10', CONHECIMENTO = 1 "
+             "where CODIGO = '000001'",
              "update c000045 set DATA = '2026-03-09', SITUACAO = 1 where CODIGO = '000099'",
              "insert into c000008 (CODIGO, NOME, F_VENDEDOR, SITUACAO) values ('000001', 'ANA VENDEDORA', 1, 1)",
              "insert into c000007 (CODIGO, NOME, UF, SITUACAO) values ('000001', 'JOAO CLIENTE DE OLIVEIRA SANTOS E "
@@ -322,11 +323,11 @@ TEST_F(Finalizacoes, CfopENumeroDaNota) {
         // a typed number below the counter leaves it; one above moves it past
         {"000002", "000123", Rota::NotaFiscal, true, "7", "6102|3|000007|000007|000007|41"},
         {"000002", "000123", Rota::NotaFiscal, true, "50", "6102|3|000050|000050|000050|51"},
-        {"000077", "000123", Rota::NotaFiscal, true, nullptr, "6102|3|000041|000041|000041|42"},
+        {"000077", "000123", Rota::NotaFiscal, true, nullptr, "5102|3|000041|000041|000041|42"},  // no state: not interstate
         {"000001", "000998", Rota::NotaFiscal, false, nullptr, "||000041|000041|000041|42"},
         {"000001", "000123", Rota::Devolucao, true, "7", "5202||000007|000007|000007|41"},
         {"000002", "000123", Rota::Devolucao, false, nullptr, "6202||000041|000041|000041|42"},
-        {"000077", "000123", Rota::Devolucao, false, nullptr, "6202||000041|000041|000041|42"},
+        {"000077", "000123", Rota::Devolucao, false, nullptr, "5202||000041|000041|000041|42"},
         {"000001", "000998", Rota::Devolucao, false, nullptr, "||000041|000041|000041|42"},
     };
     for (const Caso& k : casos) {

@@ -112,6 +112,15 @@ protected:
         campo->setText(texto);
         QTest::keyClick(campo, Qt::Key_Return);
     }
+    // The condition typed as a user types it: the keys go to the combo box
+    // that has the focus, not to its inner line edit.
+    static void digitarCondicao(TfrmOrcamento& t, const QString& texto) {
+        t.econdicao->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), t.econdicao);
+        t.econdicao->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), texto);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
     static void fotografar(QWidget& w, const char* nome) {
         const QString pasta = QDir::current().absoluteFilePath(QStringLiteral("telas"));
         QDir().mkpath(pasta);
@@ -191,7 +200,7 @@ TEST_F(TelaOrcamento, OrcamentoGravadoEReabertoIntacto) {
     // nothing reaches the database before the save
     EXPECT_EQ(contar("select count(*) from c000057"), 0);
 
-    digitarEnter(t.econdicao->lineEdit(), QStringLiteral("3x sem juros"));
+    digitarCondicao(t, QStringLiteral("3x sem juros"));
     ASSERT_EQ(t.gparcelas->rowCount(), 3);
     EXPECT_EQ(celula(t.gparcelas, 0, kValor), QStringLiteral("38,33"));
     EXPECT_EQ(celula(t.gparcelas, 2, kTipo), QStringLiteral("CARTEIRA"));
@@ -205,6 +214,7 @@ TEST_F(TelaOrcamento, OrcamentoGravadoEReabertoIntacto) {
     EXPECT_EQ(t.gparcelas->currentRow(), 0);
     // 50,00 in the first: the other two share the rest
     t.gparcelas->item(0, kValor)->setText(QStringLiteral("50,00"));
+    QCoreApplication::processEvents();  // shown once the grid's commit has returned
     t.gparcelas->setCurrentCell(0, kValor);
     QTest::keyClick(t.gparcelas, Qt::Key_Return);
     EXPECT_EQ(celula(t.gparcelas, 1, kValor), QStringLiteral("32,50"));
@@ -250,6 +260,53 @@ TEST_F(TelaOrcamento, OrcamentoGravadoEReabertoIntacto) {
     EXPECT_EQ(contar("select cast(ESTOQUE as integer) from c000021 where CODIGO = '000002'"), 5);
 }
 
+// A condition chosen as a user chooses it, typed or picked by the arrows on
+// the combo box, builds the instalments, and the quote saves with it.
+TEST_F(TelaOrcamento, CondicaoEscolhidaNaCaixaGravaOrcamento) {
+    for (const char* s : {"insert into c000015 (CODIGO, CONDPGTO) values ('000002', '30 DIAS')",
+                          "insert into c000016 (CODIGO, CODCONDPGTO, NUMERO, DIAS, PERCENTUAL, JUROS, TIPO) "
+                          "values ('002001', '000002', 1, 30, 100, 0, 'CARTEIRA')"})
+        db::Consulta(core::frmmodulo().Conexao, QString::fromLatin1(s)).executar();
+    core::frmmodulo().Conexao.confirmar();
+    struct Caso {
+        const char* como;
+        std::function<void(TfrmOrcamento&)> escolher;
+    };
+    const Caso casos[] = {
+        {"typed", [](TfrmOrcamento& t) { digitarCondicao(t, QStringLiteral("30 dias")); }},
+        {"arrows", [](TfrmOrcamento& t) {
+             t.econdicao->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+             for (int i = 0; i < 3 && t.econdicao->currentText() != QLatin1String("30 DIAS"); ++i)
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+             EXPECT_EQ(t.econdicao->currentText(), QStringLiteral("30 DIAS"));
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        TfrmOrcamento t;
+        ativar(t);
+        t.bincluir->click();
+        const QString codigo = t.ecodigo->text();
+        digitarEnter(t.ecliente, QStringLiteral("1"));
+        incluirTresItens(t);
+        c.escolher(t);
+        ASSERT_EQ(t.gparcelas->rowCount(), 1);
+        EXPECT_EQ(celula(t.gparcelas, 0, kValor), QStringLiteral("115,00"));
+        dialogos->chamadas.clear();
+        dialogos->respostas = {false};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("Deseja imprimir este orçamento?")});
+        EXPECT_FALSE(t.editando());
+        db::Conexao outra{db::Modo::Explicito};
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, QStringLiteral("select CONDPAGTOCLIENTE from c000056 where CODIGO = :c"));
+        q.param(QStringLiteral("c"), codigo);
+        ASSERT_TRUE(q.proxima());
+        EXPECT_EQ(q.texto(QStringLiteral("CONDPAGTOCLIENTE")).toUpper(), QStringLiteral("30 DIAS"));
+    }
+}
+
 // Grid and discount edits; Esc asks and drops a new quote whole; the close
 // button drops one without asking. Only the drawn codes stay spent.
 TEST_F(TelaOrcamento, CancelarNaoDeixaLinhas) {
@@ -259,10 +316,12 @@ TEST_F(TelaOrcamento, CancelarNaoDeixaLinhas) {
     incluirTresItens(t);
     // grid edits and the header discount, all in memory
     t.gitens->item(1, 5)->setText(QStringLiteral("4"));
+    QCoreApplication::processEvents();  // shown once the grid's commit has returned
     EXPECT_EQ(celula(t.gitens, 1, 7), QStringLiteral("30,00"));
     EXPECT_EQ(t.rtotal->text(), QStringLiteral("130,00"));
     dialogos->chamadas.clear();
     t.gitens->item(1, 6)->setText(QStringLiteral("abc"));
+    QCoreApplication::processEvents();  // shown once the grid's commit has returned
     EXPECT_EQ(textos(), QStringList{QStringLiteral("Favor informar um preço válido!")});
     EXPECT_EQ(celula(t.gitens, 1, 6), QStringLiteral("7,50"));
     t.rdescontoPct->setFocus();
@@ -270,7 +329,7 @@ TEST_F(TelaOrcamento, CancelarNaoDeixaLinhas) {
     t.rdesconto->setFocus();
     EXPECT_EQ(t.rdesconto->text(), QStringLiteral("13,00"));
     EXPECT_EQ(t.rtotal->text(), QStringLiteral("117,00"));
-    digitarEnter(t.econdicao->lineEdit(), QStringLiteral("3X SEM JUROS"));
+    digitarCondicao(t, QStringLiteral("3X SEM JUROS"));
     ASSERT_EQ(t.gparcelas->rowCount(), 3);
     dialogos->chamadas.clear();
     dialogos->respostas = {false, true};
@@ -314,7 +373,7 @@ TEST_F(TelaOrcamento, Recusas) {
     digitarEnter(t.ecliente, QStringLiteral("999"));
     EXPECT_EQ(textos(), QStringList{QStringLiteral("Cliente não cadastrado!")});
     EXPECT_TRUE(t.ecliente->text().isEmpty());
-    digitarEnter(t.econdicao->lineEdit(), QStringLiteral("3X SEM JUROS"));
+    digitarCondicao(t, QStringLiteral("3X SEM JUROS"));
     // a database failure at the save: shown, nothing written, the quote still being edited
     auto ddl = [](const char* sql) {
         db::Conexao& c = core::frmmodulo().Conexao;
@@ -491,7 +550,8 @@ TEST_F(TelaOrcamento, Finalizar) {
     };
     for (const char* s : {
              "update c000001 set PLANO_VENDA_AV = '000010', PLANO_VENDA_AP = '000011', CADASTRO_PRODUTO = 'LIGHT'",
-             "update c000004 set NOTAFISCAL = '41', UF = 'SC', CONHECIMENTO = 1 where CODIGO = '000001'",
+             "update c000004 set NOTAFISCAL = '41', UF = 'SC', CRT = '1', ENDERECO_NUMERO = '10', CONHECIMENTO = 1 "
+             "where CODIGO = '000001'",
              "update c000045 set DATA = '2026-03-09', SITUACAO = 2 where CODIGO = '000099'",
              "insert into c000061 (CODIGO, NUMERO, MODELO_NF, SERIE_NF) values ('OUTRA', '000007', '01', '1')",
              "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "

@@ -1,6 +1,7 @@
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "core/ui/campos.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/grupo.h"
 #include "produtos/ui/marca.h"
@@ -251,6 +252,58 @@ TEST_F(TelasProduto, ProdutoNovoGravadoComCodigoDeBarrasGeradoOuCanceladoDevolve
     t.incluir();
     EXPECT_EQ(t.campo(QStringLiteral("CODIGO"))->text(), QStringLiteral("000002"));
     t.cancelar();
+}
+
+// Enter as an operator presses it on a new product: from the barcode to the
+// name, the unit and the date, which takes no letters; from "CFOP Venda
+// Dentro" to "F2 | Gravar" without pressing it; only a new Enter saves.
+TEST_F(TelasProduto, EnterSegueOsCamposEChegaAoGravarSemGravar) {
+    produtos::Tfrmproduto t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    // each key to the widget that has the focus when it arrives, the release too
+    auto tecla = [](Qt::Key k) {
+        QTest::keyPress(QApplication::focusWidget(), k);
+        QTest::keyRelease(QApplication::focusWidget(), k);
+    };
+    auto digitar = [](const char* texto) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(texto)); };
+    t.incluir();
+    ASSERT_EQ(QApplication::focusWidget(), t.campo(QStringLiteral("CODBARRA")));
+    digitar("7891234567895");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t.campo(QStringLiteral("PRODUTO")));
+    digitar("PARAFUSO SEXTAVADO");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t.campo(QStringLiteral("UNIDADE")));
+    tecla(Qt::Key_Return);
+    QLineEdit* data = t.campo(QStringLiteral("DATA_CADASTRO"));
+    ASSERT_EQ(QApplication::focusWidget(), data);
+    const QString hoje = data->text();
+    data->home(false);
+    digitar("AB CD");
+    EXPECT_EQ(data->text(), hoje);
+    EXPECT_EQ(t.campo(QStringLiteral("PRODUTO"))->text(), QStringLiteral("PARAFUSO SEXTAVADO"));
+
+    t.campo(QStringLiteral("PRECOVENDA"))->setText(QStringLiteral("12,50"));
+    QLineEdit* cfop = t.campo(QStringLiteral("IND_CFOP_VENDA_DENTRO"));
+    core::mostrarCampo(cfop);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), cfop);
+    digitar("5102");
+    roteiro->chamadas.clear();
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t.bgravar);
+    // the same Enter still held down repeats on the button: nothing is saved
+    QKeyEvent repete(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(QApplication::focusWidget(), &repete);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(t.editando());
+    EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000025")), QStringList{"0"});
+    tecla(Qt::Key_Return);
+    EXPECT_FALSE(t.editando());
+    EXPECT_EQ(comprometido(QStringLiteral("select PRODUTO, CODBARRA from c000025")),
+              QStringList{"PARAFUSO SEXTAVADO|7891234567895"});
 }
 
 // A save refused for a field on a sub-page not shown (the CFOP sits on the

@@ -105,6 +105,17 @@ TEST_F(TelaSintegra, EnterSegueAOrdemDoFormulario) {
     }
 }
 
+// With no generation under way, Esc is the "ESC | Sair" the screen shows.
+TEST_F(TelaSintegra, EscSaiSemGeracao) {
+    sped::Tfrmsintegra_gerar tela({}, nullptr, estacao());
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(tela.isVisible());
+}
+
 // F2 runs; during the generation F2 starts nothing, Esc stops it and the
 // close waits for the run, which leaves the earlier file alone.
 TEST_F(TelaSintegra, TeclasDuranteAGeracao) {

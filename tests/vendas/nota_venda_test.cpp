@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override {
         for (const char* s : {
-                 "update c000004 set UF = 'SP', NOTAFISCAL = '41' where CODIGO = '000001'",
+                 "update c000004 set UF = 'SP', CRT = '1', ENDERECO_NUMERO = '10', NOTAFISCAL = '41' where CODIGO = '000001'",
                  "update c000007 set TIPO = 1, UF = 'SP' where CODIGO = '000001'",
                  "insert into c000007 (CODIGO, NOME, TIPO, RG, UF, SITUACAO) values ('000002', 'LOJA COMPRADORA', 2, "
                  "'110.042.490.114', 'SP', 1)",
@@ -92,12 +92,46 @@ TEST_F(NotaVendaTeste, PessoaFisicaMesmoEstado) {
               QStringLiteral("1|000041"));
     EXPECT_EQ(linha(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")), QStringLiteral("42"));
 
-    // another state, or none, sells under 6102
+    // a client with no state bought at the store: never interstate
     b.executar(QStringLiteral("update c000007 set UF = '' where CODIGO = '000001'"));
     venda("000011", "000001", "40", "0", "40");
     movimento("M00003", "000011", "000001", "000123", 2, "20", "0", "40", 17);
     EXPECT_EQ(converter("000011").numero, QStringLiteral("000042"));
-    EXPECT_EQ(linha(QStringLiteral("select CFOP from c000062 where CODLANCAMENTO = 'M00003'")), QStringLiteral("6102"));
+    EXPECT_EQ(linha(QStringLiteral("select CFOP from c000062 where CODLANCAMENTO = 'M00003'")), QStringLiteral("5102"));
+}
+
+// A new shop's store sheet left empty where the invoice needs it: refused
+// before anything is written, naming the field and the screen that holds it.
+TEST_F(NotaVendaTeste, RecusaEmpresaEmitenteIncompleta) {
+    venda("000010", "000001", "40", "0", "40");
+    movimento("M00001", "000010", "000001", "000123", 2, "20", "0", "40", 17);
+    const QString onde = QStringLiteral(" em Cadastros → Empresa (EMPRESAS/EMITENTES | Ficha de Cadastro) antes de "
+                                        "gerar a nota fiscal!");
+    const struct {
+        const char* sql;
+        QString texto;
+    } casos[] = {
+        {"update c000004 set UF = null", QStringLiteral("Informe o estado da empresa emitente (campo \"UF:\")") + onde},
+        {"update c000004 set CRT = ''",
+         QStringLiteral("Informe o regime tributário da empresa emitente (campo \"CRT\")") + onde},
+        {"update c000004 set ENDERECO_NUMERO = ' '",
+         QStringLiteral("Informe o número do endereço da empresa emitente (campo \"Número:\" do endereço)") + onde},
+        {"delete from c000004", QStringLiteral("Cadastre a empresa emitente") + onde},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        b.executar(QStringLiteral("update c000004 set UF = 'SP', CRT = '1', ENDERECO_NUMERO = '10' where CODIGO = '000001'"));
+        b.executar(QString::fromLatin1(c.sql));
+        try {
+            converter("000010");
+            ADD_FAILURE() << "not refused";
+        } catch (const vendas::RecusaVenda& r) {
+            EXPECT_EQ(r.texto(), c.texto);
+        }
+        b.conexao.desfazer();
+        EXPECT_EQ(contar(QStringLiteral("c000061")), 0);
+        EXPECT_EQ(linha(QStringLiteral("select SIT_NFE from c000048 where CODIGO = '000010'")), QString());
+    }
 }
 
 // Step 6's choice as one table: the client decides whose codes count, the
@@ -126,7 +160,7 @@ TEST(TributacaoNota, EscolhaDeCfopCsosnECst) {
         {"empresa sem inscricao", semRg, "201", "010", "102", "000", "5102", 7},
         {"outro estado, 201/000", outroEstado, "201", "000", "201", "000", "6405", 18},
         {"outro estado, 201/070", outroEstado, "201", "070", "201", "070", "6101", 7},
-        {"UF vazia conta como outro estado", semUf, "500", "060", "102", "000", "6102", 7},
+        {"UF vazia: comprou na loja, mesmo estado", semUf, "500", "060", "102", "000", "5102", 7},
     };
     for (const Caso& c : casos) {
         const vendas::TributacaoItem t = vendas::escolherTributacao(
@@ -299,6 +333,7 @@ TEST(NotaVendaServidor, DuasEstacoesNuncaOMesmoNumero) {
     {
         db::Conexao c;
         c.abrir(p);
+        db::Consulta(c, QStringLiteral("update c000004 set UF = 'SP', CRT = '1', ENDERECO_NUMERO = '10'")).executar();
         for (int v = 0; v < 2; ++v) {
             db::Consulta(c, QStringLiteral("insert into c000048 (CODIGO, DATA, CODCLIENTE, SUBTOTAL, DESCONTO, TOTAL, "
                                            "SITUACAO) values ('00000%1', '2026-03-09', '000001', 10, 0, 10, 1)")

@@ -476,8 +476,11 @@ TEST_F(TelasFechamento, GuiaDaVendaEEntregaPosterior) {
     EXPECT_EQ(linhas(QStringLiteral("select count(*) from c000049 where CODVENDA = '%1'").arg(codigo)),
               QStringList{QStringLiteral("0")});
     EXPECT_EQ(caixa(), QStringList{QStringLiteral("0")});
+    // the cancellation's question, and nothing else
+    const QString pergunta = QStringLiteral("Confirma o cancelamento da venda %1?").arg(codigo);
     for (const auto& c : dialogos->chamadas)
-        ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
+        if (c.texto != pergunta)
+            ADD_FAILURE() << c.titulo.toStdString() << ": " << c.texto.toStdString();
 }
 
 // However the guide closes every line goes back; a client that cannot be found

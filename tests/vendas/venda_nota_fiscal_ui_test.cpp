@@ -44,7 +44,7 @@ protected:
         core::definirModulo(std::move(m));
         for (const char* s : {
                  "update c000045 set DESCRICAO = 'CAIXA GERAL' where CODIGO = '000099'",
-                 "update c000004 set NOTAFISCAL = '42' where CODIGO = '000001'",
+                 "update c000004 set NOTAFISCAL = '42', UF = 'SP', CRT = '1', ENDERECO_NUMERO = '10' where CODIGO = '000001'",
                  "insert into c000007 (CODIGO, NOME, TIPO, UF, SITUACAO) values ('000001', 'JOAO CLIENTE', 1, 'SP', 1)",
                  "insert into c000048 (CODIGO, DATA, CODCLIENTE, SUBTOTAL, DESCONTO, TOTAL, SITUACAO) values "
                  "('000501', '2026-03-09', '000001', 20, 0, 20, 1)",

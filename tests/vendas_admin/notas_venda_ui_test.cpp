@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,25 +149,39 @@ TEST_F(GerenteVendas, FiltraContaETotalizaPeloEstadoDoFiltro) {
     EXPECT_TRUE(codigos(*t).isEmpty());
 }
 
-// F4 on the current sale: the release, the reversals, the totals lowered; the list keeps its row until the next filter.
-// The data module's flag is cleared however the cancellation ends.
+// F4 on the current sale: the question, the release, the reversals, the totals lowered; the list keeps its row,
+// shown cancelled, until the next filter. The data module's flag is cleared however the cancellation ends.
 TEST_F(GerenteVendas, CancelaAVendaAtualEBaixaOsTotais) {
     auto t = tela();
+    const QString pergunta = QStringLiteral("Confirma o cancelamento da venda 000010?");
+    const QModelIndex sit = t->modelo->index(0, 0);
+    // "Não", the default: nothing asked further, nothing changed
+    roteiro->chamadas.clear();
+    roteiro->respostas = {false};
+    t->bcancelar->click();
+    EXPECT_EQ(ultimo(), pergunta);
+    EXPECT_FALSE(roteiro->chamadas.back().padraoSim);
+    EXPECT_EQ(roteiro->chamadas.size(), 1u);
+
     core::frmmodulo().cancelou_venda_nf = true;
     liberar = false;
+    roteiro->respostas = {true};
     t->bcancelar->click();
     EXPECT_EQ(ultimo(), QStringLiteral("Desculpe! Seu acesso não foi autorizado!"));
     EXPECT_FALSE(core::frmmodulo().cancelou_venda_nf);
     EXPECT_EQ(linhas("select SITUACAO from c000048 where CODIGO = '000010'"), QStringLiteral("1"));
+    EXPECT_EQ(t->modelo->data(sit, Qt::ToolTipRole).toString(), QStringLiteral("Ativa"));
 
     liberar = true;
     core::frmmodulo().cancelou_venda_nf = true;
+    roteiro->respostas = {true};
     t->bcancelar->click();
     EXPECT_FALSE(core::frmmodulo().cancelou_venda_nf);
     EXPECT_EQ(linhas("select SITUACAO from c000048 where CODIGO = '000010'"), QStringLiteral("2"));
     EXPECT_EQ(linhas("select count(*) from c000044"), QStringLiteral("8"));
     EXPECT_EQ(totais(*t), QStringLiteral("1|100,00"));
     EXPECT_EQ(codigos(*t), QStringList{QStringLiteral("000010")});
+    EXPECT_EQ(t->modelo->data(sit, Qt::ToolTipRole).toString(), QStringLiteral("Cancelada"));
     EXPECT_EQ(t->vendaCarregada(), QStringLiteral("000010"));
 
     // started by the invoice screen: no release asked, the flag cleared
@@ -175,6 +191,21 @@ TEST_F(GerenteVendas, CancelaAVendaAtualEBaixaOsTotais) {
     EXPECT_FALSE(core::frmmodulo().cancelou_venda_nf);
     t->BFILTRO->click();
     EXPECT_EQ(totais(*t), QStringLiteral("0|0,00"));
+}
+
+// The list takes the arrows: it has the focus once filled, and Down moves
+// its current row as the user presses it.
+TEST_F(GerenteVendas, GradeRecebeAsSetas) {
+    sql("update c000048 set DATA = '2026-03-10 12:00' where CODIGO = '000014'");
+    auto t = tela();
+    t->show();
+    QApplication::setActiveWindow(t.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    ASSERT_EQ(codigos(*t).size(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), t->grade);
+    EXPECT_EQ(t->grade->currentIndex().row(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(t->grade->currentIndex().row(), 1);
 }
 
 // Printing goes to the print choice with the sale's client checked; "NFe | Gerar" hands the sale over and filters

@@ -7,6 +7,7 @@
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
+#include "core/ui/campos.h"
 #include "core/usuarios.h"
 #include "db/erro.h"
 #include "nfe_servicos/modulo_nfe.h"
@@ -384,7 +385,14 @@ bool Tfrmimporta_nfe::eventFilter(QObject* o, QEvent* e) {
         }
         bgravar->setEnabled(imp_.has_value());
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            grade->setCurrentCell(std::min(grade->currentRow() + 1, grade->rowCount() - 1), grade->currentColumn());
+            // the Enter that closes a cell's editor moves once the grid has committed it
+            auto descer = [this] {
+                grade->setCurrentCell(std::min(grade->currentRow() + 1, grade->rowCount() - 1), grade->currentColumn());
+            };
+            if (core::editandoCelula(grade))
+                core::depoisDaEdicao(this, descer);
+            else
+                descer();
             return true;
         }
     }

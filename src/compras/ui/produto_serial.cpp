@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/numeros.h"
+#include "core/ui/campos.h"
 #include "produtos/ui/telas_comuns.h"
 
 #include <QHBoxLayout>
@@ -88,16 +89,21 @@ void Tfrmproduto_serial::editado(int linha, int coluna) {
     if (carregando_ || coluna != 0 || linha < 0)
         return;
     const QString texto = grade->item(linha, 0)->text().trimmed().left(30);
+    bool vendido = false;
     if (linha < seriais_.size()) {
-        if (seriais_[linha].situacao != 1)
-            core::dialogos().aviso(kAtencao, kSerialEditadoVendido);
-        else if (!texto.isEmpty())
+        vendido = seriais_[linha].situacao != 1;
+        if (!vendido && !texto.isEmpty())
             seriais_[linha].serial = texto;
     } else if (!texto.isEmpty()) {
         seriais_.append(SerialCompra{{}, texto, 1, 1});
     }
-    mostrar();
-    grade->setCurrentCell(std::min(linha + 1, int(seriais_.size())), 0);
+    // inside the grid's commit of its editor: the message and the rebuilt grid wait for it
+    core::depoisDaEdicao(this, [this, linha, vendido] {
+        if (vendido)
+            core::dialogos().aviso(kAtencao, kSerialEditadoVendido);
+        mostrar();
+        grade->setCurrentCell(std::min(linha + 1, int(seriais_.size())), 0);
+    });
 }
 
 void Tfrmproduto_serial::Excluir() {

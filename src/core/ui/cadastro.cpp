@@ -13,6 +13,7 @@
 #include "core/relatorios.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -308,8 +309,9 @@ void TelaCadastro::keyPressEvent(QKeyEvent* e) {
 
 void TelaCadastro::prepararCampos(QWidget* raiz) {
     for (QWidget* w : raiz->findChildren<QWidget*>())
-        if (ehCampo(w) && !(qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parent()))
-            && !(qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parent())))
+        if ((ehCampo(w) && !(qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parent()))
+             && !(qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parent())))
+            || qobject_cast<QCheckBox*>(w))
             w->installEventFilter(this);
 }
 
@@ -332,6 +334,15 @@ void TelaCadastro::mascaraAoSair(QLineEdit* campo, const QString& mascara, QChar
 }
 
 bool TelaCadastro::eventFilter(QObject* o, QEvent* e) {
+    // Enter leaves a check box as it leaves a line edit: the operator typing
+    // on would otherwise toggle it with the spaces of the next value
+    if (qobject_cast<QCheckBox*>(o) && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || !ehCampo(o))
         return QDialog::eventFilter(o, e);

@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QApplication>
+#include <QTimer>
 #include <QValidator>
 
 namespace core {
@@ -67,6 +69,13 @@ void filtroSelecionar(QComboBox* lista, std::function<std::optional<QString>()> 
         lista->setCurrentIndex(lista->count() - 1);
     });
 }
+
+bool editandoCelula(const QAbstractItemView* grade) {
+    const QWidget* foco = QApplication::focusWidget();
+    return foco && foco != grade && grade->viewport()->isAncestorOf(foco);
+}
+
+void depoisDaEdicao(QObject* dono, std::function<void()> f) { QTimer::singleShot(0, dono, std::move(f)); }
 
 void mostrarCampo(QWidget* campo) {
     if (!campo)

@@ -9,8 +9,10 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace core {
@@ -68,6 +70,14 @@ std::optional<QString> escolhaDaLista(QWidget* pai, const QString& colunaNome) {
 // in their order), and inside a block row by row, left to right. Tab bars take
 // no Tab: their pages are reached by the screen's keys and Ctrl+Tab.
 void tabulacaoEmOrdemDeLeitura(QWidget* janela);
+
+// A grid's cell editor is open: the keys go to the editor, and the grid
+// commits it with a queued call after the Enter that closes it.
+bool editandoCelula(const QAbstractItemView* grade);
+// Runs `f` once the event now being handled has returned: a message, a
+// rebuilt grid or a move of the current cell during a cell's commit would
+// close its editor a second time from inside the first close.
+void depoisDaEdicao(QObject* dono, std::function<void()> f);
 
 // A refused save's field: brought into view (the page and sub-page that hold
 // it become current, a scroll area scrolls to it) and given the focus.

@@ -12,6 +12,8 @@ namespace core {
 
 namespace {
 
+const char* const kMarcaNumerico = "ombrisa_campo_numerico";
+
 bool selecionaAoEntrar(Qt::FocusReason r) {
     switch (r) {
     case Qt::TabFocusReason:
@@ -43,12 +45,18 @@ public:
                     s->selectAll();
             }
         } else if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
+            const auto* tecla = static_cast<QKeyEvent*>(e);
+            const int k = tecla->key();
             auto* b = qobject_cast<QPushButton*>(o);
+            const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+            // The Enter that moved the focus onto a button (a field's last
+            // step leads to "Gravar") may still be held down: its repeats
+            // press nothing; only a new Enter on the button does.
+            if (b && enter && tecla->isAutoRepeat())
+                return true;
             // a default or auto-default button clicks itself on Enter; the
             // others Qt leaves deaf to it
-            if (b && (k == Qt::Key_Return || k == Qt::Key_Enter) && !b->autoDefault() && !b->isDefault() &&
-                b->hasFocus() && b->isEnabled()) {
+            if (b && enter && !b->autoDefault() && !b->isDefault() && b->hasFocus() && b->isEnabled()) {
                 b->click();
                 return true;
             }
@@ -65,10 +73,17 @@ bool ehCampoNumerico(const QWidget* w) {
     const auto* l = qobject_cast<const QLineEdit*>(w);
     if (!l || l->isReadOnly() || l->echoMode() != QLineEdit::Normal || !l->inputMask().isEmpty())
         return false;
+    if (l->property(kMarcaNumerico).toBool())
+        return true;
     // the boxes inside spin boxes and combo boxes belong to them
     if (qobject_cast<const QAbstractSpinBox*>(l->parentWidget()) || qobject_cast<const QComboBox*>(l->parentWidget()))
         return false;
     return (l->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight;
+}
+
+void campoNumerico(QLineEdit* campo) {
+    campo->setProperty(kMarcaNumerico, true);
+    campo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void instalarTeclado(QApplication& app) {

@@ -355,8 +355,20 @@ void TfrmOrcamento::montar() {
     connect(gitens, &QTableWidget::currentCellChanged, this, [this] { mostrarEstoque(); });
     connect(gitens, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { custoDoItem(linha); });
     connect(gparcelas, &QTableWidget::itemChanged, this, &TfrmOrcamento::parcelaMudou);
+    // The keys reach the combo box, not its line edit: a condition chosen from
+    // the list or by the arrows applies where it is chosen; a typed one on
+    // Enter or on leaving the box.
+    connect(econdicao, &QComboBox::activated, this, [this] {
+        const QString nome = econdicao->currentText().trimmed();
+        if (!ocupado_ && !nome.isEmpty() && nome.compare(condicaoAplicada_, Qt::CaseInsensitive) != 0) {
+            // the arrows leave the focus on the box; Enter then goes on to the instalments
+            ocupado_ = true;
+            aplicarCondicao(false);
+            ocupado_ = false;
+        }
+    });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{edata, ecliente, evendedor, econdicao->lineEdit(), gparcelas,
+    for (QWidget* w : std::initializer_list<QWidget*>{edata, ecliente, evendedor, econdicao, gparcelas,
                                                        rdescontoPct, rdesconto, racrescimoPct, racrescimo, eobs[0],
                                                        eobs[1], eobs[2], eobs[3]})
         w->installEventFilter(this);
@@ -1081,7 +1093,7 @@ void TfrmOrcamento::localizarVendedor() {
     }
 }
 
-void TfrmOrcamento::aplicarCondicao() {
+void TfrmOrcamento::aplicarCondicao(bool focarParcelas) {
     if (!editando_ || !atual_)
         return;
     const QString nome = econdicao->currentText().trimmed();
@@ -1105,13 +1117,15 @@ void TfrmOrcamento::aplicarCondicao() {
     condicaoAplicada_ = nome;
     refazer_ = false;
     mostrarParcelas();
-    if (gparcelas->isEnabled() && gparcelas->rowCount() > 0) {
+    if (focarParcelas && gparcelas->isEnabled() && gparcelas->rowCount() > 0) {
         paginas->setCurrentIndex(0);
         gparcelas->setCurrentCell(0, kPValor);
         gparcelas->setFocus();
     }
 }
 
+// The two grids' edits run inside the grid's commit of its editor: the
+// message, the rebuilt grid and the cursor wait until that has returned.
 void TfrmOrcamento::itemMudou(QTableWidgetItem* celula) {
     if (preenchendo_ || !editando_ || !atual_)
         return;
@@ -1121,28 +1135,33 @@ void TfrmOrcamento::itemMudou(QTableWidgetItem* celula) {
     const ItemOrcamento i = atual_->itens[r];
     double qtde = i.QTDE;
     core::Moeda unitario = i.UNITARIO;
+    QString recusa;
     if (celula->column() == kQtde) {
         const std::optional<double> q = core::numeroDigitado(celula->text().trimmed());
-        if (!q || *q == 0) {
-            core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Favor informar uma quantidade válida!"));
-            mostrarItens();
-            return;
-        }
-        qtde = *q;
+        if (!q || *q == 0)
+            recusa = QStringLiteral("Favor informar uma quantidade válida!");
+        else
+            qtde = *q;
     } else if (celula->column() == kPreco) {
         const std::optional<core::Moeda> v = core::Moeda::deDigitado(celula->text().trimmed());
-        if (!v) {
-            core::dialogos().aviso(QStringLiteral("Atenção"), QStringLiteral("Favor informar um preço válido!"));
-            mostrarItens();
-            return;
-        }
-        unitario = *v;
+        if (!v)
+            recusa = QStringLiteral("Favor informar um preço válido!");
+        else
+            unitario = *v;
     } else {
         return;
     }
-    atual_->alterarItem(r, qtde, unitario, i.DESCONTO, i.ACRESCIMO);
-    mostrarItens();
-    mostrarTotais();
+    if (recusa.isEmpty())
+        atual_->alterarItem(r, qtde, unitario, i.DESCONTO, i.ACRESCIMO);
+    core::depoisDaEdicao(this, [this, recusa] {
+        if (!recusa.isEmpty())
+            core::dialogos().aviso(QStringLiteral("Atenção"), recusa);
+        const int linha = gitens->currentRow(), coluna = gitens->currentColumn();
+        mostrarItens();
+        mostrarTotais();
+        if (linha >= 0 && linha < gitens->rowCount())
+            gitens->setCurrentCell(linha, coluna);
+    });
 }
 
 void TfrmOrcamento::parcelaMudou(QTableWidgetItem* celula) {
@@ -1153,43 +1172,49 @@ void TfrmOrcamento::parcelaMudou(QTableWidgetItem* celula) {
         return;
     Parcela& p = atual_->plano[std::size_t(r)];
     const QString texto = celula->text().trimmed();
-    switch (celula->column()) {
+    const int coluna = celula->column();
+    QString recusa;
+    switch (coluna) {
     case kPValor: {
         const std::optional<core::Moeda> v = core::Moeda::deDigitado(texto);
-        if (!v) {
-            core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Valor da parcela inválido!"));
-            break;
-        }
-        p.VALOR = *v;
+        if (!v)
+            recusa = QStringLiteral("Valor da parcela inválido!");
+        else
+            p.VALOR = *v;
         break;
     }
     case kPDocumento:
         p.DOCUMENTO = texto.left(20);
         break;
     case kPTipo:
-        if (!financeiro::formaValida(formas_, texto)) {
-            core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Forma de Pagamento Inválida!"));
-            paginas->setCurrentIndex(0);
-            mostrarParcelas();
-            gparcelas->setCurrentCell(r, kPTipo);
-            return;
-        }
-        p.TIPO = texto;
+        if (!financeiro::formaValida(formas_, texto))
+            recusa = QStringLiteral("Forma de Pagamento Inválida!");
+        else
+            p.TIPO = texto;
         break;
     case kPVencimento: {
         const core::DataDigitada d = core::lerDataDigitada(texto);
-        if (d.estado != core::DataDigitada::Valida) {
-            core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Data de vencimento inválida!"));
-            break;
-        }
-        p.VENCIMENTO = QDateTime(d.data, QTime(0, 0));
+        if (d.estado != core::DataDigitada::Valida)
+            recusa = QStringLiteral("Data de vencimento inválida!");
+        else
+            p.VENCIMENTO = QDateTime(d.data, QTime(0, 0));
         break;
     }
     default:
         break;
     }
-    mostrarParcelas();
-    gparcelas->setCurrentCell(r, celula->column());
+    core::depoisDaEdicao(this, [this, r, coluna, recusa] {
+        if (!recusa.isEmpty())
+            core::dialogos().aviso(QStringLiteral("Atenção!"), recusa);
+        if (coluna == kPTipo && !recusa.isEmpty())
+            paginas->setCurrentIndex(0);
+        // a refusal puts the cursor back on its cell; otherwise a move made since stays
+        const int linha = recusa.isEmpty() ? gparcelas->currentRow() : r;
+        const int c = recusa.isEmpty() ? gparcelas->currentColumn() : coluna;
+        mostrarParcelas();
+        if (linha >= 0 && linha < gparcelas->rowCount())
+            gparcelas->setCurrentCell(linha, c);
+    });
 }
 
 void TfrmOrcamento::ultimaParcela() {
@@ -1284,7 +1309,7 @@ void TfrmOrcamento::sair(QObject* campo) {
         atual_->totalizar();
         (campo == rdesconto ? rdescontoPct : racrescimoPct)->clear();
         mostrarTotais();
-    } else if (campo == econdicao->lineEdit()) {
+    } else if (campo == econdicao) {
         const QString nome = econdicao->currentText().trimmed();
         if (!nome.isEmpty() && (refazer_ || nome.compare(condicaoAplicada_, Qt::CaseInsensitive) != 0))
             aplicarCondicao();
@@ -1303,13 +1328,23 @@ bool TfrmOrcamento::enter(QObject* campo) {
         econdicao->setFocus();
     } else if (campo == eobs[3]) {
         bgravar->setFocus();
-    } else if (campo == econdicao->lineEdit()) {
+    } else if (campo == econdicao) {
         sair(campo);
-        if (econdicao->hasFocus())
-            focusNextChild();
+        if (econdicao->hasFocus()) {
+            if (!condicaoAplicada_.isEmpty() && gparcelas->isEnabled() && gparcelas->rowCount() > 0) {
+                gparcelas->setCurrentCell(0, kPValor);
+                gparcelas->setFocus();
+            } else {
+                focusNextChild();
+            }
+        }
     } else if (campo == gparcelas) {
-        // a cell's editor takes its own keys: Enter reaches the grid only between edits
-        parcelaEnter();
+        // the Enter that closes a cell's editor reaches the grid too: it acts
+        // once the grid has committed the editor
+        if (core::editandoCelula(gparcelas))
+            core::depoisDaEdicao(this, [this] { parcelaEnter(); });
+        else
+            parcelaEnter();
     } else {
         focusNextChild();
     }

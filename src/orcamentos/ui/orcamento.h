@@ -78,7 +78,7 @@ public:
     void clienteEnter();
     void localizarCliente();
     void localizarVendedor();
-    void aplicarCondicao();
+    void aplicarCondicao(bool focarParcelas = true);
     void parcelaEnter();
     void irPara(int indice);
     void localizarOrcamento();

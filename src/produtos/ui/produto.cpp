@@ -16,8 +16,10 @@
 #include "core/texto.h"
 #include "moeda/moeda.h"
 #include "core/numeros.h"
+#include "core/ui/campos.h"
 #include "core/ui/direitos_controles.h"
 #include "core/ui/multiloja_selecao.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "platform/codigo_barras.h"
 #include "platform/mascara.h"
@@ -377,7 +379,9 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
         e->setMaxLength(k.largura);
         e->setReadOnly(k.somenteLeitura);
         if (k.tipo == Tipo::Numero || k.tipo == Tipo::Dinheiro)
-            e->setAlignment(Qt::AlignRight);
+            core::campoNumerico(e);
+        else if (k.tipo == Tipo::Data)
+            core::campoData(e);  // the mask takes digits only: a name typed on goes nowhere
         campos_.insert(QString::fromLatin1(k.coluna), e);
         QGridLayout* g = grades.value(k.lugar);
         auto* rotulo = new QLabel(QString::fromUtf8(k.rotulo));
@@ -550,6 +554,11 @@ Tfrmproduto::Tfrmproduto(QWidget* pai) : core::TelaCadastro(QStringLiteral("0000
         bgravar->setFocus();
         return true;
     });
+    // Enter follows the product's fields rather than the header's rows: the
+    // name after the barcode, the registration date after the unit
+    ordemPropria({campos_.value(QStringLiteral("CODBARRA")), campos_.value(QStringLiteral("PRODUTO")),
+                  campos_.value(QStringLiteral("UNIDADE")), campos_.value(QStringLiteral("DATA_CADASTRO")),
+                  campos_.value(QStringLiteral("REFERENCIA"))});
     // the price table: wholesale 1 to 5, then retail 1 to 5, and round again
     {
         QStringList ordem;
@@ -1124,6 +1133,10 @@ Produto Tfrmproduto::lerCampos() const {
         }
         if (k.tipo == Tipo::Data) {
             const core::DataDigitada d = core::lerDataDigitada(texto);
+            if (d.estado == core::DataDigitada::Vazia) {  // the bare mask
+                p.insert(coluna, QVariant());
+                continue;
+            }
             if (d.estado != core::DataDigitada::Valida) {
                 campos_.value(coluna)->setFocus();
                 throw core::Erro(QStringLiteral("Data Inválida"));
@@ -1360,7 +1373,8 @@ void Tfrmproduto::aoEntrarCampo(QWidget* w) {
         if (paginaExterna() != 0)
             mostrarPagina(0, paginaInterna());
     }
-    if (w == campos_.value(QStringLiteral("DATA_CADASTRO")) && campos_.value(QStringLiteral("DATA_CADASTRO"))->text().trimmed().isEmpty())
+    if (w == campos_.value(QStringLiteral("DATA_CADASTRO"))
+        && core::lerCampoData(campos_.value(QStringLiteral("DATA_CADASTRO"))).estado == core::DataDigitada::Vazia)
         campos_.value(QStringLiteral("DATA_CADASTRO"))->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }
 

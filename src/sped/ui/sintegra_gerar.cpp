@@ -365,7 +365,11 @@ void Tfrmsintegra_gerar::done(int r) {
 void Tfrmsintegra_gerar::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Escape:
-        run_.interromper();  // Esc stops a generation; it does not close the screen
+        // Esc stops a generation under way; otherwise it is the "ESC | Sair" its buttons name
+        if (ocupado_)
+            run_.interromper();
+        else
+            close();
         return;
     case Qt::Key_F2:
         if (btgerar->isEnabled())

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -76,11 +77,20 @@ public:
             return QString::fromUtf8(colunas_[secao].titulo);
         return db::ModeloTabela::headerData(secao, o, papel);
     }
+    // A sale cancelled here shows as cancelled until the list is read again.
+    void marcarCancelada(const QString& codigo) {
+        canceladas_.insert(codigo);
+        for (int r = 0; r < rowCount(); ++r)
+            if (valor(r, QStringLiteral("CODIGO")).toString() == codigo)
+                emit dataChanged(index(r, 0), index(r, n_ - 1));
+    }
     QVariant data(const QModelIndex& i, int papel) const override {
         if (!i.isValid() || i.column() >= n_)
             return {};
         const Coluna& c = colunas_[i.column()];
-        const QVariant v = valor(i.row(), QLatin1String(c.campo));
+        QVariant v = valor(i.row(), QLatin1String(c.campo));
+        if (c.tipo == Tipo::Situacao && canceladas_.contains(valor(i.row(), QStringLiteral("CODIGO")).toString()))
+            v = 2;
         if (c.tipo == Tipo::Situacao || c.tipo == Tipo::SituacaoNfe) {
             const int s = v.isNull() ? (c.tipo == Tipo::Situacao ? 1 : 0) : v.toInt();
             if (papel == Qt::DecorationRole) {
@@ -108,6 +118,7 @@ public:
     }
 
 private:
+    QSet<QString> canceladas_;
     const Coluna* colunas_;
     int n_;
 };
@@ -447,7 +458,9 @@ void Tfrmnotas_venda::BFILTROClick() {
     }
     filtro_ = f;
     mostrarTotais();
-    carregar(f);
+    // the list takes the arrows once it is filled
+    if (carregar(f) && modelo->rowCount() > 0)
+        grade->setFocus();
 }
 
 void Tfrmnotas_venda::todos() {
@@ -574,17 +587,32 @@ void Tfrmnotas_venda::especial() {
 }
 
 void Tfrmnotas_venda::bcancelarClick() {
+    const QModelIndex atual = grade->currentIndex();
     const QString codigo = codigoAtual();
     if (codigo.isEmpty())
         return;
     vendaCarregada_ = codigo;
+    // A sale without an invoice had no question before its reversal: the
+    // operator confirms it here. One with an invoice gets the invoice list's
+    // question, and a cancelled one is told so by the cancellation itself.
+    auto texto = [&](const char* coluna) { return modelo->valor(atual.row(), QLatin1String(coluna)).toString().trimmed(); };
+    const bool temNota = !texto("NUMERO_CUPOM_FISCAL").isEmpty() || !texto("CODNFSAIDA").isEmpty();
+    if (!temNota && texto("SITUACAO") != QLatin1String("2") &&
+        !core::dialogos().pergunta(QStringLiteral("Atenção"),
+                                   QStringLiteral("Confirma o cancelamento da venda %1?").arg(codigo), false,
+                                   core::IconePergunta::Aviso)) {
+        grade->setFocus();
+        return;
+    }
     const auto total = cancelarVendaDoPrograma(a_, codigo, false);
+    grade->setFocus();
     if (!total)
         return;
-    // the list is not read again: the row keeps its old state until the next filter
     totais_.quantidade -= 1;
     totais_.total -= *total;
     mostrarTotais();
+    // the row shows its new state at once; the list is read again at the next filter
+    static_cast<ModeloColunas*>(modelo)->marcarCancelada(codigo);
 }
 
 bool Tfrmnotas_venda::imprimirCarregada() {
