@@ -19,7 +19,7 @@ enum class OrigemParcela {
     EntradaOrdemServico,  // its down payment: "000045s00", born paid
     NotaFiscal,        // output invoice: invoice number + "/01", CODVENDA "NF" + invoice code
     // its down payment received at once: "NF" + invoice code + "/00", CODVENDA "NF" + the code, born paid (the
-    // bare "code/00" the Part gives met a sale's "/00" of the same number, as both counters start at 1)
+    // bare "code/00" once used met a sale's "/00" of the same number, as both counters start at 1)
     EntradaNotaFiscal,
     Manual,            // manual entry: a code of the counter 000049 + "/INC"
     Restante,          // remainder of a partial payment: a code of the counter 000049 + "/RE"
