@@ -1421,8 +1421,9 @@ TEST_F(Principal, NFePelaFaixaEnviadaCorrigidaECanceladaNaAutoridade) {
     EXPECT_TRUE(textoCorridoDoPdf(pasta.filePath(QStringLiteral("pdf/") + chave + QStringLiteral("-nfe.pdf"))).contains(chave));
     EXPECT_EQ(mensagensCce, QStringList{QStringLiteral("Sucesso : Carta de Correção Homologada")});
     EXPECT_EQ(corrigida, QStringLiteral("1|Peso liquido correto: 12,5 kg"));
-    ASSERT_EQ(mensagensCancelamento.size(), 4) << mensagensCancelamento.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(mensagensCancelamento[3], QStringLiteral("Varlento: Evento registrado e vinculado a NF-e"));
+    // the authority's answer, without its raw XML shown first
+    ASSERT_EQ(mensagensCancelamento.size(), 3) << mensagensCancelamento.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(mensagensCancelamento[2], QStringLiteral("Varlento: Evento registrado e vinculado a NF-e"));
     EXPECT_EQ(cancelada, QStringLiteral("2|C|8|Pedido digitado em duplicidade"));
     EXPECT_EQ(movido(), QString());
     EXPECT_EQ(liberacoes, (QStringList{"Cancelar NF/4"}));

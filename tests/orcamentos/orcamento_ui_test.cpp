@@ -625,7 +625,7 @@ TEST_F(TelaOrcamento, Finalizar) {
     EXPECT_EQ(propostas, (QStringList{QStringLiteral("000041"), QStringLiteral("000007")}));
     EXPECT_EQ(t.ecodnf->text(), QStringLiteral("000008"));
     EXPECT_EQ(contar("select count(*) from c000048"), 2);
-    EXPECT_EQ(contar("select cast(NOTAFISCAL as integer) from c000004 where CODIGO = '000001'"), 42);
+    EXPECT_EQ(contar("select cast(NOTAFISCAL as integer) from c000004 where CODIGO = '000001'"), 41);  // 8 typed below the counter leaves it
     fotografar(t, "TfrmOrcamento_finalizado");
 }
 

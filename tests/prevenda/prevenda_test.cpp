@@ -518,7 +518,7 @@ TEST_F(PrevendaTeste, LojaNotasNaPostagem) {
     EXPECT_EQ(b.texto(QStringLiteral("select NUMERO_CUPOM_FISCAL || '|' || CUPOM_FISCAL from c000048")),
               QStringLiteral("000045|1"));
     EXPECT_EQ(b.texto(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")),
-              QStringLiteral("121"));
+              QStringLiteral("120"));  // a number typed below the counter leaves it
 
     // the pair without returned goods: an empty entry invoice, two counter steps
     teste::PrevendaPdv semTroca = prevendaPdv("000016");
@@ -536,11 +536,11 @@ TEST_F(PrevendaTeste, LojaNotasNaPostagem) {
     EXPECT_EQ(b.texto(QStringLiteral("select list(NUMERO || ':' || MOVIMENTO || ':' || TOTAL_NOTA || ':' || "
                                      "(select count(*) from c000062 i where i.CODNOTA = n.CODIGO), ' ; ') from "
                                      "(select * from c000061 where NUMERO <> '000045' order by NUMERO) n")),
-              QStringLiteral("000121:E:0.000000000000000:0 ; 000122:S:100.0000000000000:2"));
+              QStringLiteral("000120:E:0.000000000000000:0 ; 000121:S:100.0000000000000:2"));
     EXPECT_EQ(b.texto(QStringLiteral("select NUMERO_CUPOM_FISCAL from c000048 where CODIGO = '000322'")),
-              QStringLiteral("000122"));
+              QStringLiteral("000121"));
     EXPECT_EQ(b.texto(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")),
-              QStringLiteral("123"));
+              QStringLiteral("122"));
 
     // another desk took the number between the prompt and the posting
     gravar(prevendaPdv("000017"));
@@ -552,18 +552,18 @@ TEST_F(PrevendaTeste, LojaNotasNaPostagem) {
     v.itens = h.itens;
     h.notas = *prevenda::prepararNotasLoja(b.conexao, b.econexao2, prevenda::ModeloNotaLoja::NotaFiscal, v,
                                            [](const QString& proposto) { return proposto; }, QTime(9, 32));
-    ASSERT_EQ(h.notas.front().numero, QStringLiteral("000123"));
-    b.executar(QStringLiteral("update c000061 set NUMERO = '000123' where NUMERO = '000045'"));
+    ASSERT_EQ(h.notas.front().numero, QStringLiteral("000122"));
+    b.executar(QStringLiteral("update c000061 set NUMERO = '000122' where NUMERO = '000045'"));
     try {
         prevenda::postarPrevenda(b.conexao, b.econexao2, h);
         ADD_FAILURE() << "a number used twice";
     } catch (const vendas::RecusaVenda& e) {
-        EXPECT_EQ(e.texto(), QStringLiteral("A nota fiscal 000123 já foi emitida! Informe outro número."));
+        EXPECT_EQ(e.texto(), QStringLiteral("A nota fiscal 000122 já foi emitida! Informe outro número."));
     }
     EXPECT_EQ(contar(QStringLiteral("c000048")), 2);
     EXPECT_EQ(contar(QStringLiteral("c000061")), 3);
     EXPECT_EQ(b.texto(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000001'")),
-              QStringLiteral("123"));
+              QStringLiteral("122"));
     EXPECT_EQ(prevenda::listarPrevendas(b.conexao).size(), 1u);
 }
 

@@ -394,7 +394,7 @@ TEST_F(TelaPrevenda, LojaComNotaFiscal) {
     EXPECT_TRUE(venda[0].endsWith(QStringLiteral("|000045")));
     EXPECT_EQ(linhas("select NUMERO, TOTAL_NOTA, (select count(*) from c000062) from c000061"),
               QStringList{QStringLiteral("000045|100|2")});
-    EXPECT_EQ(linhas("select NOTAFISCAL from c000004 where CODIGO = '000001'"), QStringList{QStringLiteral("121")});
+    EXPECT_EQ(linhas("select NOTAFISCAL from c000004 where CODIGO = '000001'"), QStringList{QStringLiteral("120")});  // typed below the counter: left
     QFile f(impressora);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray formas = f.readAll();
