@@ -96,8 +96,11 @@ QString arquivoChaveCript() {
 void definirArquivoChaveCript(const QString& arquivo) { arquivoDefinido() = arquivo; }
 
 void garantirChaveCript() {
-    if (!QFile::exists(arquivoChaveCript()))
-        gravarChave(gerarChave());
+    const QString arquivo = arquivoChaveCript();
+    // never replaces a key another process made meanwhile
+    if (!QFile::exists(arquivo) &&
+        criarArquivoPrivado(arquivo, gerarChave().toLatin1() + '\n') == CriacaoArquivo::Falhou)
+        throw Erro(QStringLiteral("Não foi possível gravar a chave de senhas em ") + arquivo);
 }
 
 void definirChaveCript(const QString& chave) {

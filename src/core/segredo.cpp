@@ -41,9 +41,15 @@ QByteArray lerChave(bool criar) {
     QByteArray chave(kTamChave, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(chave.data()), kTamChave) != 1)
         throw ErroSegredo(QStringLiteral("Falha ao gerar a chave de instalação."));
-    if (!gravarArquivoPrivado(arquivo, chave.toBase64() + '\n'))
-        throw ErroSegredo(QStringLiteral("Não foi possível gravar a chave de instalação em ") + arquivo);
-    return chave;
+    switch (criarArquivoPrivado(arquivo, chave.toBase64() + '\n')) {
+    case CriacaoArquivo::Criado:
+        return chave;
+    case CriacaoArquivo::JaExistia:  // another process made it first: its key is the one
+        return lerChave(false);
+    case CriacaoArquivo::Falhou:
+        break;
+    }
+    throw ErroSegredo(QStringLiteral("Não foi possível gravar a chave de instalação em ") + arquivo);
 }
 
 struct Contexto {

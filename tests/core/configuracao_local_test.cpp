@@ -1,3 +1,4 @@
+#include "core/arquivo_privado.h"
 #include "core/configuracao_local.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -164,6 +169,35 @@ TEST_F(ComPastaPropria, SenhaProtegidaSoSeLeDecifrada) {
         EXPECT_TRUE(e.texto().contains(QStringLiteral("senha")));
         EXPECT_FALSE(e.texto().contains(QStringLiteral("s3nh@")));
     }
+}
+
+// Several processes (here threads) starting on a folder with no key yet: one
+// key is made and kept, and every value any of them protected reads back.
+TEST_F(ComPastaPropria, ChaveCriadaAoMesmoTempoEUmaSo) {
+    constexpr int kVarios = 8;
+    std::vector<QString> protegidas(kVarios);
+    std::atomic<int> prontos{0};
+    std::vector<std::thread> fios;
+    for (int i = 0; i < kVarios; ++i)
+        fios.emplace_back([&, i] {
+            ++prontos;
+            while (prontos < kVarios) {
+            }
+            protegidas[i] = core::proteger(QStringLiteral("valor %1").arg(i));
+        });
+    for (auto& f : fios)
+        f.join();
+    for (int i = 0; i < kVarios; ++i)
+        EXPECT_EQ(core::desproteger(protegidas[i]), QStringLiteral("valor %1").arg(i));
+
+    const QString arquivo = pasta.filePath(QStringLiteral("outra.chave"));
+    EXPECT_EQ(core::criarArquivoPrivado(arquivo, "primeira\n"), core::CriacaoArquivo::Criado);
+    EXPECT_EQ(core::criarArquivoPrivado(arquivo, "segunda\n"), core::CriacaoArquivo::JaExistia);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("primeira\n"));
+    EXPECT_EQ(QFile::permissions(arquivo) & 0x0077, QFileDevice::Permissions());
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".criando")).size(), 0);
 }
 
 TEST_F(ComPastaPropria, IniDoProgramaComPadroes) {
