@@ -585,7 +585,12 @@ TEST_F(ComprasTela, ImportacaoDeXmlPelaListaDeCompras) {
         auto* t = qobject_cast<compras::Tfrmimporta_nfe*>(QApplication::activeModalWidget());
         ASSERT_NE(t, nullptr);
         EXPECT_FALSE(t->bgravar->isEnabled());
+        // no authority is configured here: the user is asked and goes on
+        dialogos->respostas = {true};
         t->bimporta->click();
+        ASSERT_FALSE(dialogos->chamadas.empty());
+        EXPECT_TRUE(dialogos->chamadas.back().texto.startsWith(QStringLiteral("Não foi possível confirmar na SEFAZ")))
+            << dialogos->chamadas.back().texto.toStdString();
         EXPECT_EQ(t->enota->text(), QStringLiteral("000123"));
         EXPECT_EQ(t->ecnpj_emitente->text(), QStringLiteral("12.345.678/0001-95"));
         ASSERT_EQ(t->grade->rowCount(), 2);
