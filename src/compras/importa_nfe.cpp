@@ -9,10 +9,13 @@
 #include "core/documentos.h"
 #include "nfe/documentos.h"
 #include "nfe_servicos/componente.h"
+#include "nfe_servicos/webservices.h"
+#include "nfe_servicos/webservices_recepcao.h"
 #include "produtos/produto.h"
 
 #include <QFile>
 #include <algorithm>
+#include <initializer_list>
 #include <QXmlStreamReader>
 
 namespace compras {
@@ -294,6 +297,86 @@ bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, 
                     false, core::IconePergunta::Aviso))
         return false;
     return true;
+}
+
+namespace {
+
+bool umDe(int cStat, std::initializer_list<int> codigos) {
+    return std::find(codigos.begin(), codigos.end(), cStat) != codigos.end();
+}
+
+// A cancellation reaches the answer as its code, as the old cancellation group or as a registered event.
+bool canceladaNaResposta(const nfe::TNFeConsulta& c) {
+    if (nfe::TDUVoDFe::CstatCancelada(c.cStat) || c.cStat == 218 || nfe::TDUVoDFe::CstatCancelada(c.retCancNFe.cStat))
+        return true;
+    for (int i = 0; i < c.procEventoNFe.Count(); ++i) {
+        const nfe::TRetInfEventoCollection& regs = c.procEventoNFe.Items(i).RetEventoNFe.retEvento;
+        for (int j = 0; j < regs.Count(); ++j) {
+            const nfe::TRetInfEvento& r = regs.Items(j).RetInfEvento;
+            if ((r.tpEvento == nfe::teCancelamento || r.tpEvento == nfe::teCancSubst) && umDe(r.cStat, {135, 136, 155}))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+ConsultaSituacaoNota consultarSituacaoNaSefaz(nfe::TDUVoNFe& componente, const NotaImportada& nota) {
+    ConsultaSituacaoNota r;
+    auto& ambiente = componente.Configuracoes().WebServices.Ambiente;
+    const nfe::TpcnTipoAmbiente doComponente = ambiente;
+    // a supplier's note is known only in the environment it was issued in
+    ambiente = nota.nfe.Ide.tpAmb;
+    auto& consulta = componente.WebServices().Consulta();
+    try {
+        componente.Consultar(nota.chave);
+    } catch (const std::exception& e) {
+        r.resposta = textoFalhaManifestacao(e);
+    }
+    ambiente = doComponente;
+    componente.NotasFiscais().Clear();
+    if (!r.resposta.isEmpty())
+        return r;
+    r.resposta = QString::number(consulta.cStat) + QStringLiteral(" - ") + consulta.XMotivo.trimmed();
+    r.digVal = consulta.protNFe.digVal.trimmed();
+    if (canceladaNaResposta(consulta))
+        r.situacao = SituacaoNaSefaz::Cancelada;
+    else if (umDe(consulta.cStat, {110, 205, 301, 302, 303}) || umDe(consulta.protNFe.cStat, {110, 301, 302, 303}))
+        r.situacao = SituacaoNaSefaz::Denegada;
+    else if (nfe::NotaAutorizada(consulta.cStat))
+        r.situacao = SituacaoNaSefaz::Autorizada;
+    return r;
+}
+
+bool conferirSituacaoNaSefaz(core::Dialogos& d, db::Conexao& econexao2, nfe::TDUVoNFe& componente,
+                             const NotaImportada& nota) {
+    if (!nota.temProtocolo)
+        return true;
+    recusarNotaCancelada(econexao2, nota);  // known cancelled already: nothing to ask
+    // The protocol in the file tells how the note stood when it was authorised; a cancellation comes later and is
+    // known only to the authority.
+    const ConsultaSituacaoNota c = consultarSituacaoNaSefaz(componente, nota);
+    const auto recusarNota = [&](const QString& situacao, const QString& motivo) {
+        if (!situacao.isEmpty())
+            marcarSituacaoListada(econexao2, nota.chave, situacao);
+        throw Recusa(motivo + QStringLiteral(" (consulta à SEFAZ: %1) e não pode ser importada.").arg(c.resposta), {},
+                     QStringLiteral("Erro"));
+    };
+    if (c.situacao == SituacaoNaSefaz::Cancelada)
+        recusarNota(kNotaCancelada, QStringLiteral("Esta nota foi cancelada pelo emitente"));
+    if (c.situacao == SituacaoNaSefaz::Denegada)
+        recusarNota(kNotaDenegada, QStringLiteral("Esta nota teve o uso denegado"));
+    if (c.situacao == SituacaoNaSefaz::Autorizada) {
+        if (!c.digVal.isEmpty() && c.digVal != nota.nfe.signature.DigestValue.trimmed())
+            recusarNota({}, QStringLiteral("Esta nota não é o conteúdo que a SEFAZ autorizou com esta chave"));
+        return true;
+    }
+    return d.pergunta(QStringLiteral("Atenção"),
+                      QStringLiteral("Não foi possível confirmar na SEFAZ a situação desta nota (%1). Se ela foi "
+                                     "cancelada pelo emitente, não deve ser importada. Deseja importá-la assim mesmo?")
+                          .arg(c.resposta),
+                      false, core::IconePergunta::Aviso);
 }
 
 ProdutoCasado casarProduto(db::Conexao& conexao, const QString& codfornecedor, const nfe::TProd& prod,

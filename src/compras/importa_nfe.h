@@ -16,6 +16,10 @@
 #include <functional>
 #include <optional>
 
+namespace nfe {
+class TDUVoNFe;
+}
+
 namespace compras {
 
 struct NotaImportada {
@@ -63,6 +67,26 @@ void recusarNotaCancelada(db::Conexao& conexao, const NotaImportada& nota);
 // No to either.
 bool confirmarDestinoEAutorizacao(core::Dialogos& d, const NotaImportada& nota, const QString& cnpjEmpresa,
                                   nfe::TpcnTipoAmbiente ambienteEmpresa = nfe::taProducao);
+
+// The note's situation at the authority, asked by its key through the protocol query service.
+enum class SituacaoNaSefaz { Autorizada, Cancelada, Denegada, NaoConfirmada };
+struct ConsultaSituacaoNota {
+    SituacaoNaSefaz situacao = SituacaoNaSefaz::NaoConfirmada;
+    QString resposta;  // "cStat - xMotivo" of the answer, or why the authority could not be asked
+    QString digVal;    // the digest of the authorised note, when the answer carries it
+};
+// Queries in the note's own environment (the component's is restored afterwards); a failure to reach the
+// authority is returned as NaoConfirmada, never raised.
+ConsultaSituacaoNota consultarSituacaoNaSefaz(nfe::TDUVoNFe& componente, const NotaImportada& nota);
+
+// For a note that carries a protocol and that the distribution list does not already show cancelled or denied
+// (recusarNotaCancelada), its key is asked at the authority before it is imported: a note reported
+// cancelled or denied is refused with Recusa (and its row in the distribution list, when there is one, takes that
+// situation, committed on `econexao2`), as is a note whose authorised digest is not the file's; when the authority
+// cannot be reached or does not confirm the note, the user is asked whether to go on (false: No). A note without
+// protocol is not asked about here.
+bool conferirSituacaoNaSefaz(core::Dialogos& d, db::Conexao& econexao2, nfe::TDUVoNFe& componente,
+                             const NotaImportada& nota);
 
 // The own product found for an imported item and the item's barcode.
 struct ProdutoCasado {

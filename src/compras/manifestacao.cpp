@@ -133,6 +133,12 @@ bool configurarComponenteManifestacao(core::Tfrmmodulo& modulo) {
     return true;
 }
 
+void marcarSituacaoListada(db::Conexao& conexao, const QString& chave, const QString& situacao) {
+    db::Transacao t(conexao);
+    marcarSituacao(t, texto(chave), situacao);
+    t.confirmar();
+}
+
 std::vector<NotaManifestacao> listarNotasManifestacao(db::Conexao& conexao, const QDate& inicio, const QDate& fim) {
     db::Consulta q(conexao, QStringLiteral("select ") + kColunas +
                                 QStringLiteral(" from NOTAS_MANIFESTACAO where DATA_ENTRADA between :DATA_INI and "

@@ -52,6 +52,10 @@ QString textoFalhaManifestacao(const std::exception& e);
 // is using it. False when that fails; the main connection is rolled back then.
 bool configurarComponenteManifestacao(core::Tfrmmodulo& modulo);
 
+// A listed note that the authority reports cancelled or denied takes that situation (never back to authorised),
+// committed in a transaction of its own. A key not listed changes nothing.
+void marcarSituacaoListada(db::Conexao& conexao, const QString& chave, const QString& situacao);
+
 // The rows issued within the period (DATA_ENTRADA), in key order.
 std::vector<NotaManifestacao> listarNotasManifestacao(db::Conexao& conexao, const QDate& inicio, const QDate& fim);
 

@@ -534,8 +534,9 @@ TEST_F(Telas, CadaTelaCabeComSeusBotoesDeComando) {
              return tela<fiscal::Tfrmnotafiscal_impressao>(fiscal::ImpressaoNota(), fiscal::FormatoItensNota());
          }},
         {"Tfrmlista_notasaida", [] { return tela<fiscal::Tfrmlista_notasaida>(); }},
-        {"Tfrmimporta_nfe", [] {
-             // a supplier's note on screen, the state the user reviews
+        {"Tfrmimporta_nfe", [this] {
+             // a supplier's note on screen, the state the user reviews (no authority to ask: imported all the same)
+             dialogos->respostas = {true};
              db::Conexao& c = core::frmmodulo().Conexao;
              c.executar(QStringLiteral("update c000004 set CNPJ = '11.222.333/0001-81' where CODIGO = '000001'"));
              c.confirmar();

@@ -55,6 +55,46 @@ TEST(InstalacaoNova, CompraEncontraModeloCfopECstSemeados) {
     db::Consulta cst(c, QStringLiteral("select count(*) from c000083"));
     ASSERT_TRUE(cst.proxima());
     EXPECT_EQ(cst.valor(0).toInt(), 9 * 11);  // origins 0 to 8 by the eleven taxation codes
+
+    // the whole CFOP table, not only the common codes: each group, with its official description; the group
+    // headings and the codes a group has only within the state are not there
+    db::Consulta total(c, QStringLiteral("select count(*) from c000030"));
+    ASSERT_TRUE(total.proxima());
+    EXPECT_EQ(total.valor(0).toInt(), 584);
+    const struct {
+        const char* cfop;
+        const char* natureza;  // null: not a code
+    } codigos[] = {
+        {"1253", "Compra de energia elétrica por estabelecimento comercial"},
+        {"1360", "Aquisição de serviço de transporte por contribuinte substituto em relação ao serviço de transporte"},
+        {"1452", "Retorno de insumo não utilizado na produção"},
+        {"1604", "Lançamento do crédito relativo à compra de bem para o ativo imobilizado"},
+        {"2664", "Retorno de combustível ou lubrificante remetido para armazenagem"},
+        {"3930", "Lançamento efetuado a título de entrada de bem sob amparo de regime especial aduaneiro de admissão "
+                 "temporária"},
+        {"5307", "Prestação de serviço de comunicação a não contribuinte"},
+        {"5405", "Venda de mercadoria adquirida ou recebida de terceiros em operação com mercadoria sujeita ao regime "
+                 "de substituição tributária, na condição de contribuinte substituído"},
+        {"5929", "Lançamento efetuado em decorrência de emissão de documento fiscal relativo a operação ou prestação "
+                 "também registrada em equipamento Emissor de Cupom Fiscal - ECF"},
+        {"6107", "Venda de produção do estabelecimento, destinada a não contribuinte"},
+        {"6404", "Venda de mercadoria sujeita ao regime de substituição tributária, cujo imposto já tenha sido retido "
+                 "anteriormente"},
+        {"7358", "Prestação de serviço de transporte"},
+        {"5100", nullptr},
+        {"6405", nullptr},
+        {"2926", nullptr},
+    };
+    for (const auto& k : codigos) {
+        db::Consulta q(c, QStringLiteral("select NATUREZA from c000030 where CFOP = :C"));
+        q.param(QStringLiteral("C"), QString::fromLatin1(k.cfop));
+        if (!k.natureza) {
+            EXPECT_FALSE(q.proxima()) << k.cfop;
+            continue;
+        }
+        ASSERT_TRUE(q.proxima()) << k.cfop;
+        EXPECT_EQ(q.texto(QStringLiteral("NATUREZA")), QString::fromUtf8(k.natureza)) << k.cfop;
+    }
 }
 
 class Compras : public ::testing::Test {

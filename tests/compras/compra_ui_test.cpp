@@ -11,6 +11,7 @@
 #include "platform/relatorio.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
+#include "fiscal/ui/cfop.h"
 #include "fiscal/ui/xloc_fiscal.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
@@ -132,6 +133,48 @@ TEST_F(ComprasTela, LookupsFiscais) {
     d.FecharVoltar();
     EXPECT_TRUE(m.vretorno3.isEmpty());
     EXPECT_TRUE(m.vretorno4.isEmpty());
+}
+
+// The CFOP a note needs is missing from the list: the purchase's CFOP lookup opens the CFOP registration screen with
+// F2, and the code saved there is listed as that screen closes and chosen into the note.
+TEST_F(ComprasTela, CfopQueFaltaCadastradoPeloLocalizar) {
+    core::frmmodulo().conn.abrir(banco.parametros());
+    executar(QStringLiteral("insert into c000030 (CFOP, NATUREZA, TIPO) values ('1102', 'COMPRA', 1)"));
+    compras::Compra c(core::frmmodulo().Conexao, core::frmmodulo().econexao2);
+    c.incluir(QDate::currentDate());
+    compras::Tfrmcompra tela(c);
+    ativar(tela);
+    QLineEdit* cfop = tela.campo(QStringLiteral("CFOP"));
+    bool registrou = false, escolheu = false;
+    QTimer::singleShot(0, [&] {
+        auto* l = qobject_cast<fiscal::Tfrmxloc_cfop*>(QApplication::activeModalWidget());
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->bcadastrar->text(), QStringLiteral("F2 | Cadastrar"));
+        EXPECT_EQ(coluna(*l->modelo, "CFOP"), QStringList{QStringLiteral("1102")});
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<fiscal::Tfrmcfop*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            f->incluir();
+            f->campo(QStringLiteral("CFOP"))->setText(QStringLiteral("1949"));
+            f->campo(QStringLiteral("NATUREZA"))->setText(QStringLiteral("OUTRA ENTRADA"));
+            f->campo(QStringLiteral("TIPO"))->setText(QStringLiteral("1"));
+            f->gravar();
+            registrou = !f->editando();
+            f->close();
+        });
+        QTest::keyClick(l->epesquisa, Qt::Key_F2);
+        ASSERT_TRUE(registrou) << (dialogos->chamadas.empty() ? std::string()
+                                                              : dialogos->chamadas.back().texto.toStdString());
+        ASSERT_EQ(coluna(*l->modelo, "CFOP"), (QStringList{QStringLiteral("1102"), QStringLiteral("1949")}));
+        l->grade->setFocus();
+        l->grade->selectRow(1);
+        QTest::keyClick(l->grade, Qt::Key_Return);
+        escolheu = true;
+    });
+    cfop->setFocus();
+    QTest::keyClick(cfop, Qt::Key_F6);
+    ASSERT_TRUE(escolheu);
+    EXPECT_EQ(cfop->text(), QStringLiteral("1949"));
 }
 
 // The entry screen's fields by keyboard: the checks on leaving a field (Tab)
@@ -585,7 +628,12 @@ TEST_F(ComprasTela, ImportacaoDeXmlPelaListaDeCompras) {
         auto* t = qobject_cast<compras::Tfrmimporta_nfe*>(QApplication::activeModalWidget());
         ASSERT_NE(t, nullptr);
         EXPECT_FALSE(t->bgravar->isEnabled());
+        // no authority is configured here: the user is asked and goes on
+        dialogos->respostas = {true};
         t->bimporta->click();
+        ASSERT_FALSE(dialogos->chamadas.empty());
+        EXPECT_TRUE(dialogos->chamadas.back().texto.startsWith(QStringLiteral("Não foi possível confirmar na SEFAZ")))
+            << dialogos->chamadas.back().texto.toStdString();
         EXPECT_EQ(t->enota->text(), QStringLiteral("000123"));
         EXPECT_EQ(t->ecnpj_emitente->text(), QStringLiteral("12.345.678/0001-95"));
         ASSERT_EQ(t->grade->rowCount(), 2);

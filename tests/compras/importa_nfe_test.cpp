@@ -1,10 +1,17 @@
 #include "compras/importa_nfe.h"
+#include "compras/manifestacao.h"
 #include "compras/nota_entrada.h"
 #include "core/formatos.h"
+#include "core/segredo.h"
 #include "nfe/conversao_impostos.h"
+#include "nfe/fuso_horario.h"
+#include "nfe_servicos/componente.h"
+#include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/servidor_sefaz.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -445,5 +452,164 @@ TEST(ImportaNfe, SoNotaAutorizadaEAssinadaComoFoiAutorizada) {
     EXPECT_TRUE(d.chamadas.empty());
 }
 
-}  // namespace
+// The key of a note with a protocol is asked at the authority when it is imported; the component stands for the
+// data module's, set to homologation while the supplier's note was issued in production.
+class SituacaoNaSefazTeste : public testing::Test {
+protected:
+    teste::BancoTeste banco;
+    db::Conexao econexao2{db::Modo::AutoCommit};
+    QTemporaryDir pasta;
+    teste::CertificadosSefaz certificados;
+    teste::ServidorSefaz servidor{certificados};
+    nfe::TDUVoNFe componente;
+    QString programa;
 
+    static inline const QString kChave = u"35261212345678000195550010000001231123456781"_qs;
+    static inline const QString kAcao =
+        u"http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4/nfeConsultaNF"_qs;
+
+    void SetUp() override {
+        programa = platform::sDiretorioAplicacao();
+        platform::definirDiretorioAplicacao(pasta.path());
+        core::definirArquivoChaveInstalacao(pasta.filePath(u"ombrisa.chave"_qs));
+        nfe::ObterTimeZoneConf().setModoDeteccao(nfe::tzPCN);
+        econexao2.abrir(banco.parametros());
+        QFile t(pasta.filePath(u"servicos.ini"_qs));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write((u"[NFe_SP_P]\r\nNfeConsultaProtocolo_4.00="_qs + servidor.url(u"/ws/consulta"_qs) + u"\r\n"_qs)
+                    .toUtf8());
+        t.close();
+        auto& c = componente.Configuracoes();
+        c.Arquivos.IniServicos = t.fileName();
+        c.Arquivos.PathSchemas = QDir(qEnvironmentVariable("OMBRISA_FONTES")).filePath(u"schemas"_qs);
+        c.Arquivos.PathSalvarConfig = pasta.filePath(u"nfe"_qs);
+        c.Arquivos.Salvar = false;
+        c.Geral.Salvar = false;
+        c.WebServices.setUF(u"SP"_qs);
+        c.WebServices.Ambiente = nfe::taHomologacao;
+        c.WebServices.setTimeOut(30000);  // only a hung test waits this long
+        c.Certificados.setArquivoPFX(certificados.pfxCliente());
+        c.Certificados.setSenha(teste::kSenhaPfxSefaz);
+        componente.SSL.ArquivoCAs = certificados.caPem();
+    }
+    void TearDown() override {
+        nfe::ObterTimeZoneConf().setModoDeteccao(nfe::tzSistema);
+        core::definirArquivoChaveInstalacao(QString());
+        platform::definirDiretorioAplicacao(programa);
+    }
+    void listar(const QString& situacao) {
+        db::Consulta q(econexao2,
+                       u"insert into NOTAS_MANIFESTACAO (CHAVE_NOTA, SIT_NF, SIT_CONF) values (:K, :S, '4')"_qs);
+        q.param(u"K"_qs, kChave).param(u"S"_qs, situacao);
+        q.executar();
+    }
+    // what another workstation sees
+    QString situacaoListada() {
+        db::Conexao outra;
+        outra.abrir(banco.parametros());
+        db::Consulta q(outra, u"select SIT_NF from NOTAS_MANIFESTACAO"_qs);
+        return q.proxima() ? q.texto(u"SIT_NF"_qs) : u"(nenhuma)"_qs;
+    }
+};
+
+QString protocoloDaNota(int cStat, const QString& xMotivo, const QString& digVal = u"DOVN8r1PvfCwFqpZejbyHtcskJY="_qs) {
+    return teste::protocoloSefaz(u"35261212345678000195550010000001231123456781"_qs, cStat, xMotivo,
+                                 u"135260000000123"_qs, digVal);
+}
+
+// A cancellation registered as an event, the note's own answer still 100.
+QString cancelamentoPorEvento() {
+    const QString ch = u"35261212345678000195550010000001231123456781"_qs;
+    return u"<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111"_qs + ch +
+           u"01\"><cOrgao>35</cOrgao><tpAmb>1</tpAmb><CNPJ>12345678000195</CNPJ><chNFe>"_qs + ch +
+           u"</chNFe><dhEvento>2026-12-16T10:30:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
+           "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
+           "<nProt>135260000000123</nProt><xJust>Venda desfeita pelo cliente</xJust></detEvento></infEvento></evento>"
+           "<retEvento versao=\"1.00\"><infEvento><tpAmb>1</tpAmb><verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao>"
+           "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>"_qs + ch +
+           u"</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-16T10:31:00-03:00"
+           "</dhRegEvento><nProt>135260000000901</nProt></infEvento></retEvento></procEventoNFe>"_qs;
+}
+
+TEST_F(SituacaoNaSefazTeste, CanceladaOuDenegadaNaSefazRecusadaEIndisponivelPergunta) {
+    const NotaImportada nota = lerNotaFornecedor(fixture());
+    const QString autorizado = u"Autorizado o uso da NF-e"_qs;
+    const QString protocolo = protocoloDaNota(100, autorizado);
+    const QString naoConsta =
+        teste::respostaSituacaoSefaz(217, u"Rejeição: NF-e não consta na base de dados da SEFAZ"_qs, kChave);
+    const struct {
+        const char* caso;
+        QString resposta;  // the authority's answer; empty: the connection drops
+        std::deque<bool> respostas;
+        const char* recusa;   // a part of the refusal; none: not refused
+        int perguntas;
+        bool segue;
+        const char* listada;  // SIT_NF of the listed row afterwards
+    } casos[] = {
+        {"autorizada", teste::respostaSituacaoSefaz(100, autorizado, kChave, protocolo), {}, nullptr, 0, true, "0"},
+        {"cancelada", teste::respostaSituacaoSefaz(101, u"Cancelamento de NF-e homologado"_qs, kChave, protocolo), {},
+         "cancelada pelo emitente (consulta à SEFAZ: 101 - Cancelamento de NF-e homologado)", 0, false, "2"},
+        {"cancelada por evento",
+         teste::respostaSituacaoSefaz(100, autorizado, kChave, protocolo + cancelamentoPorEvento()), {},
+         "cancelada pelo emitente", 0, false, "2"},
+        {"denegada",
+         teste::respostaSituacaoSefaz(302, u"Uso Denegado: Irregularidade fiscal do destinatário"_qs, kChave,
+                                      protocoloDaNota(302, u"Uso Denegado"_qs)),
+         {}, "uso denegado (consulta à SEFAZ: 302 - ", 0, false, "1"},
+        {"autorizada com outro conteúdo",
+         teste::respostaSituacaoSefaz(100, autorizado, kChave,
+                                      protocoloDaNota(100, autorizado, u"AAAAAAAAAAAAAAAAAAAAAAAAAAA="_qs)),
+         {}, "não é o conteúdo que a SEFAZ autorizou", 0, false, "0"},
+        {"não consta, Não", naoConsta, {false}, nullptr, 1, false, "0"},
+        {"não consta, Sim", naoConsta, {true}, nullptr, 1, true, "0"},
+        {"fora do ar, Sim", QString(), {true}, nullptr, 1, true, "0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        econexao2.executar(u"delete from NOTAS_MANIFESTACAO"_qs);
+        listar(kNotaAutorizada);
+        const auto pedidos = servidor.requisicoes().size();
+        servidor.definirModo(c.resposta.isEmpty() ? teste::ServidorSefaz::Modo::FecharAposLer
+                                                  : teste::ServidorSefaz::Modo::Responder);
+        servidor.responder(kAcao, {c.resposta.isEmpty() ? u"-"_qs : c.resposta});
+        teste::DialogosRoteiro d;
+        d.respostas = c.respostas;
+        try {
+            EXPECT_EQ(conferirSituacaoNaSefaz(d, econexao2, componente, nota), c.segue);
+            EXPECT_EQ(c.recusa, nullptr);
+        } catch (const Recusa& r) {
+            ASSERT_NE(c.recusa, nullptr) << r.texto().toStdString();
+            EXPECT_TRUE(r.texto().contains(QString::fromUtf8(c.recusa))) << r.texto().toStdString();
+            EXPECT_TRUE(r.texto().endsWith(u"e não pode ser importada."_qs)) << r.texto().toStdString();
+        }
+        ASSERT_EQ(static_cast<int>(d.chamadas.size()), c.perguntas);
+        for (const auto& p : d.chamadas) {
+            EXPECT_FALSE(p.padraoSim);  // going on needs a deliberate Yes
+            EXPECT_TRUE(p.texto.startsWith(u"Não foi possível confirmar na SEFAZ a situação desta nota ("_qs))
+                << p.texto.toStdString();
+            if (!c.resposta.isEmpty()) {
+                EXPECT_TRUE(p.texto.contains(u"217 - Rejeição: NF-e não consta"_qs)) << p.texto.toStdString();
+            }
+        }
+        // one query, of this key, in the environment the note was issued in
+        const auto todos = servidor.requisicoes();
+        ASSERT_EQ(todos.size(), pedidos + 1);
+        const QString corpo = QString::fromUtf8(todos.back().corpo);
+        EXPECT_TRUE(corpo.contains(u"<chNFe>"_qs + kChave + u"</chNFe>"_qs)) << corpo.toStdString();
+        EXPECT_TRUE(corpo.contains(u"<tpAmb>1</tpAmb>"_qs)) << corpo.toStdString();
+        EXPECT_EQ(componente.Configuracoes().WebServices.Ambiente, nfe::taHomologacao);
+        EXPECT_EQ(situacaoListada(), QString::fromUtf8(c.listada));
+    }
+}
+
+// Nothing to ask: a note without protocol (its own question decides), or one the list already shows cancelled.
+TEST_F(SituacaoNaSefazTeste, SemProtocoloOuJaCanceladaNaListaNaoConsulta) {
+    teste::DialogosRoteiro d;
+    EXPECT_TRUE(conferirSituacaoNaSefaz(d, econexao2, componente, lerNotaFornecedor(semProtocolo(fixture()))));
+    listar(kNotaCancelada);
+    EXPECT_THROW(conferirSituacaoNaSefaz(d, econexao2, componente, lerNotaFornecedor(fixture())), Recusa);
+    EXPECT_TRUE(d.chamadas.empty());
+    EXPECT_TRUE(servidor.requisicoes().empty());
+}
+
+}  // namespace

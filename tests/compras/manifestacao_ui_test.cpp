@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -34,6 +36,14 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 const QString kAcaoDist = u("http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse");
 // the key of tests/compras/xml/nota_fornecedor.xml
 const QString kChave = u("35261212345678000195550010000001231123456781");
+const QString kAcaoConsulta = u("http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4/nfeConsultaNF");
+
+// The authority's answer to the query of the fixture's key.
+QString situacao(int cStat, const QString& xMotivo) {
+    return teste::respostaSituacaoSefaz(cStat, xMotivo, kChave,
+                                        teste::protocoloSefaz(kChave, 100, u("Autorizado o uso da NF-e"),
+                                                              u("135260000000123"), u("DOVN8r1PvfCwFqpZejbyHtcskJY=")));
+}
 
 QString fixture() {
     QFile f(qEnvironmentVariable("OMBRISA_FONTES") + u("/tests/compras/xml/nota_fornecedor.xml"));
@@ -84,9 +94,11 @@ protected:
         t.write((u("[NFe_AN_P]\r\nNFeDistribuicaoDFe_1.00=") + servidor.url(u("/ws/dist")) +
                  u("\r\nRecepcaoEvento_4.00=") + servidor.url(u("/ws/evento")) +
                  u("\r\nSoapAction=ACOES\r\n[ACOES]\r\nRecepcaoEvento_4.00=*\r\nNFeDistribuicaoDFe_1.00=") + kAcaoDist +
-                 u("\r\n"))
+                 u("\r\n[NFe_SP_P]\r\nNfeConsultaProtocolo_4.00=") + servidor.url(u("/ws/consulta")) + u("\r\n"))
                     .toUtf8());
         t.close();
+        // the import asks the note's key at the authority: authorised unless a test says otherwise
+        servidor.responder(kAcaoConsulta, {situacao(100, u("Autorizado o uso da NF-e"))});
         nfe::TDUVoNFe& nfe = nfe::DUVoNFe1(core::frmmodulo());
         auto& c = nfe.Configuracoes();
         c.Arquivos.IniServicos = t.fileName();
@@ -201,6 +213,47 @@ TEST_F(TelaManifestacao, DaSincronizacaoANotaDeEntrada) {
     EXPECT_EQ(dialogos->chamadas.back().texto, u("Importação Concluida Com Sucesso!"));
     EXPECT_EQ(comprometido(u("select NUMERO, CHAVE from c000087")), u("000123|") + kChave);
     EXPECT_EQ(comprometido(u("select count(*) from c000046 where CODNOTA = (select CODIGO from c000087)")), u("2"));
+}
+
+// "Importar como Nota de Entrada" on a note listed as authorised that the issuer has cancelled since: the query of
+// its key refuses it, the list shows it cancelled, and nothing is posted.
+TEST_F(TelaManifestacao, ImportarNotaCanceladaDepoisDeListadaRecusadoPelaConsulta) {
+    executar(u("insert into NOTAS_MANIFESTACAO (CHAVE_NOTA, DATA_ENTRADA, SIT_NF, SIT_CONF) values ('") + kChave +
+             u("', '2026-12-10', '0', '4')"));
+    const QString arquivo = pasta.filePath(u("nfe/202612/Down/") + kChave + u("-nfe.xml"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(arquivo).absolutePath()));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fixture().toUtf8());
+    f.close();
+    servidor.responder(kAcaoConsulta, {situacao(101, u("Cancelamento de NF-e homologado"))});
+
+    compras::TfrmManifestacao t;
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    periodo(t);
+    ASSERT_EQ(t.grade->rowCount(), 1);
+    bool viu = false;
+    QTimer::singleShot(0, [&] {
+        auto* imp = qobject_cast<compras::Tfrmimporta_nfe*>(QApplication::activeModalWidget());
+        ASSERT_NE(imp, nullptr);
+        EXPECT_TRUE(esperar([&] { return !dialogos->chamadas.empty(); }));
+        EXPECT_TRUE(imp->enota->text().isEmpty());
+        imp->reject();
+        viu = true;
+    });
+    t.bimportar->click();
+    ASSERT_TRUE(viu);
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas[0].tipo, u("erro"));
+    EXPECT_EQ(dialogos->chamadas[0].texto,
+              u("Esta nota foi cancelada pelo emitente (consulta à SEFAZ: 101 - Cancelamento de NF-e homologado) e não "
+                "pode ser importada."));
+    const auto pedidos = servidor.requisicoes();
+    ASSERT_FALSE(pedidos.empty());
+    EXPECT_EQ(pedidos.back().caminho, QByteArray("/ws/consulta"));
+    EXPECT_EQ(comprometido(u("select SIT_NF from NOTAS_MANIFESTACAO")), u("2"));
+    EXPECT_EQ(comprometido(u("select count(*) from c000087")), u("0"));
 }
 
 // A sync that meets a refusal keeps the buttons usable and says why; "Sincronizar" during a run does nothing; the

@@ -446,6 +446,16 @@ void Tfrmimporta_nfe::lerArquivo(const QString& arquivo, OrigemArquivo origem) {
             limpar();
             return;
         }
+        // a note already posted is refused before the authority is asked about it
+        recusarNotaJaImportada(m.Conexao, nota, fornecedorDaNota(m.Conexao, nota).value_or(QString()));
+        status->setText(QStringLiteral("Consultando a situação da nota na SEFAZ..."));
+        const bool seguir = conferirSituacaoNaSefaz(d, m.econexao2, nfe::DUVoNFe1(m), nota);
+        status->setText(QStringLiteral("..."));
+        if (!seguir) {
+            rodando_ = false;
+            limpar();
+            return;
+        }
         progresso->setRange(0, nota.nfe.Det.Count());
         progresso->setValue(0);
         Importacao imp = importarNota(m.Conexao, m.econexao2, nota, QDate::currentDate(), origem,

@@ -1,6 +1,7 @@
 #include "fiscal/ui/xloc_fiscal.h"
 
 #include "core/modulo.h"
+#include "fiscal/ui/cfop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,8 @@ namespace fiscal {
 Tfrmxloc_cfop::Tfrmxloc_cfop(DirecaoCfop direcao, QWidget* pai)
     : core::DialogoLocalizar(buscaCfop(direcao), QStringLiteral("CFOP | Localizar"), pai) {
     setObjectName(QStringLiteral("frmxloc_cfop"));
+    bcadastrar = adicionarCadastro(QStringLiteral("F2 | Cadastrar"), QStringLiteral("Cadastrar"),
+                                   [this] { Tfrmcfop(this).exec(); });
 }
 
 Tfrmxloc_cst::Tfrmxloc_cst(QWidget* pai) : core::DialogoLocalizar(buscaCst(), QStringLiteral("CST | Localizar"), pai) {

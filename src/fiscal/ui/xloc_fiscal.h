@@ -13,10 +13,13 @@ class QPushButton;
 
 namespace fiscal {
 
+// "F2 | Cadastrar" opens the CFOP registration screen, so a code missing from the list can be registered on the
+// spot; the list is read again when that screen closes.
 class Tfrmxloc_cfop : public core::DialogoLocalizar {
     Q_OBJECT
 public:
     explicit Tfrmxloc_cfop(DirecaoCfop direcao = DirecaoCfop::Todas, QWidget* pai = nullptr);
+    QPushButton* bcadastrar;
 };
 
 class Tfrmxloc_cst : public core::DialogoLocalizar {
