@@ -807,7 +807,7 @@ void Tfrmfilial::gravar() {
         return;
     try {
         gravarFilial(conexao_, ecodigo->text(), efilial->text(), enotafiscal->text(), modo_ == Modo::Inclusao,
-                     modo_ == Modo::Inclusao ? nullptr : &lida_);
+                     modo_ == Modo::Inclusao ? core::linhaNova : &lida_);
     } catch (const RegistroAlterado& e) {
         dialogos().aviso(QStringLiteral("Atenção"), e.texto());
         modo_ = Modo::Consulta;

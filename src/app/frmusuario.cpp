@@ -324,7 +324,7 @@ void Tfrmusuario::gravar() {
     try {
         for (int i = 0; i < direitos->rowCount(); ++i)
             alterarDireito(c, u.codigo, direitos->item(i, 0)->text(), direitos->item(i, 1)->text());
-        gravarUsuario(c, u, esenha->text(), novo_, novo_ || !lido_ ? nullptr : &*lido_);
+        gravarUsuario(c, u, esenha->text(), novo_, novo_ || !lido_ ? core::linhaNova : &*lido_);
     } catch (const RegistroAlterado& e) {
         try {
             cancelarEdicao(c);

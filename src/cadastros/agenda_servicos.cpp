@@ -160,14 +160,16 @@ void validarAgendamento(db::Conexao& conexao, const Agendamento& a, bool novo, c
 
 void gravarAgendamento(const ConexoesCliente& conexoes, Agendamento& a, bool novo, const QString& nomeFunc,
                        const Agendamento* lido) {
+    if (!novo)
+        core::exigirLinhaLida(lido, QStringLiteral("AGENDA"));
     // a booking deleted since it was read is the other desk's work, not a missing record
-    if (!novo && lido && !lerAgendamento(conexoes.Conexao, lido->CODIGO))
+    if (!novo && !lerAgendamento(conexoes.Conexao, lido->CODIGO))
         throw core::RegistroAlterado();
     validarAgendamento(conexoes.Conexao, a, novo, nomeFunc);
     if (novo)
         a.CODIGO = core::codifica(conexoes.econexao2, QStringLiteral("AGENDA"));
     db::Transacao t(conexoes.Conexao);
-    if (!novo && lido)
+    if (!novo)
         core::conferirLinhaLida(t, QStringLiteral("AGENDA"), kColunasLidas, linhaLida(*lido));
     db::Consulta q(t, novo ? QStringLiteral("insert into AGENDA (CODIGO, DATA_ABERTURA, CODCLI, CODFUNC, CODSERV, OBS, "
                                             "VALOR, HORA_ABERTURA, HORA_ABERTURA2) values (:CODIGO, :DATA, :CODCLI, "

@@ -75,7 +75,7 @@ QString nomeClienteAgenda(db::Conexao& conexao, const QString& CODIGO);
 // since raises core::RegistroAlterado and writes nothing.
 void validarAgendamento(db::Conexao& conexao, const Agendamento& a, bool novo, const QString& nomeFuncionario);
 void gravarAgendamento(const ConexoesCliente& conexoes, Agendamento& a, bool novo, const QString& nomeFuncionario,
-                       const Agendamento* lido = nullptr);
+                       const Agendamento* lido);
 
 // The finishing's mark, inside the caller's posting (the service-order closing):
 // DATA_CONCLUSAO := `quando` on a booking still open. False when it is done or

@@ -375,10 +375,12 @@ QList<Autorizado> lerAutorizados(db::Conexao& conexao, const QString& CODCLIENTE
 
 void gravarAutorizado(db::Conexao& conexao, const QString& CODCLIENTE, Autorizado& autorizado,
                       const Autorizado* lido) {
+    if (autorizado.ID != 0)
+        core::exigirLinhaLida(lido, QStringLiteral("c000070"));
     autorizado.CODCLIENTE = CODCLIENTE;
     autorizado.NOME = core::maiusculas(autorizado.NOME);
     db::Transacao t(conexao);
-    if (autorizado.ID != 0 && lido)
+    if (autorizado.ID != 0)
         core::conferirLinhaLida(t, QStringLiteral("c000070"),
                                 {QStringLiteral("CODCLIENTE"), QStringLiteral("NOME"), QStringLiteral("PARENTESCO"),
                                  QStringLiteral("TELEFONE")},

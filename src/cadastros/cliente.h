@@ -103,7 +103,7 @@ Cliente novoCliente(db::Conexao& econexao2, const Operador& operador, const QStr
 // or is gone. The name is stored in upper case, the e-mails in lower case, an
 // empty birth date as kNascimentoVazio.
 void gravarCliente(const ConexoesCliente& conexoes, Cliente& cliente, bool novo, bool contato,
-                   const Operador& operador, const Cliente* lido = nullptr);
+                   const Operador& operador, const Cliente* lido);
 
 // "Excluir": the supervisor release "Excluir cliente" at level 4 (refused:
 // "Acesso não permitido!", titled "Erro!"), no receivable (c000049) and no
@@ -167,7 +167,7 @@ QList<Autorizado> lerAutorizados(db::Conexao& conexao, const QString& CODCLIENTE
 // Given the row as the grid read it, a change over a row changed or deleted
 // elsewhere since raises core::RegistroAlterado and writes nothing.
 void gravarAutorizado(db::Conexao& conexao, const QString& CODCLIENTE, Autorizado& autorizado,
-                      const Autorizado* lido = nullptr);
+                      const Autorizado* lido);
 void excluirAutorizado(db::Conexao& conexao, int ID);
 
 }  // namespace cadastros

@@ -62,7 +62,7 @@ Fornecedor novoFornecedor(db::Conexao& econexao2);
 // (type "FORNECEDOR", kind 3). `lido`: the row as the screen read it (see
 // linha::gravar for a row changed or deleted since).
 void gravarFornecedor(const ConexoesCadastro& conexoes, Fornecedor& fornecedor, bool novo, const Operador& operador,
-                      const Fornecedor* lido = nullptr);
+                      const Fornecedor* lido);
 
 // "Excluir": the release "Excluir FORNECEDOR" at level 4, then no payable
 // (c000046) and then no purchase (c000087, c000031) of the supplier; the

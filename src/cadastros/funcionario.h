@@ -45,7 +45,7 @@ Funcionario novoFuncionario(db::Conexao& econexao2);
 // este funcionario!", "Atenção"); the row is written and committed alone,
 // then "Incluiu Funcionario - " (level 1) or "Alterou Funcionario - " (level 2).
 void gravarFuncionario(const ConexoesCadastro& conexoes, Funcionario& funcionario, bool novo,
-                       const Operador& operador, const Funcionario* lido = nullptr);
+                       const Operador& operador, const Funcionario* lido);
 
 // "Excluir": the release "Excluir funci" at level 4, the delete and its
 // commit, then "Excluiu Funcionario - " at level 3. No use of the employee is checked.

@@ -119,15 +119,15 @@ QString atualizacao(const QString& tabela, const std::vector<Coluna<R>>& colunas
     return QStringLiteral("update %1 set %2 where CODIGO = :CODIGO").arg(tabela, pares.join(QStringLiteral(", ")));
 }
 
-// Writes the record in the transaction: an insert, or an update of the row
-// the screen read (`lido`), refused with core::RegistroAlterado when that row
-// changed or went away since (core::conferirLinhaLida). Without `lido`, a row
-// deleted meanwhile raises "Registro não encontrado!!".
+// Writes the record in the transaction: an insert (`lido` core::linhaNova), or
+// an update of the row the screen read (`lido`, required), refused with
+// core::RegistroAlterado when that row changed or went away since
+// (core::conferirLinhaLida).
 template <class R>
 void gravar(db::Transacao& t, const QString& tabela, const std::vector<Coluna<R>>& colunas, const R& r, bool novo,
             const R* lido) {
-    if (!novo && lido)
-        core::conferirLinhaLida(t, tabela, nomes(colunas), valores(colunas, *lido));
+    if (!novo)
+        core::conferirLinhaLida(t, tabela, nomes(colunas), valores(colunas, core::exigirLinhaLida(lido, tabela)));
     db::Consulta q(t, novo ? insercao(tabela, colunas) : atualizacao(tabela, colunas));
     ligar(colunas, q, r);
     if (q.executar() == 0)

@@ -64,6 +64,8 @@ void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabel
                            d.colunaNome);
     linha[nome] = core::maiusculas(linha[nome]);
     const bool nova = linha[0].isEmpty();
+    if (!nova)
+        core::exigirLinhaLida(lida, d.tabela);
     if (nova)
         linha[0] = core::codifica(econexao2, d.sequencia);
 
@@ -73,7 +75,7 @@ void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabel
         params << QLatin1Char(':') + c;
     }
     db::Transacao t(Conexao);
-    if (!nova && lida) {
+    if (!nova) {
         core::LinhaLida l;
         for (int i = 0; i < d.colunas.size(); ++i)
             l.insert(d.colunas[i], lida->value(i));

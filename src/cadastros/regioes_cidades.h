@@ -35,7 +35,7 @@ QList<LinhaApoio> lerApoio(db::Conexao& conexao, TabelaApoio tabela);
 // row as the screen read it (`lida`), an update over a row changed or deleted
 // since raises core::RegistroAlterado.
 void gravarApoio(db::Conexao& Conexao, db::Conexao& econexao2, TabelaApoio tabela, LinhaApoio& linha,
-                 const LinhaApoio* lida = nullptr);
+                 const LinhaApoio* lida);
 
 // Deletes one row and commits. A sector asks the release "Excluir setor" at
 // level 4 first (refused: "Acesso não permitido!", titled "Erro!"); CNAE and

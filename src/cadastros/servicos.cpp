@@ -60,6 +60,8 @@ std::optional<QString> grupoServico(db::Conexao& conexao, const QString& CODIGO)
 
 void gravarServico(const ConexoesCliente& conexoes, Servico& s, bool novo, const Operador& operador,
                    const Servico* lido) {
+    if (!novo)
+        core::exigirLinhaLida(lido, QStringLiteral("c000011"));
     const QString atencao = QStringLiteral("Atenção");
     if (s.SERVICO.trimmed().isEmpty())
         throw ErroCadastro(QStringLiteral("Favor informar o nome do Serviço!"), atencao, QStringLiteral("SERVICO"));
@@ -70,7 +72,7 @@ void gravarServico(const ConexoesCliente& conexoes, Servico& s, bool novo, const
     s.CODGRUPO = codigoGrupoServico(s.CODGRUPO);
     const core::LinhaLida linha = colunasServico(s);
     db::Transacao t(conexoes.Conexao);
-    if (!novo && lido)
+    if (!novo)
         core::conferirLinhaLida(t, QStringLiteral("c000011"), linha.keys(), colunasServico(*lido));
     db::Consulta q(t, novo ? QStringLiteral("insert into c000011 (CODIGO, SERVICO, VALOR, CODGRUPO, COMISSAO, "
                                             "SALARIO_BASE) values (:CODIGO, :SERVICO, :VALOR, :CODGRUPO, :COMISSAO, "

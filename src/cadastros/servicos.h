@@ -38,7 +38,7 @@ std::optional<QString> grupoServico(db::Conexao& conexao, const QString& CODIGO)
 // as the screen read it (`lido`), an update over a row changed or deleted
 // since raises core::RegistroAlterado.
 void gravarServico(const ConexoesCliente& conexoes, Servico& servico, bool novo, const Operador& operador,
-                   const Servico* lido = nullptr);
+                   const Servico* lido);
 
 // "Excluir": the release "Excluir servico" at level 4 (refused: "Acesso não
 // permitido!", titled "Erro!"), then the UCLog line "Excluiu Servicos - " at

@@ -43,7 +43,7 @@ Transportador novoTransportador(db::Conexao& econexao2);
 // este transportador!", "Atenção"); the row is written and committed alone,
 // then "Incluiu Transportadoras - " (level 1) or "Alterou Transportadoras - " (level 2).
 void gravarTransportador(const ConexoesCadastro& conexoes, Transportador& transportador, bool novo,
-                         const Operador& operador, const Transportador* lido = nullptr);
+                         const Operador& operador, const Transportador* lido);
 
 // "Excluir": the release "Excluir transportador" at level 4, the delete and
 // its commit, then "Excluiu Transportador - " at level 3.

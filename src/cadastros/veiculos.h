@@ -43,9 +43,9 @@ QString novoCodigoVeiculo(db::Conexao& econexao2);
 // core::RegistroAlterado. Own vehicles log "Incluiu Veiculo" (level 1) or
 // "Alterou Veiculo" (level 2); clients' vehicles log nothing.
 void gravarVeiculo(const ConexoesCliente& conexoes, const Veiculo& v, bool novo, const Operador& operador,
-                   const Veiculo* lido = nullptr);
+                   const Veiculo* lido);
 void gravarClienteVeiculo(db::Conexao& conexao, const ClienteVeiculo& v, bool novo,
-                          const ClienteVeiculo* lido = nullptr);
+                          const ClienteVeiculo* lido);
 
 // Release "Excluir veiculo" at level 3 (own, then "Excluiu Veiculo - " + name
 // logged at level 3) or level 4 (clients', no log); refused: "Acesso não

@@ -69,6 +69,8 @@ QString numeroBanco(const QString& digitado) { return core::zerarcodigo(digitado
 
 QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const QString& numeroOriginal,
                     const Banco* lido) {
+    if (!inserindo)
+        core::exigirLinhaLida(lido, QStringLiteral("c000013"));
     const QString numero = numeroBanco(b.numero);
     if (b.numero.trimmed().isEmpty() || numero == QLatin1String("000"))
         throw Recusa(QStringLiteral("Favor informar o número do banco!"));
@@ -86,7 +88,7 @@ QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const 
     }
     const core::LinhaLida linha = linhaBanco(b, numero);
     core::postar(conexao, [&] {
-        if (!inserindo && lido)
+        if (!inserindo)
             core::conferirLinhaLida(conexao, QStringLiteral("c000013"), linha.keys(),
                                     linhaBanco(*lido, lido->numero), QStringLiteral("NUMERO"));
         const QString sql =

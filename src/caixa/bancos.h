@@ -39,8 +39,8 @@ QString numeroBanco(const QString& digitado);
 // a lookup by number finds exactly one institution. Returns the number saved.
 // Given the row as the screen read it (`lido`), an update over a row changed
 // or deleted since raises core::RegistroAlterado.
-QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const QString& numeroOriginal = {},
-                    const Banco* lido = nullptr);
+QString gravarBanco(db::Conexao& conexao, const Banco& b, bool inserindo, const QString& numeroOriginal,
+                    const Banco* lido);
 void excluirBanco(db::Conexao& conexao, const QString& numero);
 
 // The searching lookups' definition: every institution, or (cartao) only the card

@@ -131,6 +131,8 @@ core::LinhaLida colunasContaCorrente(const ContaCorrente& c) {
 }  // namespace
 
 void gravarContaCorrente(db::Conexao& conexao, const ContaCorrente& c, bool inserindo, const ContaCorrente* lida) {
+    if (!inserindo)
+        core::exigirLinhaLida(lida, QStringLiteral("c000041"));
     const core::LinhaLida valores = colunasContaCorrente(c);
     QStringList nomes = valores.keys(), params, pares;
     for (const QString& n : nomes) {
@@ -139,7 +141,7 @@ void gravarContaCorrente(db::Conexao& conexao, const ContaCorrente& c, bool inse
             pares << n + QStringLiteral(" = :") + n;
     }
     core::postar(conexao, [&] {
-        if (!inserindo && lida) {
+        if (!inserindo) {
             // the slips raise NOSSONUM: a save over an older read would hand numbers out again
             core::LinhaLida l = colunasContaCorrente(*lida);
             l.insert(QStringLiteral("CODIGO"), c.codigo);

@@ -45,7 +45,7 @@ QList<BancoDaArvore> arvoreDeContas(db::Conexao& conexao);
 // Given the account as the screen read it (`lida`), an update over a row
 // changed or deleted since raises core::RegistroAlterado and writes nothing.
 void gravarContaCorrente(db::Conexao& conexao, const ContaCorrente& c, bool inserindo,
-                         const ContaCorrente* lida = nullptr);
+                         const ContaCorrente* lida);
 // The account and every entry it has, in one commit.
 void excluirContaCorrente(db::Conexao& conexao, const QString& codigo);
 

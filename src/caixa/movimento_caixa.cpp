@@ -132,10 +132,12 @@ QList<Caixa> listarCaixas(db::Conexao& conexao, bool semGeral) {
 
 void gravarCaixa(db::Conexao& conexao, const Caixa& c, bool inserindo, const std::optional<QString>& senha,
                  const Caixa* lido) {
+    if (!inserindo)
+        core::exigirLinhaLida(lido, QStringLiteral("c000045"));
     const QString hash = senha && !senha->isEmpty() ? core::gerarHashSenha(*senha) : QString();
     core::postar(conexao, [&] {
         auto nulo = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-        if (!inserindo && lido)
+        if (!inserindo)
             core::conferirLinhaLida(conexao, QStringLiteral("c000045"),
                                     {QStringLiteral("DESCRICAO"), QStringLiteral("CODFUNCIONARIO")},
                                     {{QStringLiteral("CODIGO"), lido->codigo},

@@ -56,7 +56,7 @@ QList<Caixa> listarCaixas(db::Conexao& conexao, bool semGeral = false);
 // as the screen read it (`lido`), an update over a row changed or deleted
 // since raises core::RegistroAlterado.
 void gravarCaixa(db::Conexao& conexao, const Caixa& c, bool inserindo, const std::optional<QString>& senha,
-                 const Caixa* lido = nullptr);
+                 const Caixa* lido);
 // "Caixa geral não pode ser apagado!" for "000099"; rows of the cash book keep the code.
 void excluirCaixa(db::Conexao& conexao, const QString& codigo);
 

@@ -81,15 +81,16 @@ QString proximaSubconta(db::Conexao& conexao, const QString& classificacaoGrupo)
 }
 
 Conta gravarConta(db::Conexao& conexao, const Conta& entrada, bool inserindo, const Conta* lida) {
+    if (!inserindo)
+        core::exigirLinhaLida(lida, QStringLiteral("c000035"));
     Conta c = entrada;
     if (c.conta.trimmed().isEmpty())
         throw Recusa(QStringLiteral("Favor informar o nome da conta!"));
     c.conta = c.conta.left(40);
     core::postar(conexao, [&] {
         if (!inserindo) {
-            if (lida)
-                core::conferirLinhaLida(conexao, QStringLiteral("c000035"), {QStringLiteral("CONTA")},
-                                        {{QStringLiteral("CODIGO"), c.codigo}, {QStringLiteral("CONTA"), lida->conta}});
+            core::conferirLinhaLida(conexao, QStringLiteral("c000035"), {QStringLiteral("CONTA")},
+                                    {{QStringLiteral("CODIGO"), c.codigo}, {QStringLiteral("CONTA"), lida->conta}});
             db::Consulta u(conexao, QStringLiteral("update c000035 set CONTA = :N where CODIGO = :C"));
             if (u.param(QStringLiteral("N"), c.conta).param(QStringLiteral("C"), c.codigo).executar() == 0)
                 throw Recusa(QStringLiteral("Nenhum registro foi selecionado!"));

@@ -38,7 +38,7 @@ QString proximaSubconta(db::Conexao& conexao, const QString& classificacaoGrupo)
 // classification that another account holds. Returns the saved row. Given
 // the account as the screen read it (`lida`), a rename over a row changed or
 // deleted since raises core::RegistroAlterado and writes nothing.
-Conta gravarConta(db::Conexao& conexao, const Conta& c, bool inserindo, const Conta* lida = nullptr);
+Conta gravarConta(db::Conexao& conexao, const Conta& c, bool inserindo, const Conta* lida);
 
 // Level 1 is refused; a group goes with its sub-accounts in one commit.
 void excluirConta(db::Conexao& conexao, const QString& codigo);

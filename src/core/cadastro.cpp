@@ -45,6 +45,10 @@ RegistroAlterado::RegistroAlterado()
     : Erro(QStringLiteral("Este registro foi alterado ou excluído em outro terminal depois de aberto aqui.\n"
                           "As alterações não foram gravadas; o registro será recarregado.")) {}
 
+void semLinhaLida(const QString& tabela) {
+    throw Erro(QStringLiteral("Alteração em %1 sem o registro como foi lido: nada foi gravado.").arg(tabela));
+}
+
 namespace {
 
 bool vazio(const QVariant& v) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <cstddef>
 
 namespace core {
 
@@ -52,6 +53,23 @@ void conferirLinhaLida(db::Transacao& t, const QString& tabela, const QStringLis
 // The same for a row known by several columns together (`chaves`, each read in `lida`).
 void conferirLinhaLida(db::Conexao& conexao, const QString& tabela, const QStringList& colunas, const LinhaLida& lida,
                        const QStringList& chaves);
+
+// Every save that compares the stored row with the row as read takes that row
+// as a required argument, with no default: a screen passes the row it loaded,
+// a batch the row it read in the same transaction as its write, and an insert
+// says so with `linhaNova`. An update handed `linhaNova` is refused by
+// exigirLinhaLida, so no caller can overwrite a row it never compared.
+inline constexpr std::nullptr_t linhaNova = nullptr;
+
+// A caller's fault, not the user's: an update of `tabela` handed no row as read.
+[[noreturn]] void semLinhaLida(const QString& tabela);
+
+template <class R>
+const R& exigirLinhaLida(const R* lida, const QString& tabela) {
+    if (!lida)
+        semLinhaLida(tabela);
+    return *lida;
+}
 
 // The comparison above, for one column.
 bool mesmoValorLido(const QVariant& lido, const QVariant& agora);

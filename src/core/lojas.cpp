@@ -135,7 +135,9 @@ void criarBancoLoja(const db::Parametros& origem, const db::Parametros& destino,
 void gravarLojaEEmitente(Tfrmmodulo& m, const GravacaoLoja& g, bool inserir) {
     db::Conexao& c = m.Conexao;
     db::repetirEmConflito(c, [&] {
-        if (!g.nova && !g.lida.isEmpty()) {
+        if (!g.nova) {
+            if (g.lida.isEmpty())
+                semLinhaLida(kTabelaLoja);
             QStringList colunas;
             for (const QString& coluna : colunasTabela(c, kTabelaLoja))
                 if (coluna != QLatin1String("CODIGO") && g.lida.contains(coluna))
@@ -358,9 +360,11 @@ QString optanteSimplesDoCrt(const QString& crt) {
 
 void gravarFilial(db::Conexao& conexao, const QString& codigo, const QString& filial, const QString& notafiscal,
                   bool nova, const CamposRegistro* lida) {
+    if (!nova)
+        exigirLinhaLida(lida, QStringLiteral("c000004"));
     try {
         db::repetirEmConflito(conexao, [&] {
-            if (!nova && lida)
+            if (!nova)
                 conferirLinhaLida(conexao, kTabelaLoja, {QStringLiteral("FILIAL"), QStringLiteral("NOTAFISCAL")},
                                   {{QStringLiteral("CODIGO"), codigo},
                                    {QStringLiteral("FILIAL"), lida->value(QStringLiteral("FILIAL"))},

@@ -49,8 +49,8 @@ enum class Logo { Manter, Trocar, Apagar };
 struct GravacaoLoja {
     CamposRegistro loja;  // c000004 columns
     bool nova = false;
-    // The store as the screen read it: an edit over a row changed or deleted
-    // since raises core::RegistroAlterado and writes nothing (empty: unchecked).
+    // The store as the screen read it, required for an edit: an edit over a row
+    // changed or deleted since raises core::RegistroAlterado and writes nothing.
     CamposRegistro lida;
     Logo logo = Logo::Manter;
     QByteArray imagemLogo;  // with Logo::Trocar
@@ -97,7 +97,7 @@ QString optanteSimplesDoCrt(const QString& crt);
 // Given the row as read (`lida`), an edit over a row changed or deleted since
 // raises core::RegistroAlterado and is rolled back.
 void gravarFilial(db::Conexao& conexao, const QString& codigo, const QString& filial, const QString& notafiscal,
-                  bool nova, const CamposRegistro* lida = nullptr);
+                  bool nova, const CamposRegistro* lida);
 
 // "Filial": names starting with the text (upper case), by name; "Código":
 // the name equal to the text, by code. Pairs of code and name.

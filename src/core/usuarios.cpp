@@ -127,8 +127,10 @@ bool nivelValido(const QString& texto) {
 }
 
 void gravarUsuario(db::Conexao& conexao, const Usuario& u, const QString& senha, bool novo, const Usuario* lido) {
+    if (!novo)
+        exigirLinhaLida(lido, QStringLiteral("c000003"));
     // a password typed anew is meant to replace whatever is stored: not compared
-    if (!novo && lido)
+    if (!novo)
         conferirLinhaLida(conexao, QStringLiteral("c000003"),
                           {QStringLiteral("USUARIO"), QStringLiteral("NIVEL"), QStringLiteral("CODVENDEDOR"),
                            QStringLiteral("COD_CAIXA")},

@@ -43,7 +43,7 @@ int completarFuncoes(db::Conexao& conexao, const QString& codigo);
 // Given the user as the screen read it (`lido`), an update over a row changed
 // or deleted since raises core::RegistroAlterado; the caller rolls back.
 void gravarUsuario(db::Conexao& conexao, const Usuario& u, const QString& senha, bool novo,
-                   const Usuario* lido = nullptr);
+                   const Usuario* lido);
 // "Cancelar": rolls the main connection back.
 void cancelarEdicao(db::Conexao& conexao);
 void excluirUsuario(db::Conexao& conexao, const QString& codigo);

@@ -50,6 +50,8 @@ QList<QVariantMap> listarConfigCobranca(db::Conexao& conexao) {
 }
 
 void gravarConfigCobranca(db::Conexao& conexao, const QVariantMap& linha, bool novo, const QVariantMap* lida) {
+    if (!novo)
+        core::exigirLinhaLida(lida, QStringLiteral("c000064"));
     const QStringList colunas = colunasEditaveis();
     QStringList usadas;
     for (const QString& c : colunas)
@@ -64,7 +66,7 @@ void gravarConfigCobranca(db::Conexao& conexao, const QVariantMap& linha, bool n
         sql = QStringLiteral("update c000064 set %1 where CODIGO = :CODIGO").arg(sets.join(QStringLiteral(", ")));
     }
     db::Transacao t(conexao);
-    if (!novo && lida) {
+    if (!novo) {
         core::LinhaLida l = *lida;
         l.insert(QStringLiteral("CODIGO"), linha.value(QStringLiteral("CODIGO")));
         core::conferirLinhaLida(t, QStringLiteral("c000064"), usadas, l);

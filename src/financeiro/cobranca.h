@@ -34,7 +34,7 @@ QList<QVariantMap> listarConfigCobranca(db::Conexao& conexao);
 // read it (`lida`), an update over a row changed or deleted since raises
 // core::RegistroAlterado and writes nothing.
 void gravarConfigCobranca(db::Conexao& conexao, const QVariantMap& linha, bool novo,
-                          const QVariantMap* lida = nullptr);
+                          const QVariantMap* lida);
 // The bank account `conta` of c000041 as the settings show it: CONTA,
 // CONTADIG, banco, agencia, codigo_banco, titular; empty when there is none.
 QVariantMap contaDoCedente(db::Conexao& conexao, const QString& conta);

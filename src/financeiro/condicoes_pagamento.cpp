@@ -92,6 +92,8 @@ bool mesmoPlano(const std::vector<ParcelaCondicao>& a, const std::vector<Parcela
 
 void gravarCondicaoPagamento(const ConexoesCondicao& c, const FichaCondicao& condicao,
                              std::vector<ParcelaCondicao>& plano, bool nova, int idUC, const CondicaoLida* lida) {
+    if (!nova)
+        core::exigirLinhaLida(lida, QStringLiteral("c000015"));
     if (condicao.CONDPGTO.trimmed().isEmpty())
         throw core::Erro(QStringLiteral("Favor informar a condição de pagamento!"));
     int semCodigo = 0;
@@ -104,7 +106,7 @@ void gravarCondicaoPagamento(const ConexoesCondicao& c, const FichaCondicao& con
             p.CODIGO = codigos.at(proximo++);
 
     core::postar(c.Conexao, [&] {
-        if (!nova && lida) {
+        if (!nova) {
             // the condition's row locked first: two saves of one plan follow each other
             core::conferirLinhaLida(c.Conexao, QStringLiteral("c000015"),
                                     {QStringLiteral("CONDPGTO"), QStringLiteral("PARCELAS")},

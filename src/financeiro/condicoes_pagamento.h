@@ -76,7 +76,7 @@ struct CondicaoLida {
 };
 void gravarCondicaoPagamento(const ConexoesCondicao& c, const FichaCondicao& condicao,
                              std::vector<ParcelaCondicao>& plano, bool nova, int idUC,
-                             const CondicaoLida* lida = nullptr);
+                             const CondicaoLida* lida);
 
 // "Excluir": only a privileged user ("Acesso não permitido!" otherwise, with
 // nothing changed); the plan rows and the condition go in one commit, then

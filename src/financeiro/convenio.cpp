@@ -145,6 +145,8 @@ core::LinhaLida colunasConvenio(const Convenio& c) {
 }  // namespace
 
 void gravarConvenio(db::Conexao& conexao, const Convenio& c, bool inserindo, const Convenio* lido) {
+    if (!inserindo)
+        core::exigirLinhaLida(lido, QStringLiteral("c000071"));
     const core::LinhaLida valores = colunasConvenio(c);
     const QStringList nomes = valores.keys();
     QStringList params, pares;
@@ -158,7 +160,7 @@ void gravarConvenio(db::Conexao& conexao, const Convenio& c, bool inserindo, con
                                   : QStringLiteral("update c000071 set %1 where CODIGO = :CODIGO")
                                         .arg(pares.join(QStringLiteral(", ")));
     core::postar(conexao, [&] {
-        if (!inserindo && lido) {
+        if (!inserindo) {
             core::LinhaLida l = colunasConvenio(*lido);
             l.insert(QStringLiteral("CODIGO"), c.CODIGO);
             core::conferirLinhaLida(conexao, QStringLiteral("c000071"), nomes, l);

@@ -41,7 +41,7 @@ Convenio normalizarConvenio(Convenio c);
 // Saves (CODIGO drawn beforehand for a new one) and commits. Given the
 // agreement as the screen read it (`lido`), an update over a row changed or
 // deleted since raises core::RegistroAlterado and writes nothing.
-void gravarConvenio(db::Conexao& conexao, const Convenio& c, bool inserindo, const Convenio* lido = nullptr);
+void gravarConvenio(db::Conexao& conexao, const Convenio& c, bool inserindo, const Convenio* lido);
 // Refused while a client points to it ("Existem clientes cadastrados para este
 // convênio! Impossível prosseguir com exclusão!"); otherwise deleted and committed.
 void excluirConvenio(db::Conexao& conexao, const QString& codigo);

@@ -32,11 +32,11 @@ struct ImpressoraFiscal {
 // (core::Erro kCodigoJaCadastrado). With the row as the screen read it,
 // changes that row, and one changed or deleted since raises
 // core::RegistroAlterado and writes nothing.
-void gravarCst(db::Conexao& conexao, const Cst& cst, const Cst* lido = nullptr);
+void gravarCst(db::Conexao& conexao, const Cst& cst, const Cst* lido);
 void excluirCst(db::Conexao& conexao, const QString& codigo);
 
 // As gravarCst.
-void gravarModeloFiscal(db::Conexao& conexao, const ModeloFiscal& m, const ModeloFiscal* lido = nullptr);
+void gravarModeloFiscal(db::Conexao& conexao, const ModeloFiscal& m, const ModeloFiscal* lido);
 extern const QString kCodigoJaCadastrado;  // "%1": the code
 void excluirModeloFiscal(db::Conexao& conexao, const QString& codigo);
 
@@ -90,7 +90,7 @@ void conferirCfop(const Cfop& c);
 // with the row as the screen read it, changes that row (changed or deleted
 // elsewhere since: core::RegistroAlterado). Committed alone, then logged as
 // "Incluiu CFOP - " (level 1) or "Alterou CFOP - " (level 2) + nature.
-void gravarCfop(const ConexoesFiscais& c, const Cfop& cfop, const Cfop* lido = nullptr);
+void gravarCfop(const ConexoesFiscais& c, const Cfop& cfop, const Cfop* lido);
 // Deletes the row alone and logs "Excluiu CFOP - " + nature (level 3).
 void excluirCfop(const ConexoesFiscais& c, const QString& cfop);
 
@@ -127,7 +127,7 @@ QString ufEmitente(db::Conexao& conexao);
 std::vector<Aliquota> lerAliquotas(db::Conexao& conexao);
 // A code within 5, TRIBUTADO within 1, every rate a number (RecusaFiscal
 // naming the column); then as gravarCst, committed alone.
-void gravarAliquota(db::Conexao& conexao, const Aliquota& a, const Aliquota* lida = nullptr);
+void gravarAliquota(db::Conexao& conexao, const Aliquota& a, const Aliquota* lida);
 // The release "Excluir aliquota" at level 4 first, as excluirCst; then deleted alone.
 void excluirAliquota(db::Conexao& conexao, const QString& codigo, const Autentica& autentica);
 

@@ -88,10 +88,12 @@ void escreverComposicao(db::Conexao& conexao, const AlteracoesComposicao& a) {
 
 void gravarReceita(db::Conexao& conexao, const Receita& r, bool nova, const AlteracoesComposicao& itens,
                    const Receita* lida) {
+    if (!nova)
+        core::exigirLinhaLida(lida, QStringLiteral("c000024"));
     if (r.receita.trimmed().isEmpty())
         throw core::Erro(QStringLiteral("Favor informar o nome da Receita!"));
     core::postar(conexao, [&] {
-        if (!nova && lida)
+        if (!nova)
             core::conferirLinhaLida(conexao, QStringLiteral("c000024"), {QStringLiteral("RECEITA")},
                                     {{QStringLiteral("CODIGO"), lida->codigo}, {QStringLiteral("RECEITA"), lida->receita}});
         db::Consulta q(conexao, nova ? QStringLiteral("insert into c000024 (CODIGO, RECEITA) values (:C, :R)")

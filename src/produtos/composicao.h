@@ -51,7 +51,7 @@ void escreverComposicao(db::Conexao& conexao, const AlteracoesComposicao& a);
 // given the recipe as the screen read it, a change over a recipe renamed or
 // deleted elsewhere since raises core::RegistroAlterado and writes nothing.
 void gravarReceita(db::Conexao& conexao, const Receita& r, bool nova, const AlteracoesComposicao& itens,
-                   const Receita* lida = nullptr);
+                   const Receita* lida);
 // Deletes the recipe row, committed; its items and the products that point to
 // it keep their codes.
 void excluirReceita(db::Conexao& conexao, const QString& codigo);

@@ -257,8 +257,9 @@ void gravarProdutoSimplificado(const ConexoesProduto& c, Produto& p, const Grava
                                      .arg(colunas.join(QLatin1Char(',')), params.join(QLatin1Char(',')))
                                : QStringLiteral("update c000025 set %1 where CODIGO = :CODIGO").arg(pares.join(QLatin1Char(',')));
     core::postar(c.Conexao, [&] {
-        if (!o.novo && o.lido)
-            core::conferirLinhaLida(c.Conexao, QStringLiteral("c000025"), colunas, *o.lido);
+        if (!o.novo)
+            core::conferirLinhaLida(c.Conexao, QStringLiteral("c000025"), colunas,
+                                    core::exigirLinhaLida(o.lido, QStringLiteral("c000025")));
         db::Consulta q(c.Conexao, sql);
         for (auto it = p.cbegin(); it != p.cend(); ++it)
             q.param(it.key(), it.value());

@@ -100,9 +100,10 @@ struct GravacaoSimplificada {
     // The product's extra barcodes as the panel leaves them; nullopt when the
     // panel was not used, so they stay as stored.
     std::optional<QList<CodigoBarrasExtra>> extras;
-    // The row as the screen read it: an update over a row changed or deleted
-    // since raises core::RegistroAlterado.
-    const core::LinhaLida* lido = nullptr;
+    // The row as the screen read it, required for an update (core::linhaNova
+    // only with `novo`): an update over a row changed or deleted since raises
+    // core::RegistroAlterado.
+    const core::LinhaLida* lido = core::linhaNova;
 };
 
 // The simplified screen's save: its checks in order (sale price, name,

@@ -11,12 +11,14 @@ bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, c
                     const Subgrupo* lido) {
     if (s.subgrupo.isEmpty())
         return false;
+    if (!s.codigo.isEmpty())
+        core::exigirLinhaLida(lido, QStringLiteral("c000018"));
     s.subgrupo = core::maiusculas(s.subgrupo);
     const bool nova = s.codigo.isEmpty();
     if (nova) {
         s.codigo = core::codifica(econexao2, QStringLiteral("000018"));
         s.codgrupo = grupoAtual;
-    } else if (lido) {
+    } else {
         core::conferirLinhaLida(conexao, QStringLiteral("c000018"),
                                 {QStringLiteral("SUBGRUPO"), QStringLiteral("COMISSAO"), QStringLiteral("CODGRUPO")},
                                 {{QStringLiteral("CODIGO"), lido->codigo},
@@ -38,11 +40,13 @@ bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, c
 
 void gravarNumeracao(db::Conexao& conexao, db::Conexao& econexao2, NumeracaoSubgrupo& n,
                      const QString& subgrupoAtual, const NumeracaoSubgrupo* lida) {
+    if (!n.codigo.isEmpty())
+        core::exigirLinhaLida(lida, QStringLiteral("c000020"));
     const bool nova = n.codigo.isEmpty();
     if (nova) {
         n.codigo = core::codifica(econexao2, QStringLiteral("000020"));
         n.codsubgrupo = subgrupoAtual;
-    } else if (lida) {
+    } else {
         // ORDEM is the group save's renumbering, not anyone's typing
         core::conferirLinhaLida(conexao, QStringLiteral("c000020"),
                                 {QStringLiteral("NUMERACAO"), QStringLiteral("CODSUBGRUPO")},
@@ -108,10 +112,12 @@ QString nomeGrupo(db::Conexao& conexao, const QString& codigo) {
 
 void gravarGrupo(const ConexoesProduto& c, const Grupo& g, bool novo, const QString& subgrupoAtual,
                  const Grupo* lido) {
+    if (!novo)
+        core::exigirLinhaLida(lido, QStringLiteral("c000017"));
     if (g.grupo.trimmed().isEmpty())
         throw core::Erro(QStringLiteral("Favor informar um nome válido para este grupo!"));
     core::postar(c.Conexao, [&] {
-        if (!novo && lido)
+        if (!novo)
             core::conferirLinhaLida(c.Conexao, QStringLiteral("c000017"), {QStringLiteral("GRUPO")},
                                     {{QStringLiteral("CODIGO"), lido->codigo}, {QStringLiteral("GRUPO"), lido->grupo}});
         db::Consulta q(c.Conexao, novo ? QStringLiteral("insert into c000017 (CODIGO, GRUPO) values (:C, :G)")

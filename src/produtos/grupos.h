@@ -29,12 +29,12 @@ struct NumeracaoSubgrupo {
 // read it (`lido`), an update over a row changed or deleted since raises
 // core::RegistroAlterado; the row stays locked until the caller's commit.
 bool gravarSubgrupo(db::Conexao& conexao, db::Conexao& econexao2, Subgrupo& s, const QString& grupoAtual,
-                    const Subgrupo* lido = nullptr);
+                    const Subgrupo* lido);
 
 // A new entry draws its code on "000020" and belongs to `subgrupoAtual`;
 // `lida` as `lido` above.
 void gravarNumeracao(db::Conexao& conexao, db::Conexao& econexao2, NumeracaoSubgrupo& n,
-                     const QString& subgrupoAtual, const NumeracaoSubgrupo* lida = nullptr);
+                     const QString& subgrupoAtual, const NumeracaoSubgrupo* lida);
 
 }  // namespace produtos
 
@@ -63,7 +63,7 @@ struct Grupo {
 // (`lido`), an update over a row changed or deleted since raises
 // core::RegistroAlterado and writes nothing.
 void gravarGrupo(const ConexoesProduto& c, const Grupo& g, bool novo, const QString& subgrupoAtual,
-                 const Grupo* lido = nullptr);
+                 const Grupo* lido);
 
 // A cancelled new group: its sizes and subgroups posted during the edit are
 // dropped, the standing transaction rolled back and the code given back, so the

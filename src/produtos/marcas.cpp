@@ -103,6 +103,8 @@ QString cepMarca(const QString& digitado) {
 }
 
 void gravarMarca(const ConexoesProduto& c, Marca& m, bool nova, const Marca* lida) {
+    if (!nova)
+        core::exigirLinhaLida(lida, QStringLiteral("c000019"));
     if (m.NOME.trimmed().isEmpty())
         throw core::Erro(QStringLiteral("Favor informar um nome válido para este registro!"));
     m.CNPJ = cnpjMarca(m.CNPJ);
@@ -126,7 +128,7 @@ void gravarMarca(const ConexoesProduto& c, Marca& m, bool nova, const Marca* lid
                                    .arg(colunasMarca().join(','), params.join(','))
                              : QStringLiteral("update c000019 set %1 where CODIGO = :CODIGO").arg(pares.join(','));
     core::postar(c.Conexao, [&] {
-        if (!nova && lida) {
+        if (!nova) {
             core::LinhaLida l;
             for (const QString& col : colunasMarca())
                 l.insert(col, valorMarca(*lida, col));
@@ -147,12 +149,14 @@ void excluirMarca(const ConexoesProduto& c, const QString& codigo) {
 }
 
 void gravarCor(const ConexoesProduto& c, Cor& cor, const Cor* lida) {
+    if (!cor.CODIGO.isEmpty())
+        core::exigirLinhaLida(lida, QStringLiteral("c000129"));
     cor.COR = core::maiusculas(cor.COR);
     const bool nova = cor.CODIGO.isEmpty();
     if (nova)
         cor.CODIGO = core::codifica(c.econexao2, QStringLiteral("000129"));
     core::postar(c.Conexao, [&] {
-        if (!nova && lida)
+        if (!nova)
             core::conferirLinhaLida(c.Conexao, QStringLiteral("c000129"), {QStringLiteral("NOME"), QStringLiteral("COR")},
                                     {{QStringLiteral("CODIGO"), lida->CODIGO},
                                      {QStringLiteral("NOME"), lida->NOME},
@@ -165,12 +169,14 @@ void gravarCor(const ConexoesProduto& c, Cor& cor, const Cor* lida) {
 }
 
 void gravarTamanho(const ConexoesProduto& c, Tamanho& t, const Tamanho* lido) {
+    if (!t.CODIGO.isEmpty())
+        core::exigirLinhaLida(lido, QStringLiteral("c000128"));
     t.TAMANHO = core::maiusculas(t.TAMANHO);
     const bool novo = t.CODIGO.isEmpty();
     if (novo)
         t.CODIGO = core::codifica(c.econexao2, QStringLiteral("000128"));
     core::postar(c.Conexao, [&] {
-        if (!novo && lido)
+        if (!novo)
             core::conferirLinhaLida(c.Conexao, QStringLiteral("c000128"), {QStringLiteral("TAMANHO")},
                                     {{QStringLiteral("CODIGO"), lido->CODIGO}, {QStringLiteral("TAMANHO"), lido->TAMANHO}});
         db::Consulta q(c.Conexao, novo ? QStringLiteral("insert into c000128 (CODIGO, TAMANHO) values (:C, :T)")

@@ -40,7 +40,7 @@ QString cepMarca(const QString& digitado);
 // and home page, and writes the brand in one commit (insert when `nova`).
 // Given the row as the screen read it (`lida`), an update over a row changed
 // or deleted since raises core::RegistroAlterado.
-void gravarMarca(const ConexoesProduto& c, Marca& m, bool nova, const Marca* lida = nullptr);
+void gravarMarca(const ConexoesProduto& c, Marca& m, bool nova, const Marca* lida);
 void excluirMarca(const ConexoesProduto& c, const QString& codigo);
 
 struct Cor {
@@ -56,8 +56,8 @@ struct Tamanho {
 // COR and the size's TAMANHO go to upper case; committed at once. Given the
 // row as the grid read it, an update over a row changed or deleted since
 // raises core::RegistroAlterado and writes nothing.
-void gravarCor(const ConexoesProduto& c, Cor& cor, const Cor* lida = nullptr);
-void gravarTamanho(const ConexoesProduto& c, Tamanho& t, const Tamanho* lido = nullptr);
+void gravarCor(const ConexoesProduto& c, Cor& cor, const Cor* lida);
+void gravarTamanho(const ConexoesProduto& c, Tamanho& t, const Tamanho* lido);
 // Deleted and committed; logged "Excluiu Cor - NOME / COR", "Excluiu Tamanho".
 void excluirCor(const ConexoesProduto& c, const Cor& cor);
 void excluirTamanho(const ConexoesProduto& c, const QString& codigo);

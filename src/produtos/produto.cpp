@@ -200,8 +200,9 @@ QString prepararProduto(Produto& p, const OpcoesGravacao& o, QStringList& coluna
 
 void escreverLinha(db::Conexao& conexao, const Produto& p, const OpcoesGravacao& o, const QString& sql,
                    const QStringList& colunas) {
-    if (!o.novo && o.lido)
-        core::conferirLinhaLida(conexao, QStringLiteral("c000025"), colunas, *o.lido);
+    if (!o.novo)
+        core::conferirLinhaLida(conexao, QStringLiteral("c000025"), colunas,
+                                core::exigirLinhaLida(o.lido, QStringLiteral("c000025")));
     db::Consulta q(conexao, sql);
     for (auto it = p.cbegin(); it != p.cend(); ++it)
         q.param(it.key(), it.value());

@@ -86,9 +86,10 @@ struct OpcoesGravacao {
     QDate hoje = QDate::currentDate();
     QList<EscritaProduto> junto;  // held writes that go with this save
     bool exigeCfop = true;        // the CFOP of a sale inside the state is required
-    // The row as the screen read it: an update over a row changed or deleted
-    // since raises core::RegistroAlterado (none: the update is not compared).
-    const core::LinhaLida* lido = nullptr;
+    // The row as the screen (or a batch, in the same transaction) read it,
+    // required for an update (core::linhaNova only with `novo`): an update over
+    // a row changed or deleted since raises core::RegistroAlterado.
+    const core::LinhaLida* lido = core::linhaNova;
 };
 void gravarProduto(const ConexoesProduto& c, Produto& p, const OpcoesGravacao& o);
 // The same checks and row write inside the caller's posting (core::postar), which commits it with the rest; no

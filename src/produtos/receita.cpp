@@ -5,7 +5,7 @@
 
 namespace produtos {
 
-Receita gravarReceitaLista(db::Conexao& conexao, db::Conexao& econexao2, Receita r) {
+Receita gravarReceitaLista(db::Conexao& conexao, db::Conexao& econexao2, Receita r, const Receita* lida) {
     r.receita = r.receita.trimmed();
     if (r.receita.isEmpty())
         throw core::Erro(QStringLiteral("Favor informar o nome da Receita!"));
@@ -14,7 +14,7 @@ Receita gravarReceitaLista(db::Conexao& conexao, db::Conexao& econexao2, Receita
     const bool nova = r.codigo.isEmpty();
     if (nova)
         r.codigo = core::codifica(econexao2, QStringLiteral("000024"));
-    gravarReceita(conexao, r, nova, {});
+    gravarReceita(conexao, r, nova, {}, lida);
     return r;
 }
 

@@ -1,3 +1,4 @@
+#include "core/cadastro.h"
 #include "core/formatos.h"
 #include "core/lojas.h"
 #include "core/modulo.h"
@@ -266,7 +267,7 @@ TEST_F(EmpresaTela, LocalizarCidadePreencheOsCamposDaLojaEDoContador) {
 
 TEST_F(EmpresaTela, ExcluirPedeLiberacao) {
     direito(QStringLiteral("SIM"));
-    core::gravarFilial(core::frmmodulo().Conexao, QStringLiteral("000002"), QStringLiteral("OUTRA"), QString(), true);
+    core::gravarFilial(core::frmmodulo().Conexao, QStringLiteral("000002"), QStringLiteral("OUTRA"), QString(), true, core::linhaNova);
     QString pedida;
     bool libera = false;
     core::Tfrmempresa w(core::frmmodulo(), false, [&](const QString& op, int nivel) {

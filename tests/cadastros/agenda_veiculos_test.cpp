@@ -3,6 +3,7 @@
 #include "cadastros/erro.h"
 #include "cadastros/veiculos.h"
 #include "cadastro_banco.h"
+#include "core/cadastro.h"
 #include "support/registro_alterado.h"
 
 #include <QFile>
@@ -70,9 +71,11 @@ protected:
         a.OBS = QStringLiteral("linha 1\nlinha 2; drop table AGENDA");
         return a;
     }
+    // A change is saved over the booking as stored now, as a screen that just read it.
     QString recusa(Agendamento a, bool novo) {
+        const std::optional<Agendamento> lida = novo ? std::nullopt : cadastros::lerAgendamento(principal, a.CODIGO);
         try {
-            cadastros::gravarAgendamento(conexoes(), a, novo, QStringLiteral("JOANA"));
+            cadastros::gravarAgendamento(conexoes(), a, novo, QStringLiteral("JOANA"), lida ? &*lida : core::linhaNova);
         } catch (const cadastros::ErroCadastro& e) {
             return e.texto();
         }
@@ -82,7 +85,7 @@ protected:
 
 TEST_F(AgendaBanco, ConflitoSoNoMesmoInicio) {
     Agendamento primeira = reserva(8, 0);
-    cadastros::gravarAgendamento(conexoes(), primeira, true, QStringLiteral("JOANA"));
+    cadastros::gravarAgendamento(conexoes(), primeira, true, QStringLiteral("JOANA"), core::linhaNova);
     EXPECT_EQ(primeira.CODIGO, QStringLiteral("000001"));
 
     EXPECT_EQ(recusa(reserva(8, 0), true),
@@ -123,7 +126,7 @@ TEST_F(AgendaBanco, RecusasNaoGravamNada) {
 
     // a finished booking stays as it is
     Agendamento a = reserva(9, 0);
-    cadastros::gravarAgendamento(conexoes(), a, true, QStringLiteral("JOANA"));
+    cadastros::gravarAgendamento(conexoes(), a, true, QStringLiteral("JOANA"), core::linhaNova);
     executar(QStringLiteral("update AGENDA set DATA_CONCLUSAO = current_timestamp"));
     Agendamento lida = *cadastros::lerAgendamento(principal, a.CODIGO);
     lida.OBS = QStringLiteral("mudou");
@@ -164,7 +167,13 @@ TEST_F(AgendaBanco, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
              cadastros::gravarAgendamento(deA, m, false, QStringLiteral("JOANA"), &lida);
          },
          [&] { cadastros::excluirAgendamento(a, reservada.CODIGO); },
-         [&] { return valor(QStringLiteral("select VALOR from AGENDA where CODIGO = '%1'").arg(reservada.CODIGO)); }},
+         [&] { return valor(QStringLiteral("select VALOR from AGENDA where CODIGO = '%1'").arg(reservada.CODIGO)); },
+         [] {}, std::nullopt,
+         [&] {
+             Agendamento b = reservada;
+             b.OBS = QStringLiteral("de B");
+             cadastros::gravarAgendamento(conexoes(), b, false, QStringLiteral("JOANA"), core::linhaNova);
+         }},
         {"evento",
          [&] {
              const cadastros::EventoAgenda lido = cadastros::eventoAgenda(principal, evento.ID);
@@ -188,7 +197,7 @@ TEST_F(AgendaBanco, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
     };
     for (const teste::RegistroDeDuasMesas& caso : casos) {
         reservada.CODIGO.clear();
-        cadastros::gravarAgendamento(deA, reservada, true, QStringLiteral("JOANA"));
+        cadastros::gravarAgendamento(deA, reservada, true, QStringLiteral("JOANA"), core::linhaNova);
         cadastros::novoEventoAgenda(a, evento);
         teste::conferirRegistroDeDuasMesas(caso);
     }
@@ -197,10 +206,10 @@ TEST_F(AgendaBanco, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
 TEST_F(AgendaBanco, ContagemDoMesPorFuncionario) {
     for (const auto& [h, f, d] : {std::tuple{8, "000001", 10}, {9, "000001", 10}, {8, "000002", 10}, {8, "000001", 31}}) {
         Agendamento a = reserva(h, 0, f, QDate(2026, 3, d));
-        cadastros::gravarAgendamento(conexoes(), a, true, QStringLiteral("X"));
+        cadastros::gravarAgendamento(conexoes(), a, true, QStringLiteral("X"), core::linhaNova);
     }
     Agendamento fora = reserva(8, 0, "000001", QDate(2026, 4, 1));
-    cadastros::gravarAgendamento(conexoes(), fora, true, QStringLiteral("X"));
+    cadastros::gravarAgendamento(conexoes(), fora, true, QStringLiteral("X"), core::linhaNova);
 
     const auto todos = cadastros::contagemMes(principal, QDate(2026, 3, 17));
     ASSERT_EQ(todos.size(), 2);
@@ -230,7 +239,7 @@ TEST_F(VeiculoBanco, ProprioEDeClienteNaMesmaSequencia) {
     cadastros::Veiculo v;
     v.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
     try {
-        cadastros::gravarVeiculo(conexoes(), v, true, operador);
+        cadastros::gravarVeiculo(conexoes(), v, true, operador, core::linhaNova);
         ADD_FAILURE();
     } catch (const cadastros::ErroCadastro& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("Favor informar um nome válido para este veículo!"));
@@ -239,14 +248,14 @@ TEST_F(VeiculoBanco, ProprioEDeClienteNaMesmaSequencia) {
     v.NOME = QStringLiteral("PIPA 1");
     v.PLACA = QStringLiteral("ABC1234");
     v.ANO = QStringLiteral("2010/2011");
-    cadastros::gravarVeiculo(conexoes(), v, true, operador);
+    cadastros::gravarVeiculo(conexoes(), v, true, operador, core::linhaNova);
 
     cadastros::ClienteVeiculo c;
     c.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
     EXPECT_EQ(c.CODIGO.toInt(), v.CODIGO.toInt() + 1);
     EXPECT_EQ(sequencia(QStringLiteral("000063")), 0);
     try {
-        cadastros::gravarClienteVeiculo(principal, c, true);
+        cadastros::gravarClienteVeiculo(principal, c, true, core::linhaNova);
         ADD_FAILURE();
     } catch (const cadastros::ErroCadastro& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("Favor informar um nome válido para este registro!"));
@@ -255,7 +264,7 @@ TEST_F(VeiculoBanco, ProprioEDeClienteNaMesmaSequencia) {
     c.CODCLIENTE = cadastros::codigoClienteVeiculo(QStringLiteral("12"));
     EXPECT_EQ(c.CODCLIENTE, QStringLiteral("000012"));
     c.VEICULO = QStringLiteral("GOL");
-    cadastros::gravarClienteVeiculo(principal, c, true);
+    cadastros::gravarClienteVeiculo(principal, c, true, core::linhaNova);
     EXPECT_EQ(cadastros::nomeDonoVeiculo(principal, c.CODCLIENTE), QStringLiteral("JOSÉ"));
     executar(QStringLiteral("delete from c000007 where CODIGO = '000012'"));
     EXPECT_EQ(cadastros::nomeDonoVeiculo(principal, c.CODCLIENTE), QString());
@@ -274,11 +283,11 @@ TEST_F(VeiculoBanco, ExclusoesPedemNiveis) {
     cadastros::Veiculo v;
     v.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
     v.NOME = QStringLiteral("PIPA 1");
-    cadastros::gravarVeiculo(conexoes(), v, true, operador);
+    cadastros::gravarVeiculo(conexoes(), v, true, operador, core::linhaNova);
     cadastros::ClienteVeiculo c;
     c.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
     c.VEICULO = QStringLiteral("GOL");
-    cadastros::gravarClienteVeiculo(principal, c, true);
+    cadastros::gravarClienteVeiculo(principal, c, true, core::linhaNova);
 
     QList<int> pedidos;
     const auto nivelAte = [&pedidos](int maximo) {
@@ -306,7 +315,7 @@ TEST_F(VeiculoBanco, PrimeiroDeMesmoNome) {
         v.CODIGO = cadastros::novoCodigoVeiculo(econexao2);
         v.NOME = QStringLiteral("PIPA");
         v.PLACA = QString::fromLatin1(placa);
-        cadastros::gravarVeiculo(conexoes(), v, true, operador);
+        cadastros::gravarVeiculo(conexoes(), v, true, operador, core::linhaNova);
     }
     EXPECT_EQ(cadastros::nomesVeiculos(principal), (QStringList{QStringLiteral("PIPA"), QStringLiteral("PIPA")}));
     EXPECT_EQ(cadastros::veiculoPorNome(principal, QStringLiteral("PIPA"))->PLACA, QStringLiteral("AAA1111"));

@@ -117,7 +117,7 @@ TEST_F(ClienteBanco, IncluirGravaClienteContatoAuditoriaELogNumaSoConfirmacao) {
     EXPECT_EQ(c.CODIGO, QStringLiteral("000001"));
     c.TIPO = 2;
     c.NASCIMENTO = QString();
-    cadastros::gravarCliente(conexoes(), c, true, true, operador);
+    cadastros::gravarCliente(conexoes(), c, true, true, operador, core::linhaNova);
 
     const auto lido = cadastros::lerCliente(econexao2, QStringLiteral("000001"));
     ASSERT_TRUE(lido);
@@ -147,13 +147,14 @@ TEST_F(ClienteBanco, AlterarGuardaColunasNaoEditadasENaoCriaContato) {
     c.TAXA_ENTREGA = core::Moeda::deCentavos(750);
     c.OBS6 = QStringLiteral("GUARDADA");
     c.HISTORICO = QStringLiteral("linha 1\nlinha 2");
-    cadastros::gravarCliente(conexoes(), c, true, false, operador);
+    cadastros::gravarCliente(conexoes(), c, true, false, operador, core::linhaNova);
     EXPECT_TRUE(linhas(QStringLiteral("select CODIGO from c000034")).isEmpty());
 
-    Cliente a = *cadastros::lerCliente(principal, c.CODIGO);
+    const Cliente lidoAntes = *cadastros::lerCliente(principal, c.CODIGO);
+    Cliente a = lidoAntes;
     a.ENDERECO = QStringLiteral("RUA NOVA");
     a.SITUACAO = 3;
-    cadastros::gravarCliente(conexoes(), a, false, true, operador);
+    cadastros::gravarCliente(conexoes(), a, false, true, operador, &lidoAntes);
 
     const auto lido = cadastros::lerCliente(econexao2, c.CODIGO);
     ASSERT_TRUE(lido);
@@ -183,7 +184,7 @@ TEST_F(ClienteBanco, GravarRecusaEstadoAntesDoNomeSemEscreverNada) {
         c.UF = QString::fromUtf8(caso.uf);
         c.NOME = QString::fromUtf8(caso.nome);
         try {
-            cadastros::gravarCliente(conexoes(), c, true, true, operador);
+            cadastros::gravarCliente(conexoes(), c, true, true, operador, core::linhaNova);
             ADD_FAILURE() << caso.texto;
         } catch (const cadastros::ErroCadastro& e) {
             EXPECT_EQ(e.texto(), QString::fromUtf8(caso.texto));
@@ -197,10 +198,10 @@ TEST_F(ClienteBanco, GravarRecusaEstadoAntesDoNomeSemEscreverNada) {
 
 TEST_F(ClienteBanco, GravacaoQueFalhaNaoDeixaClienteContatoNemAuditoria) {
     Cliente c = clienteNovo(QStringLiteral("PRIMEIRO"));
-    cadastros::gravarCliente(conexoes(), c, true, false, operador);
+    cadastros::gravarCliente(conexoes(), c, true, false, operador, core::linhaNova);
     Cliente repetido = clienteNovo(QStringLiteral("SEGUNDO"));
     repetido.CODIGO = c.CODIGO;  // the key is taken
-    EXPECT_THROW(cadastros::gravarCliente(conexoes(), repetido, true, true, operador), db::Erro);
+    EXPECT_THROW(cadastros::gravarCliente(conexoes(), repetido, true, true, operador, core::linhaNova), db::Erro);
     EXPECT_EQ(linhas(QStringLiteral("select NOME from c000007")), (QList<QStringList>{{QStringLiteral("PRIMEIRO")}}));
     EXPECT_TRUE(linhas(QStringLiteral("select 1 from c000034")).isEmpty());
     EXPECT_EQ(linhas(QStringLiteral("select HISTORICO from c000101")), (QList<QStringList>{{QStringLiteral("PRIMEIRO")}}));
@@ -213,7 +214,7 @@ TEST_F(ClienteBanco, GravacaoQueFalhaNaoDeixaClienteContatoNemAuditoria) {
 TEST_F(ClienteBanco, FalhasNaoDeixamLogContatoNemAuditoria) {
     Cliente existente = clienteNovo(QStringLiteral("EXISTENTE"));
     existente.ENDERECO = QStringLiteral("RUA A");
-    cadastros::gravarCliente(conexoes(), existente, true, false, operador);
+    cadastros::gravarCliente(conexoes(), existente, true, false, operador, core::linhaNova);
     const auto logs = [&] {
         return linhas(QStringLiteral("select UCMsg from UCLog union all select FUNCAO from c000101 "
                                      "union all select NOME from c000034 order by 1"));
@@ -235,13 +236,13 @@ TEST_F(ClienteBanco, FalhasNaoDeixamLogContatoNemAuditoria) {
         {"nome de 81 letras",
          [&] {
              Cliente c = clienteNovo(QString(81, QLatin1Char('A')));
-             cadastros::gravarCliente(conexoes(), c, true, true, operador);
+             cadastros::gravarCliente(conexoes(), c, true, true, operador, core::linhaNova);
          }},
         {"alteração de linha presa por outra mesa",
          [&] {
              Cliente c = existente;
              c.ENDERECO = QStringLiteral("RUA B");
-             cadastros::gravarCliente(conexoes(), c, false, false, operador);
+             cadastros::gravarCliente(conexoes(), c, false, false, operador, core::linhaNova);
          }},
         {"exclusão de linha presa por outra mesa",
          [&] {
@@ -273,7 +274,7 @@ TEST_F(ClienteBanco, AlteracaoSobreLinhaMudadaEmOutroTerminalERecusada) {
     for (const auto& caso : casos) {
         Cliente c = clienteNovo(QStringLiteral("CLIENTE"));
         c.ENDERECO = QStringLiteral("RUA A");
-        cadastros::gravarCliente(conexoes(), c, true, false, operador);
+        cadastros::gravarCliente(conexoes(), c, true, false, operador, core::linhaNova);
         const Cliente lido = *cadastros::lerCliente(principal, c.CODIGO);
         if (caso.outroTerminal)
             db::Consulta(econexao2, QString::fromUtf8(caso.outroTerminal)).param(QStringLiteral("C"), c.CODIGO).executar();
@@ -312,11 +313,11 @@ TEST_F(ClienteBanco, CancelarNovoDevolveOCodigo) {
 
 TEST_F(ClienteBanco, ExcluirPedeLiberacaoERecusaClienteComMovimento) {
     Cliente comParcela = clienteNovo(QStringLiteral("COM PARCELA"));
-    cadastros::gravarCliente(conexoes(), comParcela, true, false, operador);
+    cadastros::gravarCliente(conexoes(), comParcela, true, false, operador, core::linhaNova);
     Cliente comVenda = clienteNovo(QStringLiteral("COM VENDA"));
-    cadastros::gravarCliente(conexoes(), comVenda, true, false, operador);
+    cadastros::gravarCliente(conexoes(), comVenda, true, false, operador, core::linhaNova);
     Cliente livre = clienteNovo(QStringLiteral("LIVRE"));
-    cadastros::gravarCliente(conexoes(), livre, true, false, operador);
+    cadastros::gravarCliente(conexoes(), livre, true, false, operador, core::linhaNova);
     {
         db::Consulta p(econexao2, QStringLiteral("insert into c000049 (CODIGO, CODCLIENTE, SITUACAO) values "
                                                  "('000001/01', :C, 2)"));
@@ -364,7 +365,7 @@ TEST_F(ClienteBanco, DuplicadosPorDocumentoExatoEPorNome) {
     Cliente c = clienteNovo(QStringLiteral("MARIA SOUZA"));
     c.ENDERECO = QStringLiteral("RUA A");
     c.CPF = QStringLiteral("529.982.247-25");
-    cadastros::gravarCliente(conexoes(), c, true, false, operador);
+    cadastros::gravarCliente(conexoes(), c, true, false, operador, core::linhaNova);
 
     EXPECT_EQ(cadastros::clientePorDocumento(principal, QStringLiteral("529.982.247-25"))->CODIGO, c.CODIGO);
     EXPECT_FALSE(cadastros::clientePorDocumento(principal, QStringLiteral("52998224725")));
@@ -380,7 +381,7 @@ TEST_F(ClienteBanco, DuplicadosPorDocumentoExatoEPorNome) {
 
     // the column's width is in characters: fifty emoji are a name that fits
     Cliente e = clienteNovo(QString(QStringLiteral("😀")).repeated(50));
-    cadastros::gravarCliente(conexoes(), e, true, false, operador);
+    cadastros::gravarCliente(conexoes(), e, true, false, operador, core::linhaNova);
     const auto mesmo = cadastros::clienteComMesmoNome(principal, e.NOME, QStringLiteral("000099"));
     ASSERT_TRUE(mesmo);
     EXPECT_EQ(mesmo->CODIGO, e.CODIGO);
@@ -389,10 +390,10 @@ TEST_F(ClienteBanco, DuplicadosPorDocumentoExatoEPorNome) {
 TEST_F(ClienteBanco, AutorizadosEmMaiusculasPorNome) {
     cadastros::Autorizado b{0, {}, QStringLiteral("beatriz"), QStringLiteral("FILHO(A)"), QStringLiteral("1234")};
     cadastros::Autorizado a{0, {}, QStringLiteral("antônio"), QStringLiteral("PAI"), {}};
-    cadastros::gravarAutorizado(principal, QStringLiteral("000001"), b);
-    cadastros::gravarAutorizado(principal, QStringLiteral("000001"), a);
+    cadastros::gravarAutorizado(principal, QStringLiteral("000001"), b, core::linhaNova);
+    cadastros::gravarAutorizado(principal, QStringLiteral("000001"), a, core::linhaNova);
     cadastros::Autorizado outro{0, {}, QStringLiteral("OUTRO"), {}, {}};
-    cadastros::gravarAutorizado(principal, QStringLiteral("000002"), outro);
+    cadastros::gravarAutorizado(principal, QStringLiteral("000002"), outro, core::linhaNova);
     EXPECT_NE(a.ID, b.ID);
 
     QList<cadastros::Autorizado> l = cadastros::lerAutorizados(econexao2, QStringLiteral("000001"));
@@ -401,8 +402,9 @@ TEST_F(ClienteBanco, AutorizadosEmMaiusculasPorNome) {
     EXPECT_EQ(l[1].NOME, QStringLiteral("BEATRIZ"));
     EXPECT_EQ(l[1].PARENTESCO, QStringLiteral("FILHO(A)"));
 
+    const cadastros::Autorizado lidoB = l[1];
     b.TELEFONE = QStringLiteral("9999");
-    cadastros::gravarAutorizado(principal, QStringLiteral("000001"), b);
+    cadastros::gravarAutorizado(principal, QStringLiteral("000001"), b, &lidoB);
     cadastros::excluirAutorizado(principal, a.ID);
     l = cadastros::lerAutorizados(econexao2, QStringLiteral("000001"));
     ASSERT_EQ(l.size(), 1);
@@ -419,7 +421,7 @@ TEST_F(ClienteBanco, AutorizadoAlteradoEmOutraMesaRecusaAGravacao) {
     db::Conexao a{db::Modo::Explicito};
     a.abrir(banco.parametros());
     cadastros::Autorizado pessoa{0, {}, QStringLiteral("BEATRIZ"), QStringLiteral("FILHO(A)"), QStringLiteral("1234")};
-    cadastros::gravarAutorizado(a, QStringLiteral("000001"), pessoa);
+    cadastros::gravarAutorizado(a, QStringLiteral("000001"), pessoa, core::linhaNova);
     const auto lerEm = [](db::Conexao& cx) {
         const cadastros::Autorizado l = cadastros::lerAutorizados(cx, QStringLiteral("000001")).value(0);
         cx.confirmar();
@@ -445,6 +447,12 @@ TEST_F(ClienteBanco, AutorizadoAlteradoEmOutraMesaRecusaAGravacao) {
         [&] {
             return teste::valorEmOutraMesa(banco.parametros(),
                                            QStringLiteral("select TELEFONE from c000070 where ID = %1").arg(pessoa.ID));
+        },
+        [] {}, std::nullopt,
+        [&] {
+            cadastros::Autorizado b = pessoa;
+            b.PARENTESCO = QStringLiteral("NETO(A)");
+            cadastros::gravarAutorizado(principal, QStringLiteral("000001"), b, core::linhaNova);
         }};
     teste::conferirRegistroDeDuasMesas(caso);
 }
@@ -469,9 +477,9 @@ TEST_F(ClienteBanco, DadosQueATelaMostraAoLadoDoCliente) {
     b.CODVENDEDOR = QStringLiteral("000001");
     b.CODREGIAO = QStringLiteral("000001");
     b.CODCONVENIO = QStringLiteral("000001");
-    cadastros::gravarCliente(conexoes(), b, true, false, operador);
+    cadastros::gravarCliente(conexoes(), b, true, false, operador, core::linhaNova);
     Cliente a = clienteNovo(QStringLiteral("ALICE"));
-    cadastros::gravarCliente(conexoes(), a, true, false, operador);
+    cadastros::gravarCliente(conexoes(), a, true, false, operador, core::linhaNova);
 
     EXPECT_EQ(cadastros::codigosClientes(principal), (QStringList{a.CODIGO, b.CODIGO}));
     const cadastros::NomesCliente n = cadastros::nomesCliente(principal, b);

@@ -2,6 +2,7 @@
 #include "cadastros/erro.h"
 #include "core/cadastro.h"
 #include "produtos/sugestao_compra.h"
+#include "support/registro_alterado.h"
 #include "cadastro_banco.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST_F(FornecedorBanco, NovoGravaContatoELogESemDevolverCodigo) {
     f.EMAIL = QStringLiteral("vendas@oeste.com");
     f.FAX = QStringLiteral("(11)3333-5555");
     f.HOMEPAGE = QStringLiteral("oeste.com");
-    cadastros::gravarFornecedor(conexoes(), f, true, operador);
+    cadastros::gravarFornecedor(conexoes(), f, true, operador, core::linhaNova);
 
     const auto lido = cadastros::lerFornecedor(econexao2, f.CODIGO);
     ASSERT_TRUE(lido);
@@ -98,7 +99,7 @@ TEST_F(FornecedorBanco, RecusasDeGravacaoNaoEscrevemNada) {
         Fornecedor f = novo(QString::fromUtf8(c.nome));
         f.UF = QString::fromUtf8(c.uf);
         try {
-            cadastros::gravarFornecedor(conexoes(), f, true, operador);
+            cadastros::gravarFornecedor(conexoes(), f, true, operador, core::linhaNova);
             ADD_FAILURE() << c.texto;
         } catch (const cadastros::ErroCadastro& e) {
             EXPECT_EQ(e.texto(), QString::fromUtf8(c.texto));
@@ -155,7 +156,7 @@ TEST_F(FornecedorBanco, DuplicadosPorDocumentoENomeComAspas) {
     Fornecedor f = novo(QStringLiteral("O'BRIEN PEÇAS"));
     f.CNPJ = cadastros::documentoFornecedor(2, QStringLiteral("11222333000181"));
     f.ENDERECO = QStringLiteral("RUA A");
-    cadastros::gravarFornecedor(conexoes(), f, true, operador);
+    cadastros::gravarFornecedor(conexoes(), f, true, operador, core::linhaNova);
 
     const auto porDoc =
         cadastros::fornecedorPorDocumento(principal, cadastros::documentoFornecedor(2, QStringLiteral("11.222.333/0001-81")));
@@ -176,7 +177,7 @@ TEST_F(FornecedorBanco, ExclusaoConfereParcelasAntesDeCompras) {
         return operacao == QStringLiteral("Excluir FORNECEDOR") && nivel == 4;
     };
     Fornecedor f = novo(QStringLiteral("COM TUDO"));
-    cadastros::gravarFornecedor(conexoes(), f, true, operador);
+    cadastros::gravarFornecedor(conexoes(), f, true, operador, core::linhaNova);
     const auto excluir = [&](const cadastros::Autentica& a) {
         try {
             cadastros::excluirFornecedor(conexoes(), f.CODIGO, operador, a);
@@ -199,7 +200,7 @@ TEST_F(FornecedorBanco, ExclusaoConfereParcelasAntesDeCompras) {
     EXPECT_EQ(linhas(QStringLiteral("select NOME from c000009")), (QList<QStringList>{{QStringLiteral("COM TUDO")}}));
 
     Fornecedor livre = novo(QStringLiteral("LIVRE"));
-    cadastros::gravarFornecedor(conexoes(), livre, true, operador);
+    cadastros::gravarFornecedor(conexoes(), livre, true, operador, core::linhaNova);
     cadastros::excluirFornecedor(conexoes(), livre.CODIGO, operador, libera);
     EXPECT_EQ(linhas(QStringLiteral("select UCMsg, UCNivel from UCLog where UCMsg starting with 'Excluiu'")),
               (QList<QStringList>{{QStringLiteral("Excluiu Fornecedor - LIVRE"), QStringLiteral("3")}}));
@@ -214,7 +215,7 @@ TEST_F(FornecedorBanco, ExclusaoConfereParcelasAntesDeCompras) {
 
 TEST_F(FornecedorBanco, AlteracaoSobreRegistroMudadoOuExcluidoEmOutraMesa) {
     Fornecedor f = novo(QStringLiteral("ORIGINAL"));
-    cadastros::gravarFornecedor(conexoes(), f, true, operador);
+    cadastros::gravarFornecedor(conexoes(), f, true, operador, core::linhaNova);
     const Fornecedor lido = *cadastros::lerFornecedor(principal, f.CODIGO);
     executar(QStringLiteral("update c000009 set OBS1 = 'OUTRA MESA' where CODIGO = '000001'"));
     Fornecedor meu = lido;
@@ -223,12 +224,9 @@ TEST_F(FornecedorBanco, AlteracaoSobreRegistroMudadoOuExcluidoEmOutraMesa) {
     // a row deleted meanwhile is refused the same way (the screen reloads it), and never written again
     executar(QStringLiteral("delete from c000009"));
     EXPECT_THROW(cadastros::gravarFornecedor(conexoes(), meu, false, operador, &lido), core::RegistroAlterado);
-    try {
-        cadastros::gravarFornecedor(conexoes(), meu, false, operador);
-        ADD_FAILURE();
-    } catch (const cadastros::ErroCadastro& e) {
-        EXPECT_EQ(e.texto(), QStringLiteral("Registro não encontrado!!"));
-    }
+    // and an update handed no row as read is refused before it writes anything
+    teste::conferirRecusaSemLinhaLida(
+        [&] { cadastros::gravarFornecedor(conexoes(), meu, false, operador, core::linhaNova); });
     EXPECT_TRUE(linhas(QStringLiteral("select 1 from UCLog where UCMsg starting with 'Alterou'")).isEmpty());
     EXPECT_FALSE(principal.emTransacao() && cadastros::lerFornecedor(principal, f.CODIGO));
 }

@@ -89,7 +89,7 @@ TEST_F(FuncionarioBanco, GravaSenhaEmbaralhadaELogaAsTresOperacoes) {
     f.FUNCAO = QStringLiteral("CAIXA");
     f.SALARIO = *core::Moeda::deTexto(QStringLiteral("1500.10"));
     f.SENHA = core::Cript(QStringLiteral("C"), QStringLiteral("042"));
-    cadastros::gravarFuncionario(conexoes(), f, true, operador);
+    cadastros::gravarFuncionario(conexoes(), f, true, operador, core::linhaNova);
 
     const auto lido = cadastros::lerFuncionario(econexao2, f.CODIGO);
     ASSERT_TRUE(lido);
@@ -114,7 +114,7 @@ TEST_F(FuncionarioBanco, GravaSenhaEmbaralhadaELogaAsTresOperacoes) {
 
     Funcionario semNome = cadastros::novoFuncionario(econexao2);
     try {
-        cadastros::gravarFuncionario(conexoes(), semNome, true, operador);
+        cadastros::gravarFuncionario(conexoes(), semNome, true, operador, core::linhaNova);
         ADD_FAILURE();
     } catch (const cadastros::ErroCadastro& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("Favor informar um nome válido para este funcionario!"));

@@ -1,5 +1,6 @@
 #include "cadastros/erro.h"
 #include "cadastros/regioes_cidades.h"
+#include "core/cadastro.h"
 #include "support/banco_teste.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST_F(Apoio, CidadesDoIbgeVemNoBancoNovo) {
                                        QStringLiteral("3550308"), QStringLiteral("50308"), QStringLiteral("35")}));
 
     cadastros::LinhaApoio nova{QString(), QStringLiteral("cidade nova"), QStringLiteral("SP")};
-    cadastros::gravarApoio(principal, econexao2, TabelaApoio::Cidade, nova);
+    cadastros::gravarApoio(principal, econexao2, TabelaApoio::Cidade, nova, core::linhaNova);
     EXPECT_EQ(nova[0], QStringLiteral("005572"));
     EXPECT_EQ(nova[1], QStringLiteral("CIDADE NOVA"));
 }
@@ -60,10 +61,10 @@ TEST_F(Apoio, NomeEmMaiusculasComCodigoDaSequenciaEConfirmado) {
     for (const auto& c : casos) {
         const auto& d = cadastros::definicaoApoio(c.tabela);
         cadastros::LinhaApoio primeira{QString(), QStringLiteral("a")};
-        cadastros::gravarApoio(principal, econexao2, c.tabela, primeira);
+        cadastros::gravarApoio(principal, econexao2, c.tabela, primeira, core::linhaNova);
         cadastros::LinhaApoio linha(d.colunas.size());
         linha[d.colunas.indexOf(d.colunaNome)] = QString::fromUtf8(c.digitado);
-        cadastros::gravarApoio(principal, econexao2, c.tabela, linha);
+        cadastros::gravarApoio(principal, econexao2, c.tabela, linha, core::linhaNova);
         EXPECT_EQ(linha[0], QStringLiteral("000002")) << c.digitado;
         db::Consulta seq(econexao2, QStringLiteral("select SEQUENCIA from c000000 where CODIGO = :C"));
         seq.param(QStringLiteral("C"), d.sequencia);
@@ -75,8 +76,9 @@ TEST_F(Apoio, NomeEmMaiusculasComCodigoDaSequenciaEConfirmado) {
         EXPECT_EQ(linha[d.colunas.indexOf(d.colunaNome)], QString::fromUtf8(c.gravado));
 
         // Changing a row keeps its code.
+        const cadastros::LinhaApoio lida = linha;
         linha[d.colunas.indexOf(d.colunaNome)] = QStringLiteral("outro");
-        cadastros::gravarApoio(principal, econexao2, c.tabela, linha);
+        cadastros::gravarApoio(principal, econexao2, c.tabela, linha, &lida);
         EXPECT_EQ(linha[0], QStringLiteral("000002"));
         EXPECT_TRUE(comprometidas(c.tabela).contains(linha));
     }
@@ -85,7 +87,7 @@ TEST_F(Apoio, NomeEmMaiusculasComCodigoDaSequenciaEConfirmado) {
 TEST_F(Apoio, SetorEmBrancoNaoEGravado) {
     cadastros::LinhaApoio linha{QString(), QStringLiteral("   ")};
     try {
-        cadastros::gravarApoio(principal, econexao2, TabelaApoio::Setor, linha);
+        cadastros::gravarApoio(principal, econexao2, TabelaApoio::Setor, linha, core::linhaNova);
         ADD_FAILURE();
     } catch (const cadastros::ErroCadastro& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("Setor Não Pode Ficar em Branco, Verifique!"));
@@ -100,9 +102,9 @@ TEST_F(Apoio, ExclusoesComLiberacaoELog) {
     cadastros::LinhaApoio regiao{QString(), QStringLiteral("SUL")};
     cadastros::LinhaApoio cnae{QString(), QStringLiteral("4711302"), QStringLiteral("SUPERMERCADOS"), QString()};
     cadastros::LinhaApoio setor{QString(), QStringLiteral("OFICINA")};
-    cadastros::gravarApoio(principal, econexao2, TabelaApoio::Regiao, regiao);
-    cadastros::gravarApoio(principal, econexao2, TabelaApoio::Cnae, cnae);
-    cadastros::gravarApoio(principal, econexao2, TabelaApoio::Setor, setor);
+    cadastros::gravarApoio(principal, econexao2, TabelaApoio::Regiao, regiao, core::linhaNova);
+    cadastros::gravarApoio(principal, econexao2, TabelaApoio::Cnae, cnae, core::linhaNova);
+    cadastros::gravarApoio(principal, econexao2, TabelaApoio::Setor, setor, core::linhaNova);
 
     try {
         cadastros::excluirApoio(principal, conn, TabelaApoio::Setor, setor, 7, [](const QString&, int) { return false; });

@@ -11,6 +11,7 @@
 #include "produtos/marcas.h"
 #include "produtos/produto.h"
 #include "support/banco_teste.h"
+#include "support/registro_alterado.h"
 
 #include <QDateTime>
 #include <functional>
@@ -37,6 +38,9 @@ struct Mesa {
 struct Aberto {
     std::function<void()> gravarMudancaDeA;  // desk A's change (the price, where there is one)
     std::function<void()> gravarNomeDeB;     // desk B's change: a new name over the rest as read
+    // B's change handed core::linhaNova instead of the row it read, as a caller
+    // that kept no row would pass it
+    std::function<void()> gravarNomeDeBSemLinhaLida;
 };
 
 struct Caso {
@@ -52,16 +56,16 @@ struct Caso {
 // A record read once; each save starts from that read, makes its change and
 // hands the read along.
 template <class R>
-Aberto abertoCom(const R& lido, std::function<void(R&, const R&)> gravar, std::function<void(R&)> deA,
+Aberto abertoCom(const R& lido, std::function<void(R&, const R*)> gravar, std::function<void(R&)> deA,
                  std::function<void(R&)> deB) {
-    auto com = [lido, gravar](std::function<void(R&)> mudar) {
-        return [lido, gravar, mudar] {
+    auto com = [lido, gravar](std::function<void(R&)> mudar, bool comLinhaLida) {
+        return [lido, gravar, mudar, comLinhaLida] {
             R r = lido;
             mudar(r);
-            gravar(r, lido);
+            gravar(r, comLinhaLida ? &lido : core::linhaNova);
         };
     };
-    return Aberto{com(deA), com(deB)};
+    return Aberto{com(deA, true), com(deB, true), com(deB, false)};
 }
 
 const cadastros::Operador kOperador{QStringLiteral("000001"), 1};
@@ -82,18 +86,19 @@ std::vector<Caso> casos() {
          [](Mesa& m) {
              // the screen saves the row as read with the typed fields over it, never the stock
              auto lido = std::make_shared<Produto>(produtos::lerProduto(m.principal, QStringLiteral("000001")));
-             auto gravar = [&m, lido](const QString& coluna, const QVariant& valor) {
+             auto gravar = [&m, lido](const QString& coluna, const QVariant& valor, bool comLinhaLida = true) {
                  Produto p = *lido;
                  p.remove(QStringLiteral("ESTOQUE"));
                  p.insert(coluna, valor);
                  produtos::OpcoesGravacao o;
                  o.exigeCfop = false;
                  o.precoInicial = core::Moeda::deDouble(lido->value(QStringLiteral("PRECOVENDA")).toDouble());
-                 o.lido = lido.get();
+                 o.lido = comLinhaLida ? lido.get() : core::linhaNova;
                  produtos::gravarProduto(m.produto(), p, o);
              };
              return Aberto{[gravar] { gravar(QStringLiteral("PRECOVENDA"), 12.5); },
-                           [gravar] { gravar(QStringLiteral("PRODUTO"), QStringLiteral("PAO DE SAL")); }};
+                           [gravar] { gravar(QStringLiteral("PRODUTO"), QStringLiteral("PAO DE SAL")); },
+                           [gravar] { gravar(QStringLiteral("PRODUTO"), QStringLiteral("PAO DE SAL"), false); }};
          },
          [](db::Conexao& c) {
              return QString::number(produtos::lerProduto(c, QStringLiteral("000001")).value(QStringLiteral("PRECOVENDA")).toDouble());
@@ -103,14 +108,14 @@ std::vector<Caso> casos() {
 
         {"grupo",
          [](Mesa& m) {
-             produtos::gravarGrupo(m.produto(), {QStringLiteral("000001"), QStringLiteral("PADARIA")}, true, {});
+             produtos::gravarGrupo(m.produto(), {QStringLiteral("000001"), QStringLiteral("PADARIA")}, true, {}, core::linhaNova);
          },
          [](Mesa& m) {
              db::Consulta q(m.principal, QStringLiteral("select GRUPO from c000017 where CODIGO = '000001'"));
              return abertoCom<produtos::Grupo>(
                  {QStringLiteral("000001"), q.proxima() ? q.texto(QStringLiteral("GRUPO")) : QString()},
-                 [&m](produtos::Grupo& g, const produtos::Grupo& lido) {
-                     produtos::gravarGrupo(m.produto(), g, false, {}, &lido);
+                 [&m](produtos::Grupo& g, const produtos::Grupo* lido) {
+                     produtos::gravarGrupo(m.produto(), g, false, {}, lido);
                  },
                  [](produtos::Grupo& g) { g.grupo = QStringLiteral("PANIFICACAO"); },
                  [](produtos::Grupo& g) { g.grupo = QStringLiteral("PAES"); });
@@ -128,12 +133,12 @@ std::vector<Caso> casos() {
              produtos::Marca n;
              n.CODIGO = QStringLiteral("000001");
              n.NOME = QStringLiteral("MOINHO SUL");
-             produtos::gravarMarca(m.produto(), n, true);
+             produtos::gravarMarca(m.produto(), n, true, core::linhaNova);
          },
          [](Mesa& m) {
              return abertoCom<produtos::Marca>(
                  *produtos::lerMarca(m.principal, QStringLiteral("000001")),
-                 [&m](produtos::Marca& n, const produtos::Marca& lida) { produtos::gravarMarca(m.produto(), n, false, &lida); },
+                 [&m](produtos::Marca& n, const produtos::Marca* lida) { produtos::gravarMarca(m.produto(), n, false, lida); },
                  [](produtos::Marca& n) { n.CIDADE = QStringLiteral("PELOTAS"); },
                  [](produtos::Marca& n) { n.NOME = QStringLiteral("MOINHO NORTE"); });
          },
@@ -148,13 +153,13 @@ std::vector<Caso> casos() {
              s.SERVICO = QStringLiteral("CORTE");
              s.CODGRUPO = QStringLiteral("1");
              s.VALOR = core::Moeda::deDouble(10.0);
-             cadastros::gravarServico(m.cliente(), s, true, kOperador);
+             cadastros::gravarServico(m.cliente(), s, true, kOperador, core::linhaNova);
          },
          [](Mesa& m) {
              return abertoCom<cadastros::Servico>(
                  *cadastros::lerServico(m.principal, QStringLiteral("000001")),
-                 [&m](cadastros::Servico& s, const cadastros::Servico& lido) {
-                     cadastros::gravarServico(m.cliente(), s, false, kOperador, &lido);
+                 [&m](cadastros::Servico& s, const cadastros::Servico* lido) {
+                     cadastros::gravarServico(m.cliente(), s, false, kOperador, lido);
                  },
                  [](cadastros::Servico& s) { s.VALOR = core::Moeda::deDouble(12.5); },
                  [](cadastros::Servico& s) { s.SERVICO = QStringLiteral("CORTE E BARBA"); });
@@ -172,13 +177,13 @@ std::vector<Caso> casos() {
              b.numero = QStringLiteral("341");
              b.banco = QStringLiteral("BANCO DO SUL");
              b.comissao_debito = 10.0;
-             caixa::gravarBanco(m.principal, b, true);
+             caixa::gravarBanco(m.principal, b, true, QString(), core::linhaNova);
          },
          [](Mesa& m) {
              return abertoCom<caixa::Banco>(
                  *caixa::lerBanco(m.principal, QStringLiteral("341")),
-                 [&m](caixa::Banco& b, const caixa::Banco& lido) {
-                     caixa::gravarBanco(m.principal, b, false, lido.numero, &lido);
+                 [&m](caixa::Banco& b, const caixa::Banco* lido) {
+                     caixa::gravarBanco(m.principal, b, false, b.numero, lido);
                  },
                  [](caixa::Banco& b) { b.comissao_debito = 12.5; },
                  [](caixa::Banco& b) { b.banco = QStringLiteral("BANCO DO NORTE"); });
@@ -192,13 +197,13 @@ std::vector<Caso> casos() {
              caixa::Caixa c;
              c.codigo = QStringLiteral("000001");
              c.descricao = QStringLiteral("CAIXA FRENTE");
-             caixa::gravarCaixa(m.principal, c, true, std::nullopt);
+             caixa::gravarCaixa(m.principal, c, true, std::nullopt, core::linhaNova);
          },
          [](Mesa& m) {
              return abertoCom<caixa::Caixa>(
                  *caixa::lerCaixa(m.principal, QStringLiteral("000001")),
-                 [&m](caixa::Caixa& c, const caixa::Caixa& lido) {
-                     caixa::gravarCaixa(m.principal, c, false, std::nullopt, &lido);
+                 [&m](caixa::Caixa& c, const caixa::Caixa* lido) {
+                     caixa::gravarCaixa(m.principal, c, false, std::nullopt, lido);
                  },
                  [](caixa::Caixa& c) { c.descricao = QStringLiteral("CAIXA BALCAO"); },
                  [](caixa::Caixa& c) { c.descricao = QStringLiteral("CAIXA FUNDOS"); });
@@ -215,13 +220,13 @@ std::vector<Caso> casos() {
              c.NOME = QStringLiteral("MARIA SOUZA");
              c.UF = QStringLiteral("RS");
              c.LIMITE = core::Moeda::deCentavos(1000);
-             cadastros::gravarCliente(m.cliente(), c, true, false, kOperador);
+             cadastros::gravarCliente(m.cliente(), c, true, false, kOperador, core::linhaNova);
          },
          [](Mesa& m) {
              return abertoCom<cadastros::Cliente>(
                  *cadastros::lerCliente(m.principal, QStringLiteral("000001")),
-                 [&m](cadastros::Cliente& c, const cadastros::Cliente& lido) {
-                     cadastros::gravarCliente(m.cliente(), c, false, false, kOperador, &lido);
+                 [&m](cadastros::Cliente& c, const cadastros::Cliente* lido) {
+                     cadastros::gravarCliente(m.cliente(), c, false, false, kOperador, lido);
                  },
                  [](cadastros::Cliente& c) { c.LIMITE = core::Moeda::deCentavos(1250); },
                  [](cadastros::Cliente& c) { c.NOME = QStringLiteral("MARIA SILVA"); });
@@ -267,6 +272,22 @@ TEST_P(RegistroAlterado, MesaQueLeuAntesERecusadaEORegistroFicaComOQueAOutraGrav
 
     caso.abrir(b).gravarNomeDeB();
     EXPECT_EQ(caso.valorGuardado(outra), caso.valorDepoisDeB);
+}
+
+// A save that could be called without the row as read wrote B's stale row
+// over A's change; now an update handed no row is refused before it writes,
+// and B's connection is left with nothing pending.
+TEST_P(RegistroAlterado, AlteracaoSemALinhaLidaERecusadaENaoSobrescreveAOutraMesa) {
+    const Caso caso = casos().at(GetParam());
+    SCOPED_TRACE(caso.nome);
+    caso.criar(a);
+    Aberto deB = caso.abrir(b);
+    caso.abrir(a).gravarMudancaDeA();
+    teste::conferirRecusaSemLinhaLida(deB.gravarNomeDeBSemLinhaLida);
+    b.principal.confirmar();
+    db::Conexao outra;
+    outra.abrir(banco.parametros());
+    EXPECT_EQ(caso.valorGuardado(outra), caso.valorDeA);
 }
 
 TEST_P(RegistroAlterado, RegistroExcluidoEmOutraMesaNaoVoltaNemEGravado) {

@@ -2,6 +2,7 @@
 #include "cadastros/regioes_cidades.h"
 #include "cadastros/servicos.h"
 #include "cadastro_banco.h"
+#include "core/cadastro.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(ServicoBanco, RecusasDizemOCampoENadaEhGravado) {
         s.CODGRUPO = QString::fromUtf8(c.grupo);
         s.VALOR = core::Moeda::deDouble(c.valor);
         try {
-            cadastros::gravarServico(conexoes(), s, true, operador);
+            cadastros::gravarServico(conexoes(), s, true, operador, core::linhaNova);
             ADD_FAILURE() << c.texto;
         } catch (const cadastros::ErroCadastro& e) {
             EXPECT_EQ(e.texto(), QString::fromUtf8(c.texto));
@@ -63,11 +64,12 @@ TEST_F(ServicoBanco, RecusasDizemOCampoENadaEhGravado) {
 // parameter; include, change and delete each commit and leave their UCLog line.
 TEST_F(ServicoBanco, IncluiAlteraExcluiComLog) {
     cadastros::Servico s = servico();
-    cadastros::gravarServico(conexoes(), s, true, operador);
+    cadastros::gravarServico(conexoes(), s, true, operador, core::linhaNova);
     EXPECT_EQ(coluna(QStringLiteral("select SERVICO || '|' || CODGRUPO from c000011")),
               QStringList{QStringLiteral("TROCA D'AGUA|000007")});
+    const cadastros::Servico lido = *cadastros::lerServico(principal, s.CODIGO);
     s.VALOR = core::Moeda::deCentavos(9550);
-    cadastros::gravarServico(conexoes(), s, false, operador);
+    cadastros::gravarServico(conexoes(), s, false, operador, &lido);
     EXPECT_EQ(coluna(QStringLiteral("select VALOR from c000011")), QStringList{QStringLiteral("95.5")});
 
     bool perguntou = false;
@@ -88,23 +90,20 @@ TEST_F(ServicoBanco, IncluiAlteraExcluiComLog) {
 // A change or delete of a service removed meanwhile says so and writes nothing.
 TEST_F(ServicoBanco, RegistroExcluidoEmOutroLugar) {
     cadastros::Servico s = servico();
-    for (bool excluir : {false, true}) {
-        try {
-            if (excluir)
-                cadastros::excluirServico(conexoes(), s, operador, [](const QString&, int) { return true; });
-            else
-                cadastros::gravarServico(conexoes(), s, false, operador);
-            ADD_FAILURE();
-        } catch (const cadastros::ErroCadastro& e) {
-            EXPECT_EQ(e.texto(), QStringLiteral("Registro não encontrado!!"));
-        }
+    const cadastros::Servico lido = s;
+    EXPECT_THROW(cadastros::gravarServico(conexoes(), s, false, operador, &lido), core::RegistroAlterado);
+    try {
+        cadastros::excluirServico(conexoes(), s, operador, [](const QString&, int) { return true; });
+        ADD_FAILURE();
+    } catch (const cadastros::ErroCadastro& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("Registro não encontrado!!"));
     }
     EXPECT_TRUE(coluna(QStringLiteral("select UCMsg from UCLog")).isEmpty());
 }
 
 TEST_F(ServicoBanco, GrupoDigitadoEmMinusculasFicaEmMaiusculas) {
     cadastros::LinhaApoio l{QString(), QStringLiteral("instalação")};
-    cadastros::gravarApoio(principal, econexao2, cadastros::TabelaApoio::GrupoServico, l);
+    cadastros::gravarApoio(principal, econexao2, cadastros::TabelaApoio::GrupoServico, l, core::linhaNova);
     EXPECT_EQ(coluna(QStringLiteral("select CODIGO || '|' || GRUPO from c000012")),
               QStringList{l[0] + QStringLiteral("|INSTALAÇÃO")});
     EXPECT_EQ(cadastros::grupoServico(principal, cadastros::codigoGrupoServico(QString::number(l[0].toInt()))),

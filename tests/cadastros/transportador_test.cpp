@@ -50,7 +50,7 @@ TEST_F(TransportadorBanco, GravaLogaEDevolveCodigoCancelado) {
     t.TIPO = 2;
     t.NOME = QStringLiteral("TRANSPORTES D'ÁVILA");
     t.CPF = cadastros::documentoTransportador(2, QStringLiteral("11222333000181"));
-    cadastros::gravarTransportador(conexoes(), t, true, operador);
+    cadastros::gravarTransportador(conexoes(), t, true, operador, core::linhaNova);
 
     // a new one cancelled gives its code back: the next one gets the same
     const Transportador cancelado = cadastros::novoTransportador(econexao2);
@@ -70,7 +70,7 @@ TEST_F(TransportadorBanco, GravaLogaEDevolveCodigoCancelado) {
     a.PLACA = QStringLiteral("ABC1D23");
     cadastros::gravarTransportador(conexoes(), a, false, operador, &lido);
     try {
-        cadastros::gravarTransportador(conexoes(), a, true, operador);
+        cadastros::gravarTransportador(conexoes(), a, true, operador, core::linhaNova);
         ADD_FAILURE();
     } catch (const db::Erro&) {
         // the key is taken; the failed insert leaves the main connection usable
@@ -87,14 +87,14 @@ TEST_F(TransportadorBanco, GravaLogaEDevolveCodigoCancelado) {
 TEST_F(TransportadorBanco, RecusasSemEscrita) {
     Transportador t = cadastros::novoTransportador(econexao2);
     try {
-        cadastros::gravarTransportador(conexoes(), t, true, operador);
+        cadastros::gravarTransportador(conexoes(), t, true, operador, core::linhaNova);
         ADD_FAILURE();
     } catch (const cadastros::ErroCadastro& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("Favor informar um nome válido para este transportador!"));
         EXPECT_EQ(e.campo(), QStringLiteral("NOME"));
     }
     t.NOME = QStringLiteral("X");
-    cadastros::gravarTransportador(conexoes(), t, true, operador);
+    cadastros::gravarTransportador(conexoes(), t, true, operador, core::linhaNova);
     try {
         cadastros::excluirTransportador(conexoes(), t.CODIGO, operador, [](const QString&, int) { return false; });
         ADD_FAILURE();

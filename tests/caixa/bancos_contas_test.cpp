@@ -1,4 +1,5 @@
 #include "base_caixa.h"
+#include "core/cadastro.h"
 
 #include "caixa/bancos.h"
 #include "caixa/conta_corrente.h"
@@ -28,7 +29,7 @@ TEST_F(Bancos, NumeroObrigatorioPreenchidoEUnico) {
     caixa::Banco b;
     b.banco = QStringLiteral("BANCO D'OESTE");  // a quote travels as a value
     b.numero = QStringLiteral("1");
-    EXPECT_EQ(caixa::gravarBanco(conexao, b, true), QStringLiteral("001"));
+    EXPECT_EQ(caixa::gravarBanco(conexao, b, true, QString(), core::linhaNova), QStringLiteral("001"));
     EXPECT_EQ(caixa::lerBanco(conexao, QStringLiteral("001"))->banco, QStringLiteral("BANCO D'OESTE"));
 
     const struct {
@@ -42,19 +43,21 @@ TEST_F(Bancos, NumeroObrigatorioPreenchidoEUnico) {
     for (const auto& r : recusados) {
         b.numero = QString::fromUtf8(r.numero);
         try {
-            caixa::gravarBanco(conexao, b, true);
+            caixa::gravarBanco(conexao, b, true, QString(), core::linhaNova);
             ADD_FAILURE() << r.numero;
         } catch (const Recusa& e) {
             EXPECT_EQ(e.texto(), QString::fromUtf8(r.mensagem)) << r.numero;
         }
     }
     // an alteration keeps its own number and may not take another's
+    const caixa::Banco lido = *caixa::lerBanco(conexao, QStringLiteral("001"));
     b.numero = QStringLiteral("001");
     b.cartao_credito = 1;
-    caixa::gravarBanco(conexao, b, false, QStringLiteral("001"));
-    EXPECT_EQ(caixa::lerBanco(conexao, QStringLiteral("001"))->cartao_credito, 1);
+    caixa::gravarBanco(conexao, b, false, QStringLiteral("001"), &lido);
+    const caixa::Banco relido = *caixa::lerBanco(conexao, QStringLiteral("001"));
+    EXPECT_EQ(relido.cartao_credito, 1);
     b.numero = QStringLiteral("007");
-    EXPECT_THROW(caixa::gravarBanco(conexao, b, false, QStringLiteral("001")), Recusa);
+    EXPECT_THROW(caixa::gravarBanco(conexao, b, false, QStringLiteral("001"), &relido), Recusa);
     EXPECT_EQ(numero(QStringLiteral("select count(*) from c000013")), 2);
 }
 
@@ -100,7 +103,7 @@ protected:
             cc.codigo = QString::fromLatin1(c);
             cc.codbanco = QStringLiteral("1");
             cc.conta = QStringLiteral("12345-") + cc.codigo.right(1);
-            caixa::gravarContaCorrente(conexao, cc, true);
+            caixa::gravarContaCorrente(conexao, cc, true, core::linhaNova);
         }
     }
     void entrada(const QString& codigo, const QString& conta, const QDate& data, const char* tipo, double valor) {
@@ -179,7 +182,9 @@ TEST_F(ContaCorrente, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
     plano.conta = QStringLiteral("ALUGUEL");
     plano.tipo = 2;
     plano.classificacao = QStringLiteral("2.09");
-    caixa::gravarConta(a, plano, true);
+    caixa::gravarConta(a, plano, true, core::linhaNova);
+    const caixa::ContaCorrente contaAntesDoBoleto = *caixa::lerContaCorrente(a, QStringLiteral("000001"));
+    a.confirmar();
 
     const teste::RegistroDeDuasMesas casos[] = {
         {"plano de contas",
@@ -194,11 +199,16 @@ TEST_F(ContaCorrente, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
          [&] {
              caixa::Conta c = plano;
              c.conta = QStringLiteral("ALUGUEIS");
-             caixa::gravarConta(a, c, false);
+             caixa::gravarConta(a, c, false, &plano);
          },
          [&] { caixa::excluirConta(a, plano.codigo); },
          [&] { return valor(QStringLiteral("select CONTA from c000035 where CODIGO = '000900'")); },
-         [] {}, QStringLiteral("ALUGUEL DA LOJA")},
+         [] {}, QStringLiteral("ALUGUEL DA LOJA"),
+         [&] {
+             caixa::Conta c = plano;
+             c.conta = QStringLiteral("ALUGUEL DA LOJA");
+             caixa::gravarConta(conexao, c, false, core::linhaNova);
+         }},
         {"conta corrente",
          [&] {
              const caixa::ContaCorrente lida = *caixa::lerContaCorrente(conexao, QStringLiteral("000001"));
@@ -210,12 +220,20 @@ TEST_F(ContaCorrente, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
          },
          [&] {
              // a slip drew its number meanwhile
-             caixa::ContaCorrente c = *caixa::lerContaCorrente(a, QStringLiteral("000001"));
+             const caixa::ContaCorrente lida = *caixa::lerContaCorrente(a, QStringLiteral("000001"));
+             caixa::ContaCorrente c = lida;
              c.nossonum = QStringLiteral("5001");
-             caixa::gravarContaCorrente(a, c, false);
+             caixa::gravarContaCorrente(a, c, false, &lida);
          },
          [&] { caixa::excluirContaCorrente(a, QStringLiteral("000001")); },
-         [&] { return valor(QStringLiteral("select NOSSONUM from c000041 where CODIGO = '000001'")); }},
+         [&] { return valor(QStringLiteral("select NOSSONUM from c000041 where CODIGO = '000001'")); },
+         [] {}, std::nullopt,
+         [&] {
+             // a screen opened before the slip, saved with no row as read, would hand its number out again
+             caixa::ContaCorrente c = contaAntesDoBoleto;
+             c.titular = QStringLiteral("LOJA DO CENTRO");
+             caixa::gravarContaCorrente(conexao, c, false, core::linhaNova);
+         }},
     };
     for (const teste::RegistroDeDuasMesas& caso : casos)
         teste::conferirRegistroDeDuasMesas(caso);

@@ -1,4 +1,5 @@
 #include "base_caixa.h"
+#include "core/cadastro.h"
 
 #include "core/postagem.h"
 #include "core/senha_hash.h"
@@ -279,13 +280,14 @@ TEST_F(LivroCaixa, CadastroDeCaixaGuardaSenhaComoHashENaoApagaOGeral) {
     c.codigo = QStringLiteral("000003");
     c.descricao = QStringLiteral("BALCÃO");
     c.codfuncionario = QStringLiteral("000007");
-    caixa::gravarCaixa(conexao, c, true, QStringLiteral("s3nha"));
+    caixa::gravarCaixa(conexao, c, true, QStringLiteral("s3nha"), core::linhaNova);
     db::Consulta q(conexao, QStringLiteral("select SENHA from c000045 where CODIGO = '000003'"));
     ASSERT_TRUE(q.proxima());
     EXPECT_TRUE(core::verificarHashSenha(QStringLiteral("s3nha"), q.texto(QStringLiteral("SENHA"))));
     EXPECT_EQ(desk(QStringLiteral("000003")).operador, QStringLiteral("ANA CAIXA"));
+    const caixa::Caixa lido = *caixa::lerCaixa(conexao, QStringLiteral("000003"));
     c.descricao = QStringLiteral("BALCÃO 2");
-    caixa::gravarCaixa(conexao, c, false, std::nullopt);  // no password typed: the stored one stays
+    caixa::gravarCaixa(conexao, c, false, std::nullopt, &lido);  // no password typed: the stored one stays
     db::Consulta q2(conexao, QStringLiteral("select SENHA from c000045 where CODIGO = '000003'"));
     ASSERT_TRUE(q2.proxima());
     EXPECT_TRUE(core::verificarHashSenha(QStringLiteral("s3nha"), q2.texto(QStringLiteral("SENHA"))));

@@ -1,5 +1,6 @@
 #include "caixa/movimento_caixa.h"
 #include "caixa/plano_contas.h"
+#include "core/cadastro.h"
 #include "support/banco_teste.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
         c.tipo = tipo;
         c.classificacao = QString::fromLatin1(classificacao);
         c.codgrupo = QString::fromLatin1(grupo);
-        caixa::gravarConta(conexao, c, true);
+        caixa::gravarConta(conexao, c, true, core::linhaNova);
     }
     QString recusa(const std::function<void()>& f) {
         try {
@@ -72,7 +73,7 @@ TEST_F(PlanoContas, NuncaRepeteClassificacaoNemPassaDosLimites) {
     EXPECT_EQ(caixa::lerConta(conexao, QStringLiteral("000015"))->nivel, 2);
     caixa::Conta semNome;
     semNome.codigo = QStringLiteral("000016");
-    EXPECT_EQ(recusa([&] { caixa::gravarConta(conexao, semNome, true); }),
+    EXPECT_EQ(recusa([&] { caixa::gravarConta(conexao, semNome, true, core::linhaNova); }),
               QStringLiteral("Favor informar o nome da conta!"));
     EXPECT_FALSE(caixa::lerConta(conexao, QStringLiteral("000016")));
 }

@@ -1,4 +1,5 @@
 #include "core/acesso.h"
+#include "core/cadastro.h"
 #include "core/cript.h"
 #include "core/erro.h"
 #include "core/senha_caixa.h"
@@ -39,7 +40,7 @@ protected:
     // A user saved through the users screen's logic, as the screen does it.
     QString criarUsuario(const QString& login, const QString& senha, int nivel) {
         const QString codigo = core::iniciarInclusao(conexao, econexao2);
-        core::gravarUsuario(conexao, {codigo, login, nivel, {}, {}, {}}, senha, true);
+        core::gravarUsuario(conexao, {codigo, login, nivel, {}, {}, {}}, senha, true, core::linhaNova);
         return codigo;
     }
 };
@@ -183,7 +184,7 @@ TEST_F(Acesso, GravarRecusaDadosIncompletosENivelForaDaFaixa) {
     };
     for (const auto& c : casos) {
         try {
-            core::gravarUsuario(conexao, c.u, c.senha, true);
+            core::gravarUsuario(conexao, c.u, c.senha, true, core::linhaNova);
             ADD_FAILURE() << c.texto;
         } catch (const core::Erro& e) {
             EXPECT_EQ(e.texto(), QString::fromUtf8(c.texto));
@@ -196,7 +197,9 @@ TEST_F(Acesso, GravarRecusaDadosIncompletosENivelForaDaFaixa) {
 
 TEST_F(Acesso, SenhaVaziaNaAlteracaoMantemAGuardada) {
     const QString codigo = criarUsuario(QStringLiteral("lia"), QStringLiteral("77"), 1);
-    core::gravarUsuario(conexao, {codigo, QStringLiteral("lia"), 3, {}, {}, QStringLiteral("000001")}, QString(), false);
+    const core::Usuario lido = *core::lerUsuario(conexao, codigo);
+    core::gravarUsuario(conexao, {codigo, QStringLiteral("lia"), 3, {}, {}, QStringLiteral("000001")}, QString(), false,
+                        &lido);
     EXPECT_EQ(core::conferirLogin(conn, QStringLiteral("lia"), QStringLiteral("77")), core::ResultadoLogin::Aceito);
     EXPECT_EQ(core::lerUsuario(conn, codigo)->nivel, 3);
     EXPECT_EQ(core::lerUsuario(conn, codigo)->cod_caixa, QStringLiteral("000001"));

@@ -1,3 +1,4 @@
+#include "core/cadastro.h"
 #include "core/configuracoes.h"
 #include "core/cript.h"
 #include "core/erro.h"
@@ -103,6 +104,7 @@ protected:
 TEST_F(Lojas, AlterarALojaCopiaParaOEmitenteEGuardaOQueSoEleTem) {
     core::GravacaoLoja g;
     g.loja = core::lerLoja(m().Conexao, QStringLiteral("000001"));
+    g.lida = g.loja;
     g.loja[QStringLiteral("FILIAL")] = QStringLiteral("MERCADO CENTRAL LTDA");
     g.loja[QStringLiteral("FANTASIA")] = QStringLiteral("CENTRAL");
     g.loja[QStringLiteral("CIDADE")] = QStringLiteral("CAMPINAS");
@@ -130,6 +132,7 @@ TEST_F(Lojas, AlterarALojaCopiaParaOEmitenteEGuardaOQueSoEleTem) {
     EXPECT_EQ(m().vemp_nome, QStringLiteral("MERCADO CENTRAL LTDA"));
 
     g.logo = core::Logo::Apagar;
+    g.lida = core::lerLoja(m().Conexao, QStringLiteral("000001"));
     core::gravarLoja(m(), g);
     EXPECT_TRUE(core::lerRegistroEmitente(m().Conexao).value(QStringLiteral("LOGO")).isNull());
 }
@@ -281,9 +284,10 @@ TEST(LojasCampos, RegrasAoSairDoCampo) {
 }
 
 TEST_F(Lojas, FiliaisGravadasNaHoraELocalizadasPorParametro) {
-    core::gravarFilial(m().Conexao, QStringLiteral("000002"), QStringLiteral("Filial Norte"), QStringLiteral("15"), true);
-    core::gravarFilial(m().Conexao, QStringLiteral("000003"), QStringLiteral("FILIAL O'SUL"), QStringLiteral("7"), true);
-    core::gravarFilial(m().Conexao, QStringLiteral("000002"), QStringLiteral("FILIAL NORTE"), QStringLiteral("16"), false);
+    core::gravarFilial(m().Conexao, QStringLiteral("000002"), QStringLiteral("Filial Norte"), QStringLiteral("15"), true, core::linhaNova);
+    core::gravarFilial(m().Conexao, QStringLiteral("000003"), QStringLiteral("FILIAL O'SUL"), QStringLiteral("7"), true, core::linhaNova);
+    const core::CamposRegistro norte = core::lerLoja(m().Conexao, QStringLiteral("000002"));
+    core::gravarFilial(m().Conexao, QStringLiteral("000002"), QStringLiteral("FILIAL NORTE"), QStringLiteral("16"), false, &norte);
     EXPECT_EQ(lojas(bd + QStringLiteral("/BASE.fdb")),
               (QStringList{QStringLiteral("PRIMEIRA"), QStringLiteral("FILIAL NORTE"), QStringLiteral("FILIAL O'SUL")}));
     const auto achados = core::localizarFiliais(m().Conexao, QStringLiteral("filial"), false);
@@ -292,7 +296,7 @@ TEST_F(Lojas, FiliaisGravadasNaHoraELocalizadasPorParametro) {
     EXPECT_EQ(core::localizarFiliais(m().Conexao, QStringLiteral("fílial ó'"), false).size(), 1);
     EXPECT_EQ(core::localizarFiliais(m().Conexao, QStringLiteral("FILIAL O'SUL"), true).size(), 1);
     EXPECT_TRUE(core::localizarFiliais(m().Conexao, QStringLiteral("filial o'sul"), true).isEmpty());
-    EXPECT_THROW(core::gravarFilial(m().Conexao, QStringLiteral("000002"), QStringLiteral("X"), QString(), true), db::Erro);
+    EXPECT_THROW(core::gravarFilial(m().Conexao, QStringLiteral("000002"), QStringLiteral("X"), QString(), true, core::linhaNova), db::Erro);
     core::excluirLoja(m().Conexao, QStringLiteral("000003"));
     EXPECT_EQ(lojas(bd + QStringLiteral("/BASE.fdb")).size(), 2);
 }
@@ -318,9 +322,11 @@ TEST_F(Lojas, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
         }
         ~Chave() { core::definirArquivoChaveCript(QString()); }
     } chave(pasta.filePath(QStringLiteral("cript.chave")));
-    core::gravarFilial(a, QStringLiteral("000002"), QStringLiteral("FILIAL NORTE"), QStringLiteral("1"), true);
+    core::gravarFilial(a, QStringLiteral("000002"), QStringLiteral("FILIAL NORTE"), QStringLiteral("1"), true, core::linhaNova);
     const QString usuario = core::iniciarInclusao(a, m().econexao2);
-    core::gravarUsuario(a, {usuario, QStringLiteral("lia"), 1, {}, {}, {}}, QStringLiteral("77"), true);
+    core::gravarUsuario(a, {usuario, QStringLiteral("lia"), 1, {}, {}, {}}, QStringLiteral("77"), true, core::linhaNova);
+    const core::CamposRegistro lojaAntes = core::lerLoja(a, QStringLiteral("000001"));
+    a.confirmar();
 
     const teste::RegistroDeDuasMesas casos[] = {
         {"loja",
@@ -334,7 +340,13 @@ TEST_F(Lojas, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
          [&] { deA(QStringLiteral("update c000004 set TELEFONE = '(51)3333-0000' where CODIGO = '000001'")); },
          [&] { core::excluirLoja(a, QStringLiteral("000001")); },
          [&] { return valor(QStringLiteral("select TELEFONE from c000004 where CODIGO = '000001'")); },
-         desfazer},
+         desfazer, std::nullopt,
+         [&] {
+             core::GravacaoLoja g;
+             g.loja = lojaAntes;
+             g.loja.insert(QStringLiteral("FILIAL"), QStringLiteral("PRIMEIRA LOJA"));
+             core::gravarLoja(m(), g);
+         }},
         {"filial",
          [&] {
              const core::CamposRegistro lida = core::lerLoja(b, QStringLiteral("000002"));
@@ -343,10 +355,15 @@ TEST_F(Lojas, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
                                     lida.value(QStringLiteral("NOTAFISCAL")).toString(), false, &lida);
              });
          },
-         [&] { core::gravarFilial(a, QStringLiteral("000002"), QStringLiteral("FILIAL NORTE"), QStringLiteral("2"), false); },
+         [&] {
+             const core::CamposRegistro lidaDeA = core::lerLoja(a, QStringLiteral("000002"));
+             core::gravarFilial(a, QStringLiteral("000002"), QStringLiteral("FILIAL NORTE"), QStringLiteral("2"), false,
+                                &lidaDeA);
+         },
          [&] { core::excluirLoja(a, QStringLiteral("000002")); },
          [&] { return valor(QStringLiteral("select NOTAFISCAL from c000004 where CODIGO = '000002'")); },
-         desfazer},
+         desfazer, std::nullopt,
+         [&] { core::gravarFilial(b, QStringLiteral("000002"), QStringLiteral("FILIAL SUL"), QStringLiteral("1"), false, core::linhaNova); }},
         {"usuario",
          [&] {
              const core::Usuario lido = *core::lerUsuario(b, usuario);
@@ -359,7 +376,11 @@ TEST_F(Lojas, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
          [&] { deA(QStringLiteral("update c000003 set NIVEL = 3 where CODIGO = '%1'").arg(usuario)); },
          [&] { core::excluirUsuario(a, usuario); },
          [&] { return valor(QStringLiteral("select NIVEL from c000003 where CODIGO = '%1'").arg(usuario)); },
-         desfazer},
+         desfazer, std::nullopt,
+         [&] {
+             core::gravarUsuario(b, {usuario, QStringLiteral("lia"), 1, {}, {}, QStringLiteral("000001")}, QString(), false,
+                                 core::linhaNova);
+         }},
         {"emitente",
          [&] {
              const core::Emitente lido = *core::lerEmitente(b);

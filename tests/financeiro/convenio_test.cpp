@@ -1,4 +1,5 @@
 #include "base_receber.h"
+#include "core/cadastro.h"
 
 #include "financeiro/cobranca.h"
 #include "financeiro/convenio.h"
@@ -249,7 +250,7 @@ TEST_F(Convenio, CadastroNormalizaERecusaExclusaoComClientes) {
     semNome.NOME = QStringLiteral(" ");
     EXPECT_EQ(mensagemDe([&] { financeiro::normalizarConvenio(semNome); }),
               QStringLiteral("Favor informar o nome do convênio!"));
-    financeiro::gravarConvenio(conexao, c, true);
+    financeiro::gravarConvenio(conexao, c, true, core::linhaNova);
     EXPECT_EQ(financeiro::buscarConvenios(conexao, financeiro::BuscaConvenio::Nome, true, QStringLiteral("cola"))
                   .size(),
               1u);
@@ -275,12 +276,12 @@ TEST_F(Convenio, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
     convenio.CODIGO = QStringLiteral("000050");
     convenio.NOME = QStringLiteral("ESCOLA X");
     convenio.LIMITE = reais(300);
-    financeiro::gravarConvenio(a, convenio, true);
+    financeiro::gravarConvenio(a, convenio, true, core::linhaNova);
     financeiro::gravarConfigCobranca(a,
                                      {{QStringLiteral("CODIGO"), QStringLiteral("000050")},
                                       {QStringLiteral("DESCRICAO"), QStringLiteral("CARTEIRA 1")},
                                       {QStringLiteral("NOSSONUMERO_PROXIMO"), 5000}},
-                                     true);
+                                     true, core::linhaNova);
     const auto configLida = [this] {
         for (const QVariantMap& l : financeiro::listarConfigCobranca(conexao))
             if (l.value(QStringLiteral("CODIGO")).toString() == QLatin1String("000050"))
@@ -299,12 +300,19 @@ TEST_F(Convenio, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
              });
          },
          [&] {
-             financeiro::Convenio c = convenio;
+             const financeiro::Convenio lido = *financeiro::lerConvenio(a, QStringLiteral("000050"));
+             financeiro::Convenio c = lido;
              c.LIMITE = reais(450);
-             financeiro::gravarConvenio(a, c, false);
+             financeiro::gravarConvenio(a, c, false, &lido);
          },
          [&] { financeiro::excluirConvenio(a, QStringLiteral("000050")); },
-         [&] { return valor(QStringLiteral("select cast(LIMITE as varchar(20)) from c000071 where CODIGO = '000050'")); }},
+         [&] { return valor(QStringLiteral("select cast(LIMITE as varchar(20)) from c000071 where CODIGO = '000050'")); },
+         [] {}, std::nullopt,
+         [&] {
+             financeiro::Convenio c = convenio;
+             c.NOME = QStringLiteral("ESCOLA Y");
+             financeiro::gravarConvenio(conexao, c, false, core::linhaNova);
+         }},
         {"configuracao de cobranca",
          [&] {
              const QVariantMap lida = configLida();
@@ -321,7 +329,15 @@ TEST_F(Convenio, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
              a.confirmar();
          },
          [&] { financeiro::excluirConfigCobranca(a, QStringLiteral("000050")); },
-         [&] { return valor(QStringLiteral("select NOSSONUMERO_PROXIMO from c000064 where CODIGO = '000050'")); }},
+         [&] { return valor(QStringLiteral("select NOSSONUMERO_PROXIMO from c000064 where CODIGO = '000050'")); },
+         [] {}, std::nullopt,
+         [&] {
+             financeiro::gravarConfigCobranca(conexao,
+                                              {{QStringLiteral("CODIGO"), QStringLiteral("000050")},
+                                               {QStringLiteral("DESCRICAO"), QStringLiteral("CARTEIRA DA LOJA")},
+                                               {QStringLiteral("NOSSONUMERO_PROXIMO"), 5000}},
+                                              false, core::linhaNova);
+         }},
     };
     for (const teste::RegistroDeDuasMesas& caso : casos)
         teste::conferirRegistroDeDuasMesas(caso);

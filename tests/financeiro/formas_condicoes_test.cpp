@@ -123,7 +123,7 @@ TEST_F(FormasECondicoes, GravarSubstituiOPlanoEmUmaVezEAsLinhasDoUCLog) {
     auto plano = financeiro::gerarPlanoCondicao(econexao2, geracao("3", "30", true));
     const QString primeiroCodigo = plano[0].CODIGO;
     plano[2].JUROS = 2.5;
-    financeiro::gravarCondicaoPagamento(conexoes, c, plano, true, 4);
+    financeiro::gravarCondicaoPagamento(conexoes, c, plano, true, 4, core::linhaNova);
 
     auto lido = financeiro::lerPlanoCondicao(econexao2, c.CODIGO);
     ASSERT_EQ(lido.size(), 3u);
@@ -137,10 +137,11 @@ TEST_F(FormasECondicoes, GravarSubstituiOPlanoEmUmaVezEAsLinhasDoUCLog) {
     EXPECT_EQ(venda->linhas.size(), 3u);
 
     // altered with a new plan of 2 rows whose shares do not add up to 100, and no count
+    const financeiro::CondicaoLida lida{c, lido};
     c.PARCELAS.reset();
     auto novo = financeiro::gerarPlanoCondicao(econexao2, geracao("2", "15", false));
     novo[1].PERCENTUAL = 10;
-    financeiro::gravarCondicaoPagamento(conexoes, c, novo, false, 4);
+    financeiro::gravarCondicaoPagamento(conexoes, c, novo, false, 4, &lida);
     lido = financeiro::lerPlanoCondicao(econexao2, c.CODIGO);
     ASSERT_EQ(lido.size(), 2u);
     EXPECT_EQ(lido[1].DIAS, 30);
@@ -156,7 +157,7 @@ TEST_F(FormasECondicoes, GravacaoRecusadaOuFalhaNaoDeixaNada) {
     auto plano = financeiro::gerarPlanoCondicao(econexao2, geracao("2", "30", false));
     FichaCondicao vazia{QStringLiteral("000001"), QStringLiteral("  "), 2};
     try {
-        financeiro::gravarCondicaoPagamento(conexoes, vazia, plano, true, 1);
+        financeiro::gravarCondicaoPagamento(conexoes, vazia, plano, true, 1, core::linhaNova);
         ADD_FAILURE();
     } catch (const core::Erro& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("Favor informar a condição de pagamento!"));
@@ -164,7 +165,7 @@ TEST_F(FormasECondicoes, GravacaoRecusadaOuFalhaNaoDeixaNada) {
     // a plan row the table cannot take fails the whole save: no condition either
     plano[1].TIPO = QString(51, QLatin1Char('X'));
     FichaCondicao c{QStringLiteral("000001"), QStringLiteral("30/60"), 2};
-    EXPECT_ANY_THROW(financeiro::gravarCondicaoPagamento(conexoes, c, plano, true, 1));
+    EXPECT_ANY_THROW(financeiro::gravarCondicaoPagamento(conexoes, c, plano, true, 1, core::linhaNova));
     Conexao.confirmar();
     EXPECT_EQ(um(QStringLiteral("select count(*) from c000015")), QStringLiteral("0"));
     EXPECT_EQ(um(QStringLiteral("select count(*) from c000016")), QStringLiteral("0"));
@@ -203,13 +204,21 @@ TEST_F(FormasECondicoes, CondicaoOuPlanoAlteradoEmOutraMesaRecusaAGravacao) {
         financeiro::gravarCondicaoPagamento(deA, nova.ficha, nova.plano, false, 1, &lida);
     };
     const auto excluirEmA = [&] { financeiro::excluirCondicaoPagamento(deA, ficha, true, 1); };
+    // B's change over the condition as first typed, handed no row as read
+    const auto semLinhaLidaEmB = [&] {
+        FichaCondicao f = ficha;
+        f.PARCELAS = 3;
+        std::vector<ParcelaCondicao> plano = lerEm(Conexao).plano;
+        financeiro::gravarCondicaoPagamento(conexoes, f, plano, false, 1, core::linhaNova);
+    };
 
     const teste::RegistroDeDuasMesas casos[] = {
         {"nome",
          lerEmB,
          [&] { mudarEmA([](financeiro::CondicaoLida& l) { l.ficha.CONDPGTO = QStringLiteral("30/60 DIAS"); }); },
          excluirEmA,
-         [&] { return valor(QStringLiteral("select CONDPGTO from c000015")); }},
+         [&] { return valor(QStringLiteral("select CONDPGTO from c000015")); },
+         [] {}, std::nullopt, semLinhaLidaEmB},
         {"plano",
          lerEmB,
          [&] { mudarEmA([](financeiro::CondicaoLida& l) { l.plano.at(1).DIAS = 45; }); },
@@ -219,7 +228,7 @@ TEST_F(FormasECondicoes, CondicaoOuPlanoAlteradoEmOutraMesaRecusaAGravacao) {
     for (const teste::RegistroDeDuasMesas& caso : casos) {
         FichaCondicao f = ficha;
         auto plano = financeiro::gerarPlanoCondicao(econexao2, geracao("2", "30", false));
-        financeiro::gravarCondicaoPagamento(deA, f, plano, true, 1);
+        financeiro::gravarCondicaoPagamento(deA, f, plano, true, 1, core::linhaNova);
         teste::conferirRegistroDeDuasMesas(caso);
     }
 }
@@ -229,8 +238,8 @@ TEST_F(FormasECondicoes, SoUsuarioPrivilegiadoExcluiACondicaoComSeuPlano) {
     FichaCondicao b{QStringLiteral("000002"), QStringLiteral("B"), 1};
     auto planoA = financeiro::gerarPlanoCondicao(econexao2, geracao("2", "30", false));
     auto planoB = financeiro::gerarPlanoCondicao(econexao2, geracao("1", "30", false));
-    financeiro::gravarCondicaoPagamento(conexoes, a, planoA, true, 1);
-    financeiro::gravarCondicaoPagamento(conexoes, b, planoB, true, 1);
+    financeiro::gravarCondicaoPagamento(conexoes, a, planoA, true, 1, core::linhaNova);
+    financeiro::gravarCondicaoPagamento(conexoes, b, planoB, true, 1, core::linhaNova);
 
     try {
         financeiro::excluirCondicaoPagamento(conexoes, a, false, 1);

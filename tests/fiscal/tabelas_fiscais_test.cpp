@@ -27,9 +27,9 @@ TEST(TabelasFiscais, GravamSozinhasSemConfirmarOResto) {
     outra.abrir(banco.parametros());
     db::Consulta(conexao, QStringLiteral("insert into c000025 (CODIGO, PRODUTO) values ('000001', 'PENDENTE')")).executar();
 
-    fiscal::gravarCst(conexao, {QStringLiteral("060"), QStringLiteral("Cobrado anteriormente por st")});
+    fiscal::gravarCst(conexao, {QStringLiteral("060"), QStringLiteral("Cobrado anteriormente por st")}, core::linhaNova);
     fiscal::gravarModeloFiscal(conexao, {QStringLiteral("55"), QStringLiteral("NOTA FISCAL ELETRÔNICA"),
-                                         QStringLiteral("NFE"), QStringLiteral("55"), QStringLiteral("50"), {}});
+                                         QStringLiteral("NFE"), QStringLiteral("55"), QStringLiteral("50"), {}}, core::linhaNova);
     fiscal::gravarImpressoraFiscal(conexao, {QStringLiteral("001"), QStringLiteral("BE0123456789")});
     outra.confirmar();  // a fresh view of what is committed
     {
@@ -116,16 +116,16 @@ TEST(TabelasFiscais, LinhaAlteradaOuExcluidaEmOutraMesaRecusaAGravacao) {
         // each case starts from the row as first stored
         fiscal::excluirCst(deA, cst.codigo);
         fiscal::excluirModeloFiscal(deA, modelo.codigo);
-        fiscal::gravarCst(deA, cst);
-        fiscal::gravarModeloFiscal(deA, modelo);
+        fiscal::gravarCst(deA, cst, core::linhaNova);
+        fiscal::gravarModeloFiscal(deA, modelo, core::linhaNova);
         teste::conferirRegistroDeDuasMesas(caso);
     }
 
     // B thought 060 new; A stored it first
     fiscal::excluirCst(deA, cst.codigo);
-    fiscal::gravarCst(deA, cst);
+    fiscal::gravarCst(deA, cst, core::linhaNova);
     try {
-        fiscal::gravarCst(deB, {cst.codigo, QStringLiteral("DE B")});
+        fiscal::gravarCst(deB, {cst.codigo, QStringLiteral("DE B")}, core::linhaNova);
         ADD_FAILURE() << "a new CST overwrote the one another desk stored";
     } catch (const core::Erro& e) {
         EXPECT_EQ(e.texto(), fiscal::kCodigoJaCadastrado.arg(QStringLiteral("060")));
@@ -169,14 +169,14 @@ protected:
 // the nature at levels 1, 2 and 3; a second include of the code is refused.
 TEST_F(CfopTeste, IncluiAlteraEExcluiComLog) {
     db::Consulta(conexao, QStringLiteral("insert into c000025 (CODIGO, PRODUTO) values ('000001', 'PENDENTE')")).executar();
-    fiscal::gravarCfop(c, cfopVenda());
+    fiscal::gravarCfop(c, cfopVenda(), core::linhaNova);
     EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000030 where CFOP = '5102' and TIPO = 2 and ICMS = 18")), 1);
     EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000025")), 0);
     EXPECT_EQ(logs(QStringLiteral("Incluiu CFOP - VENDA DE MERCADORIA"), 1), 1);
     EXPECT_TRUE(fiscal::cfopExiste(conexao, QStringLiteral("5102")));
 
     try {
-        fiscal::gravarCfop(c, cfopVenda());
+        fiscal::gravarCfop(c, cfopVenda(), core::linhaNova);
         ADD_FAILURE() << "a repeated code was written";
     } catch (const fiscal::RecusaCfop& r) {
         EXPECT_EQ(r.texto(), QStringLiteral("CFOP já Cadastrada! Verifique..."));
@@ -234,7 +234,7 @@ TEST_F(CfopTeste, RecusasNaOrdemDaTela) {
         fiscal::Cfop cfop = cfopVenda();
         k.mudar(cfop);
         try {
-            fiscal::gravarCfop(c, cfop);
+            fiscal::gravarCfop(c, cfop, core::linhaNova);
             ADD_FAILURE() << "saved";
         } catch (const fiscal::RecusaCfop& r) {
             EXPECT_EQ(r.texto(), QString::fromUtf8(k.texto));
@@ -289,10 +289,10 @@ protected:
 // The grids' deletes ask the supervisor at level 4; refused, nothing changes;
 // granted, the row goes alone, logged with its description where the screen logs.
 TEST_F(GradesFiscais, ExclusoesPedemLiberacao) {
-    fiscal::gravarCst(conexao, {QStringLiteral("060"), QStringLiteral("cobrado anteriormente")});
+    fiscal::gravarCst(conexao, {QStringLiteral("060"), QStringLiteral("cobrado anteriormente")}, core::linhaNova);
     fiscal::gravarModeloFiscal(conexao, {QStringLiteral("000001"), QStringLiteral("NOTA FISCAL ELETRONICA"),
-                                         QStringLiteral("NFE"), QStringLiteral("55"), {}, QStringLiteral("12")});
-    fiscal::gravarAliquota(conexao, {QStringLiteral("T17"), QStringLiteral("T"), {QStringLiteral("17")}});
+                                         QStringLiteral("NFE"), QStringLiteral("55"), {}, QStringLiteral("12")}, core::linhaNova);
+    fiscal::gravarAliquota(conexao, {QStringLiteral("T17"), QStringLiteral("T"), {QStringLiteral("17")}}, core::linhaNova);
     const struct {
         const char* operacao;
         std::function<void(const fiscal::Autentica&)> excluir;
@@ -335,7 +335,7 @@ TEST_F(GradesFiscais, AliquotasPorEstado) {
         a.taxas << QString();
     a.taxas[fiscal::kColunasAliquota.indexOf(QStringLiteral("SP"))] = QStringLiteral("18");
     a.taxas[fiscal::kColunasAliquota.indexOf(QStringLiteral("TOC"))] = QLocale().toString(17.5);
-    fiscal::gravarAliquota(conexao, a);
+    fiscal::gravarAliquota(conexao, a, core::linhaNova);
     EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000023 where SP = 18 and TOC = 17.5 and AC is null")), 1);
     const std::vector<fiscal::Aliquota> lidas = fiscal::lerAliquotas(conexao);
     ASSERT_EQ(lidas.size(), 1u);
@@ -347,7 +347,7 @@ TEST_F(GradesFiscais, AliquotasPorEstado) {
     EXPECT_EQ(emOutraMesa(QStringLiteral("select count(*) from c000023 where AC = 12 and SP = 18")), 1);
     EXPECT_THROW(fiscal::gravarAliquota(conexao, b, &lidas[0]), core::RegistroAlterado);
     try {
-        fiscal::gravarAliquota(conexao, a);
+        fiscal::gravarAliquota(conexao, a, core::linhaNova);
         ADD_FAILURE() << "a stored code was overwritten";
     } catch (const core::Erro& e) {
         EXPECT_EQ(e.texto(), fiscal::kCodigoJaCadastrado.arg(QStringLiteral("T18")));
@@ -372,20 +372,20 @@ TEST_F(GradesFiscais, RecusasDasGrades) {
         const char* texto;
         const char* campo;
     } casos[] = {
-        {"CST sem código", [&] { fiscal::gravarCst(conexao, {QString(), QStringLiteral("X")}); },
+        {"CST sem código", [&] { fiscal::gravarCst(conexao, {QString(), QStringLiteral("X")}, core::linhaNova); },
          "Favor informar o campo \"Código\"!", "CODIGO"},
-        {"CST longo", [&] { fiscal::gravarCst(conexao, {QStringLiteral("0600"), QStringLiteral("X")}); },
+        {"CST longo", [&] { fiscal::gravarCst(conexao, {QStringLiteral("0600"), QStringLiteral("X")}, core::linhaNova); },
          "O campo \"Código\" aceita no máximo 3 caracteres.", "CODIGO"},
         {"modelo com sintegra longo",
-         [&] { fiscal::gravarModeloFiscal(conexao, {QStringLiteral("1"), QStringLiteral("M"), {}, QStringLiteral("055"), {}, {}}); },
+         [&] { fiscal::gravarModeloFiscal(conexao, {QStringLiteral("1"), QStringLiteral("M"), {}, QStringLiteral("055"), {}, {}}, core::linhaNova); },
          "O campo \"Sintegra\" aceita no máximo 2 caracteres.", "SINTEGRA"},
         {"sequência não inteira",
-         [&] { fiscal::gravarModeloFiscal(conexao, {QStringLiteral("1"), QStringLiteral("M"), {}, {}, {}, QStringLiteral("1,5")}); },
+         [&] { fiscal::gravarModeloFiscal(conexao, {QStringLiteral("1"), QStringLiteral("M"), {}, {}, {}, QStringLiteral("1,5")}, core::linhaNova); },
          "O campo \"Sequência NF\" deve ser um número inteiro.", "SEQUENCIANF"},
         {"alíquota com código longo",
-         [&] { fiscal::gravarAliquota(conexao, {QStringLiteral("ABCDEF"), {}, vazias}); },
+         [&] { fiscal::gravarAliquota(conexao, {QStringLiteral("ABCDEF"), {}, vazias}, core::linhaNova); },
          "O campo \"Código\" aceita no máximo 5 caracteres.", "CODIGO"},
-        {"taxa não numérica", [&] { fiscal::gravarAliquota(conexao, {QStringLiteral("T"), {}, comLetra}); },
+        {"taxa não numérica", [&] { fiscal::gravarAliquota(conexao, {QStringLiteral("T"), {}, comLetra}, core::linhaNova); },
          "O campo \"AP\" deve ser um número.", "AP"},
     };
     for (const auto& k : casos) {

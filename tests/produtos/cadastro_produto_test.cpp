@@ -1,5 +1,7 @@
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/erro.h"
+#include "produtos/ficha_ramo.h"
 #include "produtos/grupos.h"
 #include "produtos/marcas.h"
 #include "produtos/movimento_estoque.h"
@@ -47,11 +49,11 @@ protected:
     QString subgrupoCom(const QString& grupo, const QString& nome, const QStringList& tamanhos) {
         produtos::Subgrupo s;
         s.subgrupo = nome;
-        produtos::gravarSubgrupo(conexao, econexao2, s, grupo);
+        produtos::gravarSubgrupo(conexao, econexao2, s, grupo, core::linhaNova);
         for (const QString& t : tamanhos) {
             produtos::NumeracaoSubgrupo n;
             n.numeracao = t;
-            produtos::gravarNumeracao(conexao, econexao2, n, s.codigo);
+            produtos::gravarNumeracao(conexao, econexao2, n, s.codigo, core::linhaNova);
         }
         return s.codigo;
     }
@@ -79,7 +81,7 @@ TEST_F(Cadastro, GravarGrupoRenumeraTamanhosPelaOrdemDeCriacao) {
     produtos::Grupo g{core::codifica(econexao2, QStringLiteral("000017")), QStringLiteral("CALCADOS")};
     const QString sub = subgrupoCom(g.codigo, QStringLiteral("tenis"), {QStringLiteral("P"), QStringLiteral("M"),
                                                                        QStringLiteral("G")});
-    produtos::gravarGrupo(c(), g, true, sub);
+    produtos::gravarGrupo(c(), g, true, sub, core::linhaNova);
     EXPECT_EQ(comprometido(QStringLiteral("select NUMERACAO, ORDEM from c000020 order by ORDEM")),
               (QStringList{QStringLiteral("P|1"), QStringLiteral("M|2"), QStringLiteral("G|3")}));
     EXPECT_EQ(comprometido(QStringLiteral("select GRUPO from c000017")), QStringList{QStringLiteral("CALCADOS")});
@@ -88,13 +90,14 @@ TEST_F(Cadastro, GravarGrupoRenumeraTamanhosPelaOrdemDeCriacao) {
               1);
 
     produtos::excluirNumeracao(c(), comprometido(QStringLiteral("select CODIGO from c000020 where NUMERACAO = 'M'")).at(0));
-    produtos::gravarGrupo(c(), g, false, sub);
+    const produtos::Grupo lido = g;
+    produtos::gravarGrupo(c(), g, false, sub, &lido);
     EXPECT_EQ(comprometido(QStringLiteral("select NUMERACAO, ORDEM from c000020 order by ORDEM")),
               (QStringList{QStringLiteral("P|1"), QStringLiteral("G|2")}));
 
     g.grupo = QStringLiteral("  ");
     try {
-        produtos::gravarGrupo(c(), g, false, sub);
+        produtos::gravarGrupo(c(), g, false, sub, &lido);
         FAIL();
     } catch (const core::Erro& e) {
         EXPECT_EQ(e.texto(), QStringLiteral("Favor informar um nome válido para este grupo!"));
@@ -149,7 +152,8 @@ TEST_F(Cadastro, MarcaTituloNomeRepetidoCnpjECep) {
     m.CNPJ = QStringLiteral("11222333000181");
     m.CEP = QStringLiteral("01310100");
     m.EMAIL = QStringLiteral("VENDAS@ACME.COM.BR");
-    produtos::gravarMarca(c(), m, true);
+    produtos::gravarMarca(c(), m, true, core::linhaNova);
+    const produtos::Marca lida = m;
     EXPECT_EQ(comprometido(QStringLiteral("select CODIGO, NOME, CNPJ, CEP, EMAIL from c000019")),
               QStringList{QStringLiteral("000001|ACME FERRAMENTAS|11.222.333/0001-81|01310-100|vendas@acme.com.br")});
 
@@ -164,7 +168,7 @@ TEST_F(Cadastro, MarcaTituloNomeRepetidoCnpjECep) {
     for (const QString& ruim : {QStringLiteral("11222333000182"), QStringLiteral("123")}) {
         m.CNPJ = ruim;
         try {
-            produtos::gravarMarca(c(), m, false);
+            produtos::gravarMarca(c(), m, false, &lida);
             ADD_FAILURE() << ruim.toStdString();
         } catch (const core::Erro& e) {
             EXPECT_EQ(e.texto(), QStringLiteral("CNPJ Inválido!"));
@@ -175,9 +179,9 @@ TEST_F(Cadastro, MarcaTituloNomeRepetidoCnpjECep) {
 
 TEST_F(Cadastro, CorETamanhoEmMaiusculasGravadosNaHora) {
     produtos::Cor cor{{}, QStringLiteral("Azul Royal"), QStringLiteral("az01")};
-    produtos::gravarCor(c(), cor);
+    produtos::gravarCor(c(), cor, core::linhaNova);
     produtos::Tamanho t{{}, QStringLiteral("gg")};
-    produtos::gravarTamanho(c(), t);
+    produtos::gravarTamanho(c(), t, core::linhaNova);
     EXPECT_EQ(comprometido(QStringLiteral("select CODIGO, NOME, COR from c000129")),
               QStringList{QStringLiteral("000001|Azul Royal|AZ01")});
     EXPECT_EQ(comprometido(QStringLiteral("select CODIGO, TAMANHO from c000128")), QStringList{QStringLiteral("000001|GG")});
@@ -272,7 +276,9 @@ TEST_F(Cadastro, ProdutoNovoGravadoComPadroesERegras) {
               1);
 
     // unchanged price: the re-marking date stays
+    const produtos::Produto lido = produtos::lerProduto(conexao, QStringLiteral("000012"));
     o = {};
+    o.lido = &lido;
     o.precoInicial = core::Moeda::deCentavos(490);
     o.hoje = QDate(2024, 4, 1);
     p["PRODUTO"] = QStringLiteral("PARAFUSO 3/8");
@@ -282,7 +288,9 @@ TEST_F(Cadastro, ProdutoNovoGravadoComPadroesERegras) {
               QStringList{QStringLiteral("PARAFUSO 3/8|2024-03-15")});
 
     // a page's held writes go in the product's commit; one that fails takes the product's back too
+    const produtos::Produto relido = produtos::lerProduto(conexao, QStringLiteral("000012"));
     o = {};
+    o.lido = &relido;
     o.precoInicial = core::Moeda::deCentavos(490);
     o.junto << [](db::Conexao& cx, const QString& codigo) {
         db::Consulta(cx, QStringLiteral("insert into c000055 (CODIGO, CODPRODUTO, CODBARRA) values ('000900', :P, '1')"))
@@ -301,6 +309,8 @@ TEST_F(Cadastro, ProdutoNovoGravadoComPadroesERegras) {
               QStringList{QStringLiteral("PARAFUSO 1/2|000012")});
     p["PRODUTO"] = QStringLiteral("PARAFUSO 3/8");
     o.junto.clear();
+    const produtos::Produto ultimo = produtos::lerProduto(conexao, QStringLiteral("000012"));
+    o.lido = &ultimo;
     produtos::gravarProduto(c(), p, o);
 
     const auto dup = produtos::produtoMesmoNome(conexao, QStringLiteral("parafuso 3/8"));

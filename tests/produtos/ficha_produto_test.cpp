@@ -1,5 +1,6 @@
 #include "core/erro.h"
 #include "produtos/ficha_produto.h"
+#include "produtos/ficha_ramo.h"
 #include "support/banco_teste.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +204,10 @@ TEST_F(Ficha, GravacaoSimplificada) {
     // an alteration leaves ESTOQUE and, without the panel, the extra barcodes
     p[QStringLiteral("ESTOQUE")] = 99.0;
     p[QStringLiteral("CODBARRA")] = QStringLiteral("VARIOS");
-    produtos::gravarProdutoSimplificado(c(), p, {});
+    const produtos::Produto lido = produtos::lerProduto(conexao, QStringLiteral("000123"));
+    produtos::GravacaoSimplificada alteracao;
+    alteracao.lido = &lido;
+    produtos::gravarProdutoSimplificado(c(), p, alteracao);
     EXPECT_EQ(comprometido(QStringLiteral("select ESTOQUE, CODBARRA from c000025")), QStringList{"5|VARIOS"});
     EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000055")), QStringList{"1"});
     EXPECT_TRUE(produtos::codigoBarrasExtraExiste(conexao, QStringLiteral("7890001")));
@@ -211,8 +215,10 @@ TEST_F(Ficha, GravacaoSimplificada) {
 
     // the product went away on another workstation: the barcodes the panel
     // left are not written either
+    const produtos::Produto relido = produtos::lerProduto(conexao, QStringLiteral("000123"));
     executar(QStringLiteral("delete from c000025"));
     produtos::GravacaoSimplificada semBarras;
+    semBarras.lido = &relido;
     semBarras.extras = QList<produtos::CodigoBarrasExtra>{};
     EXPECT_THROW(produtos::gravarProdutoSimplificado(c(), p, semBarras), core::Erro);
     EXPECT_EQ(comprometido(QStringLiteral("select count(*) from c000055")), QStringList{"1"});

@@ -1,5 +1,6 @@
 // Formation of finished products, expense types and lines, cost totalisation,
 // the production lookups' lists and the recipe list's writes, on a real database.
+#include "core/cadastro.h"
 #include "core/localizar.h"
 #include "db/modelo_tabela.h"
 #include "produtos/industrializacao.h"
@@ -247,17 +248,18 @@ TEST_F(Formacao, TiposELinhasDeDespesa) {
 }
 
 TEST_F(Formacao, ReceitasDaListaComCodigoProprio) {
-    auto r = produtos::gravarReceitaLista(conexao, econexao2, {QString(), QStringLiteral("PAO DE QUEIJO")});
+    auto r = produtos::gravarReceitaLista(conexao, econexao2, {QString(), QStringLiteral("PAO DE QUEIJO")}, core::linhaNova);
     EXPECT_EQ(r.codigo, QStringLiteral("000001"));
     produtos::excluirReceita(conexao, r.codigo);
     // a deleted recipe's code is not given back, and an empty name draws none
-    EXPECT_THROW(produtos::gravarReceitaLista(conexao, econexao2, {QString(), QStringLiteral("  ")}), core::Erro);
-    EXPECT_THROW(produtos::gravarReceitaLista(conexao, econexao2, {QString(), QString(21, QLatin1Char('A'))}),
+    EXPECT_THROW(produtos::gravarReceitaLista(conexao, econexao2, {QString(), QStringLiteral("  ")}, core::linhaNova), core::Erro);
+    EXPECT_THROW(produtos::gravarReceitaLista(conexao, econexao2, {QString(), QString(21, QLatin1Char('A'))}, core::linhaNova),
                  core::Erro);
-    r = produtos::gravarReceitaLista(conexao, econexao2, {QString(), QStringLiteral("BROA")});
+    r = produtos::gravarReceitaLista(conexao, econexao2, {QString(), QStringLiteral("BROA")}, core::linhaNova);
     EXPECT_EQ(r.codigo, QStringLiteral("000002"));
+    const produtos::Receita lida = r;
     r.receita = QStringLiteral("BROA DE MILHO");
-    produtos::gravarReceitaLista(conexao, econexao2, r);
+    produtos::gravarReceitaLista(conexao, econexao2, r, &lida);
     EXPECT_EQ(comprometido(QStringLiteral("select CODIGO, RECEITA from c000024")),
               QStringList{QStringLiteral("000002|BROA DE MILHO")});
 }

@@ -1,9 +1,11 @@
+#include "core/cadastro.h"
 #include "core/erro.h"
 #include "core/numeros.h"
 #include "core/postagem.h"
 #include "produtos/composicao.h"
 #include "produtos/preco.h"
 #include "produtos/produto.h"
+#include "produtos/receita.h"
 #include "support/banco_teste.h"
 #include "support/registro_alterado.h"
 
@@ -307,9 +309,9 @@ TEST_F(ComposicaoNoBanco, ReceitaGravadaComItensEExcluidaDeixaItensECodigos) {
     i.codreceita = QStringLiteral("000007");
     i.produto = QStringLiteral("000001");
     a.gravar << i;  // no quantity typed
-    EXPECT_THROW(produtos::gravarReceita(conexao, {QStringLiteral("000007"), QStringLiteral("  ")}, true, a), core::Erro);
+    EXPECT_THROW(produtos::gravarReceita(conexao, {QStringLiteral("000007"), QStringLiteral("  ")}, true, a, core::linhaNova), core::Erro);
     EXPECT_TRUE(comprometido(QStringLiteral("select CODIGO from c000027")).isEmpty());
-    produtos::gravarReceita(conexao, {QStringLiteral("000007"), QStringLiteral("PAO FRANCES")}, true, a);
+    produtos::gravarReceita(conexao, {QStringLiteral("000007"), QStringLiteral("PAO FRANCES")}, true, a, core::linhaNova);
     const auto itens = produtos::itensReceita(conexao, QStringLiteral("000007"));
     ASSERT_EQ(itens.size(), 1);
     EXPECT_EQ(itens.at(0).nome, QStringLiteral("FARINHA"));
@@ -352,8 +354,15 @@ TEST_F(ComposicaoNoBanco, ReceitaAlteradaEmOutraMesaRecusaAGravacao) {
         },
         [&] { produtos::excluirReceita(a, receita.codigo); },
         [&] { return teste::valorEmOutraMesa(banco.parametros(), QStringLiteral("select RECEITA from c000024")); },
-        [] {}, QStringLiteral("PAO DE SAL DE B")};
-    produtos::gravarReceita(a, receita, true, {});
+        [] {}, QStringLiteral("PAO DE SAL DE B"),
+        // the recipe list's save, handed no row as read
+        [&] {
+            db::Conexao econexao2{db::Modo::AutoCommit};
+            econexao2.abrir(banco.parametros());
+            produtos::gravarReceitaLista(conexao, econexao2, {receita.codigo, QStringLiteral("PAO FRANCES DE B")},
+                                         core::linhaNova);
+        }};
+    produtos::gravarReceita(a, receita, true, {}, core::linhaNova);
     teste::conferirRegistroDeDuasMesas(caso);
 }
 

@@ -37,7 +37,23 @@ struct RegistroDeDuasMesas {
     std::function<void()> desfazerEmB = [] {};
     // Where B changes A's column too: what it holds after B's fresh save.
     std::optional<QString> depoisDeB = std::nullopt;
+    // B's change handed core::linhaNova for the row as read, where the save
+    // takes one: refused before it writes, so A's work stays.
+    std::function<void()> gravarEmBSemLinhaLida = {};
 };
+
+// An update handed no row as read: refused as the caller's fault, not as a row
+// changed elsewhere, and nothing written.
+inline void conferirRecusaSemLinhaLida(const std::function<void()>& gravar) {
+    try {
+        gravar();
+        ADD_FAILURE() << "an update with no row as read was written";
+    } catch (const core::RegistroAlterado&) {
+        ADD_FAILURE() << "refused only because the row had changed";
+    } catch (const core::Erro& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("sem o registro como foi lido"))) << e.texto().toStdString();
+    }
+}
 
 // The row must exist, committed, before the call.
 inline void conferirRegistroDeDuasMesas(const RegistroDeDuasMesas& caso) {
@@ -59,6 +75,11 @@ inline void conferirRegistroDeDuasMesas(const RegistroDeDuasMesas& caso) {
     ASSERT_TRUE(deA.has_value());
     recusado(deB);
     EXPECT_EQ(caso.guardado(), deA);
+    if (caso.gravarEmBSemLinhaLida) {
+        conferirRecusaSemLinhaLida(caso.gravarEmBSemLinhaLida);
+        caso.desfazerEmB();
+        EXPECT_EQ(caso.guardado(), deA) << "B's save with no row as read overwrote A's change";
+    }
 
     // read again, B saves its own change and A's stays
     EXPECT_NO_THROW(caso.lerEmB()());

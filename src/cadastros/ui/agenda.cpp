@@ -317,7 +317,7 @@ void Tfrmagendav2_agendamento::concluir() {
                  : QStringLiteral("Deseja confirmar as alterações?");
         if (!dialogo(pergunta, 0))
             return;
-        gravarAgendamento(conexoes(), a, novo, eFuncionario->text(), novo ? nullptr : &agendamento_);
+        gravarAgendamento(conexoes(), a, novo, eFuncionario->text(), novo ? core::linhaNova : &agendamento_);
     } catch (const core::RegistroAlterado& e) {
         // another workstation's change stays; the booking is shown again as stored
         dialogo(e.texto(), 1);

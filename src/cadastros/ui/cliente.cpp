@@ -1084,7 +1084,7 @@ void Tfrmcliente::postarAutorizado(int linha) {
     a.NOME = texto(0);
     a.PARENTESCO = texto(1);
     a.TELEFONE = texto(2);
-    const Autorizado* lido = nullptr;
+    const Autorizado* lido = core::linhaNova;
     for (const Autorizado& l : std::as_const(autorizadosLidos_))
         if (a.ID != 0 && l.ID == a.ID)
             lido = &l;
@@ -1093,6 +1093,8 @@ void Tfrmcliente::postarAutorizado(int linha) {
     } catch (const core::RegistroAlterado& e) {
         // another workstation's change stays; the grid shows it again below
         core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
+    } catch (const core::Erro& e) {
+        core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     } catch (const db::Erro& e) {
         core::frmmodulo().Conexao.desfazer();
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());

@@ -594,7 +594,7 @@ bool Tfrmfornecedor::aoGravar() {
     }
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
-        gravarFornecedor(conexoes(), f, novo, operadorAtual(), novo ? nullptr : &lido_);
+        gravarFornecedor(conexoes(), f, novo, operadorAtual(), novo ? core::linhaNova : &lido_);
     } catch (const core::RegistroAlterado&) {
         throw;
     } catch (const core::Erro& e) {

@@ -339,7 +339,7 @@ bool Tfrmfuncionario::aoGravar() {
     Funcionario f = lerCampos();
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
-        gravarFuncionario(conexoes(), f, novo, operadorAtual(), novo ? nullptr : &lido_);
+        gravarFuncionario(conexoes(), f, novo, operadorAtual(), novo ? core::linhaNova : &lido_);
     } catch (const core::RegistroAlterado&) {
         throw;
     } catch (const core::Erro& e) {

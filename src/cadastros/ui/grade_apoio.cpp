@@ -151,10 +151,10 @@ bool GradeApoio::gravarLinha(int linha) {
     const auto lida = chave.isEmpty() ? lidas_.cend() : lidas_.constFind(chave);
     try {
         if (fonte_.gravar)
-            fonte_.gravar(l, lida == lidas_.cend() ? nullptr : &*lida);
+            fonte_.gravar(l, lida == lidas_.cend() ? core::linhaNova : &*lida);
         else
             gravarApoio(core::frmmodulo().Conexao, core::frmmodulo().econexao2, opcoes_.tabela, l,
-                        lida == lidas_.cend() ? nullptr : &*lida);
+                        lida == lidas_.cend() ? core::linhaNova : &*lida);
     } catch (const core::RegistroAlterado& e) {
         // the row as another workstation left it is shown instead of what was typed
         core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());

@@ -199,7 +199,7 @@ bool Tfrmservico::aoGravar() {
     Servico s = lerCampos();
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
-        gravarServico(conexoes(), s, novo, operadorAtual(), novo || atual_ < 0 ? nullptr : &servicos_.at(atual_));
+        gravarServico(conexoes(), s, novo, operadorAtual(), novo || atual_ < 0 ? core::linhaNova : &servicos_.at(atual_));
     } catch (const core::RegistroAlterado&) {
         throw;
     } catch (const core::Erro& e) {

@@ -221,7 +221,7 @@ bool Tfrmtransportador::aoGravar() {
     Transportador t = lerCampos();
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
-        gravarTransportador(conexoes(), t, novo, operadorAtual(), novo ? nullptr : &lido_);
+        gravarTransportador(conexoes(), t, novo, operadorAtual(), novo ? core::linhaNova : &lido_);
     } catch (const core::RegistroAlterado&) {
         throw;
     } catch (const core::Erro& e) {

@@ -4,6 +4,7 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "cadastros/ui/xloc_cliente_veiculo.h"
 #include "cadastros/ui/xloc_veiculo.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/ui/campos.h"
@@ -211,7 +212,7 @@ bool Tfrmveiculo::aoGravar() {
     v.OBS3 = eOBS3->text();
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
-        gravarVeiculo(conexoes(), v, novo, operadorAtual(), novo ? nullptr : &lido_);
+        gravarVeiculo(conexoes(), v, novo, operadorAtual(), novo ? core::linhaNova : &lido_);
     } catch (const ErroCadastro& e) {
         mostrarRecusa(e, eNOME);
         return false;
@@ -361,7 +362,7 @@ bool Tfrmcliente_veiculo::aoGravar() {
     v.OBS3 = eOBS3->text();
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     try {
-        gravarClienteVeiculo(core::frmmodulo().Conexao, v, novo, novo ? nullptr : &lido_);
+        gravarClienteVeiculo(core::frmmodulo().Conexao, v, novo, novo ? core::linhaNova : &lido_);
     } catch (const ErroCadastro& e) {
         mostrarRecusa(e, eVEICULO);
         return false;

@@ -3,6 +3,7 @@
 
 #include "caixa/movimento_caixa.h"
 #include "caixa/ui/apoio_telas.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/localizar.h"
 #include "core/modulo.h"
@@ -280,7 +281,7 @@ bool Tfrmbanco::aoGravar() {
     QString numero;
     try {
         numero = gravarBanco(core::frmmodulo().Conexao, b, novo, novo ? QString() : atual()->numero,
-                             novo ? nullptr : atual());
+                             novo ? core::linhaNova : atual());
     } catch (const Recusa& r) {
         core::dialogos().aviso(QStringLiteral("Atenção"), r.texto());
         enumero->setFocus();

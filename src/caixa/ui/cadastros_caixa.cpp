@@ -4,6 +4,7 @@
 #include "caixa/ui/localizar_conta.h"
 #include "caixa/ui/relatorio_plano.h"
 #include "core/acesso.h"
+#include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/logs.h"
@@ -171,7 +172,7 @@ bool TfrmCaixa_operador::aoGravar() {
     }
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     gravarCaixa(conexao_, c, novo, esenha->text().isEmpty() ? std::nullopt : std::optional<QString>(esenha->text()),
-                novo || atual_ < 0 || atual_ >= caixas_.size() ? nullptr : &caixas_[atual_]);
+                novo || atual_ < 0 || atual_ >= caixas_.size() ? core::linhaNova : &caixas_[atual_]);
     esenha->clear();
     caixas_ = listarCaixas(conexao_);
     for (int i = 0; i < caixas_.size(); ++i)
@@ -425,7 +426,7 @@ bool Tfrmplano::aoGravar() {
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     const Conta* lida = !novo && atual_ >= 0 && atual_ < contas_.size() && contas_[atual_].codigo == c.codigo
                             ? &contas_[atual_]
-                            : nullptr;
+                            : core::linhaNova;
     gravarConta(conexao_, c, novo, lida);
     registrar((novo ? QStringLiteral("Incluiu Plano de Contas - ") : QStringLiteral("Alterou Plano de Contas - ")) +
                   c.conta,

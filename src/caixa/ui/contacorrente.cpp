@@ -560,7 +560,7 @@ void Tfrmcontacorrente_ficha::gravar() {
     c.tipo = ccobranca->currentIndex();
     c.nossonum = enossonum->text();
     try {
-        gravarContaCorrente(core::frmmodulo().Conexao, c, inserindo_, inserindo_ ? nullptr : &conta_);
+        gravarContaCorrente(core::frmmodulo().Conexao, c, inserindo_, inserindo_ ? core::linhaNova : &conta_);
     } catch (const core::RegistroAlterado& e) {
         core::dialogos().aviso(QStringLiteral("Atenção"), e.texto());
         done(kFichaRelida);

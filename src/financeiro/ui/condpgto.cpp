@@ -339,7 +339,7 @@ bool Tfrmcondpgto::aoGravar() {
     const core::SessaoAcesso* s = core::sessaoAtual();
     try {
         gravarCondicaoPagamento(conexoes(), c, plano_, nova, s && s->usuario() ? s->usuario()->id : 0,
-                                nova || !lida_ ? nullptr : &*lida_);
+                                nova || !lida_ ? core::linhaNova : &*lida_);
     } catch (const core::RegistroAlterado&) {
         throw;
     } catch (const core::Erro& e) {

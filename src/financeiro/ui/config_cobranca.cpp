@@ -2,6 +2,7 @@
 
 #include "cadastros/ui/loc_contacorrente.h"
 #include "caixa/ui/apoio_telas.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "financeiro/cobranca.h"
@@ -451,7 +452,7 @@ bool Tfrmconfig_cobranca::aoGravar() {
     const bool novo = estado() == core::EstadoCadastro::Incluindo;
     const QString codigo = ecodigo->text();
     const QVariantMap* lida = novo || !atual() || atual()->value(QStringLiteral("CODIGO")).toString() != codigo
-                                  ? nullptr
+                                  ? core::linhaNova
                                   : atual();
     gravarConfigCobranca(core::frmmodulo().Conexao, linhaDaTela(), novo, lida);
     caixa::registrarUsuario((novo ? QStringLiteral("Incluiu Config. Cobrança - ")

@@ -374,7 +374,7 @@ void Tfrmconvenio::gravar() {
     const bool inserindo = modo_ == Modo::Incluindo;
     const Convenio* lido = !inserindo && atual_ >= 0 && lista_[size_t(atual_)].CODIGO == c.CODIGO
                                ? &lista_[size_t(atual_)]
-                               : nullptr;
+                               : core::linhaNova;
     try {
         gravarConvenio(amb_.conexoes.Conexao, c, inserindo, lido);
     } catch (const core::RegistroAlterado& e) {

@@ -1,6 +1,7 @@
 #include "fiscal/ui/cfop.h"
 
 #include "core/acesso.h"
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/ui/direitos_controles.h"
@@ -135,7 +136,7 @@ bool Tfrmcfop::aoGravar() {
     const Cfop c = lerCampos();
     const bool nova = estado() == core::EstadoCadastro::Incluindo;
     try {
-        gravarCfop(c_, c, nova ? nullptr : &lida_);
+        gravarCfop(c_, c, nova ? core::linhaNova : &lida_);
     } catch (const RecusaCfop& r) {
         core::dialogos().aviso(r.titulo(), r.texto());
         if (QLineEdit* e = campos_.value(r.campo()))

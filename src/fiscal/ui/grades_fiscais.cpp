@@ -2,6 +2,7 @@
 
 #include "cadastros/erro.h"
 #include "core/acesso.h"
+#include "core/cadastro.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "fiscal/tabelas_fiscais.h"
@@ -82,7 +83,7 @@ Tfrmcst::Tfrmcst(QWidget* pai)
                  {[] { return linhas(lerCsts(core::frmmodulo().Conexao), linhaCst); },
                   [](const cadastros::LinhaApoio& l, const cadastros::LinhaApoio* lida) {
                       const std::optional<Cst> antes = lida ? std::optional(cst(*lida)) : std::nullopt;
-                      comoCadastro([&] { gravarCst(core::frmmodulo().Conexao, cst(l), antes ? &*antes : nullptr); });
+                      comoCadastro([&] { gravarCst(core::frmmodulo().Conexao, cst(l), antes ? &*antes : core::linhaNova); });
                   },
                   [](const cadastros::LinhaApoio& l) {
                       comoCadastro([&] { excluirCst(conexoes(), l.value(0), core::autenticaInstalada()); });
@@ -101,7 +102,7 @@ Tfrmmodelo_fiscal::Tfrmmodelo_fiscal(QWidget* pai)
                   [](const cadastros::LinhaApoio& l, const cadastros::LinhaApoio* lida) {
                       const std::optional<ModeloFiscal> antes = lida ? std::optional(modelo(*lida)) : std::nullopt;
                       comoCadastro(
-                          [&] { gravarModeloFiscal(core::frmmodulo().Conexao, modelo(l), antes ? &*antes : nullptr); });
+                          [&] { gravarModeloFiscal(core::frmmodulo().Conexao, modelo(l), antes ? &*antes : core::linhaNova); });
                   },
                   [](const cadastros::LinhaApoio& l) {
                       comoCadastro([&] { excluirModeloFiscal(conexoes(), l.value(0), core::autenticaInstalada()); });
@@ -119,7 +120,7 @@ TfrmAliquota::TfrmAliquota(QWidget* pai)
                   [](const cadastros::LinhaApoio& l, const cadastros::LinhaApoio* lida) {
                       const std::optional<Aliquota> antes = lida ? std::optional(aliquota(*lida)) : std::nullopt;
                       comoCadastro(
-                          [&] { gravarAliquota(core::frmmodulo().Conexao, aliquota(l), antes ? &*antes : nullptr); });
+                          [&] { gravarAliquota(core::frmmodulo().Conexao, aliquota(l), antes ? &*antes : core::linhaNova); });
                   },
                   [](const cadastros::LinhaApoio& l) {
                       comoCadastro(

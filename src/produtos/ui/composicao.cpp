@@ -227,7 +227,7 @@ bool Tfrmcomposicao::aoGravar() {
     a.excluir = excluidos_;
     try {
         const bool nova = estado() == core::EstadoCadastro::Incluindo;
-        gravarReceita(core::frmmodulo().Conexao, r, nova, a, nova ? nullptr : &atual_);
+        gravarReceita(core::frmmodulo().Conexao, r, nova, a, nova ? core::linhaNova : &atual_);
     } catch (const core::RegistroAlterado&) {
         throw;
     } catch (const core::Erro& e) {

@@ -1,5 +1,6 @@
 #include "produtos/ui/receita.h"
 
+#include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/modulo.h"
@@ -14,6 +15,10 @@
 #include <QVBoxLayout>
 
 namespace produtos {
+
+namespace {
+constexpr int kLido = Qt::UserRole + 1;
+}  // namespace
 
 Tfrmreceita::Tfrmreceita(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("frmreceita"));
@@ -51,6 +56,7 @@ void Tfrmreceita::listar() {
         auto* i = new QTableWidgetItem(texto);
         if (!editavel)
             i->setFlags(i->flags() & ~Qt::ItemIsEditable);
+        i->setData(kLido, texto);  // as read: a save compares the stored row with it
         grade->setItem(linha, coluna, i);
     };
     for (int i = 0; i <= lista.size(); ++i) {
@@ -68,9 +74,15 @@ void Tfrmreceita::nomeMudou(int linha, int coluna) {
     // a new row left empty is no recipe yet
     if (r.codigo.isEmpty() && r.receita.trimmed().isEmpty())
         return;
+    const Receita lida{r.codigo, grade->item(linha, 1)->data(kLido).toString()};
     core::Tfrmmodulo& m = core::frmmodulo();
     try {
-        r = gravarReceitaLista(m.Conexao, m.econexao2, r);
+        r = gravarReceitaLista(m.Conexao, m.econexao2, r, r.codigo.isEmpty() ? core::linhaNova : &lida);
+    } catch (const core::RegistroAlterado& e) {
+        core::dialogos().aviso(QStringLiteral("Aviso"), e.texto());
+        // reloaded once this edit's signal is over
+        QMetaObject::invokeMethod(this, &Tfrmreceita::listar, Qt::QueuedConnection);
+        return;
     } catch (const core::Erro& e) {
         core::dialogos().aviso(QStringLiteral("Aviso"), e.texto());
         return;
@@ -82,6 +94,7 @@ void Tfrmreceita::nomeMudou(int linha, int coluna) {
     listando_ = true;
     grade->item(linha, 0)->setText(r.codigo);
     grade->item(linha, 1)->setText(r.receita);
+    grade->item(linha, 1)->setData(kLido, r.receita);
     if (linha == grade->rowCount() - 1) {
         grade->insertRow(linha + 1);
         auto* codigo = new QTableWidgetItem;
