@@ -430,7 +430,8 @@ int main(int argc, char** argv) {
         // Pairs of `programa` and `referencia` after two of warm-up, each side's
         // time and the rows it wrote; the medians and their ratio printed.
         const auto medirPares = [&](const char* titulo, const std::function<void()>& preparar,
-                                    const std::function<void()>& doPrograma, const std::function<void()>& daReferencia) {
+                                    const std::function<void()>& doPrograma,
+                                    const std::function<void()>& daReferencia) {
             std::vector<double> tSalvar, tRef;
             const auto lado = [&](IAttachment* const (&anexos)[2], const std::function<void()>& f) {
                 const bench::Contagens antes = contar(anexos);

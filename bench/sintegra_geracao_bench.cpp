@@ -88,7 +88,8 @@ struct Escrita {
             }
             if (x[0] > 0) {
                 const std::string sql = "select * from " + nome;
-                IStatement* s = a->prepare(&st, t, 0, sql.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+                IStatement* s =
+                    a->prepare(&st, t, 0, sql.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
                 tb.meta = s->getOutputMetadata(&st);
                 IResultSet* rs = s->openCursor(&st, t, nullptr, nullptr, tb.meta, 0);
                 std::vector<unsigned char> buf(tb.meta->getMessageLength(&st));

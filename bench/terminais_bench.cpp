@@ -8,8 +8,9 @@
 // - the replay of 1,000 queued product changes into one terminal database on
 //   the local server, beside the same 1,000 rows read from the store's
 //   database and written to the terminal's through one statement prepared
-//   once, in one transaction, and the queue marked taken and done. The rows each side writes are compared by the engine's own
-//   counts (the store's side) and by the rows written (the terminal's).
+//   once, in one transaction, and the queue marked taken and done. The
+//   rows each side writes are compared by the engine's own counts (the
+//   store's side) and by the rows written (the terminal's).
 //
 //   bench_terminais [pairs=5]
 #include "db/interno.h"
@@ -247,7 +248,8 @@ static int medir(int n) {
         const std::string sqlLer = std::string("select ") + colunas +
                                    " from c000025 where CODIGO in (select CODREGISTRO from c000058 where C01 = 0) "
                                    "order by CODIGO";
-        IStatement* ler = loja->prepare(&st, tp, 0, sqlLer.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        IStatement* ler =
+            loja->prepare(&st, tp, 0, sqlLer.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
         IStatement* marcar =
             loja->prepare(&st, tp, 0, "update c000058 set C01 = 1 where C01 = 0 and CODIGO <= ?", SQL_DIALECT_V6, 0);
         // a change every terminal has taken is done

@@ -362,7 +362,8 @@ void gravarItens(db::Conexao& conexao, const NotaSaida& n, const std::vector<Ite
     const QString lista = colunas.join(QStringLiteral(", ")), marcas = valores.join(QStringLiteral(", "));
     db::Consulta& regravar = conexao.preparada(
         QStringLiteral("update or insert into c000062 (%1) values (%2) matching (CODIGO)").arg(lista, marcas));
-    db::Consulta& inserir = conexao.preparada(QStringLiteral("insert into c000062 (%1) values (%2)").arg(lista, marcas));
+    db::Consulta& inserir =
+        conexao.preparada(QStringLiteral("insert into c000062 (%1) values (%2)").arg(lista, marcas));
     int numero = 0;
     for (const ItemNota& i : n.itens) {
         ++numero;

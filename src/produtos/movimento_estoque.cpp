@@ -234,13 +234,20 @@ std::vector<Movimento> atualizarMovimentos(db::Conexao& conexao, const std::vect
             mesmas = m.outros(k).first == chaves[qsizetype(k)];
         if (!mesmas) {
             chaves.clear();
-            QStringList sets{QStringLiteral("CODNOTA = :CODNOTA"),       QStringLiteral("CODPRODUTO = :CODPRODUTO"),
-                             QStringLiteral("UNITARIO = :UNITARIO"),     QStringLiteral("TOTAL = :TOTAL"),
-                             QStringLiteral("DATA = :DATA"),             QStringLiteral("NUMERONOTA = :NUMERONOTA"),
-                             QStringLiteral("CODCLIENTE = :CODCLIENTE"), QStringLiteral("MOVIMENTO = :MOVIMENTO"),
-                             QStringLiteral("CODVENDEDOR = :CODVENDEDOR"), QStringLiteral("UNIDADE = :UNIDADE"),
-                             QStringLiteral("QTDE = :QTDE"),             QStringLiteral("MOVIMENTO_ESTOQUE = :ME"),
-                             QStringLiteral("ALIQUOTA = :ALIQUOTA"),     QStringLiteral("CUPOM_MODELO = :CUPOM_MODELO")};
+            QStringList sets{QStringLiteral("CODNOTA = :CODNOTA"),
+                             QStringLiteral("CODPRODUTO = :CODPRODUTO"),
+                             QStringLiteral("UNITARIO = :UNITARIO"),
+                             QStringLiteral("TOTAL = :TOTAL"),
+                             QStringLiteral("DATA = :DATA"),
+                             QStringLiteral("NUMERONOTA = :NUMERONOTA"),
+                             QStringLiteral("CODCLIENTE = :CODCLIENTE"),
+                             QStringLiteral("MOVIMENTO = :MOVIMENTO"),
+                             QStringLiteral("CODVENDEDOR = :CODVENDEDOR"),
+                             QStringLiteral("UNIDADE = :UNIDADE"),
+                             QStringLiteral("QTDE = :QTDE"),
+                             QStringLiteral("MOVIMENTO_ESTOQUE = :ME"),
+                             QStringLiteral("ALIQUOTA = :ALIQUOTA"),
+                             QStringLiteral("CUPOM_MODELO = :CUPOM_MODELO")};
             for (const auto& [coluna, valor] : m.outros) {
                 if (!kColunas.contains(coluna) || ehFixa(coluna))
                     throw core::Erro(QStringLiteral("Coluna desconhecida no movimento de estoque: ") + coluna);
@@ -262,8 +269,9 @@ std::vector<Movimento> atualizarMovimentos(db::Conexao& conexao, const std::vect
             .param(8, m.codvendedor)
             .param(9, m.unidade)
             .param(10, m.qtde)
-            .param(11, m.movimentoEstoqueExplicito ? *m.movimentoEstoqueExplicito
-                                                    : movimentoEstoque(m.movimento.value_or(0), m.qtde, m.movimentoEstoque))
+            .param(11, m.movimentoEstoqueExplicito
+                           ? *m.movimentoEstoqueExplicito
+                           : movimentoEstoque(m.movimento.value_or(0), m.qtde, m.movimentoEstoque))
             .param(12, m.aliquota)
             .param(13, m.cupomModelo);
         int k = 14;
