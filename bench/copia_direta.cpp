@@ -32,6 +32,14 @@ void lerLinhas(Motor& m, IAttachment* a, ITransaction* t, Tabela& tab, const std
                             documento + "' order by CODIGO";
     IStatement* s = a->prepare(&m.st, t, 0, sql.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
     tab.meta = s->getOutputMetadata(&m.st);
+    for (unsigned i = 0; i < tab.meta->getCount(&m.st); ++i)
+        if (std::string(tab.meta->getField(&m.st, i)) == "CODIGO")
+            tab.codigo = i;
+    if (tab.colunas == "*") {  // every column of the table, named for the insert
+        tab.colunas.clear();
+        for (unsigned i = 0; i < tab.meta->getCount(&m.st); ++i)
+            tab.colunas += (i ? ", " : "") + std::string(tab.meta->getField(&m.st, i));
+    }
     IResultSet* rs = s->openCursor(&m.st, t, nullptr, nullptr, tab.meta, 0);
     std::vector<unsigned char> buf(tab.meta->getMessageLength(&m.st));
     while (rs->fetchNext(&m.st, buf.data()) == IStatus::RESULT_OK)
@@ -123,7 +131,12 @@ Referencia::Referencia(Motor& motor, const db::Parametros& p, const QString& doc
     ITransaction* tr = m.iniciar(a);
     for (Tabela& tab : tabelas)
         lerLinhas(m, a, tr, tab, lida);
+    marcarSaldo = a->prepare(&m.st, tr, 0,
+                             "execute block as begin rdb$set_context('USER_TRANSACTION', 'ESTOQUE_NA_CONFIRMACAO', 1); "
+                             "end",
+                             SQL_DIALECT_V6, 0);
     tr->commit(&m.st);
+    corrente = m.iniciar(a);
     ITransaction* ts = m.iniciar(sorteio);
     sortear = sorteio->prepare(&m.st, ts, 0,
                                "update c000000 set SEQUENCIA = case when SEQUENCIA >= 1 then SEQUENCIA + ? else "
@@ -138,15 +151,14 @@ Referencia::~Referencia() {
         tab.meta->release();
     }
     sortear->free(&m.st);
+    marcarSaldo->free(&m.st);
+    corrente->commit(&m.st);
     a->detach(&m.st);
     sorteio->detach(&m.st);
 }
 
 IStatement* Referencia::preparar(const char* sql) {
-    ITransaction* t = m.iniciar(a);
-    IStatement* s = a->prepare(&m.st, t, 0, sql, SQL_DIALECT_V6, 0);
-    t->commit(&m.st);
-    return s;
+    return a->prepare(&m.st, corrente, 0, sql, SQL_DIALECT_V6, 0);
 }
 
 long long Referencia::sortearCodigos(const char* contador, int n) {
@@ -168,7 +180,8 @@ void Referencia::escrever(const QString& documento, const std::function<void(ITr
     for (size_t k = 0; k < tabelas.size(); ++k)
         if (tabelas[k].codigoSorteado)
             proximo[k] = sortearCodigos(tabelas[k].nome.c_str() + 1, int(tabelas[k].linhas.size()));
-    ITransaction* t = m.iniciar(a);
+    ITransaction* t = corrente;
+    marcarSaldo->execute(&m.st, t, nullptr, nullptr, nullptr, nullptr);
     std::vector<unsigned char> linha;
     for (size_t k = 0; k < tabelas.size(); ++k) {
         Tabela& tab = tabelas[k];
@@ -179,7 +192,7 @@ void Referencia::escrever(const QString& documento, const std::function<void(ITr
                 if (!ehTexto(m, tab.meta, i))
                     continue;
                 const Texto x = texto(m, tab.meta, i, linha.data());
-                if (i == 0 && tab.codigoSorteado) {
+                if (i == tab.codigo && tab.codigoSorteado) {
                     char cod[24];
                     std::snprintf(cod, sizeof cod, "%06lld", proximo[k]++);
                     std::memcpy(x.dados, cod, std::min<unsigned>(6, x.tamanho));
@@ -195,6 +208,7 @@ void Referencia::escrever(const QString& documento, const std::function<void(ITr
     if (depois)
         depois(t);
     t->commit(&m.st);
+    corrente = m.iniciar(a);
 }
 
 std::vector<Tabela> tabelasDaVenda(bool cartoes) {
@@ -228,8 +242,17 @@ std::vector<Tabela> tabelasDaVenda(bool cartoes) {
     return t;
 }
 
+Contagens somar(Motor& m, std::initializer_list<IAttachment*> anexos) {
+    Contagens r;
+    for (IAttachment* a : anexos)
+        for (const auto& [tabela, x] : contagens(a, m.st))
+            for (size_t k = 0; k < 3; ++k)
+                r[tabela][k] += x[k];
+    return r;
+}
+
 Tempos alternar(int pares, const std::function<void()>& preparar, const std::function<void()>& programa,
-                const std::function<void()>& referencia) {
+                const std::function<void()>& referencia, const Lados* lados) {
     Tempos r;
     struct Medida {
         double relogio = 0, cpu = 0;
@@ -239,11 +262,19 @@ Tempos alternar(int pares, const std::function<void()>& preparar, const std::fun
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
     };
+    Contagens escritas[2];  // the program's and the reference's rows of the pair
     auto medir = [&](const std::function<void()>& lado) {
+        const int qual = &lado == &programa ? 0 : 1;
+        Contagens antes;
+        if (lados)
+            antes = qual == 0 ? lados->programa() : lados->referencia();
         const double c0 = cpu();
         const auto t0 = Relogio::now();
         lado();
-        return Medida{ms(t0, Relogio::now()), cpu() - c0};
+        const Medida feita{ms(t0, Relogio::now()), cpu() - c0};
+        if (lados)
+            escritas[qual] = diferenca(qual == 0 ? lados->programa() : lados->referencia(), antes);
+        return feita;
     };
     for (int par = -2; par < pares; ++par) {
         preparar();
@@ -254,6 +285,10 @@ Tempos alternar(int pares, const std::function<void()>& preparar, const std::fun
         } else {
             b = medir(referencia);
             a = medir(programa);
+        }
+        if (lados && r.iguais && escritas[0] != escritas[1]) {
+            r.iguais = false;
+            r.diferenca = "program:\n" + lados->descrever(escritas[0]) + "reference:\n" + lados->descrever(escritas[1]);
         }
         if (par >= 0) {
             r.programa.push_back(a.relogio);

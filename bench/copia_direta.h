@@ -2,10 +2,15 @@
 // back once in the engine's own message layout, written again for each new
 // document straight through Firebird's interface (statements prepared once,
 // the code draws each committed on a second attachment as the posting's are,
-// the rows in one transaction).
+// the rows in one transaction). As the program's connection, the reference
+// keeps a transaction standing between its writes and writes in it (so each
+// side leaves the other's old record versions alike), and marks it so that
+// the stock movements reach the balances at the commit, as the postings do.
 #pragma once
 
 #include "db/conexao.h"
+
+#include "motor_direto.h"
 
 #include <firebird/Interface.h>
 
@@ -13,6 +18,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,7 +40,7 @@ struct Motor {
 // One table's rows as the posting wrote them: the columns its insert names,
 // each row in the engine's own message layout, ready to be written again.
 struct Tabela {
-    std::string nome, colunas;
+    std::string nome, colunas;  // "*": every column of the table
     bool codigoSorteado = false;  // CODIGO comes from the table's counter
     std::string daVenda;          // the condition that finds the captured document's rows
     Tabela(const char* n, const char* c, bool sorteado, const char* condicao)
@@ -42,6 +48,7 @@ struct Tabela {
     Firebird::IMessageMetadata* meta = nullptr;
     Firebird::IStatement* inserir = nullptr;
     std::vector<std::vector<unsigned char>> linhas;
+    unsigned codigo = 0;  // CODIGO's position in the rows
 };
 
 // A statement's parameters written in its own message layout (no conversion left to guess).
@@ -67,6 +74,8 @@ struct Referencia {
     std::vector<Tabela> tabelas;
     std::string lida;
     Firebird::IStatement* sortear = nullptr;
+    Firebird::IStatement* marcarSaldo = nullptr;
+    Firebird::ITransaction* corrente = nullptr;  // the standing transaction the next write goes in
 
     Referencia(Motor& motor, const db::Parametros& p, const QString& documento, std::vector<Tabela> tabelas);
     ~Referencia();
@@ -87,12 +96,24 @@ std::vector<Tabela> tabelasDaVenda(bool cartoes);
 // side's times in milliseconds, on the clock and in the processor time of the
 // calling thread (the embedded engine works in it: on a loaded machine the
 // second leaves out the waits for a free core).
+// When `lados` is given, the engine's counts of the rows each side inserted,
+// updated and deleted (taken outside the timing) must agree in every pair:
+// `iguais` tells, `diferenca` shows the first pair that did not.
 struct Tempos {
     std::vector<double> programa, referencia;
     std::vector<double> cpuPrograma, cpuReferencia;
+    bool iguais = true;
+    std::string diferenca;
+};
+// The counts so far of every attachment a side writes through.
+struct Lados {
+    std::function<Contagens()> programa, referencia;
+    std::function<std::string(const Contagens&)> descrever;
 };
 Tempos alternar(int pares, const std::function<void()>& preparar, const std::function<void()>& programa,
-                const std::function<void()>& referencia);
+                const std::function<void()>& referencia, const Lados* lados = nullptr);
+// The counts of several attachments added up.
+Contagens somar(Motor& m, std::initializer_list<Firebird::IAttachment*> anexos);
 
 double mediana(std::vector<double> v);
 double ms(Relogio::time_point a, Relogio::time_point b);

@@ -11,6 +11,7 @@
 // database's forced writes off, then on.
 //
 //   bench_fechamento_venda [pairs for 10 items=60] [for 100=40] [for 1,000=10]
+#include "db/interno.h"
 #include "db/motor.h"
 #include "copia_direta.h"
 #include "motor_direto.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,6 +114,10 @@ void medir(bool forcada, int itens, int pares) {
 
     vendas::FechamentoVenda f;
     QString codigoRef;
+    // the rows each side writes, by the engine's own counts
+    const bench::Lados lados{[&] { return bench::somar(motor, {conexao.impl().att, econexao2.impl().att}); },
+                             [&] { return bench::somar(motor, {ref.a, ref.sorteio}); },
+                             [&](const bench::Contagens& c) { return bench::descrever(ref.a, motor.st, c); }};
     const bench::Tempos tempos = bench::alternar(
         pares,
         [&] {
@@ -126,7 +132,10 @@ void medir(bool forcada, int itens, int pares) {
                 c.texto(1, f.codcliente.toStdString());
                 cliente->execute(&motor.st, t, c.meta, c.buf.data(), nullptr, nullptr);
             });
-        });
+        },
+        &lados);
+    if (!tempos.iguais)
+        throw std::runtime_error("the sides wrote different rows\n" + tempos.diferenca);
     cliente->free(&motor.st);
     const double mp = bench::mediana(tempos.programa), mr = bench::mediana(tempos.referencia);
     const double cp = bench::mediana(tempos.cpuPrograma), cr = bench::mediana(tempos.cpuReferencia);
@@ -153,6 +162,9 @@ int main(int argc, char** argv) {
         char texto[512];
         fb_get_master_interface()->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
         std::fprintf(stderr, "%s\n", texto);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     return 0;

@@ -3,7 +3,9 @@
 // structure checks and index creation, the files written at start) up to the
 // login window on screen, against a bare Qt window that attaches the same
 // database once; the two are started alternately, pair by pair, and the
-// medians printed with their ratio. Then the time from "ENTRAR" to the main
+// medians printed with their ratio. Both draw on a real X server: the one of
+// DISPLAY, else an Xvfb of their own (the Debian package xvfb); without either
+// they fall back to Qt's offscreen platform, which draws nothing, and say so. Then the time from "ENTRAR" to the main
 // window shown with the after-login steps done, beside the password check
 // alone (the key derivation every login costs), timed after each pair.
 // `bench_inicio [pares]` (21 by default: each start varies by tens of
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -92,6 +96,47 @@ double mediana(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// An X server of the benchmark's own, on the first free display from :90;
+// stopped with the object.
+struct Xvfb {
+    QProcess processo;
+    QString tela;
+    bool iniciar() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        for (int n = 90; n < 110; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            processo.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+            if (!processo.waitForStarted(5000))
+                return false;
+            for (int espera = 0; espera < 100; ++espera) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    tela = QStringLiteral(":%1").arg(n);
+                    return true;
+                }
+                if (processo.state() == QProcess::NotRunning)
+                    break;
+                QThread::msleep(50);
+            }
+            processo.kill();
+            processo.waitForFinished(5000);
+        }
+        return false;
+    }
+    ~Xvfb() {
+        if (processo.state() != QProcess::NotRunning) {
+            processo.terminate();
+            if (!processo.waitForFinished(5000))
+                processo.kill();
+            processo.waitForFinished(5000);
+        }
+    }
+};
+
 struct Partida {
     double ateJanela = -1;  // ms from the start of the process to its window
     double aposEntrar = -1;
@@ -126,6 +171,9 @@ Partida partir(const QString& programa, const QStringList& argumentos, const QPr
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("OMBRISA_SCHEMA"))
         qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
+    // the measurement's children draw on X unless a platform is named (the run as a test names offscreen)
+    const bool escolherTela = (argc == 1 || std::strncmp(argv[1], "--", 2) != 0) &&
+                              qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && std::strcmp(argv[1], "--programa") == 0) {
@@ -150,6 +198,18 @@ int main(int argc, char** argv) {
               "usuario SYSDBA\r\n");
     com.close();
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    Xvfb xvfb;
+    QString tela = QStringLiteral("offscreen (no X server: nothing drawn)");
+    if (escolherTela) {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            tela = QStringLiteral("X on ") + qEnvironmentVariable("DISPLAY");
+        else if (xvfb.iniciar()) {
+            ambiente.insert(QStringLiteral("DISPLAY"), xvfb.tela);
+            tela = QStringLiteral("Xvfb on ") + xvfb.tela;
+        }
+        if (!tela.startsWith(QStringLiteral("offscreen")))
+            ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
     ambiente.insert(QStringLiteral("OMBRISA_PASTA"), pasta.path());
     ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.filePath(QStringLiteral("config")));
     ambiente.insert(QStringLiteral("OMBRISA_ADMIN_PASSWORD"), QStringLiteral("1234"));
@@ -192,6 +252,7 @@ int main(int argc, char** argv) {
             return 1;
         senha.push_back(relogio.nsecsElapsed() / 1e6);
     }
+    std::printf("tela: %s\n", qPrintable(tela));
     std::printf("inicio ate a janela de login: %.0f ms (mediana de %d)\n", mediana(prog), pares);
     std::printf("referencia (janela Qt e uma conexao): %.0f ms\n", mediana(ref));
     std::printf("razao programa/referencia: %.2fx (mediana das razoes par a par)\n", mediana(razoes));

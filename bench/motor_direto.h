@@ -29,3 +29,20 @@ size_t lerTudo(Firebird::IAttachment* a, Firebird::ThrowStatusWrapper& st, const
                const std::function<void(const unsigned char* mensagem, Firebird::IMessageMetadata* meta)>& linha);
 
 }  // namespace bench
+
+#include <array>
+#include <map>
+
+namespace bench {
+
+// The engine's own counts of the rows the attachment inserted, updated and
+// deleted so far, by table id: what a benchmark compares to know that both
+// sides wrote the same rows.
+using Contagens = std::map<int, std::array<long long, 3>>;
+Contagens contagens(Firebird::IAttachment* a, Firebird::ThrowStatusWrapper& st);
+// What `depois` counts beyond `antes`, tables without a change left out.
+Contagens diferenca(const Contagens& depois, const Contagens& antes);
+// The table ids named with their tables, for a report.
+std::string descrever(Firebird::IAttachment* a, Firebird::ThrowStatusWrapper& st, const Contagens& c);
+
+}  // namespace bench

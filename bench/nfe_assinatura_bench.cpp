@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -122,15 +123,29 @@ void configurar(nfe::TDUVoNFe& componente, const QString& pfx) {
     componente.SSL.DefinirSenha(QStringLiteral("bench"));
 }
 
-// One session's first and second notes, printed in milliseconds.
+// The process's resident memory, in megabytes.
+double memoriaResidente() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// One session's first and second notes, printed in milliseconds, with the
+// memory the readying took.
 int primeiraNota(bool preparar) {
     QTemporaryDir dir;
     const QString pfx = certificado(dir);
     nfe::TDUVoNFe componente;
     configurar(componente, pfx);
+    const double antes = memoriaResidente();
     if (preparar) {
         componente.Preparar();
         QThread::sleep(1);
+        std::printf("%-22s memória do preparo %6.1f MB\n", "componente preparado", memoriaResidente() - antes);
     }
     double ms[2];
     for (double& t : ms) {

@@ -1,14 +1,17 @@
 // Finalising a 100-item quote paid in "DINHEIRO", "CARTEIRA" (3 rows) and
 // "BOLETO BANCÁRIO" into a sale, against the raw reference: the rows one
 // finalisation wrote (cash book, sale, movements, receivables), read back once
-// and written again through Firebird's own interface with statements prepared
-// once, after the same code draws (each block committed on a second
-// attachment), with the same conditional mark of a fresh quote and the
-// client's date, in one transaction. Finalisation and reference alternate pair
-// by pair (the order swapped every pair); the medians and their ratio are printed.
+// in the engine's message layout and written again through Firebird's own
+// interface with statements prepared once, after the same code draws (each
+// block committed on a second attachment), with the same conditional mark of
+// a fresh quote and the client's date, in one transaction. Finalisation and
+// reference alternate pair by pair (the order swapped every pair) and must
+// write the same rows by the engine's own counts; the medians and their ratio
+// are printed.
 //
 //   bench_orcamento_finalizacao [pairs=30]
-#include "comando_direto.h"
+#include "copia_direta.h"
+#include "db/interno.h"
 #include "db/motor.h"
 #include "motor_direto.h"
 #include "orcamentos/finalizacao.h"
@@ -17,14 +20,11 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
 using namespace Firebird;
-using bench::Comando;
-using bench::Linha;
-using bench::Motor;
-using Relogio = std::chrono::steady_clock;
 
 constexpr int kItens = 100;
 
@@ -61,116 +61,6 @@ void novoOrcamento(db::Conexao& c, const QString& codigo) {
     c.confirmar();
 }
 
-struct Tabela {
-    QString nome;
-    QStringList colunas;
-    std::vector<Linha> linhas;
-};
-
-Tabela capturar(db::Conexao& c, const QString& tabela, const QString& onde, const QString& venda) {
-    db::Consulta q(c, QStringLiteral("select * from %1 where %2").arg(tabela, onde));
-    q.param(QStringLiteral("venda"), venda);
-    Tabela t{tabela, {}, {}};
-    while (q.proxima()) {
-        if (t.colunas.isEmpty())
-            for (int i = 0; i < q.colunas(); ++i)
-                t.colunas << q.nomeColuna(i);
-        Linha l;
-        for (int i = 0; i < q.colunas(); ++i)
-            l.push_back(q.valor(i));
-        t.linhas.push_back(l);
-    }
-    return t;
-}
-
-struct Referencia {
-    Motor& m;
-    IAttachment* a = nullptr;
-    IAttachment* sorteio = nullptr;
-    std::vector<Tabela> tabelas;  // cash book, sale, movements, receivables
-    QString origem;               // the captured sale's code, in the receivables' codes
-
-    Referencia(Motor& motor, const db::Parametros& p, db::Conexao& c, const QString& venda)
-        : m(motor), origem(venda) {
-        a = bench::anexarDireto(m.master, m.provedor, m.st, p);
-        sorteio = bench::anexarDireto(m.master, m.provedor, m.st, p);
-        tabelas.push_back(capturar(c, QStringLiteral("c000044"), QStringLiteral("HISTORICO containing :venda"), venda));
-        tabelas.push_back(capturar(c, QStringLiteral("c000048"), QStringLiteral("CODIGO = :venda"), venda));
-        tabelas.push_back(capturar(c, QStringLiteral("c000032"), QStringLiteral("CODNOTA = :venda"), venda));
-        tabelas.push_back(capturar(c, QStringLiteral("c000049"), QStringLiteral("CODVENDA = :venda"), venda));
-        c.confirmar();
-    }
-    ~Referencia() {
-        try {
-            a->detach(&m.st);
-            sorteio->detach(&m.st);
-        } catch (const FbException&) {
-        }
-    }
-
-    long long sortear(Comando& s, const char* contador, int n) {
-        ITransaction* t = m.iniciar(sorteio);
-        s.valor(0, n);
-        s.valor(1, QString::fromLatin1(contador));
-        IMessageMetadata* saida = s.s->getOutputMetadata(&m.st);
-        std::vector<unsigned char> out(saida->getMessageLength(&m.st));
-        s.s->execute(&m.st, t, s.meta, s.buf.data(), saida, out.data());
-        ISC_LONG v;
-        std::memcpy(&v, out.data() + saida->getOffset(&m.st, 0), sizeof v);
-        saida->release();
-        t->commit(&m.st);
-        return v;
-    }
-
-    void escrever(const QString& orcamento) {
-        ITransaction* tp = m.iniciar(sorteio);
-        Comando sorteia(m, sorteio, tp,
-                        "update c000000 set SEQUENCIA = SEQUENCIA + ? where CODIGO = ? returning old.SEQUENCIA");
-        tp->commit(&m.st);
-        const QString venda = codigo6(int(sortear(sorteia, "000048", 1)));
-        long long caixa = sortear(sorteia, "000044", int(tabelas[0].linhas.size()));
-        long long mov = sortear(sorteia, "000032", int(tabelas[2].linhas.size()));
-
-        ITransaction* t = m.iniciar(a);
-        Comando marca(m, a, t,
-                      "update c000056 set CODVENDA = ? where CODIGO = ? and coalesce(CODVENDA, '') = '' and "
-                      "coalesce(CODNF, '') = ''");
-        marca.valor(0, venda);
-        marca.valor(1, orcamento);
-        marca.executar(t);
-        for (size_t k = 0; k < tabelas.size(); ++k) {
-            const Tabela& tb = tabelas[k];
-            const std::string sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                                        .arg(tb.nome, tb.colunas.join(QStringLiteral(", ")),
-                                             QString::fromStdString(bench::marcas(
-                                                 tb.colunas.join(QStringLiteral(",")).toLatin1().constData())))
-                                        .toStdString();
-            Comando ins(m, a, t, sql);
-            for (const Linha& l : tb.linhas) {
-                for (unsigned i = 0; i < l.size(); ++i) {
-                    const QString col = tb.colunas[int(i)];
-                    QVariant v = l[i];
-                    if (col == QLatin1String("CODNOTA") || col == QLatin1String("NRVENDA") ||
-                        col == QLatin1String("CODVENDA"))
-                        v = venda;
-                    else if (col == QLatin1String("CODIGO"))
-                        v = k == 0   ? QVariant(codigo6(int(caixa++)))
-                            : k == 1 ? QVariant(venda)
-                            : k == 2 ? QVariant(codigo6(int(mov++)))
-                                     : QVariant(v.toString().replace(origem, venda));
-                    ins.valor(i, v);
-                }
-                ins.executar(t);
-            }
-        }
-        Comando cliente(m, a, t, "update c000007 set DATA_ULTIMACOMPRA = ? where CODIGO = ?");
-        cliente.valor(0, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-        cliente.valor(1, QStringLiteral("000001"));
-        cliente.executar(t);
-        t->commit(&m.st);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,10 +84,14 @@ int main(int argc, char** argv) {
             executar(QStringLiteral("insert into c000025 (CODIGO, PRODUTO, UNIDADE, SITUACAO, CST, ALIQUOTA, PISCOFINS) "
                                     "values ('%1', 'PRODUTO %1', 'UN', 0, '000', 18, 'S')")
                          .arg(codigo6(p)));
+        // sale codes far from the clients', products' and counters' codes, so that a sale's code is found in a
+        // row's text without mistaking another column
+        executar(QStringLiteral("update or insert into c000000 (CODIGO, TABELA, SEQUENCIA) values ('000048', "
+                                "'Criado Automaticamente', 500000) matching (CODIGO)"));
         conexao.confirmar();
         // one fresh quote per finalisation and per reference write
         int proximo = 1;
-        for (int k = 0; k < 2 * pares + 1; ++k)
+        for (int k = 0; k < 2 * (pares + 2) + 1; ++k)
             novoOrcamento(conexao, codigo6(k + 1));
 
         orcamentos::PedidoFinalizacao pedido;
@@ -208,31 +102,48 @@ int main(int argc, char** argv) {
         pedido.codigo = codigo6(proximo++);
         const QString primeira = orcamentos::postarFinalizacao(conexao, econexao2, pedido).codvenda;
 
-        Motor motor;
-        Referencia ref(motor, banco.parametros(), conexao, primeira);
-        std::vector<double> tFinalizar, tRef;
-        for (int k = 0; k < pares; ++k) {
-            auto finalizar = [&] {
+        bench::Motor motor;
+        std::vector<bench::Tabela> tabelas;
+        tabelas.emplace_back("c000044", "*", true, "HISTORICO containing");
+        tabelas.emplace_back("c000048", "*", false, "CODIGO =");
+        tabelas.emplace_back("c000032", "*", true, "CODNOTA =");
+        tabelas.emplace_back("c000049", "*", false, "CODVENDA =");
+        bench::Referencia ref(motor, banco.parametros(), primeira, std::move(tabelas));
+        // besides the captured rows: the quote's mark and the client's last purchase
+        IStatement* marca = ref.preparar("update c000056 set CODVENDA = ? where CODIGO = ? and "
+                                         "coalesce(CODVENDA, '') = '' and coalesce(CODNF, '') = ''");
+        IStatement* cliente = ref.preparar("update c000007 set DATA_ULTIMACOMPRA = ? where CODIGO = ?");
+        const bench::Lados lados{[&] { return bench::somar(motor, {conexao.impl().att, econexao2.impl().att}); },
+                                 [&] { return bench::somar(motor, {ref.a, ref.sorteio}); },
+                                 [&](const bench::Contagens& c) { return bench::descrever(ref.a, motor.st, c); }};
+        QString orcamentoRef;
+        const bench::Tempos tempos = bench::alternar(
+            pares,
+            [&] {
                 pedido.codigo = codigo6(proximo++);
-                const auto t0 = Relogio::now();
-                orcamentos::postarFinalizacao(conexao, econexao2, pedido);
-                tFinalizar.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - t0).count());
-            };
-            auto referencia = [&] {
-                const QString codigo = codigo6(proximo++);
-                const auto t0 = Relogio::now();
-                ref.escrever(codigo);
-                tRef.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - t0).count());
-            };
-            if (k % 2) {
-                referencia();
-                finalizar();
-            } else {
-                finalizar();
-                referencia();
-            }
-        }
-        const double mf = bench::mediana(tFinalizar), mr = bench::mediana(tRef);
+                orcamentoRef = codigo6(proximo++);
+            },
+            [&] { orcamentos::postarFinalizacao(conexao, econexao2, pedido); },
+            [&] {
+                char venda[24];
+                std::snprintf(venda, sizeof venda, "%06lld", ref.sortearCodigos("000048", 1));
+                ref.escrever(QString::fromLatin1(venda), [&](ITransaction* t) {
+                    bench::Mensagem m(motor, marca->getInputMetadata(&motor.st));
+                    m.texto(0, venda);
+                    m.texto(1, orcamentoRef.toStdString());
+                    marca->execute(&motor.st, t, m.meta, m.buf.data(), nullptr, nullptr);
+                    bench::Mensagem c(motor, cliente->getInputMetadata(&motor.st));
+                    c.dia(0, QDate(2026, 3, 10));
+                    c.texto(1, "000001");
+                    cliente->execute(&motor.st, t, c.meta, c.buf.data(), nullptr, nullptr);
+                });
+            },
+            &lados);
+        marca->free(&motor.st);
+        cliente->free(&motor.st);
+        if (!tempos.iguais)
+            throw std::runtime_error("the sides wrote different rows\n" + tempos.diferenca);
+        const double mf = bench::mediana(tempos.programa), mr = bench::mediana(tempos.referencia);
         std::printf("quote of %d items finalised into a sale (cash, 3 carteira, boleto), %d pairs\n", kItens, pares);
         std::printf("  finalise    median %8.2f ms\n  reference   median %8.2f ms\n  ratio %.2f (goal <= 1.50)\n", mf,
                     mr, mr > 0 ? mf / mr : 0.0);

@@ -10,6 +10,7 @@
 //
 //   bench_prevenda_postagem [pairs=40] [items=100]
 #include "copia_direta.h"
+#include "db/interno.h"
 #include "db/motor.h"
 #include "motor_direto.h"
 #include "prevenda/prevenda.h"
@@ -20,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -109,6 +111,10 @@ void medir(bool forcada, int itens, int pares) {
 
     prevenda::FechamentoPrevenda f;
     QString prevendaRef, codigoRef;
+    // the rows each side writes, by the engine's own counts
+    const bench::Lados lados{[&] { return bench::somar(motor, {conexao.impl().att, econexao2.impl().att}); },
+                             [&] { return bench::somar(motor, {ref.a, ref.sorteio}); },
+                             [&](const bench::Contagens& c) { return bench::descrever(ref.a, motor.st, c); }};
     const bench::Tempos tempos = bench::alternar(
         pares,
         [&] {
@@ -131,7 +137,10 @@ void medir(bool forcada, int itens, int pares) {
                     produto->execute(&motor.st, t, d.meta, d.buf.data(), nullptr, nullptr);
                 }
             });
-        });
+        },
+        &lados);
+    if (!tempos.iguais)
+        throw std::runtime_error("the sides wrote different rows\n" + tempos.diferenca);
     cabecalho->free(&motor.st);
     produto->free(&motor.st);
     const double mp = bench::mediana(tempos.programa), mr = bench::mediana(tempos.referencia);
@@ -158,6 +167,9 @@ int main(int argc, char** argv) {
         char texto[512];
         fb_get_master_interface()->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
         std::fprintf(stderr, "%s\n", texto);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     return 0;

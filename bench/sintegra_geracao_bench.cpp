@@ -4,12 +4,16 @@
 // the month's days with 20,000 coupon items and their daily summaries, and
 // 3,000 products. Against the raw reference: the source rows the run reads
 // (invoices with their items, purchases with theirs, the coupon items and the
-// summaries) fetched straight through Firebird's own interface. The two
-// alternate pair by pair (the order swapped every pair); the medians, their
-// ratio and the 5 s budget are printed, with the database's forced writes on
-// and off.
+// summaries) fetched straight through Firebird's own interface, and the rows
+// the run writes (the work tables emptied and filled again, the run's control
+// row) written through statements prepared once, in one transaction, with the
+// same file put in place. The two alternate pair by pair (the order swapped
+// every pair) and must write the same rows by the engine's own counts; the
+// medians, their ratio and the 5 s budget are printed, with the database's
+// forced writes on and off.
 //
 //   bench_sintegra_geracao [pairs=3]
+#include "db/interno.h"
 #include "motor_direto.h"
 #include "sped/geracao_sintegra.h"
 #include "support/banco_teste.h"
@@ -19,9 +23,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,6 +45,123 @@ const char* const kConsultas[] = {
     "p.CODIGO = i.CODPRODUTO where n.DATA_LANCAMENTO >= '2024-02-01' and n.DATA_LANCAMENTO < '2024-03-01'",
     "select * from c000032 where DATA >= '2024-02-01' and DATA < '2024-03-01' and CUPOM_MODELO = '2D'",
     "select * from sintegra_reg60 where data_emissao >= '2024-02-01' and data_emissao < '2024-03-01'"};
+
+// The rows the run wrote, written again: each table the run emptied emptied
+// again, each table it filled filled with the rows it left, read once in the
+// engine's message layout; the control row rewritten; the file's bytes put in
+// place as the run puts them.
+struct Escrita {
+    struct Tabela {
+        std::string nome;
+        IStatement* apagar = nullptr;
+        IStatement* inserir = nullptr;
+        IMessageMetadata* meta = nullptr;
+        std::vector<std::vector<unsigned char>> linhas;
+    };
+    ThrowStatusWrapper& st;
+    IAttachment* a;
+    std::vector<Tabela> tabelas;
+    IStatement* controle = nullptr;
+    QByteArray arquivo;
+    QString caminho;
+
+    Escrita(ThrowStatusWrapper& s, IAttachment* anexo, const std::map<std::string, std::array<long long, 3>>& escritas,
+            const QString& feito, const QString& destino)
+        : st(s), a(anexo), caminho(destino) {
+        QFile f(feito);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the run left no file");
+        arquivo = f.readAll();
+        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                     isc_tpb_nowait};
+        ITransaction* t = a->startTransaction(&st, sizeof tpb, tpb);
+        for (const auto& [nome, x] : escritas) {
+            if (nome == "SINTEGRA_CONTROLE")
+                continue;
+            if (x[1] != 0)
+                throw std::runtime_error("the run updated rows of " + nome + ": the reference does not write them");
+            Tabela tb;
+            tb.nome = nome;
+            if (x[2] > 0) {
+                const std::string sql = "delete from " + nome;
+                tb.apagar = a->prepare(&st, t, 0, sql.c_str(), SQL_DIALECT_V6, 0);
+            }
+            if (x[0] > 0) {
+                const std::string sql = "select * from " + nome;
+                IStatement* s =
+                    a->prepare(&st, t, 0, sql.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+                tb.meta = s->getOutputMetadata(&st);
+                IResultSet* rs = s->openCursor(&st, t, nullptr, nullptr, tb.meta, 0);
+                std::vector<unsigned char> buf(tb.meta->getMessageLength(&st));
+                while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK)
+                    tb.linhas.push_back(buf);
+                rs->close(&st);
+                s->free(&st);
+                std::string colunas, marcas;
+                for (unsigned i = 0; i < tb.meta->getCount(&st); ++i) {
+                    colunas += (i ? ", " : "") + std::string(tb.meta->getField(&st, i));
+                    marcas += i ? ", ?" : "?";
+                }
+                const std::string ins = "insert into " + nome + " (" + colunas + ") values (" + marcas + ")";
+                tb.inserir = a->prepare(&st, t, 0, ins.c_str(), SQL_DIALECT_V6, 0);
+            }
+            tabelas.push_back(std::move(tb));
+        }
+        controle = a->prepare(&st, t, 0, "update SINTEGRA_CONTROLE set INICIO = current_timestamp where CODIGO = 1",
+                              SQL_DIALECT_V6, 0);
+        t->commit(&st);
+    }
+    ~Escrita() {
+        try {
+            for (Tabela& tb : tabelas) {
+                if (tb.apagar)
+                    tb.apagar->free(&st);
+                if (tb.inserir) {
+                    tb.inserir->free(&st);
+                    tb.meta->release();
+                }
+            }
+            controle->free(&st);
+        } catch (const FbException&) {
+        }
+    }
+
+    void escrever() {
+        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                     isc_tpb_nowait};
+        ITransaction* t = a->startTransaction(&st, sizeof tpb, tpb);
+        controle->execute(&st, t, nullptr, nullptr, nullptr, nullptr);
+        for (Tabela& tb : tabelas) {
+            if (tb.apagar)
+                tb.apagar->execute(&st, t, nullptr, nullptr, nullptr, nullptr);
+            for (std::vector<unsigned char>& l : tb.linhas)
+                tb.inserir->execute(&st, t, tb.meta, l.data(), nullptr, nullptr);
+        }
+        t->commit(&st);
+        QSaveFile f(caminho);
+        if (!f.open(QIODevice::WriteOnly) || f.write(arquivo) != arquivo.size() || !f.commit())
+            throw std::runtime_error("the reference's file could not be written");
+    }
+};
+
+// The counts by table name, the engine's own tables left out.
+std::map<std::string, std::array<long long, 3>> porNome(IAttachment* a, ThrowStatusWrapper& st,
+                                                        const bench::Contagens& c) {
+    std::map<int, std::string> nomes;
+    bench::lerTudo(a, st, "select RDB$RELATION_ID, trim(RDB$RELATION_NAME) from RDB$RELATIONS",
+                   [&](const unsigned char* m, IMessageMetadata* meta) {
+                       short id;
+                       std::memcpy(&id, m + meta->getOffset(&st, 0), sizeof id);
+                       std::uint16_t n;
+                       std::memcpy(&n, m + meta->getOffset(&st, 1), 2);
+                       nomes[id] = std::string(reinterpret_cast<const char*>(m + meta->getOffset(&st, 1) + 2), n);
+                   });
+    std::map<std::string, std::array<long long, 3>> r;
+    for (const auto& [id, x] : c)
+        if (nomes[id].rfind("RDB$", 0) != 0)  // the engine's own (a page added to a table)
+            r[nomes[id]] = x;
+    return r;
+}
 
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -130,31 +256,62 @@ bool medir(bool forcada, int pares) {
     ThrowStatusWrapper st(master->getStatus());
     IProvider* provedor = master->getDispatcher();
     IAttachment* a = bench::anexarDireto(master, provedor, st, banco.parametros());
+    IAttachment* programa = conexao.impl().att;
+    bool concluiu = true;
+    auto gerar = [&] {
+        inicioRun = Relogio::now();
+        concluiu = run.btgerarClick(opcoes, QStringLiteral("000001")) == sped::FimGeracao::Concluida && concluiu;
+    };
+    // a first run, not timed: the rows and the file the reference writes
+    gerar();
+    const bench::Contagens antesDaPrimeira = bench::contagens(programa, st);
+    gerar();
+    const auto escritas = porNome(a, st, bench::diferenca(bench::contagens(programa, st), antesDaPrimeira));
+    const QString arquivoReferencia = banco.pasta() + QStringLiteral("/sintegra_referencia.txt");
+    Escrita escrita(st, a, escritas, arquivo, arquivoReferencia);
+
     size_t linhasReferencia = 0;
     auto cru = [&] {
         linhasReferencia = 0;
         for (const char* sql : kConsultas)
             linhasReferencia += bench::lerTudo(a, st, sql, [](const unsigned char*, IMessageMetadata*) {});
+        escrita.escrever();
     };
-    bool concluiu = true;
-    auto programa = [&] {
-        inicioRun = Relogio::now();
-        concluiu = run.btgerarClick(opcoes, QStringLiteral("000001")) == sped::FimGeracao::Concluida && concluiu;
-    };
-
+    bool iguais = true;
     std::vector<double> tempos[2], arquivoTempos;
     for (int k = 0; k < pares; ++k) {
         for (int lado = 0; lado < 2; ++lado) {
             const bool doPrograma = (lado == 0) == (k % 2 == 0);
+            IAttachment* anexo = doPrograma ? programa : a;
+            const bench::Contagens antes = bench::contagens(anexo, st);
             const auto inicio = Relogio::now();
             if (doPrograma)
-                programa();
+                gerar();
             else
                 cru();
             tempos[doPrograma ? 0 : 1].push_back(
                 std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count());
             if (doPrograma)  // the registers and the file, after the repairs and the work tables
                 arquivoTempos.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - inicioArquivo).count());
+            const auto feitas = porNome(a, st, bench::diferenca(bench::contagens(anexo, st), antes));
+            if (feitas != escritas && iguais) {
+                iguais = false;
+                std::string esperadas;
+                for (const auto& [nome, x] : escritas)
+                    esperadas += "  " + nome + ": " + std::to_string(x[0]) + " inserted, " + std::to_string(x[1]) +
+                                 " updated, " + std::to_string(x[2]) + " deleted\n";
+                std::fprintf(stderr, "the %s wrote other rows than the first run:\n%sthe first run:\n%s",
+                             doPrograma ? "run" : "reference",
+                             bench::descrever(a, st, bench::diferenca(bench::contagens(anexo, st), antes)).c_str(),
+                             esperadas.c_str());
+            }
+        }
+    }
+    {
+        QFile f1(arquivo), f2(arquivoReferencia);
+        if (!f1.open(QIODevice::ReadOnly) || !f2.open(QIODevice::ReadOnly) || f1.readAll() != f2.readAll()) {
+            iguais = false;
+            std::fprintf(stderr, "the reference's file differs from the run's\n");
         }
     }
     a->detach(&st);
@@ -173,7 +330,7 @@ bool medir(bool forcada, int pares) {
                 forcada ? "ligada" : "desligada", static_cast<long long>(linhas), run.totalAceitos(),
                 run.totalRecusados(), linhasReferencia, pares, mp, mediana(arquivoTempos), mr, mp / mr,
                 mp <= 5000 ? "dentro" : "ACIMA");
-    return concluiu && run.totalRecusados() == 0 && dialogos->chamadas.empty();
+    return concluiu && iguais && run.totalRecusados() == 0 && dialogos->chamadas.empty();
 }
 
 }  // namespace
@@ -183,7 +340,16 @@ int main(int argc, char** argv) {
         qputenv("OMBRISA_SCHEMA", OMBRISA_SCHEMA_FONTES);
     QCoreApplication app(argc, argv);
     const int pares = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const bool ligada = medir(true, pares);
-    const bool desligada = medir(false, pares);
-    return ligada && desligada ? 0 : 1;
+    try {
+        const bool ligada = medir(true, pares);
+        const bool desligada = medir(false, pares);
+        return ligada && desligada ? 0 : 1;
+    } catch (const FbException& e) {
+        char texto[512];
+        fb_get_master_interface()->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
+        std::fprintf(stderr, "%s\n", texto);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return 1;
 }

@@ -1,7 +1,8 @@
 // The product exchange files, each run against its raw reference, alternated
 // pair by pair (the order swapped every pair); medians, ratio and budget printed:
 // - the export of 200,000 products into "cp_produto.txt", beside the same
-//   columns read straight through Firebird's own interface (budget 3 s);
+//   columns read straight through Firebird's own interface and the same
+//   file's bytes put in place as the export puts them (budget 3 s);
 // - the import of 50,000 product lines (half updates, half new products),
 //   beside the same updates and inserts made by statements prepared once
 //   through the engine's own interface in one transaction (budget 2x).
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -89,14 +91,30 @@ int main(int argc, char** argv) {
         const QByteArray sql = (QStringLiteral("select ") + colunas.join(QStringLiteral(", ")) +
                                 QStringLiteral(" from c000025 order by CODIGO"))
                                    .toUtf8();
-        const auto [mp, mr] = pares(
-            n,
-            [&] {
-                produtos_troca::TabelasExportacao t;
-                produtos_troca::exportarTabelas(c, t, pasta.path(), {});
-            },
-            [&] { bench::lerTudo(a, m.st, sql.constData(), [](const unsigned char*, IMessageMetadata*) {}); });
+        const auto exportar = [&] {
+            produtos_troca::TabelasExportacao t;
+            produtos_troca::exportarTabelas(c, t, pasta.path(), {});
+        };
+        const QString feito = pasta.filePath(QStringLiteral("cp_produto.txt"));
+        const auto ler = [](const QString& nome) {
+            QFile f(nome);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        // a first export, not timed: the bytes the reference writes
+        exportar();
+        const QByteArray arquivo = ler(feito);
+        const QString copia = pasta.filePath(QStringLiteral("referencia.txt"));
+        const auto [mp, mr] = pares(n, exportar, [&] {
+            bench::lerTudo(a, m.st, sql.constData(), [](const unsigned char*, IMessageMetadata*) {});
+            QSaveFile f(copia);  // as the export writes its files
+            if (!f.open(QIODevice::WriteOnly) || f.write(arquivo) != arquivo.size() || !f.commit())
+                std::fprintf(stderr, "the reference's file could not be written\n");
+        });
         a->detach(&m.st);
+        if (arquivo.isEmpty() || ler(feito) != arquivo || ler(copia) != arquivo) {
+            std::fprintf(stderr, "the export's file changed between runs or the reference's differs\n");
+            return 1;
+        }
         std::printf("exportação de %d produtos (%lld bytes), %d pares: programa %.0f ms, leitura direta %.0f ms, "
                     "razão %.2f; limite 3 s: %s\n",
                     kExportar, static_cast<long long>(QFileInfo(pasta.filePath(QStringLiteral("cp_produto.txt"))).size()),

@@ -23,6 +23,14 @@ const QString kSemMovimento = QStringLiteral("XXXXXX");
 QVariant dataOuNulo(const QDate& d) { return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(); }
 QVariant textoOuNulo(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
+// A statement every save runs, prepared once for the connection; a cursor an
+// earlier save left after its first row is closed first.
+db::Consulta& comando(db::Conexao& conexao, const QString& sql) {
+    db::Consulta& q = conexao.preparada(sql);
+    q.fechar();
+    return q;
+}
+
 // What the save reads of the store, the settings, the client, the carrier and
 // the model before it writes.
 struct Contexto {
@@ -35,16 +43,18 @@ struct Contexto {
 };
 
 QString textoDe(db::Conexao& conexao, const QString& sql, const QString& chave, const QString& coluna) {
-    db::Consulta q(conexao, sql);
+    db::Consulta& q = comando(conexao, sql);
     q.param(QStringLiteral("C"), chave);
-    return q.proxima() ? q.texto(coluna) : QString();
+    const QString r = q.proxima() ? q.texto(coluna) : QString();
+    q.fechar();
+    return r;
 }
 
 Contexto lerContexto(db::Conexao& conexao, const NotaSaida& nota) {
     Contexto c;
     {
-        db::Consulta q(conexao, QStringLiteral("select SUBSTITUTO_TRIBUTARIO, OPTANTE_SIMPLES, CRT, ISS from c000004 "
-                                               "where CODIGO = :C"));
+        db::Consulta& q = comando(conexao, QStringLiteral("select SUBSTITUTO_TRIBUTARIO, OPTANTE_SIMPLES, CRT, ISS "
+                                                          "from c000004 where CODIGO = :C"));
         q.param(QStringLiteral("C"), nota.codfilial);
         if (q.proxima()) {
             c.substituto = q.texto(QStringLiteral("SUBSTITUTO_TRIBUTARIO")).trimmed() == QLatin1String("S");
@@ -52,14 +62,16 @@ Contexto lerContexto(db::Conexao& conexao, const NotaSaida& nota) {
             c.porCsosn = q.texto(QStringLiteral("CRT")).trimmed() == QLatin1String("1");
             c.aliquotaCredito = q.real(QStringLiteral("ISS"));
         }
+        q.fechar();
     }
     {
-        db::Consulta q(conexao, QStringLiteral("select NOME, CODREGIAO from c000007 where CODIGO = :C"));
+        db::Consulta& q = comando(conexao, QStringLiteral("select NOME, CODREGIAO from c000007 where CODIGO = :C"));
         q.param(QStringLiteral("C"), nota.codcliente);
         if (q.proxima()) {
             c.nomeCliente = q.texto(QStringLiteral("NOME"));
             c.regiaoCliente = q.texto(QStringLiteral("CODREGIAO"));
         }
+        q.fechar();
     }
     if (!nota.codtransportador.isEmpty())
         c.destinatario = textoDe(conexao, QStringLiteral("select NOME from c000010 where CODIGO = :C"),
@@ -70,9 +82,15 @@ Contexto lerContexto(db::Conexao& conexao, const NotaSaida& nota) {
     return c;
 }
 
+// The codes one save drew for items and movements: no stored row bears them,
+// so their rows are inserted without first looking for one to rewrite.
+struct CodigosNovos {
+    std::set<QString> itens, movimentos;
+};
+
 // Codes the invoice lacks, drawn in one block per counter before the posting
 // (it may run again after a lock conflict and must not draw inside).
-void tirarCodigos(db::Conexao& econexao2, NotaSaida& nota) {
+CodigosNovos tirarCodigos(db::Conexao& econexao2, NotaSaida& nota) {
     int itens = 0, movimentos = 0;
     for (const ItemNota& i : nota.itens) {
         itens += i.codigo.isEmpty();
@@ -82,11 +100,12 @@ void tirarCodigos(db::Conexao& econexao2, NotaSaida& nota) {
         itens += d.codigo.isEmpty();
     QStringList c62 = core::codificaBloco(econexao2, QStringLiteral("000062"), itens);
     QStringList c32 = core::codificaBloco(econexao2, QStringLiteral("000032"), movimentos);
+    CodigosNovos novos;
     for (ItemNota& i : nota.itens) {
         if (i.codigo.isEmpty())
-            i.codigo = c62.takeFirst();
+            novos.itens.insert(i.codigo = c62.takeFirst());
         if (i.codLancamento.isEmpty())
-            i.codLancamento = c32.takeFirst();
+            novos.movimentos.insert(i.codLancamento = c32.takeFirst());
     }
     for (Duplicata& d : nota.duplicatas)
         if (d.codigo.isEmpty())
@@ -98,6 +117,7 @@ void tirarCodigos(db::Conexao& econexao2, NotaSaida& nota) {
     for (NotaReferenciada& r : nota.referenciadas)
         if (r.codigo.isEmpty())
             r.codigo = cr.takeFirst();
+    return novos;
 }
 
 // The header's amounts and texts as the save stores them.
@@ -185,13 +205,15 @@ bool gravarReceber(db::Conexao& conexao, const NotaSaida& n) {
     const QString entrada =
         financeiro::codigosParcela(financeiro::OrigemParcela::EntradaNotaFiscal, n.codigo, 0, n.codigo).CODIGO;
     {
-        db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO from c000049 where CODVENDA = :V and "
-                                               "VALOR_PAGO > 0 and CODIGO <> :E"));
+        db::Consulta& q = comando(conexao, QStringLiteral("select first 1 CODIGO from c000049 where CODVENDA = :V "
+                                                          "and VALOR_PAGO > 0 and CODIGO <> :E"));
         q.param(QStringLiteral("V"), codvenda).param(QStringLiteral("E"), entrada);
-        if (q.proxima())
+        const bool pago = q.proxima();
+        q.fechar();
+        if (pago)
             return true;
     }
-    db::Consulta(conexao, QStringLiteral("delete from c000049 where CODVENDA = :V and CODIGO <> :E"))
+    comando(conexao, QStringLiteral("delete from c000049 where CODVENDA = :V and CODIGO <> :E"))
         .param(QStringLiteral("V"), codvenda)
         .param(QStringLiteral("E"), entrada)
         .executar();
@@ -226,8 +248,8 @@ struct ItemGuardado {
 };
 
 std::vector<ItemGuardado> lerItensGuardados(db::Conexao& conexao, const QString& codNota) {
-    db::Consulta q(conexao, QStringLiteral("select CODIGO, CODPRODUTO, CODGRADE, SERIAL, CODLANCAMENTO, QTDE from "
-                                           "c000062 where CODNOTA = :N"));
+    db::Consulta& q = comando(conexao, QStringLiteral("select CODIGO, CODPRODUTO, CODGRADE, SERIAL, CODLANCAMENTO, "
+                                                      "QTDE from c000062 where CODNOTA = :N"));
     q.param(QStringLiteral("N"), codNota);
     std::vector<ItemGuardado> r;
     while (q.proxima())
@@ -277,9 +299,9 @@ void acertarGradeESeriais(db::Conexao& conexao, const NotaSaida& n, const std::v
     for (const Chave& k : antes) {
         if (depois.count(k))
             continue;
-        db::Consulta(conexao, QStringLiteral("update c000022 set SITUACAO = 1, CLIENTE = null, CODCLIENTE = null, "
-                                             "CODVENDA = null, DATAVENDA = null, PRECOVENDA = 0 where SERIAL = :S "
-                                             "and CODPRODUTO = :P and SITUACAO = 2 and CODVENDA = :N"))
+        comando(conexao, QStringLiteral("update c000022 set SITUACAO = 1, CLIENTE = null, CODCLIENTE = null, "
+                                        "CODVENDA = null, DATAVENDA = null, PRECOVENDA = 0 where SERIAL = :S "
+                                        "and CODPRODUTO = :P and SITUACAO = 2 and CODVENDA = :N"))
             .param(QStringLiteral("S"), k.first)
             .param(QStringLiteral("P"), k.second)
             .param(QStringLiteral("N"), n.codigo)
@@ -289,9 +311,10 @@ void acertarGradeESeriais(db::Conexao& conexao, const NotaSaida& n, const std::v
         const Chave k{i.serial.left(25), i.codProduto};
         if (i.serial.isEmpty() || antes.count(k))
             continue;
-        db::Consulta q(conexao, QStringLiteral("update c000022 set SITUACAO = 2, CLIENTE = :NOME, CODCLIENTE = :C, "
-                                               "DATAVENDA = :D, CODVENDA = :N, PRECOVENDA = :PRECO where SERIAL = :S "
-                                               "and CODPRODUTO = :P and SITUACAO = 1"));
+        db::Consulta& q = comando(conexao, QStringLiteral("update c000022 set SITUACAO = 2, CLIENTE = :NOME, "
+                                                          "CODCLIENTE = :C, DATAVENDA = :D, CODVENDA = :N, "
+                                                          "PRECOVENDA = :PRECO where SERIAL = :S and CODPRODUTO = :P "
+                                                          "and SITUACAO = 1"));
         q.param(QStringLiteral("NOME"), textoOuNulo(c.nomeCliente.left(80)))
             .param(QStringLiteral("C"), n.codcliente)
             .param(QStringLiteral("D"), dataOuNulo(n.data))
@@ -308,7 +331,8 @@ void acertarGradeESeriais(db::Conexao& conexao, const NotaSaida& n, const std::v
     }
 }
 
-void gravarItens(db::Conexao& conexao, const NotaSaida& n, const std::vector<ItemGuardado>& guardados) {
+void gravarItens(db::Conexao& conexao, const NotaSaida& n, const std::vector<ItemGuardado>& guardados,
+                 const std::set<QString>& novos) {
     std::set<QString> atuais;
     for (const ItemNota& i : n.itens)
         atuais.insert(i.codigo);
@@ -316,10 +340,10 @@ void gravarItens(db::Conexao& conexao, const NotaSaida& n, const std::vector<Ite
         if (atuais.count(g.codigo))
             continue;
         if (!g.codlancamento.isEmpty() && g.codlancamento != kSemMovimento)
-            db::Consulta(conexao, QStringLiteral("delete from c000032 where CODIGO = :C"))
+            comando(conexao, QStringLiteral("delete from c000032 where CODIGO = :C"))
                 .param(QStringLiteral("C"), g.codlancamento)
                 .executar();
-        db::Consulta(conexao, QStringLiteral("delete from c000062 where CODIGO = :C"))
+        comando(conexao, QStringLiteral("delete from c000062 where CODIGO = :C"))
             .param(QStringLiteral("C"), g.codigo)
             .executar();
     }
@@ -335,11 +359,15 @@ void gravarItens(db::Conexao& conexao, const NotaSaida& n, const std::vector<Ite
     QStringList colunas, valores;
     for (const char* c : kColunas)
         colunas << QLatin1String(c), valores << QLatin1Char(':') + QLatin1String(c);
-    db::Consulta& q = conexao.preparada(QStringLiteral("update or insert into c000062 (%1) values (%2) matching (CODIGO)")
-                                            .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+    const QString lista = colunas.join(QStringLiteral(", ")), marcas = valores.join(QStringLiteral(", "));
+    db::Consulta& regravar = conexao.preparada(
+        QStringLiteral("update or insert into c000062 (%1) values (%2) matching (CODIGO)").arg(lista, marcas));
+    db::Consulta& inserir =
+        conexao.preparada(QStringLiteral("insert into c000062 (%1) values (%2)").arg(lista, marcas));
     int numero = 0;
     for (const ItemNota& i : n.itens) {
         ++numero;
+        db::Consulta& q = novos.count(i.codigo) ? inserir : regravar;
         int p = 0;
         const auto v = [&](const QVariant& x) { q.param(p++, x); };
         const auto m = [&](Moeda x) { v(QVariant::fromValue(x)); };
@@ -357,7 +385,8 @@ void gravarItens(db::Conexao& conexao, const NotaSaida& n, const std::vector<Ite
 
 // One movement per item: the one its CODLANCAMENTO names (the sale's own,
 // when the invoice came from a sale) rewritten, else inserted with that code.
-void gravarMovimentosNota(db::Conexao& conexao, db::Conexao& econexao2, const NotaSaida& n, const GravacaoNota& g) {
+void gravarMovimentosNota(db::Conexao& conexao, db::Conexao& econexao2, const NotaSaida& n, const GravacaoNota& g,
+                          const std::set<QString>& novos) {
     const int tipo = !n.baixarEstoque ? 99 : n.movimento == QLatin1String("E") ? 1 : 2;
     std::vector<produtos::Movimento> linhas;
     for (const ItemNota& i : n.itens) {
@@ -387,11 +416,28 @@ void gravarMovimentosNota(db::Conexao& conexao, db::Conexao& econexao2, const No
         m.outros[QStringLiteral("CFOP")] = i.cfop;
         linhas.push_back(std::move(m));
     }
-    produtos::gravarMovimentos(conexao, econexao2, produtos::atualizarMovimentos(conexao, linhas));
+    // Only a code the invoice already had may name a movement to rewrite; the
+    // rest are inserted, all in the items' order.
+    std::vector<produtos::Movimento> antigas;
+    for (const produtos::Movimento& m : linhas)
+        if (!novos.count(m.codigo))
+            antigas.push_back(m);
+    if (antigas.empty()) {
+        produtos::gravarMovimentos(conexao, econexao2, linhas);
+        return;
+    }
+    std::set<QString> faltam;
+    for (const produtos::Movimento& m : produtos::atualizarMovimentos(conexao, antigas))
+        faltam.insert(m.codigo);
+    std::vector<produtos::Movimento> inserir;
+    for (produtos::Movimento& m : linhas)
+        if (novos.count(m.codigo) || faltam.count(m.codigo))
+            inserir.push_back(std::move(m));
+    produtos::gravarMovimentos(conexao, econexao2, inserir);
 }
 
 void gravarDuplicatas(db::Conexao& conexao, const NotaSaida& n) {
-    db::Consulta(conexao, QStringLiteral("delete from c000117 where COD_NOTA = :N"))
+    comando(conexao, QStringLiteral("delete from c000117 where COD_NOTA = :N"))
         .param(QStringLiteral("N"), n.codigo)
         .executar();
     if (n.duplicatas.empty())
@@ -411,7 +457,7 @@ void gravarDuplicatas(db::Conexao& conexao, const NotaSaida& n) {
 }
 
 void gravarReferenciadas(db::Conexao& conexao, const NotaSaida& n) {
-    db::Consulta(conexao, QStringLiteral("delete from NFE_COMPLEMENTAR where CODNOTA = :N"))
+    comando(conexao, QStringLiteral("delete from NFE_COMPLEMENTAR where CODNOTA = :N"))
         .param(QStringLiteral("N"), n.codigo)
         .executar();
     if (n.referenciadas.empty())
@@ -433,8 +479,8 @@ void gravarPagamentoNota(db::Conexao& conexao, const NotaSaida& n, const Pagamen
     // one stored the old way ("code/00") goes too, never a sale's row of the
     // same code.
     const auto codigos = financeiro::codigosParcela(financeiro::OrigemParcela::EntradaNotaFiscal, n.codigo, 0, n.codigo);
-    db::Consulta(conexao, QStringLiteral("delete from c000049 where CODIGO = :C or (CODIGO = :ANTIGO and %1)")
-                              .arg(QLatin1String(financeiro::kEntradaNotaAntiga)))
+    comando(conexao, QStringLiteral("delete from c000049 where CODIGO = :C or (CODIGO = :ANTIGO and %1)")
+                         .arg(QLatin1String(financeiro::kEntradaNotaAntiga)))
         .param(QStringLiteral("C"), codigos.CODIGO)
         .param(QStringLiteral("ANTIGO"), n.codigo + QStringLiteral("/00"))
         .executar();
@@ -464,13 +510,13 @@ void gravarPagamentoNota(db::Conexao& conexao, const NotaSaida& n, const Pagamen
 // code may equal: rows of a sale of that code and client are never taken, and
 // a cheque no longer in the portfolio (deposited, passed on) stays.
 void excluirChequesEEntregas(db::Conexao& conexao, const QString& codigo) {
-    db::Consulta(conexao, QStringLiteral("delete from c000040 ch where ch.CODVENDA = :N and ch.SITUACAO = 1 and "
-                                         "not exists (select 1 from c000048 v where v.CODIGO = ch.CODVENDA and "
-                                         "v.CODCLIENTE = ch.CODCLIENTE)"))
+    comando(conexao, QStringLiteral("delete from c000040 ch where ch.CODVENDA = :N and ch.SITUACAO = 1 and "
+                                    "not exists (select 1 from c000048 v where v.CODIGO = ch.CODVENDA and "
+                                    "v.CODCLIENTE = ch.CODCLIENTE)"))
         .param(QStringLiteral("N"), codigo)
         .executar();
-    db::Consulta(conexao, QStringLiteral("delete from c000115 e where e.CODVENDA = :N and not exists (select 1 from "
-                                         "c000048 v where v.CODIGO = e.CODVENDA and v.CODCLIENTE = e.CODCLIENTE)"))
+    comando(conexao, QStringLiteral("delete from c000115 e where e.CODVENDA = :N and not exists (select 1 from "
+                                    "c000048 v where v.CODIGO = e.CODVENDA and v.CODCLIENTE = e.CODCLIENTE)"))
         .param(QStringLiteral("N"), codigo)
         .executar();
 }
@@ -489,7 +535,7 @@ void renumerarDocumentos(NotaSaida& n, const QString& anterior) {
 void gravarCabecalhoNota(db::Conexao& conexao, const NotaSaida& nota) { gravarCabecalho(conexao, nota); }
 
 void gravarItensNota(db::Conexao& conexao, const NotaSaida& nota) {
-    gravarItens(conexao, nota, lerItensGuardados(conexao, nota.codigo));
+    gravarItens(conexao, nota, lerItensGuardados(conexao, nota.codigo), {});
 }
 
 NotaSaida iniciarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, const QString& loja, const QDate& hoje) {
@@ -561,7 +607,7 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
     }
     core::conferirValores({{QStringLiteral("total da nota"), nota.totalNota}});
     const Contexto contexto = lerContexto(conexao, nota);
-    tirarCodigos(econexao2, nota);
+    const CodigosNovos novos = tirarCodigos(econexao2, nota);
     NotaSaida n = nota;
     prepararCabecalho(n, contexto, g.nova);
     NotaGravada r = core::postarComResultado(conexao, [&] {
@@ -569,7 +615,7 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
         NotaSaida escrita = n;
         // A header already stored is an edit whatever the caller says, so a
         // second save of a new invoice never takes a second number.
-        db::Consulta existe(conexao, QStringLiteral("select BAIXA_ESTOQUE from c000061 where CODIGO = :C"));
+        db::Consulta& existe = comando(conexao, QStringLiteral("select BAIXA_ESTOQUE from c000061 where CODIGO = :C"));
         existe.param(QStringLiteral("C"), escrita.codigo);
         const bool guardada = existe.proxima();
         // what the stored items took, before the header is written over
@@ -594,8 +640,8 @@ NotaGravada gravarNotaSaida(db::Conexao& conexao, db::Conexao& econexao2, NotaSa
             feito.receberMantido = gravarReceber(conexao, escrita);
         const auto guardados = lerItensGuardados(conexao, escrita.codigo);
         acertarGradeESeriais(conexao, escrita, guardados, contexto, !g.cupomNumero.isEmpty(), baixouAntes);
-        gravarItens(conexao, escrita, guardados);
-        gravarMovimentosNota(conexao, econexao2, escrita, g);
+        gravarItens(conexao, escrita, guardados, novos.itens);
+        gravarMovimentosNota(conexao, econexao2, escrita, g, novos.movimentos);
         gravarDuplicatas(conexao, escrita);
         gravarReferenciadas(conexao, escrita);
         if (g.pagamento && !escrita.itens.empty())

@@ -51,10 +51,11 @@ NumeroNota tomarNumeroNota(db::Conexao& conexao, const PedidoNumeroNota& pedido)
     const QString atual = QStringLiteral("cast(coalesce(nullif(trim(NOTAFISCAL), ''), '0') as bigint)");
     const QString novo = digitado ? QStringLiteral("maxvalue(%1, cast(:SEGUINTE as bigint))").arg(atual)
                                   : atual + QStringLiteral(" + 1");
-    db::Consulta u(conexao, QStringLiteral("update c000004 set NOTAFISCAL = %1 where CODIGO = :LOJA and "
-                                           "coalesce(trim(NOTAFISCAL), '') similar to '[0-9]{0,15}' "
-                                           "returning old.NOTAFISCAL")
-                                .arg(novo));
+    // prepared once for the connection: every invoice saved runs it
+    db::Consulta& u = conexao.preparada(QStringLiteral("update c000004 set NOTAFISCAL = %1 where CODIGO = :LOJA and "
+                                                       "coalesce(trim(NOTAFISCAL), '') similar to '[0-9]{0,15}' "
+                                                       "returning old.NOTAFISCAL")
+                                            .arg(novo));
     u.param(QStringLiteral("LOJA"), pedido.loja);
     if (digitado)
         u.param(QStringLiteral("SEGUINTE"), numero + 1);
@@ -96,12 +97,15 @@ std::optional<QString> conferirNumeroNota(db::Conexao& conexao, const QString& n
     const QString n = numero.trimmed();
     if (!numeroDeNota(n))
         return QStringLiteral("O número da nota fiscal deve ter só algarismos (até 6).");
-    db::Consulta q(conexao, QStringLiteral("select first 1 CODIGO from c000061 where NUMERO = :numero and "
-                                           "MODELO_NF = :modelo and coalesce(SERIE_NF, '') = :serie"));
+    db::Consulta& q = conexao.preparada(QStringLiteral("select first 1 CODIGO from c000061 where NUMERO = :numero and "
+                                                       "MODELO_NF = :modelo and coalesce(SERIE_NF, '') = :serie"));
+    q.fechar();
     q.param(QStringLiteral("numero"), core::zerarcodigo(n, 6))
         .param(QStringLiteral("modelo"), modelo)
         .param(QStringLiteral("serie"), serie);
-    if (q.proxima())
+    const bool usado = q.proxima();
+    q.fechar();
+    if (usado)
         return QStringLiteral("A nota fiscal %1 já foi emitida! Informe outro número.").arg(core::zerarcodigo(n, 6));
     return std::nullopt;
 }

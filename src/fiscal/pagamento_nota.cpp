@@ -7,7 +7,7 @@ namespace fiscal {
 using core::Moeda;
 
 void gravarPagamento(db::Conexao& conexao, const QString& codNota, const PagamentoNota& p, Moeda somaGravada) {
-    db::Consulta q(conexao, QStringLiteral(
+    db::Consulta& q = conexao.preparada(QStringLiteral(
                                 "update or insert into c000061_1 (CODNOTA, FORMA_DINHEIRO, FORMA_CHEQUE, FORMA_CARTAO_CRED, "
                                 "FORMA_CARTAO_DEB, FORMA_CREDIARIO, FORMA_CONVENIO, FORMA_OUTROS, FORMA_BOLETO, TOTAL, TROCO, "
                                 "DESCONTO, ACRESCIMO) values (:CODNOTA, :DINHEIRO, :CHEQUE, :CRED, :DEB, :CREDIARIO, "

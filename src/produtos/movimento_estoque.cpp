@@ -226,41 +226,59 @@ void gravarMovimentos(db::Conexao& conexao, db::Conexao& econexao2, const std::v
 
 std::vector<Movimento> atualizarMovimentos(db::Conexao& conexao, const std::vector<Movimento>& linhas) {
     std::vector<Movimento> faltam;
+    db::Consulta* q = nullptr;
+    QStringList chaves;  // the columns of `outros` of the row before, in its order
     for (const Movimento& m : linhas) {
-        QStringList sets{QStringLiteral("CODNOTA = :CODNOTA"),       QStringLiteral("CODPRODUTO = :CODPRODUTO"),
-                         QStringLiteral("UNITARIO = :UNITARIO"),     QStringLiteral("TOTAL = :TOTAL"),
-                         QStringLiteral("DATA = :DATA"),             QStringLiteral("NUMERONOTA = :NUMERONOTA"),
-                         QStringLiteral("CODCLIENTE = :CODCLIENTE"), QStringLiteral("MOVIMENTO = :MOVIMENTO"),
-                         QStringLiteral("CODVENDEDOR = :CODVENDEDOR"), QStringLiteral("UNIDADE = :UNIDADE"),
-                         QStringLiteral("QTDE = :QTDE"),             QStringLiteral("MOVIMENTO_ESTOQUE = :ME"),
-                         QStringLiteral("ALIQUOTA = :ALIQUOTA"),     QStringLiteral("CUPOM_MODELO = :CUPOM_MODELO")};
-        for (const auto& [coluna, valor] : m.outros) {
-            if (!kColunas.contains(coluna) || ehFixa(coluna))
-                throw core::Erro(QStringLiteral("Coluna desconhecida no movimento de estoque: ") + coluna);
-            sets << coluna + QStringLiteral(" = :") + coluna;
+        bool mesmas = q && m.outros.size() == size_t(chaves.size());
+        for (size_t k = 0; mesmas && k < m.outros.size(); ++k)
+            mesmas = m.outros(k).first == chaves[qsizetype(k)];
+        if (!mesmas) {
+            chaves.clear();
+            QStringList sets{QStringLiteral("CODNOTA = :CODNOTA"),
+                             QStringLiteral("CODPRODUTO = :CODPRODUTO"),
+                             QStringLiteral("UNITARIO = :UNITARIO"),
+                             QStringLiteral("TOTAL = :TOTAL"),
+                             QStringLiteral("DATA = :DATA"),
+                             QStringLiteral("NUMERONOTA = :NUMERONOTA"),
+                             QStringLiteral("CODCLIENTE = :CODCLIENTE"),
+                             QStringLiteral("MOVIMENTO = :MOVIMENTO"),
+                             QStringLiteral("CODVENDEDOR = :CODVENDEDOR"),
+                             QStringLiteral("UNIDADE = :UNIDADE"),
+                             QStringLiteral("QTDE = :QTDE"),
+                             QStringLiteral("MOVIMENTO_ESTOQUE = :ME"),
+                             QStringLiteral("ALIQUOTA = :ALIQUOTA"),
+                             QStringLiteral("CUPOM_MODELO = :CUPOM_MODELO")};
+            for (const auto& [coluna, valor] : m.outros) {
+                if (!kColunas.contains(coluna) || ehFixa(coluna))
+                    throw core::Erro(QStringLiteral("Coluna desconhecida no movimento de estoque: ") + coluna);
+                sets << coluna + QStringLiteral(" = :") + coluna;
+                chaves << coluna;
+            }
+            q = &conexao.preparada(
+                QStringLiteral("update c000032 set %1 where CODIGO = :CODIGO").arg(sets.join(QStringLiteral(", "))));
         }
-        db::Consulta& q = conexao.preparada(
-            QStringLiteral("update c000032 set %1 where CODIGO = :CODIGO").arg(sets.join(QStringLiteral(", "))));
-        q.param(QStringLiteral("CODNOTA"), m.codnota)
-            .param(QStringLiteral("CODPRODUTO"), m.codproduto)
-            .param(QStringLiteral("UNITARIO"), QVariant::fromValue(m.unitario))
-            .param(QStringLiteral("TOTAL"), QVariant::fromValue(m.total))
-            .param(QStringLiteral("DATA"), m.data.isValid() ? QVariant(m.data) : QVariant())
-            .param(QStringLiteral("NUMERONOTA"), m.numeronota)
-            .param(QStringLiteral("CODCLIENTE"), m.codcliente)
-            .param(QStringLiteral("MOVIMENTO"), m.movimento ? QVariant(*m.movimento) : QVariant())
-            .param(QStringLiteral("CODVENDEDOR"), m.codvendedor)
-            .param(QStringLiteral("UNIDADE"), m.unidade)
-            .param(QStringLiteral("QTDE"), m.qtde)
-            .param(QStringLiteral("ME"), m.movimentoEstoqueExplicito
-                                             ? *m.movimentoEstoqueExplicito
-                                             : movimentoEstoque(m.movimento.value_or(0), m.qtde, m.movimentoEstoque))
-            .param(QStringLiteral("ALIQUOTA"), m.aliquota)
-            .param(QStringLiteral("CUPOM_MODELO"), m.cupomModelo)
-            .param(QStringLiteral("CODIGO"), m.codigo);
-        for (const auto& [coluna, valor] : m.outros)
-            q.param(coluna, valor);
-        if (q.executar() == 0)
+        // the fixed names bound by position, in the order of the text above; `outros` after them, then CODIGO
+        q->param(0, m.codnota)
+            .param(1, m.codproduto)
+            .param(2, QVariant::fromValue(m.unitario))
+            .param(3, QVariant::fromValue(m.total))
+            .param(4, m.data.isValid() ? QVariant(m.data) : QVariant())
+            .param(5, m.numeronota)
+            .param(6, m.codcliente)
+            .param(7, m.movimento ? QVariant(*m.movimento) : QVariant())
+            .param(8, m.codvendedor)
+            .param(9, m.unidade)
+            .param(10, m.qtde)
+            .param(11, m.movimentoEstoqueExplicito
+                           ? *m.movimentoEstoqueExplicito
+                           : movimentoEstoque(m.movimento.value_or(0), m.qtde, m.movimentoEstoque))
+            .param(12, m.aliquota)
+            .param(13, m.cupomModelo);
+        int k = 14;
+        for (size_t j = 0; j < m.outros.size(); ++j)
+            q->param(k++, m.outros(j).second);
+        q->param(k, m.codigo);
+        if (q->executar() == 0)
             faltam.push_back(m);
     }
     return faltam;

@@ -347,6 +347,39 @@ TEST_F(GravacaoNotaTeste, ReceberFaturamentoEMovimentosDaVenda) {
               QStringLiteral("60|60|0|7"));
 }
 
+// Movements of one invoice by three routes: the sale's own (stored, rewritten),
+// a code the caller brought that names no stored row (inserted with it) and a
+// code the save draws (inserted); saved again, each stays one row and the
+// stock is taken once.
+TEST_F(GravacaoNotaTeste, MovimentosRegravadosOuInseridosUmaVezCada) {
+    NotaSaida n = notaExemplo(c, e);
+    n.itens[0].codLancamento = QStringLiteral("VENDA1");
+    n.itens[1].codLancamento = QStringLiteral("TRAZIDO");
+    n.itens[1].codigo = QStringLiteral("ITEMTRAZ");
+    db::Consulta(c, QStringLiteral("insert into c000032 (CODIGO, CODNOTA, CODPRODUTO, QTDE, MOVIMENTO, "
+                                   "MOVIMENTO_ESTOQUE, CUPOM_NUMERO) values ('VENDA1', '000777', '000123', 2, 2, -2, "
+                                   "'123')"))
+        .executar();
+    c.confirmar();
+    GravacaoNota g = gravacaoExemplo();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        fiscal::gravarNotaSaida(c, e, n, g);
+        g.nova = false;
+        const QString drawn = n.itens[2].codLancamento;
+        EXPECT_NE(drawn, QStringLiteral("VENDA1"));
+        EXPECT_EQ(linhas(QStringLiteral("select CODIGO, CODPRODUTO, CUPOM_NUMERO, MOVIMENTO_ESTOQUE from c000032 "
+                                        "where CODNOTA = '%1NF' order by CODPRODUTO")
+                             .arg(n.codigo)),
+                  QStringLiteral("VENDA1|000123|123|-2;TRAZIDO|000200||-2;%1|000300||-1").arg(drawn));
+        EXPECT_EQ(contar(QStringLiteral("c000032")), 3);
+        EXPECT_EQ(linhas(QStringLiteral("select CODIGO, CODPRODUTO from c000062 order by CODPRODUTO")),
+                  QStringLiteral("%1|000123;ITEMTRAZ|000200;%2|000300").arg(n.itens[0].codigo, n.itens[2].codigo));
+        EXPECT_EQ(linhas(QStringLiteral("select CODPRODUTO, ESTOQUE_ATUAL from c000100 order by CODPRODUTO")),
+                  QStringLiteral("000123|-2;000200|-2;000300|-1"));
+    }
+}
+
 // Another workstation took the number shown meanwhile: the invoice takes the
 // counter's, the user is to be told, and the duplicates' documents follow it.
 TEST_F(GravacaoNotaTeste, NumeroTomadoPorOutraEstacao) {
