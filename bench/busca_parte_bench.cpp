@@ -65,7 +65,7 @@ void povoar(db::Conexao& c) {
                    "execute block as declare i integer = 0; begin "
                    "while (i < %1) do begin "
                    "insert into c000025 (CODIGO, PRODUTO, CODBARRA, UNIDADE, PRECOVENDA, SITUACAO, ESTOQUE) values "
-                   "(lpad(:i + 1, 6, '0'), "
+                   "(lpad(mod(:i + 1, 1000000), 6, '0'), "
                    "iif(mod(:i, 50021) = 11, 'FEIJÃO CARIOCA 1KG ' || :i, "
                    "decode(mod(:i, 25), 0, 'PARAFUSO', 1, 'PORCA', 2, 'ARRUELA', 3, 'BROCA', 4, 'CHAVE', 5, 'ALICATE', "
                    "6, 'MARTELO', 7, 'SERROTE', 8, 'TRENA', 9, 'NÍVEL', 10, 'LIXA', 11, 'TINTA', 12, 'PINCEL', "
@@ -224,11 +224,21 @@ QStringList codigos(const db::ModeloTabela& m) {
 // `mesmaOrdem`: the walk orders as the search does, so their first blocks
 // must be the same rows in the same order; a difference fails the run.
 template <class Pesquisa>
-void Alternado(benchmark::State& state, Pesquisa pesquisa, const QString& selecao, const QString& codigo,
-               const QString& ordem, const std::function<void(db::ModeloTabela&)>& varredura, bool mesmaOrdem) {
+void Alternado(benchmark::State& state, const QString& rotulo, Pesquisa pesquisa, const QString& selecao,
+               const QString& codigo, const QString& ordem, const std::function<void(db::ModeloTabela&)>& varredura,
+               bool mesmaOrdem) {
     Banco& b = banco();
     db::ModeloTabela m;
     pesquisa(b.conexao, m);
+    // OMBRISA_BUSCA_CODIGOS names a file that gets each search's first block,
+    // to compare the rows of two versions of the program
+    if (const QString arquivo = qEnvironmentVariable("OMBRISA_BUSCA_CODIGOS"); !arquivo.isEmpty()) {
+        QFile f(arquivo);
+        if (f.open(QIODevice::Append | QIODevice::Text))
+            f.write((rotulo + QStringLiteral(": ") +
+                     codigos(m).mid(0, core::kLinhasPorBloco).join(QLatin1Char(' ')) + QLatin1Char('\n'))
+                        .toUtf8());
+    }
     Direto direto(b.parametros);
     direto.preparar(lerOsMesmos(selecao, codigo, m, ordem));
     std::vector<double> busca, referencia;
@@ -265,7 +275,7 @@ void Cliente(benchmark::State& state, const char* texto) {
     const core::DefinicaoBusca& def = cadastros::buscaCliente();
     const QString nome = QStringLiteral("NOME");
     Alternado(
-        state,
+        state, QStringLiteral("cliente ") + t,
         [&](db::Conexao& c, db::ModeloTabela& m) { core::pesquisar(c, def, nome, core::Referencia::Parte, t, m); },
         colunasCliente(), QStringLiteral("CODIGO"), QStringLiteral("NOME collate UNICODE_CI_AI"),
         [&](db::ModeloTabela& m) {
@@ -280,7 +290,7 @@ void Cliente(benchmark::State& state, const char* texto) {
 void Produto(benchmark::State& state, const char* texto) {
     const QString t = QString::fromUtf8(texto);
     Alternado(
-        state,
+        state, QStringLiteral("produto ") + t,
         [&](db::Conexao& c, db::ModeloTabela& m) {
             produtos::pesquisarProdutos(c, produtos::ModoProduto::Nome, core::Referencia::Parte, t,
                                         produtos::SituacaoProduto::Ativos, m);
@@ -428,6 +438,7 @@ BENCHMARK_CAPTURE(Produto, numero, "4821")->Iterations(kVezes)->Unit(benchmark::
 BENCHMARK_CAPTURE(Produto, numero_3, "482")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Produto, numero_2, "48")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Produto, comum, "INOX")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Produto, comum_e_numero, "INOX 1")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Produto, ausente, "XYZW")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Insere, cliente, "c000007", "NOME")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Insere, produto, "c000025", "PRODUTO")->Iterations(kVezes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -112,6 +112,10 @@ const Indice kIndices[] = {
     {"IX_C000049_CONTROLE_INTERNO", "CREATE INDEX IX_C000049_CONTROLE_INTERNO ON c000049 (CONTROLE_INTERNO)"},
     // the sales reports: a period's sales in date and code order
     {"IX_C000048_DATA_CODIGO", "CREATE INDEX IX_C000048_DATA_CODIGO ON c000048 (DATA, CODIGO)"},
+    // the pre-sale list: every TIPO but the point of sale's quotes (9)
+    {"IX_C000074_TIPO", "CREATE INDEX IX_C000074_TIPO ON c000074 (TIPO)"},
+    // the service-order list by situation ("ABERTA")
+    {"IX_C000051_SITUACAO", "CREATE INDEX IX_C000051_SITUACAO ON c000051 (SITUACAO)"},
     // the output-invoice list's date range
     {"IX_C000061_DATA", "CREATE INDEX IX_C000061_DATA ON c000061 (DATA)"},
     // one invoice per imported outside sale

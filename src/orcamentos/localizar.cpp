@@ -7,11 +7,15 @@ namespace orcamentos {
 
 namespace {
 
+vendas::OrcamentoResumo resumo(const db::Consulta& q) {
+    return vendas::OrcamentoResumo{q.texto(QStringLiteral("CODIGO")), q.data(QStringLiteral("DATA")),
+                                   q.texto(QStringLiteral("NOME")), q.moeda(QStringLiteral("TOTAL"))};
+}
+
 QList<vendas::OrcamentoResumo> ler(db::Consulta& q) {
     QList<vendas::OrcamentoResumo> l;
     while (q.proxima())
-        l << vendas::OrcamentoResumo{q.texto(QStringLiteral("CODIGO")), q.data(QStringLiteral("DATA")),
-                                     q.texto(QStringLiteral("NOME")), q.moeda(QStringLiteral("TOTAL"))};
+        l << resumo(q);
     return l;
 }
 
@@ -28,13 +32,42 @@ QList<vendas::OrcamentoResumo> todosOrcamentos(db::Conexao& conexao) {
     return ler(q);
 }
 
+LeituraOrcamentos::LeituraOrcamentos(db::Conexao& conexao)
+    : consulta_(std::make_unique<db::Consulta>(conexao, consulta(""))) {}
+
+LeituraOrcamentos::~LeituraOrcamentos() = default;
+
+QList<vendas::OrcamentoResumo> LeituraOrcamentos::proximos(int n) {
+    QList<vendas::OrcamentoResumo> l;
+    if (!consulta_)
+        return l;
+    try {
+        while (l.size() < n) {
+            if (!consulta_->proxima()) {
+                consulta_.reset();
+                break;
+            }
+            l << resumo(*consulta_);
+        }
+    } catch (...) {
+        consulta_.reset();
+        throw;
+    }
+    return l;
+}
+
 QString numeroDaBusca(const QString& texto) {
     return core::zerarcodigo(texto.trimmed(), 6);
 }
 
 QList<vendas::OrcamentoResumo> orcamentosPorNumero(db::Conexao& conexao, const QString& numero) {
-    db::Consulta q(conexao, consulta("where upper(o.CODIGO) = upper(:numero)"));
-    q.param(QStringLiteral("numero"), numeroDaBusca(numero));
+    // Codes are compared without case; a text with no letters that have a
+    // case (a number, as the counter draws them) is its own key, found
+    // through it rather than by comparing every code.
+    const QString n = numeroDaBusca(numero);
+    const bool semCaixa = n.toUpper() == n && n.toLower() == n;
+    db::Consulta q(conexao, consulta(semCaixa ? "where o.CODIGO = :numero" : "where upper(o.CODIGO) = upper(:numero)"));
+    q.param(QStringLiteral("numero"), n);
     return ler(q);
 }
 

@@ -8,9 +8,31 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace orcamentos {
 
 QList<vendas::OrcamentoResumo> todosOrcamentos(db::Conexao& conexao);
+
+// Every quote in the order of todosOrcamentos, read a block at a time (as the
+// lookup's list scrolls): the lookup opens at once however many quotes the
+// history holds. The reading ends at the last quote, or at a failure to read,
+// which is raised.
+class LeituraOrcamentos {
+public:
+    explicit LeituraOrcamentos(db::Conexao& conexao);
+    ~LeituraOrcamentos();
+    LeituraOrcamentos(const LeituraOrcamentos&) = delete;
+    LeituraOrcamentos& operator=(const LeituraOrcamentos&) = delete;
+
+    // Up to `n` more quotes; fewer at the end.
+    QList<vendas::OrcamentoResumo> proximos(int n);
+    bool fim() const { return consulta_ == nullptr; }
+
+private:
+    std::unique_ptr<db::Consulta> consulta_;
+};
+
 // The number as typed; it is zero-filled to 6 here (numeroDaBusca) and
 // compared regardless of case.
 QList<vendas::OrcamentoResumo> orcamentosPorNumero(db::Conexao& conexao, const QString& numero);

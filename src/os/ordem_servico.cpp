@@ -585,17 +585,31 @@ std::unique_ptr<db::Consulta> consultaLista(db::Conexao& conexao, const FiltroLi
     }
     const bool todas = filtro.situacao == QLatin1String("TODAS");
     const QString cliente = filtro.cliente.left(6).trimmed();
+    // The whole period (the screen's default) would have the engine mark
+    // every order of the date index before reading any: the dates are then
+    // compared row by row (an order with no date still left out), and the
+    // situation's index or the order's key picks the rows.
+    const bool todoPeriodo = filtro.de <= QDate(1, 1, 1) && filtro.ate >= QDate(9999, 1, 1);
+    const QString data = todoPeriodo ? QStringLiteral("o.DATA + 0") : QStringLiteral("o.DATA");
     QString sql = QStringLiteral("select o.ST, o.CODIGO, o.NUMERO_CUPOM_FISCAL, o.DATA, o.CONCLUSAO_DATA, c.NOME, "
                                  "o.TOTAL, o.SERIAL, o.SITUACAO, o.CODCLIENTE from c000051 o "
                                  "left join c000007 c on c.CODIGO = o.CODCLIENTE "
-                                 "where o.DATA >= :de and o.DATA < :ate");
+                                 "where %1 >= :de and %1 < :ate")
+                      .arg(data);
     if (!todas)
         sql += QStringLiteral(" and o.SITUACAO starting with :situacao");
     if (!cliente.isEmpty())
         sql += QStringLiteral(" and o.CODCLIENTE = :cliente");
-    // the code breaks ties, so a block read later continues where the last ended
-    sql += QStringLiteral(" order by ") + colunaOrdem +
-           (ordem == OrdemLista::Codigo ? QString() : QStringLiteral(", o.CODIGO"));
+    // The code breaks ties, so a block read later continues where the last
+    // ended. The open orders, which the history does not grow, are sorted by
+    // code rather than found along the key's index, which the engine would
+    // walk over every order to keep its order; the closed ones, most of the
+    // history, fill a block along it at once.
+    const bool abertas = filtro.situacao.startsWith(QLatin1String("ABERTA"));
+    sql += QStringLiteral(" order by ") +
+           (ordem != OrdemLista::Codigo ? colunaOrdem + QStringLiteral(", o.CODIGO")
+            : abertas                   ? QStringLiteral("o.CODIGO || ''")
+                                        : QStringLiteral("o.CODIGO"));
     auto q = std::make_unique<db::Consulta>(conexao, sql);
     q->param(QStringLiteral("de"), QDateTime(filtro.de, QTime(0, 0)));
     q->param(QStringLiteral("ate"), QDateTime(filtro.ate.addDays(1), QTime(0, 0)));

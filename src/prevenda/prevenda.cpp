@@ -31,12 +31,18 @@ vendas::RecusaVenda fechada() {
 }  // namespace
 
 std::vector<Prevenda> listarPrevendas(db::Conexao& conexao) {
+    // The point of sale's quotes (TIPO 9) pile up while the open pre-sales
+    // stay few: the rows come through the index of TIPO, every value but 9,
+    // and are sorted; an order by the bare key would have the engine walk
+    // every key of the table to keep it. ">= 10", not "> 9": the engine
+    // starts a "greater than" at the value itself and steps over every
+    // entry holding it.
     db::Consulta& q = conexao.preparada(QStringLiteral(
         "select p.CODIGO, p.DATA, p.CODCLIENTE, p.CODVENDEDOR, p.OBS, p.RETIRADO, p.MEIO_DINHEIRO, p.MEIO_CHEQUEAV, "
         "p.MEIO_CHEQUEAP, p.MEIO_CARTAOCRED, p.MEIO_CARTAODEB, p.MEIO_CREDIARIO, p.MEIO_CONVENIO, p.SUBTOTAL, "
         "p.DESCONTO, p.ACRESCIMO, p.TOTAL, c.NOME as CLIENTE, v.NOME as VENDEDOR from c000074 p "
         "left join c000007 c on c.CODIGO = p.CODCLIENTE left join c000008 v on v.CODIGO = p.CODVENDEDOR "
-        "where p.TIPO is distinct from 9 order by p.CODIGO"));
+        "where (p.TIPO < 9 or p.TIPO >= 10 or p.TIPO is null) order by p.CODIGO || ''"));
     std::vector<Prevenda> r;
     while (q.proxima()) {
         Prevenda p;

@@ -52,14 +52,6 @@ QString condicao(const QString& col, core::Referencia r) {
                                                                                          : QStringLiteral("containing"));
 }
 
-bool existe(db::Conexao& conexao, const QString& onde, const QVariantMap& params) {
-    db::Consulta q(conexao, QStringLiteral("select first 1 1 from c000025 p join c000100 s on s.CODPRODUTO = p.CODIGO") +
-                                onde);
-    for (auto i = params.cbegin(); i != params.cend(); ++i)
-        q.param(i.key(), i.value());
-    return q.proxima();
-}
-
 void carregar(db::Conexao& conexao, const QString& sql, const QVariantMap& params, db::ModeloTabela& modelo) {
     auto q = std::make_unique<db::Consulta>(conexao, sql);
     for (auto i = params.cbegin(); i != params.cend(); ++i)
@@ -92,10 +84,12 @@ void pesquisarProdutos(db::Conexao& conexao, ModoProduto modo, core::Referencia 
                 onde += j->restricao;
                 params.insert(j->parametros);
             }
-        if (existe(conexao, onde, params)) {
-            carregar(conexao, kSelecao + onde + ordem, params, modelo);
+        // The first block itself tells whether anything matched: a separate
+        // test for any match, with no order to walk, reads the name index
+        // from the start of the walk to its end.
+        carregar(conexao, kSelecao + onde + ordem, params, modelo);
+        if (modelo.rowCount() > 0)
             return;
-        }
         // no match: perhaps the beginning of a size-grid item's barcode
         db::Consulta g(conexao, QStringLiteral("select first 1 CODPRODUTO from c000021 where CODBARRA starting with :T"));
         g.param(QStringLiteral("T"), t);

@@ -5,6 +5,7 @@
 #include "orcamentos/pdv.h"
 
 #include "support/banco_teste.h"
+#include "support/leituras.h"
 #include "support/pdv_prevenda.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,22 @@ TEST_F(Consultas, LocalizarPorNumeroEPorCliente) {
     ASSERT_EQ(clientes.size(), 2);
     EXPECT_EQ(clientes[0].nome, QStringLiteral("ANA CLIENTE"));
     EXPECT_EQ(clientes[0].codigo, QStringLiteral("000002"));
+}
+
+// A number finds its quote through the key, among thousands of others; a
+// text with letters is still compared without case.
+TEST_F(Consultas, NumeroLidoPelaChave) {
+    conexao.executar(QStringLiteral("execute block as declare i integer = 0; begin while (i < 3000) do begin "
+                                    "insert into c000056 (CODIGO, DATA, CODCLIENTE, TOTAL) values (lpad(:i + 1, 6, "
+                                    "'0'), '2026-03-02', '000001', 1); i = i + 1; end end"));
+    conexao.confirmar();
+    orcamento("00ab12", "000002", 0, 5);
+    // the statement once first: its first preparing reads the catalogue
+    orcamentos::orcamentosPorNumero(conexao, QStringLiteral("1"));
+    const qint64 antes = teste::linhasLidas(conexao);
+    EXPECT_EQ(codigos(orcamentos::orcamentosPorNumero(conexao, QStringLiteral("2999"))), QStringList{"002999"});
+    EXPECT_LT(teste::linhasLidas(conexao) - antes, 100);
+    EXPECT_EQ(codigos(orcamentos::orcamentosPorNumero(conexao, QStringLiteral("0AB12"))), QStringList{"00ab12"});
 }
 
 // Only TIPO 9 rows whose client and salesman are registered, by date then

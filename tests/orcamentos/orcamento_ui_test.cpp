@@ -713,6 +713,39 @@ TEST_F(TelaOrcamento, LocalizarOrcamento) {
     EXPECT_EQ(t.ecodigo->text(), QStringLiteral("000045"));
 }
 
+// However many quotes there are, the lookup opens with the first block of
+// them and reads the next as the grid reaches its last row, to the end; the
+// client list is read only when the search by client is chosen.
+TEST_F(TelaOrcamento, LocalizarLeOrcamentosAosBlocos) {
+    db::Conexao& c = core::frmmodulo().Conexao;
+    c.executar(QStringLiteral("execute block as declare i integer = 1; begin while (i <= 250) do begin "
+                              "insert into c000056 (CODIGO, DATA, CODCLIENTE, CODVENDEDOR, TOTAL, GERA_NF) values "
+                              "(lpad(:i, 6, '0'), '2026-03-02', '000001', '000001', :i, 0); i = i + 1; end end"));
+    c.confirmar();
+    TfrmOrcamento t;
+    ativar(t);
+    using vendas::TfrmOrcamento_localizar;
+    ASSERT_TRUE(naTela<TfrmOrcamento_localizar>([&] { QTest::keyClick(&t, Qt::Key_F6); },
+                                                [&](TfrmOrcamento_localizar& l) {
+        EXPECT_EQ(l.grade->rowCount(), 100);
+        EXPECT_EQ(l.grade->currentRow(), 0);
+        EXPECT_EQ(l.ecliente->count(), 0);
+        for (int esperado : {200, 250, 250}) {
+            QTest::keyClick(l.grade, Qt::Key_End, Qt::ControlModifier);
+            EXPECT_EQ(l.grade->rowCount(), esperado);
+        }
+        EXPECT_EQ(celula(l.grade, 249, 0), QStringLiteral("000250"));
+        EXPECT_EQ(celula(l.grade, 99, 0), QStringLiteral("000100"));
+        EXPECT_EQ(celula(l.grade, 100, 0), QStringLiteral("000101"));
+        QTest::keyClick(&l, Qt::Key_F3);
+        EXPECT_GT(l.ecliente->count(), 0);
+        QTest::keyClick(&l, Qt::Key_F2);
+        l.grade->setCurrentCell(249, 0);
+        QTest::keyClick(l.grade, Qt::Key_Return);
+    }));
+    EXPECT_EQ(t.ecodigo->text(), QStringLiteral("000250"));
+}
+
 // A clock the test ticks by hand.
 struct EstadoRelogio {
     int intervalo = 0;

@@ -1,8 +1,10 @@
 #include "os/ordem_servico.h"
 
 #include "core/formatos.h"
+#include "db/modelo_tabela.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
+#include "support/leituras.h"
 
 #include <gtest/gtest.h>
 
@@ -492,6 +494,38 @@ TEST_F(OrdensServico, ListaFiltraEOrdenaComParametros) {
     fechada.SITUACAO = QStringLiteral("FECHADA");
     EXPECT_EQ(textoRecusa([&] { os::conferirAlteracao(fechada); }),
               QStringLiteral("Esta Ordem de Serviço está fechada! Impossível alterá-la"));
+}
+
+// The closed orders pile up; the open ones, the screen's default over the
+// whole period, are read without walking them, and so is the first block of
+// every order. An order with no date is in no period.
+TEST_F(OrdensServico, ListaPadraoNaoPercorreAsFechadas) {
+    conexao.executar(QStringLiteral("execute block as declare i integer = 0; begin while (i < 3000) do begin "
+                                    "insert into c000051 (CODIGO, DATA, CODCLIENTE, SITUACAO) values (lpad(:i + 1, 6, "
+                                    "'0'), dateadd(mod(:i, 900) day to date '2020-01-01'), '000001', 'FECHADA'); "
+                                    "i = i + 1; end end"));
+    conexao.confirmar();
+    sql("update c000051 set SITUACAO = 'ABERTA - Executando Serviços' where CODIGO in ('002999', '000007')");
+    sql("update c000051 set SITUACAO = 'ABERTA - Aguardando Confirmação', DATA = null where CODIGO = '001500'");
+
+    // the statement once first: its first preparing reads the catalogue
+    os::consultaLista(conexao, {})->proxima();
+    const qint64 antes = teste::linhasLidas(conexao);
+    auto q = os::consultaLista(conexao, {});
+    QStringList abertas;
+    while (q->proxima())
+        abertas << q->texto(QStringLiteral("CODIGO"));
+    q.reset();
+    EXPECT_EQ(abertas, QStringList({"000007", "002999"}));
+    EXPECT_LT(teste::linhasLidas(conexao) - antes, 50);
+
+    os::consultaLista(conexao, {{}, QStringLiteral("TODAS")})->proxima();
+    const qint64 antesTodas = teste::linhasLidas(conexao);
+    db::ModeloTabela modelo;
+    modelo.carregarAosPoucos(os::consultaLista(conexao, {{}, QStringLiteral("TODAS")}), 100);
+    ASSERT_EQ(modelo.rowCount(), 100);
+    EXPECT_EQ(modelo.valor(0, QStringLiteral("CODIGO")).toString(), QStringLiteral("000001"));
+    EXPECT_LT(teste::linhasLidas(conexao) - antesTodas, 500);
 }
 
 }  // namespace

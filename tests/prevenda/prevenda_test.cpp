@@ -4,6 +4,7 @@
 #include "prevenda/nota_loja.h"
 #include "prevenda/prevenda.h"
 #include "support/dialogos_roteiro.h"
+#include "support/leituras.h"
 #include "support/pdv_prevenda.h"
 #include "vendas/banco_venda.h"
 #include "vendas/itens_venda.h"
@@ -122,6 +123,31 @@ TEST_F(PrevendaTeste, ListaItensEPosicaoAposReler) {
     EXPECT_EQ(l[prevenda::posicaoAposReler(l, QStringLiteral("000015"), 0)].CODIGO, QStringLiteral("000015"));
     EXPECT_EQ(prevenda::posicaoAposReler(l, QStringLiteral("000099"), 7), 2);  // gone: the same place, kept inside
     EXPECT_EQ(prevenda::posicaoAposReler({}, QStringLiteral("000015"), 0), -1);
+}
+
+// The point of sale's quotes (TIPO 9) pile up over the years while the open
+// pre-sales stay few: the list every desk re-reads reads the open ones only,
+// in code order, those of no TIPO and of other TIPOs alike.
+TEST_F(PrevendaTeste, ListaLeSoAsPrevendasAbertas) {
+    b.conexao.executar(QStringLiteral("execute block as declare i integer = 0; begin while (i < 2000) do begin "
+                                      "insert into c000074 (CODIGO, DATA, TIPO) values (lpad(:i + 100, 6, '0'), "
+                                      "'2025-01-05', 9); i = i + 1; end end"));
+    b.conexao.confirmar();
+    gravar(prevendaPdv("009000"));
+    gravar(prevendaPdv("000050"));
+    b.executar(QStringLiteral("insert into c000074 (CODIGO, DATA) values ('008000', '2025-01-05')"));
+    b.executar(QStringLiteral("insert into c000074 (CODIGO, DATA, TIPO) values ('008001', '2025-01-05', 12)"));
+
+    const qint64 antes = teste::linhasLidas(b.conexao);
+    const std::vector<prevenda::Prevenda> l = prevenda::listarPrevendas(b.conexao);
+    const qint64 lidas = teste::linhasLidas(b.conexao) - antes;
+    QStringList codigos;
+    for (const prevenda::Prevenda& p : l)
+        codigos << p.CODIGO;
+    EXPECT_EQ(codigos, QStringList({"000050", "008000", "008001", "009000"}));
+    EXPECT_EQ(l.front().cliente, QStringLiteral("JOAO CLIENTE"));
+    // each pre-sale with its client and salesman
+    EXPECT_LT(lidas, 50);
 }
 
 TEST_F(PrevendaTeste, EstoqueComparadoItemAItem) {

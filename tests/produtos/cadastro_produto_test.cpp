@@ -1,3 +1,4 @@
+#include "core/busca_parte.h"
 #include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/erro.h"
@@ -8,6 +9,7 @@
 #include "produtos/produto.h"
 #include "produtos/produto_venda.h"
 #include "support/banco_teste.h"
+#include "support/leituras.h"
 
 #include <gtest/gtest.h>
 
@@ -491,6 +493,31 @@ TEST_F(Cadastro, BuscaDeProdutosComSaldoSituacaoEGrade) {
 }  // namespace
 
 namespace {
+
+// The first block of a search reads the rows it shows, along the name's
+// order, and no more: a match stored after thousands of others, but first
+// by name, costs no walk over those others to learn that something matched.
+// (Without the kept pieces, as on a database not yet brought up to date, the
+// text is compared row by row.)
+TEST_F(Cadastro, BuscaDeProdutoPorParteLeSoOPrimeiroBloco) {
+    core::DescartarBuscaParte(conexao);
+    conexao.executar(QStringLiteral("execute block as declare i integer = 0; begin while (i < 3000) do begin "
+                                    "insert into c000025 (CODIGO, PRODUTO, PRECOVENDA, ESTOQUE, SITUACAO) values "
+                                    "(lpad(:i + 1, 6, '0'), 'ZINCO ' || :i, 10, 0, 0); i = i + 1; end end"));
+    conexao.executar(QStringLiteral("execute block as declare i integer = 0; begin while (i < 120) do begin "
+                                    "insert into c000025 (CODIGO, PRODUTO, PRECOVENDA, ESTOQUE, SITUACAO) values "
+                                    "(lpad(:i + 5001, 6, '0'), 'ARRUELA LISA ' || :i, 10, 0, 0); i = i + 1; end end"));
+    conexao.confirmar();
+    db::ModeloTabela modelo;
+    const qint64 antes = teste::linhasLidas(conexao);
+    produtos::pesquisarProdutos(conexao, produtos::ModoProduto::Nome, core::Referencia::Parte,
+                                QStringLiteral("LISA"), produtos::SituacaoProduto::Ativos, modelo);
+    const qint64 lidas = teste::linhasLidas(conexao) - antes;
+    ASSERT_EQ(modelo.rowCount(), 100);
+    EXPECT_EQ(modelo.valor(0, QStringLiteral("PRODUTO")).toString(), QStringLiteral("ARRUELA LISA 0"));
+    // a product row and its balance row for each shown, and the next
+    EXPECT_LT(lidas, 500);
+}
 
 // The simplified screen's name search: every product, with or without a
 // balance row, the text a parameter whatever it holds.

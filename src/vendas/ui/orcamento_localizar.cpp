@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +26,8 @@ namespace vendas {
 namespace {
 
 const char* const kNenhum = "Não foi encontrado nenhum registro!";
+// The quotes read at a time into the grid.
+constexpr int kBloco = 100;
 
 }  // namespace
 
@@ -95,7 +98,18 @@ TfrmOrcamento_localizar::TfrmOrcamento_localizar(QWidget* pai) : QDialog(pai) {
                 << acao(QStringLiteral("Localizar"), Qt::Key_F6, [this] { localizar(); });
     acao(QStringLiteral("Fechar"), Qt::Key_Escape, [this] { reject(); });
     resize(640, 380);
+    // every quote is read a block at a time: the next when the grid reaches its last row
+    connect(grade->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v == grade->verticalScrollBar()->maximum())
+            lerMais();
+    });
+    connect(grade, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        if (linha >= 0 && linha == grade->rowCount() - 1)
+            lerMais();
+    });
 }
+
+TfrmOrcamento_localizar::~TfrmOrcamento_localizar() = default;
 
 void TfrmOrcamento_localizar::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -113,11 +127,8 @@ void TfrmOrcamento_localizar::showEvent(QShowEvent* e) {
         if (importacao) {
             linhas_ = orcamentosDoCliente(conexao, codcliente);
         } else {
-            const QSignalBlocker b(ecliente);
-            for (const orcamentos::ClienteDaLista& c : orcamentos::clientesPorNome(conexao))
-                ecliente->addItem(c.nome, c.codigo);
-            ecliente->setCurrentIndex(-1);
-            linhas_ = orcamentos::todosOrcamentos(conexao);
+            leitura_ = std::make_unique<orcamentos::LeituraOrcamentos>(conexao);
+            linhas_ = leitura_->proximos(kBloco);
         }
     } catch (const std::exception& ex) {
         core::dialogos().erro(QStringLiteral("Erro"), apoio::textoErro(ex));
@@ -131,16 +142,44 @@ void TfrmOrcamento_localizar::showEvent(QShowEvent* e) {
         grade->setFocus();
 }
 
-void TfrmOrcamento_localizar::mostrarLinhas() {
+void TfrmOrcamento_localizar::lerMais() {
+    if (!leitura_ || leitura_->fim())
+        return;
+    const int desde = int(linhas_.size());
+    try {
+        linhas_ << leitura_->proximos(kBloco);
+    } catch (const std::exception& ex) {
+        leitura_.reset();
+        core::dialogos().erro(QStringLiteral("Erro"), apoio::textoErro(ex));
+    }
+    if (linhas_.size() > desde)
+        mostrarLinhas(desde);
+}
+
+void TfrmOrcamento_localizar::lerClientes() {
+    if (clientesLidos_)
+        return;
+    clientesLidos_ = true;
+    try {
+        const QSignalBlocker b(ecliente);
+        for (const orcamentos::ClienteDaLista& c : orcamentos::clientesPorNome(core::frmmodulo().Conexao))
+            ecliente->addItem(c.nome, c.codigo);
+        ecliente->setCurrentIndex(-1);
+    } catch (const std::exception& ex) {
+        core::dialogos().erro(QStringLiteral("Erro"), apoio::textoErro(ex));
+    }
+}
+
+void TfrmOrcamento_localizar::mostrarLinhas(int desde) {
     grade->setRowCount(int(linhas_.size()));
-    for (int r = 0; r < linhas_.size(); ++r) {
+    for (int r = desde; r < linhas_.size(); ++r) {
         const OrcamentoResumo& o = linhas_[r];
         const QString textos[] = {o.codigo, o.data.toString(QStringLiteral("dd/MM/yyyy")), o.cliente,
                                   core::textoMascara(o.total, QStringLiteral("###,###,##0.00"))};
         for (int c = 0; c < 4; ++c)
             orcamentos::celulaLista(grade, r, c, textos[c], c == 3);
     }
-    if (!linhas_.isEmpty())
+    if (desde == 0 && !linhas_.isEmpty())
         grade->setCurrentCell(0, 0);
 }
 
@@ -163,6 +202,7 @@ void TfrmOrcamento_localizar::localizarPorCliente() {
     if (tag == kModoImportacao)
         return;
     rcliente->setChecked(true);
+    lerClientes();
     pcaixa->setTitle(QStringLiteral("Informe o nome do cliente"));
     enumero->hide();
     ecliente->show();
@@ -175,6 +215,7 @@ void TfrmOrcamento_localizar::localizar() {
     db::Conexao& conexao = core::frmmodulo().Conexao;
     try {
         if (rcliente->isChecked()) {
+            lerClientes();
             // the name must be one of the list's (the entry chosen, which tells two
             // clients of one name apart); a typed name that is none finds nothing
             int i = ecliente->currentIndex();
@@ -190,6 +231,7 @@ void TfrmOrcamento_localizar::localizar() {
         core::dialogos().erro(QStringLiteral("Erro"), apoio::textoErro(ex));
         return;
     }
+    leitura_.reset();
     mostrarLinhas();
     if (linhas_.isEmpty()) {
         core::dialogos().aviso(QStringLiteral("Atenção"), QString::fromUtf8(kNenhum));

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -16,6 +18,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+
+namespace orcamentos {
+class LeituraOrcamentos;
+}
 
 namespace vendas {
 
@@ -25,6 +31,7 @@ public:
     static constexpr int kModoImportacao = 100;
 
     explicit TfrmOrcamento_localizar(QWidget* pai = nullptr);
+    ~TfrmOrcamento_localizar() override;
 
     QString codcliente;  // the client whose quotes the import lists
     int tag = 0;         // kModoImportacao: the sale screen's import
@@ -52,10 +59,17 @@ protected:
     bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
-    void mostrarLinhas();
+    // The grid from row `desde` on; from 0 the first row becomes current.
+    void mostrarLinhas(int desde = 0);
+    // The next block of every quote, when the grid reaches its last row.
+    void lerMais();
+    // The client drop-down, read the first time the search by client is chosen.
+    void lerClientes();
     QWidget* caixaDeBusca() const;
 
     QList<OrcamentoResumo> linhas_;
+    std::unique_ptr<orcamentos::LeituraOrcamentos> leitura_;
+    bool clientesLidos_ = false;
     QList<QAction*> acoesBusca_;
     bool lido_ = false;
 };
