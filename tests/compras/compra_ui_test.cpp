@@ -11,7 +11,7 @@
 #include "platform/relatorio.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 

@@ -1,9 +1,9 @@
 #include "produtos/ui/produto.h"
 
-#include "fiscal/ui/arquivo_texto_nfe.h"
-#include "fiscal/ui/cfop.h"
-#include "fiscal/ui/listas_fiscais.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/arquivo_texto_nfe.h"
+#include "cadastros/ui/cfop.h"
+#include "cadastros/ui/listas_fiscais.h"
+#include "cadastros/ui/xloc_fiscal.h"
 
 #include "core/configuracoes.h"
 #include "core/codigos.h"

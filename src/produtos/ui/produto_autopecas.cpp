@@ -1,6 +1,6 @@
 #include "produtos/ui/produto_autopecas.h"
 
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 
 #include "core/configuracoes.h"
 #include "core/datas.h"

@@ -17,7 +17,7 @@
 #include "produtos/ui/produto_farma_preco.h"
 #include "produtos/ui/produto_farmacia.h"
 
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 #include "produtos/ui/produto_validade.h"
 #include "produtos/ui/xloc_produto.h"
 

@@ -1,8 +1,8 @@
 #include "produtos/ui/produto_ligth.h"
 
-#include "fiscal/ui/cfop.h"
-#include "fiscal/ui/grades_fiscais.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/cfop.h"
+#include "cadastros/ui/grades_fiscais.h"
+#include "cadastros/ui/xloc_fiscal.h"
 
 #include "cadastros/ui/loc_fornecedor.h"
 #include "core/codigos.h"
