@@ -35,7 +35,7 @@
 #include "financeiro/ui/convenio.h"
 #include "financeiro/ui/financeira.h"
 #include "cadastros/ui/veiculo.h"
-#include "cadastros/ui/agenda.h"
+#include "os/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
 #include "cadastros/ui/extrato_abastecimento.h"
 #include "core/ui/frmcopia_arquivo.h"

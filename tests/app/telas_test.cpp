@@ -183,7 +183,7 @@
 #include "cadastros/ui/xloc_transportador.h"
 #include "cadastros/ui/xloc_veiculo.h"
 #include "cadastros/ui/veiculo.h"
-#include "cadastros/ui/agenda.h"
+#include "os/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
 #include "cadastros/ui/extrato_abastecimento.h"
 #include "caixa/ui/relatorio_plano.h"
