@@ -88,6 +88,8 @@
 #include "produtos_troca/ui/balanca.h"
 #include "produtos_troca/ui/etiquetador.h"
 #include "produtos_troca/ui/produto_falta.h"
+#include "produtos_troca/ui/produto_exportar.h"
+#include "produtos_troca/ui/produto_importar.h"
 #include "produtos_troca/ui/produto_pdv.h"
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/cor_tamanho.h"
@@ -460,6 +462,16 @@ void TfrmPrincipal::criarAcoes() {
             return;
         }
         produtos_troca::Tfrmproduto_pdv2 tela(this);
+        tela.FormShow();
+        tela.exec();
+    });
+    // the product screens' exchange with files and checkout terminals (produtos::abrirTela)
+    telas.insert(QStringLiteral("Tfrmproduto_exportar"),
+                 [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_importar"),
+                 [this] { produtos_troca::Tfrmproduto_importar(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_pdv"), [this] {
+        produtos_troca::Tfrmproduto_pdv tela(this);
         tela.FormShow();
         tela.exec();
     });
