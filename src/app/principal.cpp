@@ -34,6 +34,7 @@
 #include "cadastros/ui/xloc_fiscal.h"
 #include "financeiro/ui/convenio.h"
 #include "financeiro/ui/financeira.h"
+#include "financeiro/ui/historico_cliente.h"
 #include "cadastros/ui/veiculo.h"
 #include "os/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
@@ -193,6 +194,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     // the reports' "Editar" asks the same supervisor release as every screen
     core::definirAutentica([this](const QString& operacao, int nivel) { return autentica(operacao, nivel); });
     cadastros::definirAbrirCliente([](QWidget* pai) { cadastros::Tfrmcliente(pai).exec(); });
+    cadastros::definirAbrirConvenio([](QWidget* pai, int idUC) {
+        financeiro::Tfrmconvenio(financeiro::ambienteConvenioDoPrograma(idUC), pai).exec();
+    });
+    cadastros::definirPaginaFinanceiraCliente([] { return new cadastros::PaginaHistoricoCliente; });
     // the invoice payment's delivery guide opens over the payment window
     fiscal::definirControleEntrega([](const fiscal::NotaSaida& n, const std::vector<fiscal::LinhaEntrega>& l) {
         return vendas::guiaEntregaNota(QApplication::activeModalWidget(), n, l);
@@ -203,6 +208,8 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
 TfrmPrincipal::~TfrmPrincipal() {
     core::definirAutentica({});
     cadastros::definirAbrirCliente({});
+    cadastros::definirAbrirConvenio({});
+    cadastros::definirPaginaFinanceiraCliente({});
     fiscal::definirControleEntrega({});
     if (sessao_ && core::sessaoAtual() == sessao_.get())
         core::definirSessaoAtual(nullptr);
