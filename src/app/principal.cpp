@@ -64,6 +64,7 @@
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
 #include "caixa/movimento_caixa.h"
+#include "prevenda/ui/duplicata_impressao.h"
 #include "prevenda/ui/prevenda.h"
 #include "core/modulo.h"
 #include "core/multiloja.h"
@@ -113,6 +114,7 @@
 #include "vendas/contexto.h"
 #include "vendas/ui/entrega.h"
 #include "vendas/ui/venda_entrega.h"
+#include "vendas/ui/venda_fechamento.h"
 #include "vendas/ui/lista_abc_marca_grupo.h"
 #include "vendas/ui/lista_frete.h"
 #include "vendas/ui/venda_inicio.h"
@@ -198,6 +200,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
         financeiro::Tfrmconvenio(financeiro::ambienteConvenioDoPrograma(idUC), pai).exec();
     });
     cadastros::definirPaginaFinanceiraCliente([] { return new cadastros::PaginaHistoricoCliente; });
+    vendas::definirDuplicatasEmPagina(prevenda::duplicatasEmPagina);
     // the invoice payment's delivery guide opens over the payment window
     fiscal::definirControleEntrega([](const fiscal::NotaSaida& n, const std::vector<fiscal::LinhaEntrega>& l) {
         return vendas::guiaEntregaNota(QApplication::activeModalWidget(), n, l);
@@ -210,6 +213,7 @@ TfrmPrincipal::~TfrmPrincipal() {
     cadastros::definirAbrirCliente({});
     cadastros::definirAbrirConvenio({});
     cadastros::definirPaginaFinanceiraCliente({});
+    vendas::definirDuplicatasEmPagina({});
     fiscal::definirControleEntrega({});
     if (sessao_ && core::sessaoAtual() == sessao_.get())
         core::definirSessaoAtual(nullptr);
