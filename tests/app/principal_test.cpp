@@ -27,7 +27,10 @@
 #include "core/ui/frmgerenciamento.h"
 #include "app/frmusuario.h"
 #include "core/ui/frmsenha.h"
+#include "cadastros/ui/abrir_cadastro.h"
 #include "cadastros/ui/loc_funci.h"
+#include "financeiro/ui/historico_cliente.h"
+#include "produtos/ui/xloc_produto.h"
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
 #include "programa_teste.h"
@@ -892,6 +895,38 @@ TEST_F(Principal, CadaTelaAbreEFechaPeloBotaoDeFechar) {
     ASSERT_FALSE(dialogos->chamadas.empty());
     EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Confirma o encerramento do Sistema?"));
     EXPECT_EQ(dialogos->chamadas.back().icone, core::IconePergunta::Aviso);
+}
+
+// A folder below the screens it opens gets them from the window, which hands them in at start and takes them
+// back when it goes: the client screen's agreement shortcut and its financial page, the product screens'
+// import, export and checkout load.
+TEST_F(Principal, TelasDeCimaChegamAsPastasDeBaixoPelaJanela) {
+    auto w = janelaLogada();
+    const struct {
+        const char* classe;
+        std::function<void()> abrir;
+    } casos[] = {
+        {"financeiro::Tfrmconvenio", [] { cadastros::abrirCadastroConvenio(nullptr, 0); }},
+        {"produtos_troca::Tfrmproduto_exportar", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_exportar")); }},
+        {"produtos_troca::Tfrmproduto_importar", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_importar")); }},
+        {"produtos_troca::Tfrmproduto_pdv", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_pdv")); }},
+    };
+    for (const auto& c : casos) {
+        modalFechada.clear();
+        fecharProximaModal();
+        c.abrir();
+        EXPECT_EQ(modalFechada, QString::fromLatin1(c.classe));
+    }
+    std::unique_ptr<cadastros::PaginaCliente> pagina(cadastros::criarPaginaFinanceiraCliente());
+    EXPECT_NE(dynamic_cast<cadastros::PaginaHistoricoCliente*>(pagina.get()), nullptr);
+    fechar(*w);
+    w.reset();
+    pagina.reset(cadastros::criarPaginaFinanceiraCliente());
+    EXPECT_EQ(dynamic_cast<cadastros::PaginaHistoricoCliente*>(pagina.get()), nullptr);
+    dialogos->chamadas.clear();
+    cadastros::abrirCadastroConvenio(nullptr, 0);
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Função não disponível nesta versão."));
 }
 
 TEST_F(Principal, LegendaDoModuloExataComServidorNoComIni) {
