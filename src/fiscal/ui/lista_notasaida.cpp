@@ -7,6 +7,7 @@
 #include "platform/ui/visualizador.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
