@@ -902,20 +902,27 @@ TEST_F(Principal, CadaTelaAbreEFechaPeloBotaoDeFechar) {
 // import, export and checkout load.
 TEST_F(Principal, TelasDeCimaChegamAsPastasDeBaixoPelaJanela) {
     auto w = janelaLogada();
+    // the screens by their captions (the exchange screens declare no meta-object of their own)
     const struct {
-        const char* classe;
+        const char* titulo;
         std::function<void()> abrir;
     } casos[] = {
-        {"financeiro::Tfrmconvenio", [] { cadastros::abrirCadastroConvenio(nullptr, 0); }},
-        {"produtos_troca::Tfrmproduto_exportar", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_exportar")); }},
-        {"produtos_troca::Tfrmproduto_importar", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_importar")); }},
-        {"produtos_troca::Tfrmproduto_pdv", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_pdv")); }},
+        {"CONVÊNIOS | Ficha de Cadastro", [] { cadastros::abrirCadastroConvenio(nullptr, 0); }},
+        {"Produtos - Exportar para arquivo", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_exportar")); }},
+        {"Produtos - Atualização por meio de arquivo",
+         [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_importar")); }},
+        {"Atualizar Check-Out (PDV)", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_pdv")); }},
     };
     for (const auto& c : casos) {
-        modalFechada.clear();
-        fecharProximaModal();
+        QString fechada;
+        QTimer::singleShot(0, [&fechada] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                fechada = d->windowTitle();
+                d->reject();
+            }
+        });
         c.abrir();
-        EXPECT_EQ(modalFechada, QString::fromLatin1(c.classe));
+        EXPECT_EQ(fechada, QString::fromUtf8(c.titulo));
     }
     std::unique_ptr<cadastros::PaginaCliente> pagina(cadastros::criarPaginaFinanceiraCliente());
     EXPECT_NE(dynamic_cast<cadastros::PaginaHistoricoCliente*>(pagina.get()), nullptr);
