@@ -4,8 +4,8 @@
 // the 2 s budget printed.
 //
 //   bench_arquivo_texto_nfe [pairs=5]
+#include "cadastros/arquivo_texto_nfe.h"
 #include "comando_direto.h"
-#include "fiscal/arquivo_texto_nfe.h"
 #include "motor_direto.h"
 #include "support/banco_teste.h"
 

@@ -6,8 +6,8 @@
 // their ratio and the 100 ms budget are printed.
 //
 //   bench_ncm_lista [pairs=30]
+#include "cadastros/localizar_fiscal.h"
 #include "core/localizar.h"
-#include "fiscal/localizar_fiscal.h"
 #include "motor_direto.h"
 #include "support/banco_teste.h"
 

@@ -1,8 +1,8 @@
 // The purchase suggestion of a supplier with 2,000 active products over
 // 500,000 sale movements (a year of sales of 5,000 products), against the
 // same grouped statement run raw (rows fetched, nothing converted).
+#include "cadastros/sugestao_compra.h"
 #include "db/motor.h"
-#include "produtos/sugestao_compra.h"
 #include "support/banco_teste.h"
 
 #include <QCoreApplication>

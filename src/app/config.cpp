@@ -25,7 +25,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "fiscal/importa_tabelas.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 #include "core/modulo.h"
 #include "core/segredo.h"
 #include "core/ui/campos.h"

@@ -26,16 +26,17 @@
 #include "financeiro/ui/formapgto.h"
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/cheque.h"
-#include "fiscal/ui/cfop.h"
-#include "fiscal/ui/grades_fiscais.h"
-#include "fiscal/ui/listas_fiscais.h"
+#include "cadastros/ui/cfop.h"
+#include "cadastros/ui/grades_fiscais.h"
+#include "cadastros/ui/listas_fiscais.h"
 #include "fiscal/ui/memorando_menu.h"
 #include "fiscal/ui/notafiscal_menu.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 #include "financeiro/ui/convenio.h"
 #include "financeiro/ui/financeira.h"
+#include "financeiro/ui/historico_cliente.h"
 #include "cadastros/ui/veiculo.h"
-#include "cadastros/ui/agenda.h"
+#include "os/ui/agenda.h"
 #include "cadastros/ui/agenda_personalizada.h"
 #include "cadastros/ui/extrato_abastecimento.h"
 #include "core/ui/frmcopia_arquivo.h"
@@ -63,6 +64,7 @@
 #include "core/inicializacao.h"
 #include "core/senha_caixa.h"
 #include "caixa/movimento_caixa.h"
+#include "prevenda/ui/duplicata_impressao.h"
 #include "prevenda/ui/prevenda.h"
 #include "core/modulo.h"
 #include "core/multiloja.h"
@@ -88,6 +90,8 @@
 #include "produtos_troca/ui/balanca.h"
 #include "produtos_troca/ui/etiquetador.h"
 #include "produtos_troca/ui/produto_falta.h"
+#include "produtos_troca/ui/produto_exportar.h"
+#include "produtos_troca/ui/produto_importar.h"
 #include "produtos_troca/ui/produto_pdv.h"
 #include "produtos/ui/baixa_estoque.h"
 #include "produtos/ui/cor_tamanho.h"
@@ -110,6 +114,7 @@
 #include "vendas/contexto.h"
 #include "vendas/ui/entrega.h"
 #include "vendas/ui/venda_entrega.h"
+#include "vendas/ui/venda_fechamento.h"
 #include "vendas/ui/lista_abc_marca_grupo.h"
 #include "vendas/ui/lista_frete.h"
 #include "vendas/ui/venda_inicio.h"
@@ -191,6 +196,11 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
     // the reports' "Editar" asks the same supervisor release as every screen
     core::definirAutentica([this](const QString& operacao, int nivel) { return autentica(operacao, nivel); });
     cadastros::definirAbrirCliente([](QWidget* pai) { cadastros::Tfrmcliente(pai).exec(); });
+    cadastros::definirAbrirConvenio([](QWidget* pai, int idUC) {
+        financeiro::Tfrmconvenio(financeiro::ambienteConvenioDoPrograma(idUC), pai).exec();
+    });
+    cadastros::definirPaginaFinanceiraCliente([] { return new cadastros::PaginaHistoricoCliente; });
+    vendas::definirDuplicatasEmPagina(prevenda::duplicatasEmPagina);
     // the invoice payment's delivery guide opens over the payment window
     fiscal::definirControleEntrega([](const fiscal::NotaSaida& n, const std::vector<fiscal::LinhaEntrega>& l) {
         return vendas::guiaEntregaNota(QApplication::activeModalWidget(), n, l);
@@ -201,6 +211,9 @@ TfrmPrincipal::TfrmPrincipal(QWidget* pai)
 TfrmPrincipal::~TfrmPrincipal() {
     core::definirAutentica({});
     cadastros::definirAbrirCliente({});
+    cadastros::definirAbrirConvenio({});
+    cadastros::definirPaginaFinanceiraCliente({});
+    vendas::definirDuplicatasEmPagina({});
     fiscal::definirControleEntrega({});
     if (sessao_ && core::sessaoAtual() == sessao_.get())
         core::definirSessaoAtual(nullptr);
@@ -460,6 +473,16 @@ void TfrmPrincipal::criarAcoes() {
             return;
         }
         produtos_troca::Tfrmproduto_pdv2 tela(this);
+        tela.FormShow();
+        tela.exec();
+    });
+    // the product screens' exchange with files and checkout terminals (produtos::abrirTela)
+    telas.insert(QStringLiteral("Tfrmproduto_exportar"),
+                 [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_importar"),
+                 [this] { produtos_troca::Tfrmproduto_importar(this).exec(); });
+    telas.insert(QStringLiteral("Tfrmproduto_pdv"), [this] {
+        produtos_troca::Tfrmproduto_pdv tela(this);
         tela.FormShow();
         tela.exec();
     });

@@ -1,7 +1,7 @@
 #include "fiscal/item_nota.h"
 
+#include "cadastros/tabelas_fiscais.h"
 #include "db/conexao.h"
-#include "fiscal/tabelas_fiscais.h"
 
 #include <QStringList>
 

@@ -184,13 +184,9 @@ void TNFeEnvEvento::DefinirURL() {
 }
 
 void TNFeEnvEvento::DefinirServicoEAction() {
-    if (FPConfiguracoes->Geral.VersaoDF >= ve400) {
-        if (Servico.isEmpty())
-            Servico = RaizNamespaceServico() + QStringLiteral("NFeRecepcaoEvento4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeRecepcaoEvento");
+    if (DefinirServicoVersao4(FPConfiguracoes->Geral.VersaoDF, QStringLiteral("NFeRecepcaoEvento4"),
+                              QStringLiteral("nfeRecepcaoEvento")))
         return;
-    }
     Servico = RaizNamespaceServico() + QStringLiteral("RecepcaoEvento");
     SoapAction = Servico;
 }

@@ -174,6 +174,16 @@ void TDFeWebService::ChecarRetornoVazio() {
 
 QString TDFeWebService::RaizNamespaceServico() { return FPDFeOwner->GetNameSpaceURI() + QStringLiteral("/wsdl/"); }
 
+bool TDFeWebService::DefinirServicoVersao4(TpcnVersaoDF versao, const QString& servico4, const QString& acao) {
+    if (versao < ve400)
+        return false;
+    if (Servico.isEmpty())
+        Servico = RaizNamespaceServico() + servico4;
+    if (SoapAction.isEmpty())
+        SoapAction = Servico + u'/' + acao;
+    return true;
+}
+
 void TDFeWebService::AssinarDadosMsg(const QString& xml, const QString& docElement, const QString& infElement,
                                      const QString& mensagem) {
     try {
@@ -359,13 +369,9 @@ void TNFeStatusServico::Clear() {
 }
 
 void TNFeStatusServico::DefinirServicoEAction() {
-    if (FPConfiguracoes->Geral.VersaoDF >= ve400) {
-        if (Servico.isEmpty())
-            Servico = RaizNamespaceServico() + QStringLiteral("NFeStatusServico4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeStatusServicoNF");
+    if (DefinirServicoVersao4(FPConfiguracoes->Geral.VersaoDF, QStringLiteral("NFeStatusServico4"),
+                              QStringLiteral("nfeStatusServicoNF")))
         return;
-    }
     if (FPConfiguracoes->WebServices.UFCodigo == 29 && FPConfiguracoes->Geral.ModeloDF == moNFe &&
         FPConfiguracoes->Geral.VersaoDF == ve310 && FPConfiguracoes->Geral.FormaEmissao == teNormal) {
         Servico = RaizNamespaceServico() + QStringLiteral("NfeStatusServico");

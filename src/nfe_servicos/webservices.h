@@ -101,6 +101,9 @@ protected:
     virtual void EncerrarServico() {}
     virtual void ChecarRetornoVazio();
     virtual QString RaizNamespaceServico();
+    // From layout 4.00 on: the service `servico4` under the namespace root and its action `acao` under the
+    // service, where the services table named none; false before 4.00, where each service has its own names.
+    bool DefinirServicoVersao4(TpcnVersaoDF versao, const QString& servico4, const QString& acao);
     virtual void AssinarDadosMsg(const QString& xml, const QString& docElement, const QString& infElement,
                                  const QString& mensagem);
     virtual QString TextoLog() { return {}; }

@@ -79,13 +79,8 @@ void TNFeInutilizacao::DefinirURL() {
 
 void TNFeInutilizacao::DefinirServicoEAction() {
     const auto& g = FPConfiguracoes->Geral;
-    if (g.VersaoDF >= ve400) {
-        if (Servico.isEmpty())
-            Servico = RaizNamespaceServico() + QStringLiteral("NFeInutilizacao4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeInutilizacaoNF");
+    if (DefinirServicoVersao4(g.VersaoDF, QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF")))
         return;
-    }
     if (FPConfiguracoes->WebServices.UFCodigo == 29 && Modelo == 55 && g.VersaoDF == ve310 &&
         g.FormaEmissao == teNormal) {
         if (Servico.isEmpty())
@@ -273,13 +268,9 @@ void TNFeConsultaCadastro::DefinirURL() {
 }
 
 void TNFeConsultaCadastro::DefinirServicoEAction() {
-    if (FPConfiguracoes->Geral.VersaoDF >= ve400) {
-        if (Servico.isEmpty())
-            Servico = RaizNamespaceServico() + QStringLiteral("CadConsultaCadastro4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/consultaCadastro");
+    if (DefinirServicoVersao4(FPConfiguracoes->Geral.VersaoDF, QStringLiteral("CadConsultaCadastro4"),
+                              QStringLiteral("consultaCadastro")))
         return;
-    }
     Servico = RaizNamespaceServico() + QStringLiteral("CadConsultaCadastro2");
     SoapAction = Servico;
 }

@@ -205,12 +205,7 @@ void TNFeRecepcao::DefinirURL() {
 }
 
 void TNFeRecepcao::DefinirServicoEAction() {
-    if (versaoDF_ >= ve400) {
-        if (Servico.isEmpty())
-            Servico = RaizNamespaceServico() + QStringLiteral("NFeAutorizacao4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeAutorizacaoLote");
-    } else {
+    if (!DefinirServicoVersao4(versaoDF_, QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote"))) {
         Servico = RaizNamespaceServico() +
                   (Layout == LayNfeAutorizacao ? QStringLiteral("NfeAutorizacao") : QStringLiteral("NfeRecepcao2"));
         SoapAction = Servico;
@@ -433,13 +428,8 @@ void TNFeRetRecepcao::DefinirURL() {
 }
 
 void TNFeRetRecepcao::DefinirServicoEAction() {
-    if (versaoDF_ >= ve400) {
-        if (Servico.isEmpty())
-            Servico = RaizNamespaceServico() + QStringLiteral("NFeRetAutorizacao4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
+    if (DefinirServicoVersao4(versaoDF_, QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("nfeRetAutorizacaoLote")))
         return;
-    }
     Servico = RaizNamespaceServico() + (Layout == LayNfeRetAutorizacao ? QStringLiteral("NfeRetAutorizacao")
                                                                        : QStringLiteral("NfeRetRecepcao2"));
     SoapAction = Servico;
@@ -620,13 +610,8 @@ void TNFeConsulta::DefinirURL() {
 
 void TNFeConsulta::DefinirServicoEAction() {
     const auto& g = FPConfiguracoes->Geral;
-    if (g.VersaoDF >= ve400) {
-        if (Servico.isEmpty())
-            Servico = RaizNamespaceServico() + QStringLiteral("NFeConsultaProtocolo4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeConsultaNF");
+    if (DefinirServicoVersao4(g.VersaoDF, QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF")))
         return;
-    }
     if (FPConfiguracoes->WebServices.UFCodigo == 29 && chave_.mid(20, 2) == u"55" && g.VersaoDF == ve310 &&
         g.FormaEmissao == teNormal)
         Servico = RaizNamespaceServico() + QStringLiteral("NfeConsulta");

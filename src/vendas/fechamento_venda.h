@@ -8,6 +8,7 @@
 #include "core/dialogos.h"
 #include "moeda/moeda.h"
 #include "db/conexao.h"
+#include "financeiro/config_fechamento.h"
 #include "financeiro/plano.h"
 #include "produtos/entregas.h"
 #include "vendas/itens_venda.h"
@@ -20,6 +21,15 @@
 #include <vector>
 
 namespace vendas {
+
+// the closing's settings, the client's columns and the card brands, which the
+// invoice payment reads too
+using financeiro::bandeirasCartao;
+using financeiro::ClienteVenda;
+using financeiro::ConfigFechamento;
+using financeiro::EntradaBandeira;
+using financeiro::lerClienteVenda;
+using financeiro::lerConfigFechamento;
 
 extern const char* const kErroPostagemVenda;  // "Esta venda não poder ser concluída por ter gerado erros! ..."
 
@@ -93,18 +103,6 @@ VendaPostada postarVenda(db::Conexao& conexao, db::Conexao& econexao2, const Fec
 
 // The closing's checks of the split, in the screen's order (confirm steps 1
 // to 8); each refusal is a message through `dialogos` and a stop.
-struct ConfigFechamento {
-    bool cadastroCartao = false;     // VENDA_CADASTRO_CARTAO
-    bool cadastroCheque = false;     // VENDA_CADASTRO_CHEQUE
-    bool limiteCliente = false;      // VENDA_LIMITE_CLIENTE
-    double descontoTotalNota = 0;    // DESCONTO_TOTALNOTA
-    bool controlaEntrega = false;    // CONTROLA_ENTREGA
-    bool imprimeDuplicata = false;   // IMPRIME_DUPLICATA
-    QString planoVendaAv, planoVendaAp;
-    double pis = 0, cofins = 0;      // the store's rates (c000004 "000001")
-};
-ConfigFechamento lerConfigFechamento(db::Conexao& conexao);
-
 struct ClienteFechamento {
     int situacao = 1;
     QString obs[4];
@@ -127,22 +125,5 @@ struct ConferenciaSplit {
 ConferenciaSplit conferirSplit(ValoresVenda& v, double rdesconto1, bool marcaCredito, bool marcaDebito,
                                const ConfigFechamento& config, const ClienteFechamento& cliente,
                                core::Dialogos& dialogos, const std::function<bool(const QString&, int)>& liberar);
-
-// The client columns the closing and the posting need.
-struct ClienteVenda {
-    QString nome, codregiao, codconvenio;
-    QString endereco, bairro, cidade, uf, cep, telefone1, celular, telefone2, cpf, rg;
-    int situacao = 1;
-    QString obs[4];
-    core::Moeda limite;
-};
-std::optional<ClienteVenda> lerClienteVenda(db::Conexao& conexao, const QString& codigo);
-
-// The card brands of the lists: rows of c000013 with CARTAO_CREDITO 1 by BANCO,
-// each shown as NUMERO padded to 3, " - " and BANCO, with its stored NUMERO.
-struct EntradaBandeira {
-    QString texto, numero;
-};
-std::vector<EntradaBandeira> bandeirasCartao(db::Conexao& conexao);
 
 }  // namespace vendas

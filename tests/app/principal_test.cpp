@@ -2,7 +2,7 @@
 #include "compras/ui/compra.h"
 #include "compras/ui/compra_menu.h"
 #include "fiscal/costuras_nota.h"
-#include "fiscal/ui/cfop.h"
+#include "cadastros/ui/cfop.h"
 #include "fiscal/ui/notafiscal.h"
 #include "fiscal/ui/notafiscal_item.h"
 #include "fiscal/ui/notafiscal_menu.h"
@@ -10,7 +10,7 @@
 #include "fiscal/ui/correcao.h"
 #include "fiscal/ui/nfe_status.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 #include "vendas/contexto.h"
 #include "core/acesso.h"
 #include "core/configuracao_local.h"
@@ -27,7 +27,10 @@
 #include "core/ui/frmgerenciamento.h"
 #include "app/frmusuario.h"
 #include "core/ui/frmsenha.h"
+#include "cadastros/ui/abrir_cadastro.h"
 #include "cadastros/ui/loc_funci.h"
+#include "financeiro/ui/historico_cliente.h"
+#include "produtos/ui/xloc_produto.h"
 #include "platform/caminhos.h"
 #include "platform/terminal.h"
 #include "programa_teste.h"
@@ -892,6 +895,45 @@ TEST_F(Principal, CadaTelaAbreEFechaPeloBotaoDeFechar) {
     ASSERT_FALSE(dialogos->chamadas.empty());
     EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Confirma o encerramento do Sistema?"));
     EXPECT_EQ(dialogos->chamadas.back().icone, core::IconePergunta::Aviso);
+}
+
+// A folder below the screens it opens gets them from the window, which hands them in at start and takes them
+// back when it goes: the client screen's agreement shortcut and its financial page, the product screens'
+// import, export and checkout load.
+TEST_F(Principal, TelasDeCimaChegamAsPastasDeBaixoPelaJanela) {
+    auto w = janelaLogada();
+    // the screens by their captions (the exchange screens declare no meta-object of their own)
+    const struct {
+        const char* titulo;
+        std::function<void()> abrir;
+    } casos[] = {
+        {"CONVÊNIOS | Ficha de Cadastro", [] { cadastros::abrirCadastroConvenio(nullptr, 0); }},
+        {"Produtos - Exportar para arquivo", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_exportar")); }},
+        {"Produtos - Atualização por meio de arquivo",
+         [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_importar")); }},
+        {"Atualizar Check-Out (PDV)", [] { produtos::abrirTela(QStringLiteral("Tfrmproduto_pdv")); }},
+    };
+    for (const auto& c : casos) {
+        QString fechada;
+        QTimer::singleShot(0, [&fechada] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                fechada = d->windowTitle();
+                d->reject();
+            }
+        });
+        c.abrir();
+        EXPECT_EQ(fechada, QString::fromUtf8(c.titulo));
+    }
+    std::unique_ptr<cadastros::PaginaCliente> pagina(cadastros::criarPaginaFinanceiraCliente());
+    EXPECT_NE(dynamic_cast<cadastros::PaginaHistoricoCliente*>(pagina.get()), nullptr);
+    fechar(*w);
+    w.reset();
+    pagina.reset(cadastros::criarPaginaFinanceiraCliente());
+    EXPECT_EQ(dynamic_cast<cadastros::PaginaHistoricoCliente*>(pagina.get()), nullptr);
+    dialogos->chamadas.clear();
+    cadastros::abrirCadastroConvenio(nullptr, 0);
+    ASSERT_EQ(dialogos->chamadas.size(), 1u);
+    EXPECT_EQ(dialogos->chamadas.back().texto, QStringLiteral("Função não disponível nesta versão."));
 }
 
 TEST_F(Principal, LegendaDoModuloExataComServidorNoComIni) {

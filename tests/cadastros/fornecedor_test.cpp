@@ -1,7 +1,7 @@
 #include "cadastros/fornecedor.h"
 #include "cadastros/erro.h"
 #include "core/cadastro.h"
-#include "produtos/sugestao_compra.h"
+#include "cadastros/sugestao_compra.h"
 #include "support/registro_alterado.h"
 #include "cadastro_banco.h"
 

@@ -1,5 +1,5 @@
 #include "cadastros/ui/grupo_servico.h"
-#include "cadastros/ui/historico_cliente.h"
+#include "financeiro/ui/historico_cliente.h"
 #include "cadastros/ui/lista_relatorio.h"
 #include "cadastros/ui/servico.h"
 #include "core/codigos.h"

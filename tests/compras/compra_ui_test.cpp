@@ -11,8 +11,8 @@
 #include "platform/relatorio.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
-#include "fiscal/ui/cfop.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/cfop.h"
+#include "cadastros/ui/xloc_fiscal.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
 

@@ -1,4 +1,4 @@
-#include "fiscal/tabelas_fiscais.h"
+#include "cadastros/tabelas_fiscais.h"
 #include "core/erro.h"
 #include "core/estrutura.h"
 #include "core/cadastro.h"

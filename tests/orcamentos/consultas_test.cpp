@@ -1,8 +1,8 @@
 // The quote lookup's searches, the point of sale's quotes and the purchase
 // history, against a real database.
 #include "orcamentos/historico.h"
-#include "orcamentos/localizar.h"
 #include "orcamentos/pdv.h"
+#include "vendas/localizar_orcamento.h"
 
 #include "support/banco_teste.h"
 #include "support/leituras.h"

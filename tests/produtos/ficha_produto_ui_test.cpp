@@ -1,7 +1,7 @@
+#include "cadastros/ui/listas_fiscais.h"
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
-#include "fiscal/ui/listas_fiscais.h"
 #include "produtos/ui/fornecedor_codigo.h"
 #include "produtos/ui/lista_movimentos.h"
 #include "produtos/ui/localizar_produtos.h"

@@ -1,7 +1,7 @@
+#include "cadastros/sugestao_compra.h"
 #include "core/erro.h"
 #include "produtos/fornecedor_codigo.h"
 #include "produtos/pedido_compra.h"
-#include "produtos/sugestao_compra.h"
 #include "support/banco_teste.h"
 #include "support/registro_alterado.h"
 

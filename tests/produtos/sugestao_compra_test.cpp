@@ -1,5 +1,5 @@
+#include "cadastros/sugestao_compra.h"
 #include "produtos/movimento_estoque.h"
-#include "produtos/sugestao_compra.h"
 #include "support/banco_teste.h"
 
 #include <gtest/gtest.h>

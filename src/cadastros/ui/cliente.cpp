@@ -12,7 +12,6 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "cadastros/ui/xloc_cnae.h"
 #include "cadastros/ui/xloc_convenio.h"
-#include "financeiro/ui/convenio.h"
 #include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
@@ -20,7 +19,6 @@
 #include "moeda/moeda.h"
 #include "core/documentos.h"
 #include "core/erro.h"
-#include "cadastros/ui/historico_cliente.h"
 #include "cadastros/ui/lista_relatorio.h"
 #include "core/indisponivel.h"
 #include "core/modulo.h"
@@ -428,7 +426,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     pcprincipal->addTab(pagina0, QStringLiteral("    F10 | Informações Cadastrais   "));
 
     // page 1
-    phistorico = new PaginaHistoricoCliente;
+    phistorico = criarPaginaFinanceiraCliente();
     pcprincipal->addTab(phistorico, QStringLiteral("   F11 | Mov. Financeiro"));
 
     // page 2
@@ -534,7 +532,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     connect(atalhos->addAction(QStringLiteral("Vendedor")), &QAction::triggered, this,
             [this] { Tfrmfuncionario(this).exec(); });
     connect(atalhos->addAction(QStringLiteral("Convênio")), &QAction::triggered, this, [this] {
-        financeiro::Tfrmconvenio(financeiro::ambienteConvenioDoPrograma(operadorAtual().idUC), this).exec();
+        abrirCadastroConvenio(this, operadorAtual().idUC);
     });
     bmenu->setMenu(menu);
     bprimeiro = new QPushButton(QStringLiteral("|<"));

@@ -20,7 +20,7 @@ class QTableWidget;
 
 namespace cadastros {
 
-class PaginaHistoricoCliente;
+class PaginaCliente;
 
 // The lookups the screen opens; each answers the chosen row's values, none
 // when closed without a choice.
@@ -74,7 +74,7 @@ public:
     QTableWidget* gautorizados;
     QPushButton* bexcluir_autorizados;
     QTableWidget* gperiodicos;
-    PaginaHistoricoCliente* phistorico;
+    PaginaCliente* phistorico;
     QLineEdit *ecodvendedor, *evendedor, *eprevisao;
     QComboBox* cbcondpgto;
     QWidget* pcompra;

@@ -1,6 +1,7 @@
 // The supplier registration screen.
 #include "cadastros/ui/fornecedor.h"
 
+#include "cadastros/sugestao_compra.h"
 #include "cadastros/ui/cliente.h"
 #include "cadastros/ui/fornecedor_compras.h"
 #include "cadastros/ui/lista_relatorio.h"
@@ -11,7 +12,6 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
-#include "produtos/sugestao_compra.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,7 @@
 // The carrier registration screen.
 #include "cadastros/ui/transportador.h"
 
+#include "cadastros/ui/arquivo_texto_nfe.h"
 #include "cadastros/ui/lista_relatorio.h"
 #include "cadastros/ui/xloc_transportador.h"
 #include "core/cadastro.h"
@@ -8,7 +9,6 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
-#include "fiscal/ui/arquivo_texto_nfe.h"
 
 #include <QComboBox>
 #include <QDate>

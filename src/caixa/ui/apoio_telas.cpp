@@ -8,12 +8,18 @@
 #include "db/erro.h"
 #include "platform/mascara.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidgetItem>
+
+#include <algorithm>
 
 namespace caixa {
 
@@ -96,6 +102,75 @@ void rodapeVisualizar(QBoxLayout* raiz, QPushButton*& visualizar, QPushButton*& 
     visualizar = botaoTela(QStringLiteral("Visualizar"), rod, "bvisualizar");
     fechar = botaoTela(QStringLiteral("ESC | Fechar"), rod, "bfechar");
     raiz->addLayout(rod);
+}
+
+QDateEdit* campoData(const QDate& data, const char* nome) {
+    auto* e = new QDateEdit(data);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return e;
+}
+
+QHBoxLayout* linhaPeriodo(QDateEdit* inicio, QDateEdit* fim, const QString& entre) {
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(inicio);
+    periodo->addWidget(new QLabel(entre));
+    periodo->addWidget(fim);
+    periodo->addStretch();
+    return periodo;
+}
+
+RodapeRelatorio rodapeRelatorio(QDialog& tela, QBoxLayout* raiz, const char* nomeVisualizar, const char* nomeEditar) {
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    RodapeRelatorio r;
+    r.visualizar = botaoTela(QStringLiteral("Visualizar"), botoes, nomeVisualizar);
+    r.editar = botaoTela(QStringLiteral("Editar"), botoes, nomeEditar);
+    r.fechar = botaoTela(QStringLiteral("ESC | Fechar"), botoes, "bfechar");
+    raiz->addLayout(botoes);
+
+    auto* fechar = new QAction(QStringLiteral("Fechar"), &tela);
+    fechar->setObjectName(QStringLiteral("Fechar1"));
+    tela.addAction(fechar);
+    tela.setContextMenuPolicy(Qt::ActionsContextMenu);
+    QObject::connect(r.fechar, &QPushButton::clicked, &tela, &QDialog::reject);
+    QObject::connect(fechar, &QAction::triggered, &tela, &QDialog::reject);
+    return r;
+}
+
+namespace {
+
+// Owned by the window; watches its fields for Enter.
+class EnterAvanca : public QObject {
+public:
+    EnterAvanca(QObject* dono, std::vector<QWidget*> ordem) : QObject(dono), ordem_(std::move(ordem)) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter)
+            return false;
+        const auto it = std::find(ordem_.begin(), ordem_.end() - 1, o);
+        if (it == ordem_.end() - 1)
+            return false;
+        (*(it + 1))->setFocus();
+        return true;
+    }
+
+private:
+    std::vector<QWidget*> ordem_;  // the fields, then where the last one leads
+};
+
+}  // namespace
+
+void enterAvanca(QDialog& tela, const std::vector<QWidget*>& campos, QWidget* depois) {
+    std::vector<QWidget*> ordem = campos;
+    ordem.push_back(depois);
+    auto* filtro = new EnterAvanca(&tela, ordem);
+    for (QWidget* w : campos)
+        w->installEventFilter(filtro);
 }
 
 QString textoDaFalha(const std::exception& e) {

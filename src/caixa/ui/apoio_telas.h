@@ -7,11 +7,15 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QBoxLayout;
 class QDate;
 class QDateEdit;
+class QDialog;
 class QFormLayout;
+class QHBoxLayout;
+class QWidget;
 class QLineEdit;
 class QPushButton;
 class QTableWidgetItem;
@@ -37,6 +41,18 @@ QTableWidgetItem* celula(const QString& t, bool direita = false, bool editavel =
 void camposPeriodo(QFormLayout* f, const QDate& data, QDateEdit*& inicio, QDateEdit*& fim);
 // The list reports' foot: "Visualizar" and "ESC | Fechar" to the right.
 void rodapeVisualizar(QBoxLayout* raiz, QPushButton*& visualizar, QPushButton*& fechar);
+// A date with its calendar, shown "dd/MM/yyyy", named `nome`.
+QDateEdit* campoData(const QDate& data, const char* nome);
+// The list reports' period on one row: the two dates with `entre` between them.
+QHBoxLayout* linhaPeriodo(QDateEdit* inicio, QDateEdit* fim, const QString& entre);
+// The report windows' foot: "Visualizar", "Editar" and "ESC | Fechar" to the right, named as each window names
+// them; the last, and the window's own "Fechar" (its context menu), close `tela`.
+struct RodapeRelatorio {
+    QPushButton *visualizar, *editar, *fechar;
+};
+RodapeRelatorio rodapeRelatorio(QDialog& tela, QBoxLayout* raiz, const char* nomeVisualizar, const char* nomeEditar);
+// Enter in a field of `campos` takes the focus to the next one, and from the last to `depois`; nothing else sees it.
+void enterAvanca(QDialog& tela, const std::vector<QWidget*>& campos, QWidget* depois);
 // The text of the exception a screen shows.
 QString textoDaFalha(const std::exception& e);
 

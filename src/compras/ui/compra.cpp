@@ -8,12 +8,12 @@
 #include "caixa/ui/localizar_conta.h"
 #include "core/dialogos.h"
 #include <memory>
+#include "cadastros/ui/xloc_fiscal.h"
 #include "core/codigos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/ui/campos.h"
 #include "db/erro.h"
-#include "fiscal/ui/xloc_fiscal.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "compras/ui/compra_item.h"
 
+#include "cadastros/tabelas_fiscais.h"
+#include "cadastros/ui/xloc_fiscal.h"
 #include "compras/calculo_item.h"
 #include "compras/ui/produto_gradef.h"
 #include "compras/ui/produto_preco.h"
@@ -10,8 +12,6 @@
 #include "core/numeros.h"
 #include "core/ui/campos.h"
 #include "db/erro.h"
-#include "fiscal/tabelas_fiscais.h"
-#include "fiscal/ui/xloc_fiscal.h"
 #include "platform/mascara.h"
 #include "produtos/ui/xloc_produto.h"
 

@@ -6,30 +6,15 @@
 #include "core/relatorios.h"
 #include "platform/ui/visualizador.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace compras {
-
-namespace {
-
-QDateEdit* campoData(const QDate& d, const char* nome) {
-    auto* e = new QDateEdit(d);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return e;
-}
-
-}  // namespace
 
 Tfrmlista_notacompra::Tfrmlista_notacompra(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("frmlista_notacompra"));
@@ -47,13 +32,9 @@ Tfrmlista_notacompra::Tfrmlista_notacompra(QWidget* pai) : QDialog(pai) {
     cbordem->setObjectName(QStringLiteral("cbordem"));
     cbordem->addItems(ordensRelatorioCompra());
     const auto [inicio, fim] = periodoInicialRelatorioCompra(QDate::currentDate());
-    edatai = campoData(inicio, "edatai");
-    edataf = campoData(fim, "edataf");
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(edatai);
-    periodo->addWidget(new QLabel(QStringLiteral("a ")));
-    periodo->addWidget(edataf);
-    periodo->addStretch();
+    edatai = caixa::campoData(inicio, "edatai");
+    edataf = caixa::campoData(fim, "edataf");
+    QHBoxLayout* periodo = caixa::linhaPeriodo(edatai, edataf, QStringLiteral("a "));
     ecfop = new QLineEdit;
     ecfop->setObjectName(QStringLiteral("ecfop"));
     ecfop->setMaxLength(10);
@@ -64,25 +45,15 @@ Tfrmlista_notacompra::Tfrmlista_notacompra(QWidget* pai) : QDialog(pai) {
     form->addRow(QStringLiteral("CFOP:"), ecfop);
     raiz->addLayout(form);
     raiz->addStretch();
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    bvisualizar = caixa::botaoTela(QStringLiteral("Visualizar"), botoes, "bvisualizar");
-    beditar = caixa::botaoTela(QStringLiteral("Editar"), botoes, "beditar");
-    bfechar = caixa::botaoTela(QStringLiteral("ESC | Fechar"), botoes, "bfechar");
-    raiz->addLayout(botoes);
+    const caixa::RodapeRelatorio rodape = caixa::rodapeRelatorio(*this, raiz, "bvisualizar", "beditar");
+    bvisualizar = rodape.visualizar;
+    beditar = rodape.editar;
+    bfechar = rodape.fechar;
 
-    auto* fechar = new QAction(QStringLiteral("Fechar"), this);
-    fechar->setObjectName(QStringLiteral("Fechar1"));
-    addAction(fechar);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-
-    for (QWidget* w : {static_cast<QWidget*>(cbrelatorio), static_cast<QWidget*>(cbordem),
-                       static_cast<QWidget*>(edatai), static_cast<QWidget*>(edataf), static_cast<QWidget*>(ecfop)})
-        w->installEventFilter(this);
+    // Enter in the two lists and the two dates moves to the next field, and from the CFOP to "Visualizar"
+    caixa::enterAvanca(*this, {cbrelatorio, cbordem, edatai, edataf, ecfop}, bvisualizar);
     connect(bvisualizar, &QPushButton::clicked, this, [this] { visualizar(); });
     connect(beditar, &QPushButton::clicked, this, [this] { editar(); });
-    connect(bfechar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(fechar, &QAction::triggered, this, &QDialog::reject);
     setFixedSize(531, 219);
 }
 
@@ -97,30 +68,6 @@ void Tfrmlista_notacompra::showEvent(QShowEvent* e) {
         r.moveCenter(principal->window()->frameGeometry().center());
         move(r.topLeft());
     }
-}
-
-// Enter in the two lists and the two dates moves to the next field, and from
-// the CFOP to "Visualizar".
-bool Tfrmlista_notacompra::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            if (o == cbrelatorio)
-                cbordem->setFocus();
-            else if (o == cbordem)
-                edatai->setFocus();
-            else if (o == edatai)
-                edataf->setFocus();
-            else if (o == edataf)
-                ecfop->setFocus();
-            else if (o == ecfop)
-                bvisualizar->setFocus();
-            else
-                return QDialog::eventFilter(o, e);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 PedidoRelatorioCompra Tfrmlista_notacompra::pedido() const {

@@ -31,7 +31,6 @@ public:
     void editar();
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 };
 

@@ -2,8 +2,8 @@
 
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
+#include "core/ui/aplicacao.h"
 #include "fiscal/duplicata_nota.h"
-#include "vendas/ui/apoio_telas_venda.h"
 
 namespace fiscal {
 
@@ -29,7 +29,7 @@ void imprimirDuplicatasNota(db::Conexao& conexao, const NotaSaida& nota, const Q
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     } catch (const std::exception& e) {
         conexao.desfazer();
-        vendas::apoio::mostrarErro(e);
+        core::dialogos().erro(QStringLiteral("Erro"), core::textoDoErro(e));
     }
 }
 

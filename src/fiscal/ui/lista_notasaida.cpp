@@ -6,13 +6,10 @@
 #include "core/relatorios.h"
 #include "platform/ui/visualizador.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,14 +23,6 @@ QComboBox* lista(const QStringList& itens, const char* nome) {
     c->setObjectName(QString::fromLatin1(nome));
     c->addItems(itens);
     return c;
-}
-
-QDateEdit* campoData(const QDate& d, const char* nome) {
-    auto* e = new QDateEdit(d);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return e;
 }
 
 }  // namespace
@@ -50,13 +39,9 @@ Tfrmlista_notasaida::Tfrmlista_notasaida(QWidget* pai) : QDialog(pai) {
     combo_situacao = lista(situacoesNotaSaida(), "combo_situacao");
     combo_movimento = lista(movimentosNotaSaida(), "combo_movimento");
     const auto [inicio, fim] = periodoInicialNotaSaida(QDate::currentDate());
-    DateEdit1 = campoData(inicio, "DateEdit1");
-    DateEdit2 = campoData(fim, "DateEdit2");
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(DateEdit1);
-    periodo->addWidget(new QLabel(QStringLiteral("a")));
-    periodo->addWidget(DateEdit2);
-    periodo->addStretch();
+    DateEdit1 = caixa::campoData(inicio, "DateEdit1");
+    DateEdit2 = caixa::campoData(fim, "DateEdit2");
+    QHBoxLayout* periodo = caixa::linhaPeriodo(DateEdit1, DateEdit2, QStringLiteral("a"));
     ecfop = new QLineEdit;
     ecfop->setObjectName(QStringLiteral("ecfop"));
     ecfop->setMaxLength(5);
@@ -69,46 +54,17 @@ Tfrmlista_notasaida::Tfrmlista_notasaida(QWidget* pai) : QDialog(pai) {
     form->addRow(QStringLiteral("CFOP:"), ecfop);
     raiz->addLayout(form);
     raiz->addStretch();
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    bimprimir = caixa::botaoTela(QStringLiteral("Visualizar"), botoes, "bimprimir");
-    BitBtn1 = caixa::botaoTela(QStringLiteral("Editar"), botoes, "BitBtn1");
-    bfechar = caixa::botaoTela(QStringLiteral("ESC | Fechar"), botoes, "bfechar");
-    raiz->addLayout(botoes);
+    const caixa::RodapeRelatorio rodape = caixa::rodapeRelatorio(*this, raiz, "bimprimir", "BitBtn1");
+    bimprimir = rodape.visualizar;
+    BitBtn1 = rodape.editar;
+    bfechar = rodape.fechar;
 
-    auto* fechar = new QAction(QStringLiteral("Fechar"), this);
-    fechar->setObjectName(QStringLiteral("Fechar1"));
-    addAction(fechar);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{combo_relatorio, combo_ordem, DateEdit1, DateEdit2,
-                                                      combo_situacao, combo_movimento, ecfop})
-        w->installEventFilter(this);
+    // Enter in the choices and the dates moves to the next field, and from the CFOP to "Visualizar"
+    caixa::enterAvanca(*this, {combo_relatorio, combo_ordem, DateEdit1, DateEdit2, combo_situacao, combo_movimento,
+                               ecfop}, bimprimir);
     connect(bimprimir, &QPushButton::clicked, this, &Tfrmlista_notasaida::bimprimirClick);
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrmlista_notasaida::BitBtn1Click);
-    connect(bfechar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(fechar, &QAction::triggered, this, &QDialog::reject);
     setFixedSize(sizeHint().expandedTo(QSize(531, 0)));
-}
-
-// Enter in the choices and the dates moves to the next field, and from the
-// CFOP to "Visualizar".
-bool Tfrmlista_notasaida::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            const QWidget* ordem[] = {combo_relatorio, combo_ordem, DateEdit1, DateEdit2,
-                                      combo_situacao, combo_movimento, ecfop};
-            const QWidget* proximo[] = {combo_ordem, DateEdit1, DateEdit2, combo_situacao,
-                                        combo_movimento, ecfop, bimprimir};
-            for (size_t i = 0; i < std::size(ordem); ++i)
-                if (o == ordem[i]) {
-                    const_cast<QWidget*>(proximo[i])->setFocus();
-                    return true;
-                }
-        }
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 PedidoNotaSaida Tfrmlista_notasaida::pedido() const {

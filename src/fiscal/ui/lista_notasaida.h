@@ -30,9 +30,6 @@ public:
     PedidoNotaSaida pedido() const;
     void bimprimirClick();  // "Visualizar"
     void BitBtn1Click();    // "Editar"
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 }  // namespace fiscal

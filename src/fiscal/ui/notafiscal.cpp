@@ -24,7 +24,7 @@
 #include "fiscal/ui/notafiscal_importacupom.h"
 #include "fiscal/ui/notafiscal_item.h"
 #include "fiscal/ui/notafiscal_pagamento.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 
 #include <QAction>
 #include <QCheckBox>

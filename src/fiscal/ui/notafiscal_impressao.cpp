@@ -4,9 +4,9 @@
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
 #include "core/modulo.h"
+#include "core/ui/aplicacao.h"
 #include "platform/impressora_bruta.h"
 #include "platform/ui/visualizador.h"
-#include "vendas/ui/apoio_telas_venda.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,7 +26,7 @@ enum Modelo { Windows = 0, Dos = 1, Personalizado = 2 };
 
 // Any failure of a route, with its own text.
 void mostrarFalha(const std::exception& e) {
-    core::dialogos().erro(QStringLiteral("Erro"), vendas::apoio::textoErro(e));
+    core::dialogos().erro(QStringLiteral("Erro"), core::textoDoErro(e));
 }
 
 }  // namespace

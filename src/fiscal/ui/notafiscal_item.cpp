@@ -1,9 +1,9 @@
 #include "fiscal/ui/notafiscal_item.h"
 
+#include "cadastros/ui/xloc_fiscal.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
-#include "fiscal/ui/xloc_fiscal.h"
 #include "produtos/ficha_produto.h"
 #include "produtos/ui/xloc_produto.h"
 

@@ -4,13 +4,14 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/relatorios.h"
+#include "core/ui/aplicacao.h"
+#include "financeiro/config_fechamento.h"
 #include "financeiro/convenio.h"
 #include "financeiro/lancamento_manual.h"
+#include "financeiro/ui/campos_fechamento.h"
 #include "fiscal/costuras_nota.h"
 #include "fiscal/pagamento_nota.h"
-#include "vendas/fechamento_venda.h"
-#include "vendas/ui/apoio_telas_venda.h"
-#include "vendas/ui/campos_fechamento.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,10 +38,20 @@ QString percentual(double p) {
     return core::textoMascara(Moeda::deDouble(p).arredondar(2), kMascara) + QLatin1Char('%');
 }
 
+// a right-aligned field; a read-only one is skipped by Tab
 QLineEdit* numero(bool leitura = false) {
-    QLineEdit* e = vendas::apoio::numero(leitura);
+    auto* e = new QLineEdit;
+    e->setAlignment(Qt::AlignRight);
     e->setFixedWidth(130);
+    if (leitura) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
     return e;
+}
+
+void mostrarErro(const std::exception& e) {
+    core::dialogos().erro(QStringLiteral("Erro"), core::textoDoErro(e));
 }
 
 }  // namespace
@@ -52,8 +63,8 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
     // the colour 10550008 of the focused field
     setStyleSheet(QStringLiteral("QLineEdit:focus, QComboBox:focus, QSpinBox:focus { background: rgb(248, 251, 160); }"));
 
-    QGridLayout* gc = vendas::apoio::montarTotais(*this, numero);
-    QGridLayout* gm = vendas::apoio::montarMeios(*this, numero, false, true);
+    QGridLayout* gc = financeiro::fechamento::montarTotais(*this, numero);
+    QGridLayout* gm = financeiro::fechamento::montarMeios(*this, numero, false, true);
     rfinanceira->setParent(this);  // left out of the box: owned, never shown
     rfinanceira->hide();
     rboleto = numero();
@@ -62,26 +73,26 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
     gm->addWidget(rboleto, 7, 1);
     gm->addWidget(new QLabel(QStringLiteral("Outros")), 8, 0);
     gm->addWidget(routros, 8, 1);
-    vendas::apoio::montarCartoes(*this, gm);
+    financeiro::fechamento::montarCartoes(*this, gm);
     for (QComboBox* cb : {cb_credito, cb_debito})
         cb->setMinimumWidth(180);  // "001 - " and the company's name
     gm->setColumnStretch(2, 0);
     gm->setColumnStretch(5, 1);
-    QHBoxLayout* rodape = vendas::apoio::montarRodape(*this, numero);
+    QHBoxLayout* rodape = financeiro::fechamento::montarRodape(*this, numero);
 
     bconfirmar = new QPushButton(QStringLiteral("F5 | Confirmar"));
     bsem_pagamento = new QPushButton(QStringLiteral("F6 | Sem pagamento"));
     bcancelar = new QPushButton(QStringLiteral("ESC | Cancelar"));
-    vendas::apoio::montarTela(*this, gc, gm, rodape, {bconfirmar, bsem_pagamento, bcancelar});
+    financeiro::fechamento::montarTela(*this, gc, gm, rodape, {bconfirmar, bsem_pagamento, bcancelar});
 
     // the form's pop-up menu: its shortcuts work anywhere on the screen; the
     // payment conditions and the remarks have nothing behind them here
-    vendas::apoio::acaoDoMenu(*this, QStringLiteral("Confirmar"), Qt::Key_F5,
+    financeiro::fechamento::acaoDoMenu(*this, QStringLiteral("Confirmar"), Qt::Key_F5,
                               &Tfrmnotafiscal_pagamento::bconfirmarClick);
-    vendas::apoio::acaoDoMenu(*this, QStringLiteral("Sem Pagamento"), Qt::Key_F6,
+    financeiro::fechamento::acaoDoMenu(*this, QStringLiteral("Sem Pagamento"), Qt::Key_F6,
                               &Tfrmnotafiscal_pagamento::bsem_pagamentoClick);
-    vendas::apoio::acaoDoMenu(*this, QStringLiteral("Condições de Pgto"), Qt::Key_F2);
-    vendas::apoio::acaoDoMenu(*this, QStringLiteral("Observações"), Qt::Key_F8);
+    financeiro::fechamento::acaoDoMenu(*this, QStringLiteral("Condições de Pgto"), Qt::Key_F2);
+    financeiro::fechamento::acaoDoMenu(*this, QStringLiteral("Observações"), Qt::Key_F8);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(bconfirmar, &QPushButton::clicked, this, &Tfrmnotafiscal_pagamento::bconfirmarClick);
     connect(bsem_pagamento, &QPushButton::clicked, this, &Tfrmnotafiscal_pagamento::bsem_pagamentoClick);
@@ -106,15 +117,15 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
     v_.subtotal = nota.valorProdutos;
     v_.total = nota.totalNota;
     core::Tfrmmodulo& m = core::frmmodulo();
-    std::vector<vendas::EntradaBandeira> bandeiras;
+    std::vector<financeiro::EntradaBandeira> bandeiras;
     try {
-        const vendas::ConfigFechamento config = vendas::lerConfigFechamento(m.Conexao);
+        const financeiro::ConfigFechamento config = financeiro::lerConfigFechamento(m.Conexao);
         cadastroCartao_ = config.cadastroCartao;
         cadastroCheque_ = config.cadastroCheque;
         limiteCliente_ = config.limiteCliente;
         controlaEntrega_ = config.controlaEntrega;
         if (cadastroCartao_)
-            bandeiras = vendas::bandeirasCartao(m.Conexao);
+            bandeiras = financeiro::bandeirasCartao(m.Conexao);
         if (const std::optional<PagamentoNota> gravado = lerPagamento(m.Conexao, nota.codigo)) {
             v_.dinheiro = gravado->dinheiro;
             v_.chequePrazo = gravado->chequePrazo;
@@ -130,9 +141,9 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
         m.Conexao.confirmar();
     } catch (const std::exception& e) {
         m.Conexao.desfazer();
-        vendas::apoio::mostrarErro(e);
+        mostrarErro(e);
     }
-    for (const vendas::EntradaBandeira& b : bandeiras) {
+    for (const financeiro::EntradaBandeira& b : bandeiras) {
         cb_credito->addItem(b.texto, b.numero);
         cb_debito->addItem(b.texto, b.numero);
     }
@@ -149,7 +160,7 @@ Tfrmnotafiscal_pagamento::Tfrmnotafiscal_pagamento(const NotaSaida& nota, const 
 }
 
 Tfrmnotafiscal_pagamento::~Tfrmnotafiscal_pagamento() {
-    vendas::apoio::desligarCampos(*this);
+    financeiro::fechamento::desligarCampos(*this);
 }
 
 bool Tfrmnotafiscal_pagamento::eventFilter(QObject* alvo, QEvent* e) {
@@ -188,14 +199,14 @@ bool Tfrmnotafiscal_pagamento::sair(QLineEdit* campo) {
         const bool desconto = campo == rdesconto1;
         double& porcento = desconto ? desconto1_ : acrescimo1_;
         Moeda& valor = desconto ? v_.desconto : v_.acrescimo;
-        vendas::apoio::lerPercentual(campo, porcento);
+        financeiro::fechamento::lerPercentual(campo, porcento);
         valor = valorDoPercentual(v_, porcento);
         (desconto ? rdesconto2 : racrescimo2)->setText(core::textoMascara(valor, kMascara));
     } else if (campo == rdesconto2 || campo == racrescimo2) {
         const bool desconto = campo == rdesconto2;
         Moeda& valor = desconto ? v_.desconto : v_.acrescimo;
         double& porcento = desconto ? desconto1_ : acrescimo1_;
-        vendas::apoio::lerMoeda(campo, valor, kMascara);
+        financeiro::fechamento::lerMoeda(campo, valor, kMascara);
         porcento = percentualDoSubtotal(v_, valor);
         (desconto ? rdesconto1 : racrescimo1)->setText(percentual(porcento));
     } else if (campo == rconvenio) {
@@ -211,14 +222,14 @@ bool Tfrmnotafiscal_pagamento::sair(QLineEdit* campo) {
 }
 
 bool Tfrmnotafiscal_pagamento::sairConvenio() {
-    if (!vendas::apoio::lerMoeda(rconvenio, v_.convenio, kMascara))
+    if (!financeiro::fechamento::lerMoeda(rconvenio, v_.convenio, kMascara))
         return false;
     if (v_.convenio > Moeda() && v_.crediario > Moeda())
         return true;
     if (v_.convenio > Moeda()) {
         core::Tfrmmodulo& m = core::frmmodulo();
         try {
-            const std::optional<vendas::ClienteVenda> c = vendas::lerClienteVenda(m.Conexao, codCliente_);
+            const std::optional<financeiro::ClienteVenda> c = financeiro::lerClienteVenda(m.Conexao, codCliente_);
             const bool temConvenio = c && !c->codconvenio.trimmed().isEmpty();
             const bool achou = temConvenio && financeiro::lerConvenio(m.Conexao, c->codconvenio).has_value();
             m.Conexao.confirmar();
@@ -232,7 +243,7 @@ bool Tfrmnotafiscal_pagamento::sairConvenio() {
             }
         } catch (const std::exception& e) {
             m.Conexao.desfazer();
-            vendas::apoio::mostrarErro(e);
+            mostrarErro(e);
             rconvenio->setFocus();
             return false;
         }
@@ -252,7 +263,7 @@ bool Tfrmnotafiscal_pagamento::lerTudo() {
         {routros, &v_.outros},        {rboleto, &v_.boleto},
     };
     for (const auto& [campo, destino] : campos)
-        ok = vendas::apoio::lerMoeda(campo, *destino, kMascara) && ok;
+        ok = financeiro::fechamento::lerMoeda(campo, *destino, kMascara) && ok;
     return ok;
 }
 
@@ -295,7 +306,7 @@ bool Tfrmnotafiscal_pagamento::conferirCliente() {
     core::Tfrmmodulo& m = core::frmmodulo();
     ClienteCredito cliente;
     try {
-        const std::optional<vendas::ClienteVenda> c = vendas::lerClienteVenda(m.Conexao, codCliente_);
+        const std::optional<financeiro::ClienteVenda> c = financeiro::lerClienteVenda(m.Conexao, codCliente_);
         const std::optional<financeiro::ClienteCredito> credito = financeiro::lerClienteCredito(m.Conexao, codCliente_);
         m.Conexao.confirmar();
         if (!c)
@@ -308,7 +319,7 @@ bool Tfrmnotafiscal_pagamento::conferirCliente() {
             cliente.emAberto = credito->utilizado;
     } catch (const std::exception& e) {
         m.Conexao.desfazer();
-        vendas::apoio::mostrarErro(e);
+        mostrarErro(e);
         return false;
     }
     SituacaoCredito s = creditoCliente(cliente, v_.crediario);
@@ -332,7 +343,8 @@ bool Tfrmnotafiscal_pagamento::conferirCliente() {
         if (!core::dialogos().pergunta(QStringLiteral("Atenção"), textoCredito(s, cliente), true,
                                        core::IconePergunta::Aviso))
             return false;
-        if (!vendas::apoio::liberar(QStringLiteral("Liberar venda"), 3)) {
+        const core::FuncaoAutentica& liberar = core::autenticaInstalada();
+        if (!liberar || !liberar(QStringLiteral("Liberar venda"), 3)) {
             core::dialogos().erro(QStringLiteral("Aviso"), QStringLiteral("Desculpe! Seu acesso não foi autorizado!"));
             return false;
         }

@@ -4,8 +4,8 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
-#include "orcamentos/ui/grade_lista.h"
 #include "vendas/ui/apoio_telas_venda.h"
+#include "vendas/ui/grade_lista.h"
 
 #include <QFont>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
-#include "orcamentos/ui/grade_lista.h"
 #include "orcamentos/ui/orcamento_impressao.h"
 #include "vendas/ui/apoio_telas_venda.h"
+#include "vendas/ui/grade_lista.h"
 
 #include <QAction>
 #include <algorithm>

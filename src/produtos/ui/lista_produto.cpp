@@ -1,6 +1,6 @@
 #include "produtos/ui/lista_produto.h"
 
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 
 #include "cadastros/cliente.h"
 #include "cadastros/ui/xloc_fornecedor.h"

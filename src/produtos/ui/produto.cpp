@@ -1,17 +1,15 @@
 #include "produtos/ui/produto.h"
 
-#include "fiscal/ui/arquivo_texto_nfe.h"
-#include "fiscal/ui/cfop.h"
-#include "fiscal/ui/listas_fiscais.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/arquivo_texto_nfe.h"
+#include "cadastros/ui/cfop.h"
+#include "cadastros/ui/listas_fiscais.h"
+#include "cadastros/ui/xloc_fiscal.h"
 
 #include "core/configuracoes.h"
 #include "core/codigos.h"
 #include "core/datas.h"
 #include "core/dialogos.h"
 #include "core/erro.h"
-#include "produtos_troca/ui/produto_exportar.h"
-#include "produtos_troca/ui/produto_importar.h"
 #include "core/modulo.h"
 #include "core/texto.h"
 #include "moeda/moeda.h"
@@ -808,11 +806,11 @@ void Tfrmproduto::montarMenu() {
     entrada(QStringLiteral("Marca / Fabricante / Laboratório"), [this] { Tfrmmarca(this).exec(); });
     entrada(QStringLiteral("Receitas"), [this] { Tfrmreceita(this).exec(); });
     entrada(QStringLiteral("Natureza de Operação - CFOP"), [this] { fiscal::Tfrmcfop(this).exec(); });
-    entrada(QStringLiteral("Exportar para arquivo"), [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    entrada(QStringLiteral("Exportar para arquivo"), [] { abrirTela(QStringLiteral("Tfrmproduto_exportar")); });
     entrada(QStringLiteral("Importar de Arquivo"), [this] {
         if (editando() || !liberarSupervisor(QStringLiteral("Atualizar Produtos"), 4))
             return;
-        produtos_troca::Tfrmproduto_importar(this).exec();
+        abrirTela(QStringLiteral("Tfrmproduto_importar"));
         irPara(codigoAtual());
     });
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });

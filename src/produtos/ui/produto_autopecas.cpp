@@ -1,14 +1,12 @@
 #include "produtos/ui/produto_autopecas.h"
 
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 
 #include "core/configuracoes.h"
 #include "core/datas.h"
 #include "core/dialogos.h"
 #include "core/texto.h"
 #include "core/acesso.h"
-#include "produtos_troca/ui/produto_exportar.h"
-#include "produtos_troca/ui/produto_importar.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "db/erro.h"
@@ -170,10 +168,10 @@ void Tfrmproduto_auto::montarMenu() {
     entrada(QStringLiteral("Fornecedor"), [] { abrirTela(QStringLiteral("Tfrmfornecedor")); });
     entrada(QStringLiteral("Marca / Fabricante"), [this] { Tfrmmarca(this).exec(); });
     entrada(QStringLiteral("Natureza de Operação - CFOP"), [] { abrirTela(QStringLiteral("Tfrmcfop")); });
-    entrada(QStringLiteral("Exportar para arquivo"), [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    entrada(QStringLiteral("Exportar para arquivo"), [] { abrirTela(QStringLiteral("Tfrmproduto_exportar")); });
     entrada(QStringLiteral("Importar de Arquivo"), [this] {
         if (!editando() && liberarSupervisor(QStringLiteral("Atualizar Produtos"), 4))
-            produtos_troca::Tfrmproduto_importar(this).exec();
+            abrirTela(QStringLiteral("Tfrmproduto_importar"));
     });
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });
     entrada(QStringLiteral("Atualização de Preços"), [this] { Tfrmproduto_atualizapreco(c_.Conexao, this).exec(); });

@@ -1,8 +1,6 @@
 
 #include "core/datas.h"
 #include "core/dialogos.h"
-#include "produtos_troca/ui/produto_exportar.h"
-#include "produtos_troca/ui/produto_importar.h"
 #include "core/modulo.h"
 #include "core/texto.h"
 #include "core/ui/direitos_controles.h"
@@ -17,7 +15,7 @@
 #include "produtos/ui/produto_farma_preco.h"
 #include "produtos/ui/produto_farmacia.h"
 
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 #include "produtos/ui/produto_validade.h"
 #include "produtos/ui/xloc_produto.h"
 
@@ -216,10 +214,10 @@ void Tfrmproduto_farma::montarMenu() {
     entrada(QStringLiteral("Fornecedor"), [] { abrirTela(QStringLiteral("Tfrmfornecedor")); });
     entrada(QStringLiteral("Laboratórios"), [this] { Tfrmmarca(this).exec(); });
     entrada(QStringLiteral("Natureza de Operação - CFOP"), [] { abrirTela(QStringLiteral("Tfrmcfop")); });
-    entrada(QStringLiteral("Exportar para arquivo"), [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    entrada(QStringLiteral("Exportar para arquivo"), [] { abrirTela(QStringLiteral("Tfrmproduto_exportar")); });
     entrada(QStringLiteral("Importar de Arquivo"), [this] {
         if (!editando() && liberarSupervisor(QStringLiteral("Atualizar Produtos"), 4))
-            produtos_troca::Tfrmproduto_importar(this).exec();
+            abrirTela(QStringLiteral("Tfrmproduto_importar"));
     });
     entrada(QStringLiteral("Totalizar estoque"), [this] { totalizarEstoque(); });
     entrada(QStringLiteral("Atualização de Preços"), [this] { Tfrmproduto_atualizapreco(c_.Conexao, this).exec(); });

@@ -1,15 +1,13 @@
 #include "produtos/ui/produto_ligth.h"
 
-#include "fiscal/ui/cfop.h"
-#include "fiscal/ui/grades_fiscais.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/cfop.h"
+#include "cadastros/ui/grades_fiscais.h"
+#include "cadastros/ui/xloc_fiscal.h"
 
 #include "cadastros/ui/loc_fornecedor.h"
 #include "core/codigos.h"
 #include "core/datas.h"
 #include "core/dialogos.h"
-#include "produtos_troca/ui/produto_exportar.h"
-#include "produtos_troca/ui/produto_importar.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/texto.h"
@@ -31,7 +29,6 @@
 #include "produtos/ui/produto_movimentar.h"
 #include "produtos/ui/receita.h"
 #include "produtos/ui/telas_comuns.h"
-#include "produtos_troca/ui/produto_pdv.h"
 #include "produtos/ui/xloc_produto.h"
 
 #include <QCheckBox>
@@ -429,11 +426,7 @@ void Tfrmproduto_ligth::montarMenu() {
             epesquisa->setFocus();
         };
     };
-    entrada(QStringLiteral("Atualizar Check-Out (PDV)"), [this] {
-        produtos_troca::Tfrmproduto_pdv t(this);
-        t.FormShow();
-        t.exec();
-    });
+    entrada(QStringLiteral("Atualizar Check-Out (PDV)"), [] { abrirTela(QStringLiteral("Tfrmproduto_pdv")); });
     entrada(QStringLiteral("Industrialização"), [this] { Tfrmindustrializacao(this).exec(); });
     entrada(QStringLiteral("Movimentar Estoque"), [this] {
         if (codigoAtual().isEmpty() || editando() || !liberarSupervisor(QStringLiteral("Movimentar Estoque"), 4))
@@ -447,11 +440,11 @@ void Tfrmproduto_ligth::montarMenu() {
         mover(posicao_);
     });
     entrada(QStringLiteral("Inventário"), [] { abrirTela(QStringLiteral("TfrmInventario")); });
-    entrada(QStringLiteral("Exportar Para Arquivo"), [this] { produtos_troca::Tfrmproduto_exportar(this).exec(); });
+    entrada(QStringLiteral("Exportar Para Arquivo"), [] { abrirTela(QStringLiteral("Tfrmproduto_exportar")); });
     entrada(QStringLiteral("Importar de Arquivo"), [this] {
         if (editando() || !liberarSupervisor(QStringLiteral("Atualizar Produtos"), 4))
             return;
-        produtos_troca::Tfrmproduto_importar(this).exec();
+        abrirTela(QStringLiteral("Tfrmproduto_importar"));
         mover(posicao_);
     });
     entrada(QStringLiteral("Grupo / Subgrupo"), registro([this] { Tfrmgrupo(this).exec(); }));

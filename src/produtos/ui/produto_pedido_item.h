@@ -2,8 +2,8 @@
 // an order at a time, beside the supplier's purchase suggestion.
 #pragma once
 
+#include "cadastros/sugestao_compra.h"
 #include "produtos/pedido_compra.h"
-#include "produtos/sugestao_compra.h"
 
 #include <QDialog>
 #include <functional>

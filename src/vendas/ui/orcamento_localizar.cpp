@@ -3,9 +3,9 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
-#include "orcamentos/localizar.h"
-#include "orcamentos/ui/grade_lista.h"
+#include "vendas/localizar_orcamento.h"
 #include "vendas/ui/apoio_telas_venda.h"
+#include "vendas/ui/grade_lista.h"
 
 #include <QAction>
 #include <QComboBox>

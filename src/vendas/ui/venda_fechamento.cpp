@@ -10,7 +10,6 @@
 #include "financeiro/convenio.h"
 #include "financeiro/ui/venda_contasreceber.h"
 #include "financeiro/ui/venda_troco.h"
-#include "prevenda/ui/duplicata_impressao.h"
 #include "vendas/duplicata_venda.h"
 #include "vendas/ui/apoio_telas_venda.h"
 #include "vendas/ui/campos_fechamento.h"
@@ -37,6 +36,11 @@ using core::Moeda;
 
 namespace {
 
+DuplicatasEmPagina& duplicatasEmPagina() {
+    static DuplicatasEmPagina d;
+    return d;
+}
+
 using apoio::liberar;
 using apoio::mascaraValor;
 using apoio::mostrarErro;
@@ -54,6 +58,8 @@ QLineEdit* numero(bool leitura = false) {
 }
 
 }  // namespace
+
+void definirDuplicatasEmPagina(DuplicatasEmPagina duplicatas) { duplicatasEmPagina() = std::move(duplicatas); }
 
 void imprimirVendaFechada(QWidget* pai, const DadosCupom& dados) {
     mostrarEscolhaImpressao(pai, core::frmmodulo().Conexao, dados);
@@ -498,11 +504,11 @@ void Tfrmvenda_fechamento::bgravarClick() {
     imprimirVendaFechada(this, dados);
     if (config.imprimeDuplicata && !v_.rcrediario.ehZero() &&
         core::dialogos().pergunta(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir as duplicatas?")))
-        imprimirDuplicatasVenda(m.Conexao, m.vporta_impressora, f.plano, dados, {}, [&] {
+        imprimirDuplicatasVenda(m.Conexao, m.vporta_impressora, f.plano, dados, {},
+                                !duplicatasEmPagina() ? std::function<void()>() : [&] {
             // the invoice proposed: the coupon's number, the sale's code without one
-            prevenda::duplicatasEmPagina(this, m.Conexao, f.plano,
-                                         f.cupomFiscal.isEmpty() ? h.lvenda_codigo : f.cupomFiscal, v_.rtotal,
-                                         h.lcliente_codigo, h.data);
+            duplicatasEmPagina()(this, m.Conexao, f.plano, f.cupomFiscal.isEmpty() ? h.lvenda_codigo : f.cupomFiscal,
+                                 v_.rtotal, h.lcliente_codigo, h.data);
         });
     bgravar->setEnabled(true);
     accept();

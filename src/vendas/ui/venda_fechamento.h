@@ -11,8 +11,11 @@
 #include "vendas/fechamento_venda.h"
 #include "vendas/itens_venda.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QHash>
+#include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -26,6 +29,14 @@ namespace vendas {
 // sale's plain record. A print that fails shows its text; the sale stays
 // posted.
 void imprimirVendaFechada(QWidget* pai, const DadosCupom& dados);
+
+// The page duplicates of a closing's plan (the dialog that proposes the invoice number, then one sheet per
+// row) belong to the pre-sale screens, above this folder; the program hands them in. Without them the page
+// form is not available, as when the closing offers none.
+using DuplicatasEmPagina =
+    std::function<void(QWidget* pai, db::Conexao& conexao, const std::vector<financeiro::LinhaPlano>& plano,
+                       const QString& numero, core::Moeda total, const QString& codcliente, const QDate& dataCaixa)>;
+void definirDuplicatasEmPagina(DuplicatasEmPagina duplicatas);
 
 class Tfrmvenda_obs : public QDialog {
     Q_OBJECT

@@ -13,7 +13,7 @@
 #include "core/multiloja.h"
 #include "core/ui/campos.h"
 #include "core/ui/multiloja_selecao.h"
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 #include "platform/ui/visualizador.h"
 #include "produtos/ui/localizar_produtos.h"
 #include "produtos/ui/xloc_produto.h"

@@ -1,8 +1,8 @@
 // Tfrmcfop ("CFOP | Ficha de Cadastro"): the CFOP record, browsed in code order.
 #pragma once
 
+#include "cadastros/tabelas_fiscais.h"
 #include "core/ui/cadastro.h"
-#include "fiscal/tabelas_fiscais.h"
 
 #include <QHash>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // ("CSOSN | Localizar"): the fiscal lookups; and the operation nature choice.
 #pragma once
 
+#include "cadastros/localizar_fiscal.h"
 #include "core/ui/localizar.h"
-#include "fiscal/localizar_fiscal.h"
 
 #include <functional>
 

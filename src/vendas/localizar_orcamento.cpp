@@ -1,5 +1,5 @@
 // The quote lookup's searches.
-#include "orcamentos/localizar.h"
+#include "vendas/localizar_orcamento.h"
 
 #include "core/codigos.h"
 

@@ -1,8 +1,8 @@
-#include "fiscal/ui/listas_fiscais.h"
+#include "cadastros/ui/listas_fiscais.h"
 
+#include "cadastros/localizar_fiscal.h"
+#include "cadastros/tabelas_fiscais.h"
 #include "core/modulo.h"
-#include "fiscal/localizar_fiscal.h"
-#include "fiscal/tabelas_fiscais.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 // CST, fiscal models and fiscal printers, each write committed alone.
-#include "fiscal/tabelas_fiscais.h"
+#include "cadastros/tabelas_fiscais.h"
 
 #include "core/cadastro.h"
 #include "core/erro.h"

@@ -1,5 +1,5 @@
 // The purchase suggestion over c000025, c000100 and the sales of c000032.
-#include "produtos/sugestao_compra.h"
+#include "cadastros/sugestao_compra.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "fiscal/ui/cfop.h"
+#include "cadastros/ui/cfop.h"
 
+#include "cadastros/ui/xloc_fiscal.h"
 #include "core/acesso.h"
 #include "core/cadastro.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/ui/direitos_controles.h"
-#include "fiscal/ui/xloc_fiscal.h"
 
 #include <QGridLayout>
 #include <QLabel>

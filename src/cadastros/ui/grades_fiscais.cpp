@@ -1,11 +1,11 @@
-#include "fiscal/ui/grades_fiscais.h"
+#include "cadastros/ui/grades_fiscais.h"
 
 #include "cadastros/erro.h"
+#include "cadastros/tabelas_fiscais.h"
 #include "core/acesso.h"
 #include "core/cadastro.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
-#include "fiscal/tabelas_fiscais.h"
 
 #include <QColor>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "cadastros/ui/agenda.h"
+#include "os/ui/agenda.h"
 
 #include "cadastros/erro.h"
 #include "cadastros/ui/cliente.h"

@@ -1,6 +1,6 @@
-#include "fiscal/localizar_fiscal.h"
+#include "cadastros/localizar_fiscal.h"
 
-#include "fiscal/tabelas_fiscais.h"
+#include "cadastros/tabelas_fiscais.h"
 
 namespace fiscal {
 

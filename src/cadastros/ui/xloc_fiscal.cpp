@@ -1,4 +1,4 @@
-#include "fiscal/ui/xloc_fiscal.h"
+#include "cadastros/ui/xloc_fiscal.h"
 
 #include "core/modulo.h"
 #include "fiscal/ui/cfop.h"

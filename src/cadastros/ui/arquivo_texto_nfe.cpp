@@ -1,9 +1,9 @@
-#include "fiscal/ui/arquivo_texto_nfe.h"
+#include "cadastros/ui/arquivo_texto_nfe.h"
 
+#include "cadastros/arquivo_texto_nfe.h"
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "db/erro.h"
-#include "fiscal/arquivo_texto_nfe.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "fiscal/arquivo_texto_nfe.h"
+#include "cadastros/arquivo_texto_nfe.h"
 
 #include "core/codigo_pagina.h"
 #include "core/codigos.h"

@@ -1,4 +1,4 @@
-#include "cadastros/ui/historico_cliente.h"
+#include "financeiro/ui/historico_cliente.h"
 
 #include "core/dialogos.h"
 #include "core/modulo.h"
@@ -67,7 +67,7 @@ QLabel* rotuloValor() {
 
 }  // namespace
 
-PaginaHistoricoCliente::PaginaHistoricoCliente(QWidget* pai) : QWidget(pai) {
+PaginaHistoricoCliente::PaginaHistoricoCliente(QWidget* pai) : PaginaCliente(pai) {
     setObjectName(QStringLiteral("phistorico"));
     auto* raiz = new QVBoxLayout(this);
     auto* cima = new QHBoxLayout;

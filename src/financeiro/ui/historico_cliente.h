@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cadastros/historico_cliente.h"
+#include "cadastros/ui/abrir_cadastro.h"
 #include "financeiro/parcelas_cliente.h"
 
 #include <QWidget>
@@ -16,12 +17,12 @@ class QTableWidget;
 
 namespace cadastros {
 
-class PaginaHistoricoCliente : public QWidget {
+class PaginaHistoricoCliente : public PaginaCliente {
     Q_OBJECT
 public:
     explicit PaginaHistoricoCliente(QWidget* pai = nullptr);
 
-    void carregar(const QString& codcliente);
+    void carregar(const QString& codcliente) override;
     // Double-click on a sale: its products and open instalments.
     void restringirVenda(int linha);
     // Double-click on an instalment: its receipts in the "PAGAMENTOS" panel.

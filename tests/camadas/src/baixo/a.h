@@ -1,0 +1,3 @@
+#pragma once
+#include "baixo/a.h"
+#include "alto/b.h"

@@ -1,0 +1,1 @@
+#include "baixo/a.h"

@@ -1,0 +1,2 @@
+#include "alto/b.h"
+#include "baixo/a.h"
