@@ -1,7 +1,7 @@
 #include "cadastros/ui/xloc_fiscal.h"
 
+#include "cadastros/ui/cfop.h"
 #include "core/modulo.h"
-#include "fiscal/ui/cfop.h"
 
 #include <QAction>
 #include <QApplication>
