@@ -25,7 +25,7 @@
 #include "db/modelo_tabela.h"
 #include "db/motor.h"
 #include "motor_direto.h"
-#include "orcamentos/localizar.h"
+#include "vendas/localizar_orcamento.h"
 #include "os/ordem_servico.h"
 #include "prevenda/prevenda.h"
 #include "support/banco_teste.h"
