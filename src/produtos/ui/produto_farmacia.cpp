@@ -1,6 +1,7 @@
 
 #include "core/datas.h"
 #include "core/dialogos.h"
+#include "core/ui/teclado.h"
 #include "produtos_troca/ui/produto_exportar.h"
 #include "produtos_troca/ui/produto_importar.h"
 #include "core/modulo.h"
@@ -152,7 +153,7 @@ Tfrmproduto_farma::Tfrmproduto_farma(QWidget* pai)
     gradePosicao->addWidget(new QLabel(QStringLiteral("Quantidade Por\nEmbalagem (COMPRA):")), 5, 0);
     eembalagem = new QLineEdit;
     eembalagem->setObjectName(QStringLiteral("eembalagem"));
-    eembalagem->setAlignment(Qt::AlignRight);
+    core::campoNumerico(eembalagem);
     gradePosicao->addWidget(eembalagem, 5, 1);
     // two boxes on one column: each shows what the other holds
     QLineEdit* apresentacao = edit(QStringLiteral("FARMACIA_APRESENTACAO"));

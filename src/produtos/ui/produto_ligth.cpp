@@ -1,5 +1,6 @@
 #include "produtos/ui/produto_ligth.h"
 
+#include "core/ui/teclado.h"
 #include "fiscal/ui/cfop.h"
 #include "fiscal/ui/grades_fiscais.h"
 #include "fiscal/ui/xloc_fiscal.h"
@@ -238,7 +239,7 @@ Tfrmproduto_ligth::Tfrmproduto_ligth(QWidget* pai) : core::TelaCadastro(QString(
     g->addWidget(eestoque_inicial, linha, 1);
     g->setRowStretch(linha + 1, 1);
     for (QLineEdit* e : {ecusto, evenda, epromocao, eestoque_inicial, ealiquota})
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
     hc->addWidget(campos, 3);
 
     // the button beside each code field opens its lookup
