@@ -681,6 +681,11 @@ void TfrmPrincipal::criarAcoes() {
         // store list is built again
         multiloja = multiloja || tela.multiloja;
         publicarMultiloja(*this);
+        // the status bar names the store as just saved: a new installation's
+        // first sheet turns "EMPRESA" into the company's name
+        for (const core::Loja& loja : core::lerLojas(core::frmmodulo().Conexao))
+            if (loja.codigo == vfil_codigo)
+                preencherLoja(loja);
     });
     telas.insert(QStringLiteral("Backup"), [] { fazerBackup(); });
     telas.insert(QStringLiteral("Trelvado"), [] {

@@ -279,6 +279,71 @@ QString caminhoDoElemento(xmlNodePtr n) {
     return u'/' + partes.join(u'/');
 }
 
+// What a pattern of the layout asks for, in words: the operator reads which
+// digits, decimals or text the field takes, never the expression itself.
+QString digitos(const QString& minimo, const QString& maximo) {
+    if (maximo.isEmpty() || minimo == maximo)
+        return minimo == QLatin1String("1") ? QStringLiteral("1 dígito") : minimo + QStringLiteral(" dígitos");
+    return QStringLiteral("de %1 a %2 dígitos").arg(minimo, maximo);
+}
+
+QString formatoEmPalavras(const QString& padrao) {
+    const QString qualquer = QStringLiteral("o formato que o leiaute da NF-e exige para este campo");
+    // a number: "0|0\.[0-9]{2}|[1-9]{1}[0-9]{0,12}(\.[0-9]{2})?" and its kin, or "[1-9]{1}[0-9]{0,8}"
+    static const QRegularExpression inteiros(QStringLiteral(R"(\[1-9\]\{1\}\[0-9\]\{0,(\d+)\})"));
+    static const QRegularExpression decimais(QStringLiteral(R"(\\\.\[0-9\]\{(\d+)(?:,(\d+))?\})"));
+    const auto i = inteiros.match(padrao);
+    if (i.hasMatch() && (padrao.startsWith(QLatin1String("0|")) || i.capturedLength() == padrao.size())) {
+        const int maxInteiros = i.captured(1).toInt() + 1;
+        QString minDecimais, maxDecimais;
+        for (auto it = decimais.globalMatch(padrao); it.hasNext();) {
+            const auto d = it.next();
+            minDecimais = d.captured(1);
+            maxDecimais = d.captured(2).isEmpty() ? d.captured(1) : d.captured(2);
+        }
+        if (maxDecimais.isEmpty())
+            return QStringLiteral("um número inteiro de até %1 dígitos, sem zeros à esquerda").arg(maxInteiros);
+        const QString casas =
+            minDecimais == maxDecimais ? maxDecimais : minDecimais + QStringLiteral(" a ") + maxDecimais;
+        return QStringLiteral("um número de até %1 dígitos inteiros e %2 casas decimais após o ponto (como 10.50)")
+            .arg(maxInteiros)
+            .arg(casas);
+    }
+    if (padrao.contains(QLatin1String(")T(20|21|22|23|")))
+        return QStringLiteral("data e hora como AAAA-MM-DDThh:mm:ss-03:00");
+    if (padrao.contains(QLatin1String("-02-29")))
+        return QStringLiteral("uma data como AAAA-MM-DD");
+    // the layout's text ("[!-ÿ]{1}[ -ÿ]*[!-ÿ]{1}|[!-ÿ]{1}" and its kin): no
+    // blank at either end, no line break
+    if (padrao.startsWith(QLatin1String("[!-")) && padrao.contains(QLatin1String("[ -")))
+        return QStringLiteral("um texto sem espaços no início ou no fim e sem quebras de linha");
+    // alternatives of digit counts and fixed words: "[0-9]{2,14}|ISENTO", "[0-9]{0}|[0-9]{14}"
+    static const QRegularExpression soDigitos(QStringLiteral(R"(^(?:\[0-9\]|\\d)\{(\d+)(?:,(\d+))?\}$)"));
+    static const QRegularExpression palavra(QStringLiteral("^[A-Z][A-Z ]*$"));
+    QStringList partes;
+    bool vazio = false;
+    for (const QString& alternativa : padrao.split(u'|')) {
+        if (const auto m = soDigitos.match(alternativa); m.hasMatch()) {
+            if (m.captured(1) == QLatin1String("0") && m.captured(2).isEmpty())
+                vazio = true;
+            else
+                partes << digitos(m.captured(1), m.captured(2));
+        } else if (palavra.match(alternativa).hasMatch()) {
+            partes << u'"' + alternativa + u'"';
+        } else {
+            return qualquer;
+        }
+    }
+    if (partes.isEmpty())
+        return qualquer;
+    QString r = partes.last();
+    if (partes.size() > 1)
+        r = partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" ou ") + r;
+    if (vazio)
+        r += QStringLiteral(" (ou vazio)");
+    return r;
+}
+
 // libxml2's rule text in Portuguese, for the cases a user meets in a document; any other keeps its own words.
 // libxml2 leaves the value out of its length messages on elements: `valor` (the node's text) is put back in. A
 // value may span lines, so the rules match across them.
@@ -296,8 +361,7 @@ QString regraEmPortugues(QString m, const QString& valor = {}) {
         const char* padrao;
         const char* texto;
     } static const regras[] = {
-        {"^\\[facet 'pattern'\\] The value '(.*)' is not accepted by the pattern '(.*)'\\.?$",
-         "o valor \"\\1\" não atende ao formato \\2"},
+
         {"^\\[facet 'enumeration'\\] The value '(.*)' is not an element of the set \\{(.*)\\}\\.?$",
          "o valor \"\\1\" não é um dos permitidos: \\2"},
         {"^\\[facet 'maxLength'\\] The value (?:'(.*)' )?has a length of '(\\d+)'; this exceeds the allowed maximum length "
@@ -320,6 +384,12 @@ QString regraEmPortugues(QString m, const QString& valor = {}) {
         {"^No matching global declaration available for the validation root\\.?$",
          "o documento não é do tipo que este schema descreve"},
     };
+    static const QRegularExpression formato(
+        QStringLiteral("^\\[facet 'pattern'\\] The value '(.*)' is not accepted by the pattern '(.*)'\\.?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    if (const auto f = formato.match(m); f.hasMatch())
+        return QStringLiteral("o valor \"%1\" não atende ao formato esperado: %2")
+            .arg(f.captured(1), formatoEmPalavras(f.captured(2)));
     for (const auto& r : regras) {
         const QRegularExpression re(QString::fromUtf8(r.padrao), QRegularExpression::DotMatchesEverythingOption);
         if (re.match(m).hasMatch())

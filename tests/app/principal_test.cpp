@@ -147,6 +147,23 @@ protected:
     }
 };
 
+// A new installation's store reads "EMPRESA" until its sheet is filled in:
+// once saved there, the status bar names the company without a restart.
+TEST_F(Principal, BarraDeStatusNomeiaAEmpresaGravadaNaFicha) {
+    auto w = janelaLogada();
+    w->show();
+    ASSERT_EQ(w->spnl147->text(), QStringLiteral("EMPRESA"));
+    QTimer::singleShot(0, [this] {
+        // what the sheet's save leaves in the store's row
+        executarSql(QStringLiteral("update c000004 set FILIAL = 'PADARIA BOM PÃO' where CODIGO = '000001'"));
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    w->abrir(QStringLiteral("Tfrmempresa"));
+    EXPECT_EQ(w->spnl147->text(), QStringLiteral("PADARIA BOM PÃO"));
+    fechar(*w);
+}
+
 TEST_F(Principal, IniciaPedeLoginMostraAJanelaEFechaComConfirmacao) {
     auto w = janela();
     logarCom(QStringLiteral("admin"), QStringLiteral("1234"));

@@ -67,6 +67,34 @@ protected:
     }
 };
 
+// The note's amounts show "0,00" wherever the layout puts them: a figure typed
+// on reaching one, by Tab or by the screen's own jump, takes its place.
+TEST_F(ComprasTela, ValorDaNotaDigitadoSubstituiOZero) {
+    db::Conexao& con = core::frmmodulo().Conexao;
+    compras::Compra c(con, core::frmmodulo().econexao2);
+    c.incluir(QDate::currentDate());
+    compras::Tfrmcompra tela(c);
+    ativar(tela);
+    QApplication::processEvents();
+    QLineEdit* anterior = tela.campo(QStringLiteral("CONF_VALORSUB"));
+    QLineEdit* frete = tela.campo(QStringLiteral("CONF_FRETE"));
+    anterior->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), frete);
+    ASSERT_EQ(frete->text(), QStringLiteral("0,00"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("240"));
+    EXPECT_EQ(frete->text(), QStringLiteral("240"));
+
+    for (const char* coluna : {"CONF_TOTALNOTA", "CONF_DESCONTO", "ESPECIAL_0_0", "ESPECIAL_5_3"}) {
+        QLineEdit* e = tela.campo(QString::fromLatin1(coluna));
+        ASSERT_EQ(e->text(), QStringLiteral("0,00")) << coluna;
+        core::mostrarCampo(e);
+        ASSERT_EQ(QApplication::focusWidget(), e) << coluna;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("240"));
+        EXPECT_EQ(e->text(), QStringLiteral("240")) << coluna;
+    }
+}
+
 // The three fiscal lookups: their captions and slots, the entry filter of the
 // CFOP lookup, Esc emptying the slots, and typed text matched as itself.
 TEST_F(ComprasTela, LookupsFiscais) {

@@ -280,8 +280,9 @@ struct FormularioTeclado {
     int gravado = 0;
 
     FormularioTeclado() {
-        for (QLineEdit* e : {valor, dinheiro})
-            e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(valor);
+        core::campoNumerico(dinheiro);
+        dinheiro->setAlignment(Qt::AlignLeft);  // laid out otherwise, still an amount
         qtde->setValue(1);
         gravar->setAutoDefault(false);
         QObject::connect(gravar, &QPushButton::clicked, [this] { ++gravado; });
@@ -324,6 +325,9 @@ TEST(Teclado, CampoDeValorAlcancadoSelecionaOTexto) {
     f.nome->setFocus();
     EXPECT_FALSE(f.nome->hasSelectedText());
     EXPECT_TRUE(core::ehCampoNumerico(f.valor));
+    EXPECT_TRUE(core::ehCampoNumerico(f.dinheiro));
+    EXPECT_FALSE(core::ehCampoNumerico(f.nome));
+    f.nome->setAlignment(Qt::AlignRight);  // the alignment alone makes no amount
     EXPECT_FALSE(core::ehCampoNumerico(f.nome));
     f.valor->setReadOnly(true);
     EXPECT_FALSE(core::ehCampoNumerico(f.valor));

@@ -674,6 +674,42 @@ TEST_F(Notas, NotaDeOutroProgramaComNamespaceHerdadoOuPrefixo) {
     }
 }
 
+// A value out of its field's format is told in words: the field by its path
+// and description, and the digits, decimals or text it takes, never the
+// schema's expression.
+TEST_F(Notas, FormatoRecusadoDitoEmPalavras) {
+    auto& n = nova();
+    n.Assinar();
+    const QString assinado = n.XMLAssinado();
+    const struct {
+        const char* tag;
+        const char* valor;
+        const char* esperado;
+    } casos[] = {
+        {"CEP", "0100000", "o valor \"0100000\" não atende ao formato esperado: 8 dígitos"},
+        {"vProd", "10,50",
+         "o valor \"10,50\" não atende ao formato esperado: um número de até 13 dígitos inteiros e 2 casas decimais "
+         "após o ponto (como 10.50)"},
+        {"xNome", "LOJA ",
+         "o valor \"LOJA \" não atende ao formato esperado: um texto sem espaços no início ou no fim e sem quebras de "
+         "linha"},
+        {"cNF", "1234567A", "o valor \"1234567A\" não atende ao formato esperado: 8 dígitos"},
+    };
+    for (const auto& c : casos) {
+        QString texto = assinado;
+        const QString tag = u(c.tag);
+        const auto m = QRegularExpression(QStringLiteral("<%1>[^<]*</%1>").arg(tag)).match(texto);
+        ASSERT_TRUE(m.hasMatch()) << c.tag;
+        texto.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("<%1>%2</%1>").arg(tag, u(c.valor)));
+        n.setXMLAssinado(texto);
+        EXPECT_THROW(n.Validar(), EDUVoNFeException) << c.tag;
+        const QString mensagem = n.ErroValidacaoCompleto();
+        EXPECT_TRUE(mensagem.contains(QStringLiteral("/%1 (").arg(tag))) << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.contains(u(c.esperado))) << mensagem.toStdString();
+        EXPECT_FALSE(mensagem.contains(QStringLiteral("[0-9]"))) << mensagem.toStdString();
+    }
+}
+
 // A date keeps the offset it was written with: a note from another state, read on a computer set to another
 // offset, is written again as the same document.
 TEST_F(Notas, NotaLidaReescritaComOFusoQueTrazia) {

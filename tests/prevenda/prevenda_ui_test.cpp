@@ -177,6 +177,8 @@ protected:
         editor->clearEditText();
         QTest::keyClicks(editor, QString::fromLatin1(forma));
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the commit, then a refusal once it has returned
+        QCoreApplication::processEvents();
     }
 };
 

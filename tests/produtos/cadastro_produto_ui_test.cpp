@@ -156,6 +156,32 @@ TEST_F(TelasProduto, MarcaComNomeRepetidoDescartadaAoResponderNao) {
               QStringList{"NOVA MARCA|11.222.333/0001-81"});
 }
 
+// The brand's registration date, where Incluir leaves the cursor, takes
+// digits only: a name typed there by mistake changes nothing; Enter goes on
+// to the name, and a date cleared to the bare mask saves as none.
+TEST_F(TelasProduto, DataDaMarcaSoAceitaDigitos) {
+    produtos::Tfrmmarca t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    t.incluir();
+    QLineEdit* data = t.campo(QStringLiteral("DATA"));
+    ASSERT_EQ(QApplication::focusWidget(), data);
+    const QString hoje = data->text();
+    data->home(false);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ACME"));
+    EXPECT_EQ(data->text(), hoje);
+    data->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), t.campo(QStringLiteral("NOME")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ACME"));
+    t.gravar();
+    EXPECT_FALSE(t.editando()) << (roteiro->chamadas.empty() ? std::string() : roteiro->chamadas.back().texto.toStdString());
+    // a brand saved without a date is dated the day it is registered
+    EXPECT_EQ(comprometido(QStringLiteral("select NOME, cast(DATA as date) from c000019")),
+              QStringList{QStringLiteral("ACME|") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+}
+
 TEST_F(TelasProduto, CorGravadaAoDeixarALinha) {
     produtos::Tfrmcor t(produtos::conexoesDoPrograma());
     t.show();

@@ -1,6 +1,7 @@
 #include "core/formatos.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "core/ui/campos.h"
 #include "produtos/ui/lista_movimentos.h"
 #include "produtos/ui/planilha_preco.h"
 #include "produtos/ui/produto_autopecas.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -76,6 +79,45 @@ protected:
     }
     QString ultimaMensagem() { return roteiro->chamadas.empty() ? QString() : roteiro->chamadas.back().texto; }
 };
+
+// Enter on a new product as the operator types it, on both screens: from the
+// reference to the name, then the unit; no date field takes letters.
+TEST_F(FichaRamoTelas, EnterDaReferenciaAoNomeEDatasSemLetras) {
+    std::unique_ptr<produtos::FichaProdutoRamo> telas[] = {std::make_unique<produtos::Tfrmproduto_auto>(),
+                                                           std::make_unique<produtos::Tfrmproduto_farma>()};
+    auto digitar = [](const char* texto) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(texto)); };
+    for (auto& t : telas) {
+        const std::string tela = t->metaObject()->className();
+        t->show();
+        QApplication::setActiveWindow(t.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        t->incluir();
+        ASSERT_EQ(QApplication::focusWidget(), t->ereferencia) << tela;
+        digitar("7891234567895");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), t->campo(QStringLiteral("PRODUTO"))) << tela;
+        digitar("PARAFUSO SEXTAVADO");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), t->campo(QStringLiteral("UNIDADE"))) << tela;
+
+        for (const char* coluna : {"DATA_CADASTRO", "DATA_REMARCACAO_CUSTO", "DATA_REMARCACAO_VENDA", "LOTE_VALIDADE"}) {
+            QLineEdit* data = t->edit(QString::fromLatin1(coluna));
+            if (!data)
+                continue;  // not on this screen
+            core::mostrarCampo(data);
+            ASSERT_EQ(QApplication::focusWidget(), data) << tela << " " << coluna;
+            const QString antes = data->text();
+            data->home(false);
+            digitar("AB CD");
+            EXPECT_EQ(data->text(), antes) << tela << " " << coluna;
+            data->home(false);
+            digitar("01022026");
+            EXPECT_EQ(data->text(), QStringLiteral("01/02/2026")) << tela << " " << coluna;
+        }
+        EXPECT_EQ(t->edit(QStringLiteral("PRODUTO"))->text(), QStringLiteral("PARAFUSO SEXTAVADO")) << tela;
+        t->hide();
+    }
+}
 
 TEST_F(FichaRamoTelas, AutopecasIncluiGravaEReabre) {
     outro("update or insert into c000000 (CODIGO, TABELA, SEQUENCIA) values ('000025', 'PRODUTOS', 123) matching (CODIGO)");

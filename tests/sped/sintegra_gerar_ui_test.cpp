@@ -7,6 +7,7 @@
 #include "core/modulo.h"
 #include "core/processos.h"
 #include "core/relatorios.h"
+#include "core/ui/campos.h"
 #include "platform/caminhos.h"
 #include "support/banco_teste.h"
 #include "support/dialogos_roteiro.h"
@@ -114,6 +115,31 @@ TEST_F(TelaSintegra, EscSaiSemGeracao) {
     ASSERT_TRUE(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(tela.isVisible());
+}
+
+// Esc is the "ESC | Sair" of every page, wherever the focus stands: a list,
+// a date, the settings page's path, the review pages.
+TEST_F(TelaSintegra, EscSaiComOFocoEmQualquerCampo) {
+    for (int caso = 0; caso < 6; ++caso) {
+        sped::Tfrmsintegra_gerar tela({}, nullptr, estacao());
+        tela.show();
+        QApplication::setActiveWindow(&tela);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+        if (caso < 4) {
+            QWidget* alvos[] = {tela.COMBO_EMPRESA, tela.ComboBox3, tela.DateEdit1, tela.edit1};
+            core::mostrarCampo(alvos[caso]);
+            ASSERT_EQ(QApplication::focusWidget(), alvos[caso]) << caso;
+        } else {
+            tela.paginas->setCurrentIndex(caso - 2);  // "Registros", then "CFOP"
+            QApplication::processEvents();
+            if (QWidget* w = tela.paginas->currentWidget()->nextInFocusChain(); w && w->focusPolicy() != Qt::NoFocus)
+                w->setFocus();
+        }
+        ASSERT_TRUE(QApplication::focusWidget()) << caso;
+        const std::string foco = QApplication::focusWidget()->metaObject()->className();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(tela.isVisible()) << caso << " " << foco;
+    }
 }
 
 // F2 runs; during the generation F2 starts nothing, Esc stops it and the

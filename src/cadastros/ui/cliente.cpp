@@ -12,6 +12,7 @@
 #include "cadastros/ui/xloc_cliente.h"
 #include "cadastros/ui/xloc_cnae.h"
 #include "cadastros/ui/xloc_convenio.h"
+#include "core/ui/teclado.h"
 #include "core/cadastro.h"
 #include "core/codigos.h"
 #include "core/dialogos.h"
@@ -291,6 +292,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     eprofissao = edit(30);
     eempresa = edit(40);
     erenda = edit(15);
+    core::campoNumerico(erenda);
     core::larguraPara(erenda, QStringLiteral("999.999.999,99"));
     lp->addWidget(lprofissao, 0, 0);
     lp->addWidget(eprofissao, 0, 1);
@@ -303,6 +305,7 @@ Tfrmcliente::Tfrmcliente(QWidget* pai) : TelaCadastro(QStringLiteral("000007"), 
     gbcredito->setObjectName(QStringLiteral("gbcredito"));
     auto* lcr = new QGridLayout(gbcredito);
     elimite = edit(15);
+    core::campoNumerico(elimite);
     core::larguraPara(elimite, QStringLiteral("999.999.999,99"));
     eultimacompra = somenteLeitura();
     core::larguraPara(eultimacompra, QStringLiteral("00/00/0000"));

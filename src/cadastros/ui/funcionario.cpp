@@ -9,6 +9,7 @@
 #include "core/dialogos.h"
 #include "core/documentos.h"
 #include "core/modulo.h"
+#include "core/ui/teclado.h"
 #include "moeda/moeda.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
@@ -99,6 +100,8 @@ Tfrmfuncionario::Tfrmfuncionario(QWidget* pai) : Ficha(QStringLiteral("000008"),
     esalario->setObjectName(QStringLiteral("esalario"));
     esalario->setMinimumWidth(120);
     ecomissao = edit(10);
+    core::campoNumerico(esalario);
+    core::campoNumerico(ecomissao);
     for (QLineEdit*& e : eobs)
         e = edit(80);
 

@@ -9,6 +9,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "moeda/moeda.h"
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
@@ -75,10 +76,10 @@ Tfrmservico::Tfrmservico(QWidget* pai) : TelaCadastro(QStringLiteral("000011"), 
     egrupo->setFocusPolicy(Qt::NoFocus);
     evalor = new QLineEdit;
     evalor->setMaximumWidth(140);
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     ecomissao = new QLineEdit;
     ecomissao->setMaximumWidth(140);
-    ecomissao->setAlignment(Qt::AlignRight);
+    core::campoNumerico(ecomissao);
     auto* linhaGrupo = new QHBoxLayout;
     linhaGrupo->addWidget(ecodgrupo);
     linhaGrupo->addWidget(bgrupo);

@@ -10,6 +10,7 @@
 #include "core/relatorios.h"
 #include "core/ui/direitos_controles.h"
 #include "core/ui/localizar.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "platform/ui/visualizador.h"
 
@@ -123,7 +124,7 @@ Tfrmbanco::Tfrmbanco(QWidget* pai) : TelaCadastro(QString(), pai) {
         auto* h = new QHBoxLayout;
         comissao = new QLineEdit;
         comissao->setMaximumWidth(80);
-        comissao->setAlignment(Qt::AlignRight);
+        core::campoNumerico(comissao);
         rec = dias();
         h->addWidget(comissao);
         h->addWidget(new QLabel(QStringLiteral("%   Ressarcimento:")));

@@ -8,6 +8,7 @@
 #include "caixa/ui/relatorios_caixa.h"
 #include "core/indisponivel.h"
 #include "core/logs.h"
+#include "core/ui/teclado.h"
 #include "core/usuarios.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
@@ -75,7 +76,7 @@ QPushButton* botao(const QString& texto, QBoxLayout* l) {
 
 QLineEdit* caixaValor() {
     auto* e = new QLineEdit;
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     return e;
 }
 

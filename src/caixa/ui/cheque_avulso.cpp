@@ -10,6 +10,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -82,7 +83,7 @@ Tfrmcheque_avulso::Tfrmcheque_avulso(const QString& codcliente, const QString& c
     f->addRow(QStringLiteral("Data da Abertura:"), linha(edata_conta, 0, 0));
     f->addRow(QStringLiteral("Nº do Cheque:"), linha(enumero, 15, 160));
     f->addRow(QStringLiteral("Valor - R$:"), linha(evalor, 0, 140));
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     f->addRow(QStringLiteral("Nº da Venda:"), linha(evenda, 6, 90));
     evenda->setReadOnly(true);
     f->addRow(QStringLiteral("Vencimento:"), linha(evencimento, 0, 0));

@@ -13,6 +13,7 @@
 #include "core/modulo.h"
 #include "core/ui/campos.h"
 #include "core/ui/direitos_controles.h"
+#include "core/ui/teclado.h"
 #include "platform/ui/visualizador.h"
 
 #include <QAction>
@@ -619,7 +620,7 @@ Tfrmcontacorrente_lancamento::Tfrmcontacorrente_lancamento(const LancamentoBanco
     ehistorico->setMaxLength(50);
     f->addRow(QStringLiteral("Histórico:"), ehistorico);
     evalor = new QLineEdit;
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     evalor->setMaximumWidth(140);
     f->addRow(QStringLiteral("Valor:"), evalor);
     auto* plano = new QHBoxLayout;

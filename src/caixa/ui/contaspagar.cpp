@@ -18,6 +18,7 @@
 #include "core/modulo.h"
 #include "core/ui/campos.h"
 #include "core/ui/direitos_controles.h"
+#include "core/ui/teclado.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -687,7 +688,7 @@ Tfrmcontaspagar_ficha::Tfrmcontaspagar_ficha(const QString& terminal, QWidget* p
     ehistorico->setMaxLength(60);
     f->addRow(QStringLiteral("Histórico:"), ehistorico);
     evalor = new QLineEdit;
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     evalor->setMaximumWidth(140);
     f->addRow(QStringLiteral("Valor Nota Fiscal:"), evalor);
     auto* qtde = new QHBoxLayout;
@@ -952,7 +953,7 @@ Tfrmcontaspagar_fichaAlteracao::Tfrmcontaspagar_fichaAlteracao(const ContaPagar&
     ehistorico->setMaxLength(60);
     f->addRow(QStringLiteral("Histórico:"), ehistorico);
     evalor = new QLineEdit(textoValor(c.valor));
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     evalor->setMaximumWidth(140);
     f->addRow(QStringLiteral("Valor:"), evalor);
     cespecie = new QComboBox;

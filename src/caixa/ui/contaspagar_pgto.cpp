@@ -10,6 +10,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ QString textoData(const QDate& d) { return d.isValid() ? d.toString(kFormato) : 
 
 QLineEdit* valor() {
     auto* e = new QLineEdit;
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     e->setMaximumWidth(130);
     return e;
 }

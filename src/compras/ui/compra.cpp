@@ -13,6 +13,7 @@
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 
 #include <QAction>
@@ -301,6 +302,12 @@ Tfrmcompra::Tfrmcompra(Compra& compra, QWidget* pai) : QDialog(pai), c_(compra) 
     fc->addRow(QStringLiteral("Valor Total das Mercadorias:"), novoCampo(QStringLiteral("VALOR_MERCADORIAS")));
     paginas->addTab(pCt, QStringLiteral("Conhecimento de Transporte"));
     raiz->addWidget(paginas, 1);
+    // the note's amounts take typed figures in place of the "0,00" they show
+    for (const CampoValor& v : kConferencia)
+        core::campoNumerico(campos_[QString::fromLatin1(v.coluna)]);
+    for (int l = 0; l < 6; ++l)
+        for (int c = 0; c < 4; ++c)
+            core::campoNumerico(campos_[QStringLiteral("ESPECIAL_%1_%2").arg(l).arg(c)]);
 
     // footer: the totals panel
     auto* rod = new QGridLayout;

@@ -8,6 +8,7 @@
 #include "core/numeros.h"
 #include "core/relatorios.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "core/usuarios.h"
 #include "db/erro.h"
 #include "nfe_servicos/modulo_nfe.h"
@@ -198,7 +199,7 @@ Tfrmimporta_nfe::Tfrmimporta_nfe(QWidget* pai, const QString& arquivo) : QDialog
     int k = 0;
     for (const Total& t : totais) {
         t.e = campo(t.nome, !t.digitado);
-        t.e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(t.e);
         tot->addWidget(new QLabel(QString::fromUtf8(t.rotulo)), (k / 9) * 2, k % 9);
         tot->addWidget(t.e, (k / 9) * 2 + 1, k % 9);
         ++k;

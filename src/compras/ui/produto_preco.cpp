@@ -3,6 +3,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "platform/mascara.h"
 
 #include <QDateTime>
@@ -91,7 +92,7 @@ Tfrmproduto_preco::Tfrmproduto_preco(const PrecoCompra& p, Moeda custoAnterior, 
         e->setReadOnly(f.leitura);
         if (f.leitura)
             e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
         e->installEventFilter(this);
         campos_.insert(QString::fromLatin1(f.coluna), e);
     }

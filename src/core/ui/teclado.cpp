@@ -2,7 +2,6 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -73,12 +72,9 @@ bool ehCampoNumerico(const QWidget* w) {
     const auto* l = qobject_cast<const QLineEdit*>(w);
     if (!l || l->isReadOnly() || l->echoMode() != QLineEdit::Normal || !l->inputMask().isEmpty())
         return false;
-    if (l->property(kMarcaNumerico).toBool())
-        return true;
-    // the boxes inside spin boxes and combo boxes belong to them
-    if (qobject_cast<const QAbstractSpinBox*>(l->parentWidget()) || qobject_cast<const QComboBox*>(l->parentWidget()))
-        return false;
-    return (l->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight;
+    // what the field holds, as its helper marked it: a box laid out left may
+    // hold an amount, and a right-aligned one a code
+    return l->property(kMarcaNumerico).toBool();
 }
 
 void campoNumerico(QLineEdit* campo) {

@@ -10,8 +10,8 @@ class QWidget;
 namespace core {
 
 // Installs, for every window of the application:
-// - a money or quantity field (a box marked by campoNumerico, or a spin box;
-//   a right-aligned box one may type in counts as one too) reached by Enter, Tab or a jump of the program selects its text, so
+// - a money or quantity field (a box marked by campoNumerico, or a spin box)
+//   reached by Enter, Tab or a jump of the program selects its text, so
 //   typing 30,77 on "0,00" gives 30,77; a click keeps the cursor where it fell,
 //   and a field already typed into keeps its text when the focus returns to it;
 // - Enter on a focused push button presses it, as the space bar does; the

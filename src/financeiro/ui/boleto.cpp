@@ -4,6 +4,7 @@
 #include "core/modulo.h"
 #include "core/ui/campos.h"
 #include "core/ui/formulario.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "financeiro/boleto_preimpresso.h"
 #include "financeiro/cobranca.h"
@@ -128,7 +129,7 @@ Tfrmboleto::Tfrmboleto(QWidget* pai) : QDialog(pai) {
         auto* e = new QLineEdit;
         e->setObjectName(QLatin1String(nome));
         if (direita)
-            e->setAlignment(Qt::AlignRight);
+            core::campoNumerico(e);
         e->installEventFilter(this);
         return e;
     };

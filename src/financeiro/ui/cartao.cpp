@@ -11,6 +11,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "financeiro/contas_receber.h"
 #include "platform/ui/visualizador.h"
@@ -52,7 +53,7 @@ const QString kFormato = QStringLiteral("dd/MM/yyyy");
 
 QLineEdit* campoValor() {
     auto* e = campo(0, 140);
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     return e;
 }
 

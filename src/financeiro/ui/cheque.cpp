@@ -14,6 +14,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "financeiro/contas_receber.h"
 #include "platform/ui/visualizador.h"
 
@@ -94,7 +95,7 @@ Tfrmcheque::Tfrmcheque(const ChequeCarteira& c, bool inserindo, QWidget* pai)
     f->addRow(QStringLiteral("Data da Abertura:"), edata_conta = campo());
     f->addRow(QStringLiteral("Nº do Cheque:"), enumero = campo(15, 160));
     f->addRow(QStringLiteral("Valor - R$:"), evalor = campo(0, 140));
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     f->addRow(QStringLiteral("Nº da Venda:"), evenda = campo(6, 90));
     f->addRow(QStringLiteral("Vencimento:"), evencimento = campo());
     f->addRow(QStringLiteral("Observações:"), eobs1 = campo(80));

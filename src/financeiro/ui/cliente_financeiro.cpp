@@ -9,6 +9,7 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/acesso.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "financeiro/ui/contasreceber.h"
 #include "platform/mascara.h"
@@ -316,7 +317,7 @@ Tfrmcliente_financeiro::Tfrmcliente_financeiro(QWidget* pai) : QDialog(pai) {
     eliquido = new QLineEdit;
     for (QLineEdit* e : {esaldo, ejuros, eliquido}) {
         e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
         e->setMaximumWidth(130);
     }
     totais->addRow(QStringLiteral("Saldo:"), esaldo);

@@ -6,6 +6,7 @@
 #include "core/logs.h"
 #include "core/ui/campos.h"
 #include "core/ui/direitos_controles.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "financeiro/plano.h"
 #include "financeiro/ui/falhas.h"
@@ -1501,7 +1502,7 @@ Tfrmcontasreceber_alterar::Tfrmcontasreceber_alterar(Conexoes c, const Operador&
     ctipo = new QComboBox;
     campo(QStringLiteral("Tipo:"), ctipo);
     evalor = new QLineEdit;
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     campo(QStringLiteral("Valor:"), evalor);
     l->addLayout(g);
 
@@ -1717,7 +1718,7 @@ Tfrmcontasreceber_juros::Tfrmcontasreceber_juros(db::Conexao& conexao, const Con
                                          std::tuple{"Multa por Atraso:", emulta, "%"},
                                          std::tuple{"Carência:", ecarencia, "Dias"}}) {
         g->addWidget(new QLabel(QString::fromUtf8(rotulo)), r, 0);
-        campo->setAlignment(Qt::AlignRight);
+        core::campoNumerico(campo);
         campo->installEventFilter(this);
         g->addWidget(campo, r, 1);
         g->addWidget(new QLabel(QString::fromUtf8(sufixo)), r++, 2);

@@ -9,6 +9,7 @@
 #include "core/modulo.h"
 #include "core/relatorios.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "financeiro/recibo.h"
 #include "financeiro/ui/recebimento.h"
@@ -473,7 +474,7 @@ Tfrmconvenio_pgto::Tfrmconvenio_pgto(AmbienteConvenio& amb, PagamentoConvenio pa
     auto* g = new QGridLayout;
     auto campo = [](bool leitura) {
         auto* e = new QLineEdit;
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
         e->setReadOnly(leitura);
         return e;
     };

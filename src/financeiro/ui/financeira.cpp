@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/logs.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "financeiro/lancamento_manual.h"
 #include "financeiro/ui/xloc_financeira.h"
@@ -114,7 +115,7 @@ Tfrmfinanceira_ficha::Tfrmfinanceira_ficha(AmbienteFinanceira& amb, QWidget* pai
     lcliente = new QLabel;
     linha(QStringLiteral("Cliente:"), ecliente, bcliente, lcliente);
     evalor = new QLineEdit;
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     linha(QStringLiteral("Valor:"), evalor);
     eobs = new QLineEdit;
     eobs->setMaxLength(100);
@@ -300,7 +301,7 @@ TfrmFinanceira_Pgto::TfrmFinanceira_Pgto(AmbienteFinanceira& amb, const CreditoF
     auto* g = new QGridLayout;
     edata = campoData();
     evalor = new QLineEdit;
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     g->addWidget(new QLabel(QStringLiteral("Data:")), 0, 0);
     g->addWidget(edata, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Valor Recebido:")), 1, 0);

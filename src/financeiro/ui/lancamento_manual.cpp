@@ -3,6 +3,7 @@
 #include "cadastros/ui/cliente.h"
 #include "core/dialogos.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "financeiro/plano.h"
 #include "financeiro/ui/falhas.h"
@@ -94,7 +95,7 @@ Tfrmcontasreceber_ficha::Tfrmcontasreceber_ficha(Conexoes c, const QString& codc
     COMBOTIPO = new QComboBox;
     linha(QStringLiteral("Tipo:"), COMBOTIPO);
     rvalor = new QLineEdit;
-    rvalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(rvalor);
     linha(QStringLiteral("Valor:"), rvalor);
     DBEdit2 = new QLineEdit;
     DBEdit2->setMaxLength(10);
@@ -354,9 +355,9 @@ Tfrmcontasreceber_ficha_varios::Tfrmcontasreceber_ficha_varios(Conexoes c, Auten
     Edit5->setMaxLength(6);
     COMBOTIPO = new QComboBox;
     RVALOR = new QLineEdit;
-    RVALOR->setAlignment(Qt::AlignRight);
+    core::campoNumerico(RVALOR);
     Edit7 = new QLineEdit(QStringLiteral("1"));
-    Edit7->setAlignment(Qt::AlignRight);
+    core::campoNumerico(Edit7);
     BitBtn2 = botao(QStringLiteral("GERAR..."), "BitBtn2");
     g->addWidget(new QLabel(QStringLiteral("Emissão:")), 0, 0);
     g->addWidget(DateEdit1, 0, 1);

@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/formatos.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "financeiro/credito_banco.h"
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/recebimento_recibo.h"
@@ -37,7 +38,7 @@ const QLocale& brasil() {
 QLineEdit* campo(QWidget* pai, const char* nome, bool somenteLeitura = false) {
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     e->setReadOnly(somenteLeitura);
     if (somenteLeitura)
         e->setFocusPolicy(Qt::NoFocus);

@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "platform/mascara.h"
 
@@ -45,7 +46,7 @@ Tfrmcontasreceber_renegociar::Tfrmcontasreceber_renegociar(Conexoes c, Renegocia
     auto* g = new QGridLayout;
     auto campo = [&](const QString& rotulo, int linha, int coluna, bool leitura = false) {
         auto* e = new QLineEdit;
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
         e->setReadOnly(leitura);
         g->addWidget(new QLabel(rotulo), linha, coluna * 2);
         g->addWidget(e, linha, coluna * 2 + 1);

@@ -5,6 +5,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "financeiro/ui/delegado_forma.h"
 #include "financeiro/ui/formas.h"
 
@@ -83,7 +84,7 @@ Tfrmvenda_contasreceber::Tfrmvenda_contasreceber(db::Conexao& econexao2, PlanoVe
     rdiferenca = new QLineEdit(this);
     for (QLineEdit* e : {rsoma, rdiferenca}) {
         e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
         e->setFocusPolicy(Qt::NoFocus);
         e->setMaximumWidth(140);
     }
@@ -311,6 +312,7 @@ void Tfrmvenda_contasreceber::celulaMudou(QTableWidgetItem* item) {
     LinhaPlano l = linhas_[std::size_t(r)];
     const QString texto = item->text().trimmed();
     bool valido = true;
+    QString recusa;
     switch (item->column()) {
     case ColVencimento: {
         const core::DataDigitada d = core::lerDataDigitada(texto);
@@ -318,7 +320,7 @@ void Tfrmvenda_contasreceber::celulaMudou(QTableWidgetItem* item) {
         if (valido)
             l.VENCIMENTO = QDateTime(d.data, QTime(0, 0));
         else
-            core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Data Inválida"));
+            recusa = QStringLiteral("Data Inválida");
         break;
     }
     case ColValor: {
@@ -327,7 +329,7 @@ void Tfrmvenda_contasreceber::celulaMudou(QTableWidgetItem* item) {
         if (valido)
             l.VALOR = *v;
         else
-            core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Valor Inválido!"));
+            recusa = QStringLiteral("Valor Inválido!");
         break;
     }
     case ColDocumento:
@@ -347,9 +349,13 @@ void Tfrmvenda_contasreceber::celulaMudou(QTableWidgetItem* item) {
         if (!gravarLinhas())
             linhas_[std::size_t(r)] = anterior;
     }
-    // what is shown is what is stored
-    QTimer::singleShot(0, this, [this, r] {
-        const int coluna = grade->currentColumn();
+    // what is shown is what is stored; a refusal too waits until the grid's
+    // commit of the editor has returned (a message inside it lets the editor
+    // be freed under the commit)
+    QTimer::singleShot(0, this, [this, r, recusa, refusada = item->column()] {
+        if (!recusa.isEmpty())
+            core::dialogos().aviso(QStringLiteral("Atenção!"), recusa);
+        const int coluna = recusa.isEmpty() ? grade->currentColumn() : refusada;
         mostrarLinhas();
         if (r < grade->rowCount())
             grade->setCurrentCell(r, coluna < 0 ? ColVencimento : coluna);

@@ -9,6 +9,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/indisponivel.h"
+#include "core/ui/teclado.h"
 #include "fiscal/ui/notafiscal_impressao.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
@@ -101,7 +102,7 @@ QLineEdit* caixa(const char* nome, bool leitura = false) {
 
 QLineEdit* caixaValor(const char* nome, bool leitura = false) {
     QLineEdit* e = caixa(nome, leitura);
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     e->setMaximumWidth(110);
     return e;
 }

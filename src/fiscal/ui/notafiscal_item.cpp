@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "produtos/ficha_produto.h"
 #include "produtos/ui/xloc_produto.h"
 
@@ -67,7 +68,7 @@ QLineEdit* campo(const char* nome, QWidget* pai, bool leitura = false) {
 // Figures only: digits, the process's separators, a sign.
 QLineEdit* campoNumero(const char* nome, QWidget* pai, bool leitura = false) {
     QLineEdit* e = campo(nome, pai, leitura);
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     const QString sep = QRegularExpression::escape(QString(QLocale().decimalPoint()) + QLocale().groupSeparator());
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9%1]*").arg(sep)), e));
     return e;

@@ -13,6 +13,7 @@
 #include "core/numeros.h"
 #include "core/relatorios.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "financeiro/plano.h"
 #include "financeiro/ui/cartao.h"
 #include "financeiro/ui/delegado_forma.h"
@@ -154,7 +155,7 @@ void TfrmOrcamento::montar() {
         b->setAutoDefault(false);
     }
     restoque = leitura(110);
-    restoque->setAlignment(Qt::AlignRight);
+    core::campoNumerico(restoque);
     ecodnf = leitura(80);
     ecodnf->setStyleSheet(QStringLiteral("color: red"));
     ecodvenda = leitura(80);

@@ -14,6 +14,7 @@
 #include "core/relatorios.h"
 #include "core/senha_caixa.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "os/ui/os_fechamento.h"
 
 #include <QCalendarWidget>
@@ -114,7 +115,7 @@ Tfrmagendav2_agendamento::Tfrmagendav2_agendamento(Modo modo, std::function<void
     bServico = botao(QStringLiteral("..."), 32);
     eValor = new QLineEdit;
     eValor->setFixedWidth(120);
-    eValor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(eValor);
     eCodCliente = somenteLeitura(70);
     eCliente = somenteLeitura();
     bCliente = botao(QStringLiteral("..."), 32);

@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "financeiro/ui/delegado_forma.h"
 #include "financeiro/ui/venda_troco.h"
 
@@ -92,7 +93,7 @@ Tfrmos_contasreceber::Tfrmos_contasreceber(db::Conexao& econexao2, const QString
     rdiferenca = new QLineEdit(this);
     for (QLineEdit* e : {rsoma, rdiferenca}) {
         e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
         e->setFocusPolicy(Qt::NoFocus);
         e->setMaximumWidth(140);
     }
@@ -319,7 +320,7 @@ Tfrmos_fechamento::Tfrmos_fechamento(ContextoFechamento contexto, Ordem& ordem, 
 void Tfrmos_fechamento::montar() {
     auto campo = [this](bool editavel) {
         auto* e = new QLineEdit(this);
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
         e->setMaximumWidth(150);
         if (!editavel) {
             e->setReadOnly(true);

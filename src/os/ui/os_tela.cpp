@@ -11,6 +11,7 @@
 #include "core/codigos.h"
 #include "core/dialogos.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "os/apoio_tela.h"
 #include "produtos/ui/seletores_item.h"
 
@@ -372,14 +373,14 @@ QLineEdit* TelaOrdem::campoMoedaSomenteLeitura() {
     auto* e = new QLineEdit;
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     core::larguraPara(e, QStringLiteral("000.000.000,00"));
     return e;
 }
 
 QLineEdit* TelaOrdem::campoMoedaEditavel() {
     auto* e = new QLineEdit;
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     core::larguraPara(e, QStringLiteral("000.000.000,00"));
     return e;
 }
@@ -1035,7 +1036,7 @@ Tfrmos::Tfrmos(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitura, QWi
     eproduto = new QLineEdit;
     eproduto->setPlaceholderText(QStringLiteral("código, código de barras, série ou nome"));
     eproduto_qtde = new QLineEdit(QStringLiteral("1"));
-    eproduto_qtde->setAlignment(Qt::AlignRight);
+    core::campoNumerico(eproduto_qtde);
     core::larguraPara(eproduto_qtde, QStringLiteral("00000,000"));
     pb->addWidget(new QLabel(QStringLiteral("Produto:")));
     pb->addWidget(eproduto, 1);
@@ -1062,7 +1063,7 @@ Tfrmos::Tfrmos(const AmbienteOS& ambiente, Ordem ordem, bool somenteLeitura, QWi
     ekm_final = new QLineEdit;
     for (QLineEdit* e : {ekm_inicial, ekm_final}) {
         e->setValidator(new QIntValidator(0, 2147483647, e));
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
         core::larguraPara(e, QStringLiteral("0000000000"));
     }
     edesloc_combustivel = campoMoedaEditavel();

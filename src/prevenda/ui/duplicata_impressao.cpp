@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/indisponivel.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "financeiro/duplicata_receber.h"
 #include "platform/relatorio.h"
 #include "prevenda/prevenda.h"
@@ -29,9 +30,9 @@ TfrmDuplicata_Impressao::TfrmDuplicata_Impressao(const QString& numero, Moeda va
     // no way out but OK: the window's close button keeps the values too
     enumero = new QLineEdit(numero, this);
     evalor = new QLineEdit(core::textoMascara(valor, QStringLiteral("###,###,##0.00")), this);
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(evalor);
     eordem = new QLineEdit(this);
-    eordem->setAlignment(Qt::AlignRight);
+    core::campoNumerico(eordem);
     // a whole number under the mask ###,###,##0
     eordem->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,11}")), eordem));
     bok = new QPushButton(QStringLiteral("OK"), this);

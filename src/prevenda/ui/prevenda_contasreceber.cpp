@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/numeros.h"
+#include "core/ui/campos.h"
 #include "financeiro/ui/delegado_forma.h"
 #include "vendas/ui/apoio_telas_venda.h"
 
@@ -234,9 +235,14 @@ void Tfrmprevenda_contasreceber::celulaMudou(int linha, int coluna) {
         const QSignalBlocker calado(grade);
         it->setText(l.TIPO);
     }
-    core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Forma de Pagamento Inválida!"));
-    grade->setCurrentCell(linha, cTipo);
-    grade->setFocus();
+    // refused once the grid's commit of the editor has returned: a message
+    // opened inside it lets the editor be freed under the commit
+    core::depoisDaEdicao(this, [this, linha] {
+        core::dialogos().aviso(QStringLiteral("Atenção!"), QStringLiteral("Forma de Pagamento Inválida!"));
+        if (linha < grade->rowCount())
+            grade->setCurrentCell(linha, cTipo);
+        grade->setFocus();
+    });
 }
 
 // The rows as the grid holds them now; a value or date that does not read is

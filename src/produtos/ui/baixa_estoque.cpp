@@ -10,6 +10,7 @@
 #include "core/numeros.h"
 #include "core/ui/campos.h"
 #include "core/ui/direitos_controles.h"
+#include "core/ui/teclado.h"
 #include "platform/mascara.h"
 #include "platform/ui/visualizador.h"
 #include "produtos/ui/baixa_localizar.h"
@@ -121,7 +122,7 @@ Tfrmbaixa_estoque::Tfrmbaixa_estoque(QWidget* pai)
     }
     etotal = new QLineEdit;
     etotal->setReadOnly(true);
-    etotal->setAlignment(Qt::AlignRight);
+    core::campoNumerico(etotal);
     rodape->addWidget(new QLabel(QStringLiteral("Total:")), 0, 1);
     rodape->addWidget(etotal, 0, 2);
     rodape->setColumnStretch(0, 3);

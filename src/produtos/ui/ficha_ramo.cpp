@@ -9,6 +9,8 @@
 #include "core/relatorios.h"
 #include "core/numeros.h"
 #include "core/texto.h"
+#include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "platform/mascara.h"
 #include "produtos/ficha_produto.h"
@@ -135,6 +137,7 @@ FichaProdutoRamo::FichaProdutoRamo(const QString& nomeObjeto, const QString& tit
     li->addWidget(new QLabel(QStringLiteral("Estoque Inicial:")));
     eestoque_inicial = new QLineEdit;
     eestoque_inicial->setObjectName(QStringLiteral("eestoque_inicial"));
+    core::campoNumerico(eestoque_inicial);
     li->addWidget(eestoque_inicial);
     gc->addWidget(inicial, 2, 0, 1, 2);
     inicial->setVisible(false);
@@ -196,7 +199,9 @@ QLineEdit* FichaProdutoRamo::novoEdit(QGridLayout* g, int linha, int coluna, con
     if (largura > 0)
         e->setMaxLength(largura);
     if (tipo == Tipo::Numero || tipo == Tipo::Inteiro)
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
+    else if (tipo == Tipo::Data)
+        core::campoData(e);  // digits only: a name typed on never lands in a date
     g->addWidget(e, linha, coluna + 1);
     connect(e, &QLineEdit::textEdited, this, &FichaProdutoRamo::editarPorCampo);
     campos_.insert(nome, {e, tipo});
@@ -317,6 +322,10 @@ void FichaProdutoRamo::adicionarObservacoes() {
 void FichaProdutoRamo::concluirMontagem() {
     corpo->addWidget(paginas, 1);
     prepararCampos(this);
+    // Enter follows the product as it is typed rather than the header's rows:
+    // the name after the reference, then the unit; the classification and
+    // the registration date come after them
+    ordemPropria({ereferencia, campo(QStringLiteral("PRODUTO")), campo(QStringLiteral("UNIDADE"))});
     for (const QString& nome : {QStringLiteral("PRECOCUSTO"), QStringLiteral("PRECOVENDA")})
         if (QLineEdit* e = edit(nome))
             e->setObjectName(QStringLiteral("e") + nome.toLower());
@@ -799,7 +808,8 @@ bool FichaProdutoRamo::conferirAliquotaAoSair(QWidget* w) const {
 
 void FichaProdutoRamo::aoEntrarCampo(QWidget* w) {
     QLineEdit* data = edit(QStringLiteral("DATA_CADASTRO"));
-    if (w == data && estado() == core::EstadoCadastro::Incluindo && data->text().trimmed().isEmpty())
+    if (w == data && estado() == core::EstadoCadastro::Incluindo
+        && core::lerCampoData(data).estado == core::DataDigitada::Vazia)
         data->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }
 

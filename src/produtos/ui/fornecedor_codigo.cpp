@@ -7,6 +7,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/relatorios.h"
+#include "core/ui/teclado.h"
 #include "platform/mascara.h"
 #include "produtos/pedido_compra.h"
 #include "produtos/ui/telas_comuns.h"
@@ -72,6 +73,7 @@ Tfrmfornecedor_codigo::Tfrmfornecedor_codigo(QWidget* pai) : QDialog(pai) {
     f->addRow(QStringLiteral("Referência :"), ereferencia);
     epreco = new QLineEdit;
     epreco->setObjectName(QStringLiteral("epreco"));
+    core::campoNumerico(epreco);
     f->addRow(QStringLiteral("Preço :"), epreco);
     paginas->addTab(cadastro, QStringLiteral("Cadastro"));
     l->addWidget(paginas, 1);

@@ -1,4 +1,5 @@
 #include "produtos/ui/industrializacao.h"
+#include "core/ui/teclado.h"
 #include "produtos/ui/industrializacao_lotes.h"
 #include "produtos/ui/industrializacao_pedidos.h"
 
@@ -280,7 +281,7 @@ QWidget* Tfrmindustrializacao::criarPaginaFormacao() {
         e->setMaximumWidth(120);
     for (QLineEdit* e : {equantidade, evalor_unitario, evalor_total}) {
         e->setMaximumWidth(140);
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
     }
     for (QLineEdit* e : {eproduto, emateria, eunidade, eunidade_materia, evalor_total})
         e->setFocusPolicy(Qt::NoFocus);
@@ -378,7 +379,7 @@ QWidget* Tfrmindustrializacao::criarPaginaDespesas() {
     edespesa->setMaxLength(40);
     epercentual = campoTela("epercentual");
     epercentual->setMaximumWidth(100);
-    epercentual->setAlignment(Qt::AlignRight);
+    core::campoNumerico(epercentual);
     g->addWidget(new QLabel(QStringLiteral("CÓDIGO")));
     g->addWidget(ecod_despesa);
     g->addWidget(new QLabel(QStringLiteral("DESPESA")));

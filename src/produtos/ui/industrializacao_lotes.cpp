@@ -7,6 +7,7 @@
 #include "core/numeros.h"
 #include "core/relatorios.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "platform/mascara.h"
 #include "produtos/ui/loc_producao.h"
 #include "produtos/ui/produto_gradei.h"
@@ -172,7 +173,7 @@ PaginaProducao::PaginaProducao(db::Conexao& conexao, db::Conexao& econexao2, QWi
     ecfop = campoTela(QStringLiteral("ecfop"));
     ecfop->setMaxLength(5);
     for (QLineEdit* e : {equantidade, epeso_liquido, epeso_bruto, ecusto, emeses})
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
     eunidade->setMaximumWidth(60);
     int linha = 0;
     auto par = [&](const QString& texto, QWidget* w, int coluna, int extensao = 1) {

@@ -9,6 +9,7 @@
 #include "core/numeros.h"
 #include "core/relatorios.h"
 #include "core/ui/campos.h"
+#include "core/ui/teclado.h"
 #include "platform/mascara.h"
 #include "produtos/ui/telas_comuns.h"
 #include "produtos/ui/xloc_produto.h"
@@ -371,7 +372,7 @@ Tfrmindustrializacao_pedido_inclui::Tfrmindustrializacao_pedido_inclui(db::Conex
     esubtotal = campoTela(QStringLiteral("esubtotal"), true);
     etotal = campoTela(QStringLiteral("etotal"), true);
     for (QLineEdit* e : {eestoque, equantidade, eunitario, epercentual, edesconto, esubtotal, etotal})
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
     g->addWidget(new QLabel(QStringLiteral("Produto:")), 0, 0);
     g->addWidget(eproduto, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Estoque:")), 0, 4);

@@ -5,6 +5,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/modulo.h"
+#include "core/ui/campos.h"
 #include "core/ui/direitos_controles.h"
 #include "produtos/ui/cor_tamanho.h"
 #include "produtos/ui/localizar_produtos.h"
@@ -52,6 +53,8 @@ Tfrmmarca::Tfrmmarca(QWidget* pai) : core::TelaCadastro(QStringLiteral("000019")
         auto* e = new QLineEdit;
         e->setObjectName(QStringLiteral("e") + QString::fromLatin1(k.coluna).toLower());
         e->setMaxLength(k.largura);
+        if (QLatin1String(k.coluna) == QLatin1String("DATA"))
+            core::campoData(e);  // digits only: a name typed on never lands in the date
         campos_.insert(QString::fromLatin1(k.coluna), e);
         g->addWidget(new QLabel(QString::fromUtf8(k.rotulo)), k.linha, k.coluna2 * 2);
         g->addWidget(e, k.linha, k.coluna2 * 2 + 1, 1, k.extensao * 2 - 1);
@@ -160,8 +163,7 @@ bool Tfrmmarca::aoAlterar() {
 }
 
 bool Tfrmmarca::aoGravar() {
-    const QString data = campos_.value(QStringLiteral("DATA"))->text().trimmed();
-    if (!data.isEmpty() && !QDate::fromString(data, QStringLiteral("dd/MM/yyyy")).isValid()) {
+    if (core::lerCampoData(campos_.value(QStringLiteral("DATA"))).estado == core::DataDigitada::Invalida) {
         campos_.value(QStringLiteral("DATA"))->setFocus();
         throw core::Erro(QStringLiteral("Data Inválida"));
     }
@@ -226,8 +228,7 @@ void Tfrmmarca::aoSairCampo(QWidget* w) {
                 cancelar();
         }
     } else if (w == campos_.value(QStringLiteral("DATA"))) {
-        const QString t = campos_.value(QStringLiteral("DATA"))->text().trimmed();
-        if (!t.isEmpty() && !QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid()) {
+        if (core::lerCampoData(campos_.value(QStringLiteral("DATA"))).estado == core::DataDigitada::Invalida) {
             core::dialogos().erro(QStringLiteral("Atenção"), QStringLiteral("Data Inválida"));
             w->setFocus();
         }

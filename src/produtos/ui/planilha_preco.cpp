@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ PaginaPlanilhaPreco::PaginaPlanilhaPreco(QWidget* pai) : PaginaProduto(pai) {
         auto* e = new QLineEdit(figuras);
         const QString nome = QString::fromLatin1(coluna);
         e->setObjectName(QStringLiteral("e") + nome.toLower());
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
         e->setMaximumWidth(130);
         // the amounts are worked out; the total percentage may be typed but
         // the next rule replaces it with the sum

@@ -5,6 +5,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/modulo.h"
+#include "core/ui/teclado.h"
 #include "moeda/moeda.h"
 #include "core/numeros.h"
 #include "db/erro.h"
@@ -74,8 +75,8 @@ Tfrmproduto_atualizapreco::Tfrmproduto_atualizapreco(db::Conexao& conexao, QWidg
     auto* f = new QFormLayout;
     eperc = new QLineEdit(QStringLiteral("0,000"));
     evalor = new QLineEdit(QStringLiteral("0,000"));
-    eperc->setAlignment(Qt::AlignRight);
-    evalor->setAlignment(Qt::AlignRight);
+    core::campoNumerico(eperc);
+    core::campoNumerico(evalor);
     f->addRow(QStringLiteral("Percentual (%):"), eperc);
     f->addRow(QStringLiteral("Valor:"), evalor);
     l->addLayout(f);

@@ -3,6 +3,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "platform/mascara.h"
 #include "produtos/produto.h"
@@ -32,7 +33,7 @@ Tfrmproduto_balanco::Tfrmproduto_balanco(db::Conexao& conexao, QWidget* pai) : Q
     lestoque_minimo = new QLabel;
     edtestq = new QLineEdit;
     edtestq->setObjectName(QStringLiteral("edtestq"));
-    edtestq->setAlignment(Qt::AlignRight);
+    core::campoNumerico(edtestq);
     l->addRow(QStringLiteral("Nome:"), lnome);
     l->addRow(QStringLiteral("Cód:"), lcodigo);
     l->addRow(QStringLiteral("Cód. de Barras:"), lcodbarra);

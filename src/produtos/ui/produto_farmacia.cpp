@@ -1,6 +1,7 @@
 
 #include "core/datas.h"
 #include "core/dialogos.h"
+#include "core/ui/teclado.h"
 #include "core/modulo.h"
 #include "core/texto.h"
 #include "core/ui/direitos_controles.h"
@@ -150,7 +151,7 @@ Tfrmproduto_farma::Tfrmproduto_farma(QWidget* pai)
     gradePosicao->addWidget(new QLabel(QStringLiteral("Quantidade Por\nEmbalagem (COMPRA):")), 5, 0);
     eembalagem = new QLineEdit;
     eembalagem->setObjectName(QStringLiteral("eembalagem"));
-    eembalagem->setAlignment(Qt::AlignRight);
+    core::campoNumerico(eembalagem);
     gradePosicao->addWidget(eembalagem, 5, 1);
     // two boxes on one column: each shows what the other holds
     QLineEdit* apresentacao = edit(QStringLiteral("FARMACIA_APRESENTACAO"));

@@ -3,6 +3,7 @@
 #include "cadastros/ui/cfop.h"
 #include "cadastros/ui/grades_fiscais.h"
 #include "cadastros/ui/xloc_fiscal.h"
+#include "core/ui/teclado.h"
 
 #include "cadastros/ui/loc_fornecedor.h"
 #include "core/codigos.h"
@@ -235,7 +236,7 @@ Tfrmproduto_ligth::Tfrmproduto_ligth(QWidget* pai) : core::TelaCadastro(QString(
     g->addWidget(eestoque_inicial, linha, 1);
     g->setRowStretch(linha + 1, 1);
     for (QLineEdit* e : {ecusto, evenda, epromocao, eestoque_inicial, ealiquota})
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
     hc->addWidget(campos, 3);
 
     // the button beside each code field opens its lookup

@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/erro.h"
 #include "core/formatos.h"
+#include "core/ui/teclado.h"
 #include "moeda/moeda.h"
 #include "core/numeros.h"
 #include "db/erro.h"
@@ -54,7 +55,7 @@ Tfrmproduto_movimentar::Tfrmproduto_movimentar(db::Conexao& conexao, db::Conexao
     runitario = new QLineEdit;
     rtotal = new QLineEdit;
     for (QLineEdit* e : {rqtde, runitario, rtotal})
-        e->setAlignment(Qt::AlignRight);
+        core::campoNumerico(e);
     l->addRow(QStringLiteral("Quantidade:"), rqtde);
     l->addRow(QStringLiteral("Valor:"), runitario);
     l->addRow(QStringLiteral("Total:"), rtotal);

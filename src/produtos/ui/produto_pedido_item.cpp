@@ -5,6 +5,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "platform/mascara.h"
 #include "produtos/ui/produto_grade_pedido.h"
 #include "produtos/ui/telas_comuns.h"
@@ -55,6 +56,8 @@ Tfrmproduto_pedido_item::Tfrmproduto_pedido_item(const ConexoesProduto& c, Pedid
     etotal->setReadOnly(true);
     erecebido = new QLineEdit;
     efalta = new QLineEdit;
+    for (QLineEdit* e : {eqtde, eunitario, etotal, erecebido, efalta})
+        core::campoNumerico(e);
     bgrade = new QPushButton(QStringLiteral("Pedir pela Grade de Números"));
     lsinal = new QLabel(QStringLiteral("?"));
     lsinal->setToolTip(QStringLiteral("Este produto não pode ser alterado,\ndevido ele possuir uma grade de preços\nou um "

@@ -5,6 +5,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "core/relatorios.h"
 
@@ -139,7 +140,7 @@ PaginaCalculoPreco::PaginaCalculoPreco(QWidget* pai) : PaginaProduto(pai) {
                     return;
                 auto* e = new QLineEdit;
                 e->setObjectName(QStringLiteral("e") + QString::fromLatin1(coluna).toLower());
-                e->setAlignment(Qt::AlignRight);
+                core::campoNumerico(e);
                 e->setMinimumWidth(col == 2 ? 56 : 80);
                 e->setMaximumWidth(col == 2 ? 70 : 110);
                 e->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "platform/mascara.h"
 #include "produtos/ui/pagina_dados.h"
@@ -60,7 +61,7 @@ PaginaRentabilidade::PaginaRentabilidade(QWidget* pai) : PaginaProduto(pai) {
     lproduto->setMinimumWidth(240);
     epercentual = new QLineEdit(QStringLiteral("0,00"));
     epercentual->setObjectName(QStringLiteral("epercentual"));
-    epercentual->setAlignment(Qt::AlignRight);
+    core::campoNumerico(epercentual);
     epercentual->setMaximumWidth(100);
     badicionar = paginas::botao(QStringLiteral("Incluir"));
     badicionar->setObjectName(QStringLiteral("badicionar_rentabilidade"));

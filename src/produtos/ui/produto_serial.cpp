@@ -7,6 +7,7 @@
 #include "core/erro.h"
 #include "core/modulo.h"
 #include "core/numeros.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "platform/mascara.h"
 #include "produtos/ui/pagina_dados.h"
@@ -330,7 +331,7 @@ TfrmProduto_serial_ficha::TfrmProduto_serial_ficha(const QString& codproduto, QW
     fornecedor->addWidget(lfornecedor, 1);
     epreco = new QLineEdit;
     epreco->setObjectName(QStringLiteral("epreco"));
-    epreco->setAlignment(Qt::AlignRight);
+    core::campoNumerico(epreco);
     epreco->setMaximumWidth(140);
     f->addRow(QStringLiteral("Data:"), edata);
     f->addRow(QStringLiteral("Nota Fiscal:"), enota);

@@ -1,4 +1,5 @@
 #include "sped/ui/revisao_sintegra.h"
+#include "core/ui/teclado.h"
 #include "sped/ui/log_tela.h"
 
 #include "core/dialogos.h"
@@ -51,7 +52,7 @@ QLineEdit* caixaTotal(QWidget* pai) {
     auto* e = new QLineEdit(pai);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     e->setMaximumWidth(160);
     return e;
 }

@@ -4,6 +4,7 @@
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "vendas/itens_venda.h"
 
@@ -62,7 +63,7 @@ bool liberar(const QString& operacao, int nivel) {
 
 QLineEdit* numero(bool leitura) {
     auto* e = new QLineEdit;
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     e->setFixedWidth(120);
     if (leitura) {
         e->setReadOnly(true);

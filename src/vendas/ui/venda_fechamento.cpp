@@ -6,6 +6,7 @@
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "financeiro/convenio.h"
 #include "financeiro/ui/venda_contasreceber.h"
@@ -48,7 +49,7 @@ using apoio::percentual;
 
 QLineEdit* numero(bool leitura = false) {
     auto* e = new QLineEdit;
-    e->setAlignment(Qt::AlignRight);
+    core::campoNumerico(e);
     e->setMinimumWidth(130);
     if (leitura) {
         e->setReadOnly(true);

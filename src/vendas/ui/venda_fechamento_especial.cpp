@@ -5,6 +5,7 @@
 #include "core/modulo.h"
 #include "core/numeros.h"
 #include "core/relatorios.h"
+#include "core/ui/teclado.h"
 #include "db/erro.h"
 #include "platform/impressora_bruta.h"
 #include "vendas/fechamento_especial.h"
@@ -56,7 +57,7 @@ Tfrmvenda_fechamento_especial::Tfrmvenda_fechamento_especial(ContextoVenda& cont
     auto* valor = new QGroupBox(QStringLiteral("Valor do Crédito"));
     auto* lv = new QHBoxLayout(valor);
     rcredito = new QLineEdit;
-    rcredito->setAlignment(Qt::AlignRight);
+    core::campoNumerico(rcredito);
     QFont f = rcredito->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 4);
