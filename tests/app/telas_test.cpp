@@ -221,6 +221,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -323,11 +324,19 @@ QStringList tabulacaoForaDeOrdem(QWidget& w) {
             && !x->focusProxy() && !qobject_cast<QPushButton*>(x) && !qobject_cast<QToolButton*>(x))
             cadeia << x;
     }
+    // the fields of an order the screen declares its own (the order its rules
+    // give, not the reading order) may step out of the reading order
+    QSet<QWidget*> proprios;
+    if (auto* cadastro = dynamic_cast<core::TelaCadastro*>(&w))
+        for (const QList<QWidget*>& ordem : cadastro->ordensProprias())
+            for (QWidget* campo : ordem)
+                proprios.insert(campo);
     QStringList fora;
     for (qsizetype i = 0; i < cadeia.size(); ++i) {
         if (qobject_cast<QTabBar*>(cadeia[i]))
             fora << QStringLiteral("aba ") + nomeDe(cadeia[i]);
-        if (i == 0 || blocoDe(cadeia[i - 1]) != blocoDe(cadeia[i]))
+        if (i == 0 || blocoDe(cadeia[i - 1]) != blocoDe(cadeia[i]) || proprios.contains(cadeia[i - 1])
+            || proprios.contains(cadeia[i]))
             continue;
         const QRect a(cadeia[i - 1]->mapTo(&w, QPoint(0, 0)), cadeia[i - 1]->size());
         const QRect b(cadeia[i]->mapTo(&w, QPoint(0, 0)), cadeia[i]->size());

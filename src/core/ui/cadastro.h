@@ -31,6 +31,8 @@ public:
     bool editando() const { return estado_ != EstadoCadastro::Navegando; }
     // The code drawn by the insert in progress; empty otherwise.
     const QString& codigoNovo() const { return codigoNovo_; }
+    // The orders the screen lays otherwise than reading order (ordemPropria).
+    const QList<QList<QWidget*>>& ordensProprias() const { return ordensProprias_; }
 
     void incluir();
     void alterar();
