@@ -198,24 +198,27 @@ void PaginaHistoricoCliente::carregar(const QString& codcliente) {
             gvendas->setItem(i, 1, celula(dataTexto(vendas_[i].DATA)));
             gvendas->setItem(i, 2, celula(formatarValor(vendas_[i].TOTAL), true));
         }
-        const auto produtos = produtosComprados(c, codcliente);
-        gprodutos->setRowCount(int(produtos.size()));
-        for (int i = 0; i < produtos.size(); ++i) {
-            const ProdutoComprado& p = produtos[i];
-            gprodutos->setItem(i, 0, celula(p.CODPRODUTO));
-            gprodutos->setItem(i, 1, celula(p.PRODUTO));
-            gprodutos->setItem(i, 2, celula(p.UNIDADE));
-            gprodutos->setItem(i, 3, celula(quantidade(p.QTDE), true));
-            gprodutos->setItem(i, 4, celula(formatarValor(p.UNITARIO), true));
-            gprodutos->setItem(i, 5, celula(formatarValor(p.TOTAL), true));
-            gprodutos->setItem(i, 6, celula(p.SERIAL));
-        }
+        mostrarProdutos(produtosComprados(c, codcliente));
         abertas_ = financeiro::parcelasCliente(c, codcliente, 1, hoje, *cfg_);
         pagas_ = financeiro::parcelasCliente(c, codcliente, 2, hoje, *cfg_);
     } catch (const db::Erro& e) {
         core::dialogos().erro(QStringLiteral("Erro"), e.texto());
     }
     mostrarParcelas();
+}
+
+void PaginaHistoricoCliente::mostrarProdutos(const QList<ProdutoComprado>& produtos) {
+    gprodutos->setRowCount(int(produtos.size()));
+    for (int i = 0; i < produtos.size(); ++i) {
+        const ProdutoComprado& p = produtos[i];
+        gprodutos->setItem(i, 0, celula(p.CODPRODUTO));
+        gprodutos->setItem(i, 1, celula(p.PRODUTO));
+        gprodutos->setItem(i, 2, celula(p.UNIDADE));
+        gprodutos->setItem(i, 3, celula(quantidade(p.QTDE), true));
+        gprodutos->setItem(i, 4, celula(formatarValor(p.UNITARIO), true));
+        gprodutos->setItem(i, 5, celula(formatarValor(p.TOTAL), true));
+        gprodutos->setItem(i, 6, celula(p.SERIAL));
+    }
 }
 
 void PaginaHistoricoCliente::mostrarParcelas() {
@@ -253,18 +256,7 @@ void PaginaHistoricoCliente::restringirVenda(int linha) {
     const QString venda = vendas_[linha].CODIGO;
     try {
         db::Conexao& c = core::frmmodulo().Conexao;
-        const auto produtos = produtosComprados(c, cliente_, venda);
-        gprodutos->setRowCount(int(produtos.size()));
-        for (int i = 0; i < produtos.size(); ++i) {
-            const ProdutoComprado& p = produtos[i];
-            gprodutos->setItem(i, 0, celula(p.CODPRODUTO));
-            gprodutos->setItem(i, 1, celula(p.PRODUTO));
-            gprodutos->setItem(i, 2, celula(p.UNIDADE));
-            gprodutos->setItem(i, 3, celula(quantidade(p.QTDE), true));
-            gprodutos->setItem(i, 4, celula(formatarValor(p.UNITARIO), true));
-            gprodutos->setItem(i, 5, celula(formatarValor(p.TOTAL), true));
-            gprodutos->setItem(i, 6, celula(p.SERIAL));
-        }
+        mostrarProdutos(produtosComprados(c, cliente_, venda));
         gbprodutos->setTitle(QStringLiteral("PRODUTOS COMPRADOS [NOTA: ") + venda + QLatin1Char(']'));
         abertas_ = financeiro::parcelasCliente(c, cliente_, 1, QDate::currentDate(), *cfg_, venda);
         pagas_ = financeiro::parcelasCliente(c, cliente_, 2, QDate::currentDate(), *cfg_);

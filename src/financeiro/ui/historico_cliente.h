@@ -37,6 +37,7 @@ public:
     QListWidget* lpagamentos;
 
 private:
+    void mostrarProdutos(const QList<ProdutoComprado>& produtos);
     void mostrarParcelas();
 
     QString cliente_;

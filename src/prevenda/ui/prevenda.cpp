@@ -9,6 +9,7 @@
 #include "prevenda/ui/prevenda_impressao.h"
 #include "vendas/inicio.h"
 #include "vendas/ui/apoio_telas_venda.h"
+#include "vendas/ui/grade_lista.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,23 +48,6 @@ private:
     QTimer* t_;
 };
 
-QTableWidget* novaGrade(const QStringList& titulos, QWidget* pai) {
-    auto* g = new QTableWidget(0, int(titulos.size()), pai);
-    g->setHorizontalHeaderLabels(titulos);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-void celula(QTableWidget* g, int r, int c, const QString& t, bool numero = false) {
-    auto* it = new QTableWidgetItem(t);
-    if (numero)
-        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->setItem(r, c, it);
-}
-
 QString dataHora(const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
 
 }  // namespace
@@ -98,11 +82,11 @@ TfrmPrevenda::TfrmPrevenda(const QString& codcaixa, const QString& nomeCaixa, QW
     cabecalho->addWidget(lretirado, 1, 4, 1, 3);
     cabecalho->setColumnStretch(7, 1);
 
-    grade = novaGrade({QStringLiteral("Número"), QStringLiteral("Data"), QStringLiteral("Cliente"),
+    grade = orcamentos::gradeLista({QStringLiteral("Número"), QStringLiteral("Data"), QStringLiteral("Cliente"),
                        QStringLiteral("Total"), QStringLiteral("Vendedor")},
                       this);
     grade->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    gradeItens = novaGrade({QStringLiteral("Data"), QStringLiteral("Código"), QStringLiteral("Produto"),
+    gradeItens = orcamentos::gradeLista({QStringLiteral("Data"), QStringLiteral("Código"), QStringLiteral("Produto"),
                             QStringLiteral("Un."), QStringLiteral("CST"), QStringLiteral("Serial"),
                             QStringLiteral("Qtde."), QStringLiteral("Unitário"), QStringLiteral("Total"),
                             QStringLiteral("Alíquota")},
@@ -249,11 +233,11 @@ void TfrmPrevenda::mostrarLista(int posicao) {
     grade->setRowCount(int(lista_.size()));
     for (int r = 0; r < int(lista_.size()); ++r) {
         const Prevenda& p = lista_[std::size_t(r)];
-        celula(grade, r, 0, p.CODIGO);
-        celula(grade, r, 1, dataHora(p.DATA));
-        celula(grade, r, 2, p.cliente);
-        celula(grade, r, 3, core::textoMascara(p.TOTAL, QStringLiteral("###,###,##0.00")), true);
-        celula(grade, r, 4, p.vendedor);
+        orcamentos::celulaLista(grade, r, 0, p.CODIGO);
+        orcamentos::celulaLista(grade, r, 1, dataHora(p.DATA));
+        orcamentos::celulaLista(grade, r, 2, p.cliente);
+        orcamentos::celulaLista(grade, r, 3, core::textoMascara(p.TOTAL, QStringLiteral("###,###,##0.00")), true);
+        orcamentos::celulaLista(grade, r, 4, p.vendedor);
     }
     if (posicao >= 0 && posicao < int(lista_.size()))
         grade->setCurrentCell(posicao, 0);
@@ -300,16 +284,16 @@ bool TfrmPrevenda::carregarItens() {
     gradeItens->setRowCount(int(itens_.size()));
     for (int r = 0; r < int(itens_.size()); ++r) {
         const ItemPrevenda& i = itens_[std::size_t(r)];
-        celula(gradeItens, r, 0, i.DATA.date().toString(QStringLiteral("dd/MM/yyyy")));
-        celula(gradeItens, r, 1, i.CODPRODUTO);
-        celula(gradeItens, r, 2, i.PRODUTO);
-        celula(gradeItens, r, 3, i.UNIDADE);
-        celula(gradeItens, r, 4, i.CST);
-        celula(gradeItens, r, 5, i.SERIAL);
-        celula(gradeItens, r, 6, core::textoMascara(Moeda::deDouble(i.QTDE), mascara), true);
-        celula(gradeItens, r, 7, core::textoMascara(i.UNITARIO, mascara), true);
-        celula(gradeItens, r, 8, core::textoMascara(i.TOTAL, mascara), true);
-        celula(gradeItens, r, 9, core::textoMascara(Moeda::deDouble(i.ALIQUOTA), mascara), true);
+        orcamentos::celulaLista(gradeItens, r, 0, i.DATA.date().toString(QStringLiteral("dd/MM/yyyy")));
+        orcamentos::celulaLista(gradeItens, r, 1, i.CODPRODUTO);
+        orcamentos::celulaLista(gradeItens, r, 2, i.PRODUTO);
+        orcamentos::celulaLista(gradeItens, r, 3, i.UNIDADE);
+        orcamentos::celulaLista(gradeItens, r, 4, i.CST);
+        orcamentos::celulaLista(gradeItens, r, 5, i.SERIAL);
+        orcamentos::celulaLista(gradeItens, r, 6, core::textoMascara(Moeda::deDouble(i.QTDE), mascara), true);
+        orcamentos::celulaLista(gradeItens, r, 7, core::textoMascara(i.UNITARIO, mascara), true);
+        orcamentos::celulaLista(gradeItens, r, 8, core::textoMascara(i.TOTAL, mascara), true);
+        orcamentos::celulaLista(gradeItens, r, 9, core::textoMascara(Moeda::deDouble(i.ALIQUOTA), mascara), true);
     }
     mostrarCabecalho();
     return !itens_.empty();

@@ -1,5 +1,5 @@
-// The read-only lists of the quote dialogs: whole rows, one at a time, no row
-// numbers; figures right-aligned.
+// The read-only lists of the quote and pre-sale dialogs: whole rows, one at a
+// time, no row numbers; figures right-aligned.
 #pragma once
 
 #include <QHeaderView>
